@@ -1,0 +1,73 @@
+# Shared build helpers.
+
+set(QUORIX_WARNINGS -Wall -Wextra)
+
+function(qrx_apply_common target)
+    target_compile_options(${target} PRIVATE ${QUORIX_WARNINGS})
+endfunction()
+
+# qrx_add_library(NAME <target> DIRS <dir>... [RECURSE] [PUBLIC <libs>...] [PRIVATE <libs>...])
+# Sources are globbed so that adding a file needs no CMake edit. A folder without
+# sources yet becomes an INTERFACE library, so dependents link the same way.
+function(qrx_add_library)
+    cmake_parse_arguments(A "RECURSE" "NAME" "DIRS;PUBLIC;PRIVATE" ${ARGN})
+    set(srcs)
+    foreach(d IN LISTS A_DIRS)
+        if(A_RECURSE)
+            file(GLOB_RECURSE s CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.h ${d}/*.qrc)
+        else()
+            file(GLOB s CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.h ${d}/*.qrc)
+        endif()
+        list(APPEND srcs ${s})
+    endforeach()
+    set(cpp ${srcs})
+    list(FILTER cpp INCLUDE REGEX "\\.cpp$")
+    if(cpp)
+        add_library(${A_NAME} STATIC ${srcs})
+        target_include_directories(${A_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${A_NAME} PUBLIC ${A_PUBLIC} PRIVATE ${A_PRIVATE})
+        qrx_apply_common(${A_NAME})
+        if(QUORIX_PCH)
+            target_precompile_headers(${A_NAME} PRIVATE <QString> <QList> <QHash> <memory> <vector>)
+        endif()
+    else()
+        add_library(${A_NAME} INTERFACE)
+        target_include_directories(${A_NAME} INTERFACE ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${A_NAME} INTERFACE ${A_PUBLIC})
+    endif()
+endfunction()
+
+# qrx_add_test_dir(<dir> LABEL <unit|gui|webengine> LIBS <libs>... [TIMEOUT <s>] [ENV <k=v>...])
+# One GoogleTest program per test folder; each test case runs as its own process
+# with fresh per-user folders (see tests/support/TestMain.cpp).
+function(qrx_add_test_dir dir)
+    cmake_parse_arguments(A "" "LABEL;TIMEOUT" "LIBS;ENV" ${ARGN})
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h
+         ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.qrc)
+    set(cpp ${srcs})
+    list(FILTER cpp INCLUDE REGEX "\\.cpp$")
+    if(NOT cpp)
+        return()
+    endif()
+    string(REPLACE "/" "_" tname "test_${dir}")
+    add_executable(${tname} ${srcs})
+    target_link_libraries(${tname} PRIVATE qrx_testmain ${A_LIBS})
+    target_include_directories(${tname} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+    qrx_apply_common(${tname})
+    set_target_properties(${tname} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_compile_definitions(${tname} PRIVATE
+        QRX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${dir}/data"
+        QRX_PROGRAM_DIR="${QUORIX_PROGRAM_DIR}"
+        QRX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    if(NOT A_LABEL)
+        set(A_LABEL unit)
+    endif()
+    if(NOT A_TIMEOUT)
+        set(A_TIMEOUT 120)
+    endif()
+    set(env QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
+            "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --no-sandbox" TZ=UTC LANG=C.UTF-8 ${A_ENV})
+    gtest_discover_tests(${tname}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES LABELS "${A_LABEL}" TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${env}")
+endfunction()

@@ -1,0 +1,1 @@
+#include "helperlib/Export.h"

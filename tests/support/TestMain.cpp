@@ -1,0 +1,70 @@
+#include "TestMain.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace qrx::test {
+namespace {
+
+std::vector<void (*)()>& hooks()
+{
+    static std::vector<void (*)()> h;
+    return h;
+}
+
+QString g_config, g_runtime, g_temp;
+
+} // namespace
+
+BeforeApplication::BeforeApplication(void (*fn)()) { hooks().push_back(fn); }
+QString ConfigHome() { return g_config; }
+QString RuntimeDir() { return g_runtime; }
+QString TempRoot() { return g_temp; }
+
+} // namespace qrx::test
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+
+    // Never touch the real user's settings, lock files or caches.
+    QTemporaryDir root(QDir::tempPath() + QStringLiteral("/qrx-test-XXXXXX"));
+    if (!root.isValid())
+        return 2;
+    const QString base = root.path();
+    const char* names[] = {"home", "config", "data", "cache", "runtime", "tmp"};
+    for (const char* n : names)
+        QDir(base).mkpath(QString::fromLatin1(n));
+    QFile::setPermissions(base + QStringLiteral("/runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    auto set = [&](const char* var, const char* sub) {
+        const QByteArray path = QFile::encodeName(base + QLatin1Char('/') + QLatin1String(sub));
+        setenv(var, path.constData(), 1);
+    };
+    set("HOME", "home");
+    set("XDG_CONFIG_HOME", "config");
+    set("XDG_DATA_HOME", "data");
+    set("XDG_CACHE_HOME", "cache");
+    set("XDG_RUNTIME_DIR", "runtime");
+    set("TMPDIR", "tmp");
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    qrx::test::g_config = base + QStringLiteral("/config");
+    qrx::test::g_runtime = base + QStringLiteral("/runtime");
+    qrx::test::g_temp = base + QStringLiteral("/tmp");
+
+    for (auto fn : qrx::test::hooks())
+        fn();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

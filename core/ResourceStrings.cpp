@@ -1,0 +1,478 @@
+#include "core/ResourceStrings.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+struct Entry
+{
+    int number;
+    const char16_t* text;
+};
+
+// Sorted by number.
+constexpr Entry kEnglish[] = {
+    {11, u"Quorix XML Editor"},
+    {20, u"en"},
+    {21, u"0"},
+    {400, u"Error"},
+    {402, u"OK"},
+    {403, u"Cancel"},
+    {404, u"Close"},
+    {405, u"Finish"},
+    {406, u"Yes"},
+    {407, u"No"},
+    {408, u"Apply"},
+    {409, u"Clear"},
+    {410, u"Delete"},
+    {411, u"Remove"},
+    {412, u"Remove All"},
+    {413, u"Add"},
+    {414, u"Duplicate"},
+    {415, u"None"},
+    {420, u"This software does not run on this version of your computer's OS."},
+    {430, u"Microsoft Internet Explorer 5.5 or higher version is required."},
+    {431, u"Microsoft Internet Explorer couldn't be found on this computer."},
+    {432, u"Microsoft Internet Explorer 5.5 or higher version is required to run this software. \"Visual Basic Script Support\", which is a part of Internet Explorer, must be installed also."},
+    {440, u"No more than one window of this application can be opened at the same time."},
+    {442, u"Out of space on hard disk drive."},
+    {450, u"Error occured during start up."},
+    {460, u"Creating files or folders is rejected by the system."},
+    {601, u"&OK"},
+    {602, u"&Cancel"},
+    {603, u"&Yes"},
+    {604, u"&No"},
+    {605, u"&Apply"},
+    {606, u"&Clear"},
+    {607, u"&Close"},
+    {610, u"&Delete"},
+    {611, u"&Remove"},
+    {621, u"&Next"},
+    {701, u"Opening file failed."},
+    {702, u"File doesn't exist."},
+    {704, u"The document could not be saved to a file for some reason.  If the file is used by another software, the document cannot be saved to a file."},
+    {706, u"Saving to a file failed.  If the file is used by another software, the document can not be saved to a file."},
+    {710, u"Confirmation"},
+    {720, u"Save changes?"},
+    {721, u"Overwrite?"},
+    {725, u"The file is already opened.  Please close the opened document before overwriting to the file."},
+    {726, u"The XML Document file has not been saved yet.  Do you want to have it saved before executing the program?"},
+    {731, u"All documents have been saved to files."},
+    {800, u"File : "},
+    {801, u"Line : "},
+    {802, u"Column : "},
+    {810, u"Parse error"},
+    {811, u"The template file could not be read."},
+    {812, u"Bad XML Document Type Declaration is found."},
+    {821, u"Element is not allowed to insert or append at this position."},
+    {822, u"Attribute node can be set only to element."},
+    {823, u"Text node can be inserted or appended only below an element."},
+    {824, u"CData Section node can be inserted or appended only below an element."},
+    {825, u"Entity Reference is not allowed to insert or append at this position."},
+    {828, u"Comment node can be inserted or appended only below an element."},
+    {911, u"Please wait."},
+    {920, u"Select a folder to be added to the folder list."},
+    {930, u"Start Printing?"},
+    {1841, u"Document Element Name is empty."},
+    {1842, u"Public ID is empty."},
+    {1843, u"System ID is empty."},
+    {1902, u"File Path : "},
+    {1911, u"Line in the file or script element : "},
+    {1914, u"Module "},
+    {1915, u"Function "},
+    {1916, u" is not loaded."},
+    {1921, u"This document has been saved to a file."},
+    {1922, u"This document is not saved to a file."},
+    {1931, u"Remove All?"},
+    {2102, u"Search"},
+    {2201, u"Execute"},
+    {4971, u"Since the script file has been loaded already, the file is not read now."},
+    {4972, u"Can't read script to the module with that name, because the module with that name exists."},
+    {5211, u"Offline"},
+    {5212, u"Online"},
+    {6103, u"Whole XML Document"},
+    {6105, u"Selected Node's Outer XML"},
+    {6107, u"Selected Node's Inner XML"},
+    {6141, u"Word wrapping characters must be greater than 7."},
+    {6142, u"Namespace for BBCode must not be empty."},
+    {6250, u"No Metadata Added"},
+    {6251, u"Add Dublin Core Metadata as meta elements"},
+    {6252, u"Add Dublin Core Metadata as RDF"},
+    {6260, u"No Filtering"},
+    {6261, u"Little Filtering"},
+    {6262, u"More Filtering"},
+    {6270, u"No Filtering."},
+    {6271, u"Filter out script/font/object/embed/iframe elements and excessive br elements.  Remove all event attributes.  Replace table element with div element if the table element has only one column."},
+    {6272, u"Filter out comments, elements related to form, script/object/embed/iframe elements, and most of presentational information.  Remove all event attributes.  Replace table element with div element if the table element has only one column.  Remove elements that has no child nodes except for br and other elements."},
+    {9001, u"About Quorix"},
+    {10101, u"No node is selected."},
+    {10102, u"Please select a node first."},
+    {10103, u"Duplicate attribute name or undefined namespace found."},
+    {10104, u"Improper attribute name."},
+    {10105, u"Name contains some forbidden characters."},
+    {10106, u"Text contains some forbidden characters."},
+    {10107, u"No next node"},
+    {10108, u"No previous node"},
+    {10109, u"No parent node"},
+    {10110, u"No child node"},
+    {10111, u"No attribute node"},
+    {10112, u"No first node"},
+    {10113, u"No last node"},
+    {10114, u"No node found"},
+    {10120, u"Can't Undo"},
+    {10121, u"Can't Redo"},
+    {10130, u"Since there are no items in the list, no operation has been performed."},
+    {10131, u"Since no item in the list is selected, no operation has been performed."},
+    {10141, u"Length of XML source exceeds limitation.  Select element with less data."},
+    {10142, u"Please select an element."},
+    {11002, u"Search Result"},
+    {11003, u"Document"},
+    {11011, u"Element"},
+    {11012, u"Attribute"},
+    {11013, u"Text"},
+    {11031, u"Elements"},
+    {11032, u"Attributes"},
+    {11033, u"Texts"},
+    {11051, u"Insert"},
+    {11052, u"Append"},
+    {11053, u"Append as Child"},
+    {11054, u"Name"},
+    {11055, u"Value"},
+    {11056, u"Text:"},
+    {11057, u"Children"},
+    {11060, u"XPath"},
+    {11061, u"XSLT"},
+    {11062, u"Transform"},
+    {11101, u"Search Palette:"},
+    {11102, u"Enter Keywords:"},
+    {11105, u"Remove the selected item from the Palette completely"},
+    {11106, u"Remove all items in the list from the Palette completely"},
+    {11107, u"Import or Export:"},
+    {11108, u"Import"},
+    {11109, u"Import palettes from file and merge"},
+    {11110, u"Export"},
+    {11111, u"Export all items in the \"Search Result\" list to file"},
+    {11120, u"Copy to Palette:"},
+    {11121, u"Node Tree"},
+    {11122, u"Copy the selected node with its children to the Palette"},
+    {11123, u"One Node"},
+    {11124, u"Copy the selected node without its children to the Palette"},
+    {11125, u"Copy the selected element's attributes to the Palette"},
+    {11126, u"Copy Children to the Palette"},
+    {11130, u"Current Nodes:"},
+    {11131, u"Name: "},
+    {11132, u"Change Name"},
+    {11133, u"Duplicate Palette"},
+    {11134, u"Create a new item with this name"},
+    {11135, u"Keywords:"},
+    {11136, u"Change Keywords"},
+    {11137, u"Edit Document:"},
+    {11138, u"Content:"},
+    {11201, u"Search Query Collection:"},
+    {11202, u"Add New Query to Query Collection:"},
+    {11203, u"Queries Found (Choose one from this list):"},
+    {11204, u"Remove the selected item from the Query Collection"},
+    {11210, u"Current Query Setting:"},
+    {11211, u"Create a new Query with this name"},
+    {11220, u"Query Location:"},
+    {11221, u"Current Document"},
+    {11222, u"Selected Node"},
+    {11223, u"All Opened Documents"},
+    {11224, u"Documents in Folders"},
+    {11230, u"Add more folder"},
+    {11231, u"Remove the selected folder"},
+    {11232, u"File Extension:"},
+    {11240, u"Query Pattern:"},
+    {11241, u"Search Method:"},
+    {11242, u"Simple"},
+    {11243, u"XPath"},
+    {11250, u"Pattern:"},
+    {11252, u"Node Type:"},
+    {11253, u"Text / CData / Comment"},
+    {11260, u"Pattern's Type:"},
+    {11261, u"Text"},
+    {11262, u"Word"},
+    {11263, u"Regular Expression"},
+    {11264, u"Ignore Case"},
+    {11265, u"Attribute Name:"},
+    {11266, u"Attribute Value:"},
+    {11267, u"Clear this check box not to allow \"^\" or \"$\" match each line end character"},
+    {11270, u"Operation on Query Result:"},
+    {11271, u"Show Found Nodes"},
+    {11272, u"Perform Procedure:"},
+    {11273, u"Set Current Procedure"},
+    {11274, u"Use current procedure in this Query setting"},
+    {11275, u"Submit Query"},
+    {11280, u"Nodes:"},
+    {11281, u"Navigation"},
+    {11282, u"First"},
+    {11283, u"Previous"},
+    {11284, u"Next"},
+    {11285, u"Last"},
+    {11290, u" node(s) found."},
+    {11291, u" Showing first "},
+    {11292, u" nodes."},
+    {11301, u"Search Procedures Collection:"},
+    {11302, u"Add New Procedure"},
+    {11303, u"Search Result (The selected item becomes Current Procedure):"},
+    {11304, u"Remove the selected item from the Procedures Collection"},
+    {11310, u"Current Procedure:"},
+    {11311, u"Create a new procedure with this name"},
+    {11312, u"Execute This Procedure on Selected Node:"},
+    {11320, u"Series of Operations:"},
+    {11321, u"Move to Top"},
+    {11322, u"Move Up"},
+    {11323, u"Move Down"},
+    {11324, u"Move to Last"},
+    {11330, u"Choose from Available Operations:"},
+    {11331, u"Add New"},
+    {11332, u"Insert New"},
+    {11340, u"Selected Operation:"},
+    {11341, u"Select Node:"},
+    {11342, u"Itself"},
+    {11343, u"XPath"},
+    {11344, u"Apply to:"},
+    {11345, u"Relative Location where the Node is Added:"},
+    {11411, u"Remove Node:"},
+    {11412, u"Remove Children Also"},
+    {11420, u"Destination Node:"},
+    {11421, u"Remove Source Node"},
+    {11422, u"Copy Children Also"},
+    {11430, u"Add Element:"},
+    {11431, u"Element Name: "},
+    {11432, u"Optional Namespace: "},
+    {11433, u"Optional Attribute Name (other than xmlns): "},
+    {11440, u"Set Attribute:"},
+    {11450, u"Add Text:"},
+    {11451, u"Self Text"},
+    {11460, u"Substitute Text:"},
+    {11461, u"Replace with:"},
+    {11470, u"Replace by Regular Expression:"},
+    {11471, u"Pattern Match Applies to This Node:"},
+    {11472, u"The Node's: "},
+    {11473, u"Global"},
+    {11480, u"Case:"},
+    {11481, u"Lower"},
+    {11482, u"Upper"},
+    {11483, u"Capital"},
+    {11484, u"Lower First"},
+    {11485, u"Upper First"},
+    {11490, u"Type:"},
+    {11491, u"Remove Leading and Trailing Spaces"},
+    {11492, u"Remove Excessive Spaces"},
+    {11493, u"Remove All Spaces"},
+    {11494, u"Normalize Japanese Letters"},
+    {11501, u"If the node above is found, discard following operations."},
+    {11601, u"Search Bookmarks Collection:"},
+    {11602, u"Remove the selected item from the Bookmarks completely"},
+    {11603, u"Remove all items in the list from the Bookmarks completely"},
+    {11610, u"Add Bookmark:"},
+    {11611, u"Add Selected Node"},
+    {11612, u"Add the selected node to the Bookmarks"},
+    {11613, u"Add Selected Element with id"},
+    {11614, u"Add the selected element with id attribute to the Bookmarks"},
+    {11615, u"Add Search Result"},
+    {11616, u"Add the search result to the Bookmarks"},
+    {11620, u"Current Bookmark:"},
+    {11702, u"No Document"},
+    {11710, u"Transform Document"},
+    {11711, u"Create new document by transforming the whole current document"},
+    {11712, u"Transform from Selection to Palette"},
+    {11713, u"Create new nodes by transforming the currently selected node, and set the result to Palette"},
+    {11714, u"Transform Document to Web Browser"},
+    {11715, u"Transform the whole current document and show the result in Web Browser"},
+    {11720, u"Sort Elements:"},
+    {11721, u"Absolute XPath of Elements to be Sorted:"},
+    {11722, u"XPath relative to each element, whose values are compared to detemine Sorting Order:"},
+    {11723, u"Sorting Comparison Method:"},
+    {11724, u"Text"},
+    {11725, u"Number"},
+    {11730, u"Sort Order:"},
+    {11731, u"Ascending"},
+    {11732, u"Descending"},
+    {11740, u"Execute Sort"},
+    {11741, u"Sort"},
+    {12001, u"Since the source's some HTML tags nest improperly, result of conversion may be corrupted."},
+    {12101, u"No script has matched current HTML document."},
+    {13101, u"Remove Node"},
+    {13102, u"Copy Node"},
+    {13103, u"Add Element"},
+    {13104, u"Set Attribute"},
+    {13105, u"Add Text"},
+    {13106, u"Substitute"},
+    {13107, u"Replace by Regular Expression"},
+    {13108, u"Case"},
+    {13109, u"Text Filter"},
+    {13110, u"Break and Continue Next"},
+};
+
+constexpr Entry kGerman[] = {
+    {20, u"de"},
+    {21, u"0"},
+    {420, u"Diese Software funktioniert nicht auf Ihrem Computer."},
+    {430, u"Microsoft Internet Explorer 5.5 or higher version is required."},
+    {431, u"Microsoft Internet Explorer couldn't be found on this computer."},
+    {432, u"Microsoft Internet Explorer 5.5 or higher version is required to run this software. \"Visual Basic Script Support\", which is a part of Internet Explorer, must be installed also."},
+    {440, u"No more than one window of this application can be opened at the same time."},
+    {442, u"Die Scheibe ist voll."},
+    {450, u"Es gab ein Problem im Anfang."},
+    {9001, u"About Quorix"},
+};
+
+constexpr Entry kJapanese[] = {
+    {20, u"ja"},
+    {21, u"1"},
+    {420, u"このソフトウェアは、このコンピュータの OS のこのバージョンでは動作しません。"},
+    {430, u"マイクロソフト インターネット エクスプローラ 5.5 または それ以上のバージョンが、必要です。"},
+    {431, u"マイクロソフト インターネット エクスプローラが、このコンピュータの中に見つかりませんでした。"},
+    {432, u"このソフトウェアには、Microsoft Internet Explorer 5.5 またはそれ以上のバージョンがインストールされていることが必要です。\r\n"
+          u"さらに「Visual Basic スクリプト サポート」も Internet Explorer と一緒にインストールされている必要があります。\r\n"
+          u"「Visual Basic スクリプト サポート」は、Internet Explorer をインストールするときのオプションの設定によっては、インストールされませんので、ご確認ください。\r\n"},
+    {440, u"このソフトウェアを、同時に複数個、起動することはできません。"},
+    {442, u"ハードディスクの空き容量が足りません。"},
+    {450, u"起動中にエラーが起きました。"},
+    {9001, u"Quorix に関する情報"},
+};
+
+constexpr Entry kSpanish[] = {
+    {20, u"es"},
+    {21, u"0"},
+    {420, u"Este software no funciona en esta versión del OS de su computadora."},
+    {430, u"Se requiere Microsoft Internet Explorer 5.5 o más reciente."},
+    {431, u"Microsoft no esta instalado en esta computadora."},
+    {432, u"Microsoft Internet Explorer 5.5 or higher version is required to run this software. \"Visual Basic Script Support\", which is a part of Internet Explorer, must be installed also."},
+    {440, u"No more than one window of this application can be opened at the same time."},
+    {442, u"El disco no tiene espacio libre."},
+    {450, u"El error ocurrio."},
+    {9001, u"Sobre Quorix"},
+};
+
+constexpr Entry kKorean[] = {
+    {20, u"ko"},
+    {21, u"0"},
+};
+
+constexpr Entry kChinese[] = {
+    {20, u"zh"},
+    {21, u"0"},
+};
+
+struct Table
+{
+    const char* code;
+    const Entry* begin;
+    const Entry* end;
+};
+
+const Table kTables[] = {
+    {"en", std::begin(kEnglish), std::end(kEnglish)},
+    {"de", std::begin(kGerman), std::end(kGerman)},
+    {"ja", std::begin(kJapanese), std::end(kJapanese)},
+    {"es", std::begin(kSpanish), std::end(kSpanish)},
+    {"ko", std::begin(kKorean), std::end(kKorean)},
+    {"zh", std::begin(kChinese), std::end(kChinese)},
+};
+
+const Table* FindTable(const QString& code)
+{
+    for (const Table& t : kTables) {
+        if (code == QLatin1String(t.code))
+            return &t;
+    }
+    return nullptr;
+}
+
+const Entry* Find(const Table& t, int number)
+{
+    const Entry* e = std::lower_bound(t.begin, t.end, number,
+                                      [](const Entry& a, int n) { return a.number < n; });
+    return e != t.end && e->number == number ? e : nullptr;
+}
+
+QString g_language; // empty until chosen
+
+} // namespace
+
+QStringList ResourceStrings::Languages()
+{
+    QStringList out;
+    for (const Table& t : kTables)
+        out << QLatin1String(t.code);
+    return out;
+}
+
+QString ResourceStrings::LanguageForLocale(const QString& localeName)
+{
+    const QLocale loc(localeName);
+    switch (loc.language()) {
+    case QLocale::German: return QStringLiteral("de");
+    case QLocale::Japanese: return QStringLiteral("ja");
+    case QLocale::Spanish: return QStringLiteral("es");
+    case QLocale::Korean: return QStringLiteral("ko");
+    case QLocale::Chinese: return QStringLiteral("zh");
+    default: return QStringLiteral("en");
+    }
+}
+
+QString ResourceStrings::Language()
+{
+    if (g_language.isEmpty()) {
+        const QStringList ui = QLocale::system().uiLanguages();
+        g_language = LanguageForLocale(ui.isEmpty() ? QLocale::system().name() : ui.first());
+    }
+    return g_language;
+}
+
+void ResourceStrings::SetLanguage(const QString& code)
+{
+    if (code.isEmpty())
+        g_language.clear();
+    else
+        g_language = FindTable(code) ? code : QStringLiteral("en");
+}
+
+QString ResourceStrings::LoadResText(int number, bool* found)
+{
+    const Table* own = FindTable(Language());
+    const Entry* e = own ? Find(*own, number) : nullptr;
+    if (!e)
+        e = Find(kTables[0], number);
+    if (found)
+        *found = e != nullptr;
+    return e ? QString::fromUtf16(e->text) : QString();
+}
+
+bool ResourceStrings::LoadResTextByKey(const QString& key, QString& text)
+{
+    bool ok = false;
+    const int number = key.trimmed().toInt(&ok);
+    if (!ok)
+        return false;
+    bool found = false;
+    const QString t = LoadResText(number, &found);
+    if (found)
+        text = t;
+    return found;
+}
+
+QString ResourceStrings::LoadResTextReplace(int number, const QList<QPair<QString, QString>>& pairs)
+{
+    bool found = false;
+    QString text = LoadResText(number, &found);
+    if (!found)
+        return QString();
+    for (const auto& p : pairs) {
+        if (!p.first.isEmpty())
+            text.replace(p.first, p.second);
+    }
+    return text;
+}
+
+bool ResourceStrings::HasOwnText(const QString& language, int number)
+{
+    const Table* t = FindTable(language);
+    return t && Find(*t, number);
+}

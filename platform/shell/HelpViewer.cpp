@@ -1,0 +1,113 @@
+#include "platform/shell/HelpViewer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHelpEngineCore>
+#include <QHelpLink>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+
+#include <functional>
+
+namespace qrx::shell {
+namespace {
+
+// A browser that serves the help file's own qthelp: addresses.
+class HelpBrowser : public QTextBrowser
+{
+public:
+    HelpBrowser(std::function<QByteArray(const QUrl&)> data, QWidget* parent)
+        : QTextBrowser(parent)
+        , m_data(std::move(data))
+    {
+    }
+
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        if (name.scheme() == QLatin1String("qthelp"))
+            return m_data(name);
+        return QTextBrowser::loadResource(type, name);
+    }
+
+private:
+    std::function<QByteArray(const QUrl&)> m_data;
+};
+
+} // namespace
+
+HelpViewer::HelpViewer() = default;
+
+HelpViewer::~HelpViewer()
+{
+    // The window asks this object for its pages: it must not outlive it.
+    delete m_window.data();
+}
+
+bool HelpViewer::Register(const QString& helpFile)
+{
+    const QString path = QFileInfo(helpFile).absoluteFilePath();
+    if (!QFileInfo::exists(path))
+        return false;
+    if (m_engine && m_registered == path)
+        return true;
+    // A fresh collection per help file keeps topics of another language out.
+    m_engine.reset();
+    m_collectionDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/qrx-help-XXXXXX"));
+    if (!m_collectionDir->isValid())
+        return false;
+    m_engine = std::make_unique<QHelpEngineCore>(m_collectionDir->filePath(QStringLiteral("help.qhc")));
+    m_engine->setReadOnly(false);
+    if (!m_engine->setupData())
+        return false;
+    const QString ns = QHelpEngineCore::namespaceName(path);
+    if (ns.isEmpty() || !m_engine->registerDocumentation(path))
+        return false;
+    m_registered = path;
+    return true;
+}
+
+QUrl HelpViewer::TopicUrl(const QString& helpFile, int contextId)
+{
+    if (!Register(helpFile))
+        return {};
+    const QList<QHelpLink> links = m_engine->documentsForIdentifier(QString::number(contextId));
+    if (links.isEmpty())
+        return {};
+    return links.first().url;
+}
+
+QString HelpViewer::TopicHtml(const QString& helpFile, int contextId)
+{
+    const QUrl url = TopicUrl(helpFile, contextId);
+    if (url.isEmpty())
+        return {};
+    return QString::fromUtf8(m_engine->fileData(url));
+}
+
+bool HelpViewer::Show(QWidget* owner, const QString& helpFile, int command, int contextId)
+{
+    const int id = command == HelpContextCommand ? contextId : 0;
+    const QUrl url = TopicUrl(helpFile, id);
+    if (url.isEmpty())
+        return false;
+    if (!m_window) {
+        m_window = new HelpBrowser(
+            [this](const QUrl& u) { return m_engine ? m_engine->fileData(u) : QByteArray(); }, nullptr);
+        m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_window->setWindowFlag(Qt::Window, true);
+        m_window->resize(720, 560);
+    }
+    if (owner && m_window->parentWidget() != owner->window()) {
+        m_window->setParent(owner->window(), Qt::Window);
+    }
+    m_window->setSource(url);
+    m_window->setWindowTitle(m_window->documentTitle());
+    m_window->show();
+    m_window->raise();
+    return true;
+}
+
+QTextBrowser* HelpViewer::Window() const { return m_window; }
+
+} // namespace qrx::shell

@@ -1,0 +1,75 @@
+#include "platform/shell/HelpViewer.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QWidget>
+
+namespace {
+
+using qrx::shell::HelpViewer;
+
+QString HelpFile(const char* name) { return QDir(QStringLiteral(QRX_PROGRAM_DIR)).filePath(QString::fromLatin1(name)); }
+
+TEST(HelpViewer, TopicsByContextIdInEveryLanguage)
+{
+    const struct
+    {
+        const char* file;
+        int id;
+        const char16_t* contains;
+    } cases[] = {
+        {"Quorix.chm", 0, u"Welcome to Quorix"},
+        {"Quorix.chm", 1101, u"Licence agreement"},
+        {"Quorix.chm", 3901, u"First steps"},
+        {"QuorixJa.chm", 3901, u"最初に"},
+        {"QuorixDe.chm", 3901, u"Erste Schritte"},
+        {"QuorixEs.chm", 0, u"Bienvenido"},
+        {"QuorixKo.chm", 3901, u"처음 시작"},
+        {"QuorixZh.chm", 3901, u"入门"},
+    };
+    HelpViewer viewer;
+    for (const auto& c : cases) {
+        const QString html = viewer.TopicHtml(HelpFile(c.file), c.id);
+        EXPECT_TRUE(html.contains(QString::fromUtf16(c.contains))) << c.file << " " << c.id;
+    }
+}
+
+TEST(HelpViewer, UnknownIdOrFileGivesNothing)
+{
+    HelpViewer viewer;
+    EXPECT_TRUE(viewer.TopicHtml(HelpFile("Quorix.chm"), 4242).isEmpty());
+    EXPECT_TRUE(viewer.TopicHtml(HelpFile("QuorixXx.chm"), 3901).isEmpty());
+    EXPECT_FALSE(viewer.Show(nullptr, HelpFile("Quorix.chm"), HelpViewer::HelpContextCommand, 4242));
+    EXPECT_EQ(viewer.Window(), nullptr);
+}
+
+TEST(HelpViewer, ShowsTheTopicInAWindowOwnedByTheCaller)
+{
+    QWidget owner;
+    HelpViewer viewer;
+    ASSERT_TRUE(viewer.Show(&owner, HelpFile("Quorix.chm"), HelpViewer::HelpContextCommand, 3901));
+    ASSERT_NE(viewer.Window(), nullptr);
+    EXPECT_TRUE(viewer.Window()->isVisible());
+    EXPECT_TRUE(viewer.Window()->toPlainText().contains(QStringLiteral("first time")));
+    EXPECT_EQ(viewer.Window()->parentWidget(), &owner);
+
+    // Another command shows the contents.
+    ASSERT_TRUE(viewer.Show(&owner, HelpFile("Quorix.chm"), 0, 3901));
+    EXPECT_TRUE(viewer.Window()->toPlainText().contains(QStringLiteral("Welcome to Quorix")));
+}
+
+TEST(HelpViewer, WindowGoesWithItsOwner)
+{
+    HelpViewer viewer;
+    {
+        QWidget owner;
+        ASSERT_TRUE(viewer.Show(&owner, HelpFile("Quorix.chm"), HelpViewer::HelpContextCommand, 0));
+    }
+    EXPECT_EQ(viewer.Window(), nullptr);
+    // And it can be shown again.
+    EXPECT_TRUE(viewer.Show(nullptr, HelpFile("QuorixJa.chm"), HelpViewer::HelpContextCommand, 3901));
+    EXPECT_TRUE(viewer.Window()->toPlainText().contains(QStringLiteral("最初に")));
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+#include "core/UrlOrFile.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString q(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+TEST(UrlOrFile, CombineUrlKeepsMailtoAndFailsWithoutTouchingTheResult)
+{
+    const UrlOrFile u;
+    struct Case { const char* base; const char* ref; bool ok; const char* out; };
+    const Case cases[] = {
+        {"file:///C:/a/b.html", "c.png", true, "file:///C:/a/c.png"},
+        {"file:///home/u/a/b.html", "c.png", true, "file:///home/u/a/c.png"},
+        {"C:\\a\\b.xml", "c.dtd", true, "C:\\a\\c.dtd"},
+        {"/home/u/b.xml", "c.dtd", true, "/home/u/c.dtd"},
+        {"", "mailto:someone", true, "mailto:someone"},
+        {"http://[broken", "mailto:someone", true, "mailto:someone"},
+        // Only the exact lower-case prefix is kept as it is.
+        {"http://[broken", "MAILTO:someone", false, "untouched"},
+        {"http://host/", "MAILTO:someone", true, "mailto:someone"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.base) + " + " + c.ref);
+        QString out = q("untouched");
+        EXPECT_EQ(u.CombineUrl(q(c.base), q(c.ref), out), c.ok);
+        EXPECT_EQ(out, q(c.out));
+    }
+}
+
+TEST(UrlOrFile, CanonicalizePathReturnsTheInputWhenItFails)
+{
+    const UrlOrFile u;
+    EXPECT_EQ(u.CanonicalizePath(q("C:\\dir\\..\\a.xml")), q("C:\\a.xml"));
+    EXPECT_EQ(u.CanonicalizePath(q("/home/dir/../a.xml")), q("/home/a.xml"));
+    const QString tooLong = q("C:\\dir\\..\\") + QString(280, u'x');
+    EXPECT_EQ(u.CanonicalizePath(tooLong), tooLong);
+}
+
+TEST(UrlOrFile, IsPathOfKindClassifiesWindowsAndPosixForms)
+{
+    const UrlOrFile u;
+    struct Case { const char* text; bool kinds[6]; };
+    //                                   url    win    rel    unc    root   spec
+    const Case cases[] = {
+        {"http://host/a.xml",          {true,  false, true,  false, false, false}},
+        {"C:\\a.xml",                  {false, true,  false, false, false, false}},
+        {"c:",                         {false, true,  false, false, false, false}},
+        {"\\\\srv\\share",             {false, true,  false, true,  true,  false}},
+        {"C:\\",                       {false, true,  false, false, true,  false}},
+        {"a\\b",                       {false, false, true,  false, false, false}},
+        {"/a",                         {false, false, false, false, false, false}},
+        {"/",                          {false, false, false, false, true,  false}},
+        {"a/b",                        {false, false, true,  false, false, false}},
+        {"a.xml",                      {false, false, true,  false, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (int kind = 0; kind < 6; ++kind)
+            EXPECT_EQ(u.IsPathOfKind(q(c.text), kind), c.kinds[kind]) << "kind " << kind;
+        EXPECT_FALSE(u.IsPathOfKind(q(c.text), -1));
+        EXPECT_FALSE(u.IsPathOfKind(q(c.text), 6));
+    }
+    // The Windows path test keeps the Windows pattern; POSIX paths are not Windows paths.
+    EXPECT_TRUE(u.IsWindowsPath(q("\\\\server")));
+    EXPECT_FALSE(u.IsWindowsPath(q("/home/a")));
+}
+
+TEST(UrlOrFile, FileNameFromUrlTakesTheLastComponent)
+{
+    const UrlOrFile u;
+    struct Case { const char* in; const char* out; };
+    const Case cases[] = {
+        {"file:///C:/p/page.html?x=1#top", "page.html"},
+        {"file:///home/u/p/page.html?x=1#top", "page.html"},
+        {"http://host/p/page.html#a?b", "page.html"},
+        {"file:///C:/p/", ""},
+        {"file:///home/p/", ""},
+        // A "/" inside the query counts as the last one.
+        {"file:///C:/p?u=/x/y", "y"},
+        {"C:\\dir\\a.xml", "a.xml"},
+        {"C:\\dir\\sub\\", "sub"},
+        {"\\\\srv\\share\\a.xml", "a.xml"},
+        {"/home/u/a.xml", "a.xml"},
+        {"abc", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(u.FileNameFromUrl(q(c.in), 0), q(c.out));
+    }
+}
+
+TEST(UrlOrFile, FileNameFromUrlMakesSafeNamesInModeOne)
+{
+    const UrlOrFile u;
+    struct Case { const char* in; int mode; const char* out; };
+    const Case cases[] = {
+        // The question mark starts a query before the refused characters are removed.
+        {"file:///C:/a:b*c?.html", 1, "abc"},
+        {"file:///home/a:b*c?.html", 1, "abc"},
+        {"http://h/a<b>c|d\".html", 1, "abcd.html"},
+        {"http://h/a<b>c|d\".html", 0, "a<b>c|d\".html"},
+        {"C:\\dir\\a \t  b.xml", 1, "a b.xml"},
+        {"/dir/a \t  b.xml", 1, "a b.xml"},
+        {"/dir/a\r\n\fb", 1, "a b"},
+        {"/dir/  a  ", 1, "a"},
+        {"/dir/\t*a*\t", 1, "a"},
+        // A vertical tab is no blank here.
+        {"/dir/a\vb", 1, "a\vb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(u.FileNameFromUrl(q(c.in), c.mode), q(c.out));
+    }
+}
+
+TEST(UrlOrFile, FileNameFromUrlCutsSafeNamesAt260WithoutSplittingACharacter)
+{
+    const UrlOrFile u;
+    const QString long300 = QString(300, u'n');
+    EXPECT_EQ(u.FileNameFromUrl(q("/d/") + long300, 1), QString(260, u'n'));
+    // A blank at the cut is trimmed again.
+    const QString blankAtCut = QString(259, u'n') + q(" tail");
+    EXPECT_EQ(u.FileNameFromUrl(q("/d/") + blankAtCut, 1), QString(259, u'n'));
+    // U+1F600 straddling the cut is dropped whole, never left as half a pair.
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const QString name = QString(259, u'n') + emoji + q("tail");
+    const QString safe = u.FileNameFromUrl(q("/d/") + name, 1);
+    EXPECT_EQ(safe, QString(259, u'n'));
+    EXPECT_FALSE(safe.back().isSurrogate());
+}
+
+TEST(UrlOrFile, RelativeUrlComparesCharacterByCharacter)
+{
+    const UrlOrFile u;
+    struct Case { const char* base; const char* target; const char* out; };
+    const Case cases[] = {
+        {"file:///C:/a/b/x.xml", "file:///C:/a/c/y.xml", "../c/y.xml"},
+        {"file:///home/a/b/x.xml", "file:///home/a/c/y.xml", "../c/y.xml"},
+        {"file:///C:/a/x.xml", "file:///C:/a/y.xml", "y.xml"},
+        {"file:///C:/a/b/c/x.xml", "file:///C:/a/y.xml", "../../y.xml"},
+        {"file:///C:/a/x.xml", "file:///C:/a/x.xml/z", "file:///C:/a/x.xml/z"},
+        {"file:///C:/a/x.xml", "file:///C:/a/x.xml", "file:///C:/a/x.xml"},
+        {"", "file:///C:/a/x.xml", "file:///C:/a/x.xml"},
+        {"ab:x", "cd:x", ""},
+        // Case counts: "A" and "a" differ.
+        {"file:///C:/A/x.xml", "file:///C:/a/x.xml", "../a/x.xml"},
+        // A target shorter than the base differs where it ends.
+        {"file:///C:/a/x.xml", "file:///C:/a/", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.base) + " -> " + c.target);
+        QString out = q("untouched");
+        EXPECT_TRUE(u.RelativeUrl(q(c.base), q(c.target), out));
+        EXPECT_EQ(out, q(c.out));
+    }
+}
+
+} // namespace

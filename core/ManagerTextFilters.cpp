@@ -5,21 +5,61 @@
 #include "platform/fs/SystemCodePage.h"
 #include "platform/shell/ShellPath.h"
 
+#include <QHash>
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-QString hexByte(int b)
+void appendHexByte(QString& out, int b)
 {
-    return QStringLiteral("%1").arg(b & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
+    static constexpr char16_t digits[] = u"0123456789ABCDEF";
+    out += u'%';
+    out += QChar(digits[(b >> 4) & 0xF]);
+    out += QChar(digits[b & 0xF]);
 }
 
-QString escapeBytes(const QByteArray& bytes)
+void appendEscapes(QString& out, const QByteArray& bytes)
 {
-    QString out;
     for (const char b : bytes)
-        out += u'%' + hexByte(static_cast<unsigned char>(b));
-    return out;
+        appendHexByte(out, static_cast<unsigned char>(b));
+}
+
+void appendPercentHex(QString& out, int code)
+{
+    code &= 0xFFFF;
+    if (code >= 256)
+        appendHexByte(out, code >> 8);
+    appendHexByte(out, code & 0xFF);
+}
+
+void appendCodePoint(QString& out, char32_t cp)
+{
+    if (QChar::requiresSurrogates(cp)) {
+        out += QChar(QChar::highSurrogate(cp));
+        out += QChar(QChar::lowSurrogate(cp));
+    } else {
+        out += QChar(static_cast<char16_t>(cp));
+    }
+}
+
+void appendUtf8Escapes(QString& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        appendHexByte(out, static_cast<int>(cp));
+    } else if (cp < 0x800) {
+        appendHexByte(out, 0xC0 | (cp >> 6));
+        appendHexByte(out, 0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        appendHexByte(out, 0xE0 | (cp >> 12));
+        appendHexByte(out, 0x80 | ((cp >> 6) & 0x3F));
+        appendHexByte(out, 0x80 | (cp & 0x3F));
+    } else {
+        appendHexByte(out, 0xF0 | (cp >> 18));
+        appendHexByte(out, 0x80 | ((cp >> 12) & 0x3F));
+        appendHexByte(out, 0x80 | ((cp >> 6) & 0x3F));
+        appendHexByte(out, 0x80 | (cp & 0x3F));
+    }
 }
 
 bool staysInUri(char32_t code)
@@ -44,52 +84,65 @@ void forEachCharacter(const QString& text, Fn fn)
     }
 }
 
-QString fromCodePoint(char32_t cp)
-{
-    return QString::fromUcs4(&cp, 1);
-}
-
 QString encodeUtf8(const QString& text, bool keepNonAscii)
 {
     QString out;
+    out.reserve(text.size() * 3);
     forEachCharacter(text, [&](char32_t cp) {
-        const QString ch = fromCodePoint(cp);
         if (staysInUri(cp))
-            out += ch;
-        else if (keepNonAscii)
-            out += cp >= 0x100 ? ch : ManagerTextFilters::PercentHex(static_cast<int>(cp));
+            out += QChar(static_cast<char16_t>(cp));
+        else if (!keepNonAscii)
+            appendUtf8Escapes(out, cp);
+        else if (cp >= 0x100)
+            appendCodePoint(out, cp);
         else
-            out += escapeBytes(ch.toUtf8());
+            appendPercentHex(out, static_cast<int>(cp));
     });
+    return out;
+}
+
+// The escaped form of one character in the system code page (or Shift_JIS turned into
+// EUC-JP).
+QString encodeInCodePage(char32_t cp, bool eucJp)
+{
+    QString ch;
+    appendCodePoint(ch, cp);
+    bool known = true;
+    // EUC-JP escapes are made from Shift_JIS codes, whatever the system code page.
+    const QByteArray bytes = eucJp ? SystemCodePage::EncodeAs("Shift_JIS", ch, &known)
+                                   : SystemCodePage::Encode(ch);
+    // Not representable: the code page gives "?", which is reserved and stays, so the
+    // character itself is written.
+    if (!known || bytes.isEmpty() || (bytes == "?" && cp != u'?'))
+        return ch;
+    QString out;
+    if (bytes.size() == 1) {
+        const int code = static_cast<unsigned char>(bytes.at(0));
+        if (staysInUri(static_cast<char32_t>(code)))
+            return ch;
+        appendPercentHex(out, code);
+    } else if (bytes.size() == 2) {
+        int code = static_cast<unsigned char>(bytes.at(0)) * 256 + static_cast<unsigned char>(bytes.at(1));
+        if (eucJp)
+            code = ManagerUtilHelpers::SjisToEuc(code);
+        appendPercentHex(out, code);
+    } else {
+        appendEscapes(out, bytes);   // a multi-byte code page: every byte
+    }
     return out;
 }
 
 QString encodeCodePage(const QString& text, bool eucJp)
 {
+    // Each distinct character is converted once; texts repeat few characters many times.
+    QHash<char32_t, QString> memo;
     QString out;
+    out.reserve(text.size() * 3);
     forEachCharacter(text, [&](char32_t cp) {
-        const QString ch = fromCodePoint(cp);
-        bool known = true;
-        // EUC-JP escapes are made from Shift_JIS codes, whatever the system code page.
-        const QByteArray bytes = eucJp ? SystemCodePage::EncodeAs("Shift_JIS", ch, &known)
-                                       : SystemCodePage::Encode(ch);
-        if (!known || bytes.isEmpty() || (bytes == "?" && cp != u'?')) {
-            // Not representable: the code page gives "?", which is reserved and stays,
-            // so the character itself is written.
-            out += ch;
-            return;
-        }
-        if (bytes.size() == 1) {
-            const int code = static_cast<unsigned char>(bytes.at(0));
-            out += staysInUri(static_cast<char32_t>(code)) ? ch : ManagerTextFilters::PercentHex(code);
-        } else if (bytes.size() == 2) {
-            int code = static_cast<unsigned char>(bytes.at(0)) * 256 + static_cast<unsigned char>(bytes.at(1));
-            if (eucJp)
-                code = ManagerUtilHelpers::SjisToEuc(code);
-            out += ManagerTextFilters::PercentHex(code);
-        } else {
-            out += escapeBytes(bytes);   // a multi-byte code page: every byte
-        }
+        auto it = memo.constFind(cp);
+        if (it == memo.constEnd())
+            it = memo.insert(cp, encodeInCodePage(cp, eucJp));
+        out += *it;
     });
     return out;
 }
@@ -105,10 +158,9 @@ QString ManagerTextFilters::PercentEncode(const QString& text, int mode, bool ke
 
 QString ManagerTextFilters::PercentHex(int code)
 {
-    code &= 0xFFFF;
-    if (code >= 256)
-        return u'%' + hexByte(code >> 8) + u'%' + hexByte(code);
-    return u'%' + hexByte(code);
+    QString out;
+    appendPercentHex(out, code);
+    return out;
 }
 
 int ManagerTextFilters::UriCharClass(int code)

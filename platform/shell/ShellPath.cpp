@@ -108,9 +108,9 @@ bool urlToWindowsPath(const QUrl& url, QString& out)
 
 QString urlText(const QUrl& url)
 {
-    // Spaces and characters that are not allowed in a URL are escaped, non-ASCII
-    // letters stay readable, escapes already present stay as they were.
-    return url.toString(QUrl::EncodeSpaces | QUrl::EncodeReserved);
+    // Spaces and characters that are not allowed in a URL are escaped and non-ASCII
+    // letters stay readable; escapes of unreserved characters ("%41") are decoded.
+    return url.toString(QUrl::EncodeSpaces);
 }
 
 } // namespace

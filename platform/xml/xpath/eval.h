@@ -1,0 +1,899 @@
+#pragma once
+
+#include "platform/xml/xpath/ast.h"
+#include "platform/xml/xpath/error.h"
+#include "platform/xml/xpath/functions.h"
+#include "platform/xml/xpath/values.h"
+
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace qrx::xml::xpath {
+
+// The kinds of node the XPath data model knows; the node model maps its tree onto them.
+enum class NodeKind : quint8 { Root, Element, Attribute, Text, CData, Comment, PI, Namespace };
+
+// The evaluator runs on any tree through a node model M, which provides:
+//   using Node = …;                   cheap to copy; Node{} is null; ==; explicit bool
+//   NodeKind kind(Node);
+//   Node parent(Node);                 attribute/namespace → owner element; root → null
+//   Node firstChild(Node), lastChild(Node), nextSibling(Node), previousSibling(Node);
+//                                      children as XPath sees them (no attributes)
+//   Node firstAttribute(Node), nextAttribute(Node);     attributes that are not declarations
+//   void namespaces(Node element, std::vector<Node>&);  the namespace nodes in scope
+//   Node root(Node);
+//   bool matchName(Node, const NodeTest&);  Name tests on the node's local name and URI
+//   QString localName(Node), namespaceUri(Node), qualifiedName(Node), stringValue(Node);
+//   QString domNodeName(Node), domText(Node), domValue(Node);  int domNodeType(Node);
+//   Node elementById(Node anyNodeOfTheTree, const QString& id);
+//   void sortUnique(std::vector<Node>&);  document order, duplicates removed
+template<class M>
+class XPathEvaluator
+{
+public:
+    using Node = typename M::Node;
+    using NodeSet = std::vector<Node>;
+
+    struct Value
+    {
+        ValueType type = ValueType::Boolean;
+        bool b = false;
+        double n = 0;
+        QString s;
+        NodeSet nodes;          // in document order
+        Fn method = Fn::None;   // XSL Pattern: the nodes stand for this method's results
+
+        static Value boolean(bool v) { Value r; r.type = ValueType::Boolean; r.b = v; return r; }
+        static Value number(double v) { Value r; r.type = ValueType::Number; r.n = v; return r; }
+        static Value string(QString v) { Value r; r.type = ValueType::String; r.s = std::move(v); return r; }
+        static Value nodeSet(NodeSet v) { Value r; r.type = ValueType::NodeSet; r.nodes = std::move(v); return r; }
+    };
+
+    XPathEvaluator(const M& model, const Query& query) : m(model), q(query) {}
+
+    Value evaluate(Node context)
+    {
+        Ctx c{context, 1, 1};
+        return eval(*q.root, c);
+    }
+
+    // The nodes an expression selects, in document order; XPathError when it is no node set.
+    NodeSet select(Node context)
+    {
+        Value v = evaluate(context);
+        if (v.type != ValueType::NodeSet)
+            throw XPathError(QStringLiteral("Expression does not evaluate to a node set"), -1, q.source);
+        return std::move(v.nodes);
+    }
+
+    QString toString(const Value& v) const
+    {
+        switch (v.type) {
+        case ValueType::NodeSet: return v.nodes.empty() ? QString() : nodeString(v.nodes.front(), v.method);
+        case ValueType::Number: return XPathValues::numberToString(v.n);
+        case ValueType::String: return v.s;
+        default: return v.b ? QStringLiteral("true") : QStringLiteral("false");
+        }
+    }
+    double toNumber(const Value& v) const
+    {
+        switch (v.type) {
+        case ValueType::Number: return v.n;
+        case ValueType::Boolean: return v.b ? 1 : 0;
+        default: return XPathValues::stringToNumber(toString(v));
+        }
+    }
+    static bool toBool(const Value& v)
+    {
+        switch (v.type) {
+        case ValueType::NodeSet: return !v.nodes.empty();
+        case ValueType::Number: return v.n != 0 && !std::isnan(v.n);
+        case ValueType::String: return !v.s.isEmpty();
+        default: return v.b;
+        }
+    }
+
+private:
+    struct Ctx
+    {
+        Node node;
+        size_t pos;
+        size_t size;
+    };
+
+    const M& m;
+    const Query& q;
+
+    [[noreturn]] void fail(const QString& message, const Expr& e) const
+    {
+        throw XPathError(message, e.pos, q.source);
+    }
+
+    QString nodeString(Node n, Fn method) const
+    {
+        switch (method) {
+        case Fn::XslNodeName: return m.domNodeName(n);
+        case Fn::XslNodeType: return QString::number(m.domNodeType(n));
+        case Fn::XslText: return m.domText(n);
+        case Fn::XslValue: return m.domValue(n);
+        default: return m.stringValue(n);
+        }
+    }
+
+    // ---------------------------------------------------------------- node tests and axes
+
+    static NodeKind principal(Axis a)
+    {
+        return a == Axis::Attribute ? NodeKind::Attribute : a == Axis::Namespace ? NodeKind::Namespace : NodeKind::Element;
+    }
+
+    bool test(const NodeTest& t, NodeKind principalKind, Node n) const
+    {
+        const NodeKind k = m.kind(n);
+        switch (t.kind) {
+        case TestKind::AnyNode: return true;
+        case TestKind::Text: return k == NodeKind::Text || k == NodeKind::CData;
+        case TestKind::CData: return k == NodeKind::CData;
+        case TestKind::Comment: return k == NodeKind::Comment;
+        case TestKind::PI: return k == NodeKind::PI && (t.local.isEmpty() || m.localName(n) == t.local);
+        case TestKind::AnyName: return k == principalKind;
+        case TestKind::NsAnyName: return k == principalKind && k != NodeKind::Namespace && m.namespaceUri(n) == t.uri;
+        case TestKind::Name: return k == principalKind && m.matchName(n, t);
+        case TestKind::NodeName: return k == principalKind && m.qualifiedName(n) == t.qname;
+        }
+        return false;
+    }
+
+    bool isAncestor(Node a, Node d) const
+    {
+        for (Node p = m.parent(d); p; p = m.parent(p))
+            if (p == a)
+                return true;
+        return false;
+    }
+
+    // Calls f(node) for the nodes of an axis in axis order until f returns false.
+    template<class F>
+    bool forAxis(Axis axis, Node c, F&& f) const
+    {
+        switch (axis) {
+        case Axis::Self:
+            return f(c);
+        case Axis::Child:
+            for (Node n = m.firstChild(c); n; n = m.nextSibling(n))
+                if (!f(n))
+                    return false;
+            return true;
+        case Axis::Attribute:
+            if (m.kind(c) != NodeKind::Element)
+                return true;
+            for (Node n = m.firstAttribute(c); n; n = m.nextAttribute(n))
+                if (!f(n))
+                    return false;
+            return true;
+        case Axis::Namespace: {
+            if (m.kind(c) != NodeKind::Element)
+                return true;
+            NodeSet ns;
+            m.namespaces(c, ns);
+            for (Node n : ns)
+                if (!f(n))
+                    return false;
+            return true;
+        }
+        case Axis::Parent: {
+            Node p = m.parent(c);
+            return p ? f(p) : true;
+        }
+        case Axis::AncestorOrSelf:
+            if (!f(c))
+                return false;
+            [[fallthrough]];
+        case Axis::Ancestor:
+            for (Node p = m.parent(c); p; p = m.parent(p))
+                if (!f(p))
+                    return false;
+            return true;
+        case Axis::DescendantOrSelf:
+            if (!f(c))
+                return false;
+            [[fallthrough]];
+        case Axis::Descendant:
+            return descendants(c, f);
+        case Axis::FollowingSibling:
+            if (isAttributeLike(c))
+                return true;
+            for (Node n = m.nextSibling(c); n; n = m.nextSibling(n))
+                if (!f(n))
+                    return false;
+            return true;
+        case Axis::PrecedingSibling:
+            if (isAttributeLike(c))
+                return true;
+            for (Node n = m.previousSibling(c); n; n = m.previousSibling(n))
+                if (!f(n))
+                    return false;
+            return true;
+        case Axis::Following: {
+            // after the context in document order, its descendants excluded; for an attribute
+            // the owner's descendants come after it
+            Node start = c;
+            if (isAttributeLike(c)) {
+                start = m.parent(c);
+                if (!start)
+                    return true;
+                if (!descendants(start, f))
+                    return false;
+            }
+            for (Node a = start; a; a = m.parent(a))
+                for (Node s = m.nextSibling(a); s; s = m.nextSibling(s)) {
+                    if (!f(s) || !descendants(s, f))
+                        return false;
+                }
+            return true;
+        }
+        case Axis::Preceding: {
+            // before the context in document order, its ancestors excluded; reverse order
+            Node start = c;
+            if (isAttributeLike(c)) {
+                start = m.parent(c);
+                if (!start)
+                    return true;
+            }
+            for (Node a = start; a; a = m.parent(a))
+                for (Node s = m.previousSibling(a); s; s = m.previousSibling(s)) {
+                    if (!reverseDescendants(s, f) || !f(s))
+                        return false;
+                }
+            return true;
+        }
+        }
+        return true;
+    }
+
+    bool isAttributeLike(Node n) const
+    {
+        const NodeKind k = m.kind(n);
+        return k == NodeKind::Attribute || k == NodeKind::Namespace;
+    }
+
+    template<class F>
+    bool descendants(Node c, F&& f) const
+    {
+        Node n = m.firstChild(c);
+        while (n) {
+            if (!f(n))
+                return false;
+            Node d = m.firstChild(n);
+            if (d) {
+                n = d;
+                continue;
+            }
+            while (n) {
+                Node s = m.nextSibling(n);
+                if (s) {
+                    n = s;
+                    break;
+                }
+                n = m.parent(n);
+                if (n == c)
+                    return true;
+            }
+        }
+        return true;
+    }
+
+    // descendants in reverse document order
+    template<class F>
+    bool reverseDescendants(Node c, F&& f) const
+    {
+        Node n = m.lastChild(c);
+        while (n) {
+            Node d = m.lastChild(n);
+            if (d) {
+                n = d;
+                continue;
+            }
+            // n is a leaf: report it, then climb while reporting parents until a previous sibling
+            while (true) {
+                if (!f(n))
+                    return false;
+                Node s = m.previousSibling(n);
+                if (s) {
+                    n = s;
+                    break;
+                }
+                n = m.parent(n);
+                if (!n || n == c)
+                    return true;
+            }
+        }
+        return true;
+    }
+
+    // ---------------------------------------------------------------- steps and paths
+
+    size_t literalLimit(const Step& s) const
+    {
+        if (s.predicates.empty() || s.predicates.front()->op != Op::Number)
+            return std::numeric_limits<size_t>::max();
+        const double v = s.predicates.front()->number + (q.zeroBased ? 1 : 0);
+        if (!(v >= 1) || v != std::floor(v))
+            return 0;
+        return size_t(std::min(v, 1e15));
+    }
+
+    // The step's nodes for one context, appended to out in document order.
+    void stepFrom(const Step& s, Node c, NodeSet& out)
+    {
+        const size_t base = out.size();
+        const size_t limit = literalLimit(s);
+        if (limit == 0)
+            return;
+        const NodeKind pk = principal(s.axis);
+        forAxis(s.axis, c, [&](Node n) {
+            if (test(s.test, pk, n)) {
+                out.push_back(n);
+                if (out.size() - base >= limit)
+                    return false;
+            }
+            return true;
+        });
+        for (const auto& p : s.predicates)
+            filter(*p, out, base);
+        if (isReverseAxis(s.axis))
+            std::reverse(out.begin() + long(base), out.end());
+    }
+
+    // Keeps the nodes of out[base…] (in the order positions count) for which the predicate holds.
+    void filter(const Expr& p, NodeSet& out, size_t base)
+    {
+        const size_t size = out.size() - base;
+        size_t w = base;
+        for (size_t i = base; i < out.size(); ++i) {
+            Ctx c{out[i], i - base + 1, size};
+            if (predicateTrue(p, c))
+                out[w++] = out[i];
+        }
+        out.resize(w);
+    }
+
+    bool predicateTrue(const Expr& p, const Ctx& c)
+    {
+        if (p.op == Op::Number)
+            return double(c.pos) == p.number + (q.zeroBased ? 1 : 0);
+        const ValueType t = p.type();
+        if (t == ValueType::Boolean || t == ValueType::NodeSet || t == ValueType::String)
+            return boolOf(p, c);
+        Value v = eval(p, c);
+        if (v.type == ValueType::Number)
+            return double(c.pos) == v.n + (q.zeroBased ? 1 : 0);
+        return toBool(v);
+    }
+
+    bool hasAttributeLike(const NodeSet& s) const
+    {
+        for (Node n : s)
+            if (isAttributeLike(n))
+                return true;
+        return false;
+    }
+
+    // true when some node of the sorted set lies inside another's subtree
+    bool nested(const NodeSet& s) const
+    {
+        NodeSet open;
+        for (Node n : s) {
+            while (!open.empty() && !isAncestor(open.back(), n))
+                open.pop_back();
+            if (!open.empty())
+                return true;
+            open.push_back(n);
+        }
+        return false;
+    }
+
+    NodeSet stepAll(const Step& s, const NodeSet& in)
+    {
+        NodeSet out;
+        if (in.size() == 1) {
+            stepFrom(s, in.front(), out);
+            return out;
+        }
+        bool sorted = false;
+        switch (s.axis) {
+        case Axis::Self:
+        case Axis::Attribute:
+            sorted = true;
+            break;
+        case Axis::Child:
+            sorted = !nested(in);
+            break;
+        case Axis::Descendant:
+        case Axis::DescendantOrSelf:
+            if (!s.positional && !hasAttributeLike(in)) {
+                Node top{};
+                for (Node c : in) {
+                    if (top && isAncestor(top, c))
+                        continue;
+                    top = c;
+                    stepFrom(s, c, out);
+                }
+                return out;
+            }
+            break;
+        default:
+            break;
+        }
+        for (Node c : in)
+            stepFrom(s, c, out);
+        if (!sorted)
+            m.sortUnique(out);
+        return out;
+    }
+
+    NodeSet evalPath(const Expr& e, const Ctx& c)
+    {
+        NodeSet cur;
+        if (!e.args.empty()) {
+            Value v = eval(*e.args[0], c);
+            if (v.type != ValueType::NodeSet)
+                fail(QStringLiteral("A location step must follow a node set"), e);
+            cur = std::move(v.nodes);
+        } else if (e.absolute) {
+            cur.push_back(m.root(c.node));
+        } else {
+            cur.push_back(c.node);
+        }
+        for (const Step& s : e.steps) {
+            if (cur.empty())
+                break;
+            cur = stepAll(s, cur);
+        }
+        return cur;
+    }
+
+    // A relative path of one step without predicates can be streamed from the context.
+    static bool isSimpleStep(const Expr& e)
+    {
+        return e.op == Op::Path && e.args.empty() && !e.absolute && e.steps.size() == 1
+            && e.steps.front().predicates.empty();
+    }
+
+    // Calls f for the nodes of a simple step (in axis order) until it returns false.
+    template<class F>
+    void streamSimple(const Expr& e, const Ctx& c, F&& f) const
+    {
+        const Step& s = e.steps.front();
+        const NodeKind pk = principal(s.axis);
+        forAxis(s.axis, c.node, [&](Node n) { return test(s.test, pk, n) ? f(n) : true; });
+    }
+
+    bool boolOf(const Expr& e, const Ctx& c)
+    {
+        if (isSimpleStep(e)) {
+            bool any = false;
+            streamSimple(e, c, [&](Node) { any = true; return false; });
+            return any;
+        }
+        switch (e.op) {
+        case Op::And: return boolOf(*e.args[0], c) && boolOf(*e.args[1], c);
+        case Op::Or: return boolOf(*e.args[0], c) || boolOf(*e.args[1], c);
+        case Op::Eq: case Op::Ne: case Op::Lt: case Op::Le: case Op::Gt: case Op::Ge:
+            return compare(e, c);
+        default:
+            return toBool(eval(e, c));
+        }
+    }
+
+    // ---------------------------------------------------------------- expressions
+
+    Value eval(const Expr& e, const Ctx& c)
+    {
+        switch (e.op) {
+        case Op::Or: case Op::And:
+            return Value::boolean(boolOf(e, c));
+        case Op::Eq: case Op::Ne: case Op::Lt: case Op::Le: case Op::Gt: case Op::Ge:
+            return Value::boolean(compare(e, c));
+        case Op::Not:
+            return Value::boolean(!boolOf(*e.args[0], c));
+        case Op::Add: return Value::number(num(*e.args[0], c) + num(*e.args[1], c));
+        case Op::Sub: return Value::number(num(*e.args[0], c) - num(*e.args[1], c));
+        case Op::Mul: return Value::number(num(*e.args[0], c) * num(*e.args[1], c));
+        case Op::Div: return Value::number(num(*e.args[0], c) / num(*e.args[1], c));
+        case Op::Mod: return Value::number(std::fmod(num(*e.args[0], c), num(*e.args[1], c)));
+        case Op::Neg: return Value::number(-num(*e.args[0], c));
+        case Op::Literal: return Value::string(e.text);
+        case Op::Number: return Value::number(e.number);
+        case Op::Variable: fail(QStringLiteral("Undefined variable"), e);
+        case Op::Union: {
+            Value a = eval(*e.args[0], c);
+            Value b = eval(*e.args[1], c);
+            if (a.type != ValueType::NodeSet || b.type != ValueType::NodeSet)
+                fail(QStringLiteral("The operands of \"|\" must be node sets"), e);
+            if (a.nodes.empty())
+                return b;
+            if (!b.nodes.empty()) {
+                a.nodes.insert(a.nodes.end(), b.nodes.begin(), b.nodes.end());
+                m.sortUnique(a.nodes);
+            }
+            a.method = Fn::None;
+            return a;
+        }
+        case Op::Path:
+            return Value::nodeSet(evalPath(e, c));
+        case Op::Filter: {
+            Value v = eval(*e.args[0], c);
+            if (v.type != ValueType::NodeSet)
+                fail(QStringLiteral("A predicate must follow a node set"), e);
+            for (size_t i = 1; i < e.args.size(); ++i)
+                filter(*e.args[i], v.nodes, 0);
+            return v;
+        }
+        case Op::Call:
+            return call(e, c);
+        case Op::Method:
+            return method(e, c);
+        case Op::AncestorOf:
+            return ancestorOf(e, c);
+        }
+        fail(QStringLiteral("Unsupported expression"), e);
+    }
+
+    double num(const Expr& e, const Ctx& c)
+    {
+        if (e.op == Op::Number)
+            return e.number;
+        return toNumber(eval(e, c));
+    }
+
+    QString str(const Expr& e, const Ctx& c)
+    {
+        if (e.op == Op::Literal)
+            return e.text;
+        if (isSimpleStep(e) && !isReverseAxis(e.steps.front().axis)) {
+            QString s;
+            streamSimple(e, c, [&](Node n) { s = m.stringValue(n); return false; });
+            return s;
+        }
+        return toString(eval(e, c));
+    }
+
+    NodeSet nodes(const Expr& e, const Ctx& c, const char* what)
+    {
+        Value v = eval(e, c);
+        if (v.type != ValueType::NodeSet)
+            fail(QStringLiteral("Function \"%1\" expects a node set").arg(QLatin1StringView(what)), e);
+        return std::move(v.nodes);
+    }
+
+    // ---------------------------------------------------------------- comparisons
+
+    static bool cmpNum(Op op, double a, double b)
+    {
+        switch (op) {
+        case Op::Eq: return a == b;
+        case Op::Ne: return a != b;
+        case Op::Lt: return a < b;
+        case Op::Le: return a <= b;
+        case Op::Gt: return a > b;
+        default: return a >= b;
+        }
+    }
+
+    static Op swapped(Op op)
+    {
+        switch (op) {
+        case Op::Lt: return Op::Gt;
+        case Op::Le: return Op::Ge;
+        case Op::Gt: return Op::Lt;
+        case Op::Ge: return Op::Le;
+        default: return op;
+        }
+    }
+
+    // Two strings under the operator; relational operators compare numbers, except the
+    // case-insensitive XSL Pattern forms, which compare the strings.
+    static bool cmpStr(Op op, const QString& a, const QString& b, bool ci)
+    {
+        if (ci) {
+            const int r = QString::compare(a, b, Qt::CaseInsensitive);
+            return cmpNum(op, r, 0);
+        }
+        if (op == Op::Eq)
+            return a == b;
+        if (op == Op::Ne)
+            return a != b;
+        return cmpNum(op, XPathValues::stringToNumber(a), XPathValues::stringToNumber(b));
+    }
+
+    bool compare(const Expr& e, const Ctx& c)
+    {
+        const Expr& l = *e.args[0];
+        const Expr& r = *e.args[1];
+        // Fast form: a simple step against a literal or number, streamed without a node set.
+        if (!e.all && isSimpleStep(l) && (r.op == Op::Literal || r.op == Op::Number))
+            return compareStream(e.op, l, c, r, e.ignoreCase);
+        if (!e.all && isSimpleStep(r) && (l.op == Op::Literal || l.op == Op::Number))
+            return compareStream(swapped(e.op), r, c, l, e.ignoreCase);
+        Value a = eval(l, c);
+        Value b = eval(r, c);
+        return compareValues(e.op, a, b, e.ignoreCase, e.all);
+    }
+
+    bool compareStream(Op op, const Expr& path, const Ctx& c, const Expr& lit, bool ci)
+    {
+        bool hit = false;
+        if (lit.op == Op::Number) {
+            const double v = lit.number;
+            streamSimple(path, c, [&](Node n) {
+                hit = cmpNum(op, XPathValues::stringToNumber(m.stringValue(n)), v);
+                return !hit;
+            });
+        } else {
+            const QString& v = lit.text;
+            streamSimple(path, c, [&](Node n) {
+                hit = cmpStr(op, m.stringValue(n), v, ci);
+                return !hit;
+            });
+        }
+        return hit;
+    }
+
+    // One node set against a value: some node (all nodes with $all$) compares true.
+    bool compareSet(Op op, const Value& set, const Value& other, bool ci, bool all)
+    {
+        auto each = [&](auto pred) {
+            for (Node n : set.nodes) {
+                const bool t = pred(nodeString(n, set.method));
+                if (all && !t)
+                    return false;
+                if (!all && t)
+                    return true;
+            }
+            return all;
+        };
+        switch (other.type) {
+        case ValueType::NodeSet: {
+            // all pairs' string values; relational operators compare numbers
+            std::vector<QString> rs;
+            rs.reserve(other.nodes.size());
+            for (Node n : other.nodes)
+                rs.push_back(nodeString(n, other.method));
+            return each([&](const QString& s) {
+                for (const QString& t : rs)
+                    if (cmpStr(op, s, t, ci))
+                        return true;
+                return false;
+            });
+        }
+        case ValueType::Number:
+            if (ci)
+                return each([&](const QString& s) { return cmpStr(op, s, toString(other), true); });
+            return each([&](const QString& s) { return cmpNum(op, XPathValues::stringToNumber(s), other.n); });
+        case ValueType::String:
+            return each([&](const QString& s) { return cmpStr(op, s, other.s, ci); });
+        default:
+            return cmpNum(op, toBool(set) ? 1 : 0, other.b ? 1 : 0);
+        }
+    }
+
+    bool compareValues(Op op, const Value& a, const Value& b, bool ci, bool all)
+    {
+        if (a.type == ValueType::NodeSet)
+            return compareSet(op, a, b, ci, all);
+        if (b.type == ValueType::NodeSet)
+            return compareSet(swapped(op), b, a, ci, all);
+        if (op == Op::Eq || op == Op::Ne) {
+            if (a.type == ValueType::Boolean || b.type == ValueType::Boolean)
+                return cmpNum(op, toBool(a) ? 1 : 0, toBool(b) ? 1 : 0);
+            if (!ci && (a.type == ValueType::Number || b.type == ValueType::Number))
+                return cmpNum(op, toNumber(a), toNumber(b));
+            return cmpStr(op, toString(a), toString(b), ci);
+        }
+        if (ci)
+            return cmpStr(op, toString(a), toString(b), true);
+        return cmpNum(op, toNumber(a), toNumber(b));
+    }
+
+    // ---------------------------------------------------------------- functions
+
+    Node argNode(const Expr& e, const Ctx& c, bool& none)
+    {
+        none = false;
+        if (e.args.empty())
+            return c.node;
+        NodeSet s = nodes(*e.args[0], c, "name");
+        if (s.empty()) {
+            none = true;
+            return Node{};
+        }
+        return s.front();
+    }
+
+    QString argString(const Expr& e, const Ctx& c)
+    {
+        return e.args.empty() ? m.stringValue(c.node) : str(*e.args[0], c);
+    }
+
+    Value call(const Expr& e, const Ctx& c)
+    {
+        const auto& a = e.args;
+        bool none = false;
+        switch (e.fn) {
+        case Fn::Last: return Value::number(double(c.size));
+        case Fn::Position: return Value::number(double(c.pos));
+        case Fn::Count: {
+            if (isSimpleStep(*a[0])) {
+                size_t n = 0;
+                streamSimple(*a[0], c, [&](Node) { ++n; return true; });
+                return Value::number(double(n));
+            }
+            return Value::number(double(nodes(*a[0], c, "count").size()));
+        }
+        case Fn::Id: {
+            QStringList tokens;
+            Value v = eval(*a[0], c);
+            if (v.type == ValueType::NodeSet) {
+                for (Node n : v.nodes)
+                    splitSpace(m.stringValue(n), tokens);
+            } else {
+                splitSpace(toString(v), tokens);
+            }
+            NodeSet out;
+            for (const QString& t : tokens)
+                if (Node n = m.elementById(c.node, t))
+                    out.push_back(n);
+            m.sortUnique(out);
+            return Value::nodeSet(std::move(out));
+        }
+        case Fn::LocalName: {
+            Node n = argNode(e, c, none);
+            return Value::string(none ? QString() : m.localName(n));
+        }
+        case Fn::NamespaceUri: {
+            Node n = argNode(e, c, none);
+            return Value::string(none ? QString() : m.namespaceUri(n));
+        }
+        case Fn::Name: {
+            Node n = argNode(e, c, none);
+            return Value::string(none ? QString() : m.qualifiedName(n));
+        }
+        case Fn::String: return Value::string(argString(e, c));
+        case Fn::Concat: {
+            QString s;
+            for (const auto& x : a)
+                s += str(*x, c);
+            return Value::string(std::move(s));
+        }
+        case Fn::StartsWith: return Value::boolean(str(*a[0], c).startsWith(str(*a[1], c)));
+        case Fn::Contains: return Value::boolean(str(*a[0], c).contains(str(*a[1], c)));
+        case Fn::SubstringBefore: return Value::string(XPathFunctions::substringBefore(str(*a[0], c), str(*a[1], c)));
+        case Fn::SubstringAfter: return Value::string(XPathFunctions::substringAfter(str(*a[0], c), str(*a[1], c)));
+        case Fn::Substring: {
+            const QString s = str(*a[0], c);
+            const double start = num(*a[1], c);
+            if (a.size() == 2)
+                return Value::string(XPathFunctions::substring(s, start));
+            return Value::string(XPathFunctions::substring(s, start, num(*a[2], c)));
+        }
+        case Fn::StringLength: return Value::number(XPathFunctions::stringLength(argString(e, c)));
+        case Fn::NormalizeSpace: return Value::string(XPathFunctions::normalizeSpace(argString(e, c)));
+        case Fn::Translate:
+            return Value::string(XPathFunctions::translate(str(*a[0], c), str(*a[1], c), str(*a[2], c)));
+        case Fn::Boolean: return Value::boolean(boolOf(*a[0], c));
+        case Fn::Not: return Value::boolean(!boolOf(*a[0], c));
+        case Fn::True: return Value::boolean(true);
+        case Fn::False: return Value::boolean(false);
+        case Fn::Lang: return Value::boolean(lang(c.node, str(*a[0], c)));
+        case Fn::Number:
+            return Value::number(a.empty() ? XPathValues::stringToNumber(m.stringValue(c.node)) : num(*a[0], c));
+        case Fn::Sum: {
+            double s = 0;
+            for (Node n : nodes(*a[0], c, "sum"))
+                s += XPathValues::stringToNumber(m.stringValue(n));
+            return Value::number(s);
+        }
+        case Fn::Floor: return Value::number(std::floor(num(*a[0], c)));
+        case Fn::Ceiling: return Value::number(std::ceil(num(*a[0], c)));
+        case Fn::Round: return Value::number(XPathValues::round(num(*a[0], c)));
+        default:
+            break;
+        }
+        fail(QStringLiteral("Unsupported function"), e);
+    }
+
+    static void splitSpace(const QString& s, QStringList& out)
+    {
+        qsizetype start = -1;
+        for (qsizetype i = 0; i <= s.size(); ++i) {
+            const bool space = i == s.size() || XPathValues::isXmlSpace(s[i]);
+            if (space && start >= 0) {
+                out.append(s.mid(start, i - start));
+                start = -1;
+            } else if (!space && start < 0) {
+                start = i;
+            }
+        }
+    }
+
+    bool lang(Node n, const QString& want) const
+    {
+        for (Node e = n; e; e = m.parent(e)) {
+            if (m.kind(e) != NodeKind::Element)
+                continue;
+            for (Node at = m.firstAttribute(e); at; at = m.nextAttribute(at))
+                if (m.localName(at) == u"lang" && m.namespaceUri(at) == xmlUri()) {
+                    const QString v = m.stringValue(at);
+                    return v.compare(want, Qt::CaseInsensitive) == 0
+                        || (v.size() > want.size() && v.at(want.size()) == u'-'
+                            && v.left(want.size()).compare(want, Qt::CaseInsensitive) == 0);
+                }
+        }
+        return false;
+    }
+
+    static const QString& xmlUri()
+    {
+        static const QString s = QStringLiteral("http://www.w3.org/XML/1998/namespace");
+        return s;
+    }
+
+    // ---------------------------------------------------------------- XSL Pattern
+
+    Value method(const Expr& e, const Ctx& c)
+    {
+        if (!e.args.empty()) {
+            Value v = eval(*e.args[0], c);
+            if (v.type != ValueType::NodeSet)
+                fail(QStringLiteral("A method must follow a pattern"), e);
+            v.method = e.fn;
+            return v;
+        }
+        switch (e.fn) {
+        case Fn::XslEnd: return Value::boolean(c.pos == c.size);
+        case Fn::XslIndex: return Value::number(double(c.pos) - 1);
+        case Fn::XslNodeType: return Value::number(m.domNodeType(c.node));
+        default: return Value::string(nodeString(c.node, e.fn));
+        }
+    }
+
+    // For each starting node (the context, or args[1]'s nodes), the nearest ancestor that the
+    // pattern matches: one that the pattern selects from one of that ancestor's own ancestors.
+    Value ancestorOf(const Expr& e, const Ctx& c)
+    {
+        NodeSet starts;
+        if (e.args.size() > 1)
+            starts = nodes(*e.args[1], c, "ancestor");
+        else
+            starts.push_back(c.node);
+        NodeSet out;
+        for (Node start : starts)
+            if (Node a = nearestMatchingAncestor(e, start))
+                out.push_back(a);
+        if (out.size() > 1)
+            m.sortUnique(out);
+        return Value::nodeSet(std::move(out));
+    }
+
+    Node nearestMatchingAncestor(const Expr& e, Node start)
+    {
+        for (Node a = m.parent(start); a; a = m.parent(a)) {
+            for (Node from = m.parent(a); from; from = m.parent(from)) {
+                Ctx fc{from, 1, 1};
+                Value v = eval(*e.args[0], fc);
+                if (v.type != ValueType::NodeSet)
+                    fail(QStringLiteral("ancestor() needs a pattern"), e);
+                if (std::find(v.nodes.begin(), v.nodes.end(), a) != v.nodes.end())
+                    return a;
+            }
+        }
+        return Node{};
+    }
+};
+
+} // namespace qrx::xml::xpath

@@ -1,0 +1,76 @@
+#include "platform/xml/xpath/values.h"
+
+#include <cmath>
+#include <algorithm>
+#include <limits>
+
+namespace qrx::xml::xpath {
+
+QString XPathValues::numberToString(double d)
+{
+    if (std::isnan(d))
+        return QStringLiteral("NaN");
+    if (std::isinf(d))
+        return d > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    if (d == 0)
+        return QStringLiteral("0");
+    const double a = std::fabs(d);
+    if (a < 9007199254740992.0 && d == std::trunc(d))
+        return QString::number(qint64(d));
+    // About 15 significant digits (what a double holds reliably; the digit count follows
+    // libxml2's so both engines print the same), then trailing zeros dropped.
+    const int intPlace = int(std::log10(a));
+    const int fraction = std::clamp(intPlace > 0 ? 14 - intPlace : 15 - intPlace, 0, 340);
+    QString s = QString::number(d, 'f', fraction);
+    if (s.contains(u'.')) {
+        while (s.endsWith(u'0'))
+            s.chop(1);
+        if (s.endsWith(u'.'))
+            s.chop(1);
+    }
+    if (s == u"-0" || s.isEmpty())
+        return QStringLiteral("0");
+    return s;
+}
+
+double XPathValues::stringToNumber(QStringView s)
+{
+    qsizetype i = 0, n = s.size();
+    while (i < n && isXmlSpace(s[i]))
+        ++i;
+    while (n > i && isXmlSpace(s[n - 1]))
+        --n;
+    if (i == n)
+        return std::numeric_limits<double>::quiet_NaN();
+    const qsizetype start = i;
+    if (s[i] == u'-')
+        ++i;
+    bool digits = false;
+    while (i < n && s[i] >= u'0' && s[i] <= u'9') {
+        ++i;
+        digits = true;
+    }
+    if (i < n && s[i] == u'.') {
+        ++i;
+        while (i < n && s[i] >= u'0' && s[i] <= u'9') {
+            ++i;
+            digits = true;
+        }
+    }
+    if (!digits || i != n)
+        return std::numeric_limits<double>::quiet_NaN();
+    // QString::toDouble is locale-independent; a lone "." or "-." has no digits and was refused above
+    const double v = s.sliced(start, n - start).toString().toDouble();
+    return v;
+}
+
+double XPathValues::round(double d)
+{
+    if (std::isnan(d) || std::isinf(d) || d == 0)
+        return d;
+    if (d < 0 && d >= -0.5)
+        return -0.0;
+    return std::floor(d + 0.5);
+}
+
+} // namespace qrx::xml::xpath

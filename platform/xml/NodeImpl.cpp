@@ -1,0 +1,766 @@
+#include "platform/xml/NodeImpl.h"
+
+#include "platform/xml/DomError.h"
+#include "platform/xml/DomParseError.h"
+#include "platform/xml/Mirror.h"
+
+namespace qrx::xml::detail {
+
+namespace {
+
+quint64 g_nextId = 0;
+quint64 g_nextStamp = 0;
+
+[[noreturn]] void fail(const char* text) { throw DomError(hr::E_FAIL, QString::fromLatin1(text)); }
+
+bool isParentType(DomNodeType t)
+{
+    return t == DomNodeType::Element || t == DomNodeType::Document
+        || t == DomNodeType::DocumentFragment;
+}
+
+bool isContentType(DomNodeType t)
+{
+    switch (t) {
+    case DomNodeType::Element:
+    case DomNodeType::Text:
+    case DomNodeType::CDataSection:
+    case DomNodeType::EntityReference:
+    case DomNodeType::ProcessingInstruction:
+    case DomNodeType::Comment:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isDeclaration(const NodeImpl* n)
+{
+    return n && n->type == DomNodeType::ProcessingInstruction && n->name->qname == QLatin1String("xml");
+}
+
+void deleteOne(NodeImpl* n)
+{
+    switch (n->type) {
+    case DomNodeType::Element:
+        delete static_cast<ElementImpl*>(n);
+        break;
+    case DomNodeType::Entity:
+    case DomNodeType::Notation:
+        delete static_cast<EntityImpl*>(n);
+        break;
+    case DomNodeType::DocumentType:
+        delete static_cast<DoctypeImpl*>(n);
+        break;
+    case DomNodeType::Document:
+        delete static_cast<DocImpl*>(n);
+        break;
+    default:
+        delete n;
+        break;
+    }
+}
+
+// Calls f on every node owned by n (children, attributes, entities), n included.
+template<class F>
+void forEachOwned(NodeImpl* n, F&& f)
+{
+    std::vector<NodeImpl*> stack{n};
+    while (!stack.empty()) {
+        NodeImpl* x = stack.back();
+        stack.pop_back();
+        f(x);
+        for (NodeImpl* c = x->first; c; c = c->next)
+            stack.push_back(c);
+        if (x->type == DomNodeType::Element) {
+            for (NodeImpl* a : asElement(x)->attrs)
+                stack.push_back(a);
+        } else if (x->type == DomNodeType::DocumentType) {
+            auto* dt = static_cast<DoctypeImpl*>(x);
+            for (NodeImpl* e : dt->entities)
+                stack.push_back(e);
+            for (NodeImpl* e : dt->notations)
+                stack.push_back(e);
+        }
+    }
+}
+
+} // namespace
+
+DocImpl::DocImpl()
+{
+    type = DomNodeType::Document;
+    doc = this;
+    id = ++g_nextId;
+    stamp = ++g_nextStamp;
+    parseError = new DomParseError;
+}
+
+DocImpl::~DocImpl()
+{
+    delete parseError;
+    freeMirror(this);
+}
+
+quint64 nextStamp() { return ++g_nextStamp; }
+
+NodeImpl* newNode(DocImpl* doc, DomNodeType type, const QualifiedName* name, const QString& value)
+{
+    NodeImpl* n;
+    switch (type) {
+    case DomNodeType::Element:
+        n = new ElementImpl;
+        break;
+    case DomNodeType::Entity:
+    case DomNodeType::Notation:
+        n = new EntityImpl;
+        break;
+    case DomNodeType::DocumentType:
+        n = new DoctypeImpl;
+        break;
+    default:
+        n = new NodeImpl;
+        break;
+    }
+    n->type = type;
+    n->doc = doc;
+    n->name = name;
+    n->value = value;
+    n->id = ++g_nextId;
+    return n;
+}
+
+DocImpl* newDocument() { return new DocImpl; }
+
+void retain(NodeImpl* n)
+{
+    ++n->handles;
+    ++n->doc->pins;
+}
+
+void release(NodeImpl* n)
+{
+    DocImpl* doc = n->doc;
+    if (--n->handles == 0 && !n->parent && n != doc)
+        destroyTree(n);
+    if (--doc->pins == 0) {
+        // Nothing outside holds the document or any of its nodes: free the whole tree.
+        NodeImpl* c = doc->first;
+        doc->first = doc->last = nullptr;
+        while (c) {
+            NodeImpl* next = c->next;
+            c->parent = c->prev = c->next = nullptr;
+            destroyTree(c);
+            c = next;
+        }
+        deleteOne(doc);
+    }
+}
+
+void touch(NodeImpl* n) { n->doc->stamp = ++g_nextStamp; }
+
+void destroyTree(NodeImpl* root)
+{
+    std::vector<NodeImpl*> stack{root};
+    while (!stack.empty()) {
+        NodeImpl* n = stack.back();
+        stack.pop_back();
+        auto visit = [&](NodeImpl* c) {
+            c->parent = c->prev = c->next = nullptr;
+            if (c->handles == 0)
+                stack.push_back(c);
+        };
+        for (NodeImpl* c = n->first; c;) {
+            NodeImpl* next = c->next;
+            visit(c);
+            c = next;
+        }
+        n->first = n->last = nullptr;
+        if (n->type == DomNodeType::Element) {
+            for (NodeImpl* a : asElement(n)->attrs)
+                visit(a);
+            asElement(n)->attrs.clear();
+        } else if (n->type == DomNodeType::DocumentType) {
+            auto* dt = static_cast<DoctypeImpl*>(n);
+            for (NodeImpl* e : dt->entities)
+                visit(e);
+            for (NodeImpl* e : dt->notations)
+                visit(e);
+            dt->entities.clear();
+            dt->notations.clear();
+        }
+        deleteOne(n);
+    }
+}
+
+void unlinkChild(NodeImpl* c)
+{
+    NodeImpl* p = c->parent;
+    if (c->prev)
+        c->prev->next = c->next;
+    else
+        p->first = c->next;
+    if (c->next)
+        c->next->prev = c->prev;
+    else
+        p->last = c->prev;
+    c->parent = c->prev = c->next = nullptr;
+}
+
+void detachAndMaybeFree(NodeImpl* c)
+{
+    unlinkChild(c);
+    if (c->handles == 0)
+        destroyTree(c);
+}
+
+void linkBefore(NodeImpl* parent, NodeImpl* child, NodeImpl* ref)
+{
+    child->parent = parent;
+    if (!ref) {
+        child->prev = parent->last;
+        child->next = nullptr;
+        if (parent->last)
+            parent->last->next = child;
+        else
+            parent->first = child;
+        parent->last = child;
+    } else {
+        child->next = ref;
+        child->prev = ref->prev;
+        if (ref->prev)
+            ref->prev->next = child;
+        else
+            parent->first = child;
+        ref->prev = child;
+    }
+}
+
+void adopt(NodeImpl* n, DocImpl* to)
+{
+    DocImpl* from = n->doc;
+    if (from == to)
+        return;
+    qint64 moved = 0;
+    forEachOwned(n, [&](NodeImpl* x) {
+        x->doc = to;
+        moved += x->handles;
+    });
+    touch(from);
+    to->pins += moved;
+    from->pins -= moved;
+    if (from->pins == 0) {
+        // The source lost its last holder with this move: free it now. Temporarily hold it
+        // so release() runs its normal teardown.
+        ++from->pins;
+        ++from->handles;
+        release(from);
+    }
+}
+
+void setReadOnlyDeep(NodeImpl* n)
+{
+    forEachOwned(n, [](NodeImpl* x) { x->flags |= FlagReadOnly; });
+}
+
+void clearReadOnlyOutsideReferences(NodeImpl* n)
+{
+    if (n->type == DomNodeType::DocumentType)
+        return;
+    n->flags &= ~FlagReadOnly;
+    if (n->type == DomNodeType::Element) {
+        for (NodeImpl* a : asElement(n)->attrs)
+            a->flags &= ~FlagReadOnly;
+    }
+    if (n->type == DomNodeType::EntityReference) {
+        for (NodeImpl* c = n->first; c; c = c->next)
+            setReadOnlyDeep(c);
+        return;
+    }
+    for (NodeImpl* c = n->first; c; c = c->next)
+        clearReadOnlyOutsideReferences(c);
+}
+
+bool isAncestorOrSelf(const NodeImpl* ancestor, const NodeImpl* n)
+{
+    for (; n; n = n->parent) {
+        if (n == ancestor)
+            return true;
+        if (n->type == DomNodeType::Attribute)
+            return false;
+    }
+    return false;
+}
+
+namespace {
+
+// The document rules: at most one element, at most one document type before it, no
+// text; the declaration only first and once. `removed` is a child leaving in the same call.
+void checkDocumentChild(const NodeImpl* doc, const NodeImpl* c, const NodeImpl* ref,
+                        const NodeImpl* removed, int* elements, int* doctypes, bool first)
+{
+    switch (c->type) {
+    case DomNodeType::Element:
+    case DomNodeType::ProcessingInstruction:
+    case DomNodeType::Comment:
+    case DomNodeType::DocumentType:
+        break;
+    default:
+        fail("This node type cannot be a child of a document.");
+    }
+    // Position of the insertion: nodes before `ref`.
+    auto before = [&](DomNodeType t) {
+        for (const NodeImpl* x = doc->first; x && x != ref; x = x->next) {
+            if (x != c && x != removed && x->type == t)
+                return true;
+        }
+        return false;
+    };
+    auto after = [&](DomNodeType t) {
+        for (const NodeImpl* x = ref; x; x = x->next) {
+            if (x != c && x != removed && x->type == t)
+                return true;
+        }
+        return false;
+    };
+    if (c->type == DomNodeType::Element) {
+        if (++*elements > 1)
+            fail("Only one top level element is allowed in an XML document.");
+        if (after(DomNodeType::DocumentType))
+            fail("The document type must come before the document element.");
+    } else if (c->type == DomNodeType::DocumentType) {
+        if (++*doctypes > 1)
+            fail("A document may have only one document type.");
+        if (before(DomNodeType::Element))
+            fail("The document type must come before the document element.");
+    }
+    if (isDeclaration(c)) {
+        const NodeImpl* firstOther = doc->first;
+        while (firstOther && (firstOther == c || firstOther == removed))
+            firstOther = firstOther->next;
+        if (!first || (ref && ref != firstOther) || (!ref && firstOther))
+            fail("The XML declaration must be the first node of the document.");
+        for (const NodeImpl* x = doc->first; x; x = x->next) {
+            if (x != c && x != removed && isDeclaration(x))
+                fail("A document may have only one XML declaration.");
+        }
+    } else {
+        // Nothing may go before the declaration.
+        const NodeImpl* decl = doc->first;
+        if (decl && decl == removed)
+            decl = decl->next;
+        if (isDeclaration(decl) && decl != c && ref == decl)
+            fail("The XML declaration must be the first node of the document.");
+    }
+}
+
+void checkInsert(NodeImpl* parent, NodeImpl* newChild, NodeImpl* ref, NodeImpl* removed)
+{
+    if (!isParentType(parent->type)) {
+        if (parent->readOnly() || parent->type == DomNodeType::EntityReference
+            || parent->type == DomNodeType::DocumentType)
+            fail("This node is read-only and cannot be modified.");
+        fail("This node type cannot have children.");
+    }
+    if (parent->readOnly())
+        fail("This node is read-only and cannot be modified.");
+    if (ref && ref->parent != parent)
+        fail("The reference node is not a child of this node.");
+    if (newChild->type == DomNodeType::Document || newChild->type == DomNodeType::Attribute
+        || newChild->type == DomNodeType::Entity || newChild->type == DomNodeType::Notation)
+        fail("This node type cannot be inserted here.");
+    if (newChild->parent && newChild->parent->readOnly())
+        fail("This node is read-only and cannot be moved.");
+    if (newChild->parent && newChild->parent->type == DomNodeType::EntityReference)
+        fail("This node is read-only and cannot be moved.");
+    if (isAncestorOrSelf(newChild, parent))
+        fail("A node cannot be inserted under itself or one of its descendants.");
+
+    std::vector<NodeImpl*> incoming;
+    if (newChild->type == DomNodeType::DocumentFragment) {
+        for (NodeImpl* c = newChild->first; c; c = c->next)
+            incoming.push_back(c);
+    } else {
+        incoming.push_back(newChild);
+    }
+    if (parent->type == DomNodeType::Document) {
+        int elements = 0, doctypes = 0;
+        for (const NodeImpl* x = parent->first; x; x = x->next) {
+            if (x == removed || x == newChild)
+                continue;
+            if (x->type == DomNodeType::Element)
+                ++elements;
+            else if (x->type == DomNodeType::DocumentType)
+                ++doctypes;
+        }
+        bool first = true;
+        for (NodeImpl* c : incoming) {
+            checkDocumentChild(parent, c, ref, removed, &elements, &doctypes, first);
+            first = false;
+        }
+    } else {
+        for (NodeImpl* c : incoming) {
+            if (!isContentType(c->type))
+                fail("This node type cannot be a child of an element or a fragment.");
+        }
+    }
+}
+
+void moveIn(NodeImpl* parent, NodeImpl* child, NodeImpl* ref)
+{
+    if (child->parent) {
+        touch(child);
+        unlinkChild(child);
+    }
+    adopt(child, parent->doc);
+    linkBefore(parent, child, ref);
+}
+
+} // namespace
+
+NodeImpl* insertBefore(NodeImpl* parent, NodeImpl* newChild, NodeImpl* ref)
+{
+    if (newChild == ref)
+        return newChild;
+    checkInsert(parent, newChild, ref, nullptr);
+    if (newChild->type == DomNodeType::DocumentFragment) {
+        while (NodeImpl* c = newChild->first)
+            moveIn(parent, c, ref);
+        touch(newChild);
+    } else {
+        moveIn(parent, newChild, ref);
+    }
+    touch(parent);
+    return newChild;
+}
+
+NodeImpl* replaceChild(NodeImpl* parent, NodeImpl* newChild, NodeImpl* oldChild)
+{
+    if (!oldChild || oldChild->parent != parent || oldChild->type == DomNodeType::Attribute)
+        fail("The node to replace is not a child of this node.");
+    if (newChild == oldChild)
+        return oldChild;
+    NodeImpl* ref = oldChild->next;
+    if (ref == newChild)
+        ref = newChild->next;
+    checkInsert(parent, newChild, oldChild, oldChild);
+    // Hold the old child while it is detached so the caller gets it back.
+    ++oldChild->handles;
+    ++oldChild->doc->pins;
+    unlinkChild(oldChild);
+    if (newChild->type == DomNodeType::DocumentFragment) {
+        while (NodeImpl* c = newChild->first)
+            moveIn(parent, c, ref);
+        touch(newChild);
+    } else {
+        moveIn(parent, newChild, ref);
+    }
+    touch(parent);
+    --oldChild->handles;
+    --oldChild->doc->pins;
+    return oldChild;
+}
+
+NodeImpl* removeChild(NodeImpl* parent, NodeImpl* oldChild)
+{
+    if (!oldChild || oldChild->parent != parent || oldChild->type == DomNodeType::Attribute)
+        fail("The node to remove is not a child of this node.");
+    if (parent->readOnly() || parent->type == DomNodeType::EntityReference)
+        fail("This node is read-only and cannot be modified.");
+    unlinkChild(oldChild);
+    touch(parent);
+    return oldChild;
+}
+
+NodeImpl* cloneNode(const NodeImpl* n, bool deep, DocImpl* into)
+{
+    NodeImpl* c = newNode(into, n->type, n->name, n->value);
+    c->flags = n->flags;
+    switch (n->type) {
+    case DomNodeType::Element:
+        for (const NodeImpl* a : asElement(n)->attrs) {
+            NodeImpl* ac = cloneNode(a, true, into);
+            ac->parent = c;
+            asElement(c)->attrs.push_back(ac);
+        }
+        break;
+    case DomNodeType::Entity:
+    case DomNodeType::Notation: {
+        auto* s = static_cast<const EntityImpl*>(n);
+        auto* t = static_cast<EntityImpl*>(c);
+        t->publicId = s->publicId;
+        t->systemId = s->systemId;
+        t->notationName = s->notationName;
+        break;
+    }
+    case DomNodeType::DocumentType: {
+        auto* s = static_cast<const DoctypeImpl*>(n);
+        auto* t = static_cast<DoctypeImpl*>(c);
+        t->publicId = s->publicId;
+        t->systemId = s->systemId;
+        t->text = s->text;
+        for (const NodeImpl* e : s->entities) {
+            NodeImpl* ec = cloneNode(e, true, into);
+            ec->parent = c;
+            t->entities.push_back(ec);
+        }
+        for (const NodeImpl* e : s->notations) {
+            NodeImpl* ec = cloneNode(e, true, into);
+            ec->parent = c;
+            t->notations.push_back(ec);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    // The expansion of an entity reference always comes along.
+    if (deep || n->type == DomNodeType::EntityReference) {
+        for (const NodeImpl* k = n->first; k; k = k->next) {
+            NodeImpl* kc = cloneNode(k, true, into);
+            linkBefore(c, kc, nullptr);
+        }
+    }
+    return c;
+}
+
+NodeImpl* findAttr(const NodeImpl* element, const QString& qname)
+{
+    if (element->type != DomNodeType::Element)
+        return nullptr;
+    for (NodeImpl* a : asElement(element)->attrs) {
+        if (a->name->qname == qname)
+            return a;
+    }
+    return nullptr;
+}
+
+namespace {
+
+void checkDeclarationFits(const NodeImpl* element, const NodeImpl* attr)
+{
+    const QualifiedName* an = attr->name;
+    const QualifiedName* en = element->name;
+    QString declared;
+    if (an->qname == QLatin1String("xmlns"))
+        declared = QString();
+    else if (an->prefix == QLatin1String("xmlns"))
+        declared = an->local;
+    else
+        return;
+    if (declared == en->prefix && attr->value != en->uri)
+        fail("The namespace declaration contradicts the namespace of the element's own name.");
+}
+
+} // namespace
+
+NodeImpl* setAttributeNode(NodeImpl* element, NodeImpl* attr)
+{
+    if (element->readOnly())
+        fail("This node is read-only and cannot be modified.");
+    if (attr->type != DomNodeType::Attribute)
+        fail("Only an attribute can be set as an attribute.");
+    if (attr->parent == element)
+        return nullptr;
+    if (attr->parent)
+        fail("The attribute belongs to another element; remove it there first.");
+    checkDeclarationFits(element, attr);
+    auto& attrs = asElement(element)->attrs;
+    adopt(attr, element->doc);
+    attr->parent = element;
+    touch(element);
+    for (auto& slot : attrs) {
+        if (slot->name->qname == attr->name->qname) {
+            NodeImpl* old = slot;
+            slot = attr;
+            old->parent = nullptr;
+            return old;
+        }
+    }
+    attrs.push_back(attr);
+    return nullptr;
+}
+
+NodeImpl* removeAttributeNode(NodeImpl* element, NodeImpl* attr)
+{
+    if (element->readOnly())
+        fail("This node is read-only and cannot be modified.");
+    auto& attrs = asElement(element)->attrs;
+    for (auto it = attrs.begin(); it != attrs.end(); ++it) {
+        if (*it == attr) {
+            attrs.erase(it);
+            attr->parent = nullptr;
+            touch(element);
+            restoreDefault(element, attr->name->qname);
+            return attr;
+        }
+    }
+    fail("The attribute does not belong to this element.");
+}
+
+void restoreDefault(NodeImpl* element, const QString& qname)
+{
+    DocImpl* doc = element->doc;
+    auto it = doc->attrDefaults.constFind(element->name->qname);
+    if (it == doc->attrDefaults.constEnd())
+        return;
+    for (const AttrDefault& def : *it) {
+        if (def.name->qname == qname) {
+            NodeImpl* a = newNode(doc, DomNodeType::Attribute, def.name, def.value);
+            a->flags = 0;
+            a->parent = element;
+            asElement(element)->attrs.push_back(a);
+            return;
+        }
+    }
+}
+
+const QualifiedName* checkedName(const QString& qname, const QString& uri)
+{
+    bool hasPrefix = false;
+    if (!names::isName(qname))
+        throw DomError(hr::E_INVALIDARG, QStringLiteral("'%1' is not a valid XML name.").arg(qname));
+    if (qname.contains(QLatin1Char(':')) && !names::parseQName(qname, &hasPrefix))
+        throw DomError(hr::E_INVALIDARG,
+                       QStringLiteral("'%1' is not a valid qualified name.").arg(qname));
+    return QualifiedName::intern(qname, uri);
+}
+
+NodeImpl* makeAttribute(DocImpl* doc, const QString& qname, const QString& uri, const QString& value)
+{
+    QString u = uri;
+    if (qname == QLatin1String("xmlns") || qname.startsWith(QLatin1String("xmlns:")))
+        u = xmlnsNamespaceUri();
+    else if (qname.startsWith(QLatin1String("xml:")))
+        u = xmlNamespaceUri();
+    const QualifiedName* name = checkedName(qname, u);
+    return newNode(doc, DomNodeType::Attribute, name, value);
+}
+
+void checkData(DomNodeType type, const QString& data, const QString& target)
+{
+    if (!names::isXmlText(data))
+        fail("The text contains a character that XML does not allow.");
+    switch (type) {
+    case DomNodeType::CDataSection:
+        if (data.contains(QLatin1String("]]>")))
+            fail("A CDATA section cannot contain ']]>'.");
+        break;
+    case DomNodeType::Comment:
+        if (data.contains(QLatin1String("--")) || data.endsWith(QLatin1Char('-')))
+            fail("A comment cannot contain '--' or end with '-'.");
+        break;
+    case DomNodeType::ProcessingInstruction: {
+        if (data.contains(QLatin1String("?>")))
+            fail("Processing instruction data cannot contain '?>'.");
+        if (target == QLatin1String("xml")) {
+            // version="…" [encoding="…"] [standalone="…"], in this order.
+            static const char* const order[] = {"version", "encoding", "standalone"};
+            int next = 0;
+            int i = 0;
+            const int n = int(data.size());
+            bool sawVersion = false;
+            while (true) {
+                while (i < n && names::isWhitespace(data.at(i)))
+                    ++i;
+                if (i == n)
+                    break;
+                int j = i;
+                while (j < n && data.at(j) != QLatin1Char('=') && !names::isWhitespace(data.at(j)))
+                    ++j;
+                const QString key = data.mid(i, j - i);
+                while (j < n && names::isWhitespace(data.at(j)))
+                    ++j;
+                if (j >= n || data.at(j) != QLatin1Char('='))
+                    fail("The XML declaration is not valid.");
+                ++j;
+                while (j < n && names::isWhitespace(data.at(j)))
+                    ++j;
+                if (j >= n || (data.at(j) != QLatin1Char('"') && data.at(j) != QLatin1Char('\'')))
+                    fail("The XML declaration is not valid.");
+                const QChar quote = data.at(j);
+                const int close = int(data.indexOf(quote, j + 1));
+                if (close < 0)
+                    fail("The XML declaration is not valid.");
+                int k = next;
+                while (k < 3 && key != QLatin1String(order[k]))
+                    ++k;
+                if (k == 3 || (k > 0 && !sawVersion))
+                    fail("The XML declaration is not valid.");
+                sawVersion = true;
+                next = k + 1;
+                i = close + 1;
+                if (i < n && !names::isWhitespace(data.at(i)))
+                    fail("The XML declaration is not valid.");
+            }
+            if (!sawVersion)
+                fail("The XML declaration must start with a version.");
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+QString nodeName(const NodeImpl* n)
+{
+    switch (n->type) {
+    case DomNodeType::Text:
+        return QStringLiteral("#text");
+    case DomNodeType::CDataSection:
+        return QStringLiteral("#cdata-section");
+    case DomNodeType::Comment:
+        return QStringLiteral("#comment");
+    case DomNodeType::Document:
+        return QStringLiteral("#document");
+    case DomNodeType::DocumentFragment:
+        return QStringLiteral("#document-fragment");
+    default:
+        return n->name ? n->name->qname : QString();
+    }
+}
+
+namespace {
+void appendText(const NodeImpl* n, QString& out)
+{
+    for (const NodeImpl* c = n->first; c; c = c->next) {
+        switch (c->type) {
+        case DomNodeType::Text:
+        case DomNodeType::CDataSection:
+            out += c->value;
+            break;
+        case DomNodeType::Element:
+        case DomNodeType::EntityReference:
+            appendText(c, out);
+            break;
+        default:
+            break;
+        }
+    }
+}
+} // namespace
+
+QString textOf(const NodeImpl* n)
+{
+    switch (n->type) {
+    case DomNodeType::Text:
+    case DomNodeType::CDataSection:
+    case DomNodeType::Comment:
+    case DomNodeType::ProcessingInstruction:
+    case DomNodeType::Attribute:
+        return n->value;
+    case DomNodeType::DocumentType:
+    case DomNodeType::Notation:
+        return QString();
+    default: {
+        if (n->first && !n->first->next && n->first->type == DomNodeType::Text)
+            return n->first->value;
+        QString out;
+        appendText(n, out);
+        return out;
+    }
+    }
+}
+
+} // namespace qrx::xml::detail

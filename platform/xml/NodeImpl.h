@@ -1,0 +1,164 @@
+#pragma once
+
+// Internal node storage of the DOM layer. Only platform/xml (and its xpath/ engine)
+// includes this; everyone else uses the Dom* handle classes.
+//
+// Ownership: parents own children, elements own attributes, a document type owns its
+// entities and notations. A node also lives while DomNode handles point at it
+// (`handles`); a document lives while any handle points at it or at a node it owns
+// (`DocImpl::pins`). Nodes never hold handles, so there are no cycles.
+
+#include "platform/xml/DomNodeType.h"
+#include "platform/xml/XmlNames.h"
+
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+struct _xmlDoc;
+
+namespace qrx::xml {
+struct DomParseError;
+}
+
+namespace qrx::xml::detail {
+
+struct DocImpl;
+
+enum NodeFlag : quint8 {
+    FlagSpecified = 1, // attributes: false only for DTD defaults
+    FlagReadOnly = 2, // inside an entity reference or a document type
+    FlagIsId = 4, // attributes declared as ID
+};
+
+struct NodeImpl
+{
+    NodeImpl* parent = nullptr; // owner element for attributes; the document type for entities
+    NodeImpl* first = nullptr;
+    NodeImpl* last = nullptr;
+    NodeImpl* prev = nullptr;
+    NodeImpl* next = nullptr;
+    DocImpl* doc = nullptr; // owner document; a document points at itself
+    const QualifiedName* name = nullptr; // elements, attributes, PI targets, entity names...
+    QString value; // character data, attribute value, PI data
+    quint64 id = 0;
+    quint32 handles = 0;
+    DomNodeType type = DomNodeType::Element;
+    quint8 flags = FlagSpecified;
+
+    bool readOnly() const { return flags & FlagReadOnly; }
+};
+
+struct ElementImpl : NodeImpl
+{
+    std::vector<NodeImpl*> attrs;
+};
+
+// Entities and notations.
+struct EntityImpl : NodeImpl
+{
+    QString publicId;
+    QString systemId;
+    QString notationName;
+};
+
+struct DoctypeImpl : NodeImpl
+{
+    QString publicId;
+    QString systemId;
+    QString text; // the DOCTYPE as written
+    std::vector<NodeImpl*> entities;
+    std::vector<NodeImpl*> notations;
+};
+
+struct AttrDefault
+{
+    const QualifiedName* name;
+    QString value;
+};
+
+struct MirrorCache;
+
+struct DocImpl : NodeImpl
+{
+    qint64 pins = 0;
+    quint64 stamp = 0;
+    bool async = false;
+    bool resolveExternals = false;
+    bool validateOnParse = false;
+    bool preserveWhiteSpace = false;
+    bool xslPattern = false;
+    QString selectionNamespaces;
+    QString url;
+    DomParseError* parseError = nullptr;
+    // DTD attribute defaults by element qualified name, kept for reappearing defaults.
+    QHash<QString, std::vector<AttrDefault>> attrDefaults;
+    MirrorCache* mirror = nullptr;
+
+    DocImpl();
+    ~DocImpl();
+};
+
+// Creation. New nodes have no handles and no parent; the caller wraps them at once.
+NodeImpl* newNode(DocImpl* doc, DomNodeType type, const QualifiedName* name, const QString& value);
+DocImpl* newDocument();
+quint64 nextStamp();
+
+// Handles.
+void retain(NodeImpl* n);
+void release(NodeImpl* n);
+
+// Bumps the modification stamp of the node's document.
+void touch(NodeImpl* n);
+
+// Frees a node that has neither handles nor a parent, detaching held descendants.
+void destroyTree(NodeImpl* n);
+// Unlinks a child from its parent (no checks) and frees it when nothing holds it.
+void unlinkChild(NodeImpl* child);
+void detachAndMaybeFree(NodeImpl* child);
+// Links `child` (detached, same document) before `ref` (null: at the end).
+void linkBefore(NodeImpl* parent, NodeImpl* child, NodeImpl* ref);
+// Moves a detached subtree into another document, moving its handle counts.
+void adopt(NodeImpl* n, DocImpl* to);
+void setReadOnlyDeep(NodeImpl* n);
+void clearReadOnlyOutsideReferences(NodeImpl* n);
+
+// Checked tree operations (throw DomError).
+NodeImpl* insertBefore(NodeImpl* parent, NodeImpl* newChild, NodeImpl* ref);
+NodeImpl* replaceChild(NodeImpl* parent, NodeImpl* newChild, NodeImpl* oldChild);
+NodeImpl* removeChild(NodeImpl* parent, NodeImpl* oldChild);
+NodeImpl* cloneNode(const NodeImpl* n, bool deep, DocImpl* into);
+
+// Attributes.
+NodeImpl* findAttr(const NodeImpl* element, const QString& qname);
+NodeImpl* setAttributeNode(NodeImpl* element, NodeImpl* attr);
+NodeImpl* removeAttributeNode(NodeImpl* element, NodeImpl* attr);
+void restoreDefault(NodeImpl* element, const QString& qname);
+NodeImpl* makeAttribute(DocImpl* doc, const QString& qname, const QString& uri, const QString& value);
+
+// Names and values.
+QString nodeName(const NodeImpl* n);
+QString textOf(const NodeImpl* n);
+bool isAncestorOrSelf(const NodeImpl* ancestor, const NodeImpl* n);
+
+// Throws the refusal for invalid character data of the given type.
+void checkData(DomNodeType type, const QString& data, const QString& target = {});
+const QualifiedName* checkedName(const QString& qname, const QString& uri);
+
+inline ElementImpl* asElement(NodeImpl* n) { return static_cast<ElementImpl*>(n); }
+inline const ElementImpl* asElement(const NodeImpl* n) { return static_cast<const ElementImpl*>(n); }
+
+// Children as XPath sees them: entity references are replaced by their children.
+template<class F>
+void forEachTransparentChild(const NodeImpl* n, F&& f)
+{
+    for (const NodeImpl* c = n->first; c; c = c->next) {
+        if (c->type == DomNodeType::EntityReference)
+            forEachTransparentChild(c, f);
+        else
+            f(const_cast<NodeImpl*>(c));
+    }
+}
+
+} // namespace qrx::xml::detail

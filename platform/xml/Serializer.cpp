@@ -1,0 +1,375 @@
+#include "platform/xml/Serializer.h"
+
+#include "platform/xml/DomDocument.h"
+#include "platform/xml/NodeImpl.h"
+#include "platform/xml/XmlGlobal.h"
+
+#include <QSaveFile>
+
+#include <libxml/encoding.h>
+#include <libxml/tree.h>
+
+#include <cerrno>
+
+namespace qrx::xml {
+
+using namespace detail;
+
+namespace {
+
+struct Binding
+{
+    QString prefix;
+    QString uri;
+};
+
+class Writer
+{
+public:
+    QString out;
+
+    void node(const NodeImpl* n)
+    {
+        switch (n->type) {
+        case DomNodeType::Element:
+            element(n);
+            break;
+        case DomNodeType::Attribute:
+            out += n->name->qname;
+            out += QLatin1String("=\"");
+            escapeAttr(n->value);
+            out += QLatin1Char('"');
+            break;
+        case DomNodeType::Text:
+            escapeText(n->value);
+            break;
+        case DomNodeType::CDataSection:
+            out += QLatin1String("<![CDATA[");
+            out += n->value;
+            out += QLatin1String("]]>");
+            break;
+        case DomNodeType::Comment:
+            out += QLatin1String("<!--");
+            out += n->value;
+            out += QLatin1String("-->");
+            break;
+        case DomNodeType::ProcessingInstruction:
+            out += QLatin1String("<?");
+            out += n->name->qname;
+            if (!n->value.isEmpty()) {
+                out += QLatin1Char(' ');
+                out += n->value;
+            }
+            out += QLatin1String("?>");
+            break;
+        case DomNodeType::EntityReference:
+            out += QLatin1Char('&');
+            out += n->name->qname;
+            out += QLatin1Char(';');
+            break;
+        case DomNodeType::DocumentType:
+            doctype(static_cast<const DoctypeImpl*>(n));
+            break;
+        case DomNodeType::Entity:
+            entity(static_cast<const EntityImpl*>(n));
+            break;
+        case DomNodeType::Notation: {
+            auto* e = static_cast<const EntityImpl*>(n);
+            out += QLatin1String("<!NOTATION ") + n->name->qname;
+            externalId(e->publicId, e->systemId);
+            out += QLatin1Char('>');
+            break;
+        }
+        case DomNodeType::Document:
+            for (const NodeImpl* c = n->first; c; c = c->next) {
+                node(c);
+                out += QLatin1String("\r\n");
+            }
+            break;
+        case DomNodeType::DocumentFragment:
+            for (const NodeImpl* c = n->first; c; c = c->next)
+                node(c);
+            break;
+        }
+    }
+
+private:
+    std::vector<Binding> scope;
+
+    QString lookup(const QString& prefix, bool* found) const
+    {
+        if (prefix == QLatin1String("xml")) {
+            *found = true;
+            return xmlNamespaceUri();
+        }
+        for (auto it = scope.rbegin(); it != scope.rend(); ++it) {
+            if (it->prefix == prefix) {
+                *found = true;
+                return it->uri;
+            }
+        }
+        *found = false;
+        return QString();
+    }
+
+    void element(const NodeImpl* e)
+    {
+        const size_t mark = scope.size();
+        const auto& attrs = asElement(e)->attrs;
+        out += QLatin1Char('<');
+        out += e->name->qname;
+        // Declarations written on the element come into scope first.
+        for (const NodeImpl* a : attrs) {
+            if (a->name->uri == xmlnsNamespaceUri() && (a->flags & FlagSpecified)) {
+                const QString prefix = a->name->qname == QLatin1String("xmlns") ? QString() : a->name->local;
+                scope.push_back({prefix, a->value});
+            }
+        }
+        auto declare = [&](const QString& prefix, const QString& uri) {
+            out += prefix.isEmpty() ? QStringLiteral(" xmlns=\"") : QStringLiteral(" xmlns:") + prefix + QLatin1String("=\"");
+            escapeAttr(uri);
+            out += QLatin1Char('"');
+            scope.push_back({prefix, uri});
+        };
+        {
+            bool found = false;
+            const QString bound = lookup(e->name->prefix, &found);
+            if (e->name->prefix.isEmpty()) {
+                if (bound != e->name->uri)
+                    declare(QString(), e->name->uri);
+            } else if ((!found || bound != e->name->uri) && !e->name->uri.isEmpty()) {
+                declare(e->name->prefix, e->name->uri);
+            }
+        }
+        for (const NodeImpl* a : attrs) {
+            if (!(a->flags & FlagSpecified))
+                continue;
+            const QualifiedName* an = a->name;
+            if (!an->prefix.isEmpty() && an->uri != xmlnsNamespaceUri() && !an->uri.isEmpty()) {
+                bool found = false;
+                const QString bound = lookup(an->prefix, &found);
+                if (!found || bound != an->uri)
+                    declare(an->prefix, an->uri);
+            }
+            out += QLatin1Char(' ');
+            out += an->qname;
+            out += QLatin1String("=\"");
+            escapeAttr(a->value);
+            out += QLatin1Char('"');
+        }
+        if (!e->first) {
+            out += QLatin1String("/>");
+        } else {
+            out += QLatin1Char('>');
+            for (const NodeImpl* c = e->first; c; c = c->next)
+                node(c);
+            out += QLatin1String("</");
+            out += e->name->qname;
+            out += QLatin1Char('>');
+        }
+        scope.resize(mark);
+    }
+
+    void escapeText(const QString& s)
+    {
+        const QChar* p = s.constData();
+        const qsizetype n = s.size();
+        qsizetype run = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = p[i].unicode();
+            const char* rep = nullptr;
+            switch (c) {
+            case '&': rep = "&amp;"; break;
+            case '<': rep = "&lt;"; break;
+            case '>': rep = "&gt;"; break;
+            case '\r': rep = "&#13;"; break;
+            default: continue;
+            }
+            out.append(p + run, i - run);
+            out += QLatin1String(rep);
+            run = i + 1;
+        }
+        out.append(p + run, n - run);
+    }
+
+    void escapeAttr(const QString& s)
+    {
+        const QChar* p = s.constData();
+        const qsizetype n = s.size();
+        qsizetype run = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = p[i].unicode();
+            const char* rep = nullptr;
+            switch (c) {
+            case '&': rep = "&amp;"; break;
+            case '<': rep = "&lt;"; break;
+            case '"': rep = "&quot;"; break;
+            case '\t': rep = "&#9;"; break;
+            case '\n': rep = "&#10;"; break;
+            case '\r': rep = "&#13;"; break;
+            default: continue;
+            }
+            out.append(p + run, i - run);
+            out += QLatin1String(rep);
+            run = i + 1;
+        }
+        out.append(p + run, n - run);
+    }
+
+    void externalId(const QString& publicId, const QString& systemId)
+    {
+        if (!publicId.isEmpty())
+            out += QLatin1String(" PUBLIC \"") + publicId + QLatin1String("\" \"") + systemId + QLatin1Char('"');
+        else if (!systemId.isEmpty())
+            out += QLatin1String(" SYSTEM \"") + systemId + QLatin1Char('"');
+    }
+
+    void doctype(const DoctypeImpl* dt)
+    {
+        if (!dt->text.isEmpty()) {
+            out += dt->text;
+            return;
+        }
+        out += QLatin1String("<!DOCTYPE ") + dt->name->qname;
+        externalId(dt->publicId, dt->systemId);
+        out += QLatin1Char('>');
+    }
+
+    void entity(const EntityImpl* e)
+    {
+        out += QLatin1String("<!ENTITY ") + e->name->qname;
+        if (e->publicId.isEmpty() && e->systemId.isEmpty()) {
+            Writer inner;
+            for (const NodeImpl* c = e->first; c; c = c->next)
+                inner.node(c);
+            out += QLatin1String(" \"") + inner.out.replace(QLatin1Char('"'), QLatin1String("&quot;")) + QLatin1Char('"');
+        } else {
+            externalId(e->publicId, e->systemId);
+            if (!e->notationName.isEmpty())
+                out += QLatin1String(" NDATA ") + e->notationName;
+        }
+        out += QLatin1Char('>');
+    }
+};
+
+QString declaredEncodingOf(const NodeImpl* doc)
+{
+    const NodeImpl* first = doc->first;
+    if (!first || first->type != DomNodeType::ProcessingInstruction || first->name->qname != QLatin1String("xml"))
+        return QString();
+    const QString& d = first->value;
+    const qsizetype at = d.indexOf(QLatin1String("encoding"));
+    if (at < 0)
+        return QString();
+    qsizetype i = at + 8;
+    while (i < d.size() && (names::isWhitespace(d.at(i)) || d.at(i) == QLatin1Char('=')))
+        ++i;
+    if (i >= d.size() || (d.at(i) != QLatin1Char('"') && d.at(i) != QLatin1Char('\'')))
+        return QString();
+    const qsizetype close = d.indexOf(d.at(i), i + 1);
+    if (close < 0)
+        return QString();
+    return d.mid(i + 1, close - i - 1);
+}
+
+HResult fileErrorCode(QFileDevice::FileError err, int errnum)
+{
+    switch (errnum) {
+    case ENOENT:
+        return hr::PathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return hr::AccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+        return hr::DiskFull;
+    case EBUSY:
+    case ETXTBSY:
+        return hr::SharingViolation;
+    default:
+        break;
+    }
+    switch (err) {
+    case QFileDevice::PermissionsError:
+        return hr::AccessDenied;
+    case QFileDevice::ResourceError:
+        return hr::DiskFull;
+    case QFileDevice::OpenError:
+        return hr::PathNotFound;
+    default:
+        return hr::E_FAIL;
+    }
+}
+
+QByteArray encodeWithLibxml(const QString& text, const QString& encoding)
+{
+    xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(encoding.toLatin1().constData());
+    if (!handler)
+        throw DomError(hr::E_FAIL, QStringLiteral("The encoding '%1' is not supported.").arg(encoding));
+    const QByteArray utf8 = text.toUtf8();
+    xmlBufferPtr in = xmlBufferCreateStatic(const_cast<char*>(utf8.constData()), size_t(utf8.size()));
+    xmlBufferPtr out = xmlBufferCreate();
+    QByteArray result;
+    bool ok = false;
+    if (in && out) {
+        // Characters the encoding lacks become character references.
+        ok = xmlCharEncOutFunc(handler, out, in) >= 0 || xmlBufferLength(out) > 0;
+        result = QByteArray(reinterpret_cast<const char*>(xmlBufferContent(out)), xmlBufferLength(out));
+    }
+    if (out)
+        xmlBufferFree(out);
+    if (in)
+        xmlBufferFree(in);
+    xmlCharEncCloseFunc(handler);
+    if (!ok && !text.isEmpty())
+        throw DomError(hr::E_FAIL, QStringLiteral("The document could not be encoded as '%1'.").arg(encoding));
+    return result;
+}
+
+} // namespace
+
+QString serializeNode(const NodeImpl* node)
+{
+    Writer w;
+    w.node(node);
+    return w.out;
+}
+
+void saveDocument(const DomDocument& document, const QString& path)
+{
+    const NodeImpl* doc = document.impl();
+    const QString text = serializeNode(doc);
+    const QString encoding = declaredEncodingOf(doc);
+    QByteArray bytes;
+    const QString upper = encoding.toUpper();
+    if (encoding.isEmpty() || upper == QLatin1String("UTF-8") || upper == QLatin1String("UTF8")) {
+        bytes = text.toUtf8();
+    } else if (upper == QLatin1String("UTF-16")) {
+        bytes.reserve(text.size() * 2 + 2);
+        bytes.append(char(0xFF)).append(char(0xFE));
+        for (QChar c : text) {
+            const char16_t u = c.unicode();
+            bytes.append(char(u & 0xFF)).append(char(u >> 8));
+        }
+    } else {
+        global::ensureInitialized();
+        bytes = encodeWithLibxml(text, encoding);
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw DomError(fileErrorCode(file.error(), errno),
+                       QStringLiteral("Cannot write '%1': %2").arg(path, file.errorString()));
+    if (file.write(bytes) != bytes.size()) {
+        const int e = errno;
+        const auto err = file.error();
+        const QString msg = file.errorString();
+        file.cancelWriting();
+        throw DomError(fileErrorCode(err, e), QStringLiteral("Cannot write '%1': %2").arg(path, msg));
+    }
+    if (!file.commit())
+        throw DomError(fileErrorCode(file.error(), errno),
+                       QStringLiteral("Cannot write '%1': %2").arg(path, file.errorString()));
+}
+
+} // namespace qrx::xml

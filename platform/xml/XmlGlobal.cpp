@@ -1,0 +1,176 @@
+#include "platform/xml/XmlGlobal.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <libxml/catalog.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
+#include <libxslt/security.h>
+#include <libxslt/xslt.h>
+#include <libxslt/xsltutils.h>
+
+#include <malloc.h>
+
+namespace qrx::xml::global {
+
+namespace {
+
+ErrorCollector* g_current = nullptr;
+bool g_externalsAllowed = true;
+xsltSecurityPrefsPtr g_secPrefs = nullptr;
+xmlExternalEntityLoader g_defaultLoader = nullptr;
+
+void structuredError(void*, xmlErrorPtr error)
+{
+    if (!g_current || !error)
+        return;
+    ErrorRecord r;
+    r.domain = error->domain;
+    r.code = error->code;
+    r.level = error->level;
+    r.line = error->line;
+    r.column = error->int2;
+    r.message = QString::fromUtf8(error->message ? error->message : "").trimmed();
+    r.file = QString::fromUtf8(error->file ? error->file : "");
+    g_current->records.push_back(std::move(r));
+}
+
+void genericError(void*, const char*, ...)
+{
+    // Everything arrives through the structured handler; keep stderr quiet.
+}
+
+void xsltGenericError(void*, const char* msg, ...)
+{
+    if (!g_current || !msg)
+        return;
+    char buf[2048];
+    va_list args;
+    va_start(args, msg);
+    vsnprintf(buf, sizeof buf, msg, args);
+    va_end(args);
+    // libxslt sends messages in pieces; append to a running XSLT record.
+    if (!g_current->records.empty() && g_current->records.back().domain == XML_FROM_XSLT
+        && !g_current->records.back().message.endsWith(QLatin1Char('\n'))) {
+        g_current->records.back().message += QString::fromUtf8(buf);
+        return;
+    }
+    ErrorRecord r;
+    r.domain = XML_FROM_XSLT;
+    r.level = XML_ERR_ERROR;
+    r.message = QString::fromUtf8(buf);
+    g_current->records.push_back(std::move(r));
+}
+
+xmlParserInputPtr entityLoader(const char* url, const char* id, xmlParserCtxtPtr ctxt)
+{
+    if (!url || !g_externalsAllowed)
+        return nullptr;
+    bool refused = false;
+    const QString path = localPathForUrl(QString::fromUtf8(url), &refused);
+    if (refused) {
+        if (g_current) {
+            g_current->refusedUrls.push_back(QString::fromUtf8(url));
+            ErrorRecord r;
+            r.domain = XML_FROM_IO;
+            r.code = XML_IO_LOAD_ERROR;
+            r.level = XML_ERR_WARNING;
+            if (ctxt && ctxt->input) {
+                r.line = ctxt->input->line;
+                r.column = ctxt->input->col;
+            }
+            r.message = QStringLiteral("Refused to load external resource \"%1\": only local files "
+                                       "are read.")
+                            .arg(QString::fromUtf8(url));
+            r.file = QString::fromUtf8(url);
+            g_current->records.push_back(std::move(r));
+        }
+        return nullptr;
+    }
+    if (!QFileInfo::exists(path) && g_current)
+        g_current->missingUrls.push_back(QString::fromUtf8(url));
+    const QByteArray local = QFile::encodeName(path);
+    return g_defaultLoader(local.constData(), id, ctxt);
+}
+
+} // namespace
+
+CollectorScope::CollectorScope(ErrorCollector* collector) : m_previous(g_current)
+{
+    g_current = collector;
+}
+
+CollectorScope::~CollectorScope() { g_current = m_previous; }
+
+ErrorCollector* currentCollector() { return g_current; }
+
+ExternalsScope::ExternalsScope(bool allowed) : m_previous(g_externalsAllowed)
+{
+    g_externalsAllowed = allowed;
+}
+
+ExternalsScope::~ExternalsScope() { g_externalsAllowed = m_previous; }
+
+QString localPathForUrl(const QString& url, bool* refused)
+{
+    *refused = false;
+    const qsizetype colon = url.indexOf(QLatin1Char(':'));
+    // A scheme is letters before the colon; "C:" style drive letters do not occur here.
+    if (colon > 1) {
+        const QString scheme = url.left(colon).toLower();
+        bool isScheme = true;
+        for (QChar c : scheme) {
+            if (!(c.isLetterOrNumber() || c == QLatin1Char('+') || c == QLatin1Char('-')
+                  || c == QLatin1Char('.'))) {
+                isScheme = false;
+                break;
+            }
+        }
+        if (isScheme) {
+            if (scheme == QLatin1String("file")) {
+                const QUrl u(url);
+                if (!u.host().isEmpty() && u.host() != QLatin1String("localhost")) {
+                    *refused = true;
+                    return {};
+                }
+                return u.toLocalFile();
+            }
+            *refused = true;
+            return {};
+        }
+    }
+    return url;
+}
+
+void* xsltSecurityPrefs() { return g_secPrefs; }
+
+void ensureInitialized()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    // Keep freed memory for the next large tree instead of returning it at once.
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+    mallopt(M_TOP_PAD, 16 * 1024 * 1024);
+    xmlInitParser();
+    xsltInit();
+    xmlSetStructuredErrorFunc(nullptr, structuredError);
+    xmlSetGenericErrorFunc(nullptr, genericError);
+    xsltSetGenericErrorFunc(nullptr, xsltGenericError);
+    xmlCatalogSetDefaults(XML_CATA_ALLOW_NONE);
+    g_defaultLoader = xmlGetExternalEntityLoader();
+    xmlSetExternalEntityLoader(entityLoader);
+
+    g_secPrefs = xsltNewSecurityPrefs();
+    xsltSetSecurityPrefs(g_secPrefs, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
+    xsltSetSecurityPrefs(g_secPrefs, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
+    xsltSetSecurityPrefs(g_secPrefs, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
+    xsltSetSecurityPrefs(g_secPrefs, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
+    xsltSetDefaultSecurityPrefs(g_secPrefs);
+}
+
+} // namespace qrx::xml::global

@@ -1,0 +1,272 @@
+#include "platform/xml/Xslt.h"
+
+#include "platform/xml/DomDocument.h"
+#include "platform/xml/Loader.h"
+#include "platform/xml/Mirror.h"
+#include "platform/xml/NodeImpl.h"
+#include "platform/xml/XmlGlobal.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <libxml/tree.h>
+#include <libxml/xpathInternals.h>
+#include <libxslt/documents.h>
+#include <libxslt/extensions.h>
+#include <libxslt/extra.h>
+#include <libxslt/security.h>
+#include <libxslt/transform.h>
+#include <libxslt/xslt.h>
+#include <libxslt/xsltInternals.h>
+#include <libxslt/xsltutils.h>
+
+namespace qrx::xml::xslt {
+
+using namespace detail;
+
+namespace {
+
+const char* const kInternalNs = "urn:x-quorix:internal";
+// Path-like, so libxslt's security check treats it as a (permitted) local read; the
+// document loader serves it from memory and never touches the file system for it.
+const char* const kUserSheetUri = "/.qrx-internal/user-sheet.xsl";
+const char* const kWrapperUri = "/.qrx-internal/wrapper.xsl";
+const char* const kMsxslNs = "urn:schemas-microsoft-com:xslt";
+
+struct RunState
+{
+    xmlDocPtr userSheet = nullptr; // served to xsl:import under kUserSheetUri
+    xmlNodePtr start = nullptr; // the node the transform starts at
+};
+RunState* g_run = nullptr;
+
+xsltDocLoaderFunc g_defaultDocLoader = nullptr;
+
+xmlDocPtr docLoader(const xmlChar* uri, xmlDictPtr dict, int options, void* ctxt, xsltLoadType type)
+{
+    if (g_run && g_run->userSheet && xmlStrEqual(uri, reinterpret_cast<const xmlChar*>(kUserSheetUri))) {
+        xmlDocPtr d = g_run->userSheet;
+        g_run->userSheet = nullptr; // the imported sheet takes ownership
+        return d;
+    }
+    return g_defaultDocLoader(uri, dict, options | XML_PARSE_NONET, ctxt, type);
+}
+
+void startFunction(xmlXPathParserContextPtr ctxt, int nargs)
+{
+    if (nargs != 0 || !g_run || !g_run->start) {
+        xmlXPathSetArityError(ctxt);
+        return;
+    }
+    valuePush(ctxt, xmlXPathNewNodeSet(g_run->start));
+}
+
+void ensureRegistered()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    global::ensureInitialized();
+    g_defaultDocLoader = xsltDocDefaultLoader;
+    xsltSetLoaderFunc(docLoader);
+    xsltRegisterExtModuleFunction(reinterpret_cast<const xmlChar*>("node-set"),
+                                  reinterpret_cast<const xmlChar*>(kMsxslNs), xsltFunctionNodeSet);
+}
+
+[[noreturn]] void failWith(const global::ErrorCollector& errors, const char* fallback)
+{
+    QString msg;
+    for (const auto& r : errors.records) {
+        if (r.level >= 2 || r.domain == XML_FROM_XSLT) {
+            if (!msg.isEmpty())
+                msg += QLatin1Char(' ');
+            msg += r.message.trimmed();
+        }
+    }
+    if (msg.isEmpty())
+        msg = QString::fromLatin1(fallback);
+    throw DomError(hr::E_FAIL, msg);
+}
+
+bool usesScript(xmlNodePtr n)
+{
+    for (; n; n = n->next) {
+        if (n->type == XML_ELEMENT_NODE && n->ns
+            && xmlStrEqual(n->ns->href, reinterpret_cast<const xmlChar*>(kMsxslNs))
+            && xmlStrEqual(n->name, reinterpret_cast<const xmlChar*>("script")))
+            return true;
+        if (n->type == XML_ELEMENT_NODE && usesScript(n->children))
+            return true;
+    }
+    return false;
+}
+
+// The style sheet as a libxml2 document of its own.
+xmlDocPtr styleSheetDoc(const DomNode& sheet)
+{
+    NodeImpl* s = sheet.impl();
+    if (s->type == DomNodeType::Document) {
+        Mirror m(s, false);
+        xmlDocPtr d = m.release();
+        if (!static_cast<DocImpl*>(s)->url.isEmpty())
+            d->URL = xmlStrdup(reinterpret_cast<const xmlChar*>(QFile::encodeName(static_cast<DocImpl*>(s)->url).constData()));
+        return d;
+    }
+    if (s->type != DomNodeType::Element)
+        throw DomError(hr::E_FAIL, QStringLiteral("The style sheet must be a document or an element."));
+    // An element inside a larger document: copy it into a document of its own, with the
+    // namespace declarations in scope.
+    Mirror whole(Mirror::topOf(s), true);
+    xmlNodePtr x = whole.find(s);
+    if (!x)
+        throw DomError(hr::E_FAIL, QStringLiteral("The style sheet element could not be copied."));
+    xmlDocPtr d = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+    xmlNodePtr copy = xmlDocCopyNode(x, d, 1);
+    xmlDocSetRootElement(d, copy);
+    xmlReconciliateNs(d, copy);
+    const QString url = s->doc->url;
+    if (!url.isEmpty())
+        d->URL = xmlStrdup(reinterpret_cast<const xmlChar*>(QFile::encodeName(url).constData()));
+    return d;
+}
+
+struct Result
+{
+    xmlDocPtr doc = nullptr;
+    xsltStylesheetPtr style = nullptr;
+    ~Result()
+    {
+        if (doc)
+            xmlFreeDoc(doc);
+        if (style)
+            xsltFreeStylesheet(style);
+    }
+};
+
+void run(const DomNode& source, const DomNode& sheet, Result& result, global::ErrorCollector& errors)
+{
+    ensureRegistered();
+    NodeImpl* src = source.impl();
+    xmlDocPtr sheetDoc = styleSheetDoc(sheet);
+    if (usesScript(sheetDoc->children)) {
+        xmlFreeDoc(sheetDoc);
+        throw DomError(hr::E_FAIL, QStringLiteral("Script blocks (msxsl:script) in style sheets are not supported."));
+    }
+
+    // A fresh mirror of the source: libxslt changes its input (xsl:strip-space).
+    Mirror mirror(Mirror::topOf(src), true);
+    xmlNodePtr start = mirror.find(src);
+    if (!start)
+        throw DomError(hr::E_FAIL, QStringLiteral("The transform cannot start at this node."));
+    xmlDocPtr input = mirror.doc();
+    const QString url = src->doc->url;
+    if (!url.isEmpty())
+        input->URL = xmlStrdup(reinterpret_cast<const xmlChar*>(QFile::encodeName(url).constData()));
+
+    RunState state;
+    RunState* previous = g_run;
+    g_run = &state;
+    struct Restore
+    {
+        RunState* prev;
+        RunState* state;
+        ~Restore()
+        {
+            if (state->userSheet)
+                xmlFreeDoc(state->userSheet);
+            g_run = prev;
+        }
+    } restore{previous, &state};
+
+    const bool atRoot = start == reinterpret_cast<xmlNodePtr>(input);
+    if (atRoot) {
+        result.style = xsltParseStylesheetDoc(sheetDoc);
+        if (!result.style)
+            failWith(errors, "The document is not a style sheet.");
+    } else {
+        // Apply the templates to the start node while "/" stays the document root: a
+        // wrapper imports the user's sheet and starts at qx:start().
+        state.userSheet = sheetDoc;
+        state.start = start;
+        const QByteArray wrapper = QByteArray(
+            "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
+            "xmlns:qx=\"") + kInternalNs + "\" exclude-result-prefixes=\"qx\">"
+            "<xsl:import href=\"" + kUserSheetUri + "\"/>"
+            "<xsl:template match=\"/\"><xsl:apply-templates select=\"qx:start()\"/></xsl:template>"
+            "</xsl:stylesheet>";
+        xmlDocPtr wrapperDoc = xmlReadMemory(wrapper.constData(), int(wrapper.size()), kWrapperUri,
+                                             nullptr, XML_PARSE_NONET);
+        result.style = wrapperDoc ? xsltParseStylesheetDoc(wrapperDoc) : nullptr;
+        if (!result.style) {
+            if (wrapperDoc)
+                xmlFreeDoc(wrapperDoc);
+            failWith(errors, "The document is not a style sheet.");
+        }
+    }
+    xsltTransformContextPtr tc = xsltNewTransformContext(result.style, input);
+    if (!tc)
+        failWith(errors, "The transform could not be started.");
+    xsltSetCtxtSecurityPrefs(static_cast<xsltSecurityPrefsPtr>(global::xsltSecurityPrefs()), tc);
+    xsltRegisterExtFunction(tc, reinterpret_cast<const xmlChar*>("start"),
+                            reinterpret_cast<const xmlChar*>(kInternalNs), startFunction);
+    result.doc = xsltApplyStylesheetUser(result.style, input, nullptr, nullptr, nullptr, tc);
+    const int state_ = tc->state;
+    xsltFreeTransformContext(tc);
+    if (!result.doc || state_ == XSLT_STATE_ERROR || state_ == XSLT_STATE_STOPPED)
+        failWith(errors, "The transform failed.");
+}
+
+} // namespace
+
+QString transformToString(const DomNode& source, const DomNode& styleSheet)
+{
+    global::ErrorCollector errors;
+    global::CollectorScope scope(&errors);
+    Result result;
+    run(source, styleSheet, result, errors);
+    // The text says UTF-16, as the caller receives it as a string.
+    const xmlChar* savedEncoding = result.style->encoding;
+    result.style->encoding = reinterpret_cast<xmlChar*>(const_cast<char*>("UTF-16"));
+    xmlChar* buffer = nullptr;
+    int length = 0;
+    const int rc = xsltSaveResultToString(&buffer, &length, result.doc, result.style);
+    result.style->encoding = const_cast<xmlChar*>(savedEncoding);
+    if (rc < 0) {
+        if (buffer)
+            xmlFree(buffer);
+        failWith(errors, "The result could not be written.");
+    }
+    QByteArray bytes(reinterpret_cast<const char*>(buffer), length);
+    xmlFree(buffer);
+    QStringDecoder decoder(QStringDecoder::Utf16);
+    QString text = decoder.decode(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+void transformToDocument(const DomNode& source, const DomNode& styleSheet, const DomDocument& output)
+{
+    if (output.impl()->type != DomNodeType::Document)
+        throw DomError(hr::E_FAIL, QStringLiteral("The output object must be a document."));
+    global::ErrorCollector errors;
+    global::CollectorScope scope(&errors);
+    Result result;
+    run(source, styleSheet, result, errors);
+    for (xmlNodePtr x = result.doc->children; x; x = x->next) {
+        if (x->type == XML_TEXT_NODE && x->content) {
+            for (const xmlChar* p = x->content; *p; ++p) {
+                if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n')
+                    throw DomError(hr::E_FAIL, QStringLiteral("The result of the transform is not a well-formed document."));
+            }
+        }
+    }
+    auto* out = static_cast<DocImpl*>(output.impl());
+    while (out->first)
+        detachAndMaybeFree(out->first);
+    appendConverted(out, result.doc, false);
+    touch(out);
+}
+
+} // namespace qrx::xml::xslt

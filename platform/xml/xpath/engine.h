@@ -1,0 +1,52 @@
+#pragma once
+
+// The one entry point for selections (selectNodes / selectSingleNode).
+//
+// select() takes the context node, the expression text, the language and the namespace
+// bindings, and returns the hits in document order (only the first when firstOnly).
+// Errors are DomError E_FAIL with a description that gives the position.
+//
+// Engines:
+//  - the fast path (fastpath.h) answers the simple paths the program itself builds;
+//  - the mirror evaluates with libxml2's XPath on a libxml2 copy of the tree
+//    (always used when the environment sets QRX_XPATH_ENGINE=mirror);
+//  - a native evaluator may plug in through selectNative() (engine.cpp decides).
+// Data model on every engine: entity references are transparent, xmlns declarations are
+// not attributes, the XML declaration and the document type are not nodes, a detached
+// tree stands under a synthetic document node.
+
+#include "platform/xml/DomNode.h"
+
+#include <QList>
+#include <QString>
+
+namespace qrx::xml::xpath {
+
+enum class Language { XPath, XSLPattern };
+
+struct NamespaceBinding
+{
+    QString prefix;
+    QString uri;
+};
+using NamespaceBindings = QList<NamespaceBinding>;
+
+// Parses the SelectionNamespaces text: xmlns:p='uri' (or "uri") separated by white space.
+// Throws DomError E_FAIL on bad text.
+NamespaceBindings parseSelectionNamespaces(const QString& text);
+
+enum class EngineKind { Native, Mirror };
+// Mirror when QRX_XPATH_ENGINE=mirror, otherwise the default engine.
+EngineKind configuredEngine();
+
+QList<DomNode> select(const DomNode& context, const QString& expr, Language language,
+                      const NamespaceBindings& namespaces, bool firstOnly = false);
+
+// libxml2's XPath 1.0 on a mirror (also the test oracle).
+QList<DomNode> selectWithMirror(const DomNode& context, const QString& expr,
+                                const NamespaceBindings& namespaces);
+
+// Uses the SelectionLanguage and SelectionNamespaces of the context's owner document.
+QList<DomNode> selectFromDocumentSettings(const DomNode& context, const QString& expr, bool firstOnly);
+
+} // namespace qrx::xml::xpath

@@ -1,0 +1,282 @@
+// load / loadXML: white space, the declaration node, the document type, the error map
+// and the load retry matrix.
+
+#include "platform/xml/DomDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace qrx::xml;
+
+namespace {
+
+QString dataFile(const char* name) { return QStringLiteral(QRX_TEST_DATA_DIR "/") + QString::fromUtf8(name); }
+
+QStringList childSummary(const DomNode& n)
+{
+    QStringList out;
+    for (DomNode c = n.firstChild(); c; c = c.nextSibling())
+        out << (c.nodeType() == DomNodeType::Text ? QStringLiteral("'%1'").arg(c.nodeValue()) : c.nodeName());
+    return out;
+}
+
+} // namespace
+
+TEST(DomLoader, WhiteSpaceRuleDropsBlankTextUnlessPreserved)
+{
+    struct Case
+    {
+        const char* input;
+        bool preserve;
+        QStringList children; // of the root element
+    };
+    const Case cases[] = {
+        {"<r>\n  <a/>\n  <b/>\n</r>", false, {"a", "b"}},
+        {"<r>\n  <a/>\n  <b/>\n</r>", true, {"'\n  '", "a", "'\n  '", "b", "'\n'"}},
+        {"<r> x <a/> </r>", false, {"' x '", "a"}}, // mixed content: blank nodes go too
+        {"<r xml:space='preserve'> <a/> </r>", false, {"' '", "a", "' '"}},
+        {"<r>\t\r\n</r>", false, {}},
+        {"<r><![CDATA[ ]]></r>", false, {"#cdata-section"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        DomDocument d = DomDocument::create();
+        d.setPreserveWhiteSpace(c.preserve);
+        ASSERT_TRUE(d.loadXML(QString::fromUtf8(c.input)));
+        EXPECT_EQ(childSummary(d.documentElement()), c.children);
+    }
+    // xml:space="default" inside a preserved element switches the rule back.
+    DomDocument d = DomDocument::create();
+    ASSERT_TRUE(d.loadXML("<r xml:space='preserve'><a xml:space='default'> </a> </r>"));
+    EXPECT_EQ(childSummary(d.documentElement().firstChild()), QStringList());
+    EXPECT_EQ(childSummary(d.documentElement()), (QStringList{"a", "' '"}));
+}
+
+TEST(DomLoader, DeclarationBecomesTheFirstNodeInEveryEncoding)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        const char* data; // null: no declaration node
+    };
+    auto utf16 = [](const QString& s, bool le, bool bom) {
+        QByteArray b;
+        if (bom)
+            b += le ? QByteArray("\xFF\xFE", 2) : QByteArray("\xFE\xFF", 2);
+        for (QChar c : s) {
+            const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
+            b += le ? QByteArray() + lo + hi : QByteArray() + hi + lo;
+        }
+        return b;
+    };
+    const QString withEnc16 = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><r>\u00e9</r>");
+    const Case cases[] = {
+        {"utf-8", "<?xml version=\"1.0\"?><r/>", "version=\"1.0\""},
+        {"utf-8 with bom", "\xEF\xBB\xBF<?xml version='1.0' encoding='UTF-8' ?><r/>", "version='1.0' encoding='UTF-8'"},
+        {"none", "<r/>", nullptr},
+        {"pi that is not the declaration", "<?xml-stylesheet href='a'?><r/>", nullptr},
+        {"utf-16le with bom", utf16(withEnc16, true, true), "version=\"1.0\" encoding=\"UTF-16\""},
+        {"utf-16be with bom", utf16(withEnc16, false, true), "version=\"1.0\" encoding=\"UTF-16\""},
+        {"latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\xE9</r>", "version=\"1.0\" encoding=\"ISO-8859-1\""},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath("f.xml");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        DomDocument d = DomDocument::create();
+        ASSERT_TRUE(d.load(path)) << d.parseError().reason.toStdString();
+        DomNode first = d.firstChild();
+        if (c.data) {
+            EXPECT_EQ(first.nodeType(), DomNodeType::ProcessingInstruction);
+            EXPECT_EQ(first.nodeName(), "xml");
+            EXPECT_EQ(first.nodeValue(), QString::fromUtf8(c.data));
+        } else {
+            EXPECT_NE(first.nodeName(), "xml");
+        }
+        if (QByteArray(c.what).contains("16") || QByteArray(c.what).contains("latin")) {
+            EXPECT_EQ(d.documentElement().text(), QStringLiteral("\u00e9"));
+        }
+    }
+}
+
+TEST(DomLoader, LoadXmlIgnoresTheDeclaredEncoding)
+{
+    for (const char* enc : {"UTF-16", "ISO-8859-1", "no-such-encoding"}) {
+        SCOPED_TRACE(enc);
+        DomDocument d = DomDocument::create();
+        const QString decl = QStringLiteral("version=\"1.0\" encoding=\"%1\"").arg(enc);
+        ASSERT_TRUE(d.loadXML("<?xml " + decl + "?><r>\u4e2d\u00e9</r>")) << d.parseError().reason.toStdString();
+        EXPECT_EQ(d.documentElement().text(), QStringLiteral("\u4e2d\u00e9"));
+        EXPECT_EQ(d.firstChild().nodeValue(), decl);
+    }
+}
+
+TEST(DomLoader, DocumentTypeKeepsItsTextAndDeclarations)
+{
+    DomDocument d = DomDocument::create();
+    const QString doctype = QStringLiteral(
+        "<!DOCTYPE r PUBLIC \"-//X//DTD R//EN\" \"r.dtd\" [\n  <!-- a ] comment > -->\n"
+        "  <!ENTITY e \"v>]\">\n  <!NOTATION png SYSTEM \"image/png\">\n"
+        "  <!ENTITY pic SYSTEM \"p.png\" NDATA png>\n]>");
+    ASSERT_TRUE(d.loadXML("<?xml version=\"1.0\"?>\n" + doctype + "\n<r>&e;</r>"));
+    DomDocumentType dt = d.doctype();
+    ASSERT_FALSE(dt.isNull());
+    EXPECT_EQ(dt.xml(), doctype);
+    EXPECT_EQ(dt.name(), "r");
+    EXPECT_EQ(dt.publicId(), "-//X//DTD R//EN");
+    EXPECT_EQ(dt.systemId(), "r.dtd");
+    ASSERT_EQ(dt.entities().length(), 2);
+    EXPECT_EQ(dt.entities().item(0).nodeName(), "e");
+    EXPECT_EQ(dt.entities().getNamedItem("pic").toEntity().notationName(), "png");
+    EXPECT_EQ(dt.notations().item(0).toNotation().systemId(), "image/png");
+    EXPECT_EQ(d.xml(), "<?xml version=\"1.0\"?>\r\n" + doctype + "\r\n<r>&e;</r>\r\n");
+}
+
+TEST(DomLoader, ParseErrorsGiveCodeReasonAndPosition)
+{
+    struct Case
+    {
+        const char* input;
+        HResult code;
+        int line;
+        int linepos;
+        const char* srcText;
+    };
+    const Case cases[] = {
+        {"<a><b></a>", hr::ParseErrorBase + 76, 1, 11, "<a><b></a>"},
+        {"<a>\n  <\u00e9\u00e9 x='1' x='2'/></a>", hr::ParseErrorBase + 42, 2, 18, "  <\u00e9\u00e9 x='1' x='2'/></a>"},
+        {"<a>&u;</a>", hr::UndefinedEntity, 1, 7, "<a>&u;</a>"},
+        {"<a>\n<p:b/></a>", hr::ParseErrorBase + 201, 2, 5, "<p:b/></a>"},
+        {"", hr::ParseErrorBase + 4, 1, 1, ""},
+        {"<a/><b/>", hr::ParseErrorBase + 5, 1, 5, "<a/><b/>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        DomDocument d = DomDocument::create();
+        EXPECT_FALSE(d.loadXML(QString::fromUtf8(c.input)));
+        const DomParseError& e = d.parseError();
+        EXPECT_EQ(e.errorCode, c.code) << QString::number(quint32(e.errorCode), 16).toStdString();
+        EXPECT_FALSE(e.reason.isEmpty());
+        EXPECT_FALSE(e.reason.endsWith('\n'));
+        EXPECT_EQ(e.line, c.line);
+        EXPECT_EQ(e.linepos, c.linepos);
+        EXPECT_EQ(e.srcText, QString::fromUtf8(c.srcText));
+        EXPECT_FALSE(d.hasChildNodes());
+    }
+    // A good load clears the error.
+    DomDocument d = DomDocument::create();
+    EXPECT_FALSE(d.loadXML("<a>"));
+    EXPECT_TRUE(d.loadXML("<a/>"));
+    EXPECT_EQ(d.parseError().errorCode, 0);
+}
+
+TEST(DomLoader, LoadRetryMatrixGivesTheExactCodes)
+{
+    struct Case
+    {
+        const char* file;
+        bool resolveExternals;
+        bool validate;
+        HResult code; // 0: loads
+    };
+    const Case cases[] = {
+        {"retry/undefined-with-dtd.xml", false, false, hr::UndefinedEntity},
+        {"retry/undefined-with-dtd.xml", true, false, 0},
+        {"retry/undefined-missing-dtd.xml", false, false, hr::UndefinedEntity},
+        {"retry/undefined-missing-dtd.xml", true, false, hr::ObjectNotFound},
+        {"retry/missing-dtd.xml", false, false, 0},
+        {"retry/missing-dtd.xml", true, false, hr::ObjectNotFound},
+        {"retry/missing-dtd.xml", false, true, hr::ObjectNotFound},
+        {"retry/network-dtd.xml", false, false, 0},
+        {"retry/network-dtd.xml", true, false, hr::ObjectNotFound},
+        {"retry/reachable-dtd.xml", true, false, 0},
+        {"retry/no-such-file.xml", false, false, hr::ObjectNotFound},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.resolveExternals ? " resolve" : "") + (c.validate ? " validate" : ""));
+        DomDocument d = DomDocument::create();
+        d.setResolveExternals(c.resolveExternals);
+        d.setValidateOnParse(c.validate);
+        const bool ok = d.load(dataFile(c.file));
+        EXPECT_EQ(ok, c.code == 0);
+        EXPECT_EQ(d.parseError().errorCode, c.code) << d.parseError().reason.toStdString();
+    }
+    // With the DTD loaded, its entity expands and its defaults appear unspecified.
+    DomDocument d = DomDocument::create();
+    d.setResolveExternals(true);
+    ASSERT_TRUE(d.load(dataFile("retry/undefined-with-dtd.xml")));
+    EXPECT_EQ(d.documentElement().text(), "from the DTD");
+    EXPECT_FALSE(d.documentElement().getAttributeNode("d").specified());
+    EXPECT_EQ(d.url(), dataFile("retry/undefined-with-dtd.xml"));
+    // A file: URL works like a path.
+    DomDocument u = DomDocument::create();
+    EXPECT_TRUE(u.load("file://" + dataFile("retry/missing-dtd.xml")));
+}
+
+TEST(DomLoader, ValidationFollowsTheDtdWhenThereIsOne)
+{
+    struct Case
+    {
+        const char* input;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"<!DOCTYPE r [<!ELEMENT r (a)><!ELEMENT a EMPTY>]><r><a/></r>", true},
+        {"<!DOCTYPE r [<!ELEMENT r (a)><!ELEMENT a EMPTY>]><r/>", false},
+        {"<!DOCTYPE r [<!ELEMENT r EMPTY><!ATTLIST r id ID #REQUIRED>]><r/>", false},
+        {"<r><anything/></r>", true}, // no DTD: validating succeeds
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        DomDocument d = DomDocument::create();
+        d.setValidateOnParse(true);
+        EXPECT_EQ(d.loadXML(QString::fromUtf8(c.input)), c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(quint32(d.parseError().errorCode) & 0xFFFFF000u, 0xC00CF000u);
+        }
+        DomDocument lax = DomDocument::create();
+        EXPECT_TRUE(lax.loadXML(QString::fromUtf8(c.input)));
+    }
+}
+
+TEST(DomLoader, HostileInputFailsCleanly)
+{
+    struct Case
+    {
+        const char* what;
+        QString input;
+    };
+    QString billion = "<!DOCTYPE r [<!ENTITY a0 'xxxxxxxxxx'>";
+    for (int i = 1; i < 12; ++i)
+        billion += QStringLiteral("<!ENTITY a%1 '&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;'>").arg(i).arg(i - 1);
+    billion += "]><r>&a11;</r>";
+    QString deep;
+    for (int i = 0; i < 5000; ++i)
+        deep += "<a>";
+    const Case cases[] = {
+        {"entity amplification", billion},
+        {"deep nesting", deep},
+        {"external entity over the network",
+         "<!DOCTYPE r [<!ENTITY x SYSTEM 'http://example.invalid/x'>]><r>&x;</r>"},
+        {"recursive entity", "<!DOCTYPE r [<!ENTITY a '&b;'><!ENTITY b '&a;'>]><r>&a;</r>"},
+        {"truncated", "<r a='"},
+        {"nul character", QString("<r>") + QChar(0) + "</r>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DomDocument d = DomDocument::create();
+        d.setResolveExternals(true);
+        d.setValidateOnParse(true);
+        EXPECT_FALSE(d.loadXML(c.input));
+        EXPECT_NE(d.parseError().errorCode, 0);
+        EXPECT_FALSE(d.parseError().reason.isEmpty());
+    }
+}

@@ -1,0 +1,174 @@
+// The `xml` text and save: escaping, namespace fix-up and encodings.
+
+#include "platform/xml/DomDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace qrx::xml;
+
+TEST(DomSerializer, EscapesTextAndAttributeValues)
+{
+    DomDocument d = DomDocument::create();
+    DomElement r = d.createElement("r");
+    d.appendChild(r);
+    r.setAttribute("a", "<&\"'>\t\n\r");
+    r.appendChild(d.createTextNode("<&>\"'\r\n\t"));
+    r.appendChild(d.createCDATASection("<&>"));
+    r.appendChild(d.createComment("<&>"));
+    r.appendChild(d.createProcessingInstruction("pi", "<&>"));
+    r.appendChild(d.createProcessingInstruction("empty", ""));
+    r.appendChild(d.createEntityReference("amp2"));
+    EXPECT_EQ(r.xml(),
+              "<r a=\"&lt;&amp;&quot;'>&#9;&#10;&#13;\">&lt;&amp;&gt;\"'&#13;\n\t<![CDATA[<&>]]>"
+              "<!--<&>--><?pi <&>?><?empty?>&amp2;</r>");
+    EXPECT_EQ(r.getAttributeNode("a").xml(), "a=\"&lt;&amp;&quot;'>&#9;&#10;&#13;\"");
+    // A round trip through the parser gives the same values back.
+    DomDocument back = DomDocument::create();
+    back.setPreserveWhiteSpace(true);
+    ASSERT_TRUE(back.loadXML(d.xml().replace("&amp2;", "")));
+    EXPECT_EQ(back.documentElement().getAttribute("a"), "<&\"'>\t\n\r");
+    EXPECT_EQ(back.documentElement().firstChild().nodeValue(), "<&>\"'\r\n\t");
+}
+
+TEST(DomSerializer, DeclaresNamespacesMissingInScope)
+{
+    DomDocument d = DomDocument::create();
+    struct Case
+    {
+        const char* what;
+        std::function<DomNode()> build;
+        const char* xml;
+    };
+    const Case cases[] = {
+        {"prefixed element", [&] { return d.createNode(1, "p:a", "urn:p"); }, "<p:a xmlns:p=\"urn:p\"/>"},
+        {"default namespace element", [&] { return d.createNode(1, "a", "urn:d"); }, "<a xmlns=\"urn:d\"/>"},
+        {"child without namespace under a default one",
+         [&] {
+             DomNode a = d.createNode(1, "a", "urn:d");
+             a.appendChild(d.createElement("b"));
+             return a;
+         },
+         "<a xmlns=\"urn:d\"><b xmlns=\"\"/></a>"},
+        {"child in the same namespace",
+         [&] {
+             DomNode a = d.createNode(1, "p:a", "urn:p");
+             a.appendChild(d.createNode(1, "p:b", "urn:p"));
+             return a;
+         },
+         "<p:a xmlns:p=\"urn:p\"><p:b/></p:a>"},
+        {"prefix rebound in a child",
+         [&] {
+             DomNode a = d.createNode(1, "p:a", "urn:p");
+             a.appendChild(d.createNode(1, "p:b", "urn:q"));
+             return a;
+         },
+         "<p:a xmlns:p=\"urn:p\"><p:b xmlns:p=\"urn:q\"/></p:a>"},
+        {"prefixed attribute",
+         [&] {
+             DomElement a = d.createElement("a");
+             a.setAttributeNode(d.createNode(2, "q:x", "urn:q").toAttribute());
+             return a;
+         },
+         "<a xmlns:q=\"urn:q\" q:x=\"\"/>"},
+        {"declaration already written",
+         [&] {
+             DomElement a = d.createNode(1, "p:a", "urn:p").toElement();
+             a.setAttribute("xmlns:p", "urn:p");
+             return a;
+         },
+         "<p:a xmlns:p=\"urn:p\"/>"},
+        {"xml prefix never declared",
+         [&] {
+             DomElement a = d.createElement("a");
+             a.setAttribute("xml:lang", "en");
+             return a;
+         },
+         "<a xml:lang=\"en\"/>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.build().xml(), QString::fromUtf8(c.xml));
+    }
+    // A subtree moved out of its declaring parent still serialises to well-formed text.
+    DomDocument s = DomDocument::create();
+    ASSERT_TRUE(s.loadXML("<r xmlns='urn:d' xmlns:p='urn:p'><p:a><b/></p:a></r>"));
+    DomNode a = s.documentElement().firstChild();
+    EXPECT_EQ(a.xml(), "<p:a xmlns:p=\"urn:p\"><b xmlns=\"urn:d\"/></p:a>");
+}
+
+TEST(DomSerializer, DocumentXmlPutsCrLfAfterTopLevelNodes)
+{
+    DomDocument d = DomDocument::create();
+    ASSERT_TRUE(d.loadXML("<?xml version=\"1.0\"?>\n<!--c-->\n<r>\n<a/></r>\n<?pi x?>"));
+    EXPECT_EQ(d.xml(), "<?xml version=\"1.0\"?>\r\n<!--c-->\r\n<r><a/></r>\r\n<?pi x?>\r\n");
+}
+
+TEST(DomSerializer, SaveEncodesAsTheDeclarationSays)
+{
+    struct Case
+    {
+        const char* declaration; // null: none
+        QByteArray expectedStart;
+        QByteArray mustContain;
+    };
+    const QString text = QStringLiteral("r\u00e9\u4e2d");
+    const Case cases[] = {
+        {nullptr, "<r>", QString("<r>" + text + "</r>").toUtf8()},
+        {"version=\"1.0\" encoding=\"UTF-8\"", "<?xml", text.toUtf8()},
+        {"version=\"1.0\" encoding=\"utf-16\"", QByteArray("\xFF\xFE<\0?\0", 6), QByteArray("\xE9\x00\x2D\x4E", 4)},
+        {"version=\"1.0\" encoding=\"ISO-8859-1\"", "<?xml", "r\xE9&#20013;"},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.declaration ? c.declaration : "none");
+        DomDocument d = DomDocument::create();
+        if (c.declaration)
+            d.appendChild(d.createProcessingInstruction("xml", QString::fromUtf8(c.declaration)));
+        DomElement r = d.createElement("r");
+        d.appendChild(r);
+        r.appendChild(d.createTextNode(text));
+        const QString path = dir.filePath("out.xml");
+        d.save(path);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_TRUE(bytes.startsWith(c.expectedStart)) << bytes.toHex().toStdString();
+        EXPECT_TRUE(bytes.contains(c.mustContain)) << bytes.toHex().toStdString();
+        // And it loads back to the same text.
+        DomDocument back = DomDocument::create();
+        ASSERT_TRUE(back.load(path)) << back.parseError().reason.toStdString();
+        EXPECT_EQ(back.documentElement().text(), text);
+    }
+}
+
+TEST(DomSerializer, FailedSaveThrowsAndKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    DomDocument d = DomDocument::create();
+    ASSERT_TRUE(d.loadXML("<?xml version=\"1.0\" encoding=\"no-such-encoding\"?><r/>"));
+    const QString path = dir.filePath("keep.xml");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old");
+    f.close();
+    try {
+        d.save(path);
+        FAIL() << "saving in an unknown encoding succeeded";
+    } catch (const DomError& e) {
+        EXPECT_EQ(e.hresult(), hr::E_FAIL);
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "old");
+    f.close();
+    try {
+        DomDocument::create().save(dir.filePath("no/such/dir/x.xml"));
+        FAIL() << "saving into a missing folder succeeded";
+    } catch (const DomError& e) {
+        EXPECT_EQ(e.hresult(), hr::PathNotFound);
+    }
+}

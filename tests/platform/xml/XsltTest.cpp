@@ -1,0 +1,175 @@
+// transformNode / transformNodeToObject on libxslt.
+
+#include "platform/xml/DomDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace qrx::xml;
+
+namespace {
+
+DomDocument parse(const QString& text)
+{
+    DomDocument d = DomDocument::create();
+    EXPECT_TRUE(d.loadXML(text)) << d.parseError().reason.toStdString();
+    return d;
+}
+
+const QString kHead = QStringLiteral("<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>");
+
+HResult codeOf(const std::function<void()>& f, QString* text = nullptr)
+{
+    try {
+        f();
+    } catch (const DomError& e) {
+        if (text)
+            *text = e.description();
+        return e.hresult();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(DomXslt, TransformStartsAtTheGivenNodeWithTheRootKept)
+{
+    DomDocument src = parse("<r><a x='1'>t</a><b/></r>");
+    DomDocument sheet = parse(kHead + "<xsl:output method='xml' omit-xml-declaration='yes'/>"
+                                      "<xsl:template match='/'>ROOT</xsl:template>"
+                                      "<xsl:template match='a'>[a:<xsl:value-of select='count(/r/*)'/>]</xsl:template>"
+                                      "<xsl:template match='@x'>[x=<xsl:value-of select='.'/>]</xsl:template>"
+                                      "<xsl:template match='text()'>[text:<xsl:value-of select='.'/>]</xsl:template>"
+                                      "</xsl:stylesheet>");
+    struct Case
+    {
+        const char* what;
+        DomNode start;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"document", src, "ROOT"},
+        {"element", src.selectSingleNode("/r/a"), "[a:2]"},
+        {"attribute", src.selectSingleNode("/r/a/@x"), "[x=1]"},
+        {"text", src.selectSingleNode("/r/a/text()"), "[text:t]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.start.transformNode(sheet).trimmed(), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(DomXslt, TextOutputSaysUtf16AndDomOutputKeepsNamespaces)
+{
+    DomDocument src = parse("<r>\u00e9</r>");
+    DomDocument sheet = parse(kHead + "<xsl:template match='/'><p:out xmlns:p='urn:p'><xsl:value-of select='r'/></p:out>"
+                                      "</xsl:template></xsl:stylesheet>");
+    const QString text = src.transformNode(sheet);
+    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-16\"?>")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<p:out xmlns:p=\"urn:p\">\u00e9</p:out>")));
+    DomDocument out = DomDocument::create();
+    out.loadXML("<old/>");
+    src.transformNodeToObject(sheet, out);
+    EXPECT_EQ(out.documentElement().nodeName(), "p:out");
+    EXPECT_EQ(out.documentElement().namespaceURI(), "urn:p");
+    EXPECT_EQ(out.documentElement().text(), QStringLiteral("\u00e9"));
+}
+
+TEST(DomXslt, StyleSheetMayBeAnElementOfALargerDocument)
+{
+    DomDocument holder = parse("<bundle xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                               "<xsl:stylesheet version='1.0'><xsl:output method='text'/>"
+                               "<xsl:template match='/'>n=<xsl:value-of select='count(//*)'/></xsl:template>"
+                               "</xsl:stylesheet></bundle>");
+    DomDocument src = parse("<r><a/></r>");
+    EXPECT_EQ(src.transformNode(holder.documentElement().firstChild()), "n=2");
+}
+
+TEST(DomXslt, SourceIsNeverChangedByStripSpace)
+{
+    DomDocument src = DomDocument::create();
+    src.setPreserveWhiteSpace(true);
+    ASSERT_TRUE(src.loadXML("<r> <a/> <b/> </r>"));
+    const QString before = src.xml();
+    DomDocument sheet = parse(kHead + "<xsl:strip-space elements='*'/><xsl:output method='text'/>"
+                                      "<xsl:template match='/'><xsl:value-of select='count(//node())'/></xsl:template>"
+                                      "</xsl:stylesheet>");
+    EXPECT_EQ(src.transformNode(sheet), "3");
+    EXPECT_EQ(src.xml(), before);
+    EXPECT_EQ(src.transformNode(sheet), "3");
+}
+
+TEST(DomXslt, FailuresAreEFailWithTheirText)
+{
+    DomDocument src = parse("<r/>");
+    struct Case
+    {
+        const char* what;
+        QString sheet;
+        const char* textPart;
+    };
+    const Case cases[] = {
+        {"not a style sheet", "<notxsl/>", ""},
+        {"terminating message", kHead + "<xsl:template match='/'><xsl:message terminate='yes'>stop here</xsl:message></xsl:template></xsl:stylesheet>", "stop here"},
+        {"script block", "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' xmlns:msxsl='urn:schemas-microsoft-com:xslt'>"
+                         "<msxsl:script language='JScript'>1</msxsl:script></xsl:stylesheet>", "script"},
+        {"text into a document", kHead + "<xsl:output method='text'/><xsl:template match='/'>plain</xsl:template></xsl:stylesheet>", "well-formed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DomDocument sheet = parse(c.sheet);
+        DomDocument out = DomDocument::create();
+        QString text;
+        EXPECT_EQ(codeOf([&] { src.transformNodeToObject(sheet, out); }, &text), hr::E_FAIL);
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.textPart))) << text.toStdString();
+        EXPECT_FALSE(out.hasChildNodes());
+    }
+}
+
+TEST(DomXslt, NodeSetExtensionWorksAndWritesAreForbidden)
+{
+    DomDocument src = parse("<r/>");
+    DomDocument sheet = parse("<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' "
+                              "xmlns:msxsl='urn:schemas-microsoft-com:xslt'><xsl:output method='text'/>"
+                              "<xsl:variable name='v'><a/><a/></xsl:variable>"
+                              "<xsl:template match='/'><xsl:value-of select='count(msxsl:node-set($v)/a)'/></xsl:template>"
+                              "</xsl:stylesheet>");
+    EXPECT_EQ(src.transformNode(sheet), "2");
+
+    QTemporaryDir dir;
+    const QString target = dir.filePath("written.txt");
+    DomDocument writer = parse("<xsl:stylesheet version='1.1' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                               "<xsl:template match='/'><xsl:document href='" + target + "'>x</xsl:document></xsl:template>"
+                               "</xsl:stylesheet>");
+    EXPECT_EQ(codeOf([&] { src.transformNode(writer); }), hr::E_FAIL);
+    EXPECT_FALSE(QFile::exists(target));
+    DomDocument reader = parse(kHead + "<xsl:output method='text'/><xsl:template match='/'>"
+                                       "<xsl:value-of select=\"count(document('http://example.invalid/x.xml'))\"/>"
+                                       "</xsl:template></xsl:stylesheet>");
+    QString text;
+    const HResult code = codeOf([&] { text = src.transformNode(reader); });
+    EXPECT_TRUE(code == hr::E_FAIL || text == "0") << text.toStdString();
+}
+
+TEST(DomXslt, DocumentFunctionResolvesAgainstTheSourcePath)
+{
+    QTemporaryDir dir;
+    QFile side(dir.filePath("side.xml"));
+    ASSERT_TRUE(side.open(QIODevice::WriteOnly));
+    side.write("<side>found</side>");
+    side.close();
+    QFile main(dir.filePath("main.xml"));
+    ASSERT_TRUE(main.open(QIODevice::WriteOnly));
+    main.write("<r/>");
+    main.close();
+    DomDocument src = DomDocument::create();
+    ASSERT_TRUE(src.load(dir.filePath("main.xml")));
+    DomDocument sheet = parse(kHead + "<xsl:output method='text'/><xsl:template match='/'>"
+                                      "<xsl:value-of select=\"document('side.xml', /)/side\"/></xsl:template></xsl:stylesheet>");
+    EXPECT_EQ(src.transformNode(sheet), "found");
+}

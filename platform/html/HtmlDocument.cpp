@@ -1,0 +1,335 @@
+#include "platform/html/HtmlDocument.h"
+
+#include "platform/html/HtmlEvent.h"
+#include "platform/html/HtmlPatch.h"
+#include "platform/html/HtmlPatchSink.h"
+
+#include <QDebug>
+
+#include <atomic>
+
+namespace qrx::html {
+
+struct HtmlDocument::Suppress
+{
+    HtmlDocument* d;
+    explicit Suppress(HtmlDocument* d) : d(d) { ++d->m_suppress; }
+    ~Suppress() { --d->m_suppress; }
+};
+
+quint64 HtmlDocument::nextIdentity()
+{
+    static std::atomic<quint64> next{1};
+    return next++;
+}
+
+HtmlDocument::HtmlDocument()
+{
+    m_body = new HtmlElement(this, QStringLiteral("BODY"));
+    m_body->addRef();
+    m_active = m_body;
+}
+
+HtmlDocument::~HtmlDocument()
+{
+    m_sink = nullptr;
+    m_body->releaseRef();
+    // Nodes still referenced elsewhere outlive the document: cut them loose.
+    for (HtmlNode* n : std::as_const(m_nodes))
+        n->m_doc = nullptr;
+}
+
+HtmlRef<HtmlElement> HtmlDocument::createElement(const QString& tag)
+{
+    QString t = tag.trimmed().toUpper();
+    if (t.startsWith(QLatin1Char('<')))
+        t = t.mid(1, t.size() - (t.endsWith(QLatin1Char('>')) ? 2 : 1)).trimmed();
+    if (t.isEmpty())
+        return nullptr;
+    return HtmlRef<HtmlElement>(new HtmlElement(this, t));
+}
+
+HtmlRef<HtmlText> HtmlDocument::createTextNode(const QString& data)
+{
+    return HtmlRef<HtmlText>(new HtmlText(this, data));
+}
+
+quint32 HtmlDocument::registerNode(HtmlNode* node)
+{
+    const quint32 h = m_nextHandle++;
+    m_nodes.insert(h, node);
+    return h;
+}
+
+void HtmlDocument::unregisterNode(HtmlNode* node)
+{
+    m_nodes.remove(node->m_handle);
+    if (m_active == node)
+        m_active = m_body;
+}
+
+HtmlElement* HtmlDocument::getElementById(const QString& id) const
+{
+    const auto it = m_ids.constFind(id);
+    if (it == m_ids.constEnd() || it->isEmpty())
+        return nullptr;
+    if (it->size() == 1)
+        return it->first();
+    // Several: the first in document order.
+    for (HtmlElement* e : m_body->getElementsByTagName(QStringLiteral("*")))
+        if (it->contains(e))
+            return e;
+    return it->first();
+}
+
+HtmlElementList HtmlDocument::getElementsByName(const QString& name) const
+{
+    HtmlElementList out;
+    for (HtmlElement* e : m_body->getElementsByTagName(QStringLiteral("*")))
+        if (e->hasAttribute(QStringLiteral("name")) && e->name() == name)
+            out.append(e);
+    return out;
+}
+
+HtmlElement* HtmlDocument::activeElement() const
+{
+    return m_active && m_active->isConnected() ? m_active : m_body;
+}
+
+void HtmlDocument::setActiveElementFromCode(HtmlElement* element)
+{
+    m_active = element ? element : m_body;
+}
+
+void HtmlDocument::indexSubtree(HtmlNode* root, bool add)
+{
+    auto visit = [&](HtmlNode* n) {
+        if (n->nodeType() != HtmlNode::ElementNode)
+            return;
+        auto* e = static_cast<HtmlElement*>(n);
+        if (!e->hasAttribute(QStringLiteral("id")))
+            return;
+        const QString id = e->id();
+        if (add) {
+            m_ids[id].append(e);
+        } else {
+            auto it = m_ids.find(id);
+            if (it != m_ids.end()) {
+                it->removeAll(e);
+                if (it->isEmpty())
+                    m_ids.erase(it);
+            }
+        }
+    };
+    visit(root);
+    HtmlNode* n = root->firstChild();
+    while (n) {
+        visit(n);
+        if (n->firstChild()) {
+            n = n->firstChild();
+            continue;
+        }
+        while (n && n != root && !n->nextSibling())
+            n = n->parentNode();
+        n = (n && n != root) ? n->nextSibling() : nullptr;
+    }
+}
+
+void HtmlDocument::idChanged(HtmlElement* e, const QString& oldId, const QString& newId)
+{
+    auto it = m_ids.find(oldId);
+    if (it != m_ids.end()) {
+        it->removeAll(e);
+        if (it->isEmpty())
+            m_ids.erase(it);
+    }
+    if (e->hasAttribute(QStringLiteral("id")))
+        m_ids[newId].append(e);
+}
+
+void HtmlDocument::noteInserted(HtmlNode* parent, HtmlNode* child)
+{
+    if (parent->nodeType() == HtmlNode::ElementNode && child->nodeType() == HtmlNode::ElementNode) {
+        auto* c = static_cast<HtmlElement*>(child);
+        if (c->is("OPTION")) {
+            if (HtmlElement* sel = c->owningSelect())
+                sel->optionInserted(c);
+        }
+    }
+    if (!parent->isConnected())
+        return;
+    indexSubtree(child, true);
+    if (isJournaling()) {
+        const HtmlNode* next = child->nextSibling();
+        addOp(HtmlPatch::insert(parent->pageHandle(), next ? next->pageHandle() : 0, child));
+    }
+}
+
+void HtmlDocument::noteRemoving(HtmlNode* parent, HtmlNode* child)
+{
+    if (!parent->isConnected())
+        return;
+    indexSubtree(child, false);
+    if (m_active && child->contains(m_active))
+        m_active = m_body;
+    if (isJournaling())
+        addOp(HtmlPatch::remove(child->pageHandle()));
+}
+
+void HtmlDocument::noteRemoved(HtmlNode* parent, HtmlNode* child)
+{
+    if (parent->nodeType() != HtmlNode::ElementNode || child->nodeType() != HtmlNode::ElementNode)
+        return;
+    auto* p = static_cast<HtmlElement*>(parent);
+    if (static_cast<HtmlElement*>(child)->is("OPTION")) {
+        if (p->is("OPTGROUP"))
+            p = p->parentElement();
+        if (p && p->is("SELECT"))
+            p->resetSelectedness();
+    }
+}
+
+void HtmlDocument::setPatchSink(HtmlPatchSink* sink)
+{
+    m_sink = sink;
+    m_ops = QJsonArray();
+    m_lateOps = QJsonArray();
+}
+
+void HtmlDocument::addOp(const QJsonArray& op, bool late)
+{
+    if (!m_sink)
+        return;
+    const bool first = m_ops.isEmpty() && m_lateOps.isEmpty();
+    (late ? m_lateOps : m_ops).append(op);
+    if (first)
+        m_sink->scheduleFlush();
+}
+
+void HtmlDocument::flush()
+{
+    if (!m_sink || (m_ops.isEmpty() && m_lateOps.isEmpty()))
+        return;
+    // Focus, select and scroll requests go after the structure they refer to.
+    QJsonArray ops = std::exchange(m_ops, QJsonArray());
+    for (const QJsonValue& v : std::exchange(m_lateOps, QJsonArray()))
+        ops.append(v);
+    const quint64 seq = ++m_flushSeq;
+    m_sink->applyPatch(seq, HtmlPatch::encode(ops));
+}
+
+void HtmlDocument::setPagePolicy(const HtmlPagePolicy& policy)
+{
+    m_policy = policy;
+    addOp(HtmlPatch::policy(policy.toJson()));
+}
+
+int HtmlDocument::layoutQuery(const HtmlElement* element, LayoutProperty property)
+{
+    if (!m_sink || !element->isConnected())
+        return 0;
+    flush();
+    return m_sink->layoutQuery(element, property);
+}
+
+bool HtmlDocument::syncFromPage()
+{
+    if (!m_sink)
+        return true;
+    flush();
+    return m_sink->pullState();
+}
+
+void HtmlDocument::applyPageState(quint64 pageSeq, const QList<HtmlControlState>& state)
+{
+    Suppress quiet(this);
+    for (const HtmlControlState& s : state) {
+        HtmlNode* n = m_nodes.value(s.handle);
+        if (!n || n->nodeType() != HtmlNode::ElementNode)
+            continue;
+        auto* e = static_cast<HtmlElement*>(n);
+        // Code changed the control in a batch the page had not applied yet.
+        if (e->codeSeq() > pageSeq)
+            continue;
+        e->applyPageState(s.value, s.checked, s.selectedIndex);
+    }
+    m_appliedPageSeq = qMax(m_appliedPageSeq, pageSeq);
+}
+
+bool HtmlDocument::runHandlers(HtmlEvent& ev, HtmlElement* target, bool windowTarget)
+{
+    HtmlEvent* previous = m_window.m_event;
+    m_window.m_event = &ev;
+    if (windowTarget) {
+        m_window.m_handlers.invoke(ev.eventType(), ev);
+    } else {
+        // Keep the path alive: a handler may remove nodes from the tree.
+        QList<HtmlRef<HtmlNode>> path;
+        for (HtmlNode* n = target; n; n = n->parentNode())
+            path.append(HtmlRef<HtmlNode>(n));
+        for (const HtmlRef<HtmlNode>& n : path) {
+            n->handlers().invoke(ev.eventType(), ev);
+            if (ev.cancelBubble())
+                break;
+        }
+    }
+    m_window.m_event = previous;
+    return ev.returnValue();
+}
+
+bool HtmlDocument::dispatchPageEvent(const HtmlPageEvent& pe)
+{
+    applyPageState(pe.pageSeq, pe.state);
+    if (pe.activeElement) {
+        HtmlNode* a = m_nodes.value(pe.activeElement);
+        if (a && a->nodeType() == HtmlNode::ElementNode)
+            m_active = static_cast<HtmlElement*>(a);
+    }
+    if (pe.scrollTop >= 0)
+        m_body->m_scrollTop = pe.scrollTop;
+
+    const bool windowTarget = pe.target == 0;
+    HtmlNode* t = windowTarget ? nullptr : m_nodes.value(pe.target);
+    if (t && t->nodeType() == HtmlNode::TextNode)
+        t = t->parentNode();
+    if (!windowTarget && (!t || !t->isConnected())) {
+        // The target left the page before the event arrived.
+        flush();
+        return true;
+    }
+    HtmlRef<HtmlElement> target(static_cast<HtmlElement*>(t));
+    HtmlEvent ev(pe.type, windowTarget ? nullptr : target.get());
+    ev.setKeys(pe.keyCode, pe.shift, pe.ctrl, pe.alt);
+    ev.setMouse(pe.button, pe.x, pe.y);
+    if (pe.type == HtmlEventType::MouseOver || pe.type == HtmlEventType::MouseOut) {
+        HtmlNode* r = m_nodes.value(pe.related);
+        if (r && r->nodeType() == HtmlNode::TextNode)
+            r = r->parentNode();
+        auto* related = static_cast<HtmlElement*>(r);
+        if (pe.type == HtmlEventType::MouseOver)
+            ev.setFromTo(related, target.get());
+        else
+            ev.setFromTo(target.get(), related);
+    }
+    const bool result = runHandlers(ev, target.get(), windowTarget);
+#ifndef NDEBUG
+    if (!windowTarget && m_policy.kind() != HtmlPagePolicy::Kind::None && !result
+        && !m_policy.prevents(pe.type, target->tagName(), pe.keyCode, pe.shift, pe.ctrl, pe.alt)) {
+        qDebug() << "html: handler cancelled" << htmlEventTypeName(pe.type) << "on"
+                 << target->tagName() << "but the page policy lets it happen";
+    }
+#endif
+    flush();
+    return result;
+}
+
+bool HtmlDocument::dispatchLocal(HtmlEventType type, HtmlElement* target)
+{
+    if (!target)
+        return true;
+    HtmlRef<HtmlElement> keep(target);
+    HtmlEvent ev(type, target);
+    return runHandlers(ev, target, false);
+}
+
+} // namespace qrx::html

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "platform/html/HtmlElement.h"
+#include "platform/html/HtmlEvent.h"
+#include "platform/html/HtmlPatchSink.h"
+#include "platform/html/HtmlPageEvent.h"
+#include "platform/html/HtmlPagePolicy.h"
+#include "platform/html/HtmlText.h"
+#include "platform/html/HtmlWindow.h"
+
+#include <QHash>
+#include <QJsonArray>
+
+#include <memory>
+
+namespace qrx::html {
+
+class HtmlPatchSink;
+
+// The page as the program sees it: the factory of nodes, the body, lookups, the
+// focus, event dispatch and the journal of changes bound for the page.
+class HtmlDocument
+{
+public:
+    HtmlDocument();
+    ~HtmlDocument();
+    HtmlDocument(const HtmlDocument&) = delete;
+    HtmlDocument& operator=(const HtmlDocument&) = delete;
+
+    HtmlRef<HtmlElement> createElement(const QString& tag);
+    HtmlRef<HtmlText> createTextNode(const QString& data);
+    HtmlElement* body() const { return m_body; }
+    HtmlWindow* parentWindow() { return &m_window; }
+    // Connected elements only, first in document order.
+    HtmlElement* getElementById(const QString& id) const;
+    HtmlElementList getElementsByName(const QString& name) const;
+    HtmlElement* activeElement() const;
+    QString readyState() const { return m_readyState; }
+    void setReadyState(const QString& s) { m_readyState = s; }
+    QString title() const { return m_title; }
+    void setTitle(const QString& t) { m_title = t; }
+    // The node with a page handle (text nodes included), or null.
+    HtmlNode* nodeByHandle(quint32 handle) const { return m_nodes.value(handle); }
+
+    // Blocking pull of the page's dirty form state; false when the page gave no answer.
+    bool syncFromPage();
+    // Entry of the bridge and the simulator; returns the handlers' returnValue.
+    bool dispatchPageEvent(const HtmlPageEvent& ev);
+    // Applies page form state unless code changed the control after pageSeq.
+    void applyPageState(quint64 pageSeq, const QList<HtmlControlState>& state);
+
+    void setPatchSink(HtmlPatchSink* sink);
+    HtmlPatchSink* patchSink() const { return m_sink; }
+    bool isJournaling() const { return m_sink != nullptr && m_suppress == 0; }
+    void flush();
+    quint64 lastFlushedSeq() const { return m_flushSeq; }
+    void setPagePolicy(const HtmlPagePolicy& policy);
+    const HtmlPagePolicy& pagePolicy() const { return m_policy; }
+
+    // Journal access for nodes.
+    void addOp(const QJsonArray& op, bool late = false);
+    // Sequence number of the batch now being collected.
+    quint64 pendingSeq() const { return m_flushSeq + 1; }
+    int layoutQuery(const HtmlElement* element, LayoutProperty property);
+    // Runs handlers for an event made by code (element click()); no page state.
+    bool dispatchLocal(HtmlEventType type, HtmlElement* target);
+    void setActiveElementFromCode(HtmlElement* element);
+
+    static quint64 nextIdentity();
+
+private:
+    friend class HtmlNode;
+    friend class HtmlElement;
+    quint32 registerNode(HtmlNode* node);
+    void unregisterNode(HtmlNode* node);
+    void noteInserted(HtmlNode* parent, HtmlNode* child);
+    void noteRemoving(HtmlNode* parent, HtmlNode* child);
+    void noteRemoved(HtmlNode* parent, HtmlNode* child);
+    void indexSubtree(HtmlNode* root, bool add);
+    void idChanged(HtmlElement* element, const QString& oldId, const QString& newId);
+    bool runHandlers(HtmlEvent& ev, HtmlElement* target, bool windowTarget);
+
+    struct Suppress;
+
+    HtmlElement* m_body = nullptr;
+    HtmlWindow m_window;
+    QHash<quint32, HtmlNode*> m_nodes;
+    QHash<QString, QList<HtmlElement*>> m_ids;
+    quint32 m_nextHandle = 1;
+    HtmlElement* m_active = nullptr;
+    QString m_readyState = QStringLiteral("complete");
+    QString m_title;
+    HtmlPatchSink* m_sink = nullptr;
+    int m_suppress = 0;
+    QJsonArray m_ops;
+    QJsonArray m_lateOps;
+    quint64 m_flushSeq = 0;
+    quint64 m_appliedPageSeq = 0;
+    HtmlPagePolicy m_policy;
+};
+
+} // namespace qrx::html

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace qrx::html {
+
+class HtmlHost;
+
+// Makes the hosts of internal pages. The program installs the web-engine host at
+// start-up; without it (tests) the headless host is made.
+class HtmlHostFactory
+{
+public:
+    using Creator = std::function<HtmlHost*(QWidget* parent)>;
+    static void setCreator(Creator creator);
+    static HtmlHost* create(QWidget* parent);
+};
+
+} // namespace qrx::html

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace qrx::html {
+
+class HtmlElement;
+
+// Live list of a SELECT's OPTION elements (also those inside OPTGROUPs).
+class HtmlOptionsCollection
+{
+public:
+    explicit HtmlOptionsCollection(const HtmlElement* select) : m_select(select) {}
+    int length() const;
+    HtmlElement* item(int index) const;
+    int indexOf(const HtmlElement* option) const;
+
+private:
+    const HtmlElement* m_select;
+};
+
+} // namespace qrx::html

@@ -1,0 +1,72 @@
+#include "platform/html/HtmlPagePolicy.h"
+
+#include <QJsonArray>
+
+namespace qrx::html {
+namespace {
+
+struct Key
+{
+    int code;
+    bool ctrl;
+    bool shift;
+};
+
+// Keys whose engine action (select all, and what other engines bind to the rest)
+// must not happen inside our pages.
+constexpr Key kBlockedKeys[] = {
+    {78, true, false},   // Ctrl+N
+    {70, true, false},   // Ctrl+F
+    {65, true, false},   // Ctrl+A
+    {80, true, false},   // Ctrl+P
+    {116, false, false}, // F5
+    {116, true, false},  // Ctrl+F5
+    {117, false, false}, // F6
+    {117, true, false},  // Ctrl+F6
+    {117, false, true},  // Shift+F6
+};
+
+constexpr int kTab = 9;
+
+} // namespace
+
+bool HtmlPagePolicy::prevents(HtmlEventType type, const QString& tag, int keyCode, bool shift,
+                              bool ctrl, bool alt) const
+{
+    if (m_kind == Kind::None)
+        return false;
+    switch (type) {
+    case HtmlEventType::ContextMenu:
+        return m_kind == Kind::DocumentView;
+    case HtmlEventType::SelectStart:
+        return tag != QLatin1String("INPUT") && tag != QLatin1String("TEXTAREA");
+    case HtmlEventType::KeyDown:
+        if (!alt) {
+            for (const Key& k : kBlockedKeys)
+                if (k.code == keyCode && k.ctrl == ctrl && k.shift == shift)
+                    return true;
+        }
+        // Tab stays in the view: the body keeps the focus.
+        return m_kind == Kind::DocumentView && keyCode == kTab && !ctrl
+               && tag == QLatin1String("BODY");
+    default:
+        return false;
+    }
+}
+
+QJsonObject HtmlPagePolicy::toJson() const
+{
+    QJsonObject o;
+    if (m_kind == Kind::None)
+        return o;
+    QJsonArray keys;
+    for (const Key& k : kBlockedKeys)
+        keys.append(QJsonArray{k.code, k.ctrl, k.shift});
+    o.insert(QStringLiteral("keys"), keys);
+    o.insert(QStringLiteral("contextMenu"), m_kind == Kind::DocumentView);
+    o.insert(QStringLiteral("tabOnBody"), m_kind == Kind::DocumentView);
+    o.insert(QStringLiteral("selectStartTags"), QJsonArray{QStringLiteral("INPUT"), QStringLiteral("TEXTAREA")});
+    return o;
+}
+
+} // namespace qrx::html

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+namespace qrx::html {
+
+class HtmlNode;
+
+// The journal's ops, as the page applies them. Handles are the nodes' page
+// handles; 0 stands for "none" (append, no text node).
+//   ["T", parent, before, tree]   tree = [h, "TAG", class, {attrs, ".prop"}, {style}, [children], {runtime style}]
+//                                        or [h, "text"]
+//   ["r", h]  ["k", h, cls]  ["i", h, id]  ["a", h, name, value|null]  ["p", h, prop, value]
+//   ["s", h, css, value]  ["u", h, css, value]  ["x", h, text, textHandle]  ["d", h, data]
+//   ["f", h]  ["b", h]  ["l", h]  ["v", h, top]  ["y", h, scrollTop]  ["P", policy]
+namespace HtmlPatch {
+
+QJsonArray insert(quint32 parent, quint32 before, const HtmlNode* subtree);
+QJsonArray remove(quint32 h);
+QJsonArray setClass(quint32 h, const QString& cls);
+QJsonArray setId(quint32 h, const QString& id);
+QJsonArray setAttribute(quint32 h, const QString& name, const QString* valueOrNull);
+QJsonArray setProperty(quint32 h, const QString& prop, const QJsonValue& value);
+QJsonArray setStyle(quint32 h, const QString& camelProp, const QString& value, bool runtime);
+QJsonArray replaceText(quint32 h, const QString& text, quint32 textHandle);
+QJsonArray setData(quint32 h, const QString& data);
+QJsonArray focus(quint32 h);
+QJsonArray blur(quint32 h);
+QJsonArray select(quint32 h);
+QJsonArray scrollIntoView(quint32 h, bool top);
+QJsonArray scrollTop(quint32 h, int top);
+QJsonArray policy(const QJsonObject& policy);
+
+// The nested form of a subtree with its current values.
+QJsonArray encodeTree(const HtmlNode* node);
+QByteArray encode(const QJsonArray& ops);
+
+} // namespace HtmlPatch
+} // namespace qrx::html

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/html/HtmlElement.h"
+
+#include <QString>
+
+namespace qrx::html {
+
+// Where a document's journal goes, and how it reaches the page for the rare
+// synchronous reads: the bridge of a real view, or the headless host.
+class HtmlPatchSink
+{
+public:
+    virtual ~HtmlPatchSink() = default;
+    // One batch of ops (a JSON array text) with its sequence number.
+    virtual void applyPatch(quint64 seq, const QByteArray& opsJson) = 0;
+    // The first op of a turn was journaled: flush on a zero timer.
+    virtual void scheduleFlush() = 0;
+    // Blocking layout read of one element; the journal is already flushed.
+    virtual int layoutQuery(const HtmlElement* element, LayoutProperty property) = 0;
+    // Blocking pull of dirty form state into the document; false: no answer.
+    virtual bool pullState() = 0;
+};
+
+} // namespace qrx::html

@@ -1,0 +1,297 @@
+#include "platform/html/HtmlDocument.h"
+#include "platform/html/HtmlPatch.h"
+#include "platform/html/HtmlPatchSink.h"
+#include "platform/html/HtmlSerializer.h"
+
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QRandomGenerator>
+
+using namespace qrx::html;
+
+namespace {
+
+// Records flushed batches.
+struct RecordingSink : HtmlPatchSink
+{
+    QList<QJsonArray> batches;
+    int scheduled = 0;
+    void applyPatch(quint64, const QByteArray& json) override { batches << QJsonDocument::fromJson(json).array(); }
+    void scheduleFlush() override { ++scheduled; }
+    int layoutQuery(const HtmlElement*, LayoutProperty) override { return 0; }
+    bool pullState() override { return true; }
+    QJsonArray all() const
+    {
+        QJsonArray out;
+        for (const QJsonArray& b : batches)
+            for (const QJsonValue& v : b)
+                out.append(v);
+        return out;
+    }
+    QString codes() const
+    {
+        QString s;
+        for (const QJsonValue& v : all())
+            s += v.toArray().at(0).toString();
+        return s;
+    }
+};
+
+// Plays the page: applies the ops to a second model through its public API.
+class Replica
+{
+public:
+    Replica() { m_nodes.insert(1, m_doc.body()); }
+    HtmlDocument& doc() { return m_doc; }
+
+    void apply(const QJsonArray& ops)
+    {
+        for (const QJsonValue& v : ops) {
+            const QJsonArray op = v.toArray();
+            const QString code = op.at(0).toString();
+            const quint32 h = quint32(op.at(1).toDouble());
+            HtmlNode* node = m_nodes.value(h).get();
+            auto* el = node && node->nodeType() == HtmlNode::ElementNode ? static_cast<HtmlElement*>(node) : nullptr;
+            if (code == QLatin1String("P"))
+                continue;
+            ASSERT_TRUE(node) << "unknown handle in " << QJsonDocument(op).toJson().constData();
+            if (code == QLatin1String("T")) {
+                HtmlNode* before = m_nodes.value(quint32(op.at(2).toDouble())).get();
+                node->insertBefore(build(op.at(3).toArray()), before);
+            } else if (code == QLatin1String("r")) {
+                node->removeNode(true);
+            } else if (code == QLatin1String("k")) {
+                el->setClassName(op.at(2).toString());
+            } else if (code == QLatin1String("i")) {
+                el->setId(op.at(2).toString());
+            } else if (code == QLatin1String("a")) {
+                if (op.at(3).isNull())
+                    el->removeAttribute(op.at(2).toString());
+                else
+                    el->setAttribute(op.at(2).toString(), op.at(3).toString());
+            } else if (code == QLatin1String("p")) {
+                setProp(el, op.at(2).toString(), op.at(3));
+            } else if (code == QLatin1String("s") || code == QLatin1String("u")) {
+                HtmlStyle& s = code == QLatin1String("s") ? el->style() : el->runtimeStyle();
+                s.setProperty(HtmlStyle::toCamel(op.at(2).toString()), op.at(3).toString());
+            } else if (code == QLatin1String("x")) {
+                el->setInnerText(op.at(2).toString());
+                if (el->firstChild())
+                    m_nodes.insert(quint32(op.at(3).toDouble()), el->firstChild());
+            } else if (code == QLatin1String("d")) {
+                static_cast<HtmlText*>(node)->setData(op.at(2).toString());
+            } else if (code == QLatin1String("f")) {
+                el->focus();
+            } else if (code == QLatin1String("y")) {
+                el->setScrollTop(op.at(2).toInt());
+            }
+        }
+    }
+
+private:
+    static void setProp(HtmlElement* el, const QString& p, const QJsonValue& v)
+    {
+        if (p == QLatin1String("value")) el->setValue(v.toString());
+        else if (p == QLatin1String("checked")) el->setChecked(v.toBool());
+        else if (p == QLatin1String("selected")) el->setSelected(v.toBool());
+        else if (p == QLatin1String("selectedIndex")) el->setSelectedIndex(v.toInt());
+        else if (p == QLatin1String("size")) el->setSize(v.toInt());
+        else if (p == QLatin1String("cols")) el->setCols(v.toInt());
+        else if (p == QLatin1String("rows")) el->setRows(v.toInt());
+        else if (p == QLatin1String("type")) el->setType(v.toString());
+        else if (p == QLatin1String("name")) el->setName(v.toString());
+        else if (p == QLatin1String("title")) el->setTitle(v.toString());
+        else if (p == QLatin1String("disabled")) el->setDisabled(v.toBool());
+        else ADD_FAILURE() << "unknown property " << p.toStdString();
+    }
+
+    HtmlRef<HtmlNode> build(const QJsonArray& t)
+    {
+        const quint32 h = quint32(t.at(0).toDouble());
+        if (t.size() == 2) {
+            HtmlRef<HtmlNode> n(m_doc.createTextNode(t.at(1).toString()).get());
+            m_nodes.insert(h, n);
+            return n;
+        }
+        HtmlRef<HtmlElement> e = m_doc.createElement(t.at(1).toString());
+        m_nodes.insert(h, HtmlRef<HtmlNode>(e.get()));
+        if (!t.at(2).isNull())
+            e->setClassName(t.at(2).toString());
+        const QJsonObject attrs = t.at(3).toObject();
+        if (attrs.contains(QStringLiteral("type")))
+            e->setType(attrs.value(QStringLiteral("type")).toString());
+        for (auto it = attrs.begin(); it != attrs.end(); ++it)
+            if (!it.key().startsWith(QLatin1Char('.')) && it.key() != QLatin1String("type"))
+                e->setAttribute(it.key(), it.value().toString());
+        const QJsonObject style = t.at(4).toObject();
+        for (auto it = style.begin(); it != style.end(); ++it)
+            e->style().setProperty(HtmlStyle::toCamel(it.key()), it.value().toString());
+        for (const QJsonValue& c : t.at(5).toArray())
+            e->appendChild(build(c.toArray()));
+        for (auto it = attrs.begin(); it != attrs.end(); ++it)
+            if (it.key().startsWith(QLatin1Char('.')))
+                setProp(e, it.key().mid(1), it.value());
+        return HtmlRef<HtmlNode>(e.get());
+    }
+
+    HtmlDocument m_doc;
+    QHash<quint32, HtmlRef<HtmlNode>> m_nodes;
+};
+
+class Journal : public ::testing::Test
+{
+protected:
+    void SetUp() override { doc.setPatchSink(&sink); }
+    HtmlRef<HtmlElement> div(const char* id = nullptr)
+    {
+        auto e = doc.createElement(QStringLiteral("DIV"));
+        if (id)
+            e->setId(QString::fromLatin1(id));
+        return e;
+    }
+    HtmlDocument doc;
+    RecordingSink sink;
+};
+
+TEST_F(Journal, detachedSubtreeGoesAsOneOpWithItsCurrentValues)
+{
+    auto row = div("row");
+    auto icon = doc.createElement(QStringLiteral("SPAN"));
+    icon->setClassName(QStringLiteral("nt1"));
+    icon->appendChild(doc.createTextNode(QStringLiteral("E")));
+    row->appendChild(icon);
+    row->style().setDisplay(QStringLiteral("none"));
+    icon->setClassName(QStringLiteral("iconSel"));
+    EXPECT_EQ(sink.scheduled, 0);   // nothing for the page yet
+    doc.body()->appendChild(row);
+    doc.flush();
+    ASSERT_EQ(sink.batches.size(), 1);
+    EXPECT_EQ(sink.codes(), QStringLiteral("T"));
+    const QJsonArray tree = sink.all().at(0).toArray().at(3).toArray();
+    EXPECT_EQ(tree.at(4).toObject().value(QStringLiteral("display")).toString(), QStringLiteral("none"));
+    EXPECT_EQ(tree.at(5).toArray().at(0).toArray().at(2).toString(), QStringLiteral("iconSel"));
+    EXPECT_EQ(sink.scheduled, 1);
+}
+
+TEST_F(Journal, removeThenReinsertSendsTheSubtreeAgainWithCurrentValues)
+{
+    auto row = div("row");
+    doc.body()->appendChild(row);
+    row->setClassName(QStringLiteral("a"));
+    auto kept = row->removeNode(true);
+    row->setClassName(QStringLiteral("b"));   // detached: no op
+    doc.body()->appendChild(kept);
+    doc.flush();
+    EXPECT_EQ(sink.codes(), QStringLiteral("TkrT"));
+    EXPECT_EQ(sink.all().at(3).toArray().at(3).toArray().at(2).toString(), QStringLiteral("b"));
+}
+
+TEST_F(Journal, opsKeepTheirOrderAndFocusComesAfterStructure)
+{
+    auto in = doc.createElement(QStringLiteral("INPUT"));
+    doc.body()->appendChild(in);
+    in->focus();
+    in->select();
+    in->setValue(QStringLiteral("v"));
+    in->setClassName(QStringLiteral("c"));
+    in->scrollIntoView(false);
+    doc.flush();
+    EXPECT_EQ(sink.codes(), QStringLiteral("Tpkflv"));
+    doc.flush();   // nothing new: no empty batch
+    EXPECT_EQ(sink.batches.size(), 1);
+}
+
+TEST_F(Journal, innerTextAndInnerHtmlAreCompact)
+{
+    auto box = div();
+    doc.body()->appendChild(box);
+    for (int i = 0; i < 5; ++i)
+        box->appendChild(div());
+    doc.flush();
+    sink.batches.clear();
+    box->setInnerText(QStringLiteral("t"));
+    box->setInnerHTML(QStringLiteral("<INPUT type='radio' name='g' checked='true'> a<BR>b"));
+    doc.flush();
+    EXPECT_EQ(sink.codes(), QStringLiteral("xxTTTT"));
+}
+
+// A random sequence of mutations; the replica fed with the journal must end up
+// with the same tree, attributes, styles and form state.
+TEST_F(Journal, replayIntoASecondModelGivesAnIdenticalTree)
+{
+    Replica page;
+    QRandomGenerator rng(20261214);
+    QList<HtmlRef<HtmlElement>> pool;   // connected or not
+    const char* tags[] = {"DIV", "SPAN", "INPUT", "SELECT", "TEXTAREA"};
+    auto anyEl = [&]() -> HtmlElement* { return pool.isEmpty() ? doc.body() : pool[rng.bounded(int(pool.size()))].get(); };
+    for (int step = 0; step < 600; ++step) {
+        const int what = rng.bounded(14);
+        HtmlElement* e = anyEl();
+        switch (what) {
+        case 0: case 1: {
+            auto n = doc.createElement(QString::fromLatin1(tags[rng.bounded(5)]));
+            if (n->is("INPUT") && rng.bounded(2))
+                n->setType(rng.bounded(2) ? QStringLiteral("radio") : QStringLiteral("checkbox"));
+            pool << n;
+            HtmlElement* parent = rng.bounded(3) ? e : doc.body();
+            if (!parent->is("INPUT") && !parent->is("SELECT") && !parent->is("TEXTAREA"))
+                parent->insertBefore(n, rng.bounded(2) ? parent->firstChild() : nullptr);
+            break;
+        }
+        case 2: if (e != doc.body()) e->removeNode(rng.bounded(4) != 0); break;
+        case 3: e->setClassName(QStringLiteral("c%1").arg(rng.bounded(4))); break;
+        case 4: e->style().setDisplay(rng.bounded(2) ? QStringLiteral("none") : QString()); break;
+        case 5: e->setInnerText(rng.bounded(3) ? QStringLiteral("t%1").arg(step) : QString()); break;
+        case 6: if (e->is("SELECT")) {
+                auto o = doc.createElement(QStringLiteral("OPTION"));
+                o->setText(QStringLiteral("o%1").arg(step));
+                if (rng.bounded(3) == 0) o->setSelected(true);
+                e->add(o, rng.bounded(3) - 1);
+            } break;
+        case 7: if (e->is("SELECT")) e->setSize(rng.bounded(2) ? 1 : 5); break;
+        case 8: if (e->is("SELECT")) e->setSelectedIndex(rng.bounded(3) - 1); else e->setValue(QStringLiteral("v%1").arg(step)); break;
+        case 9: if (e->isCheckable()) { e->setName(QStringLiteral("g%1").arg(rng.bounded(2))); e->setChecked(rng.bounded(2)); } break;
+        case 10: e->setInnerHTML(QStringLiteral("<INPUT id='r%1' name='grp' type='radio' checked='true'/> x<BR>"
+                                                "<DIV style='margin-left:1em'><INPUT type='checkbox'/> y</DIV>").arg(step)); break;
+        case 11: e->setTitle(QStringLiteral("title %1").arg(step)); break;
+        case 12: { auto kept = HtmlRef<HtmlNode>(e);
+                   if (e != doc.body() && e->parentNode()) { auto r = e->removeNode(true); doc.body()->appendChild(r); } } break;
+        case 13: if (e->firstChild() && e->firstChild()->nodeType() == HtmlNode::TextNode)
+                     static_cast<HtmlText*>(e->firstChild())->setData(QStringLiteral("d%1").arg(step));
+                 break;
+        }
+        if (rng.bounded(10) == 0) {
+            doc.flush();
+            for (const QJsonArray& b : sink.batches)
+                page.apply(b);
+            sink.batches.clear();
+        }
+    }
+    doc.flush();
+    for (const QJsonArray& b : sink.batches)
+        page.apply(b);
+    const QByteArray model = QJsonDocument(HtmlSerializer::mirror(doc.body()).toArray()).toJson(QJsonDocument::Compact);
+    const QByteArray replica = QJsonDocument(HtmlSerializer::mirror(page.doc().body()).toArray()).toJson(QJsonDocument::Compact);
+    EXPECT_GT(doc.body()->getElementsByTagName(QStringLiteral("*")).size(), 10);
+    EXPECT_EQ(model, replica);
+}
+
+TEST_F(Journal, stateFromThePageSendsNothingBack)
+{
+    auto in = doc.createElement(QStringLiteral("INPUT"));
+    doc.body()->appendChild(in);
+    doc.flush();
+    sink.batches.clear();
+    HtmlPageEvent ev;
+    ev.target = doc.body()->pageHandle();
+    ev.pageSeq = doc.lastFlushedSeq();
+    ev.state = {{in->pageHandle(), QStringLiteral("typed"), false, -1}};
+    doc.dispatchPageEvent(ev);
+    EXPECT_EQ(in->value(), QStringLiteral("typed"));
+    EXPECT_TRUE(sink.batches.isEmpty());
+}
+
+} // namespace

@@ -256,6 +256,17 @@ void HtmlDocument::applyPageState(quint64 pageSeq, const QList<HtmlControlState>
     m_appliedPageSeq = qMax(m_appliedPageSeq, pageSeq);
 }
 
+void HtmlDocument::applyPageView(quint32 activeElement, int scrollTop)
+{
+    if (activeElement) {
+        HtmlNode* a = m_nodes.value(activeElement);
+        if (a && a->nodeType() == HtmlNode::ElementNode && a->isConnected())
+            m_active = static_cast<HtmlElement*>(a);
+    }
+    if (scrollTop >= 0)
+        m_body->m_scrollTop = scrollTop;
+}
+
 bool HtmlDocument::runHandlers(HtmlEvent& ev, HtmlElement* target, bool windowTarget)
 {
     HtmlEvent* previous = m_window.m_event;
@@ -280,13 +291,7 @@ bool HtmlDocument::runHandlers(HtmlEvent& ev, HtmlElement* target, bool windowTa
 bool HtmlDocument::dispatchPageEvent(const HtmlPageEvent& pe)
 {
     applyPageState(pe.pageSeq, pe.state);
-    if (pe.activeElement) {
-        HtmlNode* a = m_nodes.value(pe.activeElement);
-        if (a && a->nodeType() == HtmlNode::ElementNode)
-            m_active = static_cast<HtmlElement*>(a);
-    }
-    if (pe.scrollTop >= 0)
-        m_body->m_scrollTop = pe.scrollTop;
+    applyPageView(pe.activeElement, pe.scrollTop);
 
     const bool windowTarget = pe.target == 0;
     HtmlNode* t = windowTarget ? nullptr : m_nodes.value(pe.target);

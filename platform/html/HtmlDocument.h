@@ -48,6 +48,8 @@ public:
     bool dispatchPageEvent(const HtmlPageEvent& ev);
     // Applies page form state unless code changed the control after pageSeq.
     void applyPageState(quint64 pageSeq, const QList<HtmlControlState>& state);
+    // Focus and scroll position as the page reports them (handle 0 / -1: unknown).
+    void applyPageView(quint32 activeElement, int scrollTop);
 
     void setPatchSink(HtmlPatchSink* sink);
     HtmlPatchSink* patchSink() const { return m_sink; }

@@ -395,32 +395,32 @@ bool isUndefinedEntity(int code) { return code == XML_ERR_UNDECLARED_ENTITY || c
 
 Failure classify(const global::ErrorCollector& errors, bool externals, bool validate, bool libxmlFailed)
 {
+    // Failures libxml2 itself lets pass: undefined entities and unloadable external
+    // resources (only a warning when the external subset was not read).
     for (const global::ErrorRecord& r : errors.records) {
         if (isUndefinedEntity(r.code))
             return {hr::UndefinedEntity, &r};
-        if (r.code == XML_IO_LOAD_ERROR || r.code == XML_IO_NETWORK_ATTEMPT) {
-            if (externals || validate)
-                return {hr::ObjectNotFound, &r};
+        if ((r.code == XML_IO_LOAD_ERROR || r.code == XML_IO_NETWORK_ATTEMPT) && (externals || validate))
+            return {hr::ObjectNotFound, &r};
+    }
+    if (!libxmlFailed)
+        return {};
+    // The first real error explains the failure; non-fatal messages before it do not count
+    // unless nothing else was reported.
+    for (const global::ErrorRecord& r : errors.records) {
+        if (r.level < XML_ERR_ERROR || r.code == XML_DTD_NO_DTD)
             continue;
-        }
-        if (r.domain == XML_FROM_VALID || r.domain == XML_FROM_DTD) {
-            if (!validate || r.code == XML_DTD_NO_DTD || r.level < XML_ERR_ERROR)
-                continue;
-            return {hr::ParseErrorBase + r.code, &r};
-        }
-        if (r.level >= XML_ERR_ERROR && (r.domain == XML_FROM_PARSER || r.domain == XML_FROM_NAMESPACE
-                                         || r.domain == XML_FROM_IO
-                                         || r.domain == XML_FROM_I18N || r.domain == XML_FROM_MEMORY))
+        if ((r.domain == XML_FROM_VALID || r.domain == XML_FROM_DTD) && !validate)
+            continue;
+        if (r.level == XML_ERR_FATAL || r.domain == XML_FROM_NAMESPACE || r.domain == XML_FROM_VALID
+            || r.domain == XML_FROM_DTD)
             return {hr::ParseErrorBase + r.code, &r};
     }
-    if (libxmlFailed) {
-        for (const global::ErrorRecord& r : errors.records) {
-            if (r.level >= XML_ERR_ERROR)
-                return {hr::ParseErrorBase + r.code, &r};
-        }
-        return {hr::ParseErrorBase, nullptr};
+    for (const global::ErrorRecord& r : errors.records) {
+        if (r.level >= XML_ERR_ERROR && r.code != XML_DTD_NO_DTD)
+            return {hr::ParseErrorBase + r.code, &r};
     }
-    return {};
+    return {hr::ParseErrorBase, nullptr};
 }
 
 QString lineOf(const QString& text, int line, int* offset)

@@ -402,6 +402,8 @@ void checkInsert(NodeImpl* parent, NodeImpl* newChild, NodeImpl* ref, NodeImpl* 
         for (NodeImpl* c : incoming) {
             if (!isContentType(c->type))
                 fail("This node type cannot be a child of an element or a fragment.");
+            if (parent->type == DomNodeType::Element && isDeclaration(c))
+                fail("The XML declaration can only be the first node of a document.");
         }
     }
 }

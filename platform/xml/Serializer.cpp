@@ -145,14 +145,26 @@ private:
             if (!(a->flags & FlagSpecified))
                 continue;
             const QualifiedName* an = a->name;
-            if (!an->prefix.isEmpty() && an->uri != xmlnsNamespaceUri() && !an->uri.isEmpty()) {
+            QString prefix = an->prefix;
+            if (!prefix.isEmpty() && an->uri != xmlnsNamespaceUri() && !an->uri.isEmpty()) {
                 bool found = false;
-                const QString bound = lookup(an->prefix, &found);
-                if (!found || bound != an->uri)
-                    declare(an->prefix, an->uri);
+                const QString bound = lookup(prefix, &found);
+                if (!found || bound != an->uri) {
+                    // The prefix is taken on this element for another URI: writing a second
+                    // declaration of it would not be well-formed, so use a fresh prefix.
+                    bool takenHere = false;
+                    for (size_t i = mark; i < scope.size(); ++i)
+                        takenHere = takenHere || scope[i].prefix == prefix;
+                    if (takenHere)
+                        prefix = freshPrefix(mark);
+                    declare(prefix, an->uri);
+                }
             }
             out += QLatin1Char(' ');
-            out += an->qname;
+            if (prefix == an->prefix)
+                out += an->qname;
+            else
+                out += prefix + QLatin1Char(':') + an->local;
             out += QLatin1String("=\"");
             escapeAttr(a->value);
             out += QLatin1Char('"');
@@ -168,6 +180,18 @@ private:
             out += QLatin1Char('>');
         }
         scope.resize(mark);
+    }
+
+    QString freshPrefix(size_t mark) const
+    {
+        for (int i = 0;; ++i) {
+            const QString p = QStringLiteral("ns%1").arg(i);
+            bool used = false;
+            for (size_t k = mark; k < scope.size(); ++k)
+                used = used || scope[k].prefix == p;
+            if (!used)
+                return p;
+        }
     }
 
     void escapeText(const QString& s)

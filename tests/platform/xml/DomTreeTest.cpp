@@ -79,6 +79,7 @@ TEST(DomTree, HierarchyRulesGiveTheExpectedResult)
         {"declaration after the root", "<r/>", docNode, decl, none, hr::E_FAIL},
         {"second declaration", "<?xml version='1.0'?><r/>", docNode, decl, first, hr::E_FAIL},
         {"comment before the declaration", "<?xml version='1.0'?><r/>", docNode, comment, first, hr::E_FAIL},
+        {"declaration under an element", "<r/>", root, decl, none, hr::E_FAIL},
         {"comment after the declaration", "<?xml version='1.0'?><r/>", docNode, comment,
          [](DomDocument& d) { return d.documentElement(); }, 0},
         {"child of an entity reference", "<!DOCTYPE r [<!ENTITY e 'x'>]><r>&e;</r>",

@@ -82,6 +82,13 @@ TEST(DomSerializer, DeclaresNamespacesMissingInScope)
              return a;
          },
          "<p:a xmlns:p=\"urn:p\"/>"},
+        {"attribute prefix taken by the element for another namespace",
+         [&] {
+             DomElement a = d.createNode(1, "p:a", "urn:p").toElement();
+             a.setAttributeNode(d.createNode(2, "p:x", "urn:other").toAttribute());
+             return a;
+         },
+         "<p:a xmlns:p=\"urn:p\" xmlns:ns0=\"urn:other\" ns0:x=\"\"/>"},
         {"xml prefix never declared",
          [&] {
              DomElement a = d.createElement("a");

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace qrx::xml;
@@ -172,4 +173,39 @@ TEST(DomXslt, DocumentFunctionResolvesAgainstTheSourcePath)
     DomDocument sheet = parse(kHead + "<xsl:output method='text'/><xsl:template match='/'>"
                                       "<xsl:value-of select=\"document('side.xml', /)/side\"/></xsl:template></xsl:stylesheet>");
     EXPECT_EQ(src.transformNode(sheet), "found");
+}
+
+TEST(DomXslt, OutputEqualsXsltprocOnTheSameFiles)
+{
+    QTemporaryDir dir;
+    const QByteArray source = "<?xml version=\"1.0\"?>\n<list xmlns:x=\"urn:x\"><x:i n=\"2\">b &amp; c</x:i><x:i n=\"1\">a</x:i>"
+                              "<!--note--><?keep me?></list>";
+    const QByteArray sheet = "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
+                             "xmlns:x=\"urn:x\"><xsl:output method=\"xml\" indent=\"yes\"/>"
+                             "<xsl:template match=\"/list\"><out><xsl:for-each select=\"x:i\"><xsl:sort select=\"@n\"/>"
+                             "<row pos=\"{position()}\"><xsl:value-of select=\".\"/></row></xsl:for-each>"
+                             "<xsl:copy-of select=\"comment()|processing-instruction()\"/></out></xsl:template>"
+                             "</xsl:stylesheet>";
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return dir.filePath(name);
+    };
+    const QString srcPath = write("src.xml", source);
+    const QString sheetPath = write("sheet.xsl", sheet);
+    QProcess proc;
+    proc.start("xsltproc", {"--nonet", sheetPath, srcPath});
+    ASSERT_TRUE(proc.waitForFinished(30000));
+    if (proc.exitStatus() != QProcess::NormalExit || proc.error() == QProcess::FailedToStart)
+        GTEST_SKIP() << "xsltproc is not available";
+    QString expected = QString::fromUtf8(proc.readAllStandardOutput());
+    // The only intended difference: our text says what it is, UTF-16.
+    expected.replace("<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>");
+
+    DomDocument src = DomDocument::create();
+    ASSERT_TRUE(src.load(srcPath));
+    DomDocument xsl = DomDocument::create();
+    ASSERT_TRUE(xsl.load(sheetPath));
+    EXPECT_EQ(src.transformNode(xsl).toStdString(), expected.toStdString());
 }

@@ -99,6 +99,14 @@ void DomNode::setNodeValue(const QString& value)
     if (n->readOnly())
         throw DomError(hr::E_FAIL, QStringLiteral("This node is read-only and cannot be modified."));
     if (n->type == DomNodeType::Attribute) {
+        if (n->parent && n->name->uri == xmlnsNamespaceUri() && n->value != value) {
+            // A declaration on an element may not contradict the element's own name.
+            const QualifiedName* en = n->parent->name;
+            const QString declared = n->name->qname == QLatin1String("xmlns") ? QString() : n->name->local;
+            if (declared == en->prefix && value != en->uri)
+                throw DomError(hr::E_FAIL, QStringLiteral("The namespace declaration contradicts the "
+                                                          "namespace of the element's own name."));
+        }
         if (!names::isXmlText(value))
             throw DomError(hr::E_FAIL, QStringLiteral("The text contains a character that XML does not allow."));
     } else {

@@ -289,6 +289,7 @@ TEST(DomTree, AttributesKeepPlaceAndRefuseContradictingDeclarations)
     // A declaration contradicting the element's own prefix is refused; others are fine.
     EXPECT_EQ(codeOf([&] { r.setAttribute("xmlns:p", "urn:other"); }), hr::E_FAIL);
     EXPECT_EQ(codeOf([&] { r.getAttributeNode("xmlns:p").setValue("urn:other"); }), hr::E_FAIL);
+    EXPECT_EQ(codeOf([&] { r.getAttributeNode("xmlns:p").setNodeValue("urn:other"); }), hr::E_FAIL);
     EXPECT_EQ(codeOf([&] { r.setAttribute("xmlns:q", "urn:q"); }), 0);
     EXPECT_EQ(codeOf([&] { r.setAttribute("xmlns", "urn:d"); }), 0);
     DomElement plain = d.createElement("plain");

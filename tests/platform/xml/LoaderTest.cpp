@@ -199,6 +199,10 @@ TEST(DomLoader, LoadRetryMatrixGivesTheExactCodes)
         {"retry/network-dtd.xml", true, false, hr::ObjectNotFound},
         {"retry/reachable-dtd.xml", true, false, 0},
         {"retry/no-such-file.xml", false, false, hr::ObjectNotFound},
+        // The system catalog knows this public identifier; catalogs stay off and the
+        // network is never used, so the DTD is simply not found.
+        {"retry/xhtml-public.xml", false, false, hr::UndefinedEntity},
+        {"retry/xhtml-public.xml", true, false, hr::ObjectNotFound},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.resolveExternals ? " resolve" : "") + (c.validate ? " validate" : ""));

@@ -4,6 +4,7 @@
 #include "platform/xml/NodeImpl.h"
 #include "platform/xml/XmlGlobal.h"
 #include "platform/xml/xpath/fastpath.h"
+#include "platform/xml/xpath/native.h"
 
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
@@ -156,13 +157,10 @@ QList<DomNode> select(const DomNode& context, const QString& expr, Language lang
 {
     if (context.isNull())
         throw DomError(hr::E_INVALIDARG, QStringLiteral("The node is empty (no object)."));
-    if (language == Language::XSLPattern)
-        throw DomError(hr::E_FAIL, QStringLiteral("XSL Pattern selections are not available yet."));
-    if (configuredEngine() != EngineKind::Mirror) {
-        QList<DomNode> hits;
-        if (selectFast(context, expr, namespaces, firstOnly, hits))
-            return hits;
-    }
+    // The native engine answers everything; libxml2 on a mirror only when asked for (it has no
+    // XSL Pattern front end).
+    if (language == Language::XSLPattern || configuredEngine() != EngineKind::Mirror)
+        return selectNative(context, expr, language, namespaces, firstOnly);
     QList<DomNode> hits = selectWithMirror(context, expr, namespaces);
     if (firstOnly && hits.size() > 1)
         hits.resize(1);

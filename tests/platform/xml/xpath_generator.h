@@ -12,6 +12,10 @@ struct GeneratorOptions
 {
     bool entityReferences = false; // declare entities in an internal subset and use them
     bool namespaceAxis = false;    // libxml2's namespace nodes have no counterpart in our tree
+    // libxml2 leaves the document's first top-level node out of every preceding axis when no
+    // document type node stands before it (as on a mirror); a comment after the document
+    // element would see that fault
+    bool trailingComment = true;
 };
 
 class XPathGenerator
@@ -33,7 +37,7 @@ public:
         s += QStringLiteral("<r xmlns:p=\"urn:p\" xmlns:q=\"urn:q\" id=\"r0\">");
         element(s, 0);
         s += QStringLiteral("</r>");
-        if (chance(30))
+        if (opt.trailingComment && chance(30))
             s += QStringLiteral("<!--end-->");
         return s;
     }

@@ -1,0 +1,540 @@
+#include "platform/xml/xpath/domnodemodel.h"
+
+#include <QSet>
+#include <QVarLengthArray>
+
+#include <algorithm>
+
+namespace qrx::xml::xpath {
+
+using detail::NodeImpl;
+using detail::ElementImpl;
+
+namespace {
+
+bool isAttributeImpl(const NodeImpl* n)
+{
+    return n->type == DomNodeType::Attribute;
+}
+
+} // namespace
+
+bool DomNodeModel::isDeclaration(const NodeImpl* n)
+{
+    return n->type == DomNodeType::ProcessingInstruction && n->name && n->name->qname == u"xml";
+}
+
+bool DomNodeModel::isNamespaceDecl(const NodeImpl* n)
+{
+    return n->type == DomNodeType::Attribute && n->name && n->name->uri == xmlnsNamespaceUri();
+}
+
+bool DomNodeModel::skipped(const NodeImpl* n)
+{
+    switch (n->type) {
+    case DomNodeType::DocumentType: case DomNodeType::Entity: case DomNodeType::Notation:
+        return true;
+    case DomNodeType::ProcessingInstruction:
+        return isDeclaration(n);
+    default:
+        return false;
+    }
+}
+
+bool DomNodeModel::hasChildList(const NodeImpl* n)
+{
+    switch (n->type) {
+    case DomNodeType::Element: case DomNodeType::Document: case DomNodeType::DocumentFragment:
+    case DomNodeType::EntityReference:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The next node in sibling order, climbing out of entity references that end.
+const NodeImpl* DomNodeModel::nextUp(const NodeImpl* c)
+{
+    while (c) {
+        if (c->next)
+            return c->next;
+        c = c->parent;
+        if (!c || c->type != DomNodeType::EntityReference)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+const NodeImpl* DomNodeModel::prevUp(const NodeImpl* c)
+{
+    while (c) {
+        if (c->prev)
+            return c->prev;
+        c = c->parent;
+        if (!c || c->type != DomNodeType::EntityReference)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+// The first visible node at or after c, entering entity references.
+const NodeImpl* DomNodeModel::forwardFrom(const NodeImpl* c)
+{
+    while (c) {
+        if (c->type == DomNodeType::EntityReference) {
+            c = c->first ? c->first : nextUp(c);
+            continue;
+        }
+        if (skipped(c)) {
+            c = nextUp(c);
+            continue;
+        }
+        return c;
+    }
+    return nullptr;
+}
+
+const NodeImpl* DomNodeModel::backwardFrom(const NodeImpl* c)
+{
+    while (c) {
+        if (c->type == DomNodeType::EntityReference) {
+            c = c->last ? c->last : prevUp(c);
+            continue;
+        }
+        if (skipped(c)) {
+            c = prevUp(c);
+            continue;
+        }
+        return c;
+    }
+    return nullptr;
+}
+
+XNode DomNodeModel::fromImpl(const NodeImpl* n)
+{
+    XNode x;
+    x.p = n;
+    if (n && isAttributeImpl(n) && n->parent && n->parent->type == DomNodeType::Element) {
+        const auto& attrs = detail::asElement(n->parent)->attrs;
+        const auto it = std::find(attrs.begin(), attrs.end(), n);
+        x.index = quint32(it - attrs.begin());
+    }
+    return x;
+}
+
+NodeKind DomNodeModel::kind(XNode n) const
+{
+    if (n.synth)
+        return NodeKind::Root;
+    switch (n.p->type) {
+    case DomNodeType::Document: case DomNodeType::DocumentFragment:
+        return NodeKind::Root;
+    case DomNodeType::Attribute:
+        return isNamespaceDecl(n.p) ? NodeKind::Namespace : NodeKind::Attribute;
+    case DomNodeType::Text:
+        return NodeKind::Text;
+    case DomNodeType::CDataSection:
+        return NodeKind::CData;
+    case DomNodeType::Comment:
+        return NodeKind::Comment;
+    case DomNodeType::ProcessingInstruction:
+        return NodeKind::PI;
+    default:
+        return NodeKind::Element;
+    }
+}
+
+XNode DomNodeModel::parent(XNode n) const
+{
+    if (n.synth || !n.p)
+        return {};
+    const NodeImpl* p = n.p;
+    if (isAttributeImpl(p))
+        return p->parent ? fromImpl(p->parent) : XNode{};
+    const NodeImpl* last = p;
+    const NodeImpl* q = p->parent;
+    while (q && q->type == DomNodeType::EntityReference) {
+        last = q;
+        q = q->parent;
+    }
+    if (q)
+        return fromImpl(q);
+    if (p->type == DomNodeType::Document || p->type == DomNodeType::DocumentFragment)
+        return {};
+    return XNode{last, 0, true};
+}
+
+XNode DomNodeModel::root(XNode n) const
+{
+    XNode r = n;
+    for (XNode p = parent(n); p; p = parent(p))
+        r = p;
+    if (kind(r) != NodeKind::Root)
+        return XNode{r.p, 0, true};
+    return r;
+}
+
+XNode DomNodeModel::firstChild(XNode n) const
+{
+    if (n.synth) {
+        if (isAttributeImpl(n.p))
+            return {};
+        return fromImpl(forwardFrom(n.p));
+    }
+    if (!hasChildList(n.p))
+        return {};
+    return fromImpl(forwardFrom(n.p->first));
+}
+
+XNode DomNodeModel::lastChild(XNode n) const
+{
+    if (n.synth) {
+        if (isAttributeImpl(n.p))
+            return {};
+        return fromImpl(backwardFrom(n.p));
+    }
+    if (!hasChildList(n.p))
+        return {};
+    return fromImpl(backwardFrom(n.p->last));
+}
+
+XNode DomNodeModel::nextSibling(XNode n) const
+{
+    if (n.synth || isAttributeImpl(n.p))
+        return {};
+    return fromImpl(forwardFrom(nextUp(n.p)));
+}
+
+XNode DomNodeModel::previousSibling(XNode n) const
+{
+    if (n.synth || isAttributeImpl(n.p))
+        return {};
+    return fromImpl(backwardFrom(prevUp(n.p)));
+}
+
+XNode DomNodeModel::attributeAt(const NodeImpl* owner, size_t from) const
+{
+    const auto& attrs = detail::asElement(owner)->attrs;
+    for (size_t i = from; i < attrs.size(); ++i)
+        if (!isNamespaceDecl(attrs[i]))
+            return XNode{attrs[i], quint32(i), false};
+    return {};
+}
+
+XNode DomNodeModel::firstAttribute(XNode n) const
+{
+    if (n.synth || n.p->type != DomNodeType::Element)
+        return {};
+    return attributeAt(n.p, 0);
+}
+
+XNode DomNodeModel::nextAttribute(XNode n) const
+{
+    const NodeImpl* owner = n.p->parent;
+    if (!owner || owner->type != DomNodeType::Element)
+        return {};
+    const auto& attrs = detail::asElement(owner)->attrs;
+    size_t i = n.index;
+    if (i >= attrs.size() || attrs[i] != n.p)
+        i = size_t(std::find(attrs.begin(), attrs.end(), n.p) - attrs.begin());
+    return attributeAt(owner, i + 1);
+}
+
+void DomNodeModel::namespaces(XNode element, std::vector<XNode>& out) const
+{
+    // the nearest declaration of each prefix; an empty value undeclares it
+    QVarLengthArray<QString, 8> seen;
+    for (XNode e = element; e && !e.synth && e.p->type == DomNodeType::Element; e = parent(e)) {
+        const auto& attrs = detail::asElement(e.p)->attrs;
+        for (size_t i = 0; i < attrs.size(); ++i) {
+            const NodeImpl* a = attrs[i];
+            if (!isNamespaceDecl(a))
+                continue;
+            const QString prefix = a->name->qname == u"xmlns" ? QString() : a->name->local;
+            if (std::find(seen.begin(), seen.end(), prefix) != seen.end())
+                continue;
+            seen.append(prefix);
+            if (!a->value.isEmpty())
+                out.push_back(XNode{a, quint32(i), false});
+        }
+    }
+}
+
+bool DomNodeModel::matchName(XNode n, const NodeTest& t) const
+{
+    const QualifiedName* qn = n.p->name;
+    if (!qn)
+        return false;
+    if (isNamespaceDecl(n.p))
+        return t.uri.isEmpty() && localName(n) == t.local;
+    // names are interned: remember the last matching and the last failing name
+    if (t.keys.local == qn)
+        return true;
+    if (t.keys.uri == qn)
+        return false;
+    const bool ok = qn->local == t.local && qn->uri == t.uri;
+    (ok ? t.keys.local : t.keys.uri) = qn;
+    return ok;
+}
+
+QString DomNodeModel::localName(XNode n) const
+{
+    switch (kind(n)) {
+    case NodeKind::Element: case NodeKind::Attribute:
+        return n.p->name ? n.p->name->local : QString();
+    case NodeKind::Namespace:
+        return n.p->name->qname == u"xmlns" ? QString() : n.p->name->local;
+    case NodeKind::PI:
+        return n.p->name ? n.p->name->qname : QString();
+    default:
+        return {};
+    }
+}
+
+QString DomNodeModel::namespaceUri(XNode n) const
+{
+    const NodeKind k = kind(n);
+    return (k == NodeKind::Element || k == NodeKind::Attribute) && n.p->name ? n.p->name->uri : QString();
+}
+
+QString DomNodeModel::qualifiedName(XNode n) const
+{
+    switch (kind(n)) {
+    case NodeKind::Element: case NodeKind::Attribute:
+        return n.p->name ? n.p->name->qname : QString();
+    default:
+        return localName(n);
+    }
+}
+
+void DomNodeModel::appendText(const NodeImpl* n, QString& out)
+{
+    for (const NodeImpl* c = n->first; c; c = c->next) {
+        switch (c->type) {
+        case DomNodeType::Text: case DomNodeType::CDataSection:
+            out += c->value;
+            break;
+        case DomNodeType::Element: case DomNodeType::EntityReference:
+            appendText(c, out);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+QString DomNodeModel::stringValue(XNode n) const
+{
+    const NodeImpl* p = n.p;
+    if (n.synth) {
+        if (isAttributeImpl(p))
+            return {};
+        if (!hasChildList(p))
+            return p->value;
+        // the top node's own text
+        if (p->type == DomNodeType::Text || p->type == DomNodeType::CDataSection)
+            return p->value;
+        QString s;
+        appendText(p, s);
+        return s;
+    }
+    if (!hasChildList(p))
+        return p->value;
+    const NodeImpl* c = p->first;
+    if (!c)
+        return {};
+    if (c == p->last && (c->type == DomNodeType::Text || c->type == DomNodeType::CDataSection))
+        return c->value; // shared, no copy
+    QString s;
+    appendText(p, s);
+    return s;
+}
+
+QString DomNodeModel::domNodeName(XNode n) const
+{
+    return n.synth ? QStringLiteral("#document") : detail::nodeName(n.p);
+}
+
+int DomNodeModel::domNodeType(XNode n) const
+{
+    return n.synth ? int(DomNodeType::Document) : int(n.p->type);
+}
+
+QString DomNodeModel::domText(XNode n) const
+{
+    return n.synth ? stringValue(n) : detail::textOf(n.p);
+}
+
+QString DomNodeModel::domValue(XNode n) const
+{
+    if (n.synth || hasChildList(n.p))
+        return domText(n);
+    return n.p->value;
+}
+
+namespace {
+
+const NodeImpl* findId(const NodeImpl* n, const QString& id)
+{
+    for (const NodeImpl* c = n->first; c; c = c->next) {
+        if (c->type == DomNodeType::Element) {
+            for (const NodeImpl* a : detail::asElement(c)->attrs)
+                if ((a->flags & detail::FlagIsId) && a->value == id)
+                    return c;
+        }
+        if (c->type == DomNodeType::Element || c->type == DomNodeType::EntityReference)
+            if (const NodeImpl* f = findId(c, id))
+                return f;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+XNode DomNodeModel::elementById(XNode n, const QString& id) const
+{
+    const XNode r = root(n);
+    if (r.synth) {
+        if (r.p->type == DomNodeType::Element)
+            for (const NodeImpl* a : detail::asElement(r.p)->attrs)
+                if ((a->flags & detail::FlagIsId) && a->value == id)
+                    return fromImpl(r.p);
+        return hasChildList(r.p) ? fromImpl(findId(r.p, id)) : XNode{};
+    }
+    return fromImpl(findId(r.p, id));
+}
+
+int DomNodeModel::compare(XNode a, XNode b) const
+{
+    if (a == b)
+        return 0;
+    QVarLengthArray<XNode, 32> ca, cb;
+    for (XNode x = a; x; x = parent(x))
+        ca.append(x);
+    for (XNode x = b; x; x = parent(x))
+        cb.append(x);
+    if (ca.back() != cb.back()) // different trees: any fixed order
+        return std::less<const void*>()(ca.back().p, cb.back().p) ? -1 : 1;
+    qsizetype i = ca.size() - 1, j = cb.size() - 1;
+    while (i > 0 && j > 0 && ca[i - 1] == cb[j - 1]) {
+        --i;
+        --j;
+    }
+    if (i == 0)
+        return -1; // a is an ancestor of b
+    if (j == 0)
+        return 1;
+    const XNode x = ca[i - 1], y = cb[j - 1];
+    const bool ax = isAttributeImpl(x.p), ay = isAttributeImpl(y.p);
+    if (ax != ay)
+        return ax ? -1 : 1; // attributes come before children
+    if (ax) {
+        const NodeImpl* owner = x.p->parent;
+        if (owner && owner == y.p->parent) {
+            const auto& attrs = detail::asElement(owner)->attrs;
+            const auto ix = std::find(attrs.begin(), attrs.end(), x.p);
+            const auto iy = std::find(attrs.begin(), attrs.end(), y.p);
+            return ix < iy ? -1 : 1;
+        }
+        return std::less<const void*>()(x.p, y.p) ? -1 : 1;
+    }
+    // siblings: search outwards from x in both directions
+    XNode f = x, bk = x;
+    while (f || bk) {
+        if (f) {
+            f = nextSibling(f);
+            if (f == y)
+                return -1;
+        }
+        if (bk) {
+            bk = previousSibling(bk);
+            if (bk == y)
+                return 1;
+        }
+    }
+    return std::less<const void*>()(x.p, y.p) ? -1 : 1;
+}
+
+void DomNodeModel::sortUnique(std::vector<XNode>& v) const
+{
+    if (v.size() < 2)
+        return;
+    if (v.size() <= 32) {
+        std::sort(v.begin(), v.end(), [this](XNode a, XNode b) { return compare(a, b) < 0; });
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+        return;
+    }
+    walkSorted(v);
+}
+
+// Large sets: mark the nodes, then walk their trees once in document order and collect them.
+void DomNodeModel::walkSorted(std::vector<XNode>& v) const
+{
+    QSet<const NodeImpl*> wanted;
+    wanted.reserve(qsizetype(v.size()));
+    std::vector<XNode> roots;
+    for (XNode n : v) {
+        if (n.synth) {
+            if (std::find(roots.begin(), roots.end(), n) == roots.end())
+                roots.push_back(n);
+            continue;
+        }
+        wanted.insert(n.p);
+    }
+    for (XNode n : v)
+        if (!n.synth) {
+            const XNode r = root(n);
+            if (std::find(roots.begin(), roots.end(), r) == roots.end())
+                roots.push_back(r);
+        }
+    std::sort(roots.begin(), roots.end(), [](XNode a, XNode b) { return std::less<const void*>()(a.p, b.p); });
+    const bool hadSynth = std::any_of(v.begin(), v.end(), [](XNode n) { return n.synth; });
+    std::vector<XNode> synthWanted;
+    if (hadSynth)
+        for (XNode n : v)
+            if (n.synth)
+                synthWanted.push_back(n);
+    v.clear();
+    qsizetype remaining = wanted.size();
+    for (XNode r : roots) {
+        if (r.synth && std::find(synthWanted.begin(), synthWanted.end(), r) != synthWanted.end())
+            v.push_back(r);
+        // pre-order walk; attributes (and declarations, for namespace nodes) after their element
+        auto visit = [&](XNode n) {
+            if (!n.synth && wanted.contains(n.p)) {
+                v.push_back(n);
+                --remaining;
+            }
+            if (!n.synth && n.p->type == DomNodeType::Element) {
+                const auto& attrs = detail::asElement(n.p)->attrs;
+                for (size_t i = 0; i < attrs.size() && remaining > 0; ++i)
+                    if (wanted.contains(attrs[i])) {
+                        v.push_back(XNode{attrs[i], quint32(i), false});
+                        --remaining;
+                    }
+            }
+        };
+        visit(r);
+        XNode n = firstChild(r);
+        while (n && remaining > 0) {
+            visit(n);
+            XNode d = firstChild(n);
+            if (d) {
+                n = d;
+                continue;
+            }
+            while (n) {
+                XNode s = nextSibling(n);
+                if (s) {
+                    n = s;
+                    break;
+                }
+                n = parent(n);
+                if (n == r)
+                    n = {};
+            }
+        }
+    }
+}
+
+} // namespace qrx::xml::xpath

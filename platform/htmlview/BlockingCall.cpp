@@ -1,0 +1,82 @@
+#include "platform/htmlview/BlockingCall.h"
+
+#include <QDebug>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+#include <QWebEnginePage>
+
+#include <algorithm>
+#include <vector>
+
+namespace qrx::html {
+
+int BlockingCall::s_depth = 0;
+
+namespace {
+std::vector<std::function<void()>>& idleQueue()
+{
+    static std::vector<std::function<void()>> q;
+    return q;
+}
+} // namespace
+
+void BlockingCall::whenIdle(std::function<void()> fn)
+{
+    if (s_depth == 0) {
+        fn();
+        return;
+    }
+    idleQueue().push_back(std::move(fn));
+}
+
+std::vector<QEventLoop*>& loops()
+{
+    static std::vector<QEventLoop*> l;
+    return l;
+}
+
+void BlockingCall::wake()
+{
+    for (QEventLoop* l : loops())
+        l->quit();
+}
+
+bool BlockingCall::wait(const std::function<bool()>& done, int timeoutMs, QWebEnginePage* page)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    bool timedOut = false;
+    bool died = false;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, [&] { timedOut = true; loop.quit(); });
+    QMetaObject::Connection dead;
+    if (page)
+        dead = QObject::connect(page, &QWebEnginePage::renderProcessTerminated, &loop,
+                                [&] { died = true; loop.quit(); });
+    ++s_depth;
+    loops().push_back(&loop);
+    limit.start(timeoutMs);
+    while (!done() && !timedOut && !died)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loops().erase(std::find(loops().begin(), loops().end(), &loop));
+    --s_depth;
+    QObject::disconnect(dead);
+    const bool ok = done();
+    if (!ok && timedOut)
+        qWarning() << "html: blocking page call got no answer within" << timeoutMs << "ms";
+    if (!ok && died)
+        qWarning() << "html: the page's renderer ended during a blocking call";
+    if (s_depth == 0 && !idleQueue().empty()) {
+        auto pending = std::exchange(idleQueue(), {});
+        QTimer::singleShot(0, [pending = std::move(pending)] {
+            for (const auto& fn : pending)
+                fn();
+        });
+    }
+    return ok;
+}
+
+} // namespace qrx::html

@@ -1,0 +1,66 @@
+#include "platform/htmlview/PageSnapshot.h"
+
+#include <QJsonArray>
+
+namespace qrx::html {
+
+QString PageSnapshot::script()
+{
+    return QStringLiteral(R"JS((function () {
+    function doctype(n) {
+        var s = '<!DOCTYPE ' + n.name;
+        if (n.publicId) s += ' PUBLIC "' + n.publicId + '"';
+        if (n.systemId) s += (n.publicId ? ' "' : ' SYSTEM "') + n.systemId + '"';
+        return s + '>';
+    }
+    return {
+        nodes: Array.from(document.childNodes).map(function (n) {
+            return [n.nodeType, n.nodeName, n.nodeType === 10 ? doctype(n) : (n.data === undefined ? '' : n.data),
+                    n.nodeType === 1 ? n.outerHTML : ''];
+        }),
+        charset: document.characterSet, contentType: document.contentType, title: document.title
+    };
+})())JS");
+}
+
+PageSnapshot PageSnapshot::fromJson(const QJsonObject& o)
+{
+    PageSnapshot s;
+    if (!o.contains(QStringLiteral("nodes")))
+        return s;
+    s.m_valid = true;
+    for (const QJsonValue& v : o.value(QStringLiteral("nodes")).toArray()) {
+        const QJsonArray a = v.toArray();
+        s.m_nodes.append({a.at(0).toInt(), a.at(1).toString(), a.at(2).toString(), a.at(3).toString()});
+    }
+    s.m_charset = o.value(QStringLiteral("charset")).toString();
+    s.m_contentType = o.value(QStringLiteral("contentType")).toString();
+    s.m_title = o.value(QStringLiteral("title")).toString();
+    return s;
+}
+
+QList<PageSnapshot::Part> PageSnapshot::conversionInput() const
+{
+    QList<Part> out;
+    for (const Node& n : m_nodes) {
+        switch (n.nodeType) {
+        case 10:
+            out.append({Part::CommentElement, n.data});
+            break;
+        case 8:
+            if (n.data.size() >= 2 && n.data.startsWith(QLatin1Char('?')) && n.data.endsWith(QLatin1Char('?')))
+                out.append({Part::Text, QLatin1Char('<') + n.data + QLatin1Char('>')});
+            else
+                out.append({Part::Markup, QStringLiteral("<!--") + n.data + QStringLiteral("-->")});
+            break;
+        case 1:
+            out.append({Part::Markup, n.outerHtml});
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
+}
+
+} // namespace qrx::html

@@ -1,0 +1,148 @@
+#include "platform/htmlview/PrintSupport.h"
+
+#include "platform/htmlview/BlockingCall.h"
+
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QWebEngineDownloadRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+#include <cmath>
+
+namespace qrx::html {
+namespace {
+
+constexpr double kZoom[] = {0.70, 0.85, 1.00, 1.15, 1.30};
+
+PrintSupport::Dialogs& dialogs()
+{
+    static PrintSupport::Dialogs d;
+    return d;
+}
+
+// The page's print finishes asynchronously; wait for it, without user input.
+bool printAndWait(QWebEngineView* view, QPrinter* printer)
+{
+    bool finished = false, ok = false;
+    auto c = QObject::connect(view, &QWebEngineView::printFinished, view, [&](bool success) {
+        finished = true;
+        ok = success;
+        BlockingCall::wake();
+    });
+    view->print(printer);
+    BlockingCall::wait([&] { return finished; }, 120000, view->page());
+    QObject::disconnect(c);
+    return ok;
+}
+
+} // namespace
+
+void PrintSupport::setDialogs(Dialogs d)
+{
+    dialogs() = std::move(d);
+}
+
+double PrintSupport::zoomFactor(int level)
+{
+    return level >= 0 && level <= 4 ? kZoom[level] : 1.0;
+}
+
+bool PrintSupport::zoom(QWebEngineView* view, int level)
+{
+    if (!view || level < 0 || level > 4)
+        return false;
+    view->setZoomFactor(kZoom[level]);
+    return true;
+}
+
+int PrintSupport::zoomLevel(const QWebEngineView* view)
+{
+    const double f = view ? view->zoomFactor() : 1.0;
+    int best = 2;
+    for (int i = 0; i < 5; ++i)
+        if (std::abs(kZoom[i] - f) < std::abs(kZoom[best] - f))
+            best = i;
+    return best;
+}
+
+bool PrintSupport::print(QWebEngineView* view)
+{
+    if (!view)
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    bool chosen = false;
+    if (dialogs().choosePrinter) {
+        chosen = dialogs().choosePrinter(&printer, view);
+    } else {
+        QPrintDialog dlg(&printer, view);
+        chosen = dlg.exec() == QDialog::Accepted;
+    }
+    return chosen && printAndWait(view, &printer);
+}
+
+bool PrintSupport::printPreview(QWebEngineView* view)
+{
+    if (!view)
+        return false;
+    if (dialogs().preview)
+        return dialogs().preview(view, view);
+    QPrintPreviewDialog dlg(view);
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, view,
+                     [view](QPrinter* printer) { printAndWait(view, printer); });
+    return dlg.exec() == QDialog::Accepted;
+}
+
+bool PrintSupport::saveAs(QWebEngineView* view)
+{
+    if (!view || !view->page())
+        return false;
+    QWebEnginePage* page = view->page();
+    QString suggested = page->title().isEmpty() ? QStringLiteral("page") : page->title();
+    suggested.replace(QLatin1Char('/'), QLatin1Char('_'));
+    suggested += QStringLiteral(".htm");
+    const QString path = dialogs().chooseSavePath
+                             ? dialogs().chooseSavePath(suggested, view)
+                             : QFileDialog::getSaveFileName(view, QString(), suggested,
+                                                            QStringLiteral("Web page (*.htm *.html)"));
+    if (path.isEmpty())
+        return false;
+    // The save arrives as a download the profile must accept.
+    QWebEngineProfile* profile = page->profile();
+    bool done = false, ok = false;
+    auto c = QObject::connect(profile, &QWebEngineProfile::downloadRequested, view,
+                              [&](QWebEngineDownloadRequest* d) {
+                                  if (d->page() != page)
+                                      return;
+                                  QObject::connect(d, &QWebEngineDownloadRequest::isFinishedChanged, view, [&, d] {
+                                      done = true;
+                                      ok = d->state() == QWebEngineDownloadRequest::DownloadCompleted;
+                                      BlockingCall::wake();
+                                  });
+                                  d->accept();
+                              });
+    page->save(path, QWebEngineDownloadRequest::CompleteHtmlSaveFormat);
+    BlockingCall::wait([&] { return done; }, 60000, page);
+    QObject::disconnect(c);
+    return ok;
+}
+
+bool PrintSupport::exec(QWebEngineView* view, BrowserCommand command, BrowserCommandOption, const QVariant& in)
+{
+    switch (command) {
+    case BrowserCommand::Print: return print(view);
+    case BrowserCommand::PrintPreview: return printPreview(view);
+    case BrowserCommand::SaveAs: return saveAs(view);
+    case BrowserCommand::Zoom: {
+        bool ok = false;
+        const int level = in.toInt(&ok);
+        return ok && zoom(view, level);
+    }
+    }
+    return false;
+}
+
+} // namespace qrx::html

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/html/HtmlHost.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+class QPrinter;
+class QWebEngineView;
+class QWidget;
+
+namespace qrx::html {
+
+// Print, print preview, save as and zoom of a page, shared by internal views and
+// the browser control. The dialogs sit behind replaceable functions so that
+// tests never open one; a user's cancel is a false result.
+class PrintSupport
+{
+public:
+    struct Dialogs
+    {
+        // Fills in the printer; false when the user cancelled.
+        std::function<bool(QPrinter* printer, QWidget* parent)> choosePrinter;
+        // Runs a preview; false when the user closed it without printing.
+        std::function<bool(QWebEngineView* view, QWidget* parent)> preview;
+        // A path to save the page to, or empty when cancelled.
+        std::function<QString(const QString& suggested, QWidget* parent)> chooseSavePath;
+    };
+    static void setDialogs(Dialogs dialogs);   // empty members: the standard dialogs
+
+    static bool exec(QWebEngineView* view, BrowserCommand command, BrowserCommandOption option,
+                     const QVariant& in);
+    static bool print(QWebEngineView* view);
+    static bool printPreview(QWebEngineView* view);
+    static bool saveAs(QWebEngineView* view);
+    // Text size 0-4 as page zoom 70 %, 85 %, 100 %, 115 %, 130 %.
+    static bool zoom(QWebEngineView* view, int level);
+    static int zoomLevel(const QWebEngineView* view);
+    static double zoomFactor(int level);
+};
+
+} // namespace qrx::html

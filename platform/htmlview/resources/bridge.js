@@ -1,0 +1,221 @@
+// Page side of the bridge of internal pages: applies the program's patch batches
+// to this page, reports user events with the form state that changed, and
+// answers the program's blocking reads. The program's element model is the
+// author of the page; this script only mirrors it.
+(function () {
+    'use strict';
+    if (window.__qrxBridge || typeof qt === 'undefined' || !qt.webChannelTransport)
+        return;
+    window.__qrxBridge = true;
+
+    var PROTOCOL = 1;
+    var nodes = new Map();        // handle -> node
+    var handles = new WeakMap();  // node -> handle
+    var dirty = new Set();        // handles of controls the user changed
+    var policy = {};
+    var appliedSeq = 0;
+    var qrx = null;
+
+    function reg(h, n) { nodes.set(h, n); handles.set(n, h); }
+    function unreg(n) {
+        var h = handles.get(n);
+        if (h !== undefined) { nodes.delete(h); handles.delete(n); dirty.delete(h); }
+        for (var c = n.firstChild; c; c = c.nextSibling) unreg(c);
+    }
+    function camel(k) { return k.replace(/-([a-z])/g, function (m, c) { return c.toUpperCase(); }); }
+
+    // The runtime style overrides the style, and dropping it shows the style again.
+    function setStyle(el, prop, v, runtime) {
+        var map = runtime ? (el.__qr || (el.__qr = {})) : (el.__qs || (el.__qs = {}));
+        if (v === '' || v === null) delete map[prop]; else map[prop] = v;
+        var r = el.__qr && el.__qr[prop];
+        var s = el.__qs && el.__qs[prop];
+        if (r) el.style.setProperty(prop, r, 'important');
+        else if (s) el.style.setProperty(prop, s);
+        else el.style.removeProperty(prop);
+    }
+    function setProp(el, p, v) {
+        switch (p) {
+        case 'value': case 'checked': case 'selected': case 'selectedIndex': case 'size':
+        case 'cols': case 'rows': case 'type': case 'name': case 'title': case 'disabled':
+            el[p] = v;
+        }
+    }
+    function build(t) {
+        if (t.length === 2) { var tn = document.createTextNode(t[1]); reg(t[0], tn); return tn; }
+        var el = document.createElement(t[1]), a = t[3], k, i, props = [];
+        reg(t[0], el);
+        if (t[2] !== null) el.className = t[2];
+        if (Object.prototype.hasOwnProperty.call(a, 'type')) el.setAttribute('type', a.type);
+        for (k in a) {
+            if (k.charAt(0) === '.') props.push(k);
+            else if (k !== 'type') el.setAttribute(k, a[k]);
+        }
+        for (k in t[4]) setStyle(el, k, t[4][k], false);
+        if (t.length > 6) for (k in t[6]) setStyle(el, k, t[6][k], true);
+        for (i = 0; i < t[5].length; i++) el.appendChild(build(t[5][i]));
+        for (i = 0; i < props.length; i++) setProp(el, props[i].substring(1), a[props[i]]);
+        return el;
+    }
+    function applyOp(op) {
+        var code = op[0];
+        if (code === 'P') { policy = op[1] || {}; return; }
+        var n = nodes.get(op[1]);
+        if (!n) return;   // already removed in the page
+        switch (code) {
+        case 'T': n.insertBefore(build(op[3]), (op[2] && nodes.get(op[2])) || null); break;
+        case 'r': if (n.parentNode) n.parentNode.removeChild(n); unreg(n); break;
+        case 'k': n.className = op[2]; break;
+        case 'i': n.id = op[2]; break;
+        case 'a': if (op[3] === null) n.removeAttribute(op[2]); else n.setAttribute(op[2], op[3]); break;
+        case 'p': setProp(n, op[2], op[3]); break;
+        case 's': setStyle(n, op[2], op[3], false); break;
+        case 'u': setStyle(n, op[2], op[3], true); break;
+        case 'x':
+            for (var c = n.firstChild; c; c = c.nextSibling) unreg(c);
+            n.textContent = op[2];
+            if (op[3] && n.firstChild) reg(op[3], n.firstChild);
+            break;
+        case 'd': n.data = op[2]; break;
+        case 'f': n.focus(); break;
+        case 'b': n.blur(); break;
+        case 'l': if (n.select) n.select(); break;
+        case 'v': n.scrollIntoView(op[2]); break;
+        case 'y':
+            if (n === document.body) document.scrollingElement.scrollTop = op[2]; else n.scrollTop = op[2];
+            break;
+        }
+    }
+    function applyBatch(seq, text) {
+        var ops = JSON.parse(text);
+        for (var i = 0; i < ops.length; i++) {
+            try { applyOp(ops[i]); } catch (e) { console.error('qrx op', JSON.stringify(ops[i]), e); }
+        }
+        appliedSeq = seq;
+    }
+
+    // Events.
+    function elementOf(n) { while (n && n.nodeType !== 1) n = n.parentNode; return n; }
+    function handleOf(n) {
+        for (; n; n = n.parentNode) { var h = handles.get(n); if (h !== undefined) return h; }
+        return 1;
+    }
+    var NON_TEXT = ['checkbox', 'radio', 'button', 'submit', 'reset', 'image', 'file', 'hidden'];
+    function isTextControl(el) {
+        return el.tagName === 'TEXTAREA' || (el.tagName === 'INPUT' && NON_TEXT.indexOf(el.type) < 0);
+    }
+    function isCheckable(el) { return el.tagName === 'INPUT' && (el.type === 'checkbox' || el.type === 'radio'); }
+    function isControl(el) { return el && (el.tagName === 'INPUT' || el.tagName === 'TEXTAREA' || el.tagName === 'SELECT'); }
+    function stateOf(el) {
+        return [handles.get(el), el.tagName === 'SELECT' || isTextControl(el) ? el.value : '',
+                !!el.checked, el.tagName === 'SELECT' ? el.selectedIndex : -1];
+    }
+    function takeState(target) {
+        var out = [];
+        if (target && isControl(target) && handles.has(target)) dirty.add(handles.get(target));
+        dirty.forEach(function (h) {
+            var el = nodes.get(h);
+            if (el) out.push(stateOf(el));
+        });
+        dirty.clear();
+        return out;
+    }
+    function active() {
+        var a = document.activeElement;
+        return a && handles.has(a) ? handles.get(a) : 1;
+    }
+    function scrollTop() { return Math.round(document.scrollingElement ? document.scrollingElement.scrollTop : 0); }
+    function prevented(type, el, e) {
+        var tag = el ? el.tagName : 'BODY';
+        if (type === 'contextmenu') return !!policy.contextMenu;
+        if (type === 'selectstart') return !!policy.selectStartTags && policy.selectStartTags.indexOf(tag) < 0;
+        if (type === 'keydown' && policy.keys) {
+            if (!e.altKey) {
+                for (var i = 0; i < policy.keys.length; i++) {
+                    var k = policy.keys[i];
+                    if (k[0] === e.keyCode && k[1] === e.ctrlKey && k[2] === e.shiftKey) return true;
+                }
+            }
+            return !!policy.tabOnBody && e.keyCode === 9 && !e.ctrlKey && tag === 'BODY';
+        }
+        return false;
+    }
+    function post(type, target, related, e) {
+        if (!qrx) return;
+        var el = elementOf(target);
+        var withState = type === 'click' || type === 'change';
+        var msg = [type, target ? handleOf(target) : 0, related ? handleOf(related) : 0,
+                   e && e.keyCode || 0, !!(e && e.shiftKey), !!(e && e.ctrlKey), !!(e && e.altKey),
+                   e && e.button || 0, e && e.clientX || 0, e && e.clientY || 0, appliedSeq,
+                   takeState(withState ? el : null), active(), scrollTop()];
+        qrx.post(JSON.stringify(msg));
+    }
+    function onEvent(e) {
+        var el = elementOf(e.target);
+        if (prevented(e.type, el, e)) e.preventDefault();
+        post(e.type, e.target, e.relatedTarget, e);
+    }
+    ['click', 'dblclick', 'keydown', 'keypress', 'keyup', 'mouseover', 'mouseout', 'contextmenu',
+     'copy', 'selectstart', 'change'].forEach(function (t) { document.addEventListener(t, onEvent, true); });
+    document.addEventListener('input', function (e) {
+        var el = elementOf(e.target);
+        if (isControl(el) && handles.has(el)) dirty.add(handles.get(el));
+    }, true);
+    window.addEventListener('focus', function (e) {
+        if (e.target !== window) return;
+        post('focus', null, null, null);
+        if (document.activeElement === document.body) post('focus', document.body, null, null);
+    });
+    window.addEventListener('blur', function (e) {
+        if (e.target !== window) return;
+        if (document.activeElement === document.body) post('blur', document.body, null, null);
+        post('blur', null, null, null);
+    });
+    var scrollPending = false;
+    window.addEventListener('scroll', function () {
+        if (scrollPending) return;
+        scrollPending = true;
+        requestAnimationFrame(function () { scrollPending = false; post('scroll', document.body, null, null); });
+    });
+
+    // Blocking reads.
+    function mirror(n) {
+        if (n.nodeType === 3) return n.data;
+        var attrs = {}, style = {}, state = {}, kids = [], i, names = [];
+        for (i = 0; i < n.attributes.length; i++) if (n.attributes[i].name !== 'style') names.push(n.attributes[i].name);
+        names.sort().forEach(function (k) { attrs[k] = n.getAttribute(k); });
+        if (n.__qs) Object.keys(n.__qs).sort().forEach(function (k) {
+            if (!(n.__qr && n.__qr[k])) style[camel(k)] = n.style.getPropertyValue(k);
+        });
+        if (isTextControl(n)) state.value = n.value;
+        if (isCheckable(n)) state.checked = n.checked;
+        if (n.tagName === 'OPTION') state.selected = n.selected;
+        if (n.tagName === 'SELECT') state.selectedIndex = n.selectedIndex;
+        for (var c = n.firstChild; c; c = c.nextSibling) if (handles.has(c)) kids.push(mirror(c));
+        return [n.tagName, attrs, style, state, kids];
+    }
+    function onPull(seq, kind, argsText) {
+        var args = argsText ? JSON.parse(argsText) : {}, out = null;
+        try {
+            if (kind === 'state') {
+                out = {seq: appliedSeq, state: takeState(null), active: active(), scrollTop: scrollTop()};
+            } else if (kind === 'layout') {
+                var el = nodes.get(args.h);
+                out = el ? {value: Math.round(el[args.prop] || 0)} : {value: 0};
+            } else if (kind === 'mirror') {
+                out = mirror(document.body);
+            } else if (kind === 'ping') {
+                out = {seq: appliedSeq};
+            }
+        } catch (e) { out = {error: String(e)}; }
+        qrx.reply(seq, JSON.stringify(out));
+    }
+
+    reg(1, document.body);
+    new QWebChannel(qt.webChannelTransport, function (channel) {
+        qrx = channel.objects.qrx;
+        qrx.apply.connect(applyBatch);
+        qrx.pull.connect(onPull);
+        qrx.ready(PROTOCOL);
+    });
+})();

@@ -1,0 +1,183 @@
+#include "EngineTestSupport.h"
+
+#include "platform/html/HtmlDocument.h"
+#include "platform/html/HtmlSerializer.h"
+#include "platform/htmlview/HtmlView.h"
+
+#include "TestMain.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QWebEngineView>
+
+using namespace qrx::html;
+
+namespace {
+
+qrx::test::BeforeApplication g_engine(&EngineSetup::beforeApplication);
+
+struct ViewFixture : ::testing::Test
+{
+    void open(const HtmlPageTemplate& page)
+    {
+        view = new HtmlView(nullptr);
+        widget.reset(view->widget());
+        widget->resize(800, 600);
+        widget->show();
+        bool complete = false;
+        QObject::connect(view, &HtmlHost::documentComplete, [&] { complete = true; });
+        view->navigateInternal(page);
+        ASSERT_TRUE(waitUntil([&] { return complete; })) << "the internal page never became ready";
+        doc = view->document();
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(view->readyState(), 4);
+    }
+    // The engine's input widget appears once the page has rendered.
+    QWidget* input()
+    {
+        waitUntil([&] { return view->engineView()->focusProxy() != nullptr; }, 10000);
+        return view->engineView()->focusProxy();
+    }
+    QPoint centerOf(HtmlElement* e)
+    {
+        return QPoint(e->offsetLeft() + 4, e->offsetTop() + e->offsetHeight() / 2);
+    }
+    QString mirrorText(const QJsonValue& v)
+    {
+        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+    }
+
+    std::unique_ptr<QWidget> widget;
+    HtmlView* view = nullptr;
+    HtmlDocument* doc = nullptr;
+};
+
+// The page must mirror the model after any sequence of changes: this catches
+// faults of every op, of the encoder and of the page's applier.
+TEST_F(ViewFixture, pageMirrorsTheModelAfterRandomMutations)
+{
+    open(HtmlPageTemplate::blank());
+    QRandomGenerator rng(4242);
+    QList<HtmlRef<HtmlElement>> pool;
+    const char* tags[] = {"DIV", "SPAN", "INPUT", "SELECT", "TEXTAREA"};
+    auto any = [&]() -> HtmlElement* { return pool.isEmpty() ? doc->body() : pool[rng.bounded(int(pool.size()))].get(); };
+    for (int step = 0; step < 400; ++step) {
+        HtmlElement* e = any();
+        switch (rng.bounded(13)) {
+        case 0: case 1: {
+            auto n = doc->createElement(QString::fromLatin1(tags[rng.bounded(5)]));
+            if (n->is("INPUT") && rng.bounded(2))
+                n->setType(rng.bounded(2) ? QStringLiteral("radio") : QStringLiteral("checkbox"));
+            pool << n;
+            HtmlElement* parent = rng.bounded(3) ? e : doc->body();
+            if (!parent->is("INPUT") && !parent->is("SELECT") && !parent->is("TEXTAREA"))
+                parent->insertBefore(n, rng.bounded(2) ? parent->firstChild() : nullptr);
+            break;
+        }
+        case 2: if (e != doc->body()) e->removeNode(rng.bounded(4) != 0); break;
+        case 3: e->setClassName(QStringLiteral("c%1").arg(rng.bounded(4))); break;
+        case 4: e->style().setDisplay(rng.bounded(2) ? QStringLiteral("none") : QString()); break;
+        case 5: e->setInnerText(rng.bounded(3) ? QStringLiteral("t%1").arg(step) : QString()); break;
+        case 6: if (e->is("SELECT")) {
+                auto o = doc->createElement(QStringLiteral("OPTION"));
+                o->setText(QStringLiteral("o%1").arg(step));
+                o->setValue(QStringLiteral("v%1").arg(step));
+                if (rng.bounded(3) == 0) o->setSelected(true);
+                e->add(o, rng.bounded(3) - 1);
+            } break;
+        case 7: if (e->is("SELECT")) e->setSize(rng.bounded(2) ? 1 : 5); break;
+        case 8: if (e->is("SELECT")) e->setSelectedIndex(rng.bounded(3) - 1); else if (e->isTextControl()) e->setValue(QStringLiteral("v%1").arg(step)); break;
+        case 9: if (e->isCheckable()) { e->setName(QStringLiteral("g%1").arg(rng.bounded(2))); e->setChecked(rng.bounded(2)); } break;
+        case 10: if (e->is("DIV") || e->is("SPAN"))
+                e->setInnerHTML(QStringLiteral("<INPUT id='r%1' name='grp' type='radio' checked='true'/> x<BR>"
+                                               "<DIV style='margin-left:1em'><INPUT type='checkbox'/> y</DIV>").arg(step));
+            break;
+        case 11: e->setTitle(QStringLiteral("title %1").arg(step)); e->runtimeStyle().setTextDecorationUnderline(rng.bounded(2)); break;
+        case 12: if (e != doc->body() && e->parentNode()) { auto r = e->removeNode(true); doc->body()->appendChild(r); } break;
+        }
+        if (rng.bounded(25) == 0)
+            QCoreApplication::processEvents();   // lets zero-timer flushes run between changes
+    }
+    const QJsonValue page = view->pullMirror();
+    ASSERT_TRUE(page.isArray()) << "no mirror answer from the page";
+    EXPECT_GT(doc->body()->getElementsByTagName(QStringLiteral("*")).size(), 10);
+    EXPECT_EQ(mirrorText(page), mirrorText(HtmlSerializer::mirror(doc->body())));
+}
+
+TEST_F(ViewFixture, realClickReachesTheHandlerOfTheClickedElement)
+{
+    open(HtmlPageTemplate::view(QString()));
+    QList<HtmlRef<HtmlElement>> rows;
+    for (int i = 0; i < 5; ++i) {
+        auto row = doc->createElement(QStringLiteral("DIV"));
+        row->setInnerText(QStringLiteral("row %1").arg(i));
+        doc->body()->appendChild(row);
+        rows << row;
+    }
+    HtmlElement* clicked = nullptr;
+    doc->body()->attachEvent(HtmlEventType::Click, [&](HtmlEvent& ev) {
+        clicked = ev.srcElement();
+        ev.srcElement()->setClassName(QStringLiteral("sel"));
+        return true;
+    });
+    QWidget* in = input();
+    ASSERT_NE(in, nullptr);
+    clickAt(in, centerOf(rows[3]));
+    ASSERT_TRUE(waitUntil([&] { return clicked != nullptr; }, 10000)) << "the click never arrived";
+    EXPECT_EQ(clicked, rows[3].get());
+    // The handler's change reached the page too.
+    ASSERT_TRUE(waitUntil([&] {
+        const QJsonArray body = view->pullMirror().toArray();
+        return body.at(4).toArray().at(3).toArray().at(1).toObject().value(QStringLiteral("class")) == QStringLiteral("sel");
+    }, 10000));
+}
+
+TEST_F(ViewFixture, typedTextIsReadBackSynchronouslyAndBlockedKeysStayBlocked)
+{
+    open(HtmlPageTemplate::view(QString()));
+    auto text = doc->createElement(QStringLiteral("DIV"));
+    text->setInnerText(QStringLiteral("some text in the view"));
+    doc->body()->appendChild(text);
+    auto field = doc->createElement(QStringLiteral("INPUT"));
+    doc->body()->appendChild(field);
+    QList<int> keydowns;
+    int keyups = 0;
+    doc->body()->attachEvent(HtmlEventType::KeyDown, [&](HtmlEvent& ev) {
+        keydowns << ev.keyCode();
+        return true;
+    });
+    doc->body()->attachEvent(HtmlEventType::KeyUp, [&](HtmlEvent&) { ++keyups; return true; });
+    QWidget* in = input();
+    ASSERT_NE(in, nullptr);
+    view->setFocus();
+    field->focus();
+    doc->flush();
+    ASSERT_TRUE(view->ping());
+    keyAt(in, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    keyAt(in, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+    // A key's character reaches the field before its keyup.
+    ASSERT_TRUE(waitUntil([&] { return keyups >= 2; }, 10000));
+    ASSERT_TRUE(doc->syncFromPage());
+    EXPECT_EQ(field->value(), QStringLiteral("ab"));
+    EXPECT_EQ(doc->activeElement(), field.get());
+    EXPECT_EQ(keydowns.first(), 65);   // Windows key codes
+
+    // Ctrl+A on the body would select the whole page; the page policy cancels it.
+    field->blur();
+    doc->flush();
+    ASSERT_TRUE(view->ping());
+    keyAt(in, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return keydowns.size() >= 3; }, 10000));
+    bool done = false;
+    QString selection = QStringLiteral("?");
+    view->page()->runJavaScript(QStringLiteral("String(window.getSelection())"), [&](const QVariant& v) {
+        selection = v.toString();
+        done = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return done; }, 10000));
+    EXPECT_EQ(selection, QString());
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/htmlview/BlockingCall.h"
 #include "platform/htmlview/EngineSetup.h"
+#include "platform/htmlview/LocalFileGuard.h"
 #include "platform/htmlview/PrintSupport.h"
 #include "platform/htmlview/WebBrowserPage.h"
 
@@ -30,6 +31,8 @@ WebBrowserControl::WebBrowserControl(QWidget* parent) : QWidget(parent)
     m_page = new WebBrowserPage(EngineSetup::profile(), this);
     // Local pages (transform output) must not reach out to remote addresses.
     m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    // ...nor read local files outside their own folder.
+    m_page->setUrlRequestInterceptor(new LocalFileGuard(m_page));
     m_view->setPage(m_page);
     connect(m_page, &QWebEnginePage::loadStarted, this, &WebBrowserControl::onLoadStarted);
     connect(m_page, &QWebEnginePage::loadFinished, this, &WebBrowserControl::onLoadFinished);

@@ -1,0 +1,84 @@
+#include "EngineTestSupport.h"
+
+#include "platform/htmlview/LocalFileGuard.h"
+#include "platform/htmlview/WebBrowserControl.h"
+
+#include "TestMain.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+
+using namespace qrx::html;
+
+namespace {
+
+qrx::test::BeforeApplication g_engine(&EngineSetup::beforeApplication);
+
+struct GuardCase
+{
+    const char* name;
+    const char* page;
+    const char* request;
+    bool allowed;
+};
+
+void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.name; }
+
+class LocalFileRule : public ::testing::TestWithParam<GuardCase>
+{
+};
+
+TEST_P(LocalFileRule, keepsLocalPagesToTheirFolder)
+{
+    const GuardCase& c = GetParam();
+    EXPECT_EQ(LocalFileGuard::allowed(QUrl(QString::fromLatin1(c.page)), QUrl(QString::fromLatin1(c.request))), c.allowed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Html, LocalFileRule,
+    ::testing::Values(
+        GuardCase{"sameFolder", "file:///d/a/page.html", "file:///d/a/style.css", true},
+        GuardCase{"subFolder", "file:///d/a/page.html", "file:///d/a/img/x.png", true},
+        GuardCase{"parentFolder", "file:///d/a/page.html", "file:///d/x.png", false},
+        GuardCase{"dotDotEscape", "file:///d/a/page.html", "file:///d/a/../b/x.png", false},
+        GuardCase{"siblingWithSamePrefix", "file:///d/a/page.html", "file:///d/ab/x.png", false},
+        GuardCase{"systemFile", "file:///d/a/page.html", "file:///etc/passwd", false},
+        GuardCase{"remoteRequest", "file:///d/a/page.html", "https://example.org/x.png", true},
+        GuardCase{"remotePage", "https://example.org/", "file:///etc/passwd", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LocalFileGuard, localPageLoadsOnlyFromItsOwnFolder)
+{
+    const QString root = qrx::test::TempRoot();
+    QDir(root).mkpath(QStringLiteral("site"));
+    QImage img(2, 2, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(root + QStringLiteral("/site/inside.png")));
+    ASSERT_TRUE(img.save(root + QStringLiteral("/outside.png")));
+    QFile page(root + QStringLiteral("/site/page.html"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html><body><img src=\"inside.png\"><img src=\"../outside.png\"></body></html>");
+    page.close();
+
+    WebBrowserControl b;
+    b.resize(300, 200);
+    b.show();
+    bool complete = false;
+    QObject::connect(&b, &WebBrowserControl::DocumentComplete, [&] { complete = true; });
+    b.Navigate(QUrl::fromLocalFile(page.fileName()).toString());
+    ASSERT_TRUE(waitUntil([&] { return complete; }));
+    QJsonArray widths;
+    ASSERT_TRUE(waitUntil([&] {
+        bool ok = false;
+        widths = b.evaluateBlocking(QStringLiteral("Array.from(document.images).map(function (i) { return i.complete ? i.naturalWidth : -1; })"), 5000, &ok).toArray();
+        return ok && widths.size() == 2 && widths.at(0).toInt() >= 0 && widths.at(1).toInt() >= 0;
+    }, 20000));
+    EXPECT_EQ(widths.at(0).toInt(), 2);
+    EXPECT_EQ(widths.at(1).toInt(), 0);
+}
+
+} // namespace

@@ -41,6 +41,12 @@ HtmlDocument::~HtmlDocument()
 
 HtmlRef<HtmlElement> HtmlDocument::createElement(const QString& tag)
 {
+    // The program passes upper-case names: share them instead of copying.
+    bool plain = !tag.isEmpty();
+    for (QChar c : tag)
+        plain = plain && ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')));
+    if (plain)
+        return HtmlRef<HtmlElement>(new HtmlElement(this, tag));
     QString t = tag.trimmed().toUpper();
     if (t.startsWith(QLatin1Char('<')))
         t = t.mid(1, t.size() - (t.endsWith(QLatin1Char('>')) ? 2 : 1)).trimmed();

@@ -158,9 +158,8 @@ QVariant HtmlElement::getAttribute(const QString& rawName) const
 
 bool HtmlElement::hasAttribute(const QString& name) const
 {
-    const QString key = name.toLower();
     for (const auto& a : m_attrs)
-        if (a.first == key)
+        if (a.first.compare(name, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }

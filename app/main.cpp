@@ -1,3 +1,6 @@
+#include "EditorStartupHost.h"
+
+#include "core/GlobalModule.h"
 #include "mainwindow/frmMain.h"
 
 #include <QApplication>
@@ -12,18 +15,27 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorix"));
     QApplication::setOrganizationName(QStringLiteral("Talvesk"));
+    QApplication::setApplicationVersion(QStringLiteral(QUORIX_VERSION));
 
-    frmMain window;
-    window.show();
+    EditorStartupHost host;
+    if (!GlobalModule::Main(host)) {
+        GlobalModule::Shutdown();
+        return 1;
+    }
 
     // bench/startup measures start-up through this: report once the window is
-    // shown and the first events have run, then leave.
+    // shown and the first events have run, then close the window the normal
+    // way, so that shut-down runs too.
     if (qEnvironmentVariableIsSet("QUORIX_EXIT_WHEN_SHOWN")) {
-        QTimer::singleShot(0, &app, [] {
+        QTimer::singleShot(0, &app, [&host] {
             std::printf("shown\n");
             std::fflush(stdout);
+            host.MainWindow()->close();
             QCoreApplication::quit();
         });
     }
-    return app.exec();
+    const int rc = app.exec();
+    host.ReleaseMainWindow();
+    GlobalModule::Shutdown();
+    return rc;
 }

@@ -1,5 +1,7 @@
 #include "core/TempFolder.h"
 
+#include "platform/fs/Fso.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -27,6 +29,8 @@ QString TempFolder::Path()
             dir.reset();
             return QString();
         }
+        // Every temporary name the file-system layer makes goes here too.
+        Fso::SetTempFolder(dir->path());
         if (!g_cleanupHooked && QCoreApplication::instance()) {
             g_cleanupHooked = true;
             qAddPostRoutine([] { TempFolder::Remove(); });
@@ -35,4 +39,9 @@ QString TempFolder::Path()
     return dir->path();
 }
 
-void TempFolder::Remove() { Holder().reset(); }
+void TempFolder::Remove()
+{
+    if (Holder())
+        Fso::SetTempFolder(QString());
+    Holder().reset();
+}

@@ -1,13 +1,154 @@
 #include "mainwindow/frmMain.h"
 
+#include "core/GlobalModule.h"
+#include "core/Manager.h"
+#include "core/ResourceStrings.h"
+#include "platform/shell/HelpViewer.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QMdiArea>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTimer>
+
+using qrx::xml::DomElement;
+
+namespace {
+
+// Window positions and sizes are kept in twips (1/1440 inch).
+// Temporary: the shared twips conversion of the dialog layer takes this over.
+double TwipsPerPixel(const QWidget* w)
+{
+    const int dpi = w->logicalDpiX() > 0 ? w->logicalDpiX() : 96;
+    return 1440.0 / dpi;
+}
+
+} // namespace
 
 frmMain::frmMain(QWidget* parent)
     : QMainWindow(parent)
     , m_mdi(new QMdiArea(this))
+    , m_help(std::make_unique<qrx::shell::HelpViewer>())
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Quorix XML Editor"));
+    setWindowTitle(ResourceStrings::LoadResText(11));
     setCentralWidget(m_mdi);
+    statusBar();
     resize(1024, 720);
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::LoadHandler()
+{
+    Manager* m = GlobalModule::gManager.get();
+    if (!m)
+        return;
+    const DomElement form = m->GetSettingsObject(QStringLiteral("FormMain"), true);
+    const DomElement pane = m->GetChildSettingsObject(form, QStringLiteral("TaskPane"), true);
+    const double tpp = TwipsPerPixel(this);
+    const int left = m->GetParamLong(form, QStringLiteral("Left"), 200);
+    const int top = m->GetParamLong(form, QStringLiteral("Top"), 200);
+    const int width = m->GetParamLong(form, QStringLiteral("Width"), 9000);
+    const int height = m->GetParamLong(form, QStringLiteral("Height"), 6000);
+    // A size of nothing, or beyond any screen, would lose the window.
+    const int w = qBound(200, int(width / tpp), 16384);
+    const int h = qBound(150, int(height / tpp), 16384);
+    setGeometry(int(left / tpp), int(top / tpp), w, h);
+    if (m->GetParamLong(form, QStringLiteral("WindowState"), 0) & 2)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    const int visible = m->GetParamLong(form, QStringLiteral("WindowVisible"), 14);
+    m_statusBarShown = visible & 2;
+    m_toolbarShown = visible & 4;
+    m_taskPaneShown = visible & 8;
+    statusBar()->setVisible(m_statusBarShown);
+    setFont(GlobalModule::gAppFont);
+    m_taskPaneWidth = m->GetParamLong(pane, QStringLiteral("Width"), 4000);
+}
+
+void frmMain::UnloadHandler()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    Manager* m = GlobalModule::gManager.get();
+    if (!m)
+        return;
+    const DomElement form = m->GetSettingsObject(QStringLiteral("FormMain"), true);
+    const double tpp = TwipsPerPixel(this);
+    const bool maximized = isMaximized();
+    if (!maximized && !isMinimized()) {
+        const QRect g = geometry();
+        m->SetParamLong(form, QStringLiteral("Left"), qRound(g.x() * tpp));
+        m->SetParamLong(form, QStringLiteral("Top"), qRound(g.y() * tpp));
+        m->SetParamLong(form, QStringLiteral("Width"), qRound(g.width() * tpp));
+        m->SetParamLong(form, QStringLiteral("Height"), qRound(g.height() * tpp));
+    }
+    m->SetParamLong(form, QStringLiteral("WindowState"), maximized ? 2 : 0);
+    m->SetParamLong(form, QStringLiteral("WindowVisible"),
+                    (m_statusBarShown ? 2 : 0) + (m_toolbarShown ? 4 : 0) + (m_taskPaneShown ? 8 : 0));
+    const DomElement pane = m->GetChildSettingsObject(form, QStringLiteral("TaskPane"), true);
+    m->SetParamLong(pane, QStringLiteral("Width"), m_taskPaneWidth);
+    m->SaveOptions();
+    const QStringList failed = m->SaveAllSettings();
+    if (!failed.isEmpty()) {
+        // Settings that could not be written are not lost silently.
+        ShowMessage(QStringLiteral("These settings files could not be written:\r\n") + failed.join(QStringLiteral("\r\n")),
+                    m->GetUiText(400));
+    }
+}
+
+void frmMain::CompleteStartup()
+{
+    // Temporary: until the task pane's page exists, its loading is reported
+    // as soon as the event loop runs.
+    QTimer::singleShot(0, this, &frmMain::TaskPaneLoaded);
+}
+
+void frmMain::TaskPaneLoaded()
+{
+    if (GlobalModule::gUiReady)
+        return;
+    if (Manager* m = GlobalModule::gManager.get()) {
+        m->OpenQueuedFiles();
+        m->ShowFirstRunHelp();
+    }
+    GlobalModule::gUiReady = true;
+}
+
+bool frmMain::OpenFile(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (!QFileInfo(absolute).isFile()) {
+        Manager* m = GlobalModule::gManager.get();
+        ShowMessage(m ? m->GetUiText(702) : ResourceStrings::LoadResText(702),
+                    m ? m->GetUiText(400) : ResourceStrings::LoadResText(400));
+        return false;
+    }
+    // Temporary: documents open once the document model and its view exist.
+    return false;
+}
+
+void frmMain::ShowHelp(const QString& helpFile, int command, int contextId)
+{
+    m_help->Show(this, helpFile, command, contextId);
+}
+
+void frmMain::ShowMessage(const QString& text, const QString& title)
+{
+    if (m_messageHook) {
+        m_messageHook(text, title);
+        return;
+    }
+    QMessageBox::warning(this, title, text, QMessageBox::Ok);
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    UnloadHandler();
+    event->accept();
 }

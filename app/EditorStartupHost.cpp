@@ -1,0 +1,93 @@
+#include "EditorStartupHost.h"
+
+#include "mainwindow/frmMain.h"
+#include "mainwindow/frmSplash.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QMessageBox>
+#include <QRandomGenerator>
+#include <QStorageInfo>
+#include <QSysInfo>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
+
+#include <cstdlib>
+
+EditorStartupHost::EditorStartupHost() = default;
+EditorStartupHost::~EditorStartupHost() = default;
+
+void EditorStartupHost::GetWindowsVersion(bool& isNt, int& code, QString& name)
+{
+    // Temporary until the shared system-information service is wired in: every
+    // supported system counts as the newest family.
+    isNt = true;
+    code = 6;
+    name = QSysInfo::prettyProductName();
+}
+
+QString EditorStartupHost::BrowserVersion()
+{
+    // The embedded web engine stands in for the browser.
+    return QString::fromLatin1(qWebEngineVersion());
+}
+
+void EditorStartupHost::SeedRandom()
+{
+    std::srand(unsigned(QDateTime::currentMSecsSinceEpoch()));
+}
+
+bool EditorStartupHost::AcquireSingleInstance() { return m_instance.TryAcquire(); }
+
+void EditorStartupHost::ShowSplash()
+{
+    m_splash = std::make_unique<frmSplash>();
+    m_splash->ShowNow();
+}
+
+void EditorStartupHost::CloseSplash()
+{
+    if (m_splash)
+        m_splash->close();
+    m_splash.reset();
+}
+
+StartupHost::Creation EditorStartupHost::CreateSharedObjects()
+{
+    // The main window object exists from here on, not yet loaded.
+    m_main = std::make_unique<frmMain>();
+    return Creation::Ok;
+}
+
+QString EditorStartupHost::ProgramFolder() { return QCoreApplication::applicationDirPath(); }
+
+qint64 EditorStartupHost::FreeBytes(const QString& path)
+{
+    const QStorageInfo info(path);
+    return info.isValid() ? info.bytesAvailable() : -1;
+}
+
+void EditorStartupHost::MessageBox(const QString& text, const QString& title)
+{
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
+    box.exec();
+}
+
+QStringList EditorStartupHost::CommandLineArguments() { return QCoreApplication::arguments().mid(1); }
+
+MainWindowServices* EditorStartupHost::LoadAndShowMainWindow()
+{
+    if (!m_main)
+        return nullptr;
+    m_main->LoadHandler();
+    m_main->show();
+    m_main->CompleteStartup();
+    return m_main.get();
+}
+
+void EditorStartupHost::ReleaseMainWindow()
+{
+    // A run that ended without the window closing still writes its settings.
+    if (m_main)
+        m_main->UnloadHandler();
+    m_main.reset();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/StartupHost.h"
+#include "platform/automation/SingleInstance.h"
+
+#include <memory>
+
+class frmMain;
+class frmSplash;
+
+// The start-up's view of the real system: the platform checks, the lock
+// file, message boxes without an owner, the splash and the main window.
+class EditorStartupHost : public StartupHost
+{
+public:
+    EditorStartupHost();
+    ~EditorStartupHost() override;
+
+    void GetWindowsVersion(bool& isNt, int& code, QString& name) override;
+    QString BrowserVersion() override;
+    void SeedRandom() override;
+    bool AcquireSingleInstance() override;
+    void ShowSplash() override;
+    void CloseSplash() override;
+    Creation CreateSharedObjects() override;
+    QString ProgramFolder() override;
+    qint64 FreeBytes(const QString& path) override;
+    void MessageBox(const QString& text, const QString& title) override;
+    QStringList CommandLineArguments() override;
+    MainWindowServices* LoadAndShowMainWindow() override;
+
+    frmMain* MainWindow() const { return m_main.get(); }
+    // Closes and releases the main window (at the end of the run).
+    void ReleaseMainWindow();
+
+private:
+    qrx::automation::SingleInstance m_instance;
+    std::unique_ptr<frmSplash> m_splash;
+    std::unique_ptr<frmMain> m_main;
+};

@@ -1,0 +1,224 @@
+#include "core/GlobalModule.h"
+
+#include "core/ApplicationFont.h"
+#include "core/MainWindowServices.h"
+#include "core/Manager.h"
+#include "core/ResourceStrings.h"
+#include "core/StartupHost.h"
+#include "core/TempFolder.h"
+
+#include <QStringList>
+
+namespace {
+
+// Start-up texts without a number: always English.
+const QString kResourceError =
+    QStringLiteral("Initialization error.  Possible cause is insufficient resource.");
+const QString kResourceMissing =
+    QStringLiteral("Initialization error. Possible cause is insufficient resource.");
+
+QString ErrorTitle() { return ResourceStrings::LoadResText(400); }
+
+} // namespace
+
+bool GlobalModule::CheckWindowsVersion(StartupHost& host, QString& name)
+{
+    bool isNt = false;
+    int code = 0;
+    host.GetWindowsVersion(isNt, code, name);
+    gIsNt = isNt;
+    if (code <= 3) {
+        host.MessageBox(ResourceStrings::LoadResText(420), ErrorTitle());
+        return false;
+    }
+    gIsNt5OrLater = isNt && code != 4;
+    return true;
+}
+
+void GlobalModule::ParseBrowserVersion(const QString& text, int& major, int& minor)
+{
+    if (text.size() < 3)
+        return;
+    const QStringList parts = text.split(QLatin1Char('.')).mid(0, 4);
+    bool ok = false;
+    const int ma = parts.value(0).toInt(&ok);
+    if (!ok)
+        return;
+    major = ma;
+    if (parts.size() < 2)
+        return;
+    const int mi = parts.value(1).toInt(&ok);
+    if (!ok)
+        return;
+    minor = mi;
+}
+
+bool GlobalModule::CheckBrowserVersion(StartupHost& host)
+{
+    int major = 0, minor = 0;
+    ParseBrowserVersion(host.BrowserVersion(), major, minor);
+    if (major > 5 || (major == 5 && minor > 49))
+        return true;
+    host.MessageBox(ResourceStrings::LoadResText(430), ErrorTitle());
+    return false;
+}
+
+bool GlobalModule::HasFreeDiskSpace(StartupHost& host)
+{
+    if (host.FreeBytes(host.ProgramFolder()) < MinimumFreeBytes)
+        return false;
+    return host.FreeBytes(host.SystemRootFolder()) >= MinimumFreeBytes;
+}
+
+void GlobalModule::CaptureCommandLine(const QStringList& args)
+{
+    if (gManager)
+        gManager->CaptureCommandLine(args);
+}
+
+bool GlobalModule::Main(StartupHost& host)
+{
+    using C = StartupHost::Creation;
+
+    // 1
+    gUiReady = false;
+    gSearchRunning = false;
+    gHiddenFeatures = false;
+    // 2
+    if (!host.CreateCommonGeneral())
+        return false;
+    // 3
+    QString osName;
+    if (!CheckWindowsVersion(host, osName))
+        return false;
+    // 4
+    if (host.CreateShellObject() == C::Error) {
+        host.MessageBox(ResourceStrings::LoadResText(432), ErrorTitle());
+        return false;
+    }
+    // 5
+    if (!CheckBrowserVersion(host))
+        return false;
+    host.SeedRandom();
+    // 6
+    if (!host.AcquireSingleInstance()) {
+        host.MessageBox(ResourceStrings::LoadResText(440), ErrorTitle());
+        return false;
+    }
+    // 7
+    const QString title = ResourceStrings::LoadResText(11);
+    const C fs = host.CreateFileSystem();
+    if (fs == C::Error) {
+        host.MessageBox(QStringLiteral("Error occured in calling the system file Scrrun.dll.\r\n"
+                                       "Please check if the file exists, and the file's version is equals to "
+                                       "or greater than 5.1.0.5010."),
+                        title);
+        return false;
+    }
+    const C shell = host.CreateShellObject();
+    if (shell == C::Error) {
+        host.MessageBox(QStringLiteral("Error occured in calling the system file Wshom.ocx.\r\n"
+                                       "Please check if the file exists, and the file's version is equals to "
+                                       "or greater than 5.1.0.4615."),
+                        title);
+        return false;
+    }
+    const C re = host.CreateRegExp();
+    if (re == C::Error) {
+        host.MessageBox(kResourceError, ErrorTitle());
+        return false;
+    }
+    if (fs == C::Missing) {
+        host.MessageBox(QStringLiteral("Initialization error. File System Object couldn't be created."), ErrorTitle());
+        return false;
+    }
+    if (shell == C::Missing) {
+        host.MessageBox(QStringLiteral("Initialization error. Windows Scripting Host Shell object couldn't be created."),
+                        ErrorTitle());
+        return false;
+    }
+    if (re == C::Missing) {
+        host.MessageBox(QStringLiteral("Initialization error. RegExp object couldn't be created."), ErrorTitle());
+        return false;
+    }
+    // 8
+    host.CreateTrimExpressions();
+    // 9
+    switch (host.CreateCommonSort()) {
+    case C::Ok: break;
+    case C::Error: host.MessageBox(kResourceError, ErrorTitle()); return false;
+    case C::Missing: return false;
+    }
+    // 10
+    if (!host.CreateDomProbe()) {
+        host.MessageBox(QStringLiteral("Please install MS XML."), ErrorTitle());
+        return false;
+    }
+    // 11
+    switch (host.CreateScriptControl()) {
+    case C::Ok: break;
+    case C::Error: host.MessageBox(kResourceError, ErrorTitle()); return false;
+    case C::Missing:
+        host.MessageBox(QStringLiteral("Initialization error. ScriptControl object couldn't be created."), ErrorTitle());
+        return false;
+    }
+
+    // 12: from here on every way out closes the splash window (step 19).
+    host.ShowSplash();
+    bool shown = false;
+    [&] {
+        try {
+            const C shared = host.CreateSharedObjects();
+            if (shared == C::Error) {
+                host.MessageBox(kResourceError, ErrorTitle());
+                return;
+            }
+            gManager = std::make_unique<Manager>(host.ProgramFolder());
+            if (shared == C::Missing) {
+                host.MessageBox(kResourceMissing, ErrorTitle());
+                return;
+            }
+        } catch (...) {
+            host.MessageBox(kResourceError, ErrorTitle());
+            return;
+        }
+        // 13
+        gManager->InitFolders();
+        // 14
+        if (!HasFreeDiskSpace(host)) {
+            host.MessageBox(ResourceStrings::LoadResText(442), ErrorTitle());
+            return;
+        }
+        // 15
+        if (!gManager->PrepareSettings())
+            return;
+        // 16
+        if (!gManager->LoadAllSettings())
+            return;
+        // 17
+        gAppFont = QFont();
+        ApplicationFont::ApplyApplicationFont(gAppFont, gOptions.get(), gIsNt5OrLater);
+        // 18: the node-type tables are filled by their own module on first use.
+        CaptureCommandLine(host.CommandLineArguments());
+        MainWindowServices* window = host.LoadAndShowMainWindow();
+        if (!window)
+            return;
+        gFrmMain = window;
+        gManager->SetMainWindow(window);
+        shown = true;
+    }();
+    // 19
+    host.CloseSplash();
+    return shown;
+}
+
+void GlobalModule::Shutdown()
+{
+    gManager.reset();
+    TempFolder::Remove();
+    gFrmMain = nullptr;
+    gOptions.reset();
+    gUiReady = gSearchRunning = gHiddenFeatures = gFileOpenAllowed = false;
+    gIsNt = gIsNt5OrLater = false;
+    gSortDirection = 1;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/Manager.h"
+#include "core/OptionsDictionary.h"
+
+#include <QFont>
+#include <QString>
+
+#include <memory>
+
+class MainWindowServices;
+class StartupHost;
+
+// The objects and flags made once at start-up and alive until the process
+// ends, and the start-up itself.
+class GlobalModule
+{
+public:
+    // Flags: the user interface is ready, a search runs, hidden features are
+    // shown, automation may open files.
+    static inline bool gUiReady = false;
+    static inline bool gSearchRunning = false;
+    static inline bool gHiddenFeatures = false;
+    static inline bool gFileOpenAllowed = false;
+    // Operating-system family flags from the version check.
+    static inline bool gIsNt = false;
+    static inline bool gIsNt5OrLater = false;
+    // Direction factor of the node sorter (1 ascending).
+    static inline int gSortDirection = 1;
+    // The options, filled from app.xml.
+    static inline std::unique_ptr<OptionsDictionary> gOptions;
+    // The application font, applied to every form.
+    static inline QFont gAppFont;
+    // The controller and the main window.
+    static inline std::unique_ptr<Manager> gManager;
+    static inline MainWindowServices* gFrmMain = nullptr;
+
+    // Least free bytes the program's volume and the system volume must have.
+    static constexpr qint64 MinimumFreeBytes = 10'000'000;
+
+    // The start-up. True with the main window shown (the caller then runs the
+    // event loop); false when the program is to end. Every failure shows at
+    // most one message box and closes the splash window once it is shown.
+    static bool Main(StartupHost& host);
+
+    // The checks of the start-up, each true when passed.
+    static bool CheckWindowsVersion(StartupHost& host, QString& name);
+    static bool CheckBrowserVersion(StartupHost& host);
+    static bool HasFreeDiskSpace(StartupHost& host);
+    // Browser version text "major.minor[...]" to major and minor; both stay as
+    // given when the text cannot be read (shorter than 3, no second part, not
+    // numbers) and what was read before a failure stays read.
+    static void ParseBrowserVersion(const QString& text, int& major, int& minor);
+
+    static void CaptureCommandLine(const QStringList& args);
+
+    // At process end: the controller goes (deleting its temporary files), then
+    // the private temporary folder; the flags are cleared for a next run in
+    // the same process (tests).
+    static void Shutdown();
+};

@@ -1,0 +1,107 @@
+#include "core/Manager.h"
+
+#include "core/GlobalModule.h"
+#include "core/MainWindowServices.h"
+#include "platform/automation/AutomationNames.h"
+
+#include <QCoreApplication>
+
+Manager::Manager(const QString& programFolder)
+    : m_programFolder(programFolder)
+{
+    if (m_programFolder.isEmpty() && QCoreApplication::instance())
+        m_programFolder = QCoreApplication::applicationDirPath();
+
+    m_windowTypes = {
+        {QStringLiteral("g"), QStringLiteral("General"), QString()},
+        {QStringLiteral("d"), QStringLiteral("Xml Document"), QStringLiteral("frmView")},
+    };
+    m_operationKinds = {
+        {QStringLiteral("remove"), 0},       {QStringLiteral("copy"), 1},
+        {QStringLiteral("addElement"), 5},   {QStringLiteral("setAttribute"), 4},
+        {QStringLiteral("addText"), 6},      {QStringLiteral("substitute"), 2},
+        {QStringLiteral("replaceRegExp"), 3}, {QStringLiteral("case"), 7},
+        {QStringLiteral("textFilter"), 8},   {QStringLiteral("break"), 9},
+    };
+    ConstructStores();
+}
+
+Manager::~Manager() { DeleteTempFiles(); }
+
+// ---- last-operation status
+
+void Manager::ClearStatus()
+{
+    m_statusOk = true;
+    m_statusMessage.clear();
+}
+
+void Manager::SetInsertErrorStatus(int nodeType)
+{
+    m_statusOk = false;
+    int number = 0;
+    switch (nodeType) {
+    case 1: number = 821; break;
+    case 2: number = 822; break;
+    case 3: number = 823; break;
+    case 4: number = 824; break;
+    case 5: number = 825; break;
+    case 8: number = 828; break;
+    default: return; // the message stays as it was
+    }
+    m_statusMessage = GetUiText(number);
+}
+
+// ---- files to open once the user interface is ready
+
+void Manager::CaptureCommandLine(const QStringList& args) { m_queuedFiles = args; }
+
+void Manager::QueueFileOpen(const QString& path) { m_queuedFiles.append(path); }
+
+void Manager::OpenQueuedFiles()
+{
+    // Entries are taken one at a time: a path queued while an earlier one is
+    // being opened (a message box runs events) is opened in turn, not dropped.
+    while (!m_queuedFiles.isEmpty()) {
+        const QString entry = m_queuedFiles.takeFirst();
+        if (entry == qrx::automation::AutomationSwitch) {
+            GlobalModule::gFileOpenAllowed = true;
+            continue;
+        }
+        // Only "-" starts a switch; "/" starts an absolute path.
+        if (entry.startsWith(QLatin1Char('-')))
+            continue;
+        if (m_mainWindow)
+            m_mainWindow->OpenFile(entry);
+    }
+}
+
+bool Manager::ShowFirstRunHelp()
+{
+    if (m_firstRun && m_mainWindow)
+        m_mainWindow->ShowHelp(HelpFilePath(), 15, 3901);
+    return true;
+}
+
+// ---- fixed tables
+
+int Manager::OperationKind(const QString& method) const
+{
+    for (const auto& p : m_operationKinds) {
+        if (p.first == method)
+            return p.second;
+    }
+    return -1;
+}
+
+void Manager::FillOperationDisplayNames()
+{
+    static const QPair<const char*, int> names[] = {
+        {"remove", 13101},   {"copy", 13102},          {"addElement", 13103}, {"setAttribute", 13104},
+        {"addText", 13105},  {"substitute", 13106},    {"replaceRegExp", 13107}, {"case", 13108},
+        {"textFilter", 13109}, {"break", 13110},
+    };
+    m_operationDisplayNames.clear();
+    for (const auto& n : names)
+        m_operationDisplayNames.append({QString::fromLatin1(n.first), GetUiText(n.second)});
+}

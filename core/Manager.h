@@ -1,0 +1,207 @@
+#pragma once
+
+#include "core/QuorixWindowType.h"
+#include "platform/xml/DomDocument.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class ControlTag;
+class MainWindowServices;
+
+// The single controller: folders and settings files, the options, the
+// user-interface texts, the last-operation status, the queue of files to open
+// once the user interface is ready, and the temporary files of the run.
+class Manager
+{
+public:
+    // programFolder: the folder of the executable (empty: the application's).
+    explicit Manager(const QString& programFolder = QString());
+    // Deletes every registered temporary file, nothing else.
+    ~Manager();
+    Manager(const Manager&) = delete;
+    Manager& operator=(const Manager&) = delete;
+
+    void SetMainWindow(MainWindowServices* window) { m_mainWindow = window; }
+    MainWindowServices* MainWindow() const { return m_mainWindow; }
+
+    // ---- folders, provisioning, temporary files
+    QString ProgramFolder() const { return m_programFolder; }
+    QString AppDataFolder() const { return m_appDataFolder; }
+    QString MakerFolder() const { return m_makerFolder; }
+    QString UserFolder() const { return m_userFolder; }
+    QString SettingsFolder() const { return m_settingsFolder; }
+    bool FirstRun() const { return m_firstRun; }
+    // Where the per-user configuration folder comes from (tests replace it;
+    // empty means it cannot be determined).
+    void SetAppDataFolderSource(std::function<QString()> source) { m_appDataSource = std::move(source); }
+
+    void InitFolders();
+    bool CreateSettingsFolders();
+    bool PrepareSettings();
+    bool ProvisionSettingsFile(const QString& name, QString& userPath, bool replaceWhenOlder = false);
+    QString HelpFilePath() const;
+    QString NewTempPath(const QString& ext);
+    QString GetUnusedTempPath(const QString& ext);
+    QString GetTempFilePath(const QString& ext);
+    void DeleteTempFiles();
+    const QStringList& TempFiles() const { return m_tempFiles; }
+    // Random temporary names (tests replace it to force collisions).
+    void SetTempNameSource(std::function<QString()> source) { m_tempNameSource = std::move(source); }
+
+    // ---- settings documents: app.xml and the other stores
+    void LoadAppSettings();
+    // False when app.xml could not be written (the run goes on).
+    bool SaveAppSettings();
+    void NormalizeAppSettings();
+    qrx::xml::DomDocument AppSettings() const { return m_appSettings; }
+
+    qrx::xml::DomElement GetSettingsObject(const QString& name, bool create);
+    qrx::xml::DomElement GetChildSettingsObject(const qrx::xml::DomElement& parent, const QString& name, bool create);
+    qrx::xml::DomElement GetChildSettingsObjectOfNode(const qrx::xml::DomNode& node, const QString& name, bool create);
+    QString SettingsObjectName(qrx::xml::DomElement element);
+    void SetSettingsObjectName(qrx::xml::DomElement element, const QString& name);
+    QString GetParamValue(qrx::xml::DomElement object, const QString& name, bool create, const QString& defaultValue);
+    QString GetParamString(qrx::xml::DomElement object, const QString& name, const QString& defaultValue);
+    void SetParamString(qrx::xml::DomElement object, const QString& name, const QString& value);
+    qint32 GetParamLong(qrx::xml::DomElement object, const QString& name, qint32 defaultValue);
+    void SetParamLong(qrx::xml::DomElement object, const QString& name, qint32 value);
+    bool GetParamBoolean(qrx::xml::DomElement object, const QString& name, bool defaultValue);
+    void SetParamBoolean(qrx::xml::DomElement object, const QString& name, bool value);
+    qint16 GetParamCheckValue(qrx::xml::DomElement object, const QString& name, qint32 defaultValue);
+    qrx::xml::DomElement CreateParamElement(const QString& name, const QString& value);
+    QString ParamElementValue(qrx::xml::DomElement param, const QString& defaultValue);
+
+    // Every store after app.xml, in the start-up order; true unless the
+    // settings folders cannot be made.
+    bool LoadAllSettings();
+    // Writes every settings file, app.xml first; a file that cannot be written
+    // does not stop the others. The paths that failed are returned (and kept
+    // in LastSaveFailures) so that the user can be told once.
+    QStringList SaveAllSettings();
+    const QStringList& LastSaveFailures() const { return m_saveFailures; }
+
+    // Stores whose own model is built elsewhere: loaded from their provisioned
+    // file into a DOM document and written back as they are.
+    void LoadPalette();
+    void LoadTools();
+    void LoadBookmarks();
+    void LoadFileExtSetting();
+    void LoadScriptVariables();
+    void ResetScriptEngine();
+    bool LoadKeyboardSettings();
+    bool SavePalette();
+    bool SaveTools();
+    bool SaveBookmarks();
+    bool SaveScriptList();
+    bool SaveKeyboardSettings();
+    bool SaveFileExtSetting();
+    bool SaveScriptVariables();
+    void EnsureDefaultExternalPrograms();
+    qrx::xml::DomDocument PaletteStore() const { return m_palette; }
+    qrx::xml::DomDocument ToolsStore() const { return m_tools; }
+    qrx::xml::DomDocument SearchResultStore() const { return m_searchResults; }
+    qrx::xml::DomDocument ScratchDocument() const { return m_scratch; }
+    qrx::xml::DomDocument EntityCatalogDocument() const { return m_entityCatalog; }
+    qrx::xml::DomDocument BookmarkStore() const { return m_bookmarks; }
+    qrx::xml::DomDocument FileExtStore() const { return m_fileExt; }
+    qrx::xml::DomDocument KeyboardStore() const { return m_keyboard; }
+    qrx::xml::DomDocument ScriptListStore() const { return m_scriptList; }
+    qrx::xml::DomDocument ScriptDataStore() const { return m_scriptData; }
+    // Where the default Tools programs are looked up (tests replace it).
+    void SetProgramFinder(std::function<QString(const QString&)> finder) { m_findProgram = std::move(finder); }
+
+    // ---- options (the dictionary lives in GlobalModule::gOptions)
+    bool LoadOptions();
+    bool SaveOptions();
+
+    // ---- user-interface language
+    void LoadUiLanguage();
+    void LoadUiTextOverrides(const qrx::xml::DomDocument& uiXml);
+    bool GetLangOptionValue(qrx::xml::DomElement element, const QString& attributeName, QString& value) const;
+
+    // ---- last-operation status
+    void ClearStatus();
+    void SetInsertErrorStatus(int nodeType);
+    bool StatusOk() const { return m_statusOk; }
+    void SetStatusOk(bool ok) { m_statusOk = ok; }
+    QString StatusMessage() const { return m_statusMessage; }
+    void SetStatusMessage(const QString& message) { m_statusMessage = message; }
+    qint32 StatusCode() const { return m_statusCode; }
+    void SetStatusCode(qint32 code) { m_statusCode = code; }
+
+    // ---- user-interface texts
+    QString GetUiText(int number) const;
+    QString JoinUiText(const QString& text, int number, const QString& separator) const;
+    bool GetUiTextOverride(const QString& name, QString& text) const;
+    bool GetTaggedUiText(const ControlTag& tag, const QString& key, QString& text, bool useResources) const;
+    bool UiLoad() const { return m_uiLoad; }
+    QString UiLang() const { return m_uiLang; }
+    const QHash<QString, QString>& UiTextOverrides() const { return m_uiTextOverrides; }
+    // The path of ui.xml in the program folder.
+    QString UiXmlPath() const;
+
+    // ---- options
+    void SetOptionDefaults();
+    void FixNonNumericOptions();
+    void FixNonNumericOption(const QString& key, qint32 fallback);
+    bool GetViewStyle(int number, QString& name, QString& styleSheetPath) const;
+    QString ViewStyleSheetPath() const;
+
+    // ---- files to open once the user interface is ready
+    void CaptureCommandLine(const QStringList& args);
+    void QueueFileOpen(const QString& path);
+    void OpenQueuedFiles();
+    const QStringList& QueuedFiles() const { return m_queuedFiles; }
+    bool ShowFirstRunHelp();
+
+    // ---- fixed tables
+    const QList<QuorixWindowType>& WindowTypes() const { return m_windowTypes; }
+    // Operation method name to kind number; -1 when the name has none.
+    int OperationKind(const QString& method) const;
+    const QList<QPair<QString, int>>& OperationKinds() const { return m_operationKinds; }
+    const QList<QPair<QString, QString>>& OperationDisplayNames() const { return m_operationDisplayNames; }
+    void FillOperationDisplayNames();
+
+private:
+    void ConstructStores();
+    struct StoreFile;
+    void LoadStore(const StoreFile& store);
+    bool SaveStore(const StoreFile& store);
+    StoreFile Store(const char* which) const;
+
+    static QString ParamElementValueOf(qrx::xml::DomElement element, const QString& attr, const QString& defaultValue);
+
+    QString m_programFolder;
+    qint32 m_externalProgramCounter = 0;
+    qrx::xml::DomDocument m_palette, m_tools, m_searchResults, m_scratch, m_entityCatalog, m_bookmarks,
+        m_appSettings, m_fileExt, m_keyboard, m_scriptList, m_scriptData;
+    QStringList m_saveFailures;
+    std::function<QString(const QString&)> m_findProgram;
+    MainWindowServices* m_mainWindow = nullptr;
+
+    QString m_appDataFolder, m_makerFolder, m_userFolder, m_settingsFolder;
+    bool m_firstRun = false;
+    std::function<QString()> m_appDataSource;
+    QStringList m_tempFiles;
+    std::function<QString()> m_tempNameSource;
+
+    bool m_statusOk = false;
+    qint32 m_statusCode = 0;
+    QString m_statusMessage;
+
+    bool m_uiLoad = false;
+    QString m_uiLang;
+    QHash<QString, QString> m_uiTextOverrides;
+
+    QStringList m_queuedFiles;
+
+    QList<QuorixWindowType> m_windowTypes;
+    QList<QPair<QString, int>> m_operationKinds;
+    QList<QPair<QString, QString>> m_operationDisplayNames;
+};

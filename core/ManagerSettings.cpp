@@ -1,0 +1,594 @@
+#include "core/Manager.h"
+
+#include "core/GlobalModule.h"
+#include "core/OptionsDictionary.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+using namespace qrx::xml;
+
+// The settings stores keep their own small DOM walks: lookups go by element
+// name and attribute value directly, so a name holding a double quote is
+// found like any other (an XPath string literal could not hold it).
+
+namespace {
+
+DomDocument NewStoreDocument(bool externals)
+{
+    DomDocument d = DomDocument::create();
+    d.setResolveExternals(externals);
+    d.setValidateOnParse(externals);
+    d.setPreserveWhiteSpace(false);
+    return d;
+}
+
+bool IsElementNamed(const DomNode& n, const QString& name)
+{
+    return n.nodeType() == DomNodeType::Element && n.nodeName() == name;
+}
+
+// The first child element `tag` whose attribute `attr` is present and equals value.
+DomElement FindChild(const DomNode& parent, const QString& tag, const QString& attr, const QString& value)
+{
+    if (parent.isNull())
+        return {};
+    for (DomNode c = parent.firstChild(); !c.isNull(); c = c.nextSibling()) {
+        if (!IsElementNamed(c, tag))
+            continue;
+        const DomElement e = c.toElement();
+        bool found = false;
+        const QString v = e.getAttribute(attr, &found);
+        if (found && v == value)
+            return e;
+    }
+    return {};
+}
+
+DomDocument OwnerOf(const DomNode& n)
+{
+    return n.nodeType() == DomNodeType::Document ? n.toDocument() : n.ownerDocument();
+}
+
+DomElement AppendChildElement(const DomNode& parent, const QString& tag, const QString& attr, const QString& value)
+{
+    try {
+        DomDocument doc = OwnerOf(parent);
+        DomElement e = doc.createElement(tag);
+        e.setAttribute(attr, value);
+        DomNode p = parent;
+        p.appendChild(e);
+        return e;
+    } catch (const DomError&) {
+        return {};
+    }
+}
+
+void RemoveAllChildren(DomNode node)
+{
+    if (node.isNull())
+        return;
+    try {
+        while (!node.firstChild().isNull())
+            node.removeChild(node.firstChild());
+    } catch (const DomError&) {
+    }
+}
+
+// A store file that does not parse is kept beside itself as "<name>.bad"
+// before the empty store takes its place and is written over it at exit.
+void KeepUnreadableCopy(const QString& path)
+{
+    const QString bad = path + QStringLiteral(".bad");
+    QFile::remove(bad);
+    QFile::copy(path, bad);
+}
+
+void LoadFileInto(DomDocument& doc, const QString& path)
+{
+    bool ok = false;
+    try {
+        ok = doc.load(path);
+    } catch (const DomError&) {
+        ok = false;
+    }
+    if (!ok) {
+        KeepUnreadableCopy(path);
+        RemoveAllChildren(doc);
+    }
+}
+
+OptionsDictionary& Options()
+{
+    if (!GlobalModule::gOptions)
+        GlobalModule::gOptions = std::make_unique<OptionsDictionary>();
+    return *GlobalModule::gOptions;
+}
+
+} // namespace
+
+struct Manager::StoreFile
+{
+    QString name; // with its leading separator, as provisioning takes it
+    DomDocument doc;
+    QString root;
+    QString ns;
+};
+
+Manager::StoreFile Manager::Store(const char* which) const
+{
+    const QString w = QString::fromLatin1(which);
+    if (w == QLatin1String("palette"))
+        return {QStringLiteral("\\palette.xml"), m_palette, QStringLiteral("palette"), {}};
+    if (w == QLatin1String("tools"))
+        return {QStringLiteral("\\tools.xml"), m_tools, QStringLiteral("tools"), {}};
+    if (w == QLatin1String("bookmark"))
+        return {QStringLiteral("\\bookmark.xml"), m_bookmarks, QStringLiteral("bookmarks"), {}};
+    if (w == QLatin1String("file"))
+        return {QStringLiteral("\\file.xml"), m_fileExt, QStringLiteral("fileSetting"), {}};
+    if (w == QLatin1String("keyboard"))
+        return {QStringLiteral("\\keyboard.xml"), m_keyboard, QStringLiteral("keyboard"), {}};
+    if (w == QLatin1String("script"))
+        return {QStringLiteral("\\script.xml"), m_scriptList, QStringLiteral("scriptSetting"),
+                QStringLiteral("uri://quorixxmleditor/script/1.0")};
+    return {QStringLiteral("\\scriptData.xml"), m_scriptData, QStringLiteral("scriptData"), {}};
+}
+
+void Manager::ConstructStores()
+{
+    m_palette = NewStoreDocument(false);
+    m_tools = NewStoreDocument(false);
+    m_searchResults = NewStoreDocument(false);
+    m_scratch = NewStoreDocument(false);
+    m_entityCatalog = NewStoreDocument(true);
+    m_bookmarks = NewStoreDocument(false);
+    m_appSettings = NewStoreDocument(false);
+    m_fileExt = NewStoreDocument(false);
+    m_keyboard = NewStoreDocument(false);
+    m_scriptList = NewStoreDocument(false);
+    m_scriptData = NewStoreDocument(false);
+}
+
+// ---- app.xml
+
+void Manager::LoadAppSettings()
+{
+    QString path;
+    if (ProvisionSettingsFile(QStringLiteral("\\app.xml"), path, false))
+        LoadFileInto(m_appSettings, path);
+    NormalizeAppSettings();
+}
+
+void Manager::NormalizeAppSettings()
+{
+    try {
+        if (m_appSettings.documentElement().isNull())
+            m_appSettings.appendChild(m_appSettings.createElement(QStringLiteral("appSetting")));
+        const DomProcessingInstruction decl = m_appSettings.createProcessingInstruction(
+            QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-16\""));
+        for (DomNode c = m_appSettings.firstChild(); !c.isNull();) {
+            const DomNode next = c.nextSibling();
+            if (c.nodeType() == DomNodeType::ProcessingInstruction && c.nodeName() == QLatin1String("xml"))
+                m_appSettings.removeChild(c);
+            c = next;
+        }
+        m_appSettings.insertBefore(decl, m_appSettings.firstChild());
+    } catch (const DomError&) {
+    }
+    const DomElement options = GetSettingsObject(QStringLiteral("Options"), true);
+    const QString lang = GetParamString(options, QStringLiteral("UiLang"), QString());
+    if (lang == QLatin1String("jp"))
+        SetParamString(options, QStringLiteral("UiLang"), QStringLiteral("ja"));
+    else if (lang == QLatin1String("kr"))
+        SetParamString(options, QStringLiteral("UiLang"), QStringLiteral("ko"));
+}
+
+bool Manager::SaveAppSettings()
+{
+    NormalizeAppSettings();
+    CreateSettingsFolders();
+    if (m_settingsFolder.isEmpty())
+        return false;
+    try {
+        m_appSettings.save(QDir(m_settingsFolder).filePath(QStringLiteral("app.xml")));
+        return true;
+    } catch (const DomError&) {
+        return false;
+    }
+}
+
+DomElement Manager::GetSettingsObject(const QString& name, bool create)
+{
+    const DomElement root = m_appSettings.documentElement();
+    if (root.isNull())
+        return {};
+    return GetChildSettingsObjectOfNode(root, name, create);
+}
+
+DomElement Manager::GetChildSettingsObject(const DomElement& parent, const QString& name, bool create)
+{
+    return GetChildSettingsObjectOfNode(parent, name, create);
+}
+
+DomElement Manager::GetChildSettingsObjectOfNode(const DomNode& node, const QString& name, bool create)
+{
+    if (node.isNull())
+        return {};
+    DomElement e = FindChild(node, QStringLiteral("object"), QStringLiteral("name"), name);
+    if (e.isNull() && create)
+        e = AppendChildElement(node, QStringLiteral("object"), QStringLiteral("name"), name);
+    return e;
+}
+
+QString Manager::SettingsObjectName(DomElement element)
+{
+    return ParamElementValueOf(element, QStringLiteral("name"), QString());
+}
+
+void Manager::SetSettingsObjectName(DomElement element, const QString& name)
+{
+    if (element.isNull())
+        return;
+    try {
+        element.setAttribute(QStringLiteral("name"), name);
+    } catch (const DomError&) {
+    }
+}
+
+QString Manager::ParamElementValueOf(DomElement element, const QString& attr, const QString& defaultValue)
+{
+    if (element.isNull())
+        return QString();
+    bool found = false;
+    const QString v = element.getAttribute(attr, &found);
+    if (found)
+        return v;
+    try {
+        element.setAttribute(attr, defaultValue);
+    } catch (const DomError&) {
+    }
+    return defaultValue;
+}
+
+QString Manager::GetParamValue(DomElement object, const QString& name, bool create, const QString& defaultValue)
+{
+    if (object.isNull())
+        return QString();
+    DomElement param = FindChild(object, QStringLiteral("param"), QStringLiteral("name"), name);
+    if (param.isNull()) {
+        if (!create)
+            return QString();
+        param = AppendChildElement(object, QStringLiteral("param"), QStringLiteral("name"), name);
+        if (param.isNull())
+            return defaultValue;
+    }
+    return ParamElementValueOf(param, QStringLiteral("value"), defaultValue);
+}
+
+QString Manager::GetParamString(DomElement object, const QString& name, const QString& defaultValue)
+{
+    if (object.isNull())
+        return QString();
+    return GetParamValue(object, name, true, defaultValue);
+}
+
+void Manager::SetParamString(DomElement object, const QString& name, const QString& value)
+{
+    if (object.isNull())
+        return;
+    DomElement param = FindChild(object, QStringLiteral("param"), QStringLiteral("name"), name);
+    if (param.isNull())
+        param = AppendChildElement(object, QStringLiteral("param"), QStringLiteral("name"), name);
+    if (param.isNull())
+        return;
+    try {
+        param.setAttribute(QStringLiteral("value"), value);
+    } catch (const DomError&) {
+    }
+}
+
+qint32 Manager::GetParamLong(DomElement object, const QString& name, qint32 defaultValue)
+{
+    if (object.isNull())
+        return 0;
+    const QString text = GetParamValue(object, name, true, QString::number(defaultValue));
+    double d = 0;
+    qint32 v = 0;
+    if (OptionsDictionary::ParseNumber(text, &d) && OptionsDictionary::ToLong(d, &v))
+        return v;
+    SetParamString(object, name, QString::number(defaultValue));
+    return defaultValue;
+}
+
+void Manager::SetParamLong(DomElement object, const QString& name, qint32 value)
+{
+    SetParamString(object, name, QString::number(value));
+}
+
+bool Manager::GetParamBoolean(DomElement object, const QString& name, bool defaultValue)
+{
+    return GetParamLong(object, name, defaultValue ? 1 : 0) != 0;
+}
+
+void Manager::SetParamBoolean(DomElement object, const QString& name, bool value)
+{
+    SetParamString(object, name, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+qint16 Manager::GetParamCheckValue(DomElement object, const QString& name, qint32 defaultValue)
+{
+    return GetParamLong(object, name, defaultValue) != 0 ? 1 : 0;
+}
+
+DomElement Manager::CreateParamElement(const QString& name, const QString& value)
+{
+    try {
+        DomElement e = m_appSettings.createElement(QStringLiteral("param"));
+        e.setAttribute(QStringLiteral("name"), name);
+        e.setAttribute(QStringLiteral("value"), value);
+        return e;
+    } catch (const DomError&) {
+        return {};
+    }
+}
+
+QString Manager::ParamElementValue(DomElement param, const QString& defaultValue)
+{
+    return ParamElementValueOf(param, QStringLiteral("value"), defaultValue);
+}
+
+// ---- options
+
+bool Manager::LoadOptions()
+{
+    GlobalModule::gOptions = std::make_unique<OptionsDictionary>();
+    SetOptionDefaults();
+    const DomElement options = GetSettingsObject(QStringLiteral("Options"), true);
+    if (!options.isNull()) {
+        for (DomNode c = options.firstChild(); !c.isNull(); c = c.nextSibling()) {
+            if (!IsElementNamed(c, QStringLiteral("param")))
+                continue;
+            const DomElement p = c.toElement();
+            const QString name = ParamElementValueOf(p, QStringLiteral("name"), QString());
+            const QString value = ParamElementValueOf(p, QStringLiteral("value"), QString());
+            GlobalModule::gOptions->Set(name, OptionsDictionary::FromStoredText(value));
+        }
+    }
+    FixNonNumericOptions();
+    return !options.isNull();
+}
+
+bool Manager::SaveOptions()
+{
+    if (!GlobalModule::gOptions)
+        return false;
+    DomElement options = GetSettingsObject(QStringLiteral("Options"), true);
+    if (options.isNull())
+        return false;
+    RemoveAllChildren(options);
+    const OptionsDictionary& o = *GlobalModule::gOptions;
+    for (const QString& key : o.Keys()) {
+        const DomElement p = CreateParamElement(key, OptionsDictionary::ToText(o.Value(key)));
+        try {
+            if (!p.isNull())
+                options.appendChild(p);
+        } catch (const DomError&) {
+        }
+    }
+    return true;
+}
+
+// ---- user-interface language
+
+void Manager::LoadUiLanguage()
+{
+    const OptionsDictionary& o = Options();
+    m_uiLoad = o.Boolean(QStringLiteral("UiLoad"));
+    m_uiLang = o.Text(QStringLiteral("UiLang"));
+    if (!m_uiLoad)
+        return;
+    const QString path = UiXmlPath();
+    if (!QFileInfo(path).isFile())
+        return;
+    DomDocument doc = NewStoreDocument(true);
+    bool ok = false;
+    try {
+        ok = doc.load(path);
+    } catch (const DomError&) {
+        ok = false;
+    }
+    if (ok)
+        LoadUiTextOverrides(doc);
+}
+
+void Manager::LoadUiTextOverrides(const DomDocument& uiXml)
+{
+    const DomElement root = uiXml.documentElement();
+    if (root.isNull())
+        return; // an empty uiSetting holds no items
+    for (DomNode c = root.firstChild(); !c.isNull(); c = c.nextSibling()) {
+        if (!IsElementNamed(c, QStringLiteral("item")))
+            continue;
+        const DomElement item = c.toElement();
+        if (item.getAttribute(QStringLiteral("lang")) != m_uiLang)
+            continue;
+        const QString name = item.getAttribute(QStringLiteral("name"));
+        if (name.isEmpty() || m_uiTextOverrides.contains(name))
+            continue;
+        m_uiTextOverrides.insert(name, item.getAttribute(QStringLiteral("text")));
+    }
+}
+
+bool Manager::GetLangOptionValue(DomElement element, const QString& attributeName, QString& value) const
+{
+    if (!m_uiLoad || element.isNull())
+        return false;
+    const DomNode first = element.firstChild();
+    if (!IsElementNamed(first, QStringLiteral("langOption")))
+        return false;
+    for (DomNode c = first.firstChild(); !c.isNull(); c = c.nextSibling()) {
+        if (!IsElementNamed(c, QStringLiteral("attribute")))
+            continue;
+        DomElement a = c.toElement();
+        bool hasName = false, hasLang = false;
+        const QString name = a.getAttribute(QStringLiteral("name"), &hasName);
+        const QString lang = a.getAttribute(QStringLiteral("lang"), &hasLang);
+        if (!hasName || !hasLang || name != attributeName || lang != m_uiLang)
+            continue;
+        bool hasValue = false;
+        value = a.getAttribute(QStringLiteral("value"), &hasValue);
+        if (!hasValue) {
+            try {
+                a.setAttribute(QStringLiteral("value"), QString());
+            } catch (const DomError&) {
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+// ---- all stores
+
+bool Manager::LoadAllSettings()
+{
+    if (!CreateSettingsFolders())
+        return false;
+    LoadOptions();
+    LoadUiLanguage();
+    FillOperationDisplayNames();
+    LoadPalette();
+    LoadTools();
+    LoadFileExtSetting();
+    LoadBookmarks();
+    LoadScriptVariables();
+    ResetScriptEngine();
+    LoadKeyboardSettings();
+    EnsureDefaultExternalPrograms();
+    return true;
+}
+
+QStringList Manager::SaveAllSettings()
+{
+    m_saveFailures.clear();
+    auto note = [this](bool ok, const char* file) {
+        if (!ok)
+            m_saveFailures.append(QDir(m_settingsFolder).filePath(QString::fromLatin1(file)));
+    };
+    note(SaveAppSettings(), "app.xml");
+    note(SavePalette(), "palette.xml");
+    note(SaveTools(), "tools.xml");
+    note(SaveBookmarks(), "bookmark.xml");
+    note(SaveScriptList(), "script.xml");
+    note(SaveKeyboardSettings(), "keyboard.xml");
+    note(SaveFileExtSetting(), "file.xml");
+    note(SaveScriptVariables(), "scriptData.xml");
+    return m_saveFailures;
+}
+
+void Manager::LoadStore(const StoreFile& store)
+{
+    DomDocument doc = store.doc;
+    QString path;
+    if (ProvisionSettingsFile(store.name, path, false))
+        LoadFileInto(doc, path);
+    try {
+        if (doc.documentElement().isNull()) {
+            DomNode root = store.ns.isEmpty() ? DomNode(doc.createElement(store.root))
+                                              : doc.createNode(DomNodeType::Element, store.root, store.ns);
+            if (!store.ns.isEmpty())
+                root.toElement().setAttribute(QStringLiteral("xmlns"), store.ns);
+            doc.appendChild(root);
+        }
+    } catch (const DomError&) {
+    }
+}
+
+bool Manager::SaveStore(const StoreFile& store)
+{
+    CreateSettingsFolders();
+    if (m_settingsFolder.isEmpty())
+        return false;
+    try {
+        store.doc.save(QDir(m_settingsFolder).filePath(store.name.mid(1)));
+        return true;
+    } catch (const DomError&) {
+        return false;
+    }
+}
+
+// Temporary: the palette, tools, bookmark, file-extension, script-list,
+// script-variable and shortcut-key stores are held as plain DOM documents
+// until their own models take them over; they are written back unchanged.
+void Manager::LoadPalette() { LoadStore(Store("palette")); }
+void Manager::LoadTools() { LoadStore(Store("tools")); }
+void Manager::LoadBookmarks() { LoadStore(Store("bookmark")); }
+void Manager::LoadFileExtSetting() { LoadStore(Store("file")); }
+void Manager::LoadScriptVariables() { LoadStore(Store("scriptData")); }
+void Manager::ResetScriptEngine() { LoadStore(Store("script")); }
+bool Manager::LoadKeyboardSettings()
+{
+    LoadStore(Store("keyboard"));
+    return true;
+}
+bool Manager::SavePalette() { return SaveStore(Store("palette")); }
+bool Manager::SaveTools() { return SaveStore(Store("tools")); }
+bool Manager::SaveBookmarks() { return SaveStore(Store("bookmark")); }
+bool Manager::SaveScriptList() { return SaveStore(Store("script")); }
+bool Manager::SaveKeyboardSettings() { return SaveStore(Store("keyboard")); }
+bool Manager::SaveFileExtSetting() { return SaveStore(Store("file")); }
+bool Manager::SaveScriptVariables() { return SaveStore(Store("scriptData")); }
+
+// ---- default Tools programs
+
+void Manager::EnsureDefaultExternalPrograms()
+{
+    const DomElement formMain = GetSettingsObject(QStringLiteral("FormMain"), true);
+    if (formMain.isNull())
+        return;
+    const bool existed = !GetChildSettingsObject(formMain, QStringLiteral("ExternalPrograms"), false).isNull();
+    DomElement list = GetChildSettingsObject(formMain, QStringLiteral("ExternalPrograms"), true);
+    if (list.isNull())
+        return;
+    for (DomNode c = list.firstChild(); !c.isNull();) {
+        const DomNode next = c.nextSibling();
+        if (IsElementNamed(c, QStringLiteral("object"))) {
+            const DomElement entry = c.toElement();
+            const QString caption = GetParamString(entry, QStringLiteral("caption"), QString());
+            GetParamString(entry, QStringLiteral("program"), QString());
+            GetParamString(entry, QStringLiteral("arg"), QString());
+            if (caption.isEmpty()) {
+                try {
+                    list.removeChild(c);
+                } catch (const DomError&) {
+                }
+            }
+        }
+        c = next;
+    }
+    if (existed)
+        return;
+    auto find = [this](std::initializer_list<const char*> names) {
+        for (const char* n : names) {
+            const QString name = QString::fromLatin1(n);
+            const QString path = m_findProgram ? m_findProgram(name) : QStandardPaths::findExecutable(name);
+            if (!path.isEmpty())
+                return path;
+        }
+        return QString();
+    };
+    auto add = [&](const QString& caption, const QString& program, const QString& arg) {
+        const DomElement entry = GetChildSettingsObject(list, QStringLiteral("p") + QString::number(++m_externalProgramCounter), true);
+        SetParamString(entry, QStringLiteral("caption"), caption);
+        SetParamString(entry, QStringLiteral("program"), program);
+        SetParamString(entry, QStringLiteral("arg"), arg);
+    };
+    const QString charMap = find({"gucharmap", "kcharselect"});
+    if (!charMap.isEmpty())
+        add(QStringLiteral("&Character Map"), charMap, QString());
+    const QString editor = find({"mousepad", "gedit", "kate", "pluma", "xed", "gnome-text-editor", "featherpad"});
+    if (!editor.isEmpty())
+        add(QStringLiteral("&Notepad"), editor, QStringLiteral("%1"));
+}

@@ -12,6 +12,8 @@
 #include <functional>
 
 class ControlTag;
+class QFont;
+class QWidget;
 class MainWindowServices;
 
 // The single controller: folders and settings files, the options, the
@@ -143,6 +145,11 @@ public:
     bool UiLoad() const { return m_uiLoad; }
     QString UiLang() const { return m_uiLang; }
     const QHash<QString, QString>& UiTextOverrides() const { return m_uiTextOverrides; }
+    // Localises a form and its controls from the tags of form and controls
+    // (dynamic property "tag"; tabs, and list-view column headers as header
+    // data, carry theirs as data): captions from "c", tooltips from "t", and
+    // the font (no font: the application font).
+    void LocalizeForm(QWidget* form, const QFont* font, bool useResources);
     // The path of ui.xml in the program folder.
     QString UiXmlPath() const;
 

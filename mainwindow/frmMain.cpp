@@ -64,7 +64,7 @@ void frmMain::LoadHandler()
     m_toolbarShown = visible & 4;
     m_taskPaneShown = visible & 8;
     statusBar()->setVisible(m_statusBarShown);
-    setFont(GlobalModule::gAppFont);
+    m->LocalizeForm(this, nullptr, false);
     m_taskPaneWidth = m->GetParamLong(pane, QStringLiteral("Width"), 4000);
 }
 

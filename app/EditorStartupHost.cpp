@@ -1,5 +1,6 @@
 #include "EditorStartupHost.h"
 
+#include "core/Manager.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmSplash.h"
 
@@ -56,6 +57,13 @@ StartupHost::Creation EditorStartupHost::CreateSharedObjects()
     // The main window object exists from here on, not yet loaded.
     m_main = std::make_unique<frmMain>();
     return Creation::Ok;
+}
+
+void EditorStartupHost::ControllerCreated(Manager& manager)
+{
+    manager.SetEntityCatalogLoader([this](QString& file, const QString& programFolder) {
+        m_entityCatalog.LoadEntityCatalog(file, programFolder);
+    });
 }
 
 QString EditorStartupHost::ProgramFolder() { return QCoreApplication::applicationDirPath(); }

@@ -2,6 +2,7 @@
 
 #include "core/StartupHost.h"
 #include "platform/automation/SingleInstance.h"
+#include "prolog/EntityCatalog.h"
 
 #include <memory>
 
@@ -23,6 +24,7 @@ public:
     void ShowSplash() override;
     void CloseSplash() override;
     Creation CreateSharedObjects() override;
+    void ControllerCreated(Manager& manager) override;
     QString ProgramFolder() override;
     qint64 FreeBytes(const QString& path) override;
     void MessageBox(const QString& text, const QString& title) override;
@@ -30,6 +32,7 @@ public:
     MainWindowServices* LoadAndShowMainWindow() override;
 
     frmMain* MainWindow() const { return m_main.get(); }
+    const qrx::prolog::EntityCatalog& EntityCatalog() const { return m_entityCatalog; }
     // Closes and releases the main window (at the end of the run).
     void ReleaseMainWindow();
 
@@ -37,4 +40,5 @@ private:
     qrx::automation::SingleInstance m_instance;
     std::unique_ptr<frmSplash> m_splash;
     std::unique_ptr<frmMain> m_main;
+    qrx::prolog::EntityCatalog m_entityCatalog;
 };

@@ -174,6 +174,7 @@ bool GlobalModule::Main(StartupHost& host)
                 return;
             }
             gManager = std::make_unique<Manager>(host.ProgramFolder());
+            host.ControllerCreated(*gManager);
             if (shared == C::Missing) {
                 host.MessageBox(kResourceMissing, ErrorTitle());
                 return;

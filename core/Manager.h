@@ -115,6 +115,10 @@ public:
     qrx::xml::DomDocument KeyboardStore() const { return m_keyboard; }
     qrx::xml::DomDocument ScriptListStore() const { return m_scriptList; }
     qrx::xml::DomDocument ScriptDataStore() const { return m_scriptData; }
+    // The entity catalog lives with the prolog parser, above this layer: the
+    // program wires its loader in (file option in/out, program folder).
+    void SetEntityCatalogLoader(std::function<void(QString&, const QString&)> loader) { m_entityCatalogLoader = std::move(loader); }
+    void LoadEntityCatalog();
     // Where the default Tools programs are looked up (tests replace it).
     void SetProgramFinder(std::function<QString(const QString&)> finder) { m_findProgram = std::move(finder); }
 
@@ -190,6 +194,7 @@ private:
         m_appSettings, m_fileExt, m_keyboard, m_scriptList, m_scriptData;
     QStringList m_saveFailures;
     std::function<QString(const QString&)> m_findProgram;
+    std::function<void(QString&, const QString&)> m_entityCatalogLoader;
     MainWindowServices* m_mainWindow = nullptr;
 
     QString m_appDataFolder, m_makerFolder, m_userFolder, m_settingsFolder;

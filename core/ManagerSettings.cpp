@@ -462,6 +462,7 @@ bool Manager::LoadAllSettings()
     LoadPalette();
     LoadTools();
     LoadFileExtSetting();
+    LoadEntityCatalog();
     LoadBookmarks();
     LoadScriptVariables();
     ResetScriptEngine();
@@ -540,6 +541,18 @@ bool Manager::SaveScriptList() { return SaveStore(Store("script")); }
 bool Manager::SaveKeyboardSettings() { return SaveStore(Store("keyboard")); }
 bool Manager::SaveFileExtSetting() { return SaveStore(Store("file")); }
 bool Manager::SaveScriptVariables() { return SaveStore(Store("scriptData")); }
+
+void Manager::LoadEntityCatalog()
+{
+    if (!m_entityCatalogLoader)
+        return;
+    OptionsDictionary& o = Options();
+    QString file = o.Text(QStringLiteral("EntityCatalogFile"));
+    const QString before = file;
+    m_entityCatalogLoader(file, m_programFolder);
+    if (file != before)
+        o.Set(QStringLiteral("EntityCatalogFile"), file);
+}
 
 // ---- default Tools programs
 

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class MainWindowServices;
+class Manager;
 
 // Everything the start-up asks of its surroundings, so that every branch can
 // be driven by a test: the platform checks, the creation of the shared
@@ -50,6 +51,10 @@ public:
     // XHTML tools, URL resolver, document list, main window object, the
     // utility object). Missing means one of the required ones is absent.
     virtual Creation CreateSharedObjects() { return Creation::Ok; }
+
+    // Step 12: the controller exists; the host wires in what lives above the
+    // controller's layer (the entity catalog's loader).
+    virtual void ControllerCreated(Manager&) { }
 
     // The program folder (the folder of the executable).
     virtual QString ProgramFolder() = 0;

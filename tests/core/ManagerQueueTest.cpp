@@ -109,3 +109,24 @@ TEST_F(CoreTest, FixedTables)
 }
 
 } // namespace
+
+namespace {
+
+using namespace coretest;
+
+TEST_F(CoreTest, EntityCatalogLoadsFromTheOptionAndMayReplaceIt)
+{
+    Manager& m = NewManager();
+    QStringList seen;
+    m.SetEntityCatalogLoader([&seen](QString& file, const QString& program) {
+        seen << file << program;
+        file = program + QStringLiteral("/AppData/other.xml");
+    });
+    ASSERT_TRUE(m.PrepareSettings());
+    ASSERT_TRUE(m.LoadAllSettings());
+    EXPECT_EQ(seen, (QStringList{programFolder + QStringLiteral("/AppData/entity.xml"), programFolder}));
+    EXPECT_EQ(GlobalModule::gOptions->Text(QStringLiteral("EntityCatalogFile")),
+              programFolder + QStringLiteral("/AppData/other.xml"));
+}
+
+} // namespace

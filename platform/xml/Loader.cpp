@@ -82,6 +82,61 @@ struct Converter
         return q;
     }
 
+    bool hasAttrDecls = false;
+    xmlDtdPtr subsets[2] = {nullptr, nullptr};
+
+    void useSubsets(xmlDocPtr src)
+    {
+        subsets[0] = src->intSubset;
+        subsets[1] = src->extSubset;
+        hasAttrDecls = (subsets[0] && subsets[0]->attributes) || (subsets[1] && subsets[1]->attributes);
+    }
+
+    // An attribute value with its entity references expanded; white space that comes
+    // from an entity's replacement text becomes a space, as attribute-value
+    // normalisation says (libxml2 leaves the references in place).
+    static void attrText(xmlDocPtr doc, xmlNodePtr list, QString& out, bool inEntity, int depth)
+    {
+        for (xmlNodePtr n = list; n; n = n->next) {
+            if (n->type == XML_TEXT_NODE) {
+                QString t = fromXml(n->content);
+                if (inEntity) {
+                    for (QChar& c : t) {
+                        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+                            c = QLatin1Char(' ');
+                    }
+                }
+                out += t;
+            } else if (n->type == XML_ENTITY_REF_NODE && depth < 40) {
+                xmlEntityPtr ent = xmlGetDocEntity(doc, n->name);
+                if (!ent)
+                    continue;
+                if (ent->etype == XML_INTERNAL_PREDEFINED_ENTITY)
+                    out += fromXml(ent->content);
+                else if (ent->children)
+                    attrText(doc, ent->children, out, true, depth + 1);
+            }
+        }
+    }
+
+    // Values of attributes declared with a type other than CDATA are trimmed and their
+    // inner runs of spaces collapsed, validating or not.
+    void normalizeDeclared(xmlNodePtr element, xmlAttrPtr attr, QString& value)
+    {
+        QByteArray elem(reinterpret_cast<const char*>(element->name));
+        if (element->ns && element->ns->prefix)
+            elem = QByteArray(reinterpret_cast<const char*>(element->ns->prefix)) + ':' + elem;
+        const xmlChar* prefix = attr->ns ? attr->ns->prefix : nullptr;
+        xmlAttributePtr decl = nullptr;
+        for (xmlDtdPtr dtd : subsets) {
+            if (dtd && dtd->attributes && !decl)
+                decl = xmlGetDtdQAttrDesc(dtd, reinterpret_cast<const xmlChar*>(elem.constData()), attr->name, prefix);
+        }
+        if (!decl || decl->atype == XML_ATTRIBUTE_CDATA)
+            return;
+        value = value.split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+    }
+
     NodeImpl* element(xmlNodePtr x, bool preserve)
     {
         auto* e = asElement(newNode(doc, DomNodeType::Element, nameOf(x->name, x->ns), QString()));
@@ -99,10 +154,10 @@ struct Converter
             if (p->children && !p->children->next && p->children->type == XML_TEXT_NODE) {
                 value = fromXml(p->children->content);
             } else {
-                xmlChar* v = xmlNodeListGetString(x->doc, p->children, 1);
-                value = fromXml(v);
-                xmlFree(v);
+                attrText(x->doc, p->children, value, false, 0);
             }
+            if (hasAttrDecls)
+                normalizeDeclared(x, p, value);
             NodeImpl* a = newNode(doc, DomNodeType::Attribute, nameOf(p->name, p->ns), value);
             a->flags = (defaulted && defaulted->count(p)) ? 0 : FlagSpecified;
             if (p->atype == XML_ATTRIBUTE_ID)
@@ -531,6 +586,7 @@ bool loadBytes(DomDocument& document, const QByteArray& bytes, const char* force
     }
     Converter conv(doc, !doc->preserveWhiteSpace);
     conv.defaulted = &defaulted;
+    conv.useSubsets(parsed);
     conv.top(parsed, doctypeText);
     xmlFreeDoc(parsed);
     doc->url = url;

@@ -27,6 +27,7 @@ struct SuiteCase
     QString id;
     QString type;
     QString path;
+    QString output; // canonical form of a valid case, when the suite has one
 };
 
 QString suiteRoot()
@@ -61,12 +62,111 @@ void collect(const DomNode& node, const QString& base, const QString& root, QLis
         }
         const QString here = base + e.getAttribute("xml:base");
         if (e.nodeName() == "TEST") {
-            if (applies(e))
-                out.append({e.getAttribute("ID"), e.getAttribute("TYPE"), root + "/xmlconf/" + here + e.getAttribute("URI")});
+            if (applies(e)) {
+                const QString output = e.getAttribute("OUTPUT");
+                out.append({e.getAttribute("ID"), e.getAttribute("TYPE"), root + "/xmlconf/" + here + e.getAttribute("URI"),
+                            output.isEmpty() ? QString() : root + "/xmlconf/" + here + output});
+            }
         } else {
             collect(e, here, root, out);
         }
     }
+}
+
+// The suite's canonical form (James Clark's): no prolog, sorted attributes, entity
+// references expanded, empty elements written out, comments dropped.
+void canonical(const DomNode& n, QString& out)
+{
+    auto escape = [](const QString& s, bool) {
+        QString r;
+        for (QChar c : s) {
+            switch (c.unicode()) {
+            case '&': r += "&amp;"; break;
+            case '<': r += "&lt;"; break;
+            case '>': r += "&gt;"; break;
+            case '"': r += "&quot;"; break;
+            case '\t': r += "&#9;"; break;
+            case '\n': r += "&#10;"; break;
+            case '\r': r += "&#13;"; break;
+            default: r += c;
+            }
+        }
+        return r;
+    };
+    for (DomNode c = n.firstChild(); c; c = c.nextSibling()) {
+        switch (c.nodeType()) {
+        case DomNodeType::Element: {
+            // The second canonical form: the notations, right before the root.
+            if (n.nodeType() == DomNodeType::Document && !n.toDocument().doctype().isNull()
+                && n.toDocument().doctype().notations().length() > 0) {
+                const DomDocumentType dt = n.toDocument().doctype();
+                out += "<!DOCTYPE " + dt.name() + " [\n";
+                QMap<QString, DomNotation> sorted;
+                for (int i = 0; i < dt.notations().length(); ++i)
+                    sorted.insert(dt.notations().item(i).nodeName(), dt.notations().item(i).toNotation());
+                for (const DomNotation& no : sorted) {
+                    out += "<!NOTATION " + no.nodeName();
+                    if (!no.publicId().isEmpty()) {
+                        out += " PUBLIC '" + no.publicId() + "'";
+                        if (!no.systemId().isEmpty())
+                            out += " '" + no.systemId() + "'";
+                    } else {
+                        out += " SYSTEM '" + no.systemId() + "'";
+                    }
+                    out += ">\n";
+                }
+                out += "]>\n";
+            }
+            out += '<' + c.nodeName();
+            QMap<QString, QString> attrs;
+            const DomNamedNodeMap map = c.attributes();
+            for (int i = 0; i < map.length(); ++i)
+                attrs.insert(map.item(i).nodeName(), map.item(i).nodeValue());
+            for (auto it = attrs.cbegin(); it != attrs.cend(); ++it)
+                out += ' ' + it.key() + "=\"" + escape(it.value(), true) + '"';
+            out += '>';
+            canonical(c, out);
+            out += "</" + c.nodeName() + '>';
+            break;
+        }
+        case DomNodeType::Text:
+        case DomNodeType::CDataSection:
+            out += escape(c.nodeValue(), false);
+            break;
+        case DomNodeType::EntityReference:
+            canonical(c, out);
+            break;
+        case DomNodeType::ProcessingInstruction:
+            if (c.nodeName() != "xml" || n.nodeType() != DomNodeType::Document)
+                out += "<?" + c.nodeName() + ' ' + c.nodeValue() + "?>";
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+QString canonicalMismatch(const SuiteCase& c)
+{
+    QFile f(c.output);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QString expected = QString::fromUtf8(f.readAll());
+    DomDocument d = DomDocument::create();
+    d.setResolveExternals(true);
+    d.setPreserveWhiteSpace(true);
+    if (!d.load(c.path))
+        return {};
+    QString got;
+    canonical(d, got);
+    if (got == expected)
+        return {};
+    int at = 0;
+    while (at < got.size() && at < expected.size() && got.at(at) == expected.at(at))
+        ++at;
+    return QStringLiteral("canonical form differs at %1: got '%2', expected '%3'")
+        .arg(at)
+        .arg(got.mid(std::max(0, at - 10), 40), expected.mid(std::max(0, at - 10), 40));
 }
 
 // "" when the case behaves as the suite says, otherwise what happened.
@@ -115,6 +215,11 @@ TEST(DomConformance, W3cSuiteMatchesTheKnownDifferences)
         const QString outcome = run(c);
         if (!outcome.isEmpty())
             differences.insert(c.id, c.type + ": " + outcome);
+        else if (c.type == "valid" && !c.output.isEmpty()) {
+            const QString canon = canonicalMismatch(c);
+            if (!canon.isEmpty())
+                differences.insert(c.id, c.type + ": " + canon);
+        }
     }
 
     QFile knownFile(QStringLiteral(QRX_TEST_DATA_DIR "/conformance-known.txt"));

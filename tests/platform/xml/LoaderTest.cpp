@@ -284,3 +284,27 @@ TEST(DomLoader, HostileInputFailsCleanly)
         EXPECT_FALSE(d.parseError().reason.isEmpty());
     }
 }
+
+TEST(DomLoader, AttributeValuesAreNormalisedAsDeclared)
+{
+    struct Case
+    {
+        const char* input;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"<!DOCTYPE r [<!ATTLIST r id ID #IMPLIED>]><r id='  a   b  '/>", "a b"},
+        {"<!DOCTYPE r [<!ATTLIST r t NMTOKENS #IMPLIED>]><r t=' x  y '/>", "x y"},
+        {"<!DOCTYPE r [<!ATTLIST r c CDATA #IMPLIED>]><r c='  a   b  '/>", "  a   b  "},
+        {"<!DOCTYPE r [<!ENTITY e '&#10;'>]><r c='x&e;y'/>", "x y"},
+        {"<!DOCTYPE r [<!ENTITY e 'in&amp;side'>]><r c='[&e;]'/>", "[in&side]"},
+        {"<r c='a&#10;b&amp;'/>", "a\nb&"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        DomDocument d = DomDocument::create();
+        ASSERT_TRUE(d.loadXML(QString::fromUtf8(c.input))) << d.parseError().reason.toStdString();
+        const DomNode a = d.documentElement().attributes().item(0);
+        EXPECT_EQ(a.nodeValue(), QString::fromUtf8(c.value));
+    }
+}

@@ -182,8 +182,10 @@ void run(const DomNode& source, const DomNode& sheet, Result& result, global::Er
     const bool atRoot = start == reinterpret_cast<xmlNodePtr>(input);
     if (atRoot) {
         result.style = xsltParseStylesheetDoc(sheetDoc);
-        if (!result.style)
+        if (!result.style) {
+            xmlFreeDoc(sheetDoc); // not taken over when the parse fails
             failWith(errors, "The document is not a style sheet.");
+        }
     } else {
         // Apply the templates to the start node while "/" stays the document root: a
         // wrapper imports the user's sheet and starts at qx:start().

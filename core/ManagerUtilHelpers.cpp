@@ -1,5 +1,6 @@
 #include "core/ManagerUtilHelpers.h"
 
+#include "platform/html/HtmlHost.h"
 #include "platform/shell/ShellPath.h"
 
 #include <QLocale>
@@ -168,6 +169,13 @@ bool ManagerUtilHelpers::GetDataObjectFileOrText(const QMimeData* data, QString&
         return true;
     }
     return false;
+}
+
+void ManagerUtilHelpers::SetBrowserTextSize(qrx::html::HtmlHost* browser, int size)
+{
+    if (!browser || size < 0 || size > 4)
+        return;
+    browser->execWB(qrx::html::BrowserCommand::Zoom, qrx::html::BrowserCommandOption::DoDefault, size);
 }
 
 bool ManagerUtilHelpers::ExplorerShowsExtensions()

@@ -6,6 +6,10 @@
 
 class QMimeData;
 
+namespace qrx::html {
+class HtmlHost;
+}
+
 // The small helpers that dialogs, forms and conversions call on the service object
 // `ManagerUtil`: tab cycling and digit filtering for dialogs, the extension-name check,
 // the Shift_JIS to EUC-JP code conversion, HTML colour texts, dropped or pasted data,
@@ -47,6 +51,10 @@ public:
     // Pasted or dropped data: the first entry of a file list (false for an empty list),
     // else plain text.
     static bool GetDataObjectFileOrText(const QMimeData* data, QString& text);
+
+    // Sets a browser's text size, 0 (smallest) to 4 (largest), through its zoom command;
+    // other sizes are ignored.
+    static void SetBrowserTextSize(qrx::html::HtmlHost* browser, int size);
 
     // Whether file names are shown with their extensions; always on here.
     static bool ExplorerShowsExtensions();

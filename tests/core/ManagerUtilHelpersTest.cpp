@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/html/HeadlessHtmlHost.h"
+
 #include <QMap>
 #include <QMimeData>
 #include <QUrl>
@@ -56,6 +58,19 @@ TEST(ManagerUtilHelpers, IsValidExtensionNameRefusesFileNameCharacters)
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(ManagerUtilHelpers::IsValidExtensionName(text), expected) << text.toStdString();
+}
+
+TEST(ManagerUtilHelpers, SetBrowserTextSizeZoomsOnlyForSizesZeroToFour)
+{
+    qrx::html::HeadlessHtmlHost host;
+    const int initial = host.zoomLevel();
+    struct Case { int size, zoom; };
+    const Case cases[] = {{0, 0}, {4, 4}, {-1, 4}, {5, 4}, {1, 1}, {1000, 1}, {3, 3}};
+    for (const Case& c : cases) {
+        ManagerUtilHelpers::SetBrowserTextSize(&host, c.size);
+        EXPECT_EQ(host.zoomLevel(), c.zoom) << "size " << c.size << ", started at " << initial;
+    }
+    ManagerUtilHelpers::SetBrowserTextSize(nullptr, 2);
 }
 
 TEST(ManagerUtilHelpers, SjisToEucConvertsBothLeadByteRanges)

@@ -2,13 +2,17 @@
 
 #include "core/UrlOrFile.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QXmlStreamReader>
+#include "platform/xml/DomDocument.h"
 
-#include <vector>
+#include <QFileInfo>
 
 namespace qrx::prolog {
+
+EntityCatalog& EntityCatalog::Shared()
+{
+    static EntityCatalog catalog;
+    return catalog;
+}
 
 void EntityCatalog::LoadEntityCatalog(QString& entityCatalogFile, const QString& programFolder)
 {
@@ -22,65 +26,56 @@ void EntityCatalog::LoadEntityCatalog(QString& entityCatalogFile, const QString&
 
 bool EntityCatalog::LoadFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    qrx::xml::DomDocument dom = qrx::xml::DomDocument::create();
+    dom.setResolveExternals(true);
+    dom.setValidateOnParse(true);
+    dom.setPreserveWhiteSpace(false);
+    if (!dom.load(path))
         return false;
-    const QString catalogNs = QLatin1String(kCatalogNamespace);
-    const QString xlinkNs = QLatin1String(kXLinkNamespace);
-    const UrlOrFile urls;
-
-    // Depth first in document order: the base of each open element on a stack.
-    QXmlStreamReader reader(&file);
-    std::vector<QString> bases{path};
-    QList<QPair<QString, QString>> found;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            bases.pop_back();
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        const QXmlStreamAttributes attributes = reader.attributes();
-        QString base = bases.back();
-        for (const QXmlStreamAttribute& a : attributes) {
-            if (a.qualifiedName() == QLatin1String("xml:base")) {
-                QString combined;
-                if (urls.CombineUrl(base, a.value().toString(), combined))
-                    base = combined;
-                break;
-            }
-        }
-        bases.push_back(base);
-        if (reader.name() != QLatin1String("resource") || reader.namespaceUri() != catalogNs)
-            continue;
-        QString publicId;
-        bool hasPublic = false;
-        QString href;
-        bool hasHref = false;
-        for (const QXmlStreamAttribute& a : attributes) {
-            if (!hasPublic && a.qualifiedName() == QLatin1String("public")) {
-                publicId = a.value().toString();
-                hasPublic = true;
-            } else if (!hasHref && a.name() == QLatin1String("href") && a.namespaceUri() == xlinkNs) {
-                href = a.value().toString();
-                hasHref = true;
-            }
-        }
-        QString combined;
-        if (publicId.isEmpty() || href.isEmpty() || !urls.CombineUrl(base, href, combined))
-            continue;
-        found.append({publicId, urls.CanonicalizePath(combined)});
-    }
-    if (reader.hasError())
+    const qrx::xml::DomElement root = dom.documentElement();
+    if (root.isNull())
         return false;
-    for (const auto& entry : found) {
-        if (m_table.contains(entry.first))
-            continue;
-        m_table.insert(entry.first, entry.second);
-        m_entries.append(entry);
-    }
+    CollectCatalogEntries(root, path);
     return true;
+}
+
+void EntityCatalog::CollectCatalogEntries(const qrx::xml::DomNode& element, const QString& inheritedBase)
+{
+    const UrlOrFile urls;
+    const qrx::xml::DomNamedNodeMap attributes = element.attributes();
+    QString base = inheritedBase;
+    const qrx::xml::DomNode xmlBase = attributes.getNamedItem(QStringLiteral("xml:base"));
+    if (!xmlBase.isNull()) {
+        QString combined;
+        if (urls.CombineUrl(inheritedBase, xmlBase.nodeValue(), combined))
+            base = combined;
+    }
+    if (element.baseName() == QLatin1String("resource")
+        && element.namespaceURI() == QLatin1String(kCatalogNamespace)) {
+        const qrx::xml::DomNode publicAttribute = attributes.getNamedItem(QStringLiteral("public"));
+        if (!publicAttribute.isNull()) {
+            const QString publicId = publicAttribute.nodeValue();
+            QString href;
+            for (int i = 0; i < attributes.length(); ++i) {
+                const qrx::xml::DomNode a = attributes.item(i);
+                if (a.baseName() == QLatin1String("href") && a.namespaceURI() == QLatin1String(kXLinkNamespace)) {
+                    href = a.nodeValue();
+                    break;
+                }
+            }
+            QString combined;
+            if (!publicId.isEmpty() && !href.isEmpty() && urls.CombineUrl(base, href, combined)
+                && !m_table.contains(publicId)) {
+                const QString location = urls.CanonicalizePath(combined);
+                m_table.insert(publicId, location);
+                m_entries.append({publicId, location});
+            }
+        }
+    }
+    for (qrx::xml::DomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.nodeType() == qrx::xml::DomNodeType::Element)
+            CollectCatalogEntries(child, base);
+    }
 }
 
 } // namespace qrx::prolog

@@ -66,6 +66,9 @@ TEST(EntityCatalog, MissingOrBrokenFilesLeaveTheTableEmpty)
     ASSERT_TRUE(WriteBytes(broken, QByteArray(kCatalog).replace("</root>", "")));
     EntityCatalog catalog;
     EXPECT_FALSE(catalog.LoadFile(broken));
+    const QString invalid = dir.filePath(QStringLiteral("invalid.xml"));
+    ASSERT_TRUE(WriteBytes(invalid, QByteArray(kCatalog).replace("<root ", "<!DOCTYPE root [<!ELEMENT root EMPTY>]>\n<root ")));
+    EXPECT_FALSE(catalog.LoadFile(invalid));
     EXPECT_FALSE(catalog.LoadFile(dir.filePath(QStringLiteral("missing.xml"))));
     EXPECT_TRUE(catalog.Entries().isEmpty());
 

@@ -167,7 +167,7 @@ void HtmlDocument::noteInserted(HtmlNode* parent, HtmlNode* child)
     indexSubtree(child, true);
     if (isJournaling()) {
         const HtmlNode* next = child->nextSibling();
-        addOp(HtmlPatch::insert(parent->pageHandle(), next ? next->pageHandle() : 0, child));
+        addEncodedOp(HtmlPatch::encodeInsert(parent->pageHandle(), next ? next->pageHandle() : 0, child));
     }
 }
 
@@ -198,11 +198,17 @@ void HtmlDocument::noteRemoved(HtmlNode* parent, HtmlNode* child)
 void HtmlDocument::setPatchSink(HtmlPatchSink* sink)
 {
     m_sink = sink;
-    m_ops = QJsonArray();
-    m_lateOps = QJsonArray();
+    m_ops.clear();
+    m_lateOps.clear();
 }
 
 void HtmlDocument::addOp(const QJsonArray& op, bool late)
+{
+    if (m_sink)
+        addEncodedOp(HtmlPatch::encode(op), late);
+}
+
+void HtmlDocument::addEncodedOp(const QByteArray& op, bool late)
 {
     if (!m_sink)
         return;
@@ -217,11 +223,26 @@ void HtmlDocument::flush()
     if (!m_sink || (m_ops.isEmpty() && m_lateOps.isEmpty()))
         return;
     // Focus, select and scroll requests go after the structure they refer to.
-    QJsonArray ops = std::exchange(m_ops, QJsonArray());
-    for (const QJsonValue& v : std::exchange(m_lateOps, QJsonArray()))
-        ops.append(v);
+    QByteArray json;
+    qsizetype size = 2;
+    for (const QByteArray& op : std::as_const(m_ops))
+        size += op.size() + 1;
+    for (const QByteArray& op : std::as_const(m_lateOps))
+        size += op.size() + 1;
+    json.reserve(size);
+    json += '[';
+    for (const QList<QByteArray>* list : {&m_ops, &m_lateOps}) {
+        for (const QByteArray& op : *list) {
+            if (json.size() > 1)
+                json += ',';
+            json += op;
+        }
+    }
+    json += ']';
+    m_ops.clear();
+    m_lateOps.clear();
     const quint64 seq = ++m_flushSeq;
-    m_sink->applyPatch(seq, HtmlPatch::encode(ops));
+    m_sink->applyPatch(seq, json);
 }
 
 void HtmlDocument::setPagePolicy(const HtmlPagePolicy& policy)

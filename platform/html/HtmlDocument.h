@@ -61,6 +61,7 @@ public:
 
     // Journal access for nodes.
     void addOp(const QJsonArray& op, bool late = false);
+    void addEncodedOp(const QByteArray& op, bool late = false);
     // Sequence number of the batch now being collected.
     quint64 pendingSeq() const { return m_flushSeq + 1; }
     int layoutQuery(const HtmlElement* element, LayoutProperty property);
@@ -94,8 +95,8 @@ private:
     QString m_title;
     HtmlPatchSink* m_sink = nullptr;
     int m_suppress = 0;
-    QJsonArray m_ops;
-    QJsonArray m_lateOps;
+    QList<QByteArray> m_ops;       // each op as JSON text
+    QList<QByteArray> m_lateOps;
     quint64 m_flushSeq = 0;
     quint64 m_appliedPageSeq = 0;
     HtmlPagePolicy m_policy;

@@ -128,6 +128,113 @@ QJsonArray encodeTree(const HtmlNode* node)
     return t;
 }
 
+namespace {
+
+void writeString(QString& out, const QString& s)
+{
+    out += QLatin1Char('"');
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u == '"' || u == '\\') {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (u < 0x20 || c.isSurrogate()) {
+            // Control characters, and surrogates (which may be unpaired), as escapes.
+            out += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    out += QLatin1Char('"');
+}
+
+void writeStyle(QString& out, const HtmlStyle& st)
+{
+    out += QLatin1Char('{');
+    bool first = true;
+    for (const auto& p : st.properties()) {
+        if (!first)
+            out += QLatin1Char(',');
+        first = false;
+        writeString(out, HtmlStyle::toKebab(p.first));
+        out += QLatin1Char(':');
+        writeString(out, p.second);
+    }
+    out += QLatin1Char('}');
+}
+
+void writeTree(QString& out, const HtmlNode* node)
+{
+    out += QLatin1Char('[') + QString::number(node->pageHandle()) + QLatin1Char(',');
+    if (node->nodeType() == HtmlNode::TextNode) {
+        writeString(out, static_cast<const HtmlText*>(node)->data());
+        out += QLatin1Char(']');
+        return;
+    }
+    const auto* e = static_cast<const HtmlElement*>(node);
+    writeString(out, e->tagName());
+    out += QLatin1Char(',');
+    if (e->hasAttribute(QStringLiteral("class")))
+        writeString(out, e->className());
+    else
+        out += QLatin1String("null");
+    out += QStringLiteral(",{");
+    bool first = true;
+    auto key = [&](const QString& k) {
+        if (!first)
+            out += QLatin1Char(',');
+        first = false;
+        writeString(out, k);
+        out += QLatin1Char(':');
+    };
+    for (const auto& a : e->attributes()) {
+        if (a.first == QLatin1String("class"))
+            continue;
+        key(a.first);
+        writeString(out, a.second);
+    }
+    if (e->isTextControl() && e->valueDirty()) {
+        key(QStringLiteral(".value"));
+        writeString(out, e->value());
+    }
+    if (e->isCheckable()) {
+        key(QStringLiteral(".checked"));
+        out += e->checked() ? QLatin1String("true") : QLatin1String("false");
+    }
+    if (e->is("OPTION")) {
+        key(QStringLiteral(".selected"));
+        out += e->selected() ? QLatin1String("true") : QLatin1String("false");
+    }
+    if (e->is("SELECT")) {
+        key(QStringLiteral(".selectedIndex"));
+        out += QString::number(e->selectedIndex());
+    }
+    out += QStringLiteral("},");
+    writeStyle(out, e->style());
+    out += QStringLiteral(",[");
+    for (const HtmlNode* c = e->firstChild(); c; c = c->nextSibling()) {
+        if (c != e->firstChild())
+            out += QLatin1Char(',');
+        writeTree(out, c);
+    }
+    out += QLatin1Char(']');
+    if (!e->runtimeStyle().isEmpty()) {
+        out += QLatin1Char(',');
+        writeStyle(out, e->runtimeStyle());
+    }
+    out += QLatin1Char(']');
+}
+
+} // namespace
+
+QByteArray encodeInsert(quint32 parent, quint32 before, const HtmlNode* subtree)
+{
+    QString out = QStringLiteral("[\"T\",%1,%2,").arg(parent).arg(before);
+    writeTree(out, subtree);
+    out += QLatin1Char(']');
+    return out.toUtf8();
+}
+
 QByteArray encode(const QJsonArray& ops)
 {
     return QJsonDocument(ops).toJson(QJsonDocument::Compact);

@@ -37,6 +37,9 @@ QJsonArray policy(const QJsonObject& policy);
 // The nested form of a subtree with its current values.
 QJsonArray encodeTree(const HtmlNode* node);
 QByteArray encode(const QJsonArray& ops);
+// The insert op written straight to JSON text: large subtrees go without
+// building JSON objects first.
+QByteArray encodeInsert(quint32 parent, quint32 before, const HtmlNode* subtree);
 
 } // namespace HtmlPatch
 } // namespace qrx::html

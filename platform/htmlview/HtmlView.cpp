@@ -162,10 +162,10 @@ void HtmlView::maybeComplete()
     if (m_recovering && m_doc) {
         // A new renderer: send the whole model again.
         m_doc->flush();
-        QJsonArray ops{HtmlPatch::policy(m_doc->pagePolicy().toJson())};
+        QByteArray ops = "[" + HtmlPatch::encode(HtmlPatch::policy(m_doc->pagePolicy().toJson()));
         for (HtmlNode* c = m_doc->body()->firstChild(); c; c = c->nextSibling())
-            ops.append(HtmlPatch::insert(1, 0, c));
-        m_bridge->sendBatch(m_doc->lastFlushedSeq(), HtmlPatch::encode(ops));
+            ops += "," + HtmlPatch::encodeInsert(1, 0, c);
+        m_bridge->sendBatch(m_doc->lastFlushedSeq(), ops + "]");
         m_recovering = false;
         m_readyState = 4;
         return;

@@ -279,6 +279,24 @@ TEST_F(Journal, replayIntoASecondModelGivesAnIdenticalTree)
     EXPECT_EQ(model, replica);
 }
 
+TEST_F(Journal, textsSurviveTheEncodingWhateverTheyHold)
+{
+    const QString tricky = QStringLiteral("quote \" backslash \\ tab\t line\n bell\x07 caf\u00e9 \u3042 </script>");
+    auto box = div();
+    box->setTitle(tricky);
+    box->style().setProperty(QStringLiteral("fontFamily"), QStringLiteral("\"A\\B\""));
+    auto t = doc.createTextNode(tricky);
+    box->appendChild(t);
+    doc.body()->appendChild(box);
+    t->setData(tricky + QStringLiteral("!"));
+    doc.flush();
+    Replica page;
+    for (const QJsonArray& b : sink.batches)
+        page.apply(b);
+    EXPECT_EQ(QJsonDocument(HtmlSerializer::mirror(page.doc().body()).toArray()).toJson(),
+              QJsonDocument(HtmlSerializer::mirror(doc.body()).toArray()).toJson());
+}
+
 TEST_F(Journal, stateFromThePageSendsNothingBack)
 {
     auto in = doc.createElement(QStringLiteral("INPUT"));

@@ -1,6 +1,7 @@
 // Tree operations, factories, names and lifetime of the DOM layer.
 
 #include "platform/xml/DomDocument.h"
+#include "platform/xml/NodeImpl.h"
 
 #include <gtest/gtest.h>
 
@@ -430,6 +431,40 @@ void checkLinks(const DomNode& n)
     ASSERT_EQ(n.lastChild(), prev);
 }
 
+// A document's pins equal the handles on all the nodes it owns, attached or detached.
+void checkPins(const std::vector<DomDocument>& docs, const std::vector<DomNode>& held)
+{
+    using namespace qrx::xml::detail;
+    QSet<NodeImpl*> seen;
+    std::vector<NodeImpl*> stack;
+    for (const DomDocument& d : docs)
+        stack.push_back(d.impl());
+    for (const DomNode& n : held) {
+        NodeImpl* top = n.impl();
+        while (top->parent)
+            top = top->parent;
+        stack.push_back(top);
+    }
+    while (!stack.empty()) {
+        NodeImpl* n = stack.back();
+        stack.pop_back();
+        if (seen.contains(n))
+            continue;
+        seen.insert(n);
+        for (NodeImpl* c = n->first; c; c = c->next)
+            stack.push_back(c);
+        if (n->type == DomNodeType::Element) {
+            for (NodeImpl* a : asElement(n)->attrs)
+                stack.push_back(a);
+        }
+    }
+    QHash<DocImpl*, qint64> sums;
+    for (NodeImpl* n : seen)
+        sums[n->doc] += n->handles;
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+        ASSERT_EQ(it.key()->pins, it.value());
+}
+
 } // namespace
 
 TEST(DomTree, RandomMutationsKeepTheTreeConsistent)
@@ -506,6 +541,7 @@ TEST(DomTree, RandomMutationsKeepTheTreeConsistent)
                     top = top.parentNode();
                 checkLinks(top);
             }
+            checkPins(docs, held);
         }
     }
 }

@@ -67,16 +67,23 @@ double bestMs(int runs, const std::function<void()>& f)
     return best;
 }
 
-void run(qsizetype bytes)
+void run(qsizetype bytes, const QString& only)
 {
     const QByteArray text = makeDocument(bytes);
     DomDocument doc = DomDocument::create();
+    doc.setPreserveWhiteSpace(true); // the same nodes as libxml2's tree
     if (!doc.loadXML(QString::fromUtf8(text))) {
         std::printf("load failed: %s\n", qPrintable(doc.parseError().reason));
         return;
     }
     xmlDocPtr ldoc = xmlReadMemory(text.constData(), int(text.size()), "bench.xml", nullptr, XML_PARSE_NONET);
     xmlXPathContextPtr lctx = xmlXPathNewContext(ldoc);
+    struct Release
+    {
+        xmlDocPtr d;
+        xmlXPathContextPtr c;
+        ~Release() { xmlXPathFreeContext(c); xmlFreeDoc(d); }
+    } release{ldoc, lctx};
     const QString middleId = QStringLiteral("i%1").arg(text.count("<item ") / 2);
 
     std::printf("\n%.1f MB document, %lld items\n", double(text.size()) / 1048576.0, (long long)text.count("<item "));
@@ -86,13 +93,15 @@ void run(qsizetype bytes)
         QStringLiteral("count(//*)"),
         QStringLiteral("//a[contains(.,'q')]"),
         QStringLiteral("//*[@*]/text()"),
-        QStringLiteral("//item[price > 500]/name"),
+        QStringLiteral("//item[@price > 500]/name"),
         QStringLiteral("//section[last()]/item[1]"),
         QStringLiteral("//text()[contains(., 'bold')]"),
         QStringLiteral("//item[@price > 990]/preceding-sibling::item[1]"),
     };
-    const int runs = bytes > 5 * 1024 * 1024 ? 3 : 7;
+    const int runs = bytes > 5 * 1024 * 1024 ? 5 : 9;
     for (const QString& q : queries) {
+        if (!only.isEmpty() && !q.contains(only))
+            continue;
         const bool scalar = q.startsWith(u"count(");
         const QString selectable = scalar ? QStringLiteral("/*[%1 > 0]").arg(q) : q; // node-set form
         qsizetype hits = 0;
@@ -108,6 +117,8 @@ void run(qsizetype bytes)
                     (long long)hits, hits == theirHits || scalar ? "" : "  (hit counts differ)");
     }
 
+    if (!only.isEmpty())
+        return;
     // Edit, then a relative query from the edited node (what procedures and searches loop on).
     DomElement item = doc.selectSingleNode(QStringLiteral("//item[@id='%1']").arg(middleId)).toElement();
     const int cycles = 2000;
@@ -136,9 +147,6 @@ void run(qsizetype bytes)
         found += xpath::selectWithMirror(item, QStringLiteral("following-sibling::item[1]/name | ../@n"), {}).size();
     }
     std::printf("same cycle on a rebuilt mirror: %.2f ms\n", double(t.nsecsElapsed()) / 1e6 / mirrorCycles);
-
-    xmlXPathFreeContext(lctx);
-    xmlFreeDoc(ldoc);
 }
 
 } // namespace
@@ -146,7 +154,11 @@ void run(qsizetype bytes)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    run(1024 * 1024);
-    run(10 * 1024 * 1024);
+    // optional arguments: "10" for the 10 MB document only, then a part of a query to run alone
+    const QStringList args = app.arguments();
+    const QString only = args.value(2);
+    if (args.value(1) != u"10")
+        run(1024 * 1024, only);
+    run(10 * 1024 * 1024, only);
     return 0;
 }

@@ -411,7 +411,11 @@ private:
             sorted = true;
             break;
         case Axis::Child:
-            sorted = !nested(in);
+            if (hasAttributeLike(in))
+                break;
+            if (nested(in))
+                return childrenInOrder(in, s, false);
+            sorted = true;
             break;
         case Axis::Descendant:
         case Axis::DescendantOrSelf:
@@ -449,12 +453,141 @@ private:
         } else {
             cur.push_back(c.node);
         }
-        for (const Step& s : e.steps) {
-            if (cur.empty())
-                break;
-            cur = stepAll(s, cur);
+        for (size_t i = 0; i < e.steps.size() && !cur.empty(); ++i) {
+            if (i + 1 < e.steps.size() && fusable(e.steps[i], e.steps[i + 1], cur)) {
+                cur = descendantChildren(cur, e.steps[i + 1]);
+                ++i;
+                continue;
+            }
+            cur = stepAll(e.steps[i], cur);
         }
         return cur;
+    }
+
+    // "//" followed by a child step with a positional predicate ("//x[1]"): rather than collect
+    // every node of the subtree and sort the children found under them, walk the subtree once
+    // and keep each node that its parent's filtered child list holds, already in document order.
+    bool fusable(const Step& a, const Step& b, const NodeSet& cur) const
+    {
+        return a.axis == Axis::DescendantOrSelf && a.test.kind == TestKind::AnyNode && a.predicates.empty()
+            && b.axis == Axis::Child && !hasAttributeLike(cur) && (cur.size() == 1 || !nested(cur));
+    }
+
+    NodeSet descendantChildren(const NodeSet& contexts, const Step& step)
+    {
+        return childrenInOrder(contexts, step, true);
+    }
+
+    // The child step from sorted contexts (or, with everyNode, from every node of their
+    // subtrees), in document order without a sort: a pre-order walk keeps each node that its
+    // parent's filtered child list holds. Subtrees holding no context are skipped.
+    NodeSet childrenInOrder(const NodeSet& contexts, const Step& step, bool everyNode)
+    {
+        struct Frame
+        {
+            size_t begin, end, next; // the parent's hits in buf
+        };
+        NodeSet out, buf;
+        std::vector<Frame> stack;
+        size_t k = 0; // the next context not yet reached
+        auto isContext = [&](Node n) {
+            if (everyNode)
+                return true;
+            if (k < contexts.size() && contexts[k] == n) {
+                ++k;
+                return true;
+            }
+            return false;
+        };
+        auto enter = [&](Node p, bool context) {
+            const size_t b = buf.size();
+            if (context)
+                stepFrom(step, p, buf);
+            stack.push_back(Frame{b, buf.size(), b});
+        };
+        while (k < contexts.size()) {
+            const Node top = contexts[k];
+            if (!everyNode)
+                ++k;
+            enter(top, true);
+            Node n = m.firstChild(top);
+            while (n) {
+                Frame& f = stack.back();
+                if (f.next < f.end && buf[f.next] == n) {
+                    out.push_back(n);
+                    ++f.next;
+                }
+                const bool context = isContext(n);
+                Node d = m.firstChild(n);
+                if (d && (context || everyNode || (k < contexts.size() && isAncestor(n, contexts[k])))) {
+                    enter(n, context);
+                    n = d;
+                    continue;
+                }
+                while (n) {
+                    if (Node sib = m.nextSibling(n)) {
+                        n = sib;
+                        break;
+                    }
+                    n = m.parent(n);
+                    buf.resize(stack.back().begin); // leaving n's children
+                    stack.pop_back();
+                    if (n == top)
+                        n = Node{};
+                }
+            }
+            stack.clear();
+            buf.clear();
+            if (everyNode)
+                ++k;
+        }
+        return out;
+    }
+
+    // count() of a path without building its last step's node set when no duplicates can arise
+    bool countPath(const Expr& e, const Ctx& c, double& result)
+    {
+        if (e.op != Op::Path || e.steps.empty())
+            return false;
+        const Step& last = e.steps.back();
+        if (!last.predicates.empty())
+            return false;
+        NodeSet cur;
+        if (!e.args.empty())
+            return false;
+        cur.push_back(e.absolute ? m.root(c.node) : c.node);
+        for (size_t i = 0; i + 1 < e.steps.size() && !cur.empty(); ++i) {
+            if (i + 2 < e.steps.size() && fusable(e.steps[i], e.steps[i + 1], cur)) {
+                cur = descendantChildren(cur, e.steps[i + 1]);
+                ++i;
+                continue;
+            }
+            cur = stepAll(e.steps[i], cur);
+        }
+        bool unique = cur.size() <= 1 || last.axis == Axis::Self || last.axis == Axis::Attribute;
+        if (!unique && last.axis == Axis::Child)
+            unique = !nested(cur);
+        if (!unique && (last.axis == Axis::Descendant || last.axis == Axis::DescendantOrSelf) && !hasAttributeLike(cur)) {
+            // contexts inside an earlier one's subtree add nothing
+            NodeSet tops;
+            for (Node n : cur)
+                if (tops.empty() || !isAncestor(tops.back(), n))
+                    tops.push_back(n);
+            cur.swap(tops);
+            unique = true;
+        }
+        if (!unique)
+            return false;
+        const NodeKind pk = principal(last.axis);
+        size_t n = 0;
+        for (Node x : cur)
+            forAxis(last.axis, x, [&](Node y) {
+                if (test(last.test, pk, y))
+                    ++n;
+                return true;
+            });
+        result = double(n);
+        return true;
     }
 
     // A relative path of one step without predicates can be streamed from the context.
@@ -728,6 +861,9 @@ private:
         case Fn::Last: return Value::number(double(c.size));
         case Fn::Position: return Value::number(double(c.pos));
         case Fn::Count: {
+            double counted = 0;
+            if (countPath(*a[0], c, counted))
+                return Value::number(counted);
             if (isSimpleStep(*a[0])) {
                 size_t n = 0;
                 streamSimple(*a[0], c, [&](Node) { ++n; return true; });

@@ -75,7 +75,7 @@ int main(int argc, char** argv)
     XmlTools tools;
     QElapsedTimer t;
 
-    const QString mixedText = MixedDocument(520);
+    const QString mixedText = MixedDocument(3700);
     DomDocument mixed = tools.CreateDomDocument(false, false, false);
     t.start();
     if (!mixed.loadXML(mixedText)) {
@@ -120,7 +120,7 @@ int main(int argc, char** argv)
     std::printf("location path of the last of %d sections: %.2f us\n",
                 mixed.documentElement().childNodes().length(), Micro(t.nsecsElapsed(), 1000));
 
-    const QString settingsText = SettingsDocument(4000, 60);
+    const QString settingsText = SettingsDocument(5400, 60);
     DomDocument settings = tools.CreateDomDocument(false, false, false);
     t.start();
     if (!settings.loadXML(settingsText)) {
@@ -134,14 +134,14 @@ int main(int argc, char** argv)
     t.start();
     qint64 sum = 0;
     for (int i = 0; i < lookups; ++i) {
-        const int o = int(rng.bounded(4000));
+        const int o = int(rng.bounded(5400));
         const DomElement object = tools.GetOrAddChildElementByAttr(root, "object", "name",
                                                                    QStringLiteral("o%1").arg(o), false);
         const DomElement param = tools.GetOrAddChildElementByAttr(
             object, "param", "name", QStringLiteral("p%1").arg(rng.bounded(60)), false);
         sum += tools.GetAttrLong(param, "value", 0, false);
     }
-    std::printf("settings lookup (object among 4000, param among 60, value): %.2f us (checksum %lld)\n",
+    std::printf("settings lookup (object among 5400, param among 60, value): %.2f us (checksum %lld)\n",
                 Micro(t.nsecsElapsed(), lookups), sum);
     t.start();
     for (int i = 0; i < lookups; ++i)

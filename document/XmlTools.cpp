@@ -3,6 +3,7 @@
 #include "core/TempFolder.h"
 
 #include <QDir>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryFile>
 
@@ -169,7 +170,9 @@ DomDocument XmlTools::CreateDocumentWithDoctype(const QString& version, const QS
             return DomDocument();
         }
         bytes = enc.encode(text);
-        if (enc.hasError()) {
+        // Some encoders put a substitute in silently: read the bytes back.
+        QStringDecoder dec(name.constData(), QStringConverter::Flag::Stateless);
+        if (enc.hasError() || !dec.isValid() || QString(dec.decode(bytes)) != text || dec.hasError()) {
             CaptureError(ErrorFail, QStringLiteral("The document type declaration cannot be written "
                                                    "in the encoding \"%1\".").arg(encoding));
             return DomDocument();
@@ -177,7 +180,7 @@ DomDocument XmlTools::CreateDocumentWithDoctype(const QString& version, const QS
     }
 
     DomDocument dom = CreateDomDocument(false, false, false);
-    const QString folder = TempFolder();
+    const QString folder = ScratchFolder();
     QTemporaryFile file(folder + QStringLiteral("/doctypeXXXXXX.xml"));
     file.setAutoRemove(false);
     if (folder.isEmpty() || !file.open()) {
@@ -275,9 +278,9 @@ void XmlTools::ResetScratchDocument()
     m_scratch.loadXML(QStringLiteral("<a/>"));
 }
 
-QString XmlTools::TempFolder()
+QString XmlTools::ScratchFolder()
 {
-    return m_tempFolderProvider ? m_tempFolderProvider() : TempFolder::Path();
+    return m_tempFolderProvider ? m_tempFolderProvider() : ::TempFolder::Path();
 }
 
 void XmlTools::SetTempFolderProvider(TempFolderProvider provider)
@@ -287,7 +290,7 @@ void XmlTools::SetTempFolderProvider(TempFolderProvider provider)
 
 QString XmlTools::CreateTempFile()
 {
-    const QString folder = TempFolder();
+    const QString folder = ScratchFolder();
     if (folder.isEmpty())
         return QString();
     QTemporaryFile file(folder + QStringLiteral("/qrxXXXXXX"));

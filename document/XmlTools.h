@@ -208,7 +208,7 @@ private:
     template <class F> bool Capture(F&& call);
     void CaptureError(HResult number, const QString& description);
     bool LoadOnce(const QString& path, DomDocument& dom);
-    QString TempFolder();
+    QString ScratchFolder();
     QString SelectionStep(const DomNode& node, int mode);
     QString ElementStep(const DomElement& element, int mode);
     QString AttributeStep(const DomAttribute& attribute, int mode);

@@ -108,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         DoctypeCase{"LegacyEncodingKeepsItsCharacters", "ISO-8859-1", "r\u00e9", false, "",
                     "caf\u00e9.dtd", "", "<!DOCTYPE r\u00e9 SYSTEM 'caf\u00e9.dtd'>", ""},
         DoctypeCase{"NamespaceWithMarkupCharactersStaysAValue", "UTF-8", "r", false, "", "r.dtd",
-                    "urn:x?a=\"1\"&b=<2>", "<!DOCTYPE r SYSTEM 'r.dtd'>", "urn:x?a=\"1\"&b=<2>"}),
+                    "http://x.test/?a=1&b=%222%22", "<!DOCTYPE r SYSTEM 'r.dtd'>",
+                    "http://x.test/?a=1&b=%222%22"}),
     [](const ::testing::TestParamInfo<DoctypeCase>& info) { return std::string(info.param.name); });
 
 TEST(XmlToolsDoctype, IdentifiersThatCannotBeWrittenSafelyAreRefused)

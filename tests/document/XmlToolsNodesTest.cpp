@@ -91,7 +91,7 @@ TEST(XmlToolsDeclaration, RefusedDeclarationLeavesTheDocumentAlone)
     const QString before = dom.xml();
     DomNode added, old;
     bool hadOld = false;
-    EXPECT_FALSE(tools.SetXmlDeclaration("1.0", "bad name", "", dom, added, hadOld, old));
+    EXPECT_FALSE(tools.SetXmlDeclaration("1.0?>", "", "", dom, added, hadOld, old));
     EXPECT_FALSE(hadOld);
     EXPECT_TRUE(added.isNull());
     EXPECT_EQ(dom.xml(), before);

@@ -107,9 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "<!DOCTYPE r SYSTEM 'r.dtd'>", ""},
         DoctypeCase{"LegacyEncodingKeepsItsCharacters", "ISO-8859-1", "r\u00e9", false, "",
                     "caf\u00e9.dtd", "", "<!DOCTYPE r\u00e9 SYSTEM 'caf\u00e9.dtd'>", ""},
-        DoctypeCase{"NamespaceWithMarkupCharactersStaysAValue", "UTF-8", "r", false, "", "r.dtd",
-                    "http://x.test/?a=1&b=%222%22", "<!DOCTYPE r SYSTEM 'r.dtd'>",
-                    "http://x.test/?a=1&b=%222%22"}),
+        DoctypeCase{"NamespaceWithAnApostropheStaysAValue", "UTF-8", "r", false, "", "r.dtd",
+                    "urn:it's-mine", "<!DOCTYPE r SYSTEM 'r.dtd'>", "urn:it's-mine"}),
     [](const ::testing::TestParamInfo<DoctypeCase>& info) { return std::string(info.param.name); });
 
 TEST(XmlToolsDoctype, IdentifiersThatCannotBeWrittenSafelyAreRefused)
@@ -309,10 +308,11 @@ TEST_F(XmlToolsLoad, LoadSetsTheOptionsAndTheSelectionLanguage)
     EXPECT_EQ(dom.documentElement().childNodes().length(), 3);
 }
 
-TEST_F(XmlToolsLoad, UnreachableDtdWithoutARepairFails)
+// No catalog entry for the public identifier: no repair, whatever the mode.
+TEST_F(XmlToolsLoad, UnreachableDtdOfAnUnknownPublicIdentifierFails)
 {
     WriteFile(dir.filePath("missing.xml"),
-              "<!DOCTYPE r PUBLIC '-//W3C//DTD XHTML 1.0 Strict//EN' 'nowhere/x.dtd'><r/>");
+              "<!DOCTYPE r PUBLIC '-//Nobody//DTD Nothing At All//EN' 'nowhere/x.dtd'><r/>");
     for (int mode : {1, 2, 3}) {
         DomDocument dom = tools.CreateDomDocument(false, false, false);
         EXPECT_FALSE(tools.LoadDocument(dir.filePath("missing.xml"), dom, true, false, false, mode));

@@ -134,7 +134,9 @@ QString SystemCodePage::DecodeAs(const QByteArray& codePage, const QByteArray& b
 {
     if (ok)
         *ok = true;
-    QStringDecoder decoder(codePage.constData(), QStringConverter::Flag::Stateless);
+    // Byte-order marks are the callers' business (TextFile); never drop one here.
+    QStringDecoder decoder(codePage.constData(),
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     if (decoder.isValid())
         return decoder.decode(bytes);
     const std::optional<QByteArray> r = iconvConvert("UTF-8", codePage, bytes);
@@ -143,5 +145,6 @@ QString SystemCodePage::DecodeAs(const QByteArray& codePage, const QByteArray& b
             *ok = false;
         return {};
     }
-    return QString::fromUtf8(*r);
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return utf8.decode(*r);
 }

@@ -201,6 +201,7 @@ TEST_F(FsoFiles, ReadFormatsDecodeAsTheFileSystemObjectDoes)
         {"DefaultSkipsUtf8Bom", "\xEF\xBB\xBFx", TextFile::TristateUseDefault, "x"},
         {"UnicodeWithoutBom", QByteArray("x\0y\0", 4), TextFile::TristateTrue, "xy"},
         {"UnicodeOddByteDropped", QByteArray("\xFF\xFEx\0y", 5), TextFile::TristateTrue, "x"},
+        {"AsciiKeepsUtf8Bom", "\xEF\xBB\xBFx", TextFile::TristateFalse, QChar(0xFEFF) + QStringLiteral("x")},
         {"AsciiKeepsUtf16BomBytes", QByteArray("\xFF\xFEx", 3), TextFile::TristateFalse,
          QString::fromUtf16(u"\uFFFD\uFFFDx")},
     };

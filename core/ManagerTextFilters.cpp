@@ -1,5 +1,6 @@
 #include "core/ManagerTextFilters.h"
 
+#include "core/ManagerUtil.h"
 #include "core/ManagerUtilHelpers.h"
 #include "core/UrlOrFile.h"
 #include "platform/fs/SystemCodePage.h"
@@ -148,6 +149,29 @@ QString encodeCodePage(const QString& text, bool eucJp)
 }
 
 } // namespace
+
+QString ManagerTextFilters::ConvertNarrowWide(const QString& text, bool toNarrow, bool toWide)
+{
+    QString s = text;
+    if (toNarrow) {
+        for (QChar& c : s) {
+            if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E)
+                c = QChar(static_cast<char16_t>(ManagerUtil::FullwidthToAscii(c.unicode())));
+        }
+    }
+    if (!toWide)
+        return s;
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size();) {
+        const qint32 next = i + 1 < s.size() ? s.at(i + 1).unicode() : 0;
+        qint32 consumed = 1;
+        const qint32 code = ManagerUtil::HalfwidthToFullwidth(s.at(i).unicode(), next, consumed);
+        out += QChar(static_cast<char16_t>(code & 0xFFFF));
+        i += consumed < 1 ? 1 : consumed;
+    }
+    return out;
+}
 
 QString ManagerTextFilters::PercentEncode(const QString& text, int mode, bool keepNonAscii)
 {

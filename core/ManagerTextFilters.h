@@ -10,6 +10,11 @@ class ManagerTextFilters
 public:
     enum UriClass { Unreserved = 1, Reserved = 2, ToEscape = 3 };
 
+    // To narrow: fullwidth ASCII (U+FF01 to U+FF5E) becomes ASCII. Then to wide:
+    // halfwidth katakana and hangul become fullwidth, a katakana with a following
+    // (semi-)voiced sound mark becoming one character.
+    static QString ConvertNarrowWide(const QString& text, bool toNarrow, bool toWide);
+
     // Mode 0: UTF-8; mode 1: EUC-JP (from Shift_JIS codes); any other mode: the system
     // code page. Unreserved and reserved characters stay. With keep-non-ASCII (mode 0
     // only) characters from U+0100 on stay and the others are escaped as one byte.

@@ -1,5 +1,7 @@
 #include "core/ManagerUtilHelpers.h"
 
+#include "core/HelperLibraryError.h"
+#include "core/ManagerUtil.h"
 #include "platform/html/HtmlHost.h"
 #include "platform/shell/ShellPath.h"
 
@@ -84,6 +86,16 @@ bool ManagerUtilHelpers::IsValidExtensionName(const QString& text)
         }
     }
     return true;
+}
+
+bool ManagerUtilHelpers::SetClipboardText(const QString& text)
+{
+    try {
+        return ManagerUtil::CopyUnicodeTextToClipboard(text);
+    } catch (const HelperLibraryError&) {
+        // The helper library is the only way to the clipboard; without it the copy fails.
+        return false;
+    }
 }
 
 int ManagerUtilHelpers::SjisToEuc(int sjisCode)

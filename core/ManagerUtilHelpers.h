@@ -30,6 +30,10 @@ public:
     // 1 to 215 characters, no leading blank, none of " * / : < > ? \ |.
     static bool IsValidExtensionName(const QString& text);
 
+    // Puts the text on the clipboard as Unicode text, replacing what was there. False
+    // when the clipboard did not take it, also when the helper library is missing.
+    static bool SetClipboardText(const QString& text);
+
     // A double-byte Shift_JIS code (lead byte x 256 + trail byte) as an EUC-JP code.
     static int SjisToEuc(int sjisCode);
 

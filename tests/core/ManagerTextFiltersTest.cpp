@@ -50,6 +50,31 @@ void expectEncodes(const std::vector<EncodeCase>& cases)
     }
 }
 
+TEST(ManagerTextFilters, ConvertNarrowWide)
+{
+    struct Case { QString in; bool narrow, wide; QString out; };
+    const Case cases[] = {
+        {q("ＡＢＣ１２３"), true, false, q("ABC123")},
+        {q("！～"), true, false, q("!~")},
+        // The neighbours of the fullwidth ASCII block stay.
+        {QString(QChar(0xFF00)) + QChar(0xFF5F), true, false, QString(QChar(0xFF00)) + QChar(0xFF5F)},
+        {q("ＡBｶ"), false, false, q("ＡBｶ")},
+        {q("ｶﾞｷﾞ"), false, true, q("ガギ")},
+        {q("ﾊﾟ"), false, true, q("パ")},
+        {q("ｶ"), false, true, q("カ")},
+        {q("ﾡ"), false, true, q("ㄱ")},
+        {q("AＡ"), false, true, q("AＡ")},
+        // Narrow first, then wide: fullwidth letters come back as ASCII.
+        {q("Ａｶﾞ"), true, true, q("Aガ")},
+        {kEmoji + q("ｶ"), true, true, kEmoji + q("カ")},
+        {q(""), true, true, q("")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in.toStdString());
+        EXPECT_EQ(ManagerTextFilters::ConvertNarrowWide(c.in, c.narrow, c.wide), c.out);
+    }
+}
+
 TEST(ManagerTextFilters, PercentEncodeInUtf8)
 {
     expectEncodes({

@@ -1,11 +1,16 @@
 #include "core/ManagerUtilHelpers.h"
 
-#include <gtest/gtest.h>
-
+#include "core/HelperLibrary.h"
 #include "platform/html/HeadlessHtmlHost.h"
 
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
 #include <QMap>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QUrl>
 
 namespace {
@@ -71,6 +76,25 @@ TEST(ManagerUtilHelpers, SetBrowserTextSizeZoomsOnlyForSizesZeroToFour)
         EXPECT_EQ(host.zoomLevel(), c.zoom) << "size " << c.size << ", started at " << initial;
     }
     ManagerUtilHelpers::SetBrowserTextSize(nullptr, 2);
+}
+
+TEST(ManagerUtilHelpers, SetClipboardTextFailsQuietlyWithoutTheHelperLibrary)
+{
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    HelperLibrary::SetProgramFolderForTesting(empty.path());
+    EXPECT_FALSE(ManagerUtilHelpers::SetClipboardText(q("x")));
+}
+
+TEST(ManagerUtilHelpers, SetClipboardTextPutsUnicodeTextOnTheClipboard)
+{
+    const QString folder = QStringLiteral(QRX_PROGRAM_DIR);
+    if (!QFile::exists(folder + QStringLiteral("/libQuorixHelper.so")))
+        GTEST_SKIP() << "the helper library is not built";
+    HelperLibrary::SetProgramFolderForTesting(folder);
+    const QString text = q("é あ ") + QString::fromUcs4(U"\U0001F600");
+    EXPECT_TRUE(ManagerUtilHelpers::SetClipboardText(text));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
 }
 
 TEST(ManagerUtilHelpers, SjisToEucConvertsBothLeadByteRanges)

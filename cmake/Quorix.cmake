@@ -37,11 +37,11 @@ function(qrx_add_library)
     endif()
 endfunction()
 
-# qrx_add_test_dir(<dir> LABEL <unit|gui|webengine> LIBS <libs>... [TIMEOUT <s>] [ENV <k=v>...])
+# qrx_add_test_dir(<dir> LABEL <unit|gui|webengine> LIBS <libs>... [TIMEOUT <s>])
 # One GoogleTest program per test folder; each test case runs as its own process
 # with fresh per-user folders (see tests/support/TestMain.cpp).
 function(qrx_add_test_dir dir)
-    cmake_parse_arguments(A "" "LABEL;TIMEOUT" "LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(A "" "LABEL;TIMEOUT" "LIBS" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h
          ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.qrc)
     set(cpp ${srcs})
@@ -65,9 +65,12 @@ function(qrx_add_test_dir dir)
     if(NOT A_TIMEOUT)
         set(A_TIMEOUT 120)
     endif()
-    set(env QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
-            "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --no-sandbox" TZ=UTC LANG=C.UTF-8 ${A_ENV})
-    gtest_discover_tests(${tname}
-        DISCOVERY_MODE PRE_TEST
-        PROPERTIES LABELS "${A_LABEL}" TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${env}")
+    # The headless baseline (offscreen, no sandbox, UTC, C.UTF-8) is set by the test main
+    # itself; a list value here would be cut to its first item by gtest_discover_tests.
+    set(props LABELS "${A_LABEL}" TIMEOUT ${A_TIMEOUT})
+    if(A_ENV)
+        string(REPLACE ";" "\\;" env "${A_ENV}")
+        list(APPEND props ENVIRONMENT "${env}")
+    endif()
+    gtest_discover_tests(${tname} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
 endfunction()

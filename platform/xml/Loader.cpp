@@ -28,6 +28,16 @@ namespace {
 
 QString fromXml(const xmlChar* s) { return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString(); }
 
+// Without entity substitution libxml2 keeps every "&" of an xmlns value as the
+// text "&#38;" (only "&" is kept that way), so a namespace URI must be decoded once.
+QString nsHref(const xmlChar* s)
+{
+    QString uri = fromXml(s);
+    if (uri.contains(QLatin1Char('&')))
+        uri.replace(QStringLiteral("&#38;"), QStringLiteral("&"));
+    return uri;
+}
+
 // --- the SAX hook that tells DTD defaults from written attributes ----------------------
 
 std::unordered_set<const void*>* g_defaulted = nullptr;
@@ -75,7 +85,7 @@ struct Converter
         if (ns) {
             if (ns->prefix)
                 qname = fromXml(ns->prefix) + QLatin1Char(':') + qname;
-            uri = fromXml(ns->href);
+            uri = nsHref(ns->href);
         }
         const QualifiedName* q = QualifiedName::intern(qname, uri);
         names.insert(key, q);
@@ -145,7 +155,7 @@ struct Converter
             const QString qname = ns->prefix ? QStringLiteral("xmlns:") + fromXml(ns->prefix)
                                              : QStringLiteral("xmlns");
             NodeImpl* a = newNode(doc, DomNodeType::Attribute,
-                                  QualifiedName::intern(qname, xmlnsNamespaceUri()), fromXml(ns->href));
+                                  QualifiedName::intern(qname, xmlnsNamespaceUri()), nsHref(ns->href));
             a->parent = e;
             e->attrs.push_back(a);
         }
@@ -463,7 +473,7 @@ Failure classify(const global::ErrorCollector& errors, bool externals, bool vali
     // The first real error explains the failure; non-fatal messages before it do not count
     // unless nothing else was reported.
     for (const global::ErrorRecord& r : errors.records) {
-        if (r.level < XML_ERR_ERROR || r.code == XML_DTD_NO_DTD)
+        if (r.level < XML_ERR_ERROR || r.code == XML_DTD_NO_DTD || r.code == XML_WAR_NS_URI)
             continue;
         if ((r.domain == XML_FROM_VALID || r.domain == XML_FROM_DTD) && !validate)
             continue;
@@ -542,7 +552,18 @@ bool loadBytes(DomDocument& document, const QByteArray& bytes, const char* force
         parsed = xmlCtxtReadMemory(ctxt, bytes.constData(), int(bytes.size()),
                                    url.isEmpty() ? nullptr : urlBytes.constData(), forcedEncoding, options);
         g_defaulted = nullptr;
-        libxmlFailed = !parsed || !ctxt->wellFormed || !ctxt->nsWellFormed
+        // libxml2 checks namespace names for URI syntax on their escaped form (every "&"
+        // as "&#38;"), so "?a=1&amp;b=2&amp;c=3" fails its check. A namespace name is any
+        // string; only that check is discounted, real namespace errors still fail the load.
+        bool nsFailed = !ctxt->nsWellFormed;
+        if (nsFailed) {
+            nsFailed = false;
+            for (const global::ErrorRecord& r : errors.records) {
+                if (r.domain == XML_FROM_NAMESPACE && r.code != XML_WAR_NS_URI && r.level >= XML_ERR_ERROR)
+                    nsFailed = true;
+            }
+        }
+        libxmlFailed = !parsed || !ctxt->wellFormed || nsFailed
             || (doc->validateOnParse && !ctxt->valid && parsed && (parsed->intSubset || parsed->extSubset));
         xmlFreeParserCtxt(ctxt);
     }

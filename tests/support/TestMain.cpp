@@ -57,7 +57,21 @@ int main(int argc, char** argv)
     set("XDG_CACHE_HOME", "cache");
     set("XDG_RUNTIME_DIR", "runtime");
     set("TMPDIR", "tmp");
+    // The baseline every test runs in, whether started by CTest, the test script or by
+    // hand; a test that needs another zone or locale sets it itself.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("TZ", "UTC", 0);
+    setenv("LANG", "C.UTF-8", 0);
+    // The web engine refuses to start as root with its sandbox on, and has no GPU here.
+    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    {
+        QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        for (const char* f : {"--disable-gpu", "--no-sandbox"}) {
+            if (!flags.contains(f))
+                flags += QByteArray(" ") + f;
+        }
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+    }
     qrx::test::g_config = base + QStringLiteral("/config");
     qrx::test::g_runtime = base + QStringLiteral("/runtime");
     qrx::test::g_temp = base + QStringLiteral("/tmp");

@@ -308,3 +308,34 @@ TEST(DomLoader, AttributeValuesAreNormalisedAsDeclared)
         EXPECT_EQ(a.nodeValue(), QString::fromUtf8(c.value));
     }
 }
+
+// "&" in a namespace URI is easily kept in its escaped form by the parser; the URI
+// must read back as written, on the element, on its declaration and in `xml`. A
+// namespace name is any string: one that is not URI syntax still loads.
+TEST(DomLoader, NamespaceUrisKeepTheirAmpersands)
+{
+    struct Case
+    {
+        const char* input;
+        const char* uri;
+    };
+    const Case cases[] = {
+        {"<r xmlns='http://x/?a=1&amp;b=2'/>", "http://x/?a=1&b=2"},
+        {"<p:r xmlns:p='urn:a&#38;b'/>", "urn:a&b"},
+        {"<r xmlns='urn:&lt;&amp;&gt;'/>", "urn:<&>"},
+        {"<r xmlns='a b'/>", "a b"},
+        {"<r xmlns:a='urn:a' xmlns='urn:x&amp;y&amp;z'/>", "urn:x&y&z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        DomDocument d = DomDocument::create();
+        ASSERT_TRUE(d.loadXML(QString::fromUtf8(c.input))) << d.parseError().reason.toStdString();
+        const DomNode e = d.documentElement();
+        EXPECT_EQ(e.namespaceURI(), QString::fromUtf8(c.uri));
+        const DomNode decl = e.attributes().item(e.attributes().length() - 1);
+        EXPECT_EQ(decl.nodeValue(), QString::fromUtf8(c.uri));
+        DomDocument again = DomDocument::create();
+        ASSERT_TRUE(again.loadXML(d.xml()));
+        EXPECT_EQ(again.documentElement().namespaceURI(), QString::fromUtf8(c.uri));
+    }
+}

@@ -67,10 +67,6 @@ function(qrx_add_test_dir dir)
     endif()
     # The headless baseline (offscreen, no sandbox, UTC, C.UTF-8) is set by the test main
     # itself; a list value here would be cut to its first item by gtest_discover_tests.
-    set(props LABELS "${A_LABEL}" TIMEOUT ${A_TIMEOUT})
-    if(A_ENV)
-        string(REPLACE ";" "\\;" env "${A_ENV}")
-        list(APPEND props ENVIRONMENT "${env}")
-    endif()
-    gtest_discover_tests(${tname} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
+    gtest_discover_tests(${tname} DISCOVERY_MODE PRE_TEST
+        PROPERTIES LABELS "${A_LABEL}" TIMEOUT ${A_TIMEOUT})
 endfunction()

@@ -61,8 +61,9 @@ StartupHost::Creation EditorStartupHost::CreateSharedObjects()
 
 void EditorStartupHost::ControllerCreated(Manager& manager)
 {
-    manager.SetEntityCatalogLoader([this](QString& file, const QString& programFolder) {
-        m_entityCatalog.LoadEntityCatalog(file, programFolder);
+    manager.SetEntityCatalogLoader([](QString& file, const QString& programFolder) {
+        // The one catalog of the process, which the DOCTYPE repair reads too.
+        qrx::prolog::EntityCatalog::Shared().LoadEntityCatalog(file, programFolder);
     });
 }
 

@@ -32,7 +32,7 @@ public:
     MainWindowServices* LoadAndShowMainWindow() override;
 
     frmMain* MainWindow() const { return m_main.get(); }
-    const qrx::prolog::EntityCatalog& EntityCatalog() const { return m_entityCatalog; }
+    const qrx::prolog::EntityCatalog& EntityCatalog() const { return qrx::prolog::EntityCatalog::Shared(); }
     // Closes and releases the main window (at the end of the run).
     void ReleaseMainWindow();
 
@@ -40,5 +40,4 @@ private:
     qrx::automation::SingleInstance m_instance;
     std::unique_ptr<frmSplash> m_splash;
     std::unique_ptr<frmMain> m_main;
-    qrx::prolog::EntityCatalog m_entityCatalog;
 };

@@ -7,8 +7,10 @@
 #include <functional>
 #include <optional>
 
+namespace qrx::prolog {
 class XmlMonoParser;
 class InputSource;
+}
 
 // The editor's one XML toolkit: every subsystem creates, loads, parses, saves,
 // selects and changes DOM trees through it. Wrapped DOM calls never throw: a
@@ -73,7 +75,7 @@ public:
     // DOCTYPE repair through the entity catalog (document/XmlToolsDoctypeRepair.cpp):
     // loads a copy of the file whose system identifier the catalog replaced.
     bool LoadWithDoctypeRepair(const QString& path, DomDocument& dom);
-    bool PatchDoctypeSystemId(XmlMonoParser& parser, InputSource& input);
+    bool PatchDoctypeSystemId(qrx::prolog::XmlMonoParser& parser, qrx::prolog::InputSource& input);
 
     // Temporary files: an empty file created atomically in the private folder;
     // "" when it cannot be made. The caller deletes it.

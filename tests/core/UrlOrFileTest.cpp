@@ -45,7 +45,7 @@ TEST(UrlOrFile, IsPathOfKindClassifiesWindowsAndPosixForms)
 {
     const UrlOrFile u;
     struct Case { const char* text; bool kinds[6]; };
-    //                                   url    win    rel    unc    root   spec
+    //                                   url    win    rel    unc    root   name
     const Case cases[] = {
         {"http://host/a.xml",          {true,  false, true,  false, false, false}},
         {"C:\\a.xml",                  {false, true,  false, false, false, false}},

@@ -16,7 +16,7 @@ struct KindCase
 
 // Each path test over Windows forms, POSIX forms and URLs side by side.
 const KindCase kKinds[] = {
-    //  text                    url    win    local  rel    unc    root   spec
+    //  text                    url    win    local  rel    unc    root   name
     {"http://host/a",           true,  false, false, true,  false, false, false},
     {"file:///C:/a.xml",        true,  false, false, true,  false, false, false},
     {"mailto:someone",          true,  false, false, true,  false, false, false},

@@ -71,28 +71,8 @@ Query XPathParser::parse(const QString& expr, const NamespaceMap& namespaces)
 }
 
 XPathParser::XPathParser(const QString& expr, const NamespaceMap& ns)
-    : m_src(expr), m_ns(ns), m_toks(XPathLexer::tokenize(expr))
+    : TokenCursor(expr, ns, XPathLexer::tokenize(expr))
 {
-}
-
-const Token& XPathParser::peek(int ahead) const
-{
-    const size_t i = std::min(m_i + size_t(ahead), m_toks.size() - 1);
-    return m_toks[i];
-}
-
-const Token& XPathParser::next()
-{
-    const Token& t = m_toks[m_i];
-    if (m_i + 1 < m_toks.size())
-        ++m_i;
-    return t;
-}
-
-bool XPathParser::atName(const char* word) const
-{
-    const Token& t = peek();
-    return t.type == Tok::Name && t.prefix.isEmpty() && t.local == QLatin1StringView(word);
 }
 
 void XPathParser::expect(Tok t, const char* what)
@@ -101,11 +81,6 @@ void XPathParser::expect(Tok t, const char* what)
         fail(QStringLiteral("Expected \"%1\" but found %2").arg(QLatin1StringView(what), describe(peek())),
              peek().pos);
     next();
-}
-
-void XPathParser::fail(const QString& message, int pos) const
-{
-    throw XPathError(message, pos, m_src);
 }
 
 QString XPathParser::resolve(const Token& t) const
@@ -122,81 +97,71 @@ QString XPathParser::resolve(const Token& t) const
 
 ExprPtr XPathParser::orExpr()
 {
-    ExprPtr l = andExpr();
-    while (atName("or")) {
-        auto e = std::make_unique<Expr>(Op::Or, next().pos);
-        e->args.push_back(std::move(l));
-        e->args.push_back(andExpr());
-        l = std::move(e);
-    }
-    return l;
+    return leftChain([&]() -> std::optional<Op> { return atName("or") ? std::optional(Op::Or) : std::nullopt; },
+                     [&] { return andExpr(); });
 }
 
 ExprPtr XPathParser::andExpr()
 {
-    ExprPtr l = equalityExpr();
-    while (atName("and")) {
-        auto e = std::make_unique<Expr>(Op::And, next().pos);
-        e->args.push_back(std::move(l));
-        e->args.push_back(equalityExpr());
-        l = std::move(e);
-    }
-    return l;
+    return leftChain([&]() -> std::optional<Op> { return atName("and") ? std::optional(Op::And) : std::nullopt; },
+                     [&] { return equalityExpr(); });
 }
 
 ExprPtr XPathParser::equalityExpr()
 {
-    ExprPtr l = relationalExpr();
-    while (at(Tok::Eq) || at(Tok::Ne)) {
-        auto e = std::make_unique<Expr>(at(Tok::Eq) ? Op::Eq : Op::Ne, peek().pos);
-        next();
-        e->args.push_back(std::move(l));
-        e->args.push_back(relationalExpr());
-        l = std::move(e);
-    }
-    return l;
+    return leftChain(
+        [&]() -> std::optional<Op> {
+            if (at(Tok::Eq))
+                return Op::Eq;
+            if (at(Tok::Ne))
+                return Op::Ne;
+            return std::nullopt;
+        },
+        [&] { return relationalExpr(); });
 }
 
 ExprPtr XPathParser::relationalExpr()
 {
-    ExprPtr l = additiveExpr();
-    while (at(Tok::Lt) || at(Tok::Le) || at(Tok::Gt) || at(Tok::Ge)) {
-        const Tok t = peek().type;
-        auto e = std::make_unique<Expr>(t == Tok::Lt ? Op::Lt : t == Tok::Le ? Op::Le : t == Tok::Gt ? Op::Gt : Op::Ge,
-                                        peek().pos);
-        next();
-        e->args.push_back(std::move(l));
-        e->args.push_back(additiveExpr());
-        l = std::move(e);
-    }
-    return l;
+    return leftChain(
+        [&]() -> std::optional<Op> {
+            switch (peek().type) {
+            case Tok::Lt: return Op::Lt;
+            case Tok::Le: return Op::Le;
+            case Tok::Gt: return Op::Gt;
+            case Tok::Ge: return Op::Ge;
+            default: return std::nullopt;
+            }
+        },
+        [&] { return additiveExpr(); });
 }
 
 ExprPtr XPathParser::additiveExpr()
 {
-    ExprPtr l = multiplicativeExpr();
-    while (at(Tok::Plus) || at(Tok::Minus)) {
-        auto e = std::make_unique<Expr>(at(Tok::Plus) ? Op::Add : Op::Sub, peek().pos);
-        next();
-        e->args.push_back(std::move(l));
-        e->args.push_back(multiplicativeExpr());
-        l = std::move(e);
-    }
-    return l;
+    return leftChain(
+        [&]() -> std::optional<Op> {
+            if (at(Tok::Plus))
+                return Op::Add;
+            if (at(Tok::Minus))
+                return Op::Sub;
+            return std::nullopt;
+        },
+        [&] { return multiplicativeExpr(); });
 }
 
 ExprPtr XPathParser::multiplicativeExpr()
 {
-    ExprPtr l = unaryExpr();
     // After an operand, "*" multiplies and "div"/"mod" are operators.
-    while (at(Tok::Star) || atName("div") || atName("mod")) {
-        const Op op = at(Tok::Star) ? Op::Mul : atName("div") ? Op::Div : Op::Mod;
-        auto e = std::make_unique<Expr>(op, next().pos);
-        e->args.push_back(std::move(l));
-        e->args.push_back(unaryExpr());
-        l = std::move(e);
-    }
-    return l;
+    return leftChain(
+        [&]() -> std::optional<Op> {
+            if (at(Tok::Star))
+                return Op::Mul;
+            if (atName("div"))
+                return Op::Div;
+            if (atName("mod"))
+                return Op::Mod;
+            return std::nullopt;
+        },
+        [&] { return unaryExpr(); });
 }
 
 ExprPtr XPathParser::unaryExpr()
@@ -211,14 +176,8 @@ ExprPtr XPathParser::unaryExpr()
 
 ExprPtr XPathParser::unionExpr()
 {
-    ExprPtr l = pathExpr();
-    while (at(Tok::Pipe)) {
-        auto e = std::make_unique<Expr>(Op::Union, next().pos);
-        e->args.push_back(std::move(l));
-        e->args.push_back(pathExpr());
-        l = std::move(e);
-    }
-    return l;
+    return leftChain([&]() -> std::optional<Op> { return at(Tok::Pipe) ? std::optional(Op::Union) : std::nullopt; },
+                     [&] { return pathExpr(); });
 }
 
 bool XPathParser::atStepStart() const
@@ -366,13 +325,7 @@ void XPathParser::step(Expr& path)
 
 void XPathParser::predicates(std::vector<ExprPtr>& out)
 {
-    while (at(Tok::LBracket)) {
-        next();
-        if (at(Tok::RBracket))
-            fail(QStringLiteral("Empty predicate"), peek().pos);
-        out.push_back(orExpr());
-        expect(Tok::RBracket, "]");
-    }
+    bracketed(out, "Empty predicate", [&] { return orExpr(); });
 }
 
 ExprPtr XPathParser::primaryExpr()

@@ -1,15 +1,8 @@
 #pragma once
 
-#include "platform/xml/xpath/ast.h"
-#include "platform/xml/xpath/lexer.h"
-
-#include <QHash>
-#include <QString>
+#include "platform/xml/xpath/tokencursor.h"
 
 namespace qrx::xml::xpath {
-
-// prefix → namespace URI, from the document's SelectionNamespaces property
-using NamespaceMap = QHash<QString, QString>;
 
 inline const QString& xmlNamespaceUri()
 {
@@ -19,19 +12,14 @@ inline const QString& xmlNamespaceUri()
 
 // Recursive-descent parser for XPath 1.0 expressions. Throws XPathError naming the position of
 // a syntax error, an unknown function, a wrong argument count or an unbound prefix.
-class XPathParser
+class XPathParser : private TokenCursor
 {
 public:
     static Query parse(const QString& expr, const NamespaceMap& namespaces = {});
 
 private:
     XPathParser(const QString& expr, const NamespaceMap& ns);
-    const Token& peek(int ahead = 0) const;
-    const Token& next();
-    bool at(Tok t) const { return peek().type == t; }
-    bool atName(const char* word) const;
-    void expect(Tok t, const char* what);
-    [[noreturn]] void fail(const QString& message, int pos) const;
+    void expect(Tok t, const char* what) override;
     QString resolve(const Token& t) const;
 
     ExprPtr orExpr();
@@ -49,11 +37,6 @@ private:
     void step(Expr& path);
     bool atStepStart() const;
     void predicates(std::vector<ExprPtr>& out);
-
-    const QString& m_src;
-    const NamespaceMap& m_ns;
-    std::vector<Token> m_toks;
-    size_t m_i = 0;
 };
 
 // A descendant-or-self::node() step, as "//" abbreviates.

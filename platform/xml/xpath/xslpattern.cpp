@@ -2,6 +2,7 @@
 
 #include "platform/xml/xpath/error.h"
 #include "platform/xml/xpath/functions.h"
+#include "platform/xml/xpath/parser.h"
 
 namespace qrx::xml::xpath {
 
@@ -40,32 +41,13 @@ Query XslPatternParser::parse(const QString& pattern, const NamespaceMap& namesp
 }
 
 XslPatternParser::XslPatternParser(const QString& src, const NamespaceMap& ns)
-    : m_src(src), m_ns(ns), m_toks(XPathLexer::tokenize(src, true))
+    : TokenCursor(src, ns, XPathLexer::tokenize(src, true))
 {
-}
-
-const Token& XslPatternParser::peek(int ahead) const
-{
-    return m_toks[std::min(m_i + size_t(ahead), m_toks.size() - 1)];
-}
-
-const Token& XslPatternParser::next()
-{
-    const Token& t = m_toks[m_i];
-    if (m_i + 1 < m_toks.size())
-        ++m_i;
-    return t;
 }
 
 bool XslPatternParser::atWord(const char* word) const
 {
     return peek().type == Tok::Dollar && peek().text == QLatin1StringView(word);
-}
-
-bool XslPatternParser::atName(const char* word) const
-{
-    const Token& t = peek();
-    return t.type == Tok::Name && t.prefix.isEmpty() && t.local == QLatin1StringView(word);
 }
 
 void XslPatternParser::expect(Tok t, const char* what)
@@ -77,11 +59,6 @@ void XslPatternParser::expect(Tok t, const char* what)
         unsupported(peek());
     }
     next();
-}
-
-void XslPatternParser::fail(const QString& message, int pos) const
-{
-    throw XPathError(message, pos, m_src);
 }
 
 void XslPatternParser::unsupported(const Token& t) const
@@ -100,26 +77,16 @@ void XslPatternParser::unsupported(const Token& t) const
 
 ExprPtr XslPatternParser::orExpr()
 {
-    ExprPtr l = andExpr();
-    while (atWord("or") || atName("or")) {
-        auto e = std::make_unique<Expr>(Op::Or, next().pos);
-        e->args.push_back(std::move(l));
-        e->args.push_back(andExpr());
-        l = std::move(e);
-    }
-    return l;
+    return leftChain(
+        [&]() -> std::optional<Op> { return atWord("or") || atName("or") ? std::optional(Op::Or) : std::nullopt; },
+        [&] { return andExpr(); });
 }
 
 ExprPtr XslPatternParser::andExpr()
 {
-    ExprPtr l = notExpr();
-    while (atWord("and") || atName("and")) {
-        auto e = std::make_unique<Expr>(Op::And, next().pos);
-        e->args.push_back(std::move(l));
-        e->args.push_back(notExpr());
-        l = std::move(e);
-    }
-    return l;
+    return leftChain(
+        [&]() -> std::optional<Op> { return atWord("and") || atName("and") ? std::optional(Op::And) : std::nullopt; },
+        [&] { return notExpr(); });
 }
 
 ExprPtr XslPatternParser::notExpr()
@@ -182,14 +149,8 @@ ExprPtr XslPatternParser::compareExpr()
 
 ExprPtr XslPatternParser::unionExpr()
 {
-    ExprPtr l = pathExpr();
-    while (at(Tok::Pipe)) {
-        auto e = std::make_unique<Expr>(Op::Union, next().pos);
-        e->args.push_back(std::move(l));
-        e->args.push_back(pathExpr());
-        l = std::move(e);
-    }
-    return l;
+    return leftChain([&]() -> std::optional<Op> { return at(Tok::Pipe) ? std::optional(Op::Union) : std::nullopt; },
+                     [&] { return pathExpr(); });
 }
 
 bool XslPatternParser::atStepStart() const
@@ -435,13 +396,7 @@ void XslPatternParser::step(ExprPtr& cur)
 
 void XslPatternParser::predicates(std::vector<ExprPtr>& out)
 {
-    while (at(Tok::LBracket)) {
-        next();
-        if (at(Tok::RBracket))
-            fail(QStringLiteral("Empty subscript"), peek().pos);
-        out.push_back(orExpr());
-        expect(Tok::RBracket, "]");
-    }
+    bracketed(out, "Empty subscript", [&] { return orExpr(); });
 }
 
 } // namespace qrx::xml::xpath

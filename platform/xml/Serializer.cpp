@@ -194,21 +194,16 @@ private:
         }
     }
 
-    void escapeText(const QString& s)
+    // Copies s to the output, replacing each character entityFor names by that reference.
+    void escapeWith(const QString& s, const char* (*entityFor)(char16_t))
     {
         const QChar* p = s.constData();
         const qsizetype n = s.size();
         qsizetype run = 0;
         for (qsizetype i = 0; i < n; ++i) {
-            const char16_t c = p[i].unicode();
-            const char* rep = nullptr;
-            switch (c) {
-            case '&': rep = "&amp;"; break;
-            case '<': rep = "&lt;"; break;
-            case '>': rep = "&gt;"; break;
-            case '\r': rep = "&#13;"; break;
-            default: continue;
-            }
+            const char* rep = entityFor(p[i].unicode());
+            if (!rep)
+                continue;
             out.append(p + run, i - run);
             out += QLatin1String(rep);
             run = i + 1;
@@ -216,28 +211,33 @@ private:
         out.append(p + run, n - run);
     }
 
+    void escapeText(const QString& s)
+    {
+        escapeWith(s, [](char16_t c) -> const char* {
+            switch (c) {
+            case '&': return "&amp;";
+            case '<': return "&lt;";
+            case '>': return "&gt;";
+            case '\r': return "&#13;";
+            default: return nullptr;
+            }
+        });
+    }
+
+    // Attribute values also keep tabs and line ends, which a parser would otherwise normalise away.
     void escapeAttr(const QString& s)
     {
-        const QChar* p = s.constData();
-        const qsizetype n = s.size();
-        qsizetype run = 0;
-        for (qsizetype i = 0; i < n; ++i) {
-            const char16_t c = p[i].unicode();
-            const char* rep = nullptr;
+        escapeWith(s, [](char16_t c) -> const char* {
             switch (c) {
-            case '&': rep = "&amp;"; break;
-            case '<': rep = "&lt;"; break;
-            case '"': rep = "&quot;"; break;
-            case '\t': rep = "&#9;"; break;
-            case '\n': rep = "&#10;"; break;
-            case '\r': rep = "&#13;"; break;
-            default: continue;
+            case '&': return "&amp;";
+            case '<': return "&lt;";
+            case '"': return "&quot;";
+            case '\t': return "&#9;";
+            case '\n': return "&#10;";
+            case '\r': return "&#13;";
+            default: return nullptr;
             }
-            out.append(p + run, i - run);
-            out += QLatin1String(rep);
-            run = i + 1;
-        }
-        out.append(p + run, n - run);
+        });
     }
 
     void externalId(const QString& publicId, const QString& systemId)

@@ -418,13 +418,9 @@ void moveIn(NodeImpl* parent, NodeImpl* child, NodeImpl* ref)
     linkBefore(parent, child, ref);
 }
 
-} // namespace
-
-NodeImpl* insertBefore(NodeImpl* parent, NodeImpl* newChild, NodeImpl* ref)
+// Puts a checked new child (or a fragment's children, emptying it) before ref.
+void placeBefore(NodeImpl* parent, NodeImpl* newChild, NodeImpl* ref)
 {
-    if (newChild == ref)
-        return newChild;
-    checkInsert(parent, newChild, ref, nullptr);
     if (newChild->type == DomNodeType::DocumentFragment) {
         while (NodeImpl* c = newChild->first)
             moveIn(parent, c, ref);
@@ -433,6 +429,16 @@ NodeImpl* insertBefore(NodeImpl* parent, NodeImpl* newChild, NodeImpl* ref)
         moveIn(parent, newChild, ref);
     }
     touch(parent);
+}
+
+} // namespace
+
+NodeImpl* insertBefore(NodeImpl* parent, NodeImpl* newChild, NodeImpl* ref)
+{
+    if (newChild == ref)
+        return newChild;
+    checkInsert(parent, newChild, ref, nullptr);
+    placeBefore(parent, newChild, ref);
     return newChild;
 }
 
@@ -450,14 +456,7 @@ NodeImpl* replaceChild(NodeImpl* parent, NodeImpl* newChild, NodeImpl* oldChild)
     ++oldChild->handles;
     ++oldChild->doc->pins;
     unlinkChild(oldChild);
-    if (newChild->type == DomNodeType::DocumentFragment) {
-        while (NodeImpl* c = newChild->first)
-            moveIn(parent, c, ref);
-        touch(newChild);
-    } else {
-        moveIn(parent, newChild, ref);
-    }
-    touch(parent);
+    placeBefore(parent, newChild, ref);
     --oldChild->handles;
     --oldChild->doc->pins;
     return oldChild;

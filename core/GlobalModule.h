@@ -25,7 +25,9 @@ public:
     // Operating-system family flags from the version check.
     static inline bool gIsNt = false;
     static inline bool gIsNt5OrLater = false;
-    // Direction factor of the node sorter (1 ascending).
+    // Key mode of the node sorter (2 numeric, else text) and its direction
+    // factor (1 ascending, -1 descending).
+    static inline int gSortMode = 0;
     static inline int gSortDirection = 1;
     // The options, filled from app.xml.
     static inline std::unique_ptr<OptionsDictionary> gOptions;

@@ -1,16 +1,16 @@
 #include "EditorStartupHost.h"
 
+#include "core/CommonGeneral.h"
 #include "core/Manager.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmSplash.h"
+#include "platform/shell/Registry.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include <QStorageInfo>
-#include <QSysInfo>
-#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
 #include <cstdlib>
 
@@ -19,17 +19,16 @@ EditorStartupHost::~EditorStartupHost() = default;
 
 void EditorStartupHost::GetWindowsVersion(bool& isNt, int& code, QString& name)
 {
-    // Temporary until the shared system-information service is wired in: every
-    // supported system counts as the newest family.
-    isNt = true;
-    code = 6;
-    name = QSysInfo::prettyProductName();
+    qint32 versionCode = 0;
+    CommonGeneral::GetWindowsVersion(isNt, versionCode, name);
+    code = versionCode;
 }
 
 QString EditorStartupHost::BrowserVersion()
 {
-    // The embedded web engine stands in for the browser.
-    return QString::fromLatin1(qWebEngineVersion());
+    // The registry stand-in answers with the embedded web engine's version.
+    const std::optional<QVariant> value = Registry::RegRead(Registry::BrowserVersionKey);
+    return value ? value->toString() : QString();
 }
 
 void EditorStartupHost::SeedRandom()

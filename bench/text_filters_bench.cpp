@@ -1,7 +1,7 @@
 // Throughput of percent-encoding and the URL helpers on a large mixed text, per mode
 // and system code page. The reference is QUrl::toPercentEncoding (UTF-8) on the same
 // text in the same run.
-#include "core/ManagerTextFilters.h"
+#include "core/Manager.h"
 #include "core/UrlOrFile.h"
 #include "platform/fs/SystemCodePage.h"
 
@@ -64,7 +64,7 @@ int main(int argc, char* argv[])
         if (r.codePage)
             qputenv("QUORIX_ANSI_CODEPAGE", r.codePage);
         SystemCodePage::Reset();
-        const double ms = bestMs([&] { out = ManagerTextFilters::PercentEncode(text, r.mode, r.keep); }, 3);
+        const double ms = bestMs([&] { out = Manager::PercentEncode(text, r.mode, r.keep); }, 3);
         std::printf("%-36s %9.2f ms  %8.1f MB/s  %.2fx reference\n", r.label, ms, mb / (ms / 1e3), ms / ref);
     }
 

@@ -1,40 +1,26 @@
 #include "core/ApplicationFont.h"
 
 #include "core/OptionsDictionary.h"
+#include "platform/shell/LocaleInfo.h"
 
 #include <QFontInfo>
-#include <QLocale>
 
 #include <cmath>
 
 namespace {
 
-// Temporary locale source until the shared locale service is wired in: the
-// identifiers of the locales the font choice tells apart, from Qt's locale.
-ApplicationFont::LocaleFacts QtLocaleFacts()
+// The user's locale as the platform's locale service reports it.
+ApplicationFont::LocaleFacts SystemLocaleFacts()
 {
-    const QLocale loc = QLocale::system();
     ApplicationFont::LocaleFacts f;
-    switch (loc.language()) {
-    case QLocale::Chinese:
-        if (loc.script() == QLocale::TraditionalChineseScript || loc.territory() == QLocale::Taiwan) {
-            f.langId = 4 + 1 * 1024;
-            f.charset = 136;
-        } else {
-            f.langId = 4 + 2 * 1024;
-            f.charset = 134;
-        }
-        break;
-    case QLocale::Japanese: f = {17 + 1 * 1024, 128}; break;
-    case QLocale::Korean: f = {18 + 1 * 1024, 129}; break;
-    default: f = {9 + 1 * 1024, 0}; break;
-    }
+    f.langId = LocaleInfo::PrimaryLanguageId() + LocaleInfo::SubLanguageId() * 1024;
+    f.charset = LocaleInfo::CharacterSet();
     return f;
 }
 
 std::function<ApplicationFont::LocaleFacts()>& Source()
 {
-    static std::function<ApplicationFont::LocaleFacts()> s = QtLocaleFacts;
+    static std::function<ApplicationFont::LocaleFacts()> s = SystemLocaleFacts;
     return s;
 }
 
@@ -44,7 +30,7 @@ ApplicationFont::LocaleFacts ApplicationFont::Locale() { return Source()(); }
 
 void ApplicationFont::SetLocaleSource(std::function<LocaleFacts()> source)
 {
-    Source() = source ? std::move(source) : QtLocaleFacts;
+    Source() = source ? std::move(source) : SystemLocaleFacts;
 }
 
 bool ApplicationFont::FontExists(QString& name)
@@ -127,4 +113,32 @@ void ApplicationFont::ApplyApplicationFont(QFont& font, const OptionsDictionary*
     }
     if (size > 0)
         font.setPointSize(size);
+}
+
+void ApplicationFont::SetLocaleCharset(QFont& font, const QString& fontName, qint16 size, int* charset)
+{
+    const LocaleFacts loc = Locale();
+    const int primary = PrimaryLangId(loc.langId);
+    const int sub = SubLangId(loc.langId);
+    int set = -1;
+    if (primary == 4) {
+        if (sub == 1)
+            set = 136;
+        else if (sub == 2)
+            set = 134;
+    } else if (primary == 17) {
+        set = 128;
+    } else if (primary == 18) {
+        set = 129;
+    } else {
+        set = loc.charset;
+    }
+    if (charset && set >= 0)
+        *charset = set;
+    QString name = fontName;
+    if (FontExists(name)) {
+        font.setFamily(name);
+        if (size > 0)
+            font.setPointSize(size);
+    }
 }

@@ -34,6 +34,11 @@ public:
     // system reports (cleared when the check fails).
     static bool FontExists(QString& name);
 
+    // The locale's character set (Chinese traditional 136, simplified 134, Japanese
+    // 128, Korean 129, other Chinese none, any other language the locale's own) into
+    // charset; then, when the named font exists, its name and size on the font.
+    static void SetLocaleCharset(QFont& font, const QString& fontName, qint16 size, int* charset = nullptr);
+
     static int PrimaryLangId(int langId) { return (langId & 0xFFFF) % 1024; }
     static int SubLangId(int langId) { return (langId & 0xFFFF) / 1024; }
     static int LocaleCharset() { return Locale().charset; }

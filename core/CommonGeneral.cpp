@@ -1,5 +1,10 @@
 #include "core/CommonGeneral.h"
 
+#include "core/ApplicationFont.h"
+#include "core/ControlBinding.h"
+#include "core/ControlTag.h"
+#include "core/GlobalModule.h"
+#include "core/ResourceStrings.h"
 #include "core/StringAdder.h"
 #include "platform/shell/Registry.h"
 
@@ -163,4 +168,48 @@ QString CommonGeneral::CodePointToUtf16(qint32 code)
     const qint32 c = code - 0x10000;
     const QChar pair[2] = {QChar(char16_t(0xD800 + c / 1024)), QChar(char16_t(0xDC00 + c % 1024))};
     return QString(pair, 2);
+}
+
+QString CommonGeneral::LoadResText(int number, bool* found) { return ResourceStrings::LoadResText(number, found); }
+
+bool CommonGeneral::LoadResTextByKey(const QString& key, QString& text)
+{
+    return ResourceStrings::LoadResTextByKey(key, text);
+}
+
+QString CommonGeneral::LoadResTextReplace(int number, const QList<QPair<QString, QString>>& pairs)
+{
+    return ResourceStrings::LoadResTextReplace(number, pairs);
+}
+
+ControlTag CommonGeneral::ParseTag(const QString& tag) { return ControlTag::Parse(tag); }
+
+void CommonGeneral::SaveControlsToOptions(QWidget* form)
+{
+    ControlBinding::SaveControlsToOptions(form, GlobalModule::Options());
+}
+
+void CommonGeneral::LoadControlsFromOptions(QWidget* form)
+{
+    ControlBinding::LoadControlsFromOptions(form, GlobalModule::Options());
+}
+
+void CommonGeneral::ApplyApplicationFont(QFont& font, int* charset)
+{
+    ApplicationFont::ApplyApplicationFont(font, GlobalModule::gOptions.get(), GlobalModule::gIsNt5OrLater, charset);
+}
+
+void CommonGeneral::ApplyLocaleDefaultFont(QFont& font, int* charset)
+{
+    ApplicationFont::ApplyLocaleDefaultFont(font, GlobalModule::gOptions.get(), charset);
+}
+
+bool CommonGeneral::FontExists(QString& name) { return ApplicationFont::FontExists(name); }
+int CommonGeneral::LocaleCharset() { return ApplicationFont::LocaleCharset(); }
+int CommonGeneral::PrimaryLangId(int langId) { return ApplicationFont::PrimaryLangId(langId); }
+int CommonGeneral::SubLangId(int langId) { return ApplicationFont::SubLangId(langId); }
+
+void CommonGeneral::SetLocaleCharset(QFont& font, const QString& fontName, qint16 size, int* charset)
+{
+    ApplicationFont::SetLocaleCharset(font, fontName, size, charset);
 }

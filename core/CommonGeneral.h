@@ -2,13 +2,22 @@
 
 #include "platform/shell/SystemInfo.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+
+class ControlTag;
+class QFont;
+class QWidget;
 
 // Small general services shared by every subsystem: character-code and
 // hexadecimal helpers, the operating-system and browser version checks of
 // start-up, argument splitting, keyed-collection lookup, code-point conversion
-// and Boolean conversions. No operation reports an error to its caller.
+// and Boolean conversions; and the doors to the resource texts, control tags,
+// the binding of dialog controls to the options and the application font,
+// whose work is done by ResourceStrings, ControlTag, ControlBinding and
+// ApplicationFont. No operation reports an error to its caller.
 class CommonGeneral
 {
 public:
@@ -57,4 +66,27 @@ public:
     static qint16 BoolToInt01(bool b) { return b ? 1 : 0; }
     static qint32 BoolToLong01(bool b) { return b ? 1 : 0; }
     static bool LongToBool(qint32 v) { return v != 0; }
+
+    // --- resource texts (ResourceStrings) ---
+    // The text of a number; "" and found false when no table holds it.
+    static QString LoadResText(int number, bool* found = nullptr);
+    // The number given as decimal text; false when it is no number or unknown.
+    static bool LoadResTextByKey(const QString& key, QString& text);
+    // The text with each (placeholder, replacement) pair replaced, in list order.
+    static QString LoadResTextReplace(int number, const QList<QPair<QString, QString>>& pairs);
+
+    // --- control tags and the binding of controls to the options ---
+    static ControlTag ParseTag(const QString& tag);
+    // Between the bound controls of a form and the shared options.
+    static void SaveControlsToOptions(QWidget* form);
+    static void LoadControlsFromOptions(QWidget* form);
+
+    // --- application font (ApplicationFont), from the shared options ---
+    static void ApplyApplicationFont(QFont& font, int* charset = nullptr);
+    static void ApplyLocaleDefaultFont(QFont& font, int* charset = nullptr);
+    static bool FontExists(QString& name);
+    static int LocaleCharset();
+    static int PrimaryLangId(int langId);
+    static int SubLangId(int langId);
+    static void SetLocaleCharset(QFont& font, const QString& fontName, qint16 size, int* charset = nullptr);
 };

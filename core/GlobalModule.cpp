@@ -1,8 +1,9 @@
 #include "core/GlobalModule.h"
 
-#include "core/ApplicationFont.h"
+#include "core/CommonGeneral.h"
 #include "core/MainWindowServices.h"
 #include "core/Manager.h"
+#include "core/NodeTypeTables.h"
 #include "core/ResourceStrings.h"
 #include "core/StartupHost.h"
 #include "core/TempFolder.h"
@@ -35,28 +36,10 @@ bool GlobalModule::CheckWindowsVersion(StartupHost& host, QString& name)
     return true;
 }
 
-void GlobalModule::ParseBrowserVersion(const QString& text, int& major, int& minor)
-{
-    if (text.size() < 3)
-        return;
-    const QStringList parts = text.split(QLatin1Char('.')).mid(0, 4);
-    bool ok = false;
-    const int ma = parts.value(0).toInt(&ok);
-    if (!ok)
-        return;
-    major = ma;
-    if (parts.size() < 2)
-        return;
-    const int mi = parts.value(1).toInt(&ok);
-    if (!ok)
-        return;
-    minor = mi;
-}
-
 bool GlobalModule::CheckBrowserVersion(StartupHost& host)
 {
-    int major = 0, minor = 0;
-    ParseBrowserVersion(host.BrowserVersion(), major, minor);
+    qint32 major = 0, minor = 0;
+    CommonGeneral::ParseIeVersion(host.BrowserVersion(), major, minor);
     if (major > 5 || (major == 5 && minor > 49))
         return true;
     host.MessageBox(ResourceStrings::LoadResText(430), ErrorTitle());
@@ -68,6 +51,25 @@ bool GlobalModule::HasFreeDiskSpace(StartupHost& host)
     if (host.FreeBytes(host.ProgramFolder()) < MinimumFreeBytes)
         return false;
     return host.FreeBytes(host.SystemRootFolder()) >= MinimumFreeBytes;
+}
+
+OptionsDictionary& GlobalModule::Options()
+{
+    if (!gOptions)
+        gOptions = std::make_unique<OptionsDictionary>();
+    return *gOptions;
+}
+
+void GlobalModule::InitNodeTypeTables()
+{
+    for (int t = 0; t <= NodeTypeTables::Placeholder; ++t) {
+        gNodeDivClass[t] = NodeTypeTables::DivClass(t);
+        gNodeLabelClass[t] = NodeTypeTables::LabelClass(t);
+        gNodeTypeLabel[t] = NodeTypeTables::TypeLabel(t);
+    }
+    for (int parent = 0; parent < 13; ++parent)
+        for (int child = 0; child < 13; ++child)
+            gAllowedChild[parent][child] = NodeTypeTables::Allowed(parent, child);
 }
 
 void GlobalModule::CaptureCommandLine(const QStringList& args)
@@ -198,8 +200,9 @@ bool GlobalModule::Main(StartupHost& host)
             return;
         // 17
         gAppFont = QFont();
-        ApplicationFont::ApplyApplicationFont(gAppFont, gOptions.get(), gIsNt5OrLater);
-        // 18: the node-type tables are filled by their own module on first use.
+        CommonGeneral::ApplyApplicationFont(gAppFont);
+        // 18
+        InitNodeTypeTables();
         CaptureCommandLine(host.CommandLineArguments());
         MainWindowServices* window = host.LoadAndShowMainWindow();
         if (!window)

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QString>
 
+#include <array>
 #include <memory>
 
 class MainWindowServices;
@@ -31,8 +32,21 @@ public:
     static inline int gSortDirection = 1;
     // The options, filled from app.xml.
     static inline std::unique_ptr<OptionsDictionary> gOptions;
+    // The options, made empty when nothing has filled them yet.
+    static OptionsDictionary& Options();
     // The application font, applied to every form.
     static inline QFont gAppFont;
+    // The node-type tables the document view and the insertion rules read,
+    // filled by InitNodeTypeTables during start-up: per node type 0 to 13 (13 the
+    // placeholder of nodes not shown) the CSS class of the node's DIV, of its
+    // label SPAN and the label; per parent and child type 0 to 12 whether the
+    // child may be inserted.
+    static inline std::array<QString, 14> gNodeDivClass;
+    static inline std::array<QString, 14> gNodeLabelClass;
+    static inline std::array<QString, 14> gNodeTypeLabel;
+    static inline std::array<std::array<bool, 13>, 13> gAllowedChild{};
+    static void InitNodeTypeTables();
+
     // The controller and the main window.
     static inline std::unique_ptr<Manager> gManager;
     static inline MainWindowServices* gFrmMain = nullptr;
@@ -49,10 +63,6 @@ public:
     static bool CheckWindowsVersion(StartupHost& host, QString& name);
     static bool CheckBrowserVersion(StartupHost& host);
     static bool HasFreeDiskSpace(StartupHost& host);
-    // Browser version text "major.minor[...]" to major and minor; both stay as
-    // given when the text cannot be read (shorter than 3, no second part, not
-    // numbers) and what was read before a failure stays read.
-    static void ParseBrowserVersion(const QString& text, int& major, int& minor);
 
     static void CaptureCommandLine(const QStringList& args);
 

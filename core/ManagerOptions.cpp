@@ -30,18 +30,12 @@ const QPair<const char*, qint32> kFallbacks[] = {
     {"MruMaxFolder", 4},
 };
 
-OptionsDictionary& Options()
-{
-    if (!GlobalModule::gOptions)
-        GlobalModule::gOptions = std::make_unique<OptionsDictionary>();
-    return *GlobalModule::gOptions;
-}
 
 } // namespace
 
 void Manager::SetOptionDefaults()
 {
-    OptionsDictionary& o = Options();
+    OptionsDictionary& o = GlobalModule::Options();
     auto s = [&o](const char* key, const QVariant& v) { o.Set(QString::fromLatin1(key), v); };
     // The language and its UiLoad default come from the built-in table, since
     // neither the options nor ui.xml are read yet.
@@ -77,7 +71,7 @@ void Manager::FixNonNumericOptions()
 
 void Manager::FixNonNumericOption(const QString& key, qint32 fallback)
 {
-    OptionsDictionary& o = Options();
+    OptionsDictionary& o = GlobalModule::Options();
     if (!o.IsNumeric(key))
         o.Set(key, fallback);
 }

@@ -2,6 +2,7 @@
 
 #include "core/GlobalModule.h"
 #include "core/OptionsDictionary.h"
+#include "core/SettingsXml.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,23 +31,6 @@ bool IsElementNamed(const DomNode& n, const QString& name)
     return n.nodeType() == DomNodeType::Element && n.nodeName() == name;
 }
 
-// The first child element `tag` whose attribute `attr` is present and equals value.
-DomElement FindChild(const DomNode& parent, const QString& tag, const QString& attr, const QString& value)
-{
-    if (parent.isNull())
-        return {};
-    for (DomNode c = parent.firstChild(); !c.isNull(); c = c.nextSibling()) {
-        if (!IsElementNamed(c, tag))
-            continue;
-        const DomElement e = c.toElement();
-        bool found = false;
-        const QString v = e.getAttribute(attr, &found);
-        if (found && v == value)
-            return e;
-    }
-    return {};
-}
-
 DomDocument OwnerOf(const DomNode& n)
 {
     return n.nodeType() == DomNodeType::Document ? n.toDocument() : n.ownerDocument();
@@ -63,17 +47,6 @@ DomElement AppendChildElement(const DomNode& parent, const QString& tag, const Q
         return e;
     } catch (const DomError&) {
         return {};
-    }
-}
-
-void RemoveAllChildren(DomNode node)
-{
-    if (node.isNull())
-        return;
-    try {
-        while (!node.firstChild().isNull())
-            node.removeChild(node.firstChild());
-    } catch (const DomError&) {
     }
 }
 
@@ -96,16 +69,10 @@ void LoadFileInto(DomDocument& doc, const QString& path)
     }
     if (!ok) {
         KeepUnreadableCopy(path);
-        RemoveAllChildren(doc);
+        SettingsXml::RemoveAllChildren(doc);
     }
 }
 
-OptionsDictionary& Options()
-{
-    if (!GlobalModule::gOptions)
-        GlobalModule::gOptions = std::make_unique<OptionsDictionary>();
-    return *GlobalModule::gOptions;
-}
 
 } // namespace
 
@@ -216,7 +183,7 @@ DomElement Manager::GetChildSettingsObjectOfNode(const DomNode& node, const QStr
 {
     if (node.isNull())
         return {};
-    DomElement e = FindChild(node, QStringLiteral("object"), QStringLiteral("name"), name);
+    DomElement e = SettingsXml::FindChildByAttribute(node, QStringLiteral("object"), QStringLiteral("name"), name);
     if (e.isNull() && create)
         e = AppendChildElement(node, QStringLiteral("object"), QStringLiteral("name"), name);
     return e;
@@ -239,24 +206,14 @@ void Manager::SetSettingsObjectName(DomElement element, const QString& name)
 
 QString Manager::ParamElementValueOf(DomElement element, const QString& attr, const QString& defaultValue)
 {
-    if (element.isNull())
-        return QString();
-    bool found = false;
-    const QString v = element.getAttribute(attr, &found);
-    if (found)
-        return v;
-    try {
-        element.setAttribute(attr, defaultValue);
-    } catch (const DomError&) {
-    }
-    return defaultValue;
+    return SettingsXml::GetAttrString(element, attr, defaultValue, true);
 }
 
 QString Manager::GetParamValue(DomElement object, const QString& name, bool create, const QString& defaultValue)
 {
     if (object.isNull())
         return QString();
-    DomElement param = FindChild(object, QStringLiteral("param"), QStringLiteral("name"), name);
+    DomElement param = SettingsXml::FindChildByAttribute(object, QStringLiteral("param"), QStringLiteral("name"), name);
     if (param.isNull()) {
         if (!create)
             return QString();
@@ -278,7 +235,7 @@ void Manager::SetParamString(DomElement object, const QString& name, const QStri
 {
     if (object.isNull())
         return;
-    DomElement param = FindChild(object, QStringLiteral("param"), QStringLiteral("name"), name);
+    DomElement param = SettingsXml::FindChildByAttribute(object, QStringLiteral("param"), QStringLiteral("name"), name);
     if (param.isNull())
         param = AppendChildElement(object, QStringLiteral("param"), QStringLiteral("name"), name);
     if (param.isNull())
@@ -293,13 +250,13 @@ qint32 Manager::GetParamLong(DomElement object, const QString& name, qint32 defa
 {
     if (object.isNull())
         return 0;
-    const QString text = GetParamValue(object, name, true, QString::number(defaultValue));
-    double d = 0;
-    qint32 v = 0;
-    if (OptionsDictionary::ParseNumber(text, &d) && OptionsDictionary::ToLong(d, &v))
-        return v;
-    SetParamString(object, name, QString::number(defaultValue));
-    return defaultValue;
+    DomElement param = SettingsXml::FindChildByAttribute(object, QStringLiteral("param"), QStringLiteral("name"), name);
+    if (param.isNull())
+        param = AppendChildElement(object, QStringLiteral("param"), QStringLiteral("name"), name);
+    if (param.isNull())
+        return defaultValue;
+    // A value that is no 32-bit number is replaced by the default, as a missing one.
+    return SettingsXml::GetAttrLong(param, QStringLiteral("value"), defaultValue, true);
 }
 
 void Manager::SetParamLong(DomElement object, const QString& name, qint32 value)
@@ -367,7 +324,7 @@ bool Manager::SaveOptions()
     DomElement options = GetSettingsObject(QStringLiteral("Options"), true);
     if (options.isNull())
         return false;
-    RemoveAllChildren(options);
+    SettingsXml::RemoveAllChildren(options);
     const OptionsDictionary& o = *GlobalModule::gOptions;
     for (const QString& key : o.Keys()) {
         const DomElement p = CreateParamElement(key, OptionsDictionary::ToText(o.Value(key)));
@@ -384,7 +341,7 @@ bool Manager::SaveOptions()
 
 void Manager::LoadUiLanguage()
 {
-    const OptionsDictionary& o = Options();
+    const OptionsDictionary& o = GlobalModule::Options();
     m_uiLoad = o.Boolean(QStringLiteral("UiLoad"));
     m_uiLang = o.Text(QStringLiteral("UiLang"));
     if (!m_uiLoad)
@@ -546,7 +503,7 @@ void Manager::LoadEntityCatalog()
 {
     if (!m_entityCatalogLoader)
         return;
-    OptionsDictionary& o = Options();
+    OptionsDictionary& o = GlobalModule::Options();
     QString file = o.Text(QStringLiteral("EntityCatalogFile"));
     const QString before = file;
     m_entityCatalogLoader(file, m_programFolder);

@@ -1,7 +1,5 @@
-#include "core/ManagerTextFilters.h"
-
+#include "core/Manager.h"
 #include "core/ManagerUtil.h"
-#include "core/ManagerUtilHelpers.h"
 #include "core/UrlOrFile.h"
 #include "platform/fs/SystemCodePage.h"
 #include "platform/shell/ShellPath.h"
@@ -65,7 +63,7 @@ void appendUtf8Escapes(QString& out, char32_t cp)
 
 bool staysInUri(char32_t code)
 {
-    return code < 128 && ManagerTextFilters::UriCharClass(static_cast<int>(code)) != ManagerTextFilters::ToEscape;
+    return code < 128 && Manager::UriCharClass(static_cast<int>(code)) != Manager::ToEscape;
 }
 
 // The text's characters one by one: a surrogate pair as one, a lone surrogate as U+FFFD.
@@ -125,7 +123,7 @@ QString encodeInCodePage(char32_t cp, bool eucJp)
     } else if (bytes.size() == 2) {
         int code = static_cast<unsigned char>(bytes.at(0)) * 256 + static_cast<unsigned char>(bytes.at(1));
         if (eucJp)
-            code = ManagerUtilHelpers::SjisToEuc(code);
+            code = ManagerUtil::SjisToEuc(code);
         appendPercentHex(out, code);
     } else {
         appendEscapes(out, bytes);   // a multi-byte code page: every byte
@@ -150,7 +148,7 @@ QString encodeCodePage(const QString& text, bool eucJp)
 
 } // namespace
 
-QString ManagerTextFilters::ConvertNarrowWide(const QString& text, bool toNarrow, bool toWide)
+QString Manager::ConvertNarrowWide(const QString& text, bool toNarrow, bool toWide)
 {
     QString s = text;
     if (toNarrow) {
@@ -173,21 +171,21 @@ QString ManagerTextFilters::ConvertNarrowWide(const QString& text, bool toNarrow
     return out;
 }
 
-QString ManagerTextFilters::PercentEncode(const QString& text, int mode, bool keepNonAscii)
+QString Manager::PercentEncode(const QString& text, int mode, bool keepNonAscii)
 {
     if (mode == 0)
         return encodeUtf8(text, keepNonAscii);
     return encodeCodePage(text, mode == 1);
 }
 
-QString ManagerTextFilters::PercentHex(int code)
+QString Manager::PercentHex(int code)
 {
     QString out;
     appendPercentHex(out, code);
     return out;
 }
 
-int ManagerTextFilters::UriCharClass(int code)
+int Manager::UriCharClass(int code)
 {
     if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z'))
         return Unreserved;
@@ -201,7 +199,7 @@ int ManagerTextFilters::UriCharClass(int code)
     }
 }
 
-bool ManagerTextFilters::PathToFileUrl(const QString& path, QString& url, bool encode, int mode, bool keepNonAscii)
+bool Manager::PathToFileUrl(const QString& path, QString& url, bool encode, int mode, bool keepNonAscii)
 {
     QString prefix;
     if (path.startsWith(u"\\\\"))
@@ -216,14 +214,14 @@ bool ManagerTextFilters::PathToFileUrl(const QString& path, QString& url, bool e
     return true;
 }
 
-QString ManagerTextFilters::SlashPath(const QString& text)
+QString Manager::SlashPath(const QString& text)
 {
     QString s = text;
     s.replace(u'\\', u'/');
     return s;
 }
 
-QString ManagerTextFilters::FormatPathForCopy(const QString& text, bool detect, bool isUrl, bool encode, int mode,
+QString Manager::FormatPathForCopy(const QString& text, bool detect, bool isUrl, bool encode, int mode,
                                               bool keepNonAscii, bool doubleBackslash, bool quote, bool doubleQuote)
 {
     const bool isPath = detect ? !ShellPath::IsUrl(text) : !isUrl;
@@ -252,7 +250,7 @@ QString ManagerTextFilters::FormatPathForCopy(const QString& text, bool detect, 
     return result;
 }
 
-bool ManagerTextFilters::ResolveUriForCopy(const QString& base, const QString& reference, QString& result)
+bool Manager::ResolveUriForCopy(const QString& base, const QString& reference, QString& result)
 {
     QString combined;
     if (!UrlOrFile().CombineUrl(base, reference, combined)) {

@@ -1,7 +1,8 @@
-#include "core/ManagerUtilHelpers.h"
-
-#include "core/HelperLibraryError.h"
 #include "core/ManagerUtil.h"
+
+#include "core/CommonGeneral.h"
+#include "core/HelperLibraryError.h"
+#include "core/OptionsDictionary.h"
 #include "platform/html/HtmlHost.h"
 #include "platform/shell/ShellPath.h"
 
@@ -9,8 +10,6 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include <cmath>
-#include <limits>
 
 namespace {
 
@@ -18,32 +17,6 @@ constexpr int kTabKey = 9;
 constexpr int kShiftMask = 1;
 constexpr int kCtrlMask = 2;
 constexpr qsizetype kMaxExtensionName = 215;
-
-// Two hexadecimal digits, as the common services give them for 0 to 255.
-// TODO(textutil): use CommonGeneral::ParseHex / Hex2Lower once they land.
-int parseHexPair(QStringView pair)
-{
-    int v = 0;
-    for (const QChar c : pair) {
-        const char16_t u = c.unicode();
-        int d;
-        if (u >= u'0' && u <= u'9')
-            d = u - u'0';
-        else if (u >= u'a' && u <= u'f')
-            d = u - u'a' + 10;
-        else if (u >= u'A' && u <= u'F')
-            d = u - u'A' + 10;
-        else
-            return 0;
-        v = v * 16 + d;
-    }
-    return v;
-}
-
-QString hex2Lower(int value)
-{
-    return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0'));
-}
 
 // The entries of a file list: local files as paths, anything else as its URL text.
 QStringList fileList(const QMimeData* data)
@@ -56,7 +29,7 @@ QStringList fileList(const QMimeData* data)
 
 } // namespace
 
-int ManagerUtilHelpers::CycleTabs(int tabCount, int selectedTab, int keyCode, int shift)
+int ManagerUtil::CycleTabs(int tabCount, int selectedTab, int keyCode, int shift)
 {
     if (keyCode != kTabKey || !(shift & kCtrlMask) || tabCount < 1)
         return selectedTab;
@@ -65,30 +38,21 @@ int ManagerUtilHelpers::CycleTabs(int tabCount, int selectedTab, int keyCode, in
     return selectedTab >= tabCount ? 1 : std::max(selectedTab + 1, 1);
 }
 
-int ManagerUtilHelpers::FilterDigitKey(int keyCode)
+int ManagerUtil::FilterDigitKey(int keyCode)
 {
     if (keyCode < kTabKey || (keyCode >= '0' && keyCode <= '9'))
         return keyCode;
     return 0;
 }
 
-bool ManagerUtilHelpers::IsValidExtensionName(const QString& text)
+bool ManagerUtil::IsValidExtensionName(const QString& text)
 {
     if (text.isEmpty() || text.size() > kMaxExtensionName || text.startsWith(u' '))
         return false;
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'"': case u'*': case u'/': case u':': case u'<':
-        case u'>': case u'?': case u'\\': case u'|':
-            return false;
-        default:
-            break;
-        }
-    }
-    return true;
+    return !FileNameCharRegExp.Test(text);
 }
 
-bool ManagerUtilHelpers::SetClipboardText(const QString& text)
+bool ManagerUtil::SetClipboardText(const QString& text)
 {
     try {
         return ManagerUtil::CopyUnicodeTextToClipboard(text);
@@ -98,7 +62,7 @@ bool ManagerUtilHelpers::SetClipboardText(const QString& text)
     }
 }
 
-int ManagerUtilHelpers::SjisToEuc(int sjisCode)
+int ManagerUtil::SjisToEuc(int sjisCode)
 {
     const int h = (sjisCode >> 8) & 0xFF;
     const int l = sjisCode & 0xFF;
@@ -118,31 +82,32 @@ int ManagerUtilHelpers::SjisToEuc(int sjisCode)
     return ((high | 0x80) & 0xFF) * 256 + ((low | 0x80) & 0xFF);
 }
 
-QString ManagerUtilHelpers::JoinNonEmpty(const QString& first, const QString& second, const QString& separator)
+QString ManagerUtil::JoinNonEmpty(const QString& first, const QString& second, const QString& separator)
 {
     if (first.isEmpty())
         return second;
     return first + separator + second;
 }
 
-bool ManagerUtilHelpers::ParseHtmlColor(const QString& text, int& red, int& green, int& blue)
+bool ManagerUtil::ParseHtmlColor(const QString& text, int& red, int& green, int& blue)
 {
     if (!text.startsWith(u'#') || text.size() != 7)
         return false;
     const QStringView v(text);
-    red = parseHexPair(v.mid(1, 2));
-    green = parseHexPair(v.mid(3, 2));
-    blue = parseHexPair(v.mid(5, 2));
+    red = CommonGeneral::ParseHex(v.mid(1, 2).toString());
+    green = CommonGeneral::ParseHex(v.mid(3, 2).toString());
+    blue = CommonGeneral::ParseHex(v.mid(5, 2).toString());
     return true;
 }
 
-bool ManagerUtilHelpers::FormatHtmlColor(QString& text, int red, int green, int blue)
+bool ManagerUtil::FormatHtmlColor(QString& text, int red, int green, int blue)
 {
-    text = u'#' + hex2Lower(red) + hex2Lower(green) + hex2Lower(blue);
+    text = u'#' + CommonGeneral::Hex2Lower(red) + CommonGeneral::Hex2Lower(green)
+        + CommonGeneral::Hex2Lower(blue);
     return true;
 }
 
-bool ManagerUtilHelpers::GetDroppedUrlOrText(const QMimeData* data, QString& text)
+bool ManagerUtil::GetDroppedUrlOrText(const QMimeData* data, QString& text)
 {
     if (!data)
         return false;
@@ -165,7 +130,7 @@ bool ManagerUtilHelpers::GetDroppedUrlOrText(const QMimeData* data, QString& tex
     return false;
 }
 
-bool ManagerUtilHelpers::GetDataObjectFileOrText(const QMimeData* data, QString& text)
+bool ManagerUtil::GetDataObjectFileOrText(const QMimeData* data, QString& text)
 {
     if (!data)
         return false;
@@ -183,27 +148,22 @@ bool ManagerUtilHelpers::GetDataObjectFileOrText(const QMimeData* data, QString&
     return false;
 }
 
-void ManagerUtilHelpers::SetBrowserTextSize(qrx::html::HtmlHost* browser, int size)
+void ManagerUtil::SetBrowserTextSize(qrx::html::HtmlHost* browser, int size)
 {
     if (!browser || size < 0 || size > 4)
         return;
     browser->execWB(qrx::html::BrowserCommand::Zoom, qrx::html::BrowserCommandOption::DoDefault, size);
 }
 
-bool ManagerUtilHelpers::ExplorerShowsExtensions()
+bool ManagerUtil::ExplorerShowsExtensions()
 {
     return true;
 }
 
-int ManagerUtilHelpers::ParseLong(const QString& text, int defaultValue)
+int ManagerUtil::ParseLong(const QString& text, int defaultValue)
 {
     bool ok = false;
     const double v = QLocale::system().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(v))
-        return defaultValue;
-    const double r = std::nearbyint(v);
-    if (r < static_cast<double>(std::numeric_limits<int>::min())
-        || r > static_cast<double>(std::numeric_limits<int>::max()))
-        return defaultValue;
-    return static_cast<int>(r);
+    qint32 rounded = defaultValue;
+    return ok && OptionsDictionary::ToLong(v, &rounded) ? rounded : defaultValue;
 }

@@ -82,10 +82,17 @@ bool OptionsDictionary::ParseNumber(const QString& text, double* value)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return false;
+    // Group separators are refused: read in the C locale, the user's "1,500"
+    // (one and a half in German) would otherwise become 1500.
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
-    double d = QLocale::c().toDouble(t, &ok);
-    if (!ok)
-        d = UserLocale().toDouble(t, &ok);
+    double d = c.toDouble(t, &ok);
+    if (!ok) {
+        QLocale user = UserLocale();
+        user.setNumberOptions(QLocale::RejectGroupSeparator);
+        d = user.toDouble(t, &ok);
+    }
     if (!ok || !std::isfinite(d))
         return false;
     *value = d;

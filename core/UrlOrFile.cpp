@@ -138,3 +138,131 @@ bool UrlOrFile::RelativeUrl(const QString& base, const QString& target, QString&
     result = QStringLiteral("../").repeated(up) + target.mid(s + 1);
     return true;
 }
+
+namespace {
+
+// The drive or share a Windows-form path lives on, with its trailing backslash:
+// "C:\" for "C:", "C:x" and "C:\a"; "\\srv\share\" for "\\srv\share\a".
+QString windowsRoot(const QString& path)
+{
+    if (path.startsWith(u"\\\\")) {
+        const qsizetype s1 = path.indexOf(u'\\', 2);
+        if (s1 < 0)
+            return path + u'\\';
+        const qsizetype s2 = path.indexOf(u'\\', s1 + 1);
+        return s2 < 0 ? path + u'\\' : path.left(s2 + 1);
+    }
+    return path.left(2) + u'\\';
+}
+
+// The folder of a Windows-form path, never above its root.
+QString windowsFolder(const QString& path)
+{
+    const QString root = windowsRoot(path);
+    const qsizetype last = path.lastIndexOf(u'\\');
+    return last + 1 <= root.size() ? root : path.left(last + 1);
+}
+
+// The folder of a URL: up to its last "/" before any query or fragment.
+QString urlFolder(const QString& url)
+{
+    qsizetype end = url.size();
+    for (const QChar stop : {QChar(u'?'), QChar(u'#')}) {
+        const qsizetype at = url.indexOf(stop);
+        if (at >= 0 && at < end)
+            end = at;
+    }
+    const qsizetype last = url.lastIndexOf(u'/', end - 1);
+    return last < 0 ? QString() : url.left(last + 1);
+}
+
+QString withBackslashes(QString text)
+{
+    text.replace(u'/', u'\\');
+    return text;
+}
+
+} // namespace
+
+void UrlOrFile::ClearResolved()
+{
+    m_kind = ResolvedNone;
+    m_separator.clear();
+    m_resolved.clear();
+    m_baseFolder.clear();
+}
+
+bool UrlOrFile::Resolve(const QString& base, const QString& reference)
+{
+    ClearResolved();
+    const bool windowsBase = ShellPath::IsWindowsPath(base);
+    const bool posixBase = !windowsBase && base.startsWith(u'/');
+    const bool urlBase = !windowsBase && !posixBase && ShellPath::IsUrl(base);
+    if (windowsBase)
+        m_baseFolder = windowsFolder(withBackslashes(base));
+    else if (posixBase)
+        m_baseFolder = base.left(base.lastIndexOf(u'/') + 1);
+    else if (urlBase)
+        m_baseFolder = urlFolder(base);
+
+    // A reference that stands on its own needs no base.
+    if (ShellPath::IsUrl(reference)) {
+        m_kind = ResolvedUrl;
+        m_separator = QStringLiteral("/");
+        m_resolved = reference;
+        return true;
+    }
+    if (ShellPath::IsWindowsPath(reference)) {
+        m_kind = ResolvedPath;
+        m_separator = QStringLiteral("\\");
+        m_resolved = CanonicalizePath(withBackslashes(reference));
+        return true;
+    }
+    if (reference.startsWith(u'/')) {
+        m_kind = ResolvedPath;
+        m_separator = QStringLiteral("/");
+        m_resolved = CanonicalizePath(reference);
+        return true;
+    }
+
+    if (urlBase) {
+        QString combined;
+        if (!CombineUrl(base, reference, combined)) {
+            ClearResolved();
+            return false;
+        }
+        m_kind = ResolvedCombined;
+        m_separator = QStringLiteral("/");
+        m_resolved = combined;
+        return true;
+    }
+    if (windowsBase) {
+        const QString ref = withBackslashes(reference);
+        QString joined;
+        if (ref.isEmpty())
+            joined = withBackslashes(base);
+        else if (ref.startsWith(u'\\'))
+            joined = windowsRoot(withBackslashes(base)) + ref.mid(1);
+        else
+            joined = m_baseFolder + ref;
+        m_kind = ResolvedPath;
+        m_separator = QStringLiteral("\\");
+        m_resolved = CanonicalizePath(joined);
+        return true;
+    }
+    if (posixBase) {
+        // A backslash is an ordinary character in a POSIX file name: it is kept out of
+        // the way of the Windows-form rules while the path is cleaned. No file name
+        // holds a NUL, so the stand-in cannot collide.
+        QString joined = reference.isEmpty() ? base : m_baseFolder + reference;
+        joined.replace(u'\\', QChar(u'\0'));
+        joined = CanonicalizePath(joined);
+        joined.replace(QChar(u'\0'), u'\\');
+        m_kind = ResolvedPath;
+        m_separator = QStringLiteral("/");
+        m_resolved = joined;
+        return true;
+    }
+    ClearResolved();
+    return false;
+}

@@ -201,11 +201,14 @@ public:
 
     // Number conversions of the settings helpers, exposed for their callers:
     // blanks around the text allowed, fractions rounded half to even, C locale
-    // first and then the user's. Empty when not a 32-bit integer / Boolean.
+    // first and then the user's, no group separators. Empty when not a 32-bit
+    // integer / Boolean.
     static std::optional<qint32> ParseLong(const QString& text);
     static std::optional<bool> ParseBoolean(const QString& text);
 
 private:
+    // Attribute writes of the shared settings helpers, through SetAttribute.
+    std::function<bool(DomElement&, const QString&, const QString&)> SettingsAttributeWriter();
     // Runs a DOM call; a DomError lands in the last result and gives false.
     template <class F> bool Capture(F&& call);
     void CaptureError(HResult number, const QString& description);

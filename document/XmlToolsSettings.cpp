@@ -1,57 +1,18 @@
 #include "document/XmlTools.h"
 
-#include <QLocale>
-
-#include <cmath>
-#include <limits>
+#include "core/SettingsXml.h"
 
 using namespace qrx::xml;
 
-namespace {
+std::optional<qint32> XmlTools::ParseLong(const QString& text) { return SettingsXml::ParseLong(text); }
 
-// Parses a number the way the stores always wrote them (C locale), then as
-// the user's locale writes it; group separators are never accepted.
-std::optional<double> ParseNumber(const QString& text)
+std::optional<bool> XmlTools::ParseBoolean(const QString& text) { return SettingsXml::ParseBoolean(text); }
+
+SettingsXml::AttributeWriter XmlTools::SettingsAttributeWriter()
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    for (QLocale locale : {QLocale::c(), QLocale::system()}) {
-        locale.setNumberOptions(QLocale::RejectGroupSeparator);
-        bool ok = false;
-        const double value = locale.toDouble(trimmed, &ok);
-        if (ok && std::isfinite(value))
-            return value;
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
-std::optional<qint32> XmlTools::ParseLong(const QString& text)
-{
-    const std::optional<double> number = ParseNumber(text);
-    if (!number)
-        return std::nullopt;
-    // Round half to even, as the stores' readers always did.
-    const double rounded = std::nearbyint(*number);
-    if (rounded < double(std::numeric_limits<qint32>::min())
-        || rounded > double(std::numeric_limits<qint32>::max()))
-        return std::nullopt;
-    return static_cast<qint32>(rounded);
-}
-
-std::optional<bool> XmlTools::ParseBoolean(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (trimmed.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-        return false;
-    const std::optional<double> number = ParseNumber(trimmed);
-    if (!number)
-        return std::nullopt;
-    return *number != 0.0;
+    return [this](DomElement& element, const QString& name, const QString& value) {
+        return SetAttribute(element, name, value);
+    };
 }
 
 XmlTools::DomElement XmlTools::GetOrAddChildElement(const DomNode& node, const QString& name,
@@ -119,58 +80,30 @@ XmlTools::DomElement XmlTools::GetOrAddDocumentElement(DomDocument document, con
     return appended ? appended.toElement() : DomElement();
 }
 
+// The settings helpers are shared with the controller's accessors; here every
+// attribute write and removal goes through the toolkit, so that a refusal lands in
+// the last result.
+
 QString XmlTools::GetAttrString(DomElement element, const QString& name, const QString& defaultValue,
                                 bool writeDefault)
 {
-    if (element.isNull())
-        return QString();
-    bool found = false;
-    const QString value = element.getAttribute(name, &found);
-    if (found)
-        return value;
-    if (writeDefault)
-        SetAttribute(element, name, defaultValue);
-    return defaultValue;
+    return SettingsXml::GetAttrString(element, name, defaultValue, writeDefault, SettingsAttributeWriter());
 }
 
 bool XmlTools::GetAttrBoolean(DomElement element, const QString& name, bool defaultValue)
 {
-    if (element.isNull())
-        return false;
-    bool found = false;
-    const QString value = element.getAttribute(name, &found);
-    if (found) {
-        if (const std::optional<bool> parsed = ParseBoolean(value))
-            return *parsed;
-    }
-    SetAttribute(element, name, defaultValue ? QStringLiteral("True") : QStringLiteral("False"));
-    return defaultValue;
+    return SettingsXml::GetAttrBoolean(element, name, defaultValue, SettingsAttributeWriter());
 }
 
 qint32 XmlTools::GetAttrLong(DomElement element, const QString& name, qint32 defaultValue,
                              bool writeDefault)
 {
-    if (element.isNull())
-        return 0;
-    bool found = false;
-    const QString value = element.getAttribute(name, &found);
-    if (found) {
-        if (const std::optional<qint32> parsed = ParseLong(value))
-            return *parsed;
-    }
-    if (writeDefault)
-        SetAttribute(element, name, QString::number(defaultValue));
-    return defaultValue;
+    return SettingsXml::GetAttrLong(element, name, defaultValue, writeDefault, SettingsAttributeWriter());
 }
 
 void XmlTools::RemoveAllChildren(DomNode node)
 {
-    if (node.isNull())
-        return;
-    // A child the DOM will not let go (a read-only subtree) ends the loop
-    // instead of repeating the refusal forever.
-    while (DomNode child = node.firstChild()) {
-        if (RemoveChild(node, child).isNull())
-            return;
-    }
+    SettingsXml::RemoveAllChildren(node, [this](DomNode& parent, const DomNode& child) {
+        return !RemoveChild(parent, child).isNull();
+    });
 }

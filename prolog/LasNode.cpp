@@ -1,5 +1,7 @@
 #include "prolog/LasNode.h"
 
+#include "prolog/LasDomFactory.h"
+
 namespace qrx::prolog {
 
 void LasNode::Split()
@@ -219,6 +221,81 @@ QString LasNode::Serialize()
         return children();
     default:
         return m_value;
+    }
+}
+
+using qrx::xml::DomDocument;
+using qrx::xml::DomElement;
+using qrx::xml::DomError;
+using qrx::xml::DomNode;
+
+DomNode LasNode::CreateDomNode(LasDomFactory& factory)
+{
+    switch (nodeType) {
+    case 1: {
+        DomElement element = factory.CreateElement(NodeName(), m_namespaceUri, !m_namespaceUri.isEmpty());
+        if (element.isNull())
+            return DomNode();
+        if (m_attributes) {
+            for (const LasNodePtr& a : *m_attributes) {
+                if (a->nodeType == 2)
+                    factory.SetAttribute(element, a->NodeName(), a->NodeValue());
+            }
+        }
+        if (m_children) {
+            for (const LasNodePtr& c : *m_children) {
+                const DomNode child = c->CreateDomNode(factory);
+                if (!child.isNull())
+                    element.appendChild(child); // a refusal reaches the caller
+            }
+        }
+        return element;
+    }
+    case 3: {
+        DomNode node;
+        return factory.CreateTextNode(m_value, node) ? node : DomNode();
+    }
+    case 4: {
+        DomNode node;
+        return factory.CreateCDataSection(m_value, node) ? node : DomNode();
+    }
+    case 5: {
+        DomNode node;
+        return factory.CreateEntityReference(NodeName(), node) ? node : DomNode();
+    }
+    case 7: {
+        DomNode node;
+        return factory.CreateProcessingInstruction(NodeName(), m_value, node) ? node : DomNode();
+    }
+    case 8: {
+        DomNode node;
+        QString text = m_value;
+        if (!factory.CreateComment(text, node, true))
+            return DomNode();
+        m_value = text;
+        return node;
+    }
+    case 9:
+    case 11: {
+        DomNode container = nodeType == 9 ? DomNode(factory.CreateDomDocument(false, false, false))
+                                          : factory.CreateDocumentFragment();
+        if (container.isNull())
+            return DomNode();
+        if (m_children) {
+            for (const LasNodePtr& c : *m_children) {
+                try {
+                    const DomNode child = c->CreateDomNode(factory);
+                    if (!child.isNull())
+                        container.appendChild(child);
+                } catch (const DomError&) {
+                    // This child is left out; its siblings still come.
+                }
+            }
+        }
+        return container;
+    }
+    default:
+        return DomNode();
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/xml/DomDocument.h"
+
 #include <QList>
 #include <QString>
 
@@ -7,6 +9,7 @@
 
 namespace qrx::prolog {
 
+class LasDomFactory;
 class LasNode;
 using LasNodePtr = std::shared_ptr<LasNode>;
 
@@ -60,6 +63,16 @@ public:
 
     // Markup of the node and its subtree; nothing is escaped.
     QString Serialize();
+
+    // The equivalent DOM node, made through the factory; no node when a factory
+    // refuses (an element's children that give none are skipped). An element's
+    // attributes are set in list order and its children appended in order; a
+    // DomError from that append ends the conversion and reaches the caller. A
+    // document or fragment skips a child that cannot be made or appended. A
+    // comment's text is mended when the DOM refuses it, and the mended text is
+    // kept as this node's value. Attributes, entities, document types and
+    // notations give no node.
+    qrx::xml::DomNode CreateDomNode(LasDomFactory& factory);
 
 private:
     void Split();

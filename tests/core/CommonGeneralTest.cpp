@@ -1,9 +1,19 @@
 #include "core/CommonGeneral.h"
 
+#include "core/ApplicationFont.h"
+#include "core/ControlTag.h"
+#include "core/GlobalModule.h"
+#include "core/OptionsDictionary.h"
+
 #include "platform/collections/OrderedDict.h"
 #include "platform/shell/Registry.h"
 
 #include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFont>
+#include <QLineEdit>
+#include <QWidget>
 
 namespace {
 
@@ -161,6 +171,80 @@ TEST(CommonGeneral, BrowserVersionIsTheWebEnginesAndPassesTheStartupCheck)
     EXPECT_EQ(major, 0);
     EXPECT_EQ(minor, 0);
     Registry::ResetForTesting();
+}
+
+TEST(CommonGeneral, ResourceTextsAndTagsComeThroughTheServiceObject)
+{
+    bool found = false;
+    EXPECT_EQ(CommonGeneral::LoadResText(400, &found), QStringLiteral("Error"));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(CommonGeneral::LoadResText(999999, &found), QString());
+    EXPECT_FALSE(found);
+    QString text;
+    EXPECT_TRUE(CommonGeneral::LoadResTextByKey(QStringLiteral("1842"), text));
+    EXPECT_EQ(text, QStringLiteral("Public ID is empty."));
+    EXPECT_FALSE(CommonGeneral::LoadResTextByKey(QStringLiteral("x"), text));
+    EXPECT_EQ(CommonGeneral::LoadResTextReplace(400, {{QStringLiteral("rr"), QStringLiteral("R")}}),
+              QStringLiteral("ERor"));
+    const ControlTag tag = CommonGeneral::ParseTag(QStringLiteral("o=replaceEntity;c=3310;;t"));
+    EXPECT_EQ(tag.Value(QStringLiteral("o")), QStringLiteral("replaceEntity"));
+    EXPECT_TRUE(tag.Has(QStringLiteral("t")));
+    EXPECT_EQ(tag.Value(QStringLiteral("t")), QString());
+}
+
+TEST(CommonGeneral, ControlsBindToTheSharedOptions)
+{
+    GlobalModule::gOptions.reset();
+    QWidget form;
+    auto* box = new QCheckBox(&form);
+    box->setProperty("tag", QStringLiteral("o=XmlSaveBackup"));
+    auto* edit = new QLineEdit(&form);
+    edit->setProperty("tag", QStringLiteral("o=UiLang"));
+    GlobalModule::Options().Set(QStringLiteral("XmlSaveBackup"), 1);
+    GlobalModule::Options().Set(QStringLiteral("UiLang"), QStringLiteral("ja"));
+    CommonGeneral::LoadControlsFromOptions(&form);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(edit->text(), QStringLiteral("ja"));
+    box->setChecked(false);
+    edit->setText(QStringLiteral("de"));
+    CommonGeneral::SaveControlsToOptions(&form);
+    EXPECT_EQ(GlobalModule::gOptions->Long(QStringLiteral("XmlSaveBackup"), -1), 0);
+    EXPECT_EQ(GlobalModule::gOptions->Text(QStringLiteral("UiLang")), QStringLiteral("de"));
+    GlobalModule::gOptions.reset();
+}
+
+TEST(CommonGeneral, ApplicationFontFollowsTheSharedOptionsAndTheSystemFlag)
+{
+    GlobalModule::gOptions.reset();
+    GlobalModule::Options().Set(QStringLiteral("ApplicationFontSize"), 11);
+    ApplicationFont::SetLocaleSource([] { return ApplicationFont::LocaleFacts{17 + 1024, 128}; });
+
+    GlobalModule::gIsNt5OrLater = true;
+    QFont font(QStringLiteral("Start Family"));
+    CommonGeneral::ApplyApplicationFont(font);
+    EXPECT_EQ(font.family(), QStringLiteral("Start Family"));
+    EXPECT_EQ(font.pointSize(), 11);
+
+    // Older systems without a name take the locale's default font.
+    GlobalModule::gIsNt5OrLater = false;
+    QFont old(QStringLiteral("Start Family"));
+    int charset = -1;
+    CommonGeneral::ApplyApplicationFont(old, &charset);
+    EXPECT_EQ(old.family(), QString::fromUtf8("ＭＳ Ｐゴシック"));
+    EXPECT_EQ(charset, -1);
+
+    // The character set of the locale, and the font only when it exists.
+    QFont given(QStringLiteral("Start Family"));
+    CommonGeneral::SetLocaleCharset(given, QStringLiteral("No Such Font Family 42"), 9, &charset);
+    EXPECT_EQ(charset, 128);
+    EXPECT_EQ(given.family(), QStringLiteral("Start Family"));
+    EXPECT_EQ(CommonGeneral::PrimaryLangId(17 + 1024), 17);
+    EXPECT_EQ(CommonGeneral::SubLangId(17 + 1024), 1);
+    EXPECT_EQ(CommonGeneral::LocaleCharset(), 128);
+
+    ApplicationFont::SetLocaleSource(nullptr);
+    GlobalModule::gIsNt5OrLater = false;
+    GlobalModule::gOptions.reset();
 }
 
 } // namespace

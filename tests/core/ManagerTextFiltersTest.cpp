@@ -1,4 +1,4 @@
-#include "core/ManagerTextFilters.h"
+#include "core/Manager.h"
 
 #include "platform/fs/SystemCodePage.h"
 
@@ -44,7 +44,7 @@ void expectEncodes(const std::vector<EncodeCase>& cases)
 {
     for (const EncodeCase& c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.keep ? " keep " : " ") + c.in.toStdString());
-        const QString out = ManagerTextFilters::PercentEncode(c.in, c.mode, c.keep);
+        const QString out = Manager::PercentEncode(c.in, c.mode, c.keep);
         EXPECT_EQ(out, c.out) << out.toStdString();
         EXPECT_TRUE(QStringView(out).isValidUtf16());
     }
@@ -71,7 +71,7 @@ TEST(ManagerTextFilters, ConvertNarrowWide)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in.toStdString());
-        EXPECT_EQ(ManagerTextFilters::ConvertNarrowWide(c.in, c.narrow, c.wide), c.out);
+        EXPECT_EQ(Manager::ConvertNarrowWide(c.in, c.narrow, c.wide), c.out);
     }
 }
 
@@ -161,7 +161,7 @@ TEST(ManagerTextFilters, PercentHexWritesOneOrTwoBytes)
         {0, "%00"}, {10, "%0A"}, {255, "%FF"}, {256, "%01%00"}, {0x82A0, "%82%A0"}, {65535, "%FF%FF"},
     };
     for (const auto& [code, out] : cases)
-        EXPECT_EQ(ManagerTextFilters::PercentHex(code), q(out)) << code;
+        EXPECT_EQ(Manager::PercentHex(code), q(out)) << code;
 }
 
 TEST(ManagerTextFilters, UriCharClassFollowsRfc2396)
@@ -170,13 +170,13 @@ TEST(ManagerTextFilters, UriCharClassFollowsRfc2396)
     const char* reserved = "$&+,/:;=?@";
     const char* escaped = " \"#%<>[]{}\\^`|";
     for (const char* c = unreserved; *c; ++c)
-        EXPECT_EQ(ManagerTextFilters::UriCharClass(*c), 1) << *c;
+        EXPECT_EQ(Manager::UriCharClass(*c), 1) << *c;
     for (const char* c = reserved; *c; ++c)
-        EXPECT_EQ(ManagerTextFilters::UriCharClass(*c), 2) << *c;
+        EXPECT_EQ(Manager::UriCharClass(*c), 2) << *c;
     for (const char* c = escaped; *c; ++c)
-        EXPECT_EQ(ManagerTextFilters::UriCharClass(*c), 3) << *c;
+        EXPECT_EQ(Manager::UriCharClass(*c), 3) << *c;
     for (int code : {0, 9, 31, 127, 128, 0xE9, 0x3042, 0xFF21, 65535})
-        EXPECT_EQ(ManagerTextFilters::UriCharClass(code), 3) << code;
+        EXPECT_EQ(Manager::UriCharClass(code), 3) << code;
 }
 
 TEST(ManagerTextFilters, PathToFileUrlForWindowsUncAndPosixPaths)
@@ -195,10 +195,10 @@ TEST(ManagerTextFilters, PathToFileUrlForWindowsUncAndPosixPaths)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         QString url;
-        EXPECT_TRUE(ManagerTextFilters::PathToFileUrl(q(c.path), url, c.encode, 0, c.keep));
+        EXPECT_TRUE(Manager::PathToFileUrl(q(c.path), url, c.encode, 0, c.keep));
         EXPECT_EQ(url, q(c.url));
     }
-    EXPECT_EQ(ManagerTextFilters::SlashPath(q("a\\b\\\\c/d")), q("a/b//c/d"));
+    EXPECT_EQ(Manager::SlashPath(q("a\\b\\\\c/d")), q("a/b//c/d"));
 }
 
 TEST(ManagerTextFilters, FormatPathForCopy)
@@ -232,7 +232,7 @@ TEST(ManagerTextFilters, FormatPathForCopy)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(ManagerTextFilters::FormatPathForCopy(q(c.text), c.detect, c.isUrl, c.encode, 0, false,
+        EXPECT_EQ(Manager::FormatPathForCopy(q(c.text), c.detect, c.isUrl, c.encode, 0, false,
                                                         c.dbl, c.quote, c.dq),
                   q(c.out));
     }
@@ -255,7 +255,7 @@ TEST(ManagerTextFilters, ResolveUriForCopy)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.base) + " + " + c.ref);
         QString out = q("untouched");
-        EXPECT_TRUE(ManagerTextFilters::ResolveUriForCopy(q(c.base), q(c.ref), out));
+        EXPECT_TRUE(Manager::ResolveUriForCopy(q(c.base), q(c.ref), out));
         EXPECT_EQ(out, q(c.out));
     }
 }

@@ -1,4 +1,4 @@
-#include "core/ManagerUtilHelpers.h"
+#include "core/ManagerUtil.h"
 
 #include "core/HelperLibrary.h"
 #include "platform/html/HeadlessHtmlHost.h"
@@ -20,7 +20,7 @@ QString q(const char* s)
     return QString::fromUtf8(s);
 }
 
-TEST(ManagerUtilHelpers, CycleTabsWrapsOnCtrlTabOnly)
+TEST(ManagerUtilSmallHelpers, CycleTabsWrapsOnCtrlTabOnly)
 {
     struct Case { int count, selected, key, shift, expected; const char* what; };
     const Case cases[] = {
@@ -38,21 +38,21 @@ TEST(ManagerUtilHelpers, CycleTabsWrapsOnCtrlTabOnly)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(ManagerUtilHelpers::CycleTabs(c.count, c.selected, c.key, c.shift), c.expected);
+        EXPECT_EQ(ManagerUtil::CycleTabs(c.count, c.selected, c.key, c.shift), c.expected);
     }
 }
 
-TEST(ManagerUtilHelpers, FilterDigitKeyKeepsEditingKeysAndDigits)
+TEST(ManagerUtilSmallHelpers, FilterDigitKeyKeepsEditingKeysAndDigits)
 {
     const std::pair<int, int> cases[] = {
         {8, 8}, {0, 0}, {3, 3}, {48, 48}, {57, 57},
         {9, 0}, {45, 0}, {46, 0}, {47, 0}, {58, 0}, {65, 0}, {0xFF10, 0},
     };
     for (const auto& [key, expected] : cases)
-        EXPECT_EQ(ManagerUtilHelpers::FilterDigitKey(key), expected) << key;
+        EXPECT_EQ(ManagerUtil::FilterDigitKey(key), expected) << key;
 }
 
-TEST(ManagerUtilHelpers, IsValidExtensionNameRefusesFileNameCharacters)
+TEST(ManagerUtilSmallHelpers, IsValidExtensionNameRefusesFileNameCharacters)
 {
     const std::pair<QString, bool> cases[] = {
         {q("xml"), true}, {q("tar.gz"), true}, {q("x ml"), true}, {QString(215, u'x'), true},
@@ -62,42 +62,42 @@ TEST(ManagerUtilHelpers, IsValidExtensionNameRefusesFileNameCharacters)
         {q("a\\b"), false},
     };
     for (const auto& [text, expected] : cases)
-        EXPECT_EQ(ManagerUtilHelpers::IsValidExtensionName(text), expected) << text.toStdString();
+        EXPECT_EQ(ManagerUtil().IsValidExtensionName(text), expected) << text.toStdString();
 }
 
-TEST(ManagerUtilHelpers, SetBrowserTextSizeZoomsOnlyForSizesZeroToFour)
+TEST(ManagerUtilSmallHelpers, SetBrowserTextSizeZoomsOnlyForSizesZeroToFour)
 {
     qrx::html::HeadlessHtmlHost host;
     const int initial = host.zoomLevel();
     struct Case { int size, zoom; };
     const Case cases[] = {{0, 0}, {4, 4}, {-1, 4}, {5, 4}, {1, 1}, {1000, 1}, {3, 3}};
     for (const Case& c : cases) {
-        ManagerUtilHelpers::SetBrowserTextSize(&host, c.size);
+        ManagerUtil::SetBrowserTextSize(&host, c.size);
         EXPECT_EQ(host.zoomLevel(), c.zoom) << "size " << c.size << ", started at " << initial;
     }
-    ManagerUtilHelpers::SetBrowserTextSize(nullptr, 2);
+    ManagerUtil::SetBrowserTextSize(nullptr, 2);
 }
 
-TEST(ManagerUtilHelpers, SetClipboardTextFailsQuietlyWithoutTheHelperLibrary)
+TEST(ManagerUtilSmallHelpers, SetClipboardTextFailsQuietlyWithoutTheHelperLibrary)
 {
     QTemporaryDir empty;
     ASSERT_TRUE(empty.isValid());
     HelperLibrary::SetProgramFolderForTesting(empty.path());
-    EXPECT_FALSE(ManagerUtilHelpers::SetClipboardText(q("x")));
+    EXPECT_FALSE(ManagerUtil::SetClipboardText(q("x")));
 }
 
-TEST(ManagerUtilHelpers, SetClipboardTextPutsUnicodeTextOnTheClipboard)
+TEST(ManagerUtilSmallHelpers, SetClipboardTextPutsUnicodeTextOnTheClipboard)
 {
     const QString folder = QStringLiteral(QRX_PROGRAM_DIR);
     if (!QFile::exists(folder + QStringLiteral("/libQuorixHelper.so")))
         GTEST_SKIP() << "the helper library is not built";
     HelperLibrary::SetProgramFolderForTesting(folder);
     const QString text = q("é あ ") + QString::fromUcs4(U"\U0001F600");
-    EXPECT_TRUE(ManagerUtilHelpers::SetClipboardText(text));
+    EXPECT_TRUE(ManagerUtil::SetClipboardText(text));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
 }
 
-TEST(ManagerUtilHelpers, SjisToEucConvertsBothLeadByteRanges)
+TEST(ManagerUtilSmallHelpers, SjisToEucConvertsBothLeadByteRanges)
 {
     const std::pair<int, int> cases[] = {
         {0x82A0, 0xA4A2},   // hiragana a
@@ -110,17 +110,17 @@ TEST(ManagerUtilHelpers, SjisToEucConvertsBothLeadByteRanges)
         {0xEAA4, 0xF4A6},   // last code of level 2
     };
     for (const auto& [sjis, euc] : cases)
-        EXPECT_EQ(ManagerUtilHelpers::SjisToEuc(sjis), euc) << std::hex << sjis;
+        EXPECT_EQ(ManagerUtil::SjisToEuc(sjis), euc) << std::hex << sjis;
 }
 
-TEST(ManagerUtilHelpers, JoinNonEmptySkipsTheSeparatorForAnEmptyFirstText)
+TEST(ManagerUtilSmallHelpers, JoinNonEmptySkipsTheSeparatorForAnEmptyFirstText)
 {
-    EXPECT_EQ(ManagerUtilHelpers::JoinNonEmpty(q(""), q("b"), q(", ")), q("b"));
-    EXPECT_EQ(ManagerUtilHelpers::JoinNonEmpty(q("a"), q("b"), q(", ")), q("a, b"));
-    EXPECT_EQ(ManagerUtilHelpers::JoinNonEmpty(q("a"), q(""), q(", ")), q("a, "));
+    EXPECT_EQ(ManagerUtil::JoinNonEmpty(q(""), q("b"), q(", ")), q("b"));
+    EXPECT_EQ(ManagerUtil::JoinNonEmpty(q("a"), q("b"), q(", ")), q("a, b"));
+    EXPECT_EQ(ManagerUtil::JoinNonEmpty(q("a"), q(""), q(", ")), q("a, "));
 }
 
-TEST(ManagerUtilHelpers, HtmlColoursParseAndFormat)
+TEST(ManagerUtilSmallHelpers, HtmlColoursParseAndFormat)
 {
     struct Case { const char* text; bool ok; int r, g, b; };
     const Case cases[] = {
@@ -137,19 +137,19 @@ TEST(ManagerUtilHelpers, HtmlColoursParseAndFormat)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         int r = -1, g = -1, b = -1;
-        EXPECT_EQ(ManagerUtilHelpers::ParseHtmlColor(q(c.text), r, g, b), c.ok);
+        EXPECT_EQ(ManagerUtil::ParseHtmlColor(q(c.text), r, g, b), c.ok);
         EXPECT_EQ(r, c.r);
         EXPECT_EQ(g, c.g);
         EXPECT_EQ(b, c.b);
     }
 
     QString text;
-    EXPECT_TRUE(ManagerUtilHelpers::FormatHtmlColor(text, 255, 128, 0));
+    EXPECT_TRUE(ManagerUtil::FormatHtmlColor(text, 255, 128, 0));
     EXPECT_EQ(text, q("#ff8000"));
-    EXPECT_TRUE(ManagerUtilHelpers::FormatHtmlColor(text, 10, 0, 1));
+    EXPECT_TRUE(ManagerUtil::FormatHtmlColor(text, 10, 0, 1));
     EXPECT_EQ(text, q("#0a0001"));
     // As the hexadecimal helper gives it: only the last two digits count.
-    EXPECT_TRUE(ManagerUtilHelpers::FormatHtmlColor(text, 256, 0, 0));
+    EXPECT_TRUE(ManagerUtil::FormatHtmlColor(text, 256, 0, 0));
     EXPECT_EQ(text, q("#000000"));
 }
 
@@ -169,7 +169,7 @@ std::unique_ptr<QMimeData> mime(const QStringList& files, const char* text, bool
     return data;
 }
 
-TEST(ManagerUtilHelpers, DroppedDataPrefersTheFileListAndRefusesShortcuts)
+TEST(ManagerUtilSmallHelpers, DroppedDataPrefersTheFileListAndRefusesShortcuts)
 {
     struct Case { QStringList files; const char* text; bool emptyList; bool ok; const char* out; };
     const Case cases[] = {
@@ -191,14 +191,14 @@ TEST(ManagerUtilHelpers, DroppedDataPrefersTheFileListAndRefusesShortcuts)
         SCOPED_TRACE(c.files.join(u',').toStdString() + (c.text ? c.text : "<no text>"));
         const auto data = mime(c.files, c.text, c.emptyList);
         QString out = q("untouched");
-        EXPECT_EQ(ManagerUtilHelpers::GetDroppedUrlOrText(data.get(), out), c.ok);
+        EXPECT_EQ(ManagerUtil::GetDroppedUrlOrText(data.get(), out), c.ok);
         EXPECT_EQ(out, q(c.out));
     }
     QString out = q("untouched");
-    EXPECT_FALSE(ManagerUtilHelpers::GetDroppedUrlOrText(nullptr, out));
+    EXPECT_FALSE(ManagerUtil::GetDroppedUrlOrText(nullptr, out));
 }
 
-TEST(ManagerUtilHelpers, DataObjectFileOrTextSkipsTheUrlTests)
+TEST(ManagerUtilSmallHelpers, DataObjectFileOrTextSkipsTheUrlTests)
 {
     struct Case { QStringList files; const char* text; bool emptyList; bool ok; const char* out; };
     const Case cases[] = {
@@ -211,12 +211,12 @@ TEST(ManagerUtilHelpers, DataObjectFileOrTextSkipsTheUrlTests)
     for (const Case& c : cases) {
         const auto data = mime(c.files, c.text, c.emptyList);
         QString out = q("untouched");
-        EXPECT_EQ(ManagerUtilHelpers::GetDataObjectFileOrText(data.get(), out), c.ok);
+        EXPECT_EQ(ManagerUtil::GetDataObjectFileOrText(data.get(), out), c.ok);
         EXPECT_EQ(out, q(c.out));
     }
 }
 
-TEST(ManagerUtilHelpers, ParseLongRoundsHalfToEvenAndFallsBackToTheDefault)
+TEST(ManagerUtilSmallHelpers, ParseLongRoundsHalfToEvenAndFallsBackToTheDefault)
 {
     const std::pair<const char*, int> cases[] = {
         {"12", 12}, {" 12 ", 12}, {"12.5", 12}, {"13.5", 14}, {"-2.5", -2}, {"1e3", 1000},
@@ -224,7 +224,7 @@ TEST(ManagerUtilHelpers, ParseLongRoundsHalfToEvenAndFallsBackToTheDefault)
         {"abc", -7}, {"", -7}, {"99999999999", -7}, {"2147483648", -7}, {"inf", -7}, {"nan", -7},
     };
     for (const auto& [text, expected] : cases)
-        EXPECT_EQ(ManagerUtilHelpers::ParseLong(q(text), -7), expected) << text;
+        EXPECT_EQ(ManagerUtil::ParseLong(q(text), -7), expected) << text;
 }
 
 // A keyed tree as the tree operations see it.
@@ -318,7 +318,7 @@ FakeTree sampleTree()
     return t;
 }
 
-TEST(ManagerUtilHelpers, IsNotAncestorNodeWalksUpFromTheSecondNode)
+TEST(ManagerUtilSmallHelpers, IsNotAncestorNodeWalksUpFromTheSecondNode)
 {
     const FakeTree t = sampleTree();
     const std::tuple<const char*, const char*, bool> cases[] = {
@@ -326,39 +326,39 @@ TEST(ManagerUtilHelpers, IsNotAncestorNodeWalksUpFromTheSecondNode)
         {"a11", "a", true}, {"b", "a1", true}, {"a1", "a2", true},
     };
     for (const auto& [a, b, expected] : cases)
-        EXPECT_EQ(ManagerUtilHelpers::IsNotAncestorNode(t, q(a), q(b)), expected) << a << " " << b;
+        EXPECT_EQ(ManagerUtil::IsNotAncestorNode(t, q(a), q(b)), expected) << a << " " << b;
 }
 
-TEST(ManagerUtilHelpers, MovingATreeNodeKeepsItsKeyAndChildrenInOrder)
+TEST(ManagerUtilSmallHelpers, MovingATreeNodeKeepsItsKeyAndChildrenInOrder)
 {
     FakeTree t = sampleTree();
-    EXPECT_EQ(ManagerUtilHelpers::MoveOrCopyTreeNode(t, q("a"), q("b"), q("tmp"), 3, true), q("a"));
+    EXPECT_EQ(ManagerUtil::MoveOrCopyTreeNode(t, q("a"), q("b"), q("tmp"), 3, true), q("a"));
     EXPECT_EQ(t.Dump(), q("r(root/)[a(A/img)[a1(A1/)[a11(A11/)] a2(A2/)[a21(A21/)]] b(B/)]"));
     EXPECT_FALSE(t.Exists(q("tmp")));
 
     // Moved after b, as a child of b.
     FakeTree u = sampleTree();
-    EXPECT_EQ(ManagerUtilHelpers::MoveOrCopyTreeNode(u, q("a2"), q("b"), q("tmp"), 4, true), q("a2"));
+    EXPECT_EQ(ManagerUtil::MoveOrCopyTreeNode(u, q("a2"), q("b"), q("tmp"), 4, true), q("a2"));
     EXPECT_EQ(u.Dump(), q("r(root/)[a(A/img)[a1(A1/)[a11(A11/)]] b(B/)[a2(A2/)[a21(A21/)]]]"));
 }
 
-TEST(ManagerUtilHelpers, MovingATreeNodeIntoItsOwnSubtreeChangesNothing)
+TEST(ManagerUtilSmallHelpers, MovingATreeNodeIntoItsOwnSubtreeChangesNothing)
 {
     FakeTree t = sampleTree();
     const QString before = t.Dump();
-    EXPECT_EQ(ManagerUtilHelpers::MoveOrCopyTreeNode(t, q("a"), q("a11"), q("tmp"), 4, true), QString());
-    EXPECT_EQ(ManagerUtilHelpers::MoveOrCopyTreeNode(t, q("a"), q("a"), q("tmp"), 3, true), QString());
+    EXPECT_EQ(ManagerUtil::MoveOrCopyTreeNode(t, q("a"), q("a11"), q("tmp"), 4, true), QString());
+    EXPECT_EQ(ManagerUtil::MoveOrCopyTreeNode(t, q("a"), q("a"), q("tmp"), 3, true), QString());
     // A failed add gives the source its key back.
-    EXPECT_EQ(ManagerUtilHelpers::MoveOrCopyTreeNode(t, q("a"), q("missing"), q("tmp"), 3, true), QString());
+    EXPECT_EQ(ManagerUtil::MoveOrCopyTreeNode(t, q("a"), q("missing"), q("tmp"), 3, true), QString());
     // A temporary key already in use is refused before anything changes.
-    EXPECT_EQ(ManagerUtilHelpers::MoveOrCopyTreeNode(t, q("a"), q("b"), q("b"), 3, true), QString());
+    EXPECT_EQ(ManagerUtil::MoveOrCopyTreeNode(t, q("a"), q("b"), q("b"), 3, true), QString());
     EXPECT_EQ(t.Dump(), before);
 }
 
-TEST(ManagerUtilHelpers, CopyingATreeNodeNumbersTheDescendantsFromTheSharedCounter)
+TEST(ManagerUtilSmallHelpers, CopyingATreeNodeNumbersTheDescendantsFromTheSharedCounter)
 {
     FakeTree t = sampleTree();
-    EXPECT_EQ(ManagerUtilHelpers::MoveOrCopyTreeNode(t, q("a"), q("b"), q("z"), 2, false), q("z"));
+    EXPECT_EQ(ManagerUtil::MoveOrCopyTreeNode(t, q("a"), q("b"), q("z"), 2, false), q("z"));
     const QStringList kids = t.Children(q("z"));
     ASSERT_EQ(kids.size(), 2);
     ASSERT_TRUE(kids[0].startsWith(u'z'));
@@ -372,14 +372,14 @@ TEST(ManagerUtilHelpers, CopyingATreeNodeNumbersTheDescendantsFromTheSharedCount
 
     // The counter goes on across copies: the next copy continues after n + 3.
     FakeTree u = sampleTree();
-    ManagerUtilHelpers::CopyTreeChildren(u, q("a1"), q("b"), q("k"));
+    ManagerUtil::CopyTreeChildren(u, q("a1"), q("b"), q("k"));
     EXPECT_EQ(u.Children(q("b")), QStringList{QStringLiteral("k%1").arg(n + 4)});
 }
 
-TEST(ManagerUtilHelpers, CopyingATreeNodeIntoItsOwnSubtreeEnds)
+TEST(ManagerUtilSmallHelpers, CopyingATreeNodeIntoItsOwnSubtreeEnds)
 {
     FakeTree t = sampleTree();
-    EXPECT_EQ(ManagerUtilHelpers::MoveOrCopyTreeNode(t, q("a"), q("a11"), q("c"), 4, false), q("c"));
+    EXPECT_EQ(ManagerUtil::MoveOrCopyTreeNode(t, q("a"), q("a11"), q("c"), 4, false), q("c"));
     // The copy holds the subtree as it was before the copy was added.
     const QStringList kids = t.Children(q("c"));
     ASSERT_EQ(kids.size(), 2);

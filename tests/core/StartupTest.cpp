@@ -1,5 +1,6 @@
 #include "CoreFixture.h"
 
+#include "core/CommonGeneral.h"
 #include "core/ResourceStrings.h"
 #include "core/StartupHost.h"
 
@@ -172,7 +173,16 @@ TEST_F(StartupTest, FailureMatrixShowsAtMostOneMessageAndClosesTheSplash)
 TEST_F(StartupTest, SuccessShowsTheMainWindowWithSettingsLoaded)
 {
     host.args = {QStringLiteral("a.xml"), QStringLiteral("-x")};
+    EXPECT_TRUE(GlobalModule::gNodeTypeLabel[13].isEmpty());
     ASSERT_TRUE(GlobalModule::Main(host));
+    // The node-type tables are filled before the main window loads.
+    EXPECT_EQ(GlobalModule::gNodeTypeLabel[13], QString(3, QChar(0x30FB)));
+    EXPECT_EQ(GlobalModule::gNodeDivClass[1], QStringLiteral("ndE"));
+    EXPECT_EQ(GlobalModule::gNodeLabelClass[4], QStringLiteral("ntCD"));
+    EXPECT_TRUE(GlobalModule::gAllowedChild[1][1]);
+    EXPECT_TRUE(GlobalModule::gAllowedChild[9][8]);
+    EXPECT_FALSE(GlobalModule::gAllowedChild[9][3]);
+    EXPECT_FALSE(GlobalModule::gAllowedChild[1][2]);
     EXPECT_TRUE(host.messages.isEmpty());
     EXPECT_EQ(host.windowsLoaded, 1);
     EXPECT_EQ(host.splashShown, 1);
@@ -206,8 +216,8 @@ TEST_F(StartupTest, BrowserVersionBoundaries)
         EXPECT_EQ(GlobalModule::CheckBrowserVersion(h), c.passes) << c.version;
         EXPECT_EQ(h.messages.size(), c.passes ? 0 : 1) << c.version;
     }
-    int major = 7, minor = 8;
-    GlobalModule::ParseBrowserVersion(QStringLiteral("600"), major, minor);
+    qint32 major = 7, minor = 8;
+    CommonGeneral::ParseIeVersion(QStringLiteral("600"), major, minor);
     EXPECT_EQ(major, 600);
     EXPECT_EQ(minor, 8);
 }

@@ -161,4 +161,79 @@ TEST(UrlOrFile, RelativeUrlComparesCharacterByCharacter)
     }
 }
 
+TEST(UrlOrFile, ResolveKeepsCombinesOrJoinsAndRemembersWhatItFound)
+{
+    using K = UrlOrFile::ResolvedKind;
+    struct Case
+    {
+        const char* base;
+        const char* ref;
+        bool ok;
+        K kind;
+        const char* sep;
+        const char* resolved;
+        const char* folder;
+    };
+    const Case cases[] = {
+        // References that stand on their own.
+        {"C:\\a\\b.xml", "http://h/x.dtd", true, K::ResolvedUrl, "/", "http://h/x.dtd", "C:\\a\\"},
+        {"/home/u/b.xml", "mailto:someone", true, K::ResolvedUrl, "/", "mailto:someone", "/home/u/"},
+        {"", "file:///C:/x.dtd", true, K::ResolvedUrl, "/", "file:///C:/x.dtd", ""},
+        {"/home/u/b.xml", "D:\\x\\..\\y.dtd", true, K::ResolvedPath, "\\", "D:\\y.dtd", "/home/u/"},
+        {"http://h/a/b.html", "\\\\srv\\share\\x.dtd", true, K::ResolvedPath, "\\", "\\\\srv\\share\\x.dtd", "http://h/a/"},
+        {"C:\\a\\b.xml", "/etc/x/../y.dtd", true, K::ResolvedPath, "/", "/etc/y.dtd", "C:\\a\\"},
+        {"relative\\b.xml", "/x.dtd", true, K::ResolvedPath, "/", "/x.dtd", ""},
+        // A relative reference against a URL base.
+        {"http://h/a/b.html?q=/x#f", "../c.png", true, K::ResolvedCombined, "/", "http://h/c.png", "http://h/a/"},
+        {"file:///C:/a/b.html", "c.png", true, K::ResolvedCombined, "/", "file:///C:/a/c.png", "file:///C:/a/"},
+        {"file:///home/u/b.html", "sub/c.png", true, K::ResolvedCombined, "/", "file:///home/u/sub/c.png", "file:///home/u/"},
+        // Windows-form bases: drive, UNC, forward slashes, root-relative, "..".
+        {"C:\\a\\b.xml", "c.dtd", true, K::ResolvedPath, "\\", "C:\\a\\c.dtd", "C:\\a\\"},
+        {"C:\\a\\b.xml", "sub/c.dtd", true, K::ResolvedPath, "\\", "C:\\a\\sub\\c.dtd", "C:\\a\\"},
+        {"C:/a/b.xml", "..\\..\\..\\c.dtd", true, K::ResolvedPath, "\\", "C:\\c.dtd", "C:\\a\\"},
+        {"C:\\a\\b.xml", "\\top\\c.dtd", true, K::ResolvedPath, "\\", "C:\\top\\c.dtd", "C:\\a\\"},
+        {"C:\\b.xml", "c.dtd", true, K::ResolvedPath, "\\", "C:\\c.dtd", "C:\\"},
+        {"C:", "c.dtd", true, K::ResolvedPath, "\\", "C:\\c.dtd", "C:\\"},
+        {"\\\\srv\\share\\a\\b.xml", "..\\..\\..\\c.dtd", true, K::ResolvedPath, "\\", "\\\\srv\\share\\c.dtd", "\\\\srv\\share\\a\\"},
+        {"\\\\srv\\share\\a\\b.xml", "\\c.dtd", true, K::ResolvedPath, "\\", "\\\\srv\\share\\c.dtd", "\\\\srv\\share\\a\\"},
+        {"\\\\srv\\share", "c.dtd", true, K::ResolvedPath, "\\", "\\\\srv\\share\\c.dtd", "\\\\srv\\share\\"},
+        {"C:\\a\\b.xml", "", true, K::ResolvedPath, "\\", "C:\\a\\b.xml", "C:\\a\\"},
+        // A name that URL parsing would take apart is joined as it is.
+        {"C:\\a\\b.xml", "c#1 %41.dtd", true, K::ResolvedPath, "\\", "C:\\a\\c#1 %41.dtd", "C:\\a\\"},
+        // POSIX bases.
+        {"/home/u/b.xml", "c.dtd", true, K::ResolvedPath, "/", "/home/u/c.dtd", "/home/u/"},
+        {"/home/u/b.xml", "../../../../c.dtd", true, K::ResolvedPath, "/", "/c.dtd", "/home/u/"},
+        {"/home/u/", "./sub/./c.dtd", true, K::ResolvedPath, "/", "/home/u/sub/c.dtd", "/home/u/"},
+        {"/b.xml", "c #1.dtd", true, K::ResolvedPath, "/", "/c #1.dtd", "/"},
+        {"/home/u/b.xml", "", true, K::ResolvedPath, "/", "/home/u/b.xml", "/home/u/"},
+        // A backslash is part of a POSIX name, and ".." still climbs.
+        {"/home/u/b.xml", "../x\\y.dtd", true, K::ResolvedPath, "/", "/home/x\\y.dtd", "/home/u/"},
+        // Nothing to resolve against.
+        {"relative\\b.xml", "c.dtd", false, K::ResolvedNone, "", "", ""},
+        {"b.xml", "c.dtd", false, K::ResolvedNone, "", "", ""},
+        {"", "c.dtd", false, K::ResolvedNone, "", "", ""},
+        {"\\a\\b.xml", "c.dtd", false, K::ResolvedNone, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.base) + " + " + c.ref);
+        UrlOrFile u;
+        EXPECT_EQ(u.Resolve(q(c.base), q(c.ref)), c.ok);
+        EXPECT_EQ(u.Kind(), c.kind);
+        EXPECT_EQ(u.Separator(), q(c.sep));
+        EXPECT_EQ(u.Resolved(), q(c.resolved));
+        EXPECT_EQ(u.BaseFolder(), q(c.folder));
+    }
+}
+
+TEST(UrlOrFile, ResolveForgetsTheLastOutcomeWhenItFails)
+{
+    UrlOrFile u;
+    ASSERT_TRUE(u.Resolve(q("/home/u/b.xml"), q("c.dtd")));
+    EXPECT_FALSE(u.Resolve(q("b.xml"), q("c.dtd")));
+    EXPECT_EQ(u.Kind(), UrlOrFile::ResolvedNone);
+    EXPECT_TRUE(u.Resolved().isEmpty());
+    EXPECT_TRUE(u.BaseFolder().isEmpty());
+    EXPECT_TRUE(u.Separator().isEmpty());
+}
+
 } // namespace

@@ -109,6 +109,91 @@ public:
                            DomDocument& document, DomNode& newDeclaration, bool& hadOld,
                            DomNode& oldDeclaration);
 
+    // --- names and namespaces (document/XmlToolsNames.cpp) --------------------
+    // Scope comes from the specified declaration attributes ("xmlns",
+    // "xmlns:" + prefix) on a node and its element ancestors, innermost first;
+    // a node's own namespace URI is only the fallback.
+
+    // The parts of the last analysed name (AnalyzeName, CheckAttributeName).
+    // Callers read them right after the call and may set the first two.
+    QString NodeNamePrefix;
+    QString NodeNameBase;
+    bool AttributeIsGlobal = false;
+    bool AttributeIsXml = false;
+    bool AttributeIsXmlns = false;
+    bool NameSpaceMustBeDeclared = false;
+    QString NodeNameSpaceUri;
+    DomAttribute XmlAttributeInConflict;
+
+    // The question for the namespace of an undeclared element prefix: (title,
+    // prompt) to the answer, "" when cancelled. The window layer installs a
+    // modal input box; without one nobody is asked.
+    using NamespacePrompt = std::function<QString(const QString& title, const QString& prompt)>;
+    void SetNamespacePrompt(NamespacePrompt prompt);
+
+    // The text before the first colon; the rest goes to localName.
+    static QString SplitQualifiedName(const QString& name, QString& localName);
+    static void GetXmlnsAttributeName(const QString& prefix, QString& declarationName, bool& isDefault);
+    // Never throw: a DOM error during the walk counts as not found.
+    static bool LookupNamespaceUri(const DomNode& node, const QString& prefix, QString& uri);
+    static bool GetInheritedAttribute(const DomNode& node, const QString& name, QString& value);
+    // A prefix that a declaration binds to the URI and that is not redeclared
+    // to another URI between the declaration and the node.
+    static bool LookupPrefix(const DomNode& node, QString& prefix, const QString& namespaceUri);
+    // Both return NameSpaceMustBeDeclared.
+    bool AnalyzeName(const QString& qualifiedName);
+    bool ClassifyNamePrefix();
+    // Drops from parsed markup the prefixed declarations that the target's
+    // scope already makes with the same URI.
+    bool RemoveRedundantNamespaceDecls(DomNode node, const DomElement& target);
+    bool RemoveRedundantDeclsOfElement(DomElement element, const DomElement& target);
+    DomElement CreateElementNs(const QString& qualifiedName, const QString& namespaceUri,
+                               bool writeDeclaration);
+    DomElement CreateElementFromParts(const QString& prefix, const QString& localName,
+                                      const QString& namespaceUri);
+    DomElement CreateElementInScope(const DomNode& context, const QString& qualifiedName, bool mayAsk);
+    DomAttribute CreateAttribute(const QString& name, const QString& namespaceUri, bool inNamespace);
+    DomAttribute CreateAttributeNs(const QString& qualifiedName, const QString& namespaceUri,
+                                   const DomElement& context);
+    DomAttribute CreateAttributeFromParts(const QString& prefix, const QString& localName,
+                                          const QString& namespaceUri);
+    // `edited` is the attribute being renamed, or null for a new one.
+    bool CheckAttributeName(const DomElement& element, const QString& qualifiedName,
+                            const DomAttribute& edited);
+
+    // --- element rebuild for namespace changes (document/XmlToolsRebuild.cpp) --
+    // A rebuild builds a new element N detached, then swaps it in for the old
+    // element E as the last step: on success `element` refers to E (out of the
+    // tree) and `newElement` to N; on failure the document is as it was.
+    // `r` is the element being rebuilt and `s` its replacement: lookups that
+    // reach r read s's attributes instead.
+    bool GetInheritedAttributeInRebuild(const DomNode& node, const QString& name, QString& value,
+                                        const DomElement& r, const DomElement& s);
+    bool RebuildContent(const DomElement& source, DomElement target, bool copyAttributes,
+                        bool copyChildren);
+    bool RebuildContentScoped(const DomElement& source, DomElement target, bool copyAttributes,
+                              bool copyChildren, const DomElement& r, const DomElement& s);
+    bool RenameElement(DomElement& element, const QString& newName, DomElement& newElement);
+    bool RemoveAttributeNode(DomElement element, const DomAttribute& attribute);
+    bool RemoveAttributeNs(DomElement& element, const DomAttribute& attribute, DomElement& newElement,
+                           bool& inPlace);
+    bool SetAttributeNode(DomElement element, const DomAttribute& attribute);
+    bool SetAttributeValueNs(DomElement element, const QString& name, const QString& value,
+                             bool inNamespace, const QString& namespaceUri);
+    bool SetAttributeNs(DomElement& element, const DomAttribute& attribute, DomElement& newElement,
+                        bool& inPlace);
+    // Not captured: false leaves the last result alone.
+    bool ReplaceAttributeInPlace(DomElement element, const DomAttribute& oldAttribute,
+                                 const DomAttribute& newAttribute, bool& oldRemoved);
+    bool RebuildElementWithout(DomElement& element, const DomAttribute& attribute,
+                               DomElement& newElement);
+    bool RebuildElementWithDeclaration(DomElement& element, const DomAttribute& declaration,
+                                       DomElement& newElement);
+    bool ReplaceAttributeNs(DomElement& element, const DomAttribute& oldAttribute,
+                            const DomAttribute& newAttribute, DomElement& newElement,
+                            bool& oldRemovedInPlace, bool& newSetInPlace);
+    static DomNode CloneIf(const DomNode& node, bool clone, bool deep);
+
     // --- character classes (one UTF-16 unit each) and name checks ------------
     static bool IsLetter(int code);
     static bool IsCombiningChar(int code);
@@ -219,6 +304,13 @@ private:
     QString AttributeStep(const DomAttribute& attribute, int mode);
     QString IdStep(const DomElement& element);
 
+    DomElement NewElementLike(const DomElement& element, const QString& namespaceUri);
+    DomElement NewElementForRemoval(const DomElement& element, const DomAttribute& declaration);
+    void CopySpecifiedAttributes(const DomElement& source, DomElement target, const DomAttribute& skip,
+                                 const QString& skipName);
+    // Puts the replacement in the element's place; throws when it cannot.
+    void SwapIn(DomElement& element, const DomElement& replacement, DomElement& newElement);
+    NamespacePrompt m_namespacePrompt;
     bool m_succeeded = false;
     HResult m_errorNumber = 0;
     QString m_description;

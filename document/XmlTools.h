@@ -284,6 +284,33 @@ public:
                        bool writeDefault);
     void RemoveAllChildren(DomNode node);
 
+    // --- structure rules, node parts, copy and move targets (XmlToolsStructure.cpp)
+    // Whether the node, or every child of a document or fragment, may stand
+    // under the parent: the insertion table, and no second element under a
+    // document that has one.
+    static bool CanInsertNode(const DomNode& parent, const DomNode& node);
+    static bool CanInsertNodeType(const DomNode& parent, int childType);
+    // Every child of the node allowed under the parent type (no root rule).
+    static bool CanInsertChildrenUnder(int parentType, const DomNode& node);
+    // The node to select once the node is removed (mode 2 previous first,
+    // 3 the parent, other next first); null for an attribute or the document.
+    static DomNode GetNodeAfterRemoval(const DomNode& node, int mode);
+    // Part codes: 1 name, 2 namespace URI, 0 value.
+    static bool NodeTypeHasPart(int nodeType, int partCode);
+    static QString GetNodePart(const DomNode& node, int partCode);
+    static QString GetNodeCaption(const DomNode& node);
+    // Where a copy goes for copy directions 1 to 10 (the caller inserts before
+    // reference, at the end when null). Sets the success flag.
+    bool GetCopyTarget(const DomNode& node, int direction, DomNode& parent, DomNode& reference);
+    // The run to move and where it goes for move directions 1 to 12. Sets the
+    // success flag; true when a new parent and a first node were found.
+    bool GetMoveTarget(const DomNode& node, int direction, DomNode& newParent, DomNode& reference,
+                       DomNode& first, DomNode& stop);
+    void MergeDocument(const DomDocument& source, DomDocument target, bool replaceRoot, bool clone);
+    static void ClearDocument(DomDocument document);
+    // Keeps a DOM refusal that a caller caught itself in the last result.
+    void RecordDomError(const qrx::xml::DomError& error);
+
     // Number conversions of the settings helpers, exposed for their callers:
     // blanks around the text allowed, fractions rounded half to even, C locale
     // first and then the user's, no group separators. Empty when not a 32-bit

@@ -1,6 +1,7 @@
 #include "platform/xml/DomElement.h"
 
 #include "platform/xml/DomDocument.h"
+#include "platform/xml/DomFaultInjection.h"
 #include "platform/xml/NodeImpl.h"
 
 namespace qrx::xml {
@@ -51,6 +52,7 @@ DomAttribute DomElement::setAttributeNode(const DomAttribute& attr)
     NodeImpl* e = checked();
     if (!attr.impl())
         throw DomError(hr::E_INVALIDARG, QStringLiteral("No attribute was given."));
+    DomFaultInjection::Check();
     DomNode keep = attr;
     return DomAttribute(detail::setAttributeNode(e, attr.impl()));
 }
@@ -60,6 +62,7 @@ DomAttribute DomElement::removeAttributeNode(const DomAttribute& attr)
     NodeImpl* e = checked();
     if (!attr.impl())
         throw DomError(hr::E_INVALIDARG, QStringLiteral("No attribute was given."));
+    DomFaultInjection::Check();
     DomNode keep = attr;
     return DomAttribute(detail::removeAttributeNode(e, attr.impl()));
 }

@@ -1,6 +1,7 @@
 #include "platform/xml/DomNode.h"
 
 #include "platform/xml/DomDocument.h"
+#include "platform/xml/DomFaultInjection.h"
 #include "platform/xml/NodeImpl.h"
 #include "platform/xml/Serializer.h"
 #include "platform/xml/Xslt.h"
@@ -94,6 +95,7 @@ QString DomNode::nodeValue() const { return hasNodeValue() ? d->value : QString(
 void DomNode::setNodeValue(const QString& value)
 {
     NodeImpl* n = checked();
+    DomFaultInjection::Check();
     if (!hasNodeValue())
         throw DomError(hr::E_FAIL, QStringLiteral("This node type has no value."));
     if (n->readOnly())
@@ -225,6 +227,7 @@ DomNode DomNode::insertBefore(const DomNode& newChild, const DomNode& ref)
     NodeImpl* p = checked();
     if (!newChild.d)
         throw DomError(hr::E_INVALIDARG, QStringLiteral("No node was given to insert."));
+    DomFaultInjection::Check();
     DomNode keep = newChild; // the node may change documents; keep it alive meanwhile
     return DomNode(detail::insertBefore(p, newChild.d, ref.d));
 }
@@ -236,6 +239,7 @@ DomNode DomNode::replaceChild(const DomNode& newChild, const DomNode& oldChild)
     NodeImpl* p = checked();
     if (!newChild.d || !oldChild.d)
         throw DomError(hr::E_INVALIDARG, QStringLiteral("No node was given."));
+    DomFaultInjection::Check();
     DomNode keep = newChild;
     return DomNode(detail::replaceChild(p, newChild.d, oldChild.d));
 }
@@ -245,6 +249,7 @@ DomNode DomNode::removeChild(const DomNode& oldChild)
     NodeImpl* p = checked();
     if (!oldChild.d)
         throw DomError(hr::E_INVALIDARG, QStringLiteral("No node was given to remove."));
+    DomFaultInjection::Check();
     DomNode keep = oldChild;
     return DomNode(detail::removeChild(p, oldChild.d));
 }

@@ -1,0 +1,69 @@
+#include "document/CmdMoveNode.h"
+
+#include "document/XmlTools.h"
+
+using qrx::xml::DomError;
+
+void CmdMoveNode::SetNewParent(const DomNode& node)
+{
+    if (m_reference.isNull() || m_reference.parentNode() == node)
+        m_newParent = node;
+}
+
+void CmdMoveNode::SetReferenceNode(const DomNode& node)
+{
+    if (m_newParent.isNull() || (node && node.parentNode() == m_newParent))
+        m_reference = node;
+}
+
+bool CmdMoveNode::Execute()
+{
+    if (m_newParent.isNull())
+        return false;
+    const DomNode oldParent = m_first ? m_first.parentNode() : DomNode();
+    DomNode firstMoved;
+    qint32 count = 0;
+    TreeEdit edit = BeginEdit();
+    DomNode node = m_first;
+    while (node && node != m_stop) {
+        const DomNode next = node.nextSibling();
+        DomNode moved;
+        try {
+            moved = edit.InsertBefore(m_newParent, node, m_reference);
+        } catch (const DomError& e) {
+            Tools().RecordDomError(e);
+            return edit.Fail();
+        }
+        ++count;
+        if (firstMoved.isNull())
+            firstMoved = moved;
+        edit.NotifyNodeRemoved(node, oldParent);
+        edit.NotifyNodeInserted(node, m_newParent, m_reference);
+        node = next;
+    }
+    m_oldParent = oldParent;
+    m_firstMoved = firstMoved;
+    m_count = count;
+    return edit.Commit();
+}
+
+bool CmdMoveNode::Undo()
+{
+    if (m_newParent.isNull())
+        return false;
+    TreeEdit edit = BeginEdit();
+    DomNode node = m_firstMoved;
+    for (qint32 i = 0; i < m_count && node; ++i) {
+        const DomNode next = node.nextSibling();
+        try {
+            edit.InsertBefore(m_oldParent, node, m_stop);
+        } catch (const DomError& e) {
+            Tools().RecordDomError(e);
+            return edit.Fail();
+        }
+        edit.NotifyNodeRemoved(node, m_newParent);
+        edit.NotifyNodeInserted(node, m_oldParent, m_stop);
+        node = next;
+    }
+    return edit.Commit();
+}

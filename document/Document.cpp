@@ -1,0 +1,450 @@
+#include "document/Document.h"
+
+#include "document/CommandInterface.h"
+#include "document/DocumentGlobals.h"
+#include "document/DocumentViewServices.h"
+#include "document/DocumentWindowServices.h"
+#include "document/Documents.h"
+#include "document/HtmlCompatibleWriter.h"
+#include "document/XmlTools.h"
+
+#include "core/GlobalModule.h"
+#include "core/ManagerUtil.h"
+#include "platform/fs/Fso.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+using qrx::xml::DomError;
+
+namespace {
+
+qint32 OptionLong(const char* key, qint32 fallback = 0)
+{
+    const auto& options = GlobalModule::gOptions;
+    return options ? options->Long(QString::fromLatin1(key), fallback) : fallback;
+}
+
+bool OptionBoolean(const char* key)
+{
+    const auto& options = GlobalModule::gOptions;
+    return options ? options->Boolean(QString::fromLatin1(key), false) : false;
+}
+
+Manager* Controller() { return GlobalModule::gManager.get(); }
+
+void ClearStatus()
+{
+    if (Manager* m = Controller())
+        m->ClearStatus();
+}
+
+void SetStatus(bool ok, qint32 code, const QString& message)
+{
+    if (Manager* m = Controller()) {
+        m->SetStatusOk(ok);
+        m->SetStatusCode(code);
+        m->SetStatusMessage(message);
+    }
+}
+
+bool IsHtmlFileName(const QString& path)
+{
+    const QString ext = Fso::GetExtensionName(path);
+    return ext.compare(QLatin1String("htm"), Qt::CaseInsensitive) == 0
+        || ext.compare(QLatin1String("html"), Qt::CaseInsensitive) == 0;
+}
+
+// The error number of a failed system call, as the DOM layer numbers them.
+qint32 SystemErrorNumber(int error)
+{
+    return qint32(0x80070000u | (quint32(error) & 0xFFFFu));
+}
+
+} // namespace
+
+Document::Document()
+{
+    m_dom = DocumentGlobals::Tools().CreateDomDocument(false, false, false);
+}
+
+Document::~Document() = default;
+
+// ---- loading and creating ---------------------------------------------------
+
+bool Document::OpenFile(const QString& path)
+{
+    m_filePath = Fso::GetAbsolutePathName(path);
+    const qint32 retryMode = OptionLong("modifyDoctypeSystemId") != 0 ? 2 : 1;
+    if (!DocumentGlobals::Tools().LoadDocument(m_filePath, m_dom, OptionBoolean("resolveExternals"),
+                                               OptionBoolean("validateOnParse"),
+                                               OptionBoolean("preserveWhiteSpace"), retryMode))
+        return false;
+    m_title = m_filePath;
+    if (OptionBoolean("replaceEntity")) {
+        DocumentGlobals::Tools().ExpandEntityReferences(m_dom);
+        m_unchanged = false;
+        m_savedToFile = false;
+    } else {
+        m_unchanged = true;
+        m_savedToFile = true;
+    }
+    return true;
+}
+
+bool Document::OpenTemplate(const QString& path)
+{
+    const QString absolute = Fso::GetAbsolutePathName(path);
+    const bool ok = DocumentGlobals::Tools().LoadDocument(absolute, m_dom, false, false,
+                                                          OptionBoolean("preserveWhiteSpace"), 3);
+    m_unchanged = true;
+    m_savedToFile = false;
+    return ok;
+}
+
+bool Document::CreateNew(const QString& version, const QString& encoding, const QString& standalone,
+                         const QString& rootName, bool withDocumentType, bool publicForm,
+                         const QString& publicId, const QString& systemId)
+{
+    XmlTools& tools = DocumentGlobals::Tools();
+    qrx::xml::DomDocument dom;
+    if (withDocumentType) {
+        dom = tools.CreateDocumentWithDoctype(version, encoding, standalone, rootName, publicForm,
+                                              publicId, systemId, QString());
+    } else {
+        dom = tools.CreateDocumentWithDeclaration(version, encoding, standalone);
+        if (dom) {
+            try {
+                dom.appendChild(dom.createElement(rootName));
+            } catch (const DomError& e) {
+                tools.RecordDomError(e);
+                return false;
+            }
+        }
+    }
+    if (dom.isNull())
+        return false;
+    m_dom = dom;
+    return true;
+}
+
+// ---- flags, path and title -------------------------------------------------
+
+void Document::MarkModified()
+{
+    m_unchanged = false;
+    m_savedToFile = false;
+}
+
+void Document::UpdateTitle(qint32 mode)
+{
+    if (HasFilePath())
+        m_title = mode == 1 ? Fso::GetBaseName(m_filePath) : m_filePath;
+    RefreshCaptions();
+}
+
+QString Document::DisplayName() const { return HasFilePath() ? m_filePath : m_title; }
+
+QString Document::Url() const { return m_dom ? m_dom.url() : QString(); }
+
+bool Document::IsSavedFileUnchanged() const { return HasFilePath() && m_unchanged; }
+
+// ---- saving -------------------------------------------------------------------
+
+QString Document::BackupPath(const QString& path)
+{
+    const QString ext = Fso::GetExtensionName(path);
+    if (ext.isEmpty())
+        return path + QStringLiteral(".bak");
+    return path.left(path.size() - ext.size()) + QStringLiteral("bak");
+}
+
+bool Document::Save()
+{
+    ClearStatus();
+    if (m_filePath.isEmpty())
+        return false;
+    if (OptionLong("XmlSaveBackup") != 0 && Fso::FileExists(m_filePath)) {
+        // Best effort: a backup that cannot be made does not stop the save.
+        Fso::CopyFile(m_filePath, BackupPath(m_filePath), true);
+    }
+    return WriteFile(m_filePath);
+}
+
+bool Document::SaveAs(const QString& path)
+{
+    ClearStatus();
+    const QString absolute = Fso::GetAbsolutePathName(path);
+    const Documents& list = m_list ? *m_list : DocumentGlobals::DocumentList();
+    // This document counts too, also when it is not in the list.
+    if (list.IsPathOpen(absolute) || ManagerUtil::EqualsIgnoreCase(m_filePath, absolute))
+        return false;
+    if (!WriteFile(absolute))
+        return false;
+    m_filePath = absolute;
+    return true;
+}
+
+bool Document::WriteFile(const QString& path)
+{
+    const bool html = OptionLong("XmlSaveHtmlCompatibility") != 0 && IsHtmlFileName(path)
+        && DocumentGlobals::gHtmlWriter != nullptr;
+    if (!WriteAtomically(path, html))
+        return false;
+    ClearStatus();
+    m_unchanged = true;
+    m_savedToFile = true;
+    return true;
+}
+
+// The text goes to a new file beside the target, which then takes the
+// target's place in one rename: readers see the old file or the new one,
+// never a part. A link is followed so that the file it names is replaced.
+bool Document::WriteAtomically(const QString& path, bool htmlCompatible)
+{
+    QString target = path;
+    QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString resolved = info.canonicalFilePath();
+        target = resolved.isEmpty() ? info.symLinkTarget() : resolved;
+        info = QFileInfo(target);
+    }
+    const QString folder = info.absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        SetStatus(false, qrx::xml::hr::PathNotFound,
+                  QStringLiteral("The folder does not exist: ") + QDir::toNativeSeparators(folder));
+        return false;
+    }
+
+    QString temporary;
+    {
+        QTemporaryFile file(QDir(folder).filePath(QStringLiteral(".") + info.fileName()
+                                                   + QStringLiteral(".XXXXXX")));
+        file.setAutoRemove(false);
+        if (!file.open()) {
+            SetStatus(false, qrx::xml::hr::AccessDenied,
+                      QStringLiteral("Cannot create a file in ") + QDir::toNativeSeparators(folder)
+                          + QStringLiteral(": ") + file.errorString());
+            return false;
+        }
+        temporary = file.fileName();
+    }
+
+    bool written = false;
+    if (htmlCompatible) {
+        HtmlCompatibleWriter* writer = DocumentGlobals::gHtmlWriter;
+        written = writer->SaveHtmlCompatible(m_dom, temporary);
+        if (!written)
+            SetStatus(writer->SaveStatus(), writer->SaveErrorNumber(), writer->SaveErrorDescription());
+    } else {
+        XmlTools& tools = DocumentGlobals::Tools();
+        written = tools.SaveDocument(m_dom, temporary);
+        if (!written)
+            SetStatus(tools.LastSucceeded(), tools.LastErrorNumber(), tools.LastErrorDescription());
+    }
+    if (!written) {
+        QFile::remove(temporary);
+        return false;
+    }
+
+    const QByteArray from = QFile::encodeName(temporary);
+    const QByteArray to = QFile::encodeName(target);
+    struct stat old;
+    if (::stat(to.constData(), &old) == 0) {
+        ::chmod(from.constData(), old.st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::chmod(from.constData(), 0666 & ~mask);
+    }
+    if (std::rename(from.constData(), to.constData()) != 0) {
+        const int error = errno;
+        QFile::remove(temporary);
+        SetStatus(false, SystemErrorNumber(error),
+                  QStringLiteral("Cannot replace ") + QDir::toNativeSeparators(target)
+                      + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)));
+        return false;
+    }
+    return true;
+}
+
+// ---- views ----------------------------------------------------------------------
+
+void Document::AddView(DocumentViewServices* view)
+{
+    if (!view || m_views.contains(view))
+        return;
+    static qint32 fallbackCounter = 0;
+    view->Id = DocumentGlobals::gFrmMain ? DocumentGlobals::gFrmMain->NextViewId()
+                                         : QStringLiteral("v") + QString::number(++fallbackCounter);
+    m_views.append(view);
+    RefreshCaptions();
+}
+
+void Document::RemoveView(DocumentViewServices* view)
+{
+    if (!view)
+        return;
+    // The list and the view may hold the last references; stay alive to the end.
+    const std::shared_ptr<Document> keep = weak_from_this().lock();
+    for (qint32 i = 0; i < m_views.size(); ++i) {
+        if (m_views[i]->Id == view->Id) {
+            m_views.removeAt(i);
+            break;
+        }
+    }
+    if (m_views.isEmpty() && m_list)
+        m_list->Remove(this);
+    RefreshCaptions();
+}
+
+qint32 Document::ViewIndex(const DocumentViewServices* view) const
+{
+    const qint32 i = qint32(m_views.indexOf(const_cast<DocumentViewServices*>(view)));
+    return i + 1;
+}
+
+void Document::RefreshCaptions()
+{
+    const auto views = m_views;
+    for (DocumentViewServices* v : views)
+        v->RefreshCaption();
+}
+
+// ---- commands and undo -------------------------------------------------------
+
+void Document::UpdateUndoRedoState()
+{
+    if (DocumentGlobals::gFrmMain)
+        DocumentGlobals::gFrmMain->UpdateUndoRedoState();
+}
+
+bool Document::ExecuteCommand(const CommandPtr& command)
+{
+    if (!command)
+        return false;
+    command->SetEventListener(this);
+    bool result = false;
+    try {
+        result = command->Execute();
+    } catch (...) {
+        UpdateUndoRedoState();
+        throw;
+    }
+    if (result) {
+        m_undoList.resize(size_t(m_undoDepth));
+        m_undoList.push_back(command);
+        m_unchanged = false;
+        m_savedToFile = false;
+        ++m_undoDepth;
+    }
+    UpdateUndoRedoState();
+    return result;
+}
+
+bool Document::Undo()
+{
+    bool result = false;
+    if (m_undoDepth <= 0) {
+        if (Manager* m = Controller())
+            m->SetStatusMessage(m->GetUiText(10120));
+    } else {
+        result = m_undoList[size_t(m_undoDepth - 1)]->Undo();
+        if (result) {
+            m_unchanged = false;
+            m_savedToFile = false;
+            --m_undoDepth;
+        }
+    }
+    if (Manager* m = Controller())
+        m->SetStatusOk(result);
+    UpdateUndoRedoState();
+    return result;
+}
+
+bool Document::Redo()
+{
+    bool result = false;
+    if (m_undoDepth < qint32(m_undoList.size())) {
+        result = m_undoList[size_t(m_undoDepth)]->Execute();
+        if (result)
+            ++m_undoDepth;
+        m_unchanged = false;
+        m_savedToFile = false;
+    } else if (Manager* m = Controller()) {
+        m->SetStatusMessage(m->GetUiText(10121));
+    }
+    if (Manager* m = Controller())
+        m->SetStatusOk(result);
+    UpdateUndoRedoState();
+    return result;
+}
+
+void Document::ClearUndo()
+{
+    m_undoList.clear();
+    m_undoDepth = 0;
+}
+
+// ---- notifications ---------------------------------------------------------------
+// Each walks a copy of the views, so a view that detaches itself meanwhile
+// does not disturb the walk.
+
+void Document::NotifyNodeValueChanged(const DomNode& node)
+{
+    const auto views = m_views;
+    for (DocumentViewServices* v : views)
+        v->UpdateNodeValue(node);
+}
+
+void Document::NotifyNodeReplaced(const DomNode& oldNode, const DomNode& newNode,
+                                  const DomNode& parent, const DomNode& previousSibling,
+                                  const DomNode& nextSibling)
+{
+    const auto views = m_views;
+    for (DocumentViewServices* v : views)
+        v->UpdateReplacedNode(oldNode, newNode, parent, previousSibling, nextSibling);
+}
+
+void Document::NotifyNodeRemoved(const DomNode& node, const DomNode& formerParent)
+{
+    const auto views = m_views;
+    for (DocumentViewServices* v : views)
+        v->UpdateRemovedNode(node, formerParent);
+}
+
+void Document::NotifyNodeInserted(const DomNode& node, const DomNode& parent, const DomNode& reference)
+{
+    const auto views = m_views;
+    for (DocumentViewServices* v : views)
+        v->UpdateInsertedNode(node, parent, reference);
+}
+
+void Document::NotifyAttributeSet(const DomNode& attribute, const DomNode& element)
+{
+    const auto views = m_views;
+    for (DocumentViewServices* v : views)
+        v->UpdateInsertedAttribute(attribute, element);
+}
+
+void Document::NotifyChildrenChanged(const DomNode& element, const DomNode& ignored)
+{
+    const auto views = m_views;
+    for (DocumentViewServices* v : views)
+        v->UpdateChildPlaceholders(element, ignored);
+}
+
+void Document::RefreshAllViews()
+{
+    const auto views = m_views;
+    for (DocumentViewServices* v : views)
+        v->UpdateWholeDocument();
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "platform/xml/DomDocument.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class CommandInterface;
+class Documents;
+class DocumentViewServices;
+
+// One open XML document: its DOM, the file it came from, its title, two
+// saved-state flags, the windows that show it and its undo list of commands.
+// Owned jointly by the document list and its views (shared_ptr); a command
+// refers back to its document without owning it.
+class Document : public std::enable_shared_from_this<Document>
+{
+public:
+    using DomNode = qrx::xml::DomNode;
+    using CommandPtr = std::shared_ptr<CommandInterface>;
+
+    // An empty DOM with resolveExternals, validateOnParse and
+    // preserveWhiteSpace off; Unchanged true, SavedToFile false.
+    Document();
+    ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // Key in the document list ("_" + number), set by Documents::Add.
+    QString Id;
+
+    // ---- loading and creating
+    // The path is made absolute and kept even when the load fails. On
+    // success the title is the path; with the option replaceEntity on, entity
+    // references are expanded and the document counts as changed.
+    bool OpenFile(const QString& path);
+    // Loads a file as the content of an untitled document (no file path).
+    bool OpenTemplate(const QString& path);
+    // A new DOM: with a document type declaration, or with an XML declaration
+    // and an empty root element. False (nothing replaced) when it cannot be
+    // built, a root name the DOM refuses included.
+    bool CreateNew(const QString& version, const QString& encoding, const QString& standalone,
+                   const QString& rootName, bool withDocumentType, bool publicForm,
+                   const QString& publicId, const QString& systemId);
+
+    qrx::xml::DomDocument DomDocument() const { return m_dom; }
+    void SetDomDocument(const qrx::xml::DomDocument& dom) { m_dom = dom; }
+
+    // ---- flags, path and title
+    bool Unchanged() const { return m_unchanged; }
+    bool SavedToFile() const { return m_savedToFile; }
+    void MarkModified();
+    QString FilePath() const { return m_filePath; }
+    bool HasFilePath() const { return !m_filePath.isEmpty(); }
+    QString Title() const { return m_title; }
+    void SetTitle(const QString& title) { m_title = title; }
+    // Mode 1: the file name without extension; any other: the full path. A
+    // document without a file path keeps its title. Every view's caption is
+    // refreshed.
+    void UpdateTitle(qint32 mode);
+    // The file path when there is one, else the title.
+    QString DisplayName() const;
+    // The DOM's url property.
+    QString Url() const;
+    // False without a file path, else Unchanged.
+    bool IsSavedFileUnchanged() const;
+
+    // ---- saving. Failures leave their reason in the controller's status.
+    // Writes to the file path, after copying the existing file to its backup
+    // (".bak" in place of the extension) when the option XmlSaveBackup is on.
+    bool Save();
+    // Writes to a new path, which then becomes the file path. False, writing
+    // nothing, when an open document already has that path.
+    bool SaveAs(const QString& path);
+    // Writes the DOM to a path, HTML-compatibly for htm and html files when
+    // the option XmlSaveHtmlCompatibility is on. The text goes to a new file
+    // in the same folder that then replaces the old file (keeping its
+    // permissions), so a failed write never leaves a truncated file.
+    bool WriteFile(const QString& path);
+    // The backup path of a file: its extension replaced by "bak", or ".bak"
+    // added when it has none.
+    static QString BackupPath(const QString& path);
+
+    // ---- views, in the order they were attached
+    void AddView(DocumentViewServices* view);
+    void RemoveView(DocumentViewServices* view);
+    const QList<DocumentViewServices*>& Views() const { return m_views; }
+    // 1-based position of the view; 0 when it is not attached.
+    qint32 ViewIndex(const DocumentViewServices* view) const;
+
+    // ---- commands and undo. One executed command is one undo step; the undo
+    // list has no length limit. A DOM error escaping a command reaches the
+    // caller with the list, the depth and the flags as they were.
+    bool ExecuteCommand(const CommandPtr& command);
+    bool Undo();
+    bool Redo();
+    bool CanUndo() const { return m_undoDepth > 0; }
+    bool CanRedo() const { return m_undoDepth < qint32(m_undoList.size()); }
+    void ClearUndo();
+    qint32 UndoDepth() const { return m_undoDepth; }
+    const std::vector<CommandPtr>& UndoList() const { return m_undoList; }
+
+    // ---- notifications: every view, in attach order, synchronously
+    void NotifyNodeValueChanged(const DomNode& node);
+    void NotifyNodeReplaced(const DomNode& oldNode, const DomNode& newNode, const DomNode& parent,
+                            const DomNode& previousSibling, const DomNode& nextSibling);
+    void NotifyNodeRemoved(const DomNode& node, const DomNode& formerParent);
+    void NotifyNodeInserted(const DomNode& node, const DomNode& parent, const DomNode& reference);
+    void NotifyAttributeSet(const DomNode& attribute, const DomNode& element);
+    void NotifyChildrenChanged(const DomNode& element, const DomNode& ignored);
+    void RefreshAllViews();
+
+private:
+    friend class Documents;
+
+    void RefreshCaptions();
+    void UpdateUndoRedoState();
+    bool WriteAtomically(const QString& path, bool htmlCompatible);
+
+    QString m_title;
+    qrx::xml::DomDocument m_dom;
+    bool m_unchanged = true;
+    bool m_savedToFile = false;
+    QString m_filePath;
+    QList<DocumentViewServices*> m_views;
+    std::vector<CommandPtr> m_undoList;
+    qint32 m_undoDepth = 0;
+    Documents* m_list = nullptr; // the list that holds this document, if any
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/xml/DomNode.h"
+
+#include <QString>
+
+// What a document asks of each window that shows it. The document window
+// implements it; the model never sees a widget, and tests attach recording
+// fakes. Every update comes after the tree has changed, synchronously, and a
+// window that is not ready yet (its page not loaded and first rendered)
+// ignores it.
+class DocumentViewServices
+{
+public:
+    using DomNode = qrx::xml::DomNode;
+
+    virtual ~DocumentViewServices() = default;
+
+    // The key under which the document keeps this window ("v" + number); set
+    // by Document::AddView.
+    QString Id;
+
+    // Sets the caption from the document: its title alone with one view, else
+    // the title, " : " and the window's 1-based position among the views.
+    virtual void RefreshCaption() = 0;
+    // A node's value changed.
+    virtual void UpdateNodeValue(const DomNode& node) = 0;
+    // oldNode was replaced by newNode under parent. When newNode is a document
+    // fragment, its former children now stand between previousSibling and
+    // nextSibling (either may be null); otherwise both are null.
+    virtual void UpdateReplacedNode(const DomNode& oldNode, const DomNode& newNode,
+                                    const DomNode& parent, const DomNode& previousSibling,
+                                    const DomNode& nextSibling) = 0;
+    // node was taken out of formerParent.
+    virtual void UpdateRemovedNode(const DomNode& node, const DomNode& formerParent) = 0;
+    // node now stands under parent (before reference; null when appended).
+    virtual void UpdateInsertedNode(const DomNode& node, const DomNode& parent,
+                                    const DomNode& reference) = 0;
+    // An attribute node was set on element.
+    virtual void UpdateInsertedAttribute(const DomNode& attribute, const DomNode& element) = 0;
+    // After several siblings were removed: merge the placeholders among
+    // element's remaining rendered children. The second argument is unused.
+    virtual void UpdateChildPlaceholders(const DomNode& element, const DomNode& ignored) = 0;
+    // Render the whole tree again.
+    virtual void UpdateWholeDocument() = 0;
+};

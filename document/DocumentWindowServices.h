@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// What the document model asks of the main window. The main window implements
+// it; tests attach a recording fake. Without one (no window yet), view ids
+// come from a counter of the model and the refreshes do nothing.
+class DocumentWindowServices
+{
+public:
+    virtual ~DocumentWindowServices() = default;
+
+    // "v" followed by the next value of the window's running counter.
+    virtual QString NextViewId() = 0;
+    // Enables Undo and Redo from the active document window's document.
+    virtual void UpdateUndoRedoState() = 0;
+    // Refills the Transform pane's list of open documents.
+    virtual void RefreshTransformPane() = 0;
+};

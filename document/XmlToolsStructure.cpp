@@ -1,0 +1,339 @@
+// Structure rules, node parts, copy and move targets, document merge and clear.
+#include "document/XmlTools.h"
+
+#include "core/NodeTypeTables.h"
+
+using namespace qrx::xml;
+
+namespace {
+
+int TypeOf(const DomNode& node) { return int(node.nodeType()); }
+
+bool HasRoot(const DomNode& parent)
+{
+    return parent.nodeType() == DomNodeType::Document && !parent.toDocument().documentElement().isNull();
+}
+
+bool IsDocument(const DomNode& node) { return node && node.nodeType() == DomNodeType::Document; }
+
+DomNode PreviousElementSibling(const DomNode& node)
+{
+    DomNode n = node.previousSibling();
+    while (n && n.nodeType() != DomNodeType::Element)
+        n = n.previousSibling();
+    return n;
+}
+
+DomNode NextElementSibling(const DomNode& node)
+{
+    DomNode n = node.nextSibling();
+    while (n && n.nodeType() != DomNodeType::Element)
+        n = n.nextSibling();
+    return n;
+}
+
+bool IsCopiedAroundRoot(const DomNode& node)
+{
+    const DomNodeType t = node.nodeType();
+    return t == DomNodeType::Comment
+        || (t == DomNodeType::ProcessingInstruction && node.nodeName() != QLatin1String("xml"));
+}
+
+} // namespace
+
+bool XmlTools::CanInsertNode(const DomNode& parent, const DomNode& node)
+{
+    if (parent.isNull() || node.isNull())
+        return false;
+    const int p = TypeOf(parent);
+    const bool root = HasRoot(parent);
+    auto fits = [&](const DomNode& n) {
+        return NodeTypeTables::Allowed(p, TypeOf(n)) && !(root && n.nodeType() == DomNodeType::Element);
+    };
+    const DomNodeType t = node.nodeType();
+    if (t != DomNodeType::Document && t != DomNodeType::DocumentFragment)
+        return fits(node);
+    for (DomNode c = node.firstChild(); c; c = c.nextSibling()) {
+        if (!fits(c))
+            return false;
+    }
+    return true;
+}
+
+bool XmlTools::CanInsertNodeType(const DomNode& parent, int childType)
+{
+    if (parent.isNull())
+        return false;
+    return NodeTypeTables::Allowed(TypeOf(parent), childType)
+        && !(HasRoot(parent) && childType == int(DomNodeType::Element));
+}
+
+bool XmlTools::CanInsertChildrenUnder(int parentType, const DomNode& node)
+{
+    if (node.isNull())
+        return false;
+    for (DomNode c = node.firstChild(); c; c = c.nextSibling()) {
+        if (!NodeTypeTables::Allowed(parentType, TypeOf(c)))
+            return false;
+    }
+    return true;
+}
+
+XmlTools::DomNode XmlTools::GetNodeAfterRemoval(const DomNode& node, int mode)
+{
+    if (node.isNull() || node.nodeType() == DomNodeType::Attribute)
+        return {};
+    DomNode found;
+    if (mode == 2) {
+        found = node.previousSibling();
+        if (!found)
+            found = node.nextSibling();
+        if (!found)
+            found = node.parentNode();
+    } else if (mode == 3) {
+        found = node.parentNode();
+    } else {
+        found = node.nextSibling();
+        if (!found)
+            found = node.previousSibling();
+        if (!found)
+            found = node.parentNode();
+    }
+    if (found.isNull() || IsDocument(found))
+        return {};
+    return found;
+}
+
+bool XmlTools::NodeTypeHasPart(int nodeType, int partCode)
+{
+    switch (DomNodeType(nodeType)) {
+    case DomNodeType::Element:
+        return partCode > 0;
+    case DomNodeType::Attribute:
+        return true;
+    case DomNodeType::Text:
+    case DomNodeType::CDataSection:
+    case DomNodeType::Comment:
+        return partCode == 0;
+    case DomNodeType::EntityReference:
+    case DomNodeType::Entity:
+        return partCode == 1;
+    case DomNodeType::ProcessingInstruction:
+        return partCode < 2;
+    default:
+        return false;
+    }
+}
+
+QString XmlTools::GetNodePart(const DomNode& node, int partCode)
+{
+    if (node.isNull() || !NodeTypeHasPart(TypeOf(node), partCode))
+        return QString();
+    if (partCode == 1)
+        return node.nodeName();
+    if (partCode == 2)
+        return node.namespaceURI();
+    return node.nodeValue();
+}
+
+QString XmlTools::GetNodeCaption(const DomNode& node)
+{
+    if (node.isNull())
+        return QString();
+    switch (node.nodeType()) {
+    case DomNodeType::Element:
+    case DomNodeType::EntityReference:
+    case DomNodeType::Entity:
+    case DomNodeType::DocumentType:
+        return node.nodeName();
+    case DomNodeType::Attribute:
+        return node.nodeName() + QLatin1Char('=') + node.nodeValue();
+    case DomNodeType::Text:
+    case DomNodeType::CDataSection:
+    case DomNodeType::Comment:
+        return node.nodeValue();
+    case DomNodeType::ProcessingInstruction:
+        return node.nodeName() + QLatin1Char(' ') + node.nodeValue();
+    case DomNodeType::Document: {
+        const DomElement root = node.toDocument().documentElement();
+        return root ? root.nodeName() : QString();
+    }
+    case DomNodeType::DocumentFragment: {
+        int count = 0;
+        for (DomNode c = node.firstChild(); c; c = c.nextSibling())
+            ++count;
+        return QString::number(count) + QStringLiteral(" node(s)");
+    }
+    default:
+        return QString();
+    }
+}
+
+bool XmlTools::GetCopyTarget(const DomNode& node, int direction, DomNode& parent, DomNode& reference)
+{
+    m_succeeded = true;
+    if (node.isNull())
+        return false;
+    const DomNode up = node.parentNode();
+    switch (direction) {
+    case 1:
+    case 2: {
+        const DomNode sibling = PreviousElementSibling(node);
+        if (!sibling)
+            return false;
+        parent = sibling;
+        reference = direction == 2 ? sibling.firstChild() : DomNode();
+        return true;
+    }
+    case 9:
+    case 10: {
+        const DomNode sibling = NextElementSibling(node);
+        if (!sibling)
+            return false;
+        parent = sibling;
+        reference = direction == 10 ? sibling.firstChild() : DomNode();
+        return true;
+    }
+    case 3:
+    case 5:
+    case 6:
+        if (!up)
+            return false;
+        parent = up;
+        reference = direction == 3 ? node : direction == 5 ? up.firstChild() : DomNode();
+        return true;
+    case 7:
+    case 8:
+        if (!up || IsDocument(up))
+            return false;
+        parent = up.parentNode();
+        reference = direction == 7 ? up : up.nextSibling();
+        return true;
+    default: // 4 and anything outside 1 to 10: after the node
+        if (!up)
+            return false;
+        parent = up;
+        reference = node.nextSibling();
+        return true;
+    }
+}
+
+bool XmlTools::GetMoveTarget(const DomNode& node, int direction, DomNode& newParent,
+                             DomNode& reference, DomNode& first, DomNode& stop)
+{
+    m_succeeded = true;
+    if (node.isNull())
+        return false;
+    const DomNode up = node.parentNode();
+    DomNode parent;
+    switch (direction) {
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+        parent = up;
+        first = node;
+        stop = node.nextSibling();
+        if (direction == 3)
+            reference = node.previousSibling();
+        else if (direction == 4)
+            reference = node.nextSibling() ? node.nextSibling().nextSibling() : DomNode();
+        else if (direction == 5)
+            reference = up ? up.firstChild() : DomNode();
+        else
+            reference = DomNode();
+        break;
+    case 7:
+    case 8:
+        first = node;
+        stop = node.nextSibling();
+        if (!up)
+            break;
+        reference = direction == 7 ? up : up.nextSibling();
+        if (!IsDocument(up))
+            parent = up.parentNode();
+        break;
+    case 9:
+    case 10: {
+        const DomNode sibling = NextElementSibling(node);
+        first = node;
+        stop = sibling;
+        if (!sibling)
+            break;
+        parent = sibling;
+        reference = direction == 10 ? sibling.firstChild() : DomNode();
+        break;
+    }
+    case 11:
+    case 12: {
+        first = node;
+        stop = node.nextSibling();
+        if (!up || IsDocument(up))
+            break;
+        const DomNode target = direction == 11 ? PreviousElementSibling(up) : NextElementSibling(up);
+        if (!target)
+            break;
+        parent = target;
+        reference = direction == 12 ? target.firstChild() : DomNode();
+        break;
+    }
+    default: { // 1, 2 and anything outside 2 to 12
+        const DomNode sibling = PreviousElementSibling(node);
+        stop = node.nextSibling();
+        if (!sibling)
+            break;
+        first = sibling.nextSibling();
+        parent = sibling;
+        reference = direction == 2 ? sibling.firstChild() : DomNode();
+        break;
+    }
+    }
+    newParent = parent;
+    return !newParent.isNull() && !first.isNull();
+}
+
+void XmlTools::MergeDocument(const DomDocument& source, DomDocument target, bool replaceRoot, bool clone)
+{
+    if (source.isNull() || target.isNull())
+        return;
+    DomElement targetRoot = target.documentElement();
+    if (replaceRoot && targetRoot) {
+        target.removeChild(targetRoot);
+        targetRoot = DomElement();
+    }
+    const DomElement sourceRoot = source.documentElement();
+    DomNode child = source.firstChild();
+    for (; child && child != sourceRoot; child = child.nextSibling()) {
+        if (!IsCopiedAroundRoot(child))
+            continue;
+        target.insertBefore(child.cloneNode(true), targetRoot);
+    }
+    if (sourceRoot) {
+        if (replaceRoot) {
+            target.appendChild(sourceRoot.cloneNode(true));
+        } else if (targetRoot) {
+            CopyAttributes(sourceRoot, targetRoot, false, true, false);
+            DomNode c = sourceRoot.firstChild();
+            while (c) {
+                const DomNode next = c.nextSibling();
+                targetRoot.appendChild(clone ? c.cloneNode(true) : c);
+                c = next;
+            }
+        }
+        for (child = sourceRoot.nextSibling(); child; child = child.nextSibling()) {
+            if (IsCopiedAroundRoot(child))
+                target.appendChild(child.cloneNode(true));
+        }
+    }
+}
+
+void XmlTools::ClearDocument(DomDocument document)
+{
+    if (document.isNull())
+        return;
+    document.loadXML(QStringLiteral("<a/>"));
+    if (DomElement a = document.documentElement())
+        document.removeChild(a);
+}
+
+void XmlTools::RecordDomError(const DomError& error) { CaptureError(error.hresult(), error.description()); }

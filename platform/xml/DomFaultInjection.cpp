@@ -1,0 +1,30 @@
+#include "platform/xml/DomFaultInjection.h"
+
+#include "platform/xml/DomError.h"
+
+namespace qrx::xml {
+
+void DomFaultInjection::Arm(int k)
+{
+    s_armed = true;
+    s_fired = false;
+    s_count = 0;
+    s_failAt = k;
+}
+
+void DomFaultInjection::Disarm()
+{
+    s_armed = false;
+    s_failAt = 0;
+}
+
+void DomFaultInjection::Step()
+{
+    ++s_count;
+    if (s_count == s_failAt) {
+        s_fired = true;
+        throw DomError(hr::E_FAIL, QStringLiteral("Injected failure of a tree change."));
+    }
+}
+
+} // namespace qrx::xml

@@ -1,0 +1,38 @@
+#pragma once
+
+namespace qrx::xml {
+
+// Test-only seam: makes one chosen tree change of the DOM fail as a refusal
+// would (DomError E_FAIL, nothing changed), so that callers' roll-back paths
+// can be exercised at every step. Counts the tree changes (insert, replace,
+// remove, value and attribute-node changes) while armed. Off by default, and
+// then costs one test of a flag per change.
+class DomFaultInjection
+{
+public:
+    // Starts counting; the k-th change from now fails once (k < 1: none fails).
+    static void Arm(int k);
+    // Stops counting and failing.
+    static void Disarm();
+    // Changes counted since the last Arm.
+    static int Count() { return s_count; }
+    // Whether the armed failure has happened.
+    static bool Fired() { return s_fired; }
+
+    // Called by the tree changes before they change anything.
+    static void Check()
+    {
+        if (s_armed)
+            Step();
+    }
+
+private:
+    static void Step();
+
+    static inline bool s_armed = false;
+    static inline bool s_fired = false;
+    static inline int s_count = 0;
+    static inline int s_failAt = 0;
+};
+
+} // namespace qrx::xml

@@ -3,17 +3,17 @@
 
 #include "helperlib/CfHtml.h"
 #include "helperlib/Export.h"
-#include "helperlib/HelperHtmlDialog.h"
 #include "helperlib/HelperUtf8.h"
 #include "helperlib/QuorixHelperApi.h"
+#include "platform/htmlview/HtmlDialog.h"
+#include "platform/htmlview/WebBrowserControl.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QMetaMethod>
-#include <QMetaObject>
 #include <QMimeData>
+#include <QUrl>
 
 #include <cstring>
 
@@ -63,37 +63,15 @@ QStringList nameFilters(const QString& filter)
     return out;
 }
 
-bool invokeCharset(QObject* doc, QString* name)
+// The page whose character set is asked for: the browser control, handed over
+// as its QObject. Checked by class name, since this library has its own copy
+// of the class and its meta-object.
+qrx::html::WebBrowserControl* browserControl(void* document)
 {
-    const QMetaObject* mo = doc->metaObject();
-    if (mo->indexOfMethod("pageCharset()") >= 0)
-        return QMetaObject::invokeMethod(doc, "pageCharset", Qt::DirectConnection,
-                                         Q_RETURN_ARG(QString, *name));
-    const int p = mo->indexOfProperty("charset");
-    if (p < 0)
-        return false;
-    const QVariant v = mo->property(p).read(doc);
-    if (!v.isValid())
-        return false;
-    *name = v.toString();
-    return true;
-}
-
-bool invokeSetCharset(QObject* doc, const QString& name)
-{
-    const QMetaObject* mo = doc->metaObject();
-    const int m = mo->indexOfMethod("setPageCharset(QString)");
-    if (m >= 0) {
-        const QMetaMethod method = mo->method(m);
-        if (method.returnType() == QMetaType::Bool) {
-            bool ok = false;
-            return method.invoke(doc, Qt::DirectConnection, Q_RETURN_ARG(bool, ok), Q_ARG(QString, name))
-                && ok;
-        }
-        return method.invoke(doc, Qt::DirectConnection, Q_ARG(QString, name));
-    }
-    const int p = mo->indexOfProperty("charset");
-    return p >= 0 && mo->property(p).write(doc, name);
+    auto* object = static_cast<QObject*>(document);
+    return object->inherits("qrx::html::WebBrowserControl")
+        ? static_cast<qrx::html::WebBrowserControl*>(object)
+        : nullptr;
 }
 
 } // namespace
@@ -196,8 +174,11 @@ QRX_HELPER_EXPORT int32_t HtmlCharacterSetGet(void* document, char16_t* buffer, 
     if (!document || !buffer || capacity < 1)
         return 1;
     try {
-        QString name;
-        if (!invokeCharset(static_cast<QObject*>(document), &name))
+        qrx::html::WebBrowserControl* control = browserControl(document);
+        if (!control)
+            return 1;
+        const QString name = control->pageCharset();
+        if (name.isNull())
             return 1;
         // The name and its NUL as far as they fit; never past the capacity.
         const qsizetype units = qMin<qsizetype>(name.size() + 1, capacity);
@@ -217,7 +198,8 @@ QRX_HELPER_EXPORT int32_t HtmlCharacterSetSet(void* document, const char16_t* ch
     if (!document)
         return 1;
     try {
-        return invokeSetCharset(static_cast<QObject*>(document), text(charset)) ? 0 : 1;
+        qrx::html::WebBrowserControl* control = browserControl(document);
+        return control && charset && control->setPageCharset(text(charset)) ? 0 : 1;
     } catch (...) {
         return 1;
     }
@@ -241,17 +223,23 @@ QRX_HELPER_EXPORT int32_t ShowHTMLDialog(const char16_t* url, const char16_t* ar
     if (!url || !result || !resultLength || *resultLength < 0 || !haveWidgets())
         return 2;
     try {
-        HelperHtmlDialog dialog(text(url), text(argument), text(options),
-                                static_cast<QWidget*>(owner));
-        const std::optional<QString> value = dialog.Run();
-        if (!value)
+        // The address as given; an absolute path names a local file.
+        const QString address = text(url);
+        const QUrl page = address.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(address)
+                                                                : QUrl(address, QUrl::StrictMode);
+        const QVariant value = qrx::html::HtmlDialog::run(page, text(argument), text(options),
+                                                          static_cast<QWidget*>(owner));
+        if (value.typeId() != QMetaType::QString)
             return 2;
-        qsizetype c = value->indexOf(QChar(0));
+        const QString s = value.toString();
+        qsizetype c = s.indexOf(QChar(0));
         if (c < 0)
-            c = value->size();
+            c = s.size();
+        // At most capacity units and no terminator; the length says how many
+        // the whole text has.
         const int32_t capacity = *resultLength;
-        std::memcpy(result, value->utf16(), size_t(qMin<qsizetype>(c, capacity)) * sizeof(char16_t));
-        *resultLength = int32_t(c);
+        std::memcpy(result, s.utf16(), size_t(qMin<qsizetype>(c, capacity)) * sizeof(char16_t));
+        *resultLength = int32_t(qMin<qsizetype>(c, INT32_MAX));
         return c > capacity ? 1 : 0;
     } catch (...) {
         return 2;

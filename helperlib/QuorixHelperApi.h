@@ -29,8 +29,8 @@ using GetOpenFileNameWin2k = int32_t (*)(const char16_t* initialFolder, const ch
                                          int32_t defaultExtFlag, const char16_t* defaultExt,
                                          char16_t* result, int32_t* resultLength, void* owner,
                                          int32_t mode);
-// document: a QObject with the invokable members pageCharset() and
-// setPageCharset(QString) (the browser control).
+// document: the browser control (qrx::html::WebBrowserControl) as a QObject*;
+// any other object is refused with 1.
 using HtmlCharacterSetGet = int32_t (*)(void* document, char16_t* buffer, int32_t capacity);
 using HtmlCharacterSetSet = int32_t (*)(void* document, const char16_t* charset, int32_t reserved);
 using IUnknownPtr1 = uint64_t (*)(const HelperIdentified* object);

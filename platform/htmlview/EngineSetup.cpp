@@ -36,11 +36,10 @@ void EngineSetup::beforeApplication()
 QWebEngineProfile* EngineSetup::profile()
 {
     QWebEngineProfile* p = QWebEngineProfile::defaultProfile();
-    static bool installed = false;
-    if (!installed) {
-        installed = true;
+    // Asks the profile, not a flag of ours: the helper library carries its own
+    // copy of this code into the same process.
+    if (!p->urlSchemeHandler(schemeName()))
         p->installUrlSchemeHandler(schemeName(), new InternalScheme(p));
-    }
     return p;
 }
 

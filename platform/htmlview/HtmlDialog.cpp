@@ -151,15 +151,20 @@ void HtmlDialog::done(int r)
     QDialog::done(r);
 }
 
-int HtmlDialog::show(const QUrl& url, const QString& arguments, const QString& options, QWidget* owner,
-                     QString* result, int capacity)
+QVariant HtmlDialog::run(const QUrl& url, const QString& arguments, const QString& options, QWidget* owner)
 {
-    if (!url.isValid())
-        return ResultFailed;
+    if (!url.isValid() || url.isRelative())
+        return {};
     HtmlDialog dlg(url, arguments, options, owner);
     dlg.setWindowModality(Qt::ApplicationModal);
     dlg.exec();
-    const QVariant v = dlg.returnValue();
+    return dlg.returnValue();
+}
+
+int HtmlDialog::show(const QUrl& url, const QString& arguments, const QString& options, QWidget* owner,
+                     QString* result, int capacity)
+{
+    const QVariant v = run(url, arguments, options, owner);
     if (!v.isValid())
         return ResultFailed;
     const QString text = v.toString();

@@ -25,6 +25,10 @@ public:
     QVariant returnValue() const { return m_returnValue; }
     QWebEngineView* view() const { return m_view; }
 
+    // Runs the dialog modally: the page's string returnValue, or a null
+    // QVariant when it left none (or the address is not valid).
+    static QVariant run(const QUrl& url, const QString& arguments, const QString& options, QWidget* owner);
+
     // Runs the dialog. 0 with the result text; 1 when the text is longer than
     // capacity units; 2 when the page left no string (or nothing could be shown).
     static int show(const QUrl& url, const QString& arguments, const QString& options, QWidget* owner,

@@ -58,10 +58,15 @@ public:
     // Runs a script in the isolated world and waits for its value; ok false on
     // timeout. The script's own exceptions come back as an undefined value.
     QJsonValue evaluateBlocking(const QString& js, int timeoutMs, bool* ok = nullptr);
-    // Lower-case character set; windows-1252 reads as iso-8859-1.
-    QString pageCharset();
+    // Lower-case character set; windows-1252 reads as iso-8859-1; a null
+    // string when the page gave no answer.
+    //
+    // Virtual so that the helper library, which carries its own copy of this
+    // layer, runs the code of the copy that made the control (with that
+    // copy's blocking-call state), not its own.
+    virtual QString pageCharset();
     // Decodes the page's bytes again with the named character set.
-    bool setPageCharset(const QString& name);
+    virtual bool setPageCharset(const QString& name);
 
     // Page automation: mode 1 getElementsByName(name)[index], mode 2 getElementById(name).
     AutomationResult htmlSet(int mode, const QString& name, int index, const QString& text, int timeoutMs = 10000);

@@ -1,11 +1,16 @@
 #include "core/HelperLibrary.h"
 #include "core/ManagerUtil.h"
+#include "platform/htmlview/EngineSetup.h"
+#include "platform/htmlview/WebBrowserControl.h"
+
+#include "TestMain.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLibrary>
@@ -14,11 +19,16 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
 
 namespace {
+
+// As in the editor, the web engine's scheme is registered before the
+// application object exists.
+qrx::test::BeforeApplication g_engine(&qrx::html::EngineSetup::beforeApplication);
 
 const char16_t* p(const QString& s) { return reinterpret_cast<const char16_t*>(s.utf16()); }
 
@@ -197,51 +207,84 @@ TEST_F(Helper, UnicodeTextCopyReplacesTheClipboard)
     EXPECT_EQ(HelperLibrary::ClipboardCopyStringUnicode(nullptr), 1);
 }
 
-// Stands in for the browser control: the library reaches it by its members'
-// names.
-class FakePage : public QObject
+QUrl writePage(const QString& name, const QByteArray& content)
 {
-    Q_OBJECT
-public:
-    QString charset;
-    bool refuse = false;
-    Q_INVOKABLE QString pageCharset() const { return charset; }
-    Q_INVOKABLE bool setPageCharset(const QString& name)
-    {
-        if (refuse)
-            return false;
-        charset = name;
-        return true;
-    }
-};
+    const QString path = qrx::test::TempRoot() + QLatin1Char('/') + name;
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(content);
+    return QUrl::fromLocalFile(path);
+}
 
-TEST_F(Helper, PageCharacterSet)
+TEST_F(Helper, PageCharacterSetOfTheBrowserControl)
 {
-    FakePage page;
-    page.charset = QStringLiteral("iso-8859-1");
-    EXPECT_EQ(ManagerUtil::GetHtmlCharset(&page), QStringLiteral("iso-8859-1"));
-    EXPECT_TRUE(ManagerUtil::SetHtmlCharset(&page, QStringLiteral("utf-8")));
-    EXPECT_EQ(ManagerUtil::GetHtmlCharset(&page), QStringLiteral("utf-8"));
-    page.refuse = true;
-    EXPECT_FALSE(ManagerUtil::SetHtmlCharset(&page, QStringLiteral("x")));
+    qrx::html::WebBrowserControl browser;
+    browser.resize(300, 200);
+    browser.show();
+    bool complete = false;
+    QObject::connect(&browser, &qrx::html::WebBrowserControl::DocumentComplete, [&] { complete = true; });
+    browser.Navigate(writePage(QStringLiteral("latin.html"),
+                               "<html><head><meta charset=\"iso-8859-1\"></head><body>caf\xe9</body></html>")
+                         .toString());
+    QElapsedTimer t;
+    t.start();
+    while (!complete && t.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(complete) << "the page never loaded";
+
+    EXPECT_EQ(ManagerUtil::GetHtmlCharset(&browser), QStringLiteral("iso-8859-1"));
+    EXPECT_TRUE(ManagerUtil::SetHtmlCharset(&browser, QStringLiteral("utf-8")));
+    EXPECT_EQ(ManagerUtil::GetHtmlCharset(&browser), QStringLiteral("utf-8"));
+    EXPECT_FALSE(ManagerUtil::SetHtmlCharset(&browser, QStringLiteral("no-such-charset")));
+    EXPECT_EQ(ManagerUtil::GetHtmlCharset(&browser), QStringLiteral("utf-8"));
+    EXPECT_EQ(HelperLibrary::HtmlCharacterSetSet(&browser, nullptr, 0), 1);
+
+    // Anything but the browser control is refused, never called into.
     EXPECT_EQ(ManagerUtil::GetHtmlCharset(nullptr), QString());
-    EXPECT_FALSE(ManagerUtil::SetHtmlCharset(nullptr, QStringLiteral("x")));
+    EXPECT_FALSE(ManagerUtil::SetHtmlCharset(nullptr, QStringLiteral("utf-8")));
     QObject plain;
     EXPECT_EQ(ManagerUtil::GetHtmlCharset(&plain), QString());
-    EXPECT_FALSE(ManagerUtil::SetHtmlCharset(&plain, QStringLiteral("x")));
+    EXPECT_FALSE(ManagerUtil::SetHtmlCharset(&plain, QStringLiteral("utf-8")));
+}
 
-    // A name that does not fit is cut at the capacity and never written past it.
-    page.charset = QString(45, QLatin1Char('n'));
-    EXPECT_EQ(ManagerUtil::GetHtmlCharset(&page), QString());
-    char16_t buf[48];
-    std::fill(std::begin(buf), std::end(buf), u'#');
-    EXPECT_EQ(HelperLibrary::HtmlCharacterSetGet(&page, buf, 40), 0);
-    EXPECT_EQ(buf[39], u'n');
-    EXPECT_EQ(buf[40], u'#');
-    page.charset = QString(39, QLatin1Char('m'));
-    EXPECT_EQ(ManagerUtil::GetHtmlCharset(&page), page.charset);
-    page.charset = QString(40, QLatin1Char('m'));
-    EXPECT_EQ(ManagerUtil::GetHtmlCharset(&page), QString()) << "no room for the terminator";
+// A control whose page reports any name, for the buffer rules.
+class NamedPage : public qrx::html::WebBrowserControl
+{
+public:
+    QString charset;
+    QString pageCharset() override { return charset; }
+};
+
+TEST_F(Helper, PageCharacterSetNeverWritesPastTheCapacity)
+{
+    NamedPage page;
+    const struct
+    {
+        int length;
+        QString wrapper;   // what the editor's 40-unit wrapper answers
+    } cases[] = {
+        {0, QString()},
+        {39, QString(39, QLatin1Char('n'))},
+        {40, QString()},   // no room for the terminator
+        {45, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        page.charset = QString(c.length, QLatin1Char('n'));
+        EXPECT_EQ(ManagerUtil::GetHtmlCharset(&page), c.wrapper);
+        char16_t buf[48];
+        std::fill(std::begin(buf), std::end(buf), u'#');
+        EXPECT_EQ(HelperLibrary::HtmlCharacterSetGet(&page, buf, 40), 0);
+        const int copied = std::min(c.length, 40);
+        for (int i = 0; i < copied; ++i)
+            ASSERT_EQ(buf[i], u'n') << i;
+        EXPECT_EQ(buf[copied], c.length < 40 ? u'\0' : u'#');
+        EXPECT_EQ(buf[40], u'#');
+    }
+    page.charset = QString();
+    EXPECT_EQ(HelperLibrary::HtmlCharacterSetGet(&page, nullptr, 40), 1) << "no answer from the page";
+    page.charset = QStringLiteral("utf-8");
+    char16_t buf[4];
     EXPECT_EQ(HelperLibrary::HtmlCharacterSetGet(&page, buf, 0), 1);
     EXPECT_EQ(HelperLibrary::HtmlCharacterSetGet(&page, nullptr, 40), 1);
 }
@@ -388,4 +431,3 @@ TEST_F(Helper, FileDialogResultMustFitTheCallersBuffer)
 
 } // namespace
 
-#include "HelperLibraryTest.moc"

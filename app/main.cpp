@@ -2,6 +2,7 @@
 
 #include "core/GlobalModule.h"
 #include "mainwindow/frmMain.h"
+#include "platform/htmlview/EngineSetup.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -10,7 +11,9 @@
 
 int main(int argc, char* argv[])
 {
-    // The web engine needs this before the application object exists.
+    // The web engine needs these before the application object exists: the
+    // qrx: scheme, one renderer for internal pages, the engine as page host.
+    qrx::html::EngineSetup::beforeApplication();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorix"));

@@ -10,7 +10,11 @@
 
 #include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QWebEnginePage>
 #include <QWebEngineView>
+
+#include <csignal>
+#include <sys/types.h>
 
 using namespace qrx::html;
 
@@ -178,6 +182,53 @@ TEST_F(ViewFixture, typedTextIsReadBackSynchronouslyAndBlockedKeysStayBlocked)
     });
     ASSERT_TRUE(waitUntil([&] { return done; }, 10000));
     EXPECT_EQ(selection, QString());
+}
+
+// When the renderer dies the view loads its page again and sends the whole
+// model, including what changed while the page was gone.
+TEST_F(ViewFixture, rendererCrashReloadsThePageAndMirrorsTheModelAgain)
+{
+    open(HtmlPageTemplate::blank());
+    auto list = doc->createElement(QStringLiteral("DIV"));
+    list->setClassName(QStringLiteral("list"));
+    for (int i = 0; i < 20; ++i) {
+        auto row = doc->createElement(QStringLiteral("DIV"));
+        row->setInnerText(QStringLiteral("row %1").arg(i));
+        list->appendChild(row);
+    }
+    doc->body()->appendChild(list);
+    auto field = doc->createElement(QStringLiteral("INPUT"));
+    doc->body()->appendChild(field);
+    field->setValue(QStringLiteral("typed before"));
+    const QJsonValue before = view->pullMirror();
+    ASSERT_TRUE(before.isArray());
+    EXPECT_EQ(mirrorText(before), mirrorText(HtmlSerializer::mirror(doc->body())));
+
+    const qint64 pid = view->page()->renderProcessPid();
+    ASSERT_GT(pid, 0);
+    bool terminated = false;
+    QObject::connect(view->page(), &QWebEnginePage::renderProcessTerminated, [&] { terminated = true; });
+    ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
+    ASSERT_TRUE(waitUntil([&] { return terminated; }, 20000)) << "the renderer did not end";
+
+    // The program keeps working on the same model meanwhile.
+    HtmlDocument* same = view->document();
+    ASSERT_EQ(same, doc);
+    field->setValue(QStringLiteral("set while reloading"));
+    list->lastChild()->removeNode(true);
+    auto added = doc->createElement(QStringLiteral("SPAN"));
+    added->setInnerText(QStringLiteral("added while reloading"));
+    doc->body()->insertBefore(added, doc->body()->firstChild());
+
+    ASSERT_TRUE(waitUntil([&] { return view->readyState() == 4; }, 30000)) << "the page never came back";
+    EXPECT_NE(view->page()->renderProcessPid(), pid);
+    const QJsonValue after = view->pullMirror();
+    ASSERT_TRUE(after.isArray()) << "no mirror answer after the reload";
+    EXPECT_EQ(mirrorText(after), mirrorText(HtmlSerializer::mirror(doc->body())));
+
+    // Later changes flow as before.
+    list->setClassName(QStringLiteral("changed"));
+    EXPECT_EQ(mirrorText(view->pullMirror()), mirrorText(HtmlSerializer::mirror(doc->body())));
 }
 
 } // namespace

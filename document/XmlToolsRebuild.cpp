@@ -218,10 +218,15 @@ bool XmlTools::RenameElement(DomElement& element, const QString& newName, DomEle
         element.parentNode().replaceChild(renamed, element);
     } catch (const DomError& e) {
         CaptureError(e.hresult(), e.description());
-        // The children go back to the element that is still in the tree.
+        // The children moved so far go back, in front of those that stayed.
         if (moved) {
             try {
-                MoveChildren(renamed, element);
+                const DomNode stayed = element.firstChild();
+                for (DomNode child = renamed.firstChild(); !child.isNull();) {
+                    const DomNode next = child.nextSibling();
+                    element.insertBefore(child, stayed);
+                    child = next;
+                }
             } catch (const DomError&) {
             }
         }
@@ -399,6 +404,15 @@ bool XmlTools::ReplaceAttributeNs(DomElement& element, const DomAttribute& oldAt
         return ok;
     }
 
+    // A name that another attribute of the element has is refused here too:
+    // the rebuild roads below are for what the DOM will not do in place, and
+    // would silently overwrite that attribute.
+    if (oldAttribute.nodeName() != newAttribute.nodeName()) {
+        bool taken = true;
+        Capture([&] { taken = !element.getAttributeNode(newAttribute.nodeName()).isNull(); });
+        if (taken)
+            return false;
+    }
     bool oldRemoved = false;
     if (ReplaceAttributeInPlace(element, oldAttribute, newAttribute, oldRemoved)) {
         oldRemovedInPlace = newSetInPlace = true;

@@ -1,3 +1,4 @@
+#include "NamespaceTestSupport.h"
 #include "XmlToolsTestSupport.h"
 
 #include "platform/xml/DomAttribute.h"
@@ -16,39 +17,12 @@ DomElement Find(const DomNode& context, const QString& xpath)
     return node.toElement();
 }
 
-// Every element and ordinary attribute below and including the node, in
-// document order, as local{uri}; attributes as @local{uri}. Prefixes are left
-// out, since the serializer may choose a fresh one for a clashing attribute.
-void Collect(const DomNode& node, QStringList& out)
+void ExpectSerialisedFaithfully(XmlTools&, const DomDocument& dom)
 {
-    if (node.nodeType() == DomNodeType::Element) {
-        out << node.baseName() + "{" + node.namespaceURI() + "}";
-        const DomNamedNodeMap attributes = node.attributes();
-        for (int i = 0; i < attributes.length(); ++i) {
-            const DomNode a = attributes.item(i);
-            if (a.namespaceURI() != "http://www.w3.org/2000/xmlns/")
-                out << "@" + a.baseName() + "{" + a.namespaceURI() + "}";
-        }
-    }
-    for (DomNode c = node.firstChild(); !c.isNull(); c = c.nextSibling())
-        Collect(c, out);
+    nstest::ExpectSerialisedFaithfully(dom);
 }
 
-QString Namespaces(const DomNode& node)
-{
-    QStringList out;
-    Collect(node, out);
-    return out.join(' ');
-}
-
-// The document's text parses again and gives every node the namespace it has
-// in memory.
-void ExpectSerialisedFaithfully(XmlTools& tools, const DomDocument& dom)
-{
-    DomDocument reread = tools.CreateDomDocument(false, false, false);
-    ASSERT_TRUE(reread.loadXML(dom.xml())) << S(dom.xml()) << " " << S(reread.parseError().reason);
-    EXPECT_EQ(Namespaces(reread), Namespaces(dom)) << S(dom.xml());
-}
+using nstest::Namespaces;
 
 QList<DomNode> Children(const DomNode& node)
 {
@@ -165,8 +139,8 @@ TEST(XmlToolsRebuild, ReplacingADeclarationMovesTheDescendantsThatUseIt)
     EXPECT_EQ(element.xml(), oldXml); // the old element is intact off the tree
 
     EXPECT_EQ(Namespaces(rebuilt),
-              "a{urn:b} @att{urn:q} @x{urn:p} @plain{} c{urn:b} @y{urn:b} g{urn:b} d{urn:d} "
-              "own{urn:own} in{urn:own}");
+              QString("a{urn:b} @att{urn:q} @plain{} @x{urn:p} c{urn:b} @y{urn:b} g{urn:b} d{urn:d} "
+                      "own{urn:own} in{urn:own}"));
     const QList<DomNode> kids = Children(rebuilt);
     ASSERT_EQ(kids.size(), 6);
     EXPECT_EQ(kids[0].xml() + kids[1].xml() + kids[2].xml(), "text<!--c--><?pi data?>");

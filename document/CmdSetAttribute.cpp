@@ -1,0 +1,83 @@
+#include "document/CmdSetAttribute.h"
+
+#include "document/Document.h"
+#include "document/ElementSwap.h"
+#include "document/XmlTools.h"
+
+using qrx::xml::DomError;
+
+namespace {
+
+// The specified attribute that setting `attribute` on the element would push
+// out, if any.
+qrx::xml::DomAttribute Displaced(const qrx::xml::DomElement& element, const qrx::xml::DomAttribute& attribute)
+{
+    const qrx::xml::DomAttribute same = element.getAttributeNode(attribute.nodeName());
+    if (same.isNull() || same == attribute || !same.specified())
+        return {};
+    return same;
+}
+
+} // namespace
+
+bool CmdSetAttribute::Execute()
+{
+    if (ElementNode.isNull() || NewAttribute.isNull())
+        return false;
+    TreeEdit edit = BeginEdit();
+    if (!m_hasRun) {
+        DomElement element = ElementNode;
+        DomElement rebuilt;
+        bool inPlace = false;
+        const DomAttribute displaced = Displaced(ElementNode, NewAttribute);
+        if (!Tools().SetAttributeNs(element, NewAttribute, rebuilt, inPlace))
+            return edit.Fail();
+        m_hasRun = true;
+        m_inPlace = inPlace;
+        if (inPlace) {
+            m_displaced = displaced;
+            edit.NotifyAttributeSet(NewAttribute, ElementNode);
+        } else {
+            edit.NotifyNodeReplaced(element, rebuilt, rebuilt.parentNode(), DomNode(), DomNode());
+            m_otherElement = element;
+            ElementNode = rebuilt;
+        }
+        return edit.Commit();
+    }
+    if (!m_inPlace)
+        return ElementSwap::SwapIn(edit, ElementNode, m_otherElement) ? edit.Commit() : edit.Fail();
+    const DomAttribute displaced = Displaced(ElementNode, NewAttribute);
+    if (!Tools().SetAttributeNode(ElementNode, NewAttribute))
+        return edit.Fail();
+    m_displaced = displaced;
+    edit.NotifyAttributeSet(NewAttribute, ElementNode);
+    return edit.Commit();
+}
+
+bool CmdSetAttribute::Undo()
+{
+    TreeEdit edit = BeginEdit();
+    if (!m_inPlace)
+        return ElementSwap::SwapIn(edit, m_otherElement, ElementNode) ? edit.Commit() : edit.Fail();
+    try {
+        NewAttribute = ElementNode.removeAttributeNode(NewAttribute);
+    } catch (const DomError& e) {
+        Tools().RecordDomError(e);
+        return edit.Fail();
+    }
+    DomElement element = ElementNode;
+    DomAttribute removed = NewAttribute;
+    edit.Record([element, removed](Document* document) mutable {
+        element.setAttributeNode(removed);
+        if (document)
+            document->NotifyAttributeSet(removed, element);
+    });
+    edit.NotifyNodeRemoved(NewAttribute, ElementNode);
+    // An attribute of the same name that the set pushed out comes back.
+    if (!m_displaced.isNull()) {
+        if (!Tools().SetAttributeNode(ElementNode, m_displaced))
+            return edit.Fail();
+        edit.NotifyAttributeSet(m_displaced, ElementNode);
+    }
+    return edit.Commit();
+}

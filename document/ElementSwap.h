@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/xml/DomElement.h"
+
+class TreeEdit;
+
+// The undo and redo step of the commands that rebuild an element: one element
+// takes the other's place in its parent, and the views hear of the
+// replacement. A refusal is caught into the toolkit's last result.
+class ElementSwap
+{
+public:
+    // Puts `in` where `out` stands. False, with nothing changed, when `out`
+    // has no parent or the DOM refuses.
+    static bool SwapIn(TreeEdit& edit, const qrx::xml::DomElement& in, const qrx::xml::DomElement& out);
+    // Moves every child of `from` to the end of `to`, in order, through the
+    // edit so that a later failure of the run puts them back.
+    static void MoveChildren(TreeEdit& edit, const qrx::xml::DomElement& from, const qrx::xml::DomElement& to);
+};

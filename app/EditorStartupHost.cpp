@@ -5,12 +5,12 @@
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmSplash.h"
 #include "platform/shell/Registry.h"
+#include "platform/shell/SystemInfo.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QMessageBox>
 #include <QRandomGenerator>
-#include <QStorageInfo>
 
 #include <cstdlib>
 
@@ -68,11 +68,7 @@ void EditorStartupHost::ControllerCreated(Manager& manager)
 
 QString EditorStartupHost::ProgramFolder() { return QCoreApplication::applicationDirPath(); }
 
-qint64 EditorStartupHost::FreeBytes(const QString& path)
-{
-    const QStorageInfo info(path);
-    return info.isValid() ? info.bytesAvailable() : -1;
-}
+qint64 EditorStartupHost::FreeBytes(const QString& path) { return SystemInfo::BytesAvailable(path); }
 
 void EditorStartupHost::MessageBox(const QString& text, const QString& title)
 {

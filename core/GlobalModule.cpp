@@ -175,6 +175,8 @@ bool GlobalModule::Main(StartupHost& host)
                 host.MessageBox(kResourceError, ErrorTitle());
                 return;
             }
+            gUrlOrFile = std::make_unique<UrlOrFile>();
+            gManagerUtil = std::make_unique<ManagerUtil>();
             gManager = std::make_unique<Manager>(host.ProgramFolder());
             host.ControllerCreated(*gManager);
             if (shared == C::Missing) {
@@ -219,6 +221,8 @@ bool GlobalModule::Main(StartupHost& host)
 void GlobalModule::Shutdown()
 {
     gManager.reset();
+    gManagerUtil.reset();
+    gUrlOrFile.reset();
     TempFolder::Remove();
     gFrmMain = nullptr;
     gOptions.reset();

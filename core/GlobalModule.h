@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/Manager.h"
+#include "core/ManagerUtil.h"
 #include "core/OptionsDictionary.h"
+#include "core/UrlOrFile.h"
 
 #include <QFont>
 #include <QString>
@@ -47,6 +49,10 @@ public:
     static inline std::array<std::array<bool, 13>, 13> gAllowedChild{};
     static void InitNodeTypeTables();
 
+    // The shared URL resolver and the shared utility object, made at start-up
+    // just before the controller.
+    static inline std::unique_ptr<UrlOrFile> gUrlOrFile;
+    static inline std::unique_ptr<ManagerUtil> gManagerUtil;
     // The controller and the main window.
     static inline std::unique_ptr<Manager> gManager;
     static inline MainWindowServices* gFrmMain = nullptr;

@@ -189,6 +189,8 @@ TEST_F(StartupTest, SuccessShowsTheMainWindowWithSettingsLoaded)
     EXPECT_EQ(host.splashClosed, 1);
     EXPECT_EQ(GlobalModule::gFrmMain, &host.window);
     ASSERT_TRUE(GlobalModule::gManager);
+    EXPECT_TRUE(GlobalModule::gUrlOrFile);
+    EXPECT_TRUE(GlobalModule::gManagerUtil);
     EXPECT_EQ(GlobalModule::gManager->MainWindow(), &host.window);
     EXPECT_EQ(GlobalModule::gManager->QueuedFiles(), host.args);
     EXPECT_TRUE(GlobalModule::gManager->FirstRun());

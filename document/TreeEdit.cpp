@@ -6,6 +6,21 @@
 using qrx::xml::DomError;
 using qrx::xml::DomNodeType;
 
+namespace {
+
+// Whether the node stands in a document's tree (views show nothing else).
+bool InDocument(qrx::xml::DomNode node)
+{
+    while (node) {
+        if (node.nodeType() == DomNodeType::Document)
+            return true;
+        node = node.parentNode();
+    }
+    return false;
+}
+
+} // namespace
+
 TreeEdit::TreeEdit(XmlTools& tools, Document* document) : m_tools(tools), m_document(document) { }
 
 TreeEdit::~TreeEdit()
@@ -26,8 +41,9 @@ void TreeEdit::RecordMove(const DomNode& node)
         m_reverse.push_back([fragment, children](Document* document) mutable {
             for (const DomNode& c : children) {
                 const DomNode from = c.parentNode();
+                const bool shown = document && InDocument(from);
                 fragment.insertBefore(c, DomNode());
-                if (document && from)
+                if (shown)
                     document->NotifyNodeRemoved(c, from);
             }
         });
@@ -38,15 +54,14 @@ void TreeEdit::RecordMove(const DomNode& node)
     DomNode moved = node;
     m_reverse.push_back([moved, parent, next](Document* document) mutable {
         DomNode from = moved.parentNode();
+        const bool wasShown = document && InDocument(from);
         if (parent)
             parent.insertBefore(moved, next);
         else if (from)
             from.removeChild(moved);
-        if (!document)
-            return;
-        if (from)
+        if (wasShown)
             document->NotifyNodeRemoved(moved, from);
-        if (parent)
+        if (document && InDocument(parent))
             document->NotifyNodeInserted(moved, parent, next);
     });
 }
@@ -222,10 +237,16 @@ bool TreeEdit::Rollback()
         auto step = std::move(m_reverse.back());
         m_reverse.pop_back();
         Document* tell = m_reverse.size() < m_notifiedSteps ? m_document : nullptr;
-        try {
-            step(tell);
-        } catch (const DomError&) {
-            whole = false;
+        // Each step may be run again as a whole; like the toolkit's
+        // insertions, a refused step is tried once more.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                step(tell);
+                break;
+            } catch (const DomError&) {
+                if (attempt == 1)
+                    whole = false;
+            }
         }
     }
     m_notifiedSteps = 0;

@@ -4,12 +4,13 @@
 
 namespace qrx::xml {
 
-void DomFaultInjection::Arm(int k)
+void DomFaultInjection::Arm(int k, int failures)
 {
     s_armed = true;
     s_fired = false;
     s_count = 0;
     s_failAt = k;
+    s_failUntil = k + failures - 1;
 }
 
 void DomFaultInjection::Disarm()
@@ -21,7 +22,7 @@ void DomFaultInjection::Disarm()
 void DomFaultInjection::Step()
 {
     ++s_count;
-    if (s_count == s_failAt) {
+    if (s_failAt > 0 && s_count >= s_failAt && s_count <= s_failUntil) {
         s_fired = true;
         throw DomError(hr::E_FAIL, QStringLiteral("Injected failure of a tree change."));
     }

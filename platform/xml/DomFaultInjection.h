@@ -10,8 +10,9 @@ namespace qrx::xml {
 class DomFaultInjection
 {
 public:
-    // Starts counting; the k-th change from now fails once (k < 1: none fails).
-    static void Arm(int k);
+    // Starts counting; the k-th change from now fails, and so do the next
+    // ones up to `failures` in all (k < 1: none fails).
+    static void Arm(int k, int failures = 1);
     // Stops counting and failing.
     static void Disarm();
     // Changes counted since the last Arm.
@@ -33,6 +34,7 @@ private:
     static inline bool s_fired = false;
     static inline int s_count = 0;
     static inline int s_failAt = 0;
+    static inline int s_failUntil = 0;
 };
 
 } // namespace qrx::xml

@@ -338,7 +338,11 @@ void checkDocumentChild(const NodeImpl* doc, const NodeImpl* c, const NodeImpl* 
         const NodeImpl* firstOther = doc->first;
         while (firstOther && (firstOther == c || firstOther == removed))
             firstOther = firstOther->next;
-        if (!first || (ref && ref != firstOther) || (!ref && firstOther))
+        // A replaced node gives its place to the declaration.
+        const NodeImpl* at = ref;
+        while (at && (at == c || at == removed))
+            at = at->next;
+        if (!first || (at && at != firstOther) || (!at && firstOther))
             fail("The XML declaration must be the first node of the document.");
         for (const NodeImpl* x = doc->first; x; x = x->next) {
             if (x != c && x != removed && isDeclaration(x))

@@ -1,122 +1,8 @@
-#include "DocumentTestSupport.h"
-
-#include "document/CmdInsertNode.h"
-#include "document/CmdMoveNode.h"
-#include "document/CmdRemoveNode.h"
-#include "document/CmdReplaceNode.h"
-#include "document/CmdSetNodeValue.h"
+#include "CommandMakers.h"
 
 using namespace doctest;
 
 namespace {
-
-using Maker = std::function<std::shared_ptr<CommandInterface>(Document&)>;
-
-DomNode Find(Document& doc, const char* xpath)
-{
-    DomNode n = doc.DomDocument().selectSingleNode(QString::fromUtf8(xpath));
-    EXPECT_FALSE(n.isNull()) << xpath;
-    return n;
-}
-
-// A fragment made in the document from markup.
-DomNode Fragment(Document&, const QString& markup)
-{
-    DomNode fragment;
-    EXPECT_TRUE(DocumentGlobals::Tools().ParseFragment(markup, fragment, false));
-    return fragment;
-}
-
-Maker SetValue(const char* xpath, const char* value)
-{
-    return [=](Document& doc) {
-        auto cmd = std::make_shared<CmdSetNodeValue>();
-        cmd->XmlNode = Find(doc, xpath);
-        cmd->XmlNodeValue = QString::fromUtf8(value);
-        return cmd;
-    };
-}
-
-// Replaces by the nodes of the markup: one node alone, several (or none)
-// through a fragment.
-Maker Replace(const char* xpath, const char* markup, bool asFragment)
-{
-    return [=](Document& doc) {
-        auto cmd = std::make_shared<CmdReplaceNode>();
-        cmd->SetOldNode(Find(doc, xpath));
-        DomNode fragment = Fragment(doc, QString::fromUtf8(markup));
-        cmd->SetNewNode(asFragment ? fragment : fragment.firstChild());
-        return cmd;
-    };
-}
-
-Maker Remove(const char* xpath, int mode)
-{
-    return [=](Document& doc) {
-        auto cmd = std::make_shared<CmdRemoveNode>();
-        cmd->SetTargetNode(Find(doc, xpath));
-        cmd->SetMode(mode);
-        return cmd;
-    };
-}
-
-Maker Insert(const char* parent, const char* reference, const char* markup, bool asFragment)
-{
-    return [=](Document& doc) {
-        auto cmd = std::make_shared<CmdInsertNode>();
-        cmd->SetParentNode(Find(doc, parent));
-        if (reference)
-            cmd->SetReferenceNode(Find(doc, reference));
-        DomNode fragment = Fragment(doc, QString::fromUtf8(markup));
-        cmd->SetNewNode(asFragment ? fragment : fragment.firstChild());
-        return cmd;
-    };
-}
-
-Maker Move(const char* first, const char* stop, const char* newParent, const char* reference)
-{
-    return [=](Document& doc) {
-        auto cmd = std::make_shared<CmdMoveNode>();
-        cmd->SetFirstNode(Find(doc, first));
-        if (stop)
-            cmd->SetStopNode(Find(doc, stop));
-        cmd->SetNewParent(Find(doc, newParent));
-        if (reference)
-            cmd->SetReferenceNode(Find(doc, reference));
-        return cmd;
-    };
-}
-
-// A move with the target the toolkit gives for a direction.
-Maker MoveTo(const char* xpath, int direction)
-{
-    return [=](Document& doc) {
-        DomNode parent, reference, first, stop;
-        EXPECT_TRUE(DocumentGlobals::Tools().GetMoveTarget(Find(doc, xpath), direction, parent,
-                                                           reference, first, stop));
-        auto cmd = std::make_shared<CmdMoveNode>();
-        cmd->SetNewParent(parent);
-        cmd->SetReferenceNode(reference);
-        cmd->SetFirstNode(first);
-        cmd->SetStopNode(stop);
-        return cmd;
-    };
-}
-
-// A copy of the node with the target the toolkit gives for a direction.
-Maker CopyTo(const char* xpath, int direction)
-{
-    return [=](Document& doc) {
-        DomNode node = Find(doc, xpath);
-        DomNode parent, reference;
-        EXPECT_TRUE(DocumentGlobals::Tools().GetCopyTarget(node, direction, parent, reference));
-        auto cmd = std::make_shared<CmdInsertNode>();
-        cmd->SetParentNode(parent);
-        cmd->SetReferenceNode(reference);
-        cmd->SetNewNode(node.cloneNode(true));
-        return cmd;
-    };
-}
 
 struct Case
 {
@@ -191,6 +77,16 @@ TEST_F(CommandsTest, ValueAndReplace)
          {"replaced a by #frag in r between p,-"}, {"removed x from r", "inserted a in r before -"}},
         {"by an empty fragment", "<r><p/><a/><q/></r>", Replace("/r/a", "", true), "<r><p/><q/></r>",
          {"removed a from r"}, {"inserted a in r before q"}},
+        {"declaration by a declaration", "<?xml version=\"1.0\"?><r/>",
+         [](Document& doc) {
+             auto cmd = std::make_shared<CmdReplaceNode>();
+             cmd->SetOldNode(doc.DomDocument().firstChild());
+             DomNode decl;
+             EXPECT_TRUE(DocumentGlobals::Tools().CreateXmlDeclaration("1.0", "UTF-8", "", decl));
+             cmd->SetNewNode(decl);
+             return cmd;
+         },
+         "<r/>", {"replaced ?xml by ?xml in #doc between -,-"}, {"replaced ?xml by ?xml in #doc between -,-"}},
     };
     for (const Case& c : cases)
         Run(c);

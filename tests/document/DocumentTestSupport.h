@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <unordered_map>
 #include <ostream>
 #include <vector>
 
@@ -188,10 +189,10 @@ private:
         if (n.hasNodeValue() && value != n.nodeValue())
             out = QStringLiteral("{stale ") + value + QLatin1Char('}');
         const auto it = m_children.find(n.identity());
-        if (it != m_children.end() && !it->empty()) {
+        if (it != m_children.end() && !it->second.empty()) {
             out += QLatin1Char('(');
             bool first = true;
-            for (const DomNode& c : *it) {
+            for (const DomNode& c : it->second) {
                 if (!first)
                     out += QLatin1Char(' ');
                 out += RenderedShape(c);
@@ -203,7 +204,8 @@ private:
     }
 
     DomDocument m_dom;
-    QHash<quint64, std::vector<DomNode>> m_children;
+    // References into the map stay valid while it grows.
+    std::unordered_map<quint64, std::vector<DomNode>> m_children;
     QHash<quint64, QString> m_values;
 };
 

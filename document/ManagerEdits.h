@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/xml/DomAttribute.h"
+#include "platform/xml/DomDocument.h"
+#include "platform/xml/DomElement.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class Document;
+
+// The controller's edit operations for callers that do not want to assemble
+// command objects: the XML declaration, an attribute by name, sorting
+// elements, and appending a node to an open document. Every command they run
+// goes through Document::ExecuteCommand and is undoable. They sit beside the
+// commands rather than in the core's Manager because they need the document
+// layer. None sets a status message; a reason stays in the toolkit's last
+// result.
+class ManagerEdits
+{
+public:
+    using DomNode = qrx::xml::DomNode;
+    using DomElement = qrx::xml::DomElement;
+    using DomDocument = qrx::xml::DomDocument;
+
+    // What appending asks of the main window, installed by it: open a file or
+    // activate its window, and select a node of a document by its location
+    // path. Without them only an open document can be appended to, and
+    // nothing is selected.
+    static inline std::function<bool(const QString& path)> OpenFile;
+    static inline std::function<bool(const std::shared_ptr<Document>& document, const QString& xpath)>
+        SelectNodeInDocument;
+
+    // Inserts the declaration before the first child, or replaces the one
+    // there. Without a document the change is made directly: not recorded and
+    // not reported to any view.
+    static bool SetXmlDeclarationWithUndo(const QString& version, const QString& encoding,
+                                          const QString& standalone, DomDocument dom, Document* document,
+                                          DomNode& newDeclaration);
+
+    // Name modes: 0 the qualified name is given; 1 prefix and local name; 2
+    // prefix, local name and namespace URI, the prefix actually used being one
+    // bound to the URI in scope. A prefix that needs a declaration and has
+    // none gives false. A new attribute is set, a namespace declaration is
+    // replaced (rebuilding the element), any other existing attribute gets
+    // the value. `element` comes back as the element that stands in the tree.
+    static bool SetAttributeWithUndo(Document* document, DomElement& element, int nameMode,
+                                     QString& qualifiedName, QString& prefix, QString& localName,
+                                     QString& namespaceUri, const QString& value);
+
+    // Sorts the nodes that the XPath selects by the key that keyXPath selects
+    // relative to each (key mode 2: the first run of digits as a number; any
+    // other: the text, case ignored). Each node moves to the end of its own
+    // parent, one undo step per node. A node without a key keeps its place.
+    // The result of the last move; false when no node had a key.
+    static bool SortNodes(Document* document, const QString& xpath, const QString& keyXPath, int keyMode,
+                          bool ascending);
+
+    // Position 1: before the node that xpath and step find; 2: as the last
+    // child of its parent; any other: as its last child. An attribute node is
+    // set on the element found instead.
+    static bool AppendNodeToDocument(const QString& path, const QString& xpath, int step, const DomNode& node,
+                                     int position, bool select);
+};

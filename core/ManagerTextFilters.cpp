@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <array>
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -42,25 +44,6 @@ void appendCodePoint(QString& out, char32_t cp)
     }
 }
 
-void appendUtf8Escapes(QString& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        appendHexByte(out, static_cast<int>(cp));
-    } else if (cp < 0x800) {
-        appendHexByte(out, 0xC0 | (cp >> 6));
-        appendHexByte(out, 0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        appendHexByte(out, 0xE0 | (cp >> 12));
-        appendHexByte(out, 0x80 | ((cp >> 6) & 0x3F));
-        appendHexByte(out, 0x80 | (cp & 0x3F));
-    } else {
-        appendHexByte(out, 0xF0 | (cp >> 18));
-        appendHexByte(out, 0x80 | ((cp >> 12) & 0x3F));
-        appendHexByte(out, 0x80 | ((cp >> 6) & 0x3F));
-        appendHexByte(out, 0x80 | (cp & 0x3F));
-    }
-}
-
 bool staysInUri(char32_t code)
 {
     return code < 128 && Manager::UriCharClass(static_cast<int>(code)) != Manager::ToEscape;
@@ -83,19 +66,74 @@ void forEachCharacter(const QString& text, Fn fn)
     }
 }
 
+// Whether an ASCII code stays unescaped, by table: this is asked once per character.
+const std::array<bool, 128>& asciiStays()
+{
+    static const std::array<bool, 128> table = [] {
+        std::array<bool, 128> t{};
+        for (int c = 0; c < 128; ++c)
+            t[c] = Manager::UriCharClass(c) != Manager::ToEscape;
+        return t;
+    }();
+    return table;
+}
+
+int utf8Length(char32_t cp)
+{
+    return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+}
+
+// Two passes: the exact length first, then the units written straight into place,
+// so that a long text costs one allocation and no per-character append.
 QString encodeUtf8(const QString& text, bool keepNonAscii)
 {
-    QString out;
-    out.reserve(text.size() * 3);
+    const std::array<bool, 128>& stays = asciiStays();
+    qsizetype length = 0;
     forEachCharacter(text, [&](char32_t cp) {
-        if (staysInUri(cp))
-            out += QChar(static_cast<char16_t>(cp));
+        if (cp < 128 && stays[cp])
+            length += 1;
         else if (!keepNonAscii)
-            appendUtf8Escapes(out, cp);
+            length += 3 * utf8Length(cp);
         else if (cp >= 0x100)
-            appendCodePoint(out, cp);
+            length += cp > 0xFFFF ? 2 : 1;
         else
-            appendPercentHex(out, static_cast<int>(cp));
+            length += 3;
+    });
+    QString out(length, Qt::Uninitialized);
+    char16_t* w = reinterpret_cast<char16_t*>(out.data());
+    static constexpr char16_t digits[] = u"0123456789ABCDEF";
+    auto escape = [&w](unsigned b) {
+        *w++ = u'%';
+        *w++ = digits[(b >> 4) & 0xF];
+        *w++ = digits[b & 0xF];
+    };
+    forEachCharacter(text, [&](char32_t cp) {
+        if (cp < 128 && stays[cp]) {
+            *w++ = static_cast<char16_t>(cp);
+        } else if (!keepNonAscii) {
+            if (cp < 0x80) {
+                escape(cp);
+            } else if (cp < 0x800) {
+                escape(0xC0 | (cp >> 6));
+                escape(0x80 | (cp & 0x3F));
+            } else if (cp < 0x10000) {
+                escape(0xE0 | (cp >> 12));
+                escape(0x80 | ((cp >> 6) & 0x3F));
+                escape(0x80 | (cp & 0x3F));
+            } else {
+                escape(0xF0 | (cp >> 18));
+                escape(0x80 | ((cp >> 12) & 0x3F));
+                escape(0x80 | ((cp >> 6) & 0x3F));
+                escape(0x80 | (cp & 0x3F));
+            }
+        } else if (cp > 0xFFFF) {
+            *w++ = QChar::highSurrogate(cp);
+            *w++ = QChar::lowSurrogate(cp);
+        } else if (cp >= 0x100) {
+            *w++ = static_cast<char16_t>(cp);
+        } else {
+            escape(cp);
+        }
     });
     return out;
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+#include <QUrl>
+
 namespace {
 
 QString q(const char* s)
@@ -100,6 +103,31 @@ TEST(ManagerTextFilters, PercentEncodeInUtf8)
         {q("x") + kHighAlone, 0, true, q("x") + kFffd},
         {q(""), 0, false, q("")},
     });
+}
+
+TEST(ManagerTextFilters, PercentEncodeInUtf8AgreesWithQtOnRandomText)
+{
+    // Qt keeps only the unreserved characters of RFC 3986; the marks and reserved
+    // characters of RFC 2396 stay here as well.
+    const QByteArray keptToo = "!'()*$&+,/:;=?@";
+    QRandomGenerator rng(7);
+    for (int round = 0; round < 200; ++round) {
+        QString text;
+        const int length = int(rng.bounded(64));
+        for (int i = 0; i < length; ++i) {
+            char32_t cp = 0;
+            switch (rng.bounded(4)) {
+            case 0: cp = rng.bounded(128); break;
+            case 1: cp = 0x80 + rng.bounded(0x780); break;
+            case 2: cp = 0x800 + rng.bounded(0xD000); break; // below the surrogates
+            default: cp = 0x10000 + rng.bounded(0x100000); break;
+            }
+            text += QString::fromUcs4(&cp, 1);
+        }
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(Manager::PercentEncode(text, 0, false),
+                  QString::fromLatin1(QUrl::toPercentEncoding(text, keptToo)));
+    }
 }
 
 TEST(ManagerTextFilters, PercentEncodeInEucJpOnEverySystem)

@@ -1,5 +1,6 @@
 #include "document/CmdRemoveAttribute.h"
 
+#include "document/AttributeOrder.h"
 #include "document/ElementSwap.h"
 #include "document/XmlTools.h"
 
@@ -12,6 +13,7 @@ bool CmdRemoveAttribute::Execute()
         DomElement element = ElementNode;
         DomElement rebuilt;
         bool inPlace = false;
+        m_order = AttributeOrder::Of(ElementNode);
         if (!Tools().RemoveAttributeNs(element, OldAttribute, rebuilt, inPlace))
             return edit.Fail();
         m_hasRun = true;
@@ -40,6 +42,15 @@ bool CmdRemoveAttribute::Undo()
         return ElementSwap::SwapIn(edit, m_otherElement, ElementNode) ? edit.Commit() : edit.Fail();
     if (!Tools().SetAttributeNode(ElementNode, OldAttribute))
         return edit.Fail();
+    DomElement element = ElementNode;
+    DomAttribute attribute = OldAttribute;
+    edit.Record([element, attribute](Document*) mutable { element.removeAttributeNode(attribute); });
+    try {
+        AttributeOrder::Restore(edit, ElementNode, m_order);
+    } catch (const qrx::xml::DomError& e) {
+        Tools().RecordDomError(e);
+        return edit.Fail();
+    }
     edit.NotifyAttributeSet(OldAttribute, ElementNode);
     return edit.Commit();
 }

@@ -5,6 +5,8 @@
 #include "platform/xml/DomAttribute.h"
 #include "platform/xml/DomElement.h"
 
+#include <QStringList>
+
 // Removes an attribute from an element. Removing a prefixed namespace
 // declaration cannot be done in place: the first run rebuilds the element
 // without it and swaps the rebuilt element in; undo and redo then swap the two
@@ -30,4 +32,5 @@ private:
     bool m_hasRun = false;
     bool m_inPlace = false;
     DomElement m_otherElement; // after a rebuild: the element it replaced
+    QStringList m_order;       // the attribute order before the removal
 };

@@ -1,23 +1,41 @@
 #include "document/CmdReplaceAttribute.h"
 
+#include "document/AttributeOrder.h"
 #include "document/ElementSwap.h"
 #include "document/XmlTools.h"
 
 using qrx::xml::DomError;
 
-bool CmdReplaceAttribute::SwapInPlace(const DomAttribute& out, const DomAttribute& in)
+bool CmdReplaceAttribute::SwapInPlace(const DomAttribute& out, const DomAttribute& in, bool restoreOrder)
 {
     TreeEdit edit = BeginEdit();
     bool removed = false;
+    const QStringList before = AttributeOrder::Of(ElementNode);
     if (!Tools().ReplaceAttributeInPlace(ElementNode, out, in, removed)) {
-        // Never leave the element without either attribute.
+        // Never leave the element without either attribute, nor out of order.
         if (removed) {
             try {
                 ElementNode.setAttributeNode(out);
+                AttributeOrder::Apply(ElementNode, before);
             } catch (const DomError&) {
             }
         }
         return edit.Fail();
+    }
+    DomElement element = ElementNode;
+    XmlTools* tools = &Tools();
+    edit.Record([tools, element, out, in](Document*) {
+        bool taken = false;
+        if (!tools->ReplaceAttributeInPlace(element, in, out, taken))
+            throw DomError(XmlTools::ErrorFail, QStringLiteral("The attribute cannot be put back."));
+    });
+    if (restoreOrder) {
+        try {
+            AttributeOrder::Restore(edit, ElementNode, m_order);
+        } catch (const DomError& e) {
+            Tools().RecordDomError(e);
+            return edit.Fail();
+        }
     }
     edit.NotifyNodeReplaced(out, in, ElementNode, DomNode(), DomNode());
     return edit.Commit();
@@ -29,7 +47,7 @@ bool CmdReplaceAttribute::Execute()
         return false;
     if (m_hasRun) {
         if (InPlace())
-            return SwapInPlace(OldAttribute, NewAttribute);
+            return SwapInPlace(OldAttribute, NewAttribute, false);
         TreeEdit edit = BeginEdit();
         return ElementSwap::SwapIn(edit, ElementNode, m_otherElement) ? edit.Commit() : edit.Fail();
     }
@@ -38,6 +56,7 @@ bool CmdReplaceAttribute::Execute()
     DomElement rebuilt;
     bool oldInPlace = false;
     bool newInPlace = false;
+    m_order = AttributeOrder::Of(ElementNode);
     const bool ok = Tools().ReplaceAttributeNs(element, OldAttribute, NewAttribute, rebuilt, oldInPlace, newInPlace);
     m_hasRun = m_hasRunCopy = ok;
     if (!ok)
@@ -57,7 +76,7 @@ bool CmdReplaceAttribute::Execute()
 bool CmdReplaceAttribute::Undo()
 {
     if (InPlace())
-        return SwapInPlace(NewAttribute, OldAttribute);
+        return SwapInPlace(NewAttribute, OldAttribute, true);
     TreeEdit edit = BeginEdit();
     return ElementSwap::SwapIn(edit, m_otherElement, ElementNode) ? edit.Commit() : edit.Fail();
 }

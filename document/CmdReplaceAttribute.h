@@ -5,6 +5,8 @@
 #include "platform/xml/DomAttribute.h"
 #include "platform/xml/DomElement.h"
 
+#include <QStringList>
+
 // Puts a new attribute node in the place of an existing one, also under
 // another name. In place when the element allows it; a namespace declaration
 // (or a change the element refuses) rebuilds the element, and undo and redo
@@ -29,11 +31,12 @@ public:
 
 private:
     bool InPlace() const { return m_oldRemovedInPlace && m_newSetInPlace; }
-    bool SwapInPlace(const DomAttribute& out, const DomAttribute& in);
+    bool SwapInPlace(const DomAttribute& out, const DomAttribute& in, bool restoreOrder);
 
     bool m_hasRun = false;
     bool m_hasRunCopy = false;
     bool m_oldRemovedInPlace = false;
     bool m_newSetInPlace = false;
     DomElement m_otherElement;
+    QStringList m_order; // the attribute order before the first run
 };

@@ -1,5 +1,6 @@
 #include "document/CmdSetAttribute.h"
 
+#include "document/AttributeOrder.h"
 #include "document/Document.h"
 #include "document/ElementSwap.h"
 #include "document/XmlTools.h"
@@ -30,6 +31,7 @@ bool CmdSetAttribute::Execute()
         DomElement rebuilt;
         bool inPlace = false;
         const DomAttribute displaced = Displaced(ElementNode, NewAttribute);
+        m_order = AttributeOrder::Of(ElementNode);
         if (!Tools().SetAttributeNs(element, NewAttribute, rebuilt, inPlace))
             return edit.Fail();
         m_hasRun = true;
@@ -47,6 +49,7 @@ bool CmdSetAttribute::Execute()
     if (!m_inPlace)
         return ElementSwap::SwapIn(edit, ElementNode, m_otherElement) ? edit.Commit() : edit.Fail();
     const DomAttribute displaced = Displaced(ElementNode, NewAttribute);
+    m_order = AttributeOrder::Of(ElementNode);
     if (!Tools().SetAttributeNode(ElementNode, NewAttribute))
         return edit.Fail();
     m_displaced = displaced;
@@ -77,6 +80,14 @@ bool CmdSetAttribute::Undo()
     if (!m_displaced.isNull()) {
         if (!Tools().SetAttributeNode(ElementNode, m_displaced))
             return edit.Fail();
+        DomAttribute displaced = m_displaced;
+        edit.Record([element, displaced](Document*) mutable { element.removeAttributeNode(displaced); });
+        try {
+            AttributeOrder::Restore(edit, ElementNode, m_order);
+        } catch (const DomError& e) {
+            Tools().RecordDomError(e);
+            return edit.Fail();
+        }
         edit.NotifyAttributeSet(m_displaced, ElementNode);
     }
     return edit.Commit();

@@ -5,6 +5,8 @@
 #include "platform/xml/DomAttribute.h"
 #include "platform/xml/DomElement.h"
 
+#include <QStringList>
+
 // Adds a new attribute node to an element. A prefixed namespace declaration
 // always rebuilds the element (its descendants follow the new scope); undo and
 // redo then swap the two elements. An ordinary attribute is set and removed
@@ -32,4 +34,5 @@ private:
     bool m_inPlace = false;
     DomElement m_otherElement;
     DomAttribute m_displaced; // the attribute of the same name that the set replaced
+    QStringList m_order;      // the attribute order before an in-place set
 };

@@ -146,7 +146,7 @@ TEST_F(NameCommandsTest, NamespaceEditsUndoAndRedo)
         auto doc = NewDocument(QString::fromUtf8(c.xml));
         MirrorView mirror(doc->DomDocument());
         doc->AddView(&mirror);
-        const QString beforeXml = nstest::Canonical(doc->DomDocument());
+        const QString beforeXml = Xml(doc);
         const QString before = Namespaces(doc->DomDocument());
         Made made = c.make(*doc);
         const DomElement original = made.element;
@@ -173,10 +173,10 @@ TEST_F(NameCommandsTest, NamespaceEditsUndoAndRedo)
                 EXPECT_FALSE(original.hasChildNodes());
             }
         }
-        const QString afterXml = nstest::Canonical(doc->DomDocument());
+        const QString afterXml = Xml(doc);
 
         ASSERT_TRUE(doc->Undo());
-        EXPECT_EQ(nstest::Canonical(doc->DomDocument()), beforeXml);
+        EXPECT_EQ(Xml(doc), beforeXml); // attributes in their old order too
         EXPECT_EQ(Namespaces(doc->DomDocument()), before);
         EXPECT_TRUE(mirror.InStep()) << mirror.Rendered().toStdString();
         EXPECT_FALSE(original.parentNode().isNull());
@@ -189,7 +189,7 @@ TEST_F(NameCommandsTest, NamespaceEditsUndoAndRedo)
         }
 
         ASSERT_TRUE(doc->Redo());
-        EXPECT_EQ(nstest::Canonical(doc->DomDocument()), afterXml);
+        EXPECT_EQ(Xml(doc), afterXml);
         EXPECT_TRUE(made.elementInTree() == inTree);
         EXPECT_FALSE(inTree.parentNode().isNull());
         EXPECT_TRUE(mirror.InStep()) << mirror.Rendered().toStdString();
@@ -225,7 +225,7 @@ TEST_F(NameCommandsTest, EveryFailingStepLeavesTheTreeAsItWas)
                 if (phase == 2) {
                     ASSERT_TRUE(doc->Undo());
                 }
-                const QString before = nstest::Canonical(doc->DomDocument());
+                const QString before = Xml(doc);
                 const QString leaves = Leaves(doc->DomDocument());
                 auto run = [&] {
                     return phase == 0 ? doc->ExecuteCommand(made.command) : phase == 1 ? doc->Undo() : doc->Redo();
@@ -245,7 +245,7 @@ TEST_F(NameCommandsTest, EveryFailingStepLeavesTheTreeAsItWas)
                     EXPECT_EQ(Namespaces(doc->DomDocument()), expected) << "phase " << phase << " step " << k;
                     continue;
                 }
-                EXPECT_EQ(nstest::Canonical(doc->DomDocument()), before) << "phase " << phase << " step " << k;
+                EXPECT_EQ(Xml(doc), before) << "phase " << phase << " step " << k;
                 // The command can still do its work afterwards.
                 EXPECT_TRUE(run()) << "phase " << phase << " step " << k;
                 EXPECT_EQ(Namespaces(doc->DomDocument()), expected) << "phase " << phase << " step " << k;
@@ -319,7 +319,7 @@ TEST_F(NameCommandsTest, SettingAnAttributeThatExistsGivesTheOldOneBackOnUndo)
     ASSERT_TRUE(doc->Redo());
     EXPECT_EQ(set->ElementNode.getAttribute("a"), "new");
     ASSERT_TRUE(doc->Undo());
-    EXPECT_EQ(Xml(doc), "<r b=\"2\" a=\"old\"/>\r\n");
+    EXPECT_EQ(Xml(doc), "<r a=\"old\" b=\"2\"/>\r\n"); // in its old place
 }
 
 TEST_F(NameCommandsTest, RunWithoutADocumentChangesTheTreeAndTellsNobody)

@@ -289,7 +289,7 @@ int main(int argc, char** argv)
     render(200, &m, &a, &l);
     line("P6", "lazy render, 200 rows to applied", QStringLiteral("%1 ms").arg(a, 0, 'f', 1), "<= 50 ms");
     render(2000, &m, &a, &l);
-    line("P7", "2,000 rows revealed to laid out", QStringLiteral("%1 ms").arg(l, 0, 'f', 1), "<= 500 ms");
+    line("P7", "2,000 rows revealed to laid out (model / applied)", QStringLiteral("%1 ms (%2 / %3)").arg(l, 0, 'f', 1).arg(m, 0, 'f', 0).arg(a, 0, 'f', 0), "<= 500 ms");
     render(20000, &m, &a, &l);
     line("P8", "20,000 rows: model+journal / applied / laid out", QStringLiteral("%1 ms / %2 s / %3 s").arg(m, 0, 'f', 0).arg(a / 1000, 0, 'f', 2).arg(l / 1000, 0, 'f', 2), "<= 250 ms / <= 1.5 s / <= 5 s");
 

@@ -5,6 +5,8 @@
 
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace qrx::html::HtmlPatch {
 namespace {
 QJsonValue h(quint32 handle) { return double(handle); }
@@ -122,7 +124,8 @@ QJsonArray encodeTree(const HtmlNode* node)
         kids.append(encodeTree(c));
     const QJsonValue cls = e->hasAttribute(QStringLiteral("class")) ? QJsonValue(e->className())
                                                                 : QJsonValue(QJsonValue::Null);
-    QJsonArray t{h(e->pageHandle()), e->tagName(), cls, attrs, styleObject(e->style()), kids};
+    auto orZero = [](const auto& v) { return v.isEmpty() ? QJsonValue(0) : QJsonValue(v); };
+    QJsonArray t{h(e->pageHandle()), e->tagName(), cls, orZero(attrs), orZero(styleObject(e->style())), orZero(kids)};
     if (!e->runtimeStyle().isEmpty())
         t.append(styleObject(e->runtimeStyle()));
     return t;
@@ -130,9 +133,21 @@ QJsonArray encodeTree(const HtmlNode* node)
 
 namespace {
 
+bool needsEscape(const QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == '"' || u == '\\' || u < 0x20 || c.isSurrogate();
+}
+
 void writeString(QString& out, const QString& s)
 {
     out += QLatin1Char('"');
+    // Most texts need no escapes: append them whole.
+    if (std::none_of(s.cbegin(), s.cend(), needsEscape)) {
+        out += s;
+        out += QLatin1Char('"');
+        return;
+    }
     for (const QChar c : s) {
         const char16_t u = c.unicode();
         if (u == '"' || u == '\\') {
@@ -148,8 +163,14 @@ void writeString(QString& out, const QString& s)
     out += QLatin1Char('"');
 }
 
+// Empty maps and lists go as 0: a large tree has many, and the page need not
+// build an object for each.
 void writeStyle(QString& out, const HtmlStyle& st)
 {
+    if (st.isEmpty()) {
+        out += QLatin1Char('0');
+        return;
+    }
     out += QLatin1Char('{');
     bool first = true;
     for (const auto& p : st.properties()) {
@@ -165,7 +186,9 @@ void writeStyle(QString& out, const HtmlStyle& st)
 
 void writeTree(QString& out, const HtmlNode* node)
 {
-    out += QLatin1Char('[') + QString::number(node->pageHandle()) + QLatin1Char(',');
+    out += QLatin1Char('[');
+    out += QString::number(node->pageHandle());
+    out += QLatin1Char(',');
     if (node->nodeType() == HtmlNode::TextNode) {
         writeString(out, static_cast<const HtmlText*>(node)->data());
         out += QLatin1Char(']');
@@ -178,11 +201,10 @@ void writeTree(QString& out, const HtmlNode* node)
         writeString(out, e->className());
     else
         out += QLatin1String("null");
-    out += QStringLiteral(",{");
+    out += QLatin1Char(',');
     bool first = true;
     auto key = [&](const QString& k) {
-        if (!first)
-            out += QLatin1Char(',');
+        out += first ? QLatin1Char('{') : QLatin1Char(',');
         first = false;
         writeString(out, k);
         out += QLatin1Char(':');
@@ -209,15 +231,17 @@ void writeTree(QString& out, const HtmlNode* node)
         key(QStringLiteral(".selectedIndex"));
         out += QString::number(e->selectedIndex());
     }
-    out += QStringLiteral("},");
+    out += first ? QStringLiteral("0,") : QStringLiteral("},");
     writeStyle(out, e->style());
-    out += QStringLiteral(",[");
+    out += QLatin1Char(',');
+    if (!e->firstChild())
+        out += QLatin1Char('0');
     for (const HtmlNode* c = e->firstChild(); c; c = c->nextSibling()) {
-        if (c != e->firstChild())
-            out += QLatin1Char(',');
+        out += c == e->firstChild() ? QLatin1Char('[') : QLatin1Char(',');
         writeTree(out, c);
     }
-    out += QLatin1Char(']');
+    if (e->firstChild())
+        out += QLatin1Char(']');
     if (!e->runtimeStyle().isEmpty()) {
         out += QLatin1Char(',');
         writeStyle(out, e->runtimeStyle());

@@ -34,7 +34,9 @@ QJsonArray scrollIntoView(quint32 h, bool top);
 QJsonArray scrollTop(quint32 h, int top);
 QJsonArray policy(const QJsonObject& policy);
 
-// The nested form of a subtree with its current values.
+// The nested form of a subtree with its current values:
+// [h, "TAG", class-or-null, attrs-or-0, style-or-0, children-or-0, runtime-style?]
+// or [h, "text"].
 QJsonArray encodeTree(const HtmlNode* node);
 QByteArray encode(const QJsonArray& ops);
 // The insert op written straight to JSON text: large subtrees go without

@@ -1,6 +1,7 @@
 #include "platform/htmlview/PageSnapshot.h"
 
-#include <QJsonArray>
+#include <QVariantList>
+#include <QVariantMap>
 
 namespace qrx::html {
 
@@ -23,14 +24,20 @@ QString PageSnapshot::script()
 })())JS");
 }
 
-PageSnapshot PageSnapshot::fromJson(const QJsonObject& o)
+PageSnapshot PageSnapshot::fromVariant(const QVariant& result)
 {
     PageSnapshot s;
-    if (!o.contains(QStringLiteral("nodes")))
+    const QVariantMap o = result.toMap();
+    const auto nodes = o.constFind(QStringLiteral("nodes"));
+    if (nodes == o.constEnd())
         return s;
     s.m_valid = true;
-    for (const QJsonValue& v : o.value(QStringLiteral("nodes")).toArray()) {
-        const QJsonArray a = v.toArray();
+    const QVariantList list = nodes->toList();
+    s.m_nodes.reserve(list.size());
+    for (const QVariant& v : list) {
+        const QVariantList a = v.toList();
+        if (a.size() < 4)
+            continue;
         s.m_nodes.append({a.at(0).toInt(), a.at(1).toString(), a.at(2).toString(), a.at(3).toString()});
     }
     s.m_charset = o.value(QStringLiteral("charset")).toString();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 namespace qrx::html {
 
@@ -27,8 +27,10 @@ public:
         QString text;
     };
 
-    static PageSnapshot fromJson(const QJsonObject& o);
-    // The script run in the page's isolated world; it returns what fromJson reads.
+    // Read from the engine's own result, not through JSON: the page's markup can
+    // be megabytes, and every conversion of it costs.
+    static PageSnapshot fromVariant(const QVariant& result);
+    // The script run in the page's isolated world; it returns what fromVariant reads.
     static QString script();
 
     bool isValid() const { return m_valid; }

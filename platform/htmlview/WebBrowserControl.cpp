@@ -141,30 +141,39 @@ void WebBrowserControl::onLoadFinished(bool)
     emit DownloadComplete();
 }
 
-QJsonValue WebBrowserControl::evaluateBlocking(const QString& js, int timeoutMs, bool* ok)
+QVariant WebBrowserControl::evaluateBlockingVariant(const QString& js, int timeoutMs, bool* ok)
 {
     struct Result
     {
         bool done = false;
-        QJsonValue value;
+        QVariant value;
     };
     auto r = std::make_shared<Result>();
     m_page->runJavaScript(js, QWebEngineScript::ApplicationWorld, [r](const QVariant& v) {
-        r->value = QJsonValue::fromVariant(v);
+        r->value = v;
         r->done = true;
         BlockingCall::wake();
     });
     const bool done = BlockingCall::wait([r] { return r->done; }, timeoutMs, m_page);
     if (ok)
         *ok = done;
-    return done ? r->value : QJsonValue(QJsonValue::Undefined);
+    return done ? r->value : QVariant();
+}
+
+QJsonValue WebBrowserControl::evaluateBlocking(const QString& js, int timeoutMs, bool* ok)
+{
+    bool done = false;
+    const QVariant v = evaluateBlockingVariant(js, timeoutMs, &done);
+    if (ok)
+        *ok = done;
+    return done ? QJsonValue::fromVariant(v) : QJsonValue(QJsonValue::Undefined);
 }
 
 PageSnapshot WebBrowserControl::snapshot(int timeoutMs)
 {
     bool ok = false;
-    const QJsonValue v = evaluateBlocking(PageSnapshot::script(), timeoutMs, &ok);
-    return ok ? PageSnapshot::fromJson(v.toObject()) : PageSnapshot();
+    const QVariant v = evaluateBlockingVariant(PageSnapshot::script(), timeoutMs, &ok);
+    return ok ? PageSnapshot::fromVariant(v) : PageSnapshot();
 }
 
 QString WebBrowserControl::reportedCharset(const QString& engineName)

@@ -58,6 +58,8 @@ public:
     // Runs a script in the isolated world and waits for its value; ok false on
     // timeout. The script's own exceptions come back as an undefined value.
     QJsonValue evaluateBlocking(const QString& js, int timeoutMs, bool* ok = nullptr);
+    // The same, with the engine's own result (no JSON conversion).
+    QVariant evaluateBlockingVariant(const QString& js, int timeoutMs, bool* ok = nullptr);
     // Lower-case character set; windows-1252 reads as iso-8859-1; a null
     // string when the page gave no answer.
     //

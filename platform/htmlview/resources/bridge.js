@@ -10,16 +10,16 @@
 
     var PROTOCOL = 1;
     var nodes = new Map();        // handle -> node
-    var handles = new WeakMap();  // node -> handle
+    var H = Symbol('qrx handle'); // node[H] -> handle (a WeakMap of every node slows the collector)
     var dirty = new Set();        // handles of controls the user changed
     var policy = {};
     var appliedSeq = 0;
     var qrx = null;
 
-    function reg(h, n) { nodes.set(h, n); handles.set(n, h); }
+    function reg(h, n) { nodes.set(h, n); n[H] = h; }
     function unreg(n) {
-        var h = handles.get(n);
-        if (h !== undefined) { nodes.delete(h); handles.delete(n); dirty.delete(h); }
+        var h = n[H];
+        if (h !== undefined) { nodes.delete(h); n[H] = undefined; dirty.delete(h); }
         for (var c = n.firstChild; c; c = c.nextSibling) unreg(c);
     }
     function camel(k) { return k.replace(/-([a-z])/g, function (m, c) { return c.toUpperCase(); }); }
@@ -43,18 +43,21 @@
     }
     function build(t) {
         if (t.length === 2) { var tn = document.createTextNode(t[1]); reg(t[0], tn); return tn; }
-        var el = document.createElement(t[1]), a = t[3], k, i, props = [];
+        // Empty attributes, style and children come as 0.
+        var el = document.createElement(t[1]), a = t[3], kids = t[5], k, i, props = null;
         reg(t[0], el);
         if (t[2] !== null) el.className = t[2];
-        if (Object.prototype.hasOwnProperty.call(a, 'type')) el.setAttribute('type', a.type);
-        for (k in a) {
-            if (k.charAt(0) === '.') props.push(k);
-            else if (k !== 'type') el.setAttribute(k, a[k]);
+        if (a) {
+            if (Object.prototype.hasOwnProperty.call(a, 'type')) el.setAttribute('type', a.type);
+            for (k in a) {
+                if (k.charAt(0) === '.') (props || (props = [])).push(k);
+                else if (k !== 'type') el.setAttribute(k, a[k]);
+            }
         }
-        for (k in t[4]) setStyle(el, k, t[4][k], false);
-        if (t.length > 6) for (k in t[6]) setStyle(el, k, t[6][k], true);
-        for (i = 0; i < t[5].length; i++) el.appendChild(build(t[5][i]));
-        for (i = 0; i < props.length; i++) setProp(el, props[i].substring(1), a[props[i]]);
+        if (t[4]) for (k in t[4]) setStyle(el, k, t[4][k], false);
+        if (t.length > 6 && t[6]) for (k in t[6]) setStyle(el, k, t[6][k], true);
+        if (kids) for (i = 0; i < kids.length; i++) el.appendChild(build(kids[i]));
+        if (props) for (i = 0; i < props.length; i++) setProp(el, props[i].substring(1), a[props[i]]);
         return el;
     }
     function applyOp(op) {
@@ -97,7 +100,7 @@
     // Events.
     function elementOf(n) { while (n && n.nodeType !== 1) n = n.parentNode; return n; }
     function handleOf(n) {
-        for (; n; n = n.parentNode) { var h = handles.get(n); if (h !== undefined) return h; }
+        for (; n; n = n.parentNode) { var h = n[H]; if (h !== undefined) return h; }
         return 1;
     }
     var NON_TEXT = ['checkbox', 'radio', 'button', 'submit', 'reset', 'image', 'file', 'hidden'];
@@ -107,12 +110,12 @@
     function isCheckable(el) { return el.tagName === 'INPUT' && (el.type === 'checkbox' || el.type === 'radio'); }
     function isControl(el) { return el && (el.tagName === 'INPUT' || el.tagName === 'TEXTAREA' || el.tagName === 'SELECT'); }
     function stateOf(el) {
-        return [handles.get(el), el.tagName === 'SELECT' || isTextControl(el) ? el.value : '',
+        return [el[H], el.tagName === 'SELECT' || isTextControl(el) ? el.value : '',
                 !!el.checked, el.tagName === 'SELECT' ? el.selectedIndex : -1];
     }
     function takeState(target) {
         var out = [];
-        if (target && isControl(target) && handles.has(target)) dirty.add(handles.get(target));
+        if (target && isControl(target) && target[H] !== undefined) dirty.add(target[H]);
         dirty.forEach(function (h) {
             var el = nodes.get(h);
             if (el) out.push(stateOf(el));
@@ -122,7 +125,7 @@
     }
     function active() {
         var a = document.activeElement;
-        return a && handles.has(a) ? handles.get(a) : 1;
+        return a && a[H] !== undefined ? a[H] : 1;
     }
     function scrollTop() { return Math.round(document.scrollingElement ? document.scrollingElement.scrollTop : 0); }
     function prevented(type, el, e) {
@@ -159,7 +162,7 @@
      'copy', 'selectstart', 'change'].forEach(function (t) { document.addEventListener(t, onEvent, true); });
     document.addEventListener('input', function (e) {
         var el = elementOf(e.target);
-        if (isControl(el) && handles.has(el)) dirty.add(handles.get(el));
+        if (isControl(el) && el[H] !== undefined) dirty.add(el[H]);
     }, true);
     window.addEventListener('focus', function (e) {
         if (e.target !== window) return;
@@ -191,7 +194,7 @@
         if (isCheckable(n)) state.checked = n.checked;
         if (n.tagName === 'OPTION') state.selected = n.selected;
         if (n.tagName === 'SELECT') state.selectedIndex = n.selectedIndex;
-        for (var c = n.firstChild; c; c = c.nextSibling) if (handles.has(c)) kids.push(mirror(c));
+        for (var c = n.firstChild; c; c = c.nextSibling) if (c[H] !== undefined) kids.push(mirror(c));
         return [n.tagName, attrs, style, state, kids];
     }
     function onPull(seq, kind, argsText) {

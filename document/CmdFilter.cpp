@@ -14,21 +14,6 @@ using qrx::xml::DomError;
 using qrx::xml::DomNode;
 using qrx::xml::DomNodeType;
 
-namespace {
-
-QList<DomNode> SpecifiedAttributes(const DomNode& element)
-{
-    QList<DomNode> out;
-    const qrx::xml::DomNamedNodeMap attributes = element.attributes();
-    for (int i = 0; i < attributes.length(); ++i) {
-        if (attributes.item(i).specified())
-            out.append(attributes.item(i));
-    }
-    return out;
-}
-
-} // namespace
-
 DomNode CmdFilter::Container() const
 {
     if (m_subtreeMode || m_target.nodeType() == DomNodeType::Document)
@@ -36,83 +21,80 @@ DomNode CmdFilter::Container() const
     return m_target.ownerDocument();
 }
 
-void CmdFilter::Save(const DomNode& container)
+CmdFilter::Content CmdFilter::Take(const DomNode& container)
 {
-    m_targetPath.clear();
-    for (DomNode n = m_target; n && n != container; n = n.parentNode()) {
-        int index = 0;
-        for (DomNode p = n.previousSibling(); p; p = p.previousSibling())
-            ++index;
-        m_targetPath.prepend(index);
-    }
-    m_copies.clear();
-    m_attributeCopies.clear();
-    if (WholeCopy()) {
-        m_savedWhole = m_target.cloneNode(true);
-        return;
-    }
-    m_beforeDoctype = -1;
+    Content content;
     for (DomNode child = container.firstChild(); child; child = child.nextSibling()) {
-        // The document type is read-only: the filter leaves it alone, and the
-        // rest goes back around it.
+        // The document type is read-only: it stays, and the rest goes around it.
         if (child.nodeType() == DomNodeType::DocumentType)
-            m_beforeDoctype = qsizetype(m_copies.size());
+            content.beforeDoctype = content.children.size();
         else
-            m_copies.append(child.cloneNode(true));
+            content.children.append(child);
     }
     if (container.nodeType() == DomNodeType::Element) {
-        for (const DomNode& attribute : SpecifiedAttributes(container))
-            m_attributeCopies.append(attribute.cloneNode(true));
+        const qrx::xml::DomNamedNodeMap attributes = container.attributes();
+        for (int i = 0; i < attributes.length(); ++i) {
+            if (attributes.item(i).specified())
+                content.attributes.append(attributes.item(i));
+        }
+    }
+    return content;
+}
+
+CmdFilter::Content CmdFilter::Copy(const Content& content)
+{
+    Content copy;
+    copy.beforeDoctype = content.beforeDoctype;
+    for (const DomNode& child : content.children)
+        copy.children.append(child.cloneNode(true));
+    for (const DomNode& attribute : content.attributes)
+        copy.attributes.append(attribute.cloneNode(true));
+    return copy;
+}
+
+// Replaces the container's content by the given nodes, through the edit so that
+// a failure puts everything back. Throws DomError when the DOM refuses.
+void CmdFilter::Put(TreeEdit& edit, const DomNode& container, const Content& content)
+{
+    if (container.nodeType() == DomNodeType::Element) {
+        DomElement element = container.toElement();
+        for (const DomNode& attribute : Take(container).attributes) {
+            DomAttribute taken = element.removeAttributeNode(attribute.toAttribute());
+            edit.Record([element, taken](Document*) mutable { element.setAttributeNode(taken); });
+        }
+        // The attributes that were put back in front of a failure go off again.
+        for (const DomNode& attribute : content.attributes) {
+            DomAttribute in = attribute.toAttribute();
+            element.setAttributeNode(in);
+            edit.Record([element, in](Document*) mutable { element.removeAttributeNode(in); });
+        }
+    }
+    DomNode doctype;
+    for (DomNode child = container.firstChild(); child;) {
+        const DomNode next = child.nextSibling();
+        if (child.nodeType() == DomNodeType::DocumentType)
+            doctype = child;
+        else
+            edit.RemoveChild(container, child);
+        child = next;
+    }
+    for (qsizetype i = 0; i < content.children.size(); ++i) {
+        const bool beforeDoctype = !doctype.isNull() && i < content.beforeDoctype;
+        edit.InsertBefore(container, content.children[i], beforeDoctype ? doctype : DomNode());
     }
 }
 
-// Puts the saved content into the container. Fresh copies of what was saved go
-// in, so the saved state stays for another run. All or nothing.
-bool CmdFilter::Restore(const DomNode& container)
+bool CmdFilter::Swap(const DomNode& container, const Content& in)
 {
-    const DomNodeType type = container.nodeType();
-    if (type != DomNodeType::Element && type != DomNodeType::Document && type != DomNodeType::DocumentFragment)
-        return false;
-    QList<DomNode> children = m_copies;
-    QList<DomNode> attributes = m_attributeCopies;
-    if (WholeCopy()) {
-        children.clear();
-        for (DomNode child = m_savedWhole.firstChild(); child; child = child.nextSibling())
-            children.append(child);
-        attributes = SpecifiedAttributes(m_savedWhole);
-    }
-
     TreeEdit edit = BeginEdit();
     try {
-        if (type == DomNodeType::Element) {
-            DomElement element = container.toElement();
-            for (const DomNode& attribute : SpecifiedAttributes(container)) {
-                DomAttribute taken = element.removeAttributeNode(attribute.toAttribute());
-                edit.Record([element, taken](Document*) mutable { element.setAttributeNode(taken); });
-            }
-            for (const DomNode& attribute : attributes) {
-                DomAttribute copy = attribute.cloneNode(true).toAttribute();
-                element.setAttributeNode(copy);
-                edit.Record([element, copy](Document*) mutable { element.removeAttributeNode(copy); });
-            }
-        }
-        DomNode doctype;
-        for (DomNode child = container.firstChild(); child;) {
-            const DomNode next = child.nextSibling();
-            if (child.nodeType() == DomNodeType::DocumentType)
-                doctype = child;
-            else
-                edit.RemoveChild(container, child);
-            child = next;
-        }
-        for (qsizetype i = 0; i < children.size(); ++i) {
-            const bool beforeDoctype = !doctype.isNull() && i < m_beforeDoctype;
-            edit.InsertBefore(container, children[i].cloneNode(true), beforeDoctype ? doctype : DomNode());
-        }
+        Put(edit, container, in);
     } catch (const DomError& e) {
         Tools().RecordDomError(e);
         return edit.Fail();
     }
+    if (EventListener())
+        EventListener()->RefreshAllViews();
     return edit.Commit();
 }
 
@@ -123,21 +105,51 @@ bool CmdFilter::Execute()
     const DomNode container = Container();
     if (container.isNull())
         return false;
-    Save(container);
+    if (m_filteredKept) {
+        // A redo: the very nodes the first run left.
+        if (!Swap(container, m_filtered))
+            return false;
+        m_hasRun = true;
+        return true;
+    }
+
+    // The place of the target below the container, to find its copy.
+    QList<int> path;
+    for (DomNode n = m_target; n && n != container; n = n.parentNode()) {
+        int index = 0;
+        for (DomNode p = n.previousSibling(); p; p = p.previousSibling())
+            ++index;
+        path.prepend(index);
+    }
     m_nextSibling = m_target.nextSibling();
+
+    TreeEdit edit = BeginEdit();
+    const Content original = Take(container);
     try {
-        XhtmlFilter::Create()->FilterXhtml(m_target, m_level);
+        Put(edit, container, Copy(original));
+        DomNode target = container;
+        for (int index : path) {
+            target = target.firstChild();
+            for (int i = 0; i < index && target; ++i)
+                target = target.nextSibling();
+        }
+        XhtmlFilter::Create()->FilterXhtml(target ? target : container, m_level);
     } catch (const DomError& e) {
-        Restore(container);
         Tools().RecordDomError(e);
-        if (EventListener())
-            EventListener()->RefreshAllViews();
+        edit.Fail();
+        // The filter may have changed the container itself (an attribute
+        // set on the target): put exactly the original content back.
+        Swap(container, original);
+        Tools().RecordDomError(e);
         return false;
     }
+    m_original = original;
+    m_filtered = Take(container);
+    m_filteredKept = true;
     if (EventListener())
         EventListener()->RefreshAllViews();
     m_hasRun = true;
-    return true;
+    return edit.Commit();
 }
 
 bool CmdFilter::Undo()
@@ -145,20 +157,13 @@ bool CmdFilter::Undo()
     if (!m_hasRun || m_target.isNull())
         return false;
     const DomNode container = Container();
-    if (container.isNull() || !Restore(container))
+    if (container.isNull())
         return false;
-    // The restored content is made of copies: the target is the copy that
-    // stands where it stood.
-    DomNode target = container;
-    for (int index : m_targetPath) {
-        target = target.firstChild();
-        for (int i = 0; i < index && target; ++i)
-            target = target.nextSibling();
-    }
-    if (target)
-        m_target = target;
-    if (EventListener())
-        EventListener()->RefreshAllViews();
+    // What the container holds now is what the filter left (commands after
+    // this one are undone first).
+    m_filtered = Take(container);
+    if (!Swap(container, m_original))
+        return false;
     m_hasRun = false;
     return true;
 }

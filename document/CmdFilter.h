@@ -5,22 +5,21 @@
 #include <QList>
 
 // Runs the XHTML filter over a node's subtree and can put the content back.
-// The container is the target itself (subtree mode) or the target's document;
-// Execute keeps copies of the container's content (children, and the
-// attributes of an element) and Undo puts exactly that content back, the
-// container itself staying the same node. When the container is the document,
-// the target afterwards is the node at the target's old place.
+// The container is the target itself (subtree mode) or the target's document.
+// The first run puts copies of the container's content (children, and the
+// attributes of an element) in place of the originals and filters those, in
+// the tree; Undo puts the very same original nodes back and redo the very
+// same filtered ones, so the commands recorded before and after it still find
+// their nodes. The container itself stays the same node.
 class CmdFilter : public CommandBase
 {
 public:
     void SetTargetNode(const DomNode& node) { m_target = node; }
     void SetLevel(qint32 level) { m_level = level; }
     void SetSubtreeMode(bool subtree) { m_subtreeMode = subtree; }
-    // In subtree mode: keep one deep copy of the target instead of copies of
-    // its children.
+    // Kept for the callers that set them; the content is always saved whole.
     void SetCloneWhole(bool whole) { m_cloneWhole = whole; }
-    // The saved content; Execute replaces what is set here.
-    void SetSavedNodes(const DomNode& node) { m_savedWhole = node; }
+    void SetSavedNodes(const DomNode& node) { m_savedNodes = node; }
     void SetReplacedNode(const DomNode& node) { m_replacedNode = node; }
     void SetNextSibling(const DomNode& node) { m_nextSibling = node; }
 
@@ -35,21 +34,31 @@ public:
     QString GetDescription() const override { return QStringLiteral("Filter Nodes"); }
 
 private:
+    // The content of a container: its children other than the document type,
+    // how many of them stand before the document type, and the attributes of
+    // an element.
+    struct Content
+    {
+        QList<DomNode> children;
+        QList<DomNode> attributes;
+        qsizetype beforeDoctype = -1;
+    };
+
     DomNode Container() const;
-    bool WholeCopy() const { return m_subtreeMode && m_cloneWhole; }
-    void Save(const DomNode& container);
-    bool Restore(const DomNode& container);
+    static Content Take(const DomNode& container);
+    static Content Copy(const Content& content);
+    void Put(TreeEdit& edit, const DomNode& container, const Content& content);
+    bool Swap(const DomNode& container, const Content& in);
 
     DomNode m_target;
     qint32 m_level = 0;
     bool m_subtreeMode = false;
     bool m_cloneWhole = false;
-    DomNode m_savedWhole;
+    DomNode m_savedNodes;
     DomNode m_replacedNode;
     DomNode m_nextSibling;
-    QList<DomNode> m_copies;          // the container's children
-    QList<DomNode> m_attributeCopies; // the attributes of an element container
-    qsizetype m_beforeDoctype = -1;   // how many copies stood before the document type
-    QList<int> m_targetPath;          // child positions from the container down to the target
+    Content m_original; // what the container held before the first run
+    Content m_filtered; // what it held after it
+    bool m_filteredKept = false;
     bool m_hasRun = false;
 };

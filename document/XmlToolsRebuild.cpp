@@ -4,6 +4,8 @@
 #include "platform/xml/DomElement.h"
 #include "platform/xml/DomNamedNodeMap.h"
 
+#include <QSet>
+
 #include <vector>
 
 using namespace qrx::xml;
@@ -111,18 +113,36 @@ bool XmlTools::RebuildContentScoped(const DomElement& source, DomElement target,
             // are about to be those of the source, so the source is read.
             const bool fillingReplacement = item.from == r;
             const DomElement lookupR = fillingReplacement ? DomElement() : r;
-            for (const DomNode& attribute : SpecifiedAttributes(item.from)) {
+            const QList<DomNode> attributes = SpecifiedAttributes(item.from);
+            // Each prefixed attribute takes the namespace its prefix has in the
+            // new scope, unless two attributes would then share one expanded
+            // name, which could not be written out: then it keeps its own.
+            QList<QString> resolved;
+            QSet<QString> own;
+            for (const DomNode& attribute : attributes) {
                 const QString prefix = attribute.prefix();
-                QString uri;
-                if (!prefix.isEmpty() && !prefix.startsWith(QLatin1String("xml"))
-                    && GetInheritedAttributeInRebuild(item.from, kXmlns + QLatin1Char(':') + prefix, uri,
-                                                      lookupR, s)) {
-                    DomAttribute copy = m_scratch.createNode(DomNodeType::Attribute, attribute.nodeName(), uri)
+                QString uri = attribute.namespaceURI();
+                if (!prefix.isEmpty() && !prefix.startsWith(QLatin1String("xml")))
+                    GetInheritedAttributeInRebuild(item.from, kXmlns + QLatin1Char(':') + prefix, uri, lookupR, s);
+                resolved.append(uri);
+                own.insert(attribute.baseName() + QLatin1Char('{') + attribute.namespaceURI());
+            }
+            QSet<QString> taken;
+            for (qsizetype i = 0; i < attributes.size(); ++i) {
+                const DomNode& attribute = attributes[i];
+                const QString ownName = attribute.baseName() + QLatin1Char('{') + attribute.namespaceURI();
+                const QString newName = attribute.baseName() + QLatin1Char('{') + resolved[i];
+                const bool moves = !attribute.prefix().isEmpty() && !attribute.prefix().startsWith(QLatin1String("xml"))
+                                   && newName != ownName && !own.contains(newName) && !taken.contains(newName);
+                if (moves) {
+                    DomAttribute copy = m_scratch.createNode(DomNodeType::Attribute, attribute.nodeName(), resolved[i])
                                             .toAttribute();
                     copy.setValue(attribute.nodeValue());
                     item.to.setAttributeNode(copy);
+                    taken.insert(newName);
                 } else {
                     item.to.setAttributeNode(attribute.cloneNode(true).toAttribute());
+                    taken.insert(ownName);
                 }
             }
         }
@@ -208,6 +228,9 @@ bool XmlTools::RenameElement(DomElement& element, const QString& newName, DomEle
         const QString prefix = SplitQualifiedName(newName, localName);
         if (LookupNamespaceUri(element, prefix, uri))
             renamed = m_scratch.createNode(DomNodeType::Element, newName, uri).toElement();
+        else if (!prefix.isEmpty() && element.namespaceURI().isEmpty())
+            // A prefix bound to nothing could not be written out.
+            throw DomError(ErrorFail, QStringLiteral("The prefix '%1' is not declared.").arg(prefix));
         else if (!prefix.isEmpty())
             renamed = m_scratch.createNode(DomNodeType::Element, newName, element.namespaceURI()).toElement();
         else

@@ -151,8 +151,9 @@ private:
                 const QString bound = lookup(prefix, &found);
                 if (!found || bound != an->uri) {
                     // The prefix is taken on this element for another URI: writing a second
-                    // declaration of it would not be well-formed, so use a fresh prefix.
-                    bool takenHere = false;
+                    // declaration of it would not be well-formed, and redeclaring the element's
+                    // own prefix would move the element, so use a fresh prefix.
+                    bool takenHere = prefix == e->name->prefix;
                     for (size_t i = mark; i < scope.size(); ++i)
                         takenHere = takenHere || scope[i].prefix == prefix;
                     if (takenHere)

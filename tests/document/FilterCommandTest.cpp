@@ -115,6 +115,7 @@ TEST_F(FilterCommandTest, UndoPutsBackExactlyWhatWasThere)
         doc->AddView(&mirror);
         const QString before = Xml(doc);
         const DomNode target = At(doc, c.target);
+        const DomNode div = At(doc, "/html/body/div");
         auto cmd = Filter(target, c.subtree, c.whole);
 
         ASSERT_TRUE(doc->ExecuteCommand(cmd));
@@ -126,19 +127,21 @@ TEST_F(FilterCommandTest, UndoPutsBackExactlyWhatWasThere)
         EXPECT_TRUE(mirror.InStep());
 
         log.log.clear();
+        const DomNode filteredDiv = At(doc, "/html/body/div");
         ASSERT_TRUE(doc->Undo());
         EXPECT_EQ(Xml(doc), before);
         EXPECT_EQ(log.log, QStringList{"whole"});
         EXPECT_TRUE(mirror.InStep());
-        if (c.subtree) {
-            EXPECT_TRUE(At(doc, c.target) == target); // the container stays the same node
-        }
+        // The very nodes that were there, so that earlier commands find them.
+        EXPECT_TRUE(At(doc, c.target) == target);
+        EXPECT_TRUE(At(doc, "/html/body/div") == div);
 
         ASSERT_TRUE(doc->Redo());
         EXPECT_EQ(Xml(doc), after);
+        EXPECT_TRUE(At(doc, "/html/body/div") == filteredDiv); // and later ones theirs
         ASSERT_TRUE(doc->Undo());
         EXPECT_EQ(Xml(doc), before);
-        EXPECT_EQ(FakeFilter::runs, 2);
+        EXPECT_EQ(FakeFilter::runs, 1);
     }
 }
 

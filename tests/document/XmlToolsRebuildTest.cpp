@@ -104,7 +104,7 @@ TEST(XmlToolsRebuild, RenameWithoutAnyDefaultGivesNoNamespaceAndTheRootCanBeRena
     EXPECT_EQ(dom.xml(), "<p:top xmlns:p=\"urn:p\"><b/></p:top>\r\n");
 }
 
-TEST(XmlToolsRebuild, RenameOfAnElementOutsideATreeFailsAndChangesNothing)
+TEST(XmlToolsRebuild, RenamesThatCannotBeMadeChangeNothing)
 {
     XmlTools tools;
     DomDocument dom = Parse(tools, "<r><a>t</a></r>");
@@ -115,6 +115,14 @@ TEST(XmlToolsRebuild, RenameOfAnElementOutsideATreeFailsAndChangesNothing)
     EXPECT_TRUE(renamed.isNull());
     EXPECT_EQ(a.xml(), "<a>t</a>");
     EXPECT_FALSE(tools.LastSucceeded());
+
+    // An undeclared prefix for an element in no namespace would give a name
+    // that cannot be written out.
+    DomElement b = dom.createElement("b");
+    dom.documentElement().appendChild(b);
+    const QString before = dom.xml();
+    EXPECT_FALSE(tools.RenameElement(b, "z:b", renamed));
+    EXPECT_EQ(dom.xml(), before);
 }
 
 // --- declarations: add, remove, replace ------------------------------------------
@@ -184,11 +192,8 @@ TEST(XmlToolsRebuild, RemovingADeclarationFallsBackToTheAncestorOrKeepsTheNamesp
         EXPECT_EQ(Namespaces(rebuilt), row.expected);
         EXPECT_TRUE(rebuilt.getAttributeNode(decl.nodeName()).isNull());
         EXPECT_EQ(element.xml(), oldXml);
-        // The first row's p:x needs a prefix of its own on output, which the
-        // serializer does not choose yet when the clash is with an inherited
-        // declaration.
-        if (Namespaces(rebuilt) != rows[0].expected)
-            ExpectSerialisedFaithfully(tools, dom);
+        // The first row's p:x needs a prefix of its own on output.
+        ExpectSerialisedFaithfully(tools, dom);
     }
 }
 

@@ -100,11 +100,15 @@ bool HtmlElement::removeAttrSilently(const QString& name)
     return false;
 }
 
-void HtmlElement::emitOp(const QJsonArray& op, bool late)
+bool HtmlElement::journaled() const
 {
-    HtmlDocument* doc = ownerDocument();
-    if (doc && doc->isJournaling() && isConnected())
-        doc->addOp(op, late);
+    const HtmlDocument* doc = ownerDocument();
+    return doc && doc->isJournaling() && isConnected();
+}
+
+void HtmlElement::addJournalOp(const QJsonArray& op, bool late)
+{
+    ownerDocument()->addOp(op, late);
 }
 
 void HtmlElement::markCodeChange()
@@ -122,7 +126,7 @@ void HtmlElement::setId(const QString& id)
     setAttrSilently(QStringLiteral("id"), id);
     if (ownerDocument() && isConnected())
         ownerDocument()->idChanged(this, old, id);
-    emitOp(HtmlPatch::setId(pageHandle(), id));
+    emitOp([&] { return HtmlPatch::setId(pageHandle(), id); });
 }
 
 void HtmlElement::setClassName(const QString& cls)
@@ -130,13 +134,13 @@ void HtmlElement::setClassName(const QString& cls)
     if (className() == cls && hasAttribute(QStringLiteral("class")))
         return;
     setAttrSilently(QStringLiteral("class"), cls);
-    emitOp(HtmlPatch::setClass(pageHandle(), cls));
+    emitOp([&] { return HtmlPatch::setClass(pageHandle(), cls); });
 }
 
 void HtmlElement::setReflected(const QString& attrName, const QString& value, const QJsonValue& prop)
 {
     setAttrSilently(attrName, value);
-    emitOp(HtmlPatch::setProperty(pageHandle(), attrName, prop));
+    emitOp([&] { return HtmlPatch::setProperty(pageHandle(), attrName, prop); });
 }
 
 void HtmlElement::setTitle(const QString& title)
@@ -193,7 +197,7 @@ void HtmlElement::setAttribute(const QString& rawName, const QString& value)
     } else if (name == QLatin1String("selected") && is("OPTION") && !m_selectedDirty) {
         setSelectedInternal(true);
     }
-    emitOp(HtmlPatch::setAttribute(pageHandle(), name, &value));
+    emitOp([&] { return HtmlPatch::setAttribute(pageHandle(), name, &value); });
 }
 
 void HtmlElement::removeAttribute(const QString& rawName)
@@ -214,12 +218,12 @@ void HtmlElement::removeAttribute(const QString& rawName)
         m_checked = false;
     else if (key == QLatin1String("selected") && is("OPTION") && !m_selectedDirty)
         setSelectedInternal(false);
-    emitOp(HtmlPatch::setAttribute(pageHandle(), key, nullptr));
+    emitOp([&] { return HtmlPatch::setAttribute(pageHandle(), key, nullptr); });
 }
 
 void HtmlElement::styleChanged(bool runtime, const QString& prop, const QString& value)
 {
-    emitOp(HtmlPatch::setStyle(pageHandle(), prop, value, runtime));
+    emitOp([&] { return HtmlPatch::setStyle(pageHandle(), prop, value, runtime); });
 }
 
 QString HtmlElement::innerText() const
@@ -374,7 +378,7 @@ void HtmlElement::setValue(const QString& v)
         m_value = v;
         m_valueDirty = true;
         markCodeChange();
-        emitOp(HtmlPatch::setProperty(pageHandle(), QStringLiteral("value"), v));
+        emitOp([&] { return HtmlPatch::setProperty(pageHandle(), QStringLiteral("value"), v); });
         return;
     }
     if (is("SELECT")) {
@@ -432,7 +436,7 @@ void HtmlElement::setChecked(bool on)
         return;
     setCheckedInternal(on);
     markCodeChange();
-    emitOp(HtmlPatch::setProperty(pageHandle(), QStringLiteral("checked"), on));
+    emitOp([&] { return HtmlPatch::setProperty(pageHandle(), QStringLiteral("checked"), on); });
 }
 
 void HtmlElement::setSelectedInternal(bool on)
@@ -459,7 +463,7 @@ void HtmlElement::setSelected(bool on)
     markCodeChange();
     if (HtmlElement* sel = owningSelect())
         sel->markCodeChange();
-    emitOp(HtmlPatch::setProperty(pageHandle(), QStringLiteral("selected"), on));
+    emitOp([&] { return HtmlPatch::setProperty(pageHandle(), QStringLiteral("selected"), on); });
 }
 
 void HtmlElement::resetSelectedness()
@@ -517,7 +521,7 @@ void HtmlElement::setSelectedIndex(int index)
         o->m_selectedDirty = true;
     }
     markCodeChange();
-    emitOp(HtmlPatch::setProperty(pageHandle(), QStringLiteral("selectedIndex"), selectedIndex()));
+    emitOp([&] { return HtmlPatch::setProperty(pageHandle(), QStringLiteral("selectedIndex"), selectedIndex()); });
 }
 
 void HtmlElement::add(HtmlRef<HtmlElement> option, int before)
@@ -627,14 +631,14 @@ void HtmlElement::setDisabled(bool on)
         setAttrSilently(QStringLiteral("disabled"), QString());
     else
         removeAttrSilently(QStringLiteral("disabled"));
-    emitOp(HtmlPatch::setProperty(pageHandle(), QStringLiteral("disabled"), on));
+    emitOp([&] { return HtmlPatch::setProperty(pageHandle(), QStringLiteral("disabled"), on); });
 }
 
 void HtmlElement::focus()
 {
     if (HtmlDocument* doc = ownerDocument(); doc && isConnected()) {
         doc->setActiveElementFromCode(this);
-        emitOp(HtmlPatch::focus(pageHandle()), true);
+        emitOp([&] { return HtmlPatch::focus(pageHandle()); }, true);
     }
 }
 
@@ -643,7 +647,7 @@ void HtmlElement::blur()
     if (HtmlDocument* doc = ownerDocument(); doc && isConnected()) {
         if (doc->activeElement() == this)
             doc->setActiveElementFromCode(doc->body());
-        emitOp(HtmlPatch::blur(pageHandle()), true);
+        emitOp([&] { return HtmlPatch::blur(pageHandle()); }, true);
     }
 }
 
@@ -651,12 +655,12 @@ void HtmlElement::select()
 {
     // Selecting the text of a radio or check box does nothing, as in the browser.
     if (isTextControl())
-        emitOp(HtmlPatch::select(pageHandle()), true);
+        emitOp([&] { return HtmlPatch::select(pageHandle()); }, true);
 }
 
 void HtmlElement::scrollIntoView(bool alignToTop)
 {
-    emitOp(HtmlPatch::scrollIntoView(pageHandle(), alignToTop), true);
+    emitOp([&] { return HtmlPatch::scrollIntoView(pageHandle(), alignToTop); }, true);
 }
 
 void HtmlElement::click()
@@ -701,7 +705,7 @@ int HtmlElement::offsetWidth() const
 void HtmlElement::setScrollTop(int top)
 {
     m_scrollTop = qMax(0, top);
-    emitOp(HtmlPatch::scrollTop(pageHandle(), m_scrollTop), true);
+    emitOp([&] { return HtmlPatch::scrollTop(pageHandle(), m_scrollTop); }, true);
 }
 
 HtmlRef<HtmlNode> HtmlElement::cloneNode(bool deep) const

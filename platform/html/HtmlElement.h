@@ -119,7 +119,16 @@ private:
     void setAttrSilently(const QString& name, const QString& value);
     bool removeAttrSilently(const QString& name);
     void styleChanged(bool runtime, const QString& prop, const QString& value);
-    void emitOp(const QJsonArray& op, bool late = false);
+    // Builds the op only when it travels: changes to nodes outside the page
+    // (a large tree built before its insertion) cost nothing here.
+    template <class MakeOp>
+    void emitOp(MakeOp&& makeOp, bool late = false)
+    {
+        if (journaled())
+            addJournalOp(makeOp(), late);
+    }
+    bool journaled() const;
+    void addJournalOp(const QJsonArray& op, bool late);
     void setReflected(const QString& attrName, const QString& value, const QJsonValue& propValue);
     void setCheckedInternal(bool on);
     void setSelectedInternal(bool on);

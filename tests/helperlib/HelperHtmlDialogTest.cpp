@@ -93,6 +93,9 @@ TEST_F(HelperDialog, pageResultReachesTheCallersBuffer)
     QString result = QStringLiteral("old");
     EXPECT_TRUE(ManagerUtil::ShowHtmlDialog(echo, QStringLiteral("x"), result, nullptr, QString()));
     EXPECT_EQ(result, QStringLiteral("x|1"));
+    // A plain absolute path names a local file.
+    EXPECT_TRUE(ManagerUtil::ShowHtmlDialog(QUrl(echo).toLocalFile(), QStringLiteral("yz"), result, nullptr, QString()));
+    EXPECT_EQ(result, QStringLiteral("yz|2"));
     const QString tooLong = writePage(QStringLiteral("long.html"), "returnValue = 'y'.repeat(9000); window.close();");
     EXPECT_FALSE(ManagerUtil::ShowHtmlDialog(tooLong, QString(), result, nullptr, QString()));
     EXPECT_EQ(result, QString());

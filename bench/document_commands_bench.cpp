@@ -13,6 +13,8 @@
 #include "document/DocumentViewServices.h"
 #include "document/XmlTools.h"
 
+#include "bench/BenchDocuments.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -22,28 +24,9 @@
 #include <vector>
 
 using namespace qrx::xml;
+using qrx::bench::MixedDocument;
 
 namespace {
-
-QString MixedDocument(int sections)
-{
-    QString s;
-    s.reserve(sections * 5200);
-    s += "<?xml version='1.0'?><root xmlns:p='urn:p'>";
-    for (int i = 0; i < sections; ++i) {
-        s += QStringLiteral("<section n='%1'>").arg(i);
-        for (int j = 0; j < 20; ++j) {
-            s += QStringLiteral("<item id='i%1_%2' p:kind='k%2'>text %2<![CDATA[cdata]]>more"
-                                "<!--note--><?pi data?><p:sub a='1'><leaf>x</leaf><leaf>y</leaf>"
-                                "</p:sub></item>")
-                     .arg(i)
-                     .arg(j);
-        }
-        s += "</section>";
-    }
-    s += "</root>";
-    return s;
-}
 
 // A view that takes every update, as a window would, and does nothing.
 class NullView : public DocumentViewServices

@@ -11,6 +11,8 @@
 #include "platform/xml/DomAttribute.h"
 #include "platform/xml/DomElement.h"
 
+#include "bench/BenchDocuments.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -18,6 +20,7 @@
 #include <memory>
 
 using namespace qrx::xml;
+using qrx::bench::Ms;
 
 namespace {
 
@@ -35,8 +38,6 @@ QString Document(int sections)
     s += "</p:root>";
     return s;
 }
-
-double Ms(QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
 void Run(int sections)
 {

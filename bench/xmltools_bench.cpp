@@ -2,6 +2,8 @@
 // documents of about 10 MB. Figures only; nothing is asserted.
 #include "document/XmlTools.h"
 
+#include "bench/BenchDocuments.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -10,30 +12,9 @@
 #include <vector>
 
 using namespace qrx::xml;
+using qrx::bench::MixedDocument;
 
 namespace {
-
-// Mixed content: sections of items with attributes, text, CDATA, comments,
-// processing instructions and namespaced children, four levels deep.
-QString MixedDocument(int sections)
-{
-    QString s;
-    s.reserve(sections * 5200);
-    s += "<?xml version='1.0'?><root xmlns:p='urn:p'>";
-    for (int i = 0; i < sections; ++i) {
-        s += QStringLiteral("<section n='%1'>").arg(i);
-        for (int j = 0; j < 20; ++j) {
-            s += QStringLiteral("<item id='i%1_%2' p:kind='k%2'>text %2<![CDATA[cdata]]>more"
-                                "<!--note--><?pi data?><p:sub a='1'><leaf>x</leaf><leaf>y</leaf>"
-                                "</p:sub></item>")
-                     .arg(i)
-                     .arg(j);
-        }
-        s += "</section>";
-    }
-    s += "</root>";
-    return s;
-}
 
 QString SettingsDocument(int objects, int params)
 {

@@ -1,6 +1,7 @@
 #include "document/AttributeOrder.h"
 
 #include "document/TreeEdit.h"
+#include "document/XmlTools.h"
 
 #include "platform/xml/DomAttribute.h"
 #include "platform/xml/DomNamedNodeMap.h"
@@ -34,6 +35,21 @@ QStringList AttributeOrder::Of(const DomElement& element)
             names << attributes.item(i).nodeName();
     }
     return names;
+}
+
+bool AttributeOrder::PutBack(TreeEdit& edit, DomElement element, const DomAttribute& attribute, const QStringList& order)
+{
+    if (!edit.Tools().SetAttributeNode(element, attribute))
+        return false;
+    edit.Record([element, attribute](Document*) mutable { element.removeAttributeNode(attribute); });
+    try {
+        Restore(edit, element, order);
+    } catch (const qrx::xml::DomError& e) {
+        edit.Tools().RecordDomError(e);
+        return false;
+    }
+    edit.NotifyAttributeSet(attribute, element);
+    return true;
 }
 
 void AttributeOrder::Restore(TreeEdit& edit, DomElement element, const QStringList& order)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/xml/DomAttribute.h"
 #include "platform/xml/DomElement.h"
 
 #include <QStringList>
@@ -18,6 +19,11 @@ public:
     // their places in front). Recorded in the edit, so a failing run puts the
     // order back too. Throws DomError when the DOM refuses.
     static void Restore(TreeEdit& edit, qrx::xml::DomElement element, const QStringList& order);
-    // The same, not recorded anywhere.
+    // Sets `attribute` on the element again, back in `order`, and tells the
+    // views; all recorded in the edit. False, with the refusal in the
+    // toolkit's last result, when the DOM refuses.
+    static bool PutBack(TreeEdit& edit, qrx::xml::DomElement element, const qrx::xml::DomAttribute& attribute,
+                        const QStringList& order);
+    // The same as Restore, not recorded anywhere.
     static void Apply(qrx::xml::DomElement element, const QStringList& order);
 };

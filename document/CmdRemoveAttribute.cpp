@@ -21,14 +21,12 @@ bool CmdRemoveAttribute::Execute()
         if (inPlace) {
             edit.NotifyNodeRemoved(OldAttribute, ElementNode);
         } else {
-            edit.NotifyNodeReplaced(element, rebuilt, rebuilt.parentNode(), DomNode(), DomNode());
-            m_otherElement = element;
-            ElementNode = rebuilt;
+            ElementSwap::Rebuilt(edit, element, rebuilt, ElementNode, m_otherElement);
         }
         return edit.Commit();
     }
     if (!m_inPlace)
-        return ElementSwap::SwapIn(edit, ElementNode, m_otherElement) ? edit.Commit() : edit.Fail();
+        return ElementSwap::Run(edit, ElementNode, m_otherElement);
     if (!Tools().RemoveAttributeNode(ElementNode, OldAttribute))
         return edit.Fail();
     edit.NotifyNodeRemoved(OldAttribute, ElementNode);
@@ -39,18 +37,6 @@ bool CmdRemoveAttribute::Undo()
 {
     TreeEdit edit = BeginEdit();
     if (!m_inPlace)
-        return ElementSwap::SwapIn(edit, m_otherElement, ElementNode) ? edit.Commit() : edit.Fail();
-    if (!Tools().SetAttributeNode(ElementNode, OldAttribute))
-        return edit.Fail();
-    DomElement element = ElementNode;
-    DomAttribute attribute = OldAttribute;
-    edit.Record([element, attribute](Document*) mutable { element.removeAttributeNode(attribute); });
-    try {
-        AttributeOrder::Restore(edit, ElementNode, m_order);
-    } catch (const qrx::xml::DomError& e) {
-        Tools().RecordDomError(e);
-        return edit.Fail();
-    }
-    edit.NotifyAttributeSet(OldAttribute, ElementNode);
-    return edit.Commit();
+        return ElementSwap::Run(edit, m_otherElement, ElementNode);
+    return AttributeOrder::PutBack(edit, ElementNode, OldAttribute, m_order) ? edit.Commit() : edit.Fail();
 }

@@ -49,7 +49,7 @@ bool CmdReplaceAttribute::Execute()
         if (InPlace())
             return SwapInPlace(OldAttribute, NewAttribute, false);
         TreeEdit edit = BeginEdit();
-        return ElementSwap::SwapIn(edit, ElementNode, m_otherElement) ? edit.Commit() : edit.Fail();
+        return ElementSwap::Run(edit, ElementNode, m_otherElement);
     }
     TreeEdit edit = BeginEdit();
     DomElement element = ElementNode;
@@ -66,9 +66,7 @@ bool CmdReplaceAttribute::Execute()
     if (InPlace()) {
         edit.NotifyNodeReplaced(OldAttribute, NewAttribute, ElementNode, DomNode(), DomNode());
     } else {
-        edit.NotifyNodeReplaced(element, rebuilt, rebuilt.parentNode(), DomNode(), DomNode());
-        m_otherElement = element;
-        ElementNode = rebuilt;
+        ElementSwap::Rebuilt(edit, element, rebuilt, ElementNode, m_otherElement);
     }
     return edit.Commit();
 }
@@ -78,5 +76,5 @@ bool CmdReplaceAttribute::Undo()
     if (InPlace())
         return SwapInPlace(NewAttribute, OldAttribute, true);
     TreeEdit edit = BeginEdit();
-    return ElementSwap::SwapIn(edit, m_otherElement, ElementNode) ? edit.Commit() : edit.Fail();
+    return ElementSwap::Run(edit, m_otherElement, ElementNode);
 }

@@ -40,14 +40,12 @@ bool CmdSetAttribute::Execute()
             m_displaced = displaced;
             edit.NotifyAttributeSet(NewAttribute, ElementNode);
         } else {
-            edit.NotifyNodeReplaced(element, rebuilt, rebuilt.parentNode(), DomNode(), DomNode());
-            m_otherElement = element;
-            ElementNode = rebuilt;
+            ElementSwap::Rebuilt(edit, element, rebuilt, ElementNode, m_otherElement);
         }
         return edit.Commit();
     }
     if (!m_inPlace)
-        return ElementSwap::SwapIn(edit, ElementNode, m_otherElement) ? edit.Commit() : edit.Fail();
+        return ElementSwap::Run(edit, ElementNode, m_otherElement);
     const DomAttribute displaced = Displaced(ElementNode, NewAttribute);
     m_order = AttributeOrder::Of(ElementNode);
     if (!Tools().SetAttributeNode(ElementNode, NewAttribute))
@@ -61,7 +59,7 @@ bool CmdSetAttribute::Undo()
 {
     TreeEdit edit = BeginEdit();
     if (!m_inPlace)
-        return ElementSwap::SwapIn(edit, m_otherElement, ElementNode) ? edit.Commit() : edit.Fail();
+        return ElementSwap::Run(edit, m_otherElement, ElementNode);
     try {
         NewAttribute = ElementNode.removeAttributeNode(NewAttribute);
     } catch (const DomError& e) {
@@ -77,18 +75,7 @@ bool CmdSetAttribute::Undo()
     });
     edit.NotifyNodeRemoved(NewAttribute, ElementNode);
     // An attribute of the same name that the set pushed out comes back.
-    if (!m_displaced.isNull()) {
-        if (!Tools().SetAttributeNode(ElementNode, m_displaced))
-            return edit.Fail();
-        DomAttribute displaced = m_displaced;
-        edit.Record([element, displaced](Document*) mutable { element.removeAttributeNode(displaced); });
-        try {
-            AttributeOrder::Restore(edit, ElementNode, m_order);
-        } catch (const DomError& e) {
-            Tools().RecordDomError(e);
-            return edit.Fail();
-        }
-        edit.NotifyAttributeSet(m_displaced, ElementNode);
-    }
+    if (!m_displaced.isNull() && !AttributeOrder::PutBack(edit, ElementNode, m_displaced, m_order))
+        return edit.Fail();
     return edit.Commit();
 }

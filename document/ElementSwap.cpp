@@ -24,6 +24,19 @@ bool ElementSwap::SwapIn(TreeEdit& edit, const DomElement& in, const DomElement&
     return true;
 }
 
+bool ElementSwap::Run(TreeEdit& edit, const DomElement& in, const DomElement& out)
+{
+    return SwapIn(edit, in, out) ? edit.Commit() : edit.Fail();
+}
+
+void ElementSwap::Rebuilt(TreeEdit& edit, const DomElement& original, const DomElement& rebuilt, DomElement& current,
+                          DomElement& previous)
+{
+    edit.NotifyNodeReplaced(original, rebuilt, rebuilt.parentNode(), DomNode(), DomNode());
+    previous = original;
+    current = rebuilt;
+}
+
 void ElementSwap::MoveChildren(TreeEdit& edit, const DomElement& from, const DomElement& to)
 {
     DomNode child = from.firstChild();

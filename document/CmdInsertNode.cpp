@@ -32,12 +32,20 @@ bool CmdInsertNode::Execute()
     } else {
         if (!NodeTypeTables::Allowed(int(m_parent.nodeType()), int(m_newNode.nodeType())))
             return edit.Fail();
+        // A node already in a tree is moved by the insert; undo puts it back.
+        const DomNode formerParent = m_newNode.parentNode();
+        const DomNode formerNext = formerParent ? m_newNode.nextSibling() : DomNode();
         const DomNode node = edit.InsertNode(m_parent, m_newNode, m_reference);
         if (node.isNull())
             return edit.Fail();
         m_newNode = node;
-        if (m_notify)
+        m_formerParent = formerParent;
+        m_formerNext = formerNext;
+        if (m_notify) {
+            if (formerParent)
+                edit.NotifyNodeRemoved(m_newNode, formerParent);
             edit.NotifyNodeInserted(m_newNode, m_parent, m_reference);
+        }
     }
     m_done = true;
     return edit.Commit();
@@ -53,6 +61,10 @@ bool CmdInsertNode::Undo()
             edit.InsertBefore(m_newNode, node, DomNode());
             edit.NotifyNodeRemoved(node, m_parent);
         }
+    } else if (m_formerParent) {
+        edit.InsertBefore(m_formerParent, m_newNode, m_formerNext);
+        edit.NotifyNodeRemoved(m_newNode, m_parent);
+        edit.NotifyNodeInserted(m_newNode, m_formerParent, m_formerNext);
     } else {
         const DomNode taken = edit.RemoveChild(m_parent, m_newNode);
         edit.NotifyNodeRemoved(taken, m_parent);

@@ -6,7 +6,8 @@
 
 // Inserts one node, or all children of a document fragment, under a parent
 // before a reference node (at the end when there is none). The fragment object
-// is kept: empty after Execute, holding the same nodes again after Undo.
+// is kept: empty after Execute, holding the same nodes again after Undo. A
+// single node that already stands in a tree is moved, and Undo puts it back.
 class CmdInsertNode : public CommandBase
 {
 public:
@@ -38,6 +39,8 @@ private:
     DomNode m_reference;
     DomNode m_parent;
     std::vector<DomNode> m_inserted;
+    DomNode m_formerParent; // where a single node that stood in a tree came from
+    DomNode m_formerNext;
     bool m_done = false;
     bool m_notify = true;
 };

@@ -20,7 +20,10 @@ bool CmdMoveNode::Execute()
 {
     if (m_newParent.isNull())
         return false;
+    // Only nodes that stand under a parent can be moved and moved back.
     const DomNode oldParent = m_first ? m_first.parentNode() : DomNode();
+    if (m_first && oldParent.isNull())
+        return false;
     DomNode firstMoved;
     qint32 count = 0;
     TreeEdit edit = BeginEdit();

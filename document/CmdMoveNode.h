@@ -26,7 +26,8 @@ public:
     // Nodes moved by the last successful Execute.
     qint32 Count() const { return m_count; }
 
-    // False without a new parent, or when the DOM refuses a step (its reason
+    // False without a new parent, when the first node stands under no parent,
+    // or when the DOM refuses a step (its reason
     // in the toolkit's last result; the nodes moved before it go back).
     bool Execute() override;
     bool Undo() override;

@@ -141,6 +141,26 @@ TEST_F(CommandsTest, InsertAndCopy)
          {"inserted a in r before b"}, {"removed a from r"}},
         {"copy last under the parent", "<r><a><k/></a><b/></r>", CopyTo("/r/a", 6), "<r><a><k/></a><b/><a><k/></a></r>",
          {"inserted a in r before -"}, {"removed a from r"}},
+        // A node that already stands in the tree is moved; undo must put it
+        // back where it stood, not drop it from the document.
+        {"node taken from its place in the tree", "<r><a><k/></a><b/></r>",
+         [](Document& doc) {
+             auto cmd = std::make_shared<CmdInsertNode>();
+             cmd->SetParentNode(Find(doc, "/r/b"));
+             cmd->SetNewNode(Find(doc, "/r/a/k"));
+             return cmd;
+         },
+         "<r><a/><b><k/></b></r>", {"removed k from a", "inserted k in b before -"},
+         {"removed k from b", "inserted k in a before -"}},
+        {"child moved to the end of its own parent", "<r><a/><b/><c/></r>",
+         [](Document& doc) {
+             auto cmd = std::make_shared<CmdInsertNode>();
+             cmd->SetParentNode(Find(doc, "/r"));
+             cmd->SetNewNode(Find(doc, "/r/a"));
+             return cmd;
+         },
+         "<r><b/><c/><a/></r>", {"removed a from r", "inserted a in r before -"},
+         {"removed a from r", "inserted a in r before b"}},
     };
     for (const Case& c : cases)
         Run(c);
@@ -264,6 +284,14 @@ TEST_F(CommandsTest, RefusedInputsChangeNothing)
          [](Document& doc) {
              auto cmd = std::make_shared<CmdMoveNode>();
              cmd->SetFirstNode(Find(doc, "/r/a"));
+             return cmd;
+         }},
+        // A node under no parent has no place to go back to on undo.
+        {"move of a detached node", "<r><a/></r>",
+         [](Document& doc) {
+             auto cmd = std::make_shared<CmdMoveNode>();
+             cmd->SetFirstNode(doc.DomDocument().createElement("x"));
+             cmd->SetNewParent(Find(doc, "/r"));
              return cmd;
          }},
         {"move of an element into itself", "<r><a/><b/></r>", Move("/r/a", nullptr, "/r/b", nullptr), false},

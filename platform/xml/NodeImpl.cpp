@@ -477,7 +477,10 @@ NodeImpl* removeChild(NodeImpl* parent, NodeImpl* oldChild)
     return oldChild;
 }
 
-NodeImpl* cloneNode(const NodeImpl* n, bool deep, DocImpl* into)
+namespace {
+
+// The node alone, with its attributes (or a document type's declarations).
+NodeImpl* cloneOne(const NodeImpl* n, DocImpl* into)
 {
     NodeImpl* c = newNode(into, n->type, n->name, n->value);
     c->flags = n->flags;
@@ -519,11 +522,27 @@ NodeImpl* cloneNode(const NodeImpl* n, bool deep, DocImpl* into)
     default:
         break;
     }
+    return c;
+}
+
+} // namespace
+
+NodeImpl* cloneNode(const NodeImpl* n, bool deep, DocImpl* into)
+{
+    NodeImpl* c = cloneOne(n, into);
     // The expansion of an entity reference always comes along.
-    if (deep || n->type == DomNodeType::EntityReference) {
-        for (const NodeImpl* k = n->first; k; k = k->next) {
-            NodeImpl* kc = cloneNode(k, true, into);
-            linkBefore(c, kc, nullptr);
+    if (!deep && n->type != DomNodeType::EntityReference)
+        return c;
+    // A work list instead of recursion: trees may nest deeper than the stack
+    // allows.
+    std::vector<std::pair<const NodeImpl*, NodeImpl*>> work{{n, c}};
+    while (!work.empty()) {
+        const auto [from, to] = work.back();
+        work.pop_back();
+        for (const NodeImpl* k = from->first; k; k = k->next) {
+            NodeImpl* kc = cloneOne(k, into);
+            linkBefore(to, kc, nullptr);
+            work.push_back({k, kc});
         }
     }
     return c;

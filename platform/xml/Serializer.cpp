@@ -112,7 +112,51 @@ private:
         return QString();
     }
 
-    void element(const NodeImpl* e)
+    // Writes the element and its content. A work list instead of recursion:
+    // trees built through the DOM may nest deeper than the stack allows.
+    void element(const NodeImpl* top)
+    {
+        struct Open
+        {
+            const NodeImpl* e;
+            size_t mark;
+        };
+        std::vector<Open> open;
+        const NodeImpl* n = top;
+        for (;;) {
+            if (n->type == DomNodeType::Element) {
+                const size_t mark = scope.size();
+                if (startTag(n)) {
+                    open.push_back({n, mark});
+                    n = n->first;
+                    continue;
+                }
+                scope.resize(mark);
+            } else {
+                node(n);
+            }
+            // n is written: on to its next sibling, closing the elements it ends.
+            for (;;) {
+                if (open.empty())
+                    return;
+                if (n->next) {
+                    n = n->next;
+                    break;
+                }
+                const Open done = open.back();
+                open.pop_back();
+                out += QLatin1String("</");
+                out += done.e->name->qname;
+                out += QLatin1Char('>');
+                scope.resize(done.mark);
+                n = done.e;
+            }
+        }
+    }
+
+    // Writes the start tag, bringing the element's declarations into scope;
+    // an empty element is closed at once. True when content follows.
+    bool startTag(const NodeImpl* e)
     {
         const size_t mark = scope.size();
         const auto& attrs = asElement(e)->attrs;
@@ -172,15 +216,10 @@ private:
         }
         if (!e->first) {
             out += QLatin1String("/>");
-        } else {
-            out += QLatin1Char('>');
-            for (const NodeImpl* c = e->first; c; c = c->next)
-                node(c);
-            out += QLatin1String("</");
-            out += e->name->qname;
-            out += QLatin1Char('>');
+            return false;
         }
-        scope.resize(mark);
+        out += QLatin1Char('>');
+        return true;
     }
 
     QString freshPrefix(size_t mark) const

@@ -6,6 +6,8 @@
 #include "platform/xml/DomDocument.h"
 #include "platform/xml/DomElement.h"
 
+#include <QTemporaryDir>
+
 namespace {
 
 using namespace doctest;
@@ -27,12 +29,14 @@ DomElement BuildDeep(Document& doc)
     return root;
 }
 
-TEST(DeepDocument, RemoveMoveUndoAndRedo)
+TEST(DeepDocument, RemoveMoveCopyUndoRedoAndWrite)
 {
     auto doc = std::make_shared<Document>();
     DomElement root = BuildDeep(*doc);
     const DomNode top = root.firstChild();
     const DomNode tail = root.lastChild();
+    const QString before = doc->DomDocument().xml();
+    ASSERT_EQ(before.count(QStringLiteral("<d>")), kDepth);
 
     auto remove = std::make_shared<CmdRemoveNode>();
     remove->SetTargetNode(top);
@@ -51,7 +55,18 @@ TEST(DeepDocument, RemoveMoveUndoAndRedo)
     EXPECT_EQ(top.parentNode(), tail);
     ASSERT_TRUE(doc->Undo());
     EXPECT_EQ(top.parentNode(), root);
+    EXPECT_EQ(doc->DomDocument().xml(), before);
 
+    auto copy = std::make_shared<CmdInsertNode>();
+    copy->SetParentNode(tail);
+    copy->SetNewNode(top.cloneNode(true));
+    ASSERT_TRUE(doc->ExecuteCommand(copy));
+    EXPECT_EQ(tail.xml().count(QStringLiteral("<d>")), kDepth);
+    ASSERT_TRUE(doc->Undo());
+    EXPECT_EQ(doc->DomDocument().xml(), before);
+
+    QTemporaryDir dir;
+    EXPECT_TRUE(doc->WriteFile(dir.filePath("deep.xml")));
     doc.reset(); // the tree and its undo list go with it
 }
 

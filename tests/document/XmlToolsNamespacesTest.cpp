@@ -10,13 +10,6 @@ using namespace xmltools_test;
 
 namespace {
 
-DomElement Find(const DomDocument& dom, const QString& xpath)
-{
-    DomNode node = dom.selectSingleNode(xpath);
-    EXPECT_FALSE(node.isNull()) << S(xpath);
-    return node.toElement();
-}
-
 QString Names(const DomElement& element)
 {
     QStringList names;
@@ -96,8 +89,8 @@ TEST(XmlToolsNamespaces, LookupsWalkOutwardFromTheNodeInnermostFirst)
         "<r xmlns:p='urn:outer' xmlns='urn:def' a='outer'>"
         "<m xmlns:p='urn:inner'><e>t</e></m><o/></r>");
     const DomElement r = dom.documentElement();
-    const DomElement e = Find(dom, "//*[local-name()='e']");
-    const DomElement o = Find(dom, "//*[local-name()='o']");
+    const DomElement e = FindElement(dom, "//*[local-name()='e']");
+    const DomElement o = FindElement(dom, "//*[local-name()='o']");
 
     struct Row { DomNode node; QString prefix; bool found; QString uri; };
     const Row rows[] = {
@@ -130,8 +123,8 @@ TEST(XmlToolsNamespaces, PrefixLookupSkipsShadowedAndDefaultDeclarations)
     const DomDocument dom = Parse(tools,
         "<r xmlns:p='urn:u' xmlns:q='urn:u' xmlns='urn:d'>"
         "<m xmlns:p='urn:v'><e/></m><o/></r>");
-    const DomElement e = Find(dom, "//*[local-name()='e']");
-    const DomElement o = Find(dom, "//*[local-name()='o']");
+    const DomElement e = FindElement(dom, "//*[local-name()='e']");
+    const DomElement o = FindElement(dom, "//*[local-name()='o']");
 
     QString prefix = "unchanged";
     // p is bound to urn:v at e, so only q still stands for urn:u there.
@@ -149,7 +142,7 @@ TEST(XmlToolsNamespaces, PrefixLookupSkipsShadowedAndDefaultDeclarations)
 
     // With every prefix for the URI shadowed there is none.
     const DomDocument shadowed = Parse(tools, "<r xmlns:p='urn:u'><e xmlns:p='urn:v'/></r>");
-    EXPECT_FALSE(XmlTools::LookupPrefix(Find(shadowed, "/r/e"), prefix, "urn:u"));
+    EXPECT_FALSE(XmlTools::LookupPrefix(FindElement(shadowed, "/r/e"), prefix, "urn:u"));
 }
 
 // --- checking a new attribute name -----------------------------------------------
@@ -209,8 +202,8 @@ TEST(XmlToolsNamespaces, ElementsInScopeAndTheNamespaceQuestion)
 {
     XmlTools tools;
     const DomDocument dom = Parse(tools, "<r xmlns:p='urn:p'><d xmlns='urn:d'/><n/></r>");
-    const DomElement d = Find(dom, "/r/*[1]");
-    const DomElement n = Find(dom, "/r/n");
+    const DomElement d = FindElement(dom, "/r/*[1]");
+    const DomElement n = FindElement(dom, "/r/n");
 
     QStringList asked;
     QString answer;
@@ -283,7 +276,7 @@ TEST(XmlToolsNamespaces, AttributeFactories)
 {
     XmlTools tools;
     const DomDocument dom = Parse(tools, "<r xmlns:p='urn:p'><c/></r>");
-    const DomElement c = Find(dom, "/r/c");
+    const DomElement c = FindElement(dom, "/r/c");
 
     struct Row { QString name, uri; bool made; QString madeName, madeUri; };
     const Row ns[] = {
@@ -339,7 +332,7 @@ TEST(XmlToolsNamespaces, RedundantDeclarationsAreOnlyThoseWithTheSameUri)
     XmlTools tools;
     DomDocument target = Parse(tools,
         "<r xmlns:p='urn:u' xmlns:q='urn:q'><m xmlns:p='urn:v' xmlns:q='urn:q'><t/></m></r>");
-    const DomElement t = Find(target, "//t");
+    const DomElement t = FindElement(target, "//t");
 
     struct Row { QString markup; bool removed; QString left; };
     const Row rows[] = {
@@ -374,7 +367,7 @@ TEST(XmlToolsNamespaces, RedundantDeclarationsAreOnlyThoseWithTheSameUri)
     DomNode inserted = tools.InsertNode(t, fragment, DomNode());
     ASSERT_FALSE(inserted.isNull());
     DomDocument reread = Parse(tools, target.xml());
-    EXPECT_EQ(Find(reread, "//*[local-name()='c']").namespaceURI(), before);
+    EXPECT_EQ(FindElement(reread, "//*[local-name()='c']").namespaceURI(), before);
     EXPECT_EQ(before, "urn:u");
 
     DomNode text = target.createTextNode("x");

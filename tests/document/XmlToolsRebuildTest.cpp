@@ -10,13 +10,6 @@ using namespace xmltools_test;
 
 namespace {
 
-DomElement Find(const DomNode& context, const QString& xpath)
-{
-    DomNode node = context.selectSingleNode(xpath);
-    EXPECT_FALSE(node.isNull()) << S(xpath);
-    return node.toElement();
-}
-
 void ExpectSerialisedFaithfully(XmlTools&, const DomDocument& dom)
 {
     nstest::ExpectSerialisedFaithfully(dom);
@@ -59,7 +52,7 @@ TEST(XmlToolsRebuild, RenameResolvesTheNewNameAndMovesTheChildren)
         SCOPED_TRACE(S(row.name));
         XmlTools tools;
         DomDocument dom = Parse(tools, kTree);
-        DomElement element = Find(dom, "/*/*");
+        DomElement element = FindElement(dom, "/*/*");
         const QList<DomNode> children = Children(element);
         const QString before = Namespaces(element);
         const QString textsBefore = element.firstChild().xml() + element.childNodes().item(1).xml()
@@ -92,7 +85,7 @@ TEST(XmlToolsRebuild, RenameWithoutAnyDefaultGivesNoNamespaceAndTheRootCanBeRena
 {
     XmlTools tools;
     DomDocument dom = Parse(tools, "<p:r xmlns:p='urn:p'><p:a/></p:r>");
-    DomElement a = Find(dom, "/*/*");
+    DomElement a = FindElement(dom, "/*/*");
     DomElement renamed;
     ASSERT_TRUE(tools.RenameElement(a, "b", renamed));
     EXPECT_EQ(renamed.namespaceURI(), "");
@@ -108,7 +101,7 @@ TEST(XmlToolsRebuild, RenamesThatCannotBeMadeChangeNothing)
 {
     XmlTools tools;
     DomDocument dom = Parse(tools, "<r><a>t</a></r>");
-    DomElement a = Find(dom, "/r/a");
+    DomElement a = FindElement(dom, "/r/a");
     dom.documentElement().removeChild(a);
     DomElement renamed;
     EXPECT_FALSE(tools.RenameElement(a, "b", renamed));
@@ -131,7 +124,7 @@ TEST(XmlToolsRebuild, ReplacingADeclarationMovesTheDescendantsThatUseIt)
 {
     XmlTools tools;
     DomDocument dom = Parse(tools, kTree);
-    DomElement element = Find(dom, "/*/*");
+    DomElement element = FindElement(dom, "/*/*");
     const DomElement oldCopy = element.cloneNode(true).toElement();
     const QString oldXml = element.xml();
     DomAttribute oldDecl = element.getAttributeNode("xmlns:p");
@@ -181,7 +174,7 @@ TEST(XmlToolsRebuild, RemovingADeclarationFallsBackToTheAncestorOrKeepsTheNamesp
         SCOPED_TRACE(S(row.markup));
         XmlTools tools;
         DomDocument dom = Parse(tools, row.markup);
-        DomElement element = Find(dom, row.elementPath);
+        DomElement element = FindElement(dom, row.elementPath);
         const QString oldXml = element.xml();
         const DomAttribute decl = element.attributes().item(0).toAttribute();
         ASSERT_EQ(decl.prefix(), "xmlns");
@@ -201,7 +194,7 @@ TEST(XmlToolsRebuild, SettingADeclarationAlwaysRebuildsAndAnOrdinaryAttributeNev
 {
     XmlTools tools;
     DomDocument dom = Parse(tools, "<r xmlns:p='urn:p'><p:a><p:c/>t</p:a></r>");
-    DomElement element = Find(dom, "/*/*");
+    DomElement element = FindElement(dom, "/*/*");
     const DomElement original = element;
 
     DomAttribute plain = dom.createAttribute("n");
@@ -235,11 +228,11 @@ TEST(XmlToolsRebuild, AFailedRebuildLeavesTheDocumentAsItWas)
 {
     XmlTools tools;
     DomDocument dom = Parse(tools, "<r xmlns:p='urn:p'><p:a><p:c/></p:a><b xmlns:p='urn:x'/></r>");
-    DomElement element = Find(dom, "/*/*[1]");
+    DomElement element = FindElement(dom, "/*/*[1]");
     const DomElement original = element;
     const QString before = dom.xml();
     // A declaration that already belongs to another element cannot be set.
-    DomAttribute taken = Find(dom, "/*/*[2]").getAttributeNode("xmlns:p");
+    DomAttribute taken = FindElement(dom, "/*/*[2]").getAttributeNode("xmlns:p");
     DomElement rebuilt;
     bool inPlace = true;
     EXPECT_FALSE(tools.SetAttributeNs(element, taken, rebuilt, inPlace));
@@ -248,7 +241,7 @@ TEST(XmlToolsRebuild, AFailedRebuildLeavesTheDocumentAsItWas)
     EXPECT_TRUE(element == original);
     EXPECT_TRUE(rebuilt.isNull());
 
-    DomElement old = Find(dom, "/*/*[1]");
+    DomElement old = FindElement(dom, "/*/*[1]");
     bool oldInPlace = true, newInPlace = true;
     EXPECT_FALSE(tools.ReplaceAttributeNs(old, dom.createAttribute("n"), taken, rebuilt, oldInPlace, newInPlace));
     EXPECT_EQ(dom.xml(), before);
@@ -287,7 +280,7 @@ TEST(XmlToolsRebuild, ReplacingTheDefaultDeclarationOfAnElementRebuildsIt)
 {
     XmlTools tools;
     DomDocument dom = Parse(tools, "<top><r xmlns='urn:a' k='v'><c>t</c></r></top>");
-    DomElement r = Find(dom, "/top/*");
+    DomElement r = FindElement(dom, "/top/*");
     const QString oldXml = r.xml();
     const DomElement original = r;
     DomAttribute oldDecl = r.getAttributeNode("xmlns");
@@ -309,16 +302,16 @@ TEST(XmlToolsRebuild, ScopedCopyOfContent)
 {
     XmlTools tools;
     DomDocument dom = Parse(tools, "<r xmlns:p='urn:p'><a p:x='1'><p:b xmlns:p='urn:own'/><p:c/></a></r>");
-    const DomElement a = Find(dom, "/r/a");
+    const DomElement a = FindElement(dom, "/r/a");
     DomElement target = dom.createElement("t");
     target.setAttribute("xmlns:p", "urn:t");
     // Lookups that reach the source read the target's declarations instead.
     ASSERT_TRUE(tools.RebuildContentScoped(a, target, false, true, a, target));
     EXPECT_EQ(Namespaces(target), "t{} b{urn:own} c{urn:t}");
     QString value;
-    EXPECT_TRUE(tools.GetInheritedAttributeInRebuild(Find(dom, "/r/a/*[2]"), "xmlns:p", value, a, target));
+    EXPECT_TRUE(tools.GetInheritedAttributeInRebuild(FindElement(dom, "/r/a/*[2]"), "xmlns:p", value, a, target));
     EXPECT_EQ(value, "urn:t");
-    EXPECT_TRUE(tools.GetInheritedAttributeInRebuild(Find(dom, "/r/a/*[2]"), "xmlns:p", value, {}, {}));
+    EXPECT_TRUE(tools.GetInheritedAttributeInRebuild(FindElement(dom, "/r/a/*[2]"), "xmlns:p", value, {}, {}));
     EXPECT_EQ(value, "urn:p");
 
     // A plain copy leaves the source alone.
@@ -337,8 +330,8 @@ TEST(XmlToolsRebuild, PlainAttributeWrappersCapture)
 {
     XmlTools tools;
     DomDocument dom = Parse(tools, "<r><a/><b x='1'/></r>");
-    DomElement a = Find(dom, "/r/a");
-    DomElement b = Find(dom, "/r/b");
+    DomElement a = FindElement(dom, "/r/a");
+    DomElement b = FindElement(dom, "/r/b");
     EXPECT_TRUE(tools.SetAttributeValueNs(a, "p:y", "2", true, "urn:p"));
     EXPECT_EQ(a.getAttributeNode("p:y").namespaceURI(), "urn:p");
     EXPECT_TRUE(tools.SetAttributeValueNs(a, "z", "3", false, ""));

@@ -23,4 +23,12 @@ inline DomDocument Parse(XmlTools& tools, const QString& text, bool preserveWhit
 
 inline std::string S(const QString& text) { return text.toStdString(); }
 
+// The first element the XPath finds from the context.
+inline DomElement FindElement(const DomNode& context, const QString& xpath)
+{
+    const DomNode node = context.selectSingleNode(xpath);
+    EXPECT_FALSE(node.isNull()) << S(xpath);
+    return node.toElement();
+}
+
 } // namespace xmltools_test

@@ -352,7 +352,8 @@ TEST_F(Helper, FileDialogOpenAndSave)
         chosenFilter = d->selectedNameFilter();
         filters = d->nameFilters();
         openMode = d->fileMode();
-        d->selectFile(dir.filePath(QStringLiteral("a.XML")));
+        // Typed, as a user would: selectFile leaves the name field alone while it has focus.
+        typeName(d, dir.filePath(QStringLiteral("a.XML")));
         static_cast<QDialog*>(d)->done(QDialog::Accepted);
     });
     QString name = QLatin1String("");

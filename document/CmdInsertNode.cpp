@@ -62,9 +62,8 @@ bool CmdInsertNode::Undo()
             edit.NotifyNodeRemoved(node, m_parent);
         }
     } else if (m_formerParent) {
-        edit.InsertBefore(m_formerParent, m_newNode, m_formerNext);
-        edit.NotifyNodeRemoved(m_newNode, m_parent);
-        edit.NotifyNodeInserted(m_newNode, m_formerParent, m_formerNext);
+        if (!edit.TryMoveNode(m_newNode, m_formerParent, m_formerNext))
+            return edit.Fail();
     } else {
         const DomNode taken = edit.RemoveChild(m_parent, m_newNode);
         edit.NotifyNodeRemoved(taken, m_parent);

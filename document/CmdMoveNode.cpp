@@ -2,8 +2,6 @@
 
 #include "document/XmlTools.h"
 
-using qrx::xml::DomError;
-
 void CmdMoveNode::SetNewParent(const DomNode& node)
 {
     if (m_reference.isNull() || m_reference.parentNode() == node)
@@ -30,18 +28,11 @@ bool CmdMoveNode::Execute()
     DomNode node = m_first;
     while (node && node != m_stop) {
         const DomNode next = node.nextSibling();
-        DomNode moved;
-        try {
-            moved = edit.InsertBefore(m_newParent, node, m_reference);
-        } catch (const DomError& e) {
-            Tools().RecordDomError(e);
+        if (!edit.TryMoveNode(node, m_newParent, m_reference))
             return edit.Fail();
-        }
         ++count;
         if (firstMoved.isNull())
-            firstMoved = moved;
-        edit.NotifyNodeRemoved(node, oldParent);
-        edit.NotifyNodeInserted(node, m_newParent, m_reference);
+            firstMoved = node;
         node = next;
     }
     m_oldParent = oldParent;
@@ -58,14 +49,8 @@ bool CmdMoveNode::Undo()
     DomNode node = m_firstMoved;
     for (qint32 i = 0; i < m_count && node; ++i) {
         const DomNode next = node.nextSibling();
-        try {
-            edit.InsertBefore(m_oldParent, node, m_stop);
-        } catch (const DomError& e) {
-            Tools().RecordDomError(e);
+        if (!edit.TryMoveNode(node, m_oldParent, m_stop))
             return edit.Fail();
-        }
-        edit.NotifyNodeRemoved(node, m_newParent);
-        edit.NotifyNodeInserted(node, m_oldParent, m_stop);
         node = next;
     }
     return edit.Commit();

@@ -102,6 +102,20 @@ bool TreeEdit::TryRemoveChild(const DomNode& parent, const DomNode& child, DomNo
     return true;
 }
 
+bool TreeEdit::TryMoveNode(const DomNode& node, const DomNode& parent, const DomNode& reference)
+{
+    const DomNode formerParent = node.parentNode();
+    try {
+        InsertBefore(parent, node, reference);
+    } catch (const DomError& e) {
+        m_tools.RecordDomError(e);
+        return false;
+    }
+    NotifyNodeRemoved(node, formerParent);
+    NotifyNodeInserted(node, parent, reference);
+    return true;
+}
+
 TreeEdit::DomNode TreeEdit::InsertBefore(const DomNode& parent, const DomNode& node,
                                          const DomNode& reference)
 {

@@ -40,6 +40,9 @@ public:
     bool TryInsertNode(const DomNode& parent, const DomNode& node, const DomNode& reference,
                        DomNode& inserted);
     bool TryRemoveChild(const DomNode& parent, const DomNode& child, DomNode& removed);
+    // Moves a node that stands under a parent to its new place and tells the
+    // views of its removal and insertion; false when refused.
+    bool TryMoveNode(const DomNode& node, const DomNode& parent, const DomNode& reference);
 
     // Direct DOM calls: a refusal throws DomError (and nothing is recorded).
     DomNode InsertBefore(const DomNode& parent, const DomNode& node, const DomNode& reference);

@@ -263,22 +263,29 @@ void setReadOnlyDeep(NodeImpl* n)
     forEachOwned(n, [](NodeImpl* x) { x->flags |= FlagReadOnly; });
 }
 
-void clearReadOnlyOutsideReferences(NodeImpl* n)
+void clearReadOnlyOutsideReferences(NodeImpl* top)
 {
-    if (n->type == DomNodeType::DocumentType)
-        return;
-    n->flags &= ~FlagReadOnly;
-    if (n->type == DomNodeType::Element) {
-        for (NodeImpl* a : asElement(n)->attrs)
-            a->flags &= ~FlagReadOnly;
-    }
-    if (n->type == DomNodeType::EntityReference) {
+    // A work list instead of recursion: trees may nest deeper than the stack
+    // allows.
+    std::vector<NodeImpl*> work{top};
+    while (!work.empty()) {
+        NodeImpl* n = work.back();
+        work.pop_back();
+        if (n->type == DomNodeType::DocumentType)
+            continue;
+        n->flags &= ~FlagReadOnly;
+        if (n->type == DomNodeType::Element) {
+            for (NodeImpl* a : asElement(n)->attrs)
+                a->flags &= ~FlagReadOnly;
+        }
+        if (n->type == DomNodeType::EntityReference) {
+            for (NodeImpl* c = n->first; c; c = c->next)
+                setReadOnlyDeep(c);
+            continue;
+        }
         for (NodeImpl* c = n->first; c; c = c->next)
-            setReadOnlyDeep(c);
-        return;
+            work.push_back(c);
     }
-    for (NodeImpl* c = n->first; c; c = c->next)
-        clearReadOnlyOutsideReferences(c);
 }
 
 bool isAncestorOrSelf(const NodeImpl* ancestor, const NodeImpl* n)

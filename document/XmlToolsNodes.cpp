@@ -350,24 +350,32 @@ void XmlTools::ExpandEntityReferences(const DomDocument& document)
     ExpandEntityReferencesIn(document);
 }
 
-void XmlTools::ExpandEntityReferencesIn(DomNode node)
+void XmlTools::ExpandEntityReferencesIn(DomNode top)
 {
-    DomNode child = node.firstChild();
-    while (child) {
-        const DomNode after = child.nextSibling();
-        if (child.nodeType() == DomNodeType::Element && child.hasChildNodes()) {
-            ExpandEntityReferencesIn(child);
-        } else if (child.nodeType() == DomNodeType::EntityReference && child.hasChildNodes()) {
-            const DomNode removed = RemoveChild(node, child);
-            if (removed) {
-                for (DomNode part = removed.firstChild(); part; part = part.nextSibling()) {
-                    DomNode inserted;
-                    if (!TryInsertNode(node, part.cloneNode(true), after, inserted))
-                        break;
+    // A work list instead of recursion: documents may nest deeper than the
+    // stack allows. Each element only changes its own children, so the order
+    // they are visited in does not matter.
+    std::vector<DomNode> work{top};
+    while (!work.empty()) {
+        const DomNode node = work.back();
+        work.pop_back();
+        DomNode child = node.firstChild();
+        while (child) {
+            const DomNode after = child.nextSibling();
+            if (child.nodeType() == DomNodeType::Element && child.hasChildNodes()) {
+                work.push_back(child);
+            } else if (child.nodeType() == DomNodeType::EntityReference && child.hasChildNodes()) {
+                const DomNode removed = RemoveChild(node, child);
+                if (removed) {
+                    for (DomNode part = removed.firstChild(); part; part = part.nextSibling()) {
+                        DomNode inserted;
+                        if (!TryInsertNode(node, part.cloneNode(true), after, inserted))
+                            break;
+                    }
                 }
             }
+            child = after;
         }
-        child = after;
     }
 }
 

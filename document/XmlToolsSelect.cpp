@@ -69,16 +69,23 @@ XmlTools::DomNode XmlTools::SelectRelativeNode(const DomNode& context, const QSt
     }
 }
 
-void XmlTools::RemoveEntityReferences(DomNode node)
+void XmlTools::RemoveEntityReferences(DomNode top)
 {
-    DomNode child = node.firstChild();
-    while (child) {
-        const DomNode next = child.nextSibling();
-        if (child.nodeType() == DomNodeType::EntityReference)
-            node.removeChild(child);
-        else if (child.nodeType() == DomNodeType::Element && child.hasChildNodes())
-            RemoveEntityReferences(child);
-        child = next;
+    // A work list instead of recursion: documents may nest deeper than the
+    // stack allows.
+    std::vector<DomNode> work{top};
+    while (!work.empty()) {
+        DomNode node = work.back();
+        work.pop_back();
+        DomNode child = node.firstChild();
+        while (child) {
+            const DomNode next = child.nextSibling();
+            if (child.nodeType() == DomNodeType::EntityReference)
+                node.removeChild(child);
+            else if (child.nodeType() == DomNodeType::Element && child.hasChildNodes())
+                work.push_back(child);
+            child = next;
+        }
     }
 }
 

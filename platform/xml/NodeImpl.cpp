@@ -753,21 +753,23 @@ QString nodeName(const NodeImpl* n)
 }
 
 namespace {
-void appendText(const NodeImpl* n, QString& out)
+// In document order, without recursion: trees may nest deeper than the
+// stack allows.
+void appendText(const NodeImpl* top, QString& out)
 {
-    for (const NodeImpl* c = n->first; c; c = c->next) {
-        switch (c->type) {
-        case DomNodeType::Text:
-        case DomNodeType::CDataSection:
-            out += c->value;
-            break;
-        case DomNodeType::Element:
-        case DomNodeType::EntityReference:
-            appendText(c, out);
-            break;
-        default:
-            break;
+    for (const NodeImpl* c = top->first; c;) {
+        if ((c->type == DomNodeType::Element || c->type == DomNodeType::EntityReference) && c->first) {
+            c = c->first;
+            continue;
         }
+        if (c->type == DomNodeType::Text || c->type == DomNodeType::CDataSection)
+            out += c->value;
+        while (!c->next) {
+            c = c->parent;
+            if (!c || c == top)
+                return;
+        }
+        c = c->next;
     }
 }
 } // namespace

@@ -65,6 +65,15 @@ TEST(DeepDocument, RemoveMoveCopyUndoRedoAndWrite)
     ASSERT_TRUE(doc->Undo());
     EXPECT_EQ(doc->DomDocument().xml(), before);
 
+    // Reading and whole-tree passes of the toolkit.
+    EXPECT_EQ(root.text(), QStringLiteral("leaf"));
+    XmlTools& tools = DocumentGlobals::Tools();
+    const DomNode leaf = tools.SelectSingleNodeSkippingEntityRefs(doc->DomDocument(), QStringLiteral("//text()"));
+    ASSERT_FALSE(leaf.isNull());
+    EXPECT_EQ(leaf.nodeValue(), QStringLiteral("leaf"));
+    tools.ExpandEntityReferences(doc->DomDocument());
+    EXPECT_EQ(doc->DomDocument().xml(), before);
+
     QTemporaryDir dir;
     EXPECT_TRUE(doc->WriteFile(dir.filePath("deep.xml")));
     doc.reset(); // the tree and its undo list go with it

@@ -35,8 +35,11 @@ HtmlDocument::~HtmlDocument()
     m_sink = nullptr;
     m_body->releaseRef();
     // Nodes still referenced elsewhere outlive the document: cut them loose.
-    for (HtmlNode* n : std::as_const(m_nodes))
-        n->m_doc = nullptr;
+    for (const auto& chunk : m_handleChunks)
+        if (chunk)
+            for (HtmlNode* n : chunk->nodes)
+                if (n)
+                    n->m_doc = nullptr;
 }
 
 HtmlRef<HtmlElement> HtmlDocument::createElement(const QString& tag)
@@ -63,13 +66,38 @@ HtmlRef<HtmlText> HtmlDocument::createTextNode(const QString& data)
 quint32 HtmlDocument::registerNode(HtmlNode* node)
 {
     const quint32 h = m_nextHandle++;
-    m_nodes.insert(h, node);
+    const size_t c = h >> HandleChunkBits;
+    if (c >= m_handleChunks.size())
+        m_handleChunks.resize(c + 1);
+    auto& chunk = m_handleChunks[c];
+    if (!chunk)
+        chunk = std::make_unique<HandleChunk>();
+    chunk->nodes[h & ((1u << HandleChunkBits) - 1)] = node;
+    ++chunk->live;
     return h;
+}
+
+HtmlNode* HtmlDocument::nodeByHandle(quint32 handle) const
+{
+    const size_t c = handle >> HandleChunkBits;
+    if (c >= m_handleChunks.size() || !m_handleChunks[c])
+        return nullptr;
+    return m_handleChunks[c]->nodes[handle & ((1u << HandleChunkBits) - 1)];
 }
 
 void HtmlDocument::unregisterNode(HtmlNode* node)
 {
-    m_nodes.remove(node->m_handle);
+    const quint32 h = node->m_handle;
+    const size_t c = h >> HandleChunkBits;
+    if (c < m_handleChunks.size() && m_handleChunks[c]) {
+        HtmlNode*& slot = m_handleChunks[c]->nodes[h & ((1u << HandleChunkBits) - 1)];
+        if (slot == node) {
+            slot = nullptr;
+            // The chunk still being filled stays, the others go once empty.
+            if (--m_handleChunks[c]->live == 0 && c != (m_nextHandle >> HandleChunkBits))
+                m_handleChunks[c].reset();
+        }
+    }
     if (m_active == node)
         m_active = m_body;
 }
@@ -271,7 +299,7 @@ void HtmlDocument::applyPageState(quint64 pageSeq, const QList<HtmlControlState>
 {
     Suppress quiet(this);
     for (const HtmlControlState& s : state) {
-        HtmlNode* n = m_nodes.value(s.handle);
+        HtmlNode* n = nodeByHandle(s.handle);
         if (!n || n->nodeType() != HtmlNode::ElementNode)
             continue;
         auto* e = static_cast<HtmlElement*>(n);
@@ -286,7 +314,7 @@ void HtmlDocument::applyPageState(quint64 pageSeq, const QList<HtmlControlState>
 void HtmlDocument::applyPageView(quint32 activeElement, int scrollTop)
 {
     if (activeElement) {
-        HtmlNode* a = m_nodes.value(activeElement);
+        HtmlNode* a = nodeByHandle(activeElement);
         if (a && a->nodeType() == HtmlNode::ElementNode && a->isConnected())
             m_active = static_cast<HtmlElement*>(a);
     }
@@ -321,7 +349,7 @@ bool HtmlDocument::dispatchPageEvent(const HtmlPageEvent& pe)
     applyPageView(pe.activeElement, pe.scrollTop);
 
     const bool windowTarget = pe.target == 0;
-    HtmlNode* t = windowTarget ? nullptr : m_nodes.value(pe.target);
+    HtmlNode* t = windowTarget ? nullptr : nodeByHandle(pe.target);
     if (t && t->nodeType() == HtmlNode::TextNode)
         t = t->parentNode();
     if (!windowTarget && (!t || !t->isConnected())) {
@@ -334,7 +362,7 @@ bool HtmlDocument::dispatchPageEvent(const HtmlPageEvent& pe)
     ev.setKeys(pe.keyCode, pe.shift, pe.ctrl, pe.alt);
     ev.setMouse(pe.button, pe.x, pe.y);
     if (pe.type == HtmlEventType::MouseOver || pe.type == HtmlEventType::MouseOut) {
-        HtmlNode* r = m_nodes.value(pe.related);
+        HtmlNode* r = nodeByHandle(pe.related);
         if (r && r->nodeType() == HtmlNode::TextNode)
             r = r->parentNode();
         auto* related = static_cast<HtmlElement*>(r);

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 
 #include <memory>
+#include <vector>
 
 namespace qrx::html {
 
@@ -40,7 +41,7 @@ public:
     QString title() const { return m_title; }
     void setTitle(const QString& t) { m_title = t; }
     // The node with a page handle (text nodes included), or null.
-    HtmlNode* nodeByHandle(quint32 handle) const { return m_nodes.value(handle); }
+    HtmlNode* nodeByHandle(quint32 handle) const;
 
     // Blocking pull of the page's dirty form state; false when the page gave no answer.
     bool syncFromPage();
@@ -87,7 +88,15 @@ private:
 
     HtmlElement* m_body = nullptr;
     HtmlWindow m_window;
-    QHash<quint32, HtmlNode*> m_nodes;
+    // Handles are handed out in sequence and never reused, so live nodes sit in
+    // fixed-size chunks indexed by handle; a chunk whose nodes are all gone is freed.
+    static constexpr quint32 HandleChunkBits = 12;
+    struct HandleChunk
+    {
+        int live = 0;
+        HtmlNode* nodes[1u << HandleChunkBits] = {};
+    };
+    std::vector<std::unique_ptr<HandleChunk>> m_handleChunks;
     QHash<QString, QList<HtmlElement*>> m_ids;
     quint32 m_nextHandle = 1;
     HtmlElement* m_active = nullptr;

@@ -66,8 +66,21 @@ QString textContent(const HtmlNode* n)
 } // namespace
 
 HtmlElement::HtmlElement(HtmlDocument* doc, const QString& upperTag)
-    : HtmlNode(doc), m_tag(upperTag), m_style(this, false), m_runtimeStyle(this, true)
+    : HtmlNode(doc), m_tag(upperTag)
 {
+}
+
+HtmlElement::Styles& HtmlElement::styles()
+{
+    if (!m_styles)
+        m_styles = std::make_unique<Styles>(this);
+    return *m_styles;
+}
+
+const HtmlStyle& HtmlElement::emptyStyle()
+{
+    static const HtmlStyle empty(nullptr, false);
+    return empty;
 }
 
 QString HtmlElement::attr(const QString& name) const
@@ -152,7 +165,7 @@ QVariant HtmlElement::getAttribute(const QString& rawName) const
 {
     const QString name = rawName.toLower();
     if (name == QLatin1String("style"))
-        return m_style.isEmpty() ? QVariant() : QVariant(m_style.cssText());
+        return style().isEmpty() ? QVariant() : QVariant(style().cssText());
     const QString key = name == QLatin1String("classname") ? QStringLiteral("class") : name;
     for (const auto& a : m_attrs)
         if (a.first == key)
@@ -182,9 +195,9 @@ void HtmlElement::setAttribute(const QString& rawName, const QString& value)
         return;
     }
     if (name == QLatin1String("style")) {
-        for (const auto& p : QList<QPair<QString, QString>>(m_style.properties()))
-            m_style.setProperty(p.first, QString());
-        m_style.setCssText(value);
+        for (const auto& p : QList<QPair<QString, QString>>(style().properties()))
+            style().setProperty(p.first, QString());
+        style().setCssText(value);
         return;
     }
     setAttrSilently(name, value);
@@ -204,8 +217,8 @@ void HtmlElement::removeAttribute(const QString& rawName)
 {
     const QString name = rawName.toLower();
     if (name == QLatin1String("style")) {
-        for (const auto& p : QList<QPair<QString, QString>>(m_style.properties()))
-            m_style.setProperty(p.first, QString());
+        for (const auto& p : QList<QPair<QString, QString>>(std::as_const(*this).style().properties()))
+            style().setProperty(p.first, QString());
         return;
     }
     const QString key = name == QLatin1String("classname") ? QStringLiteral("class") : name;
@@ -715,7 +728,8 @@ HtmlRef<HtmlNode> HtmlElement::cloneNode(bool deep) const
         return nullptr;
     HtmlRef<HtmlElement> e = doc->createElement(m_tag);
     e->m_attrs = m_attrs;
-    e->m_style.m_props = m_style.m_props;
+    if (m_styles && !m_styles->inlineStyle.isEmpty())
+        e->style().m_props = m_styles->inlineStyle.m_props;
     e->m_value = m_value;
     e->m_valueDirty = m_valueDirty;
     e->m_checked = m_checked;

@@ -10,6 +10,8 @@
 #include <QJsonValue>
 #include <QVariant>
 
+#include <memory>
+
 namespace qrx::html {
 
 class HtmlTextRange;
@@ -51,10 +53,10 @@ public:
     HtmlElementList children() const;
     HtmlElementList getElementsByTagName(const QString& tag) const;
 
-    HtmlStyle& style() { return m_style; }
-    const HtmlStyle& style() const { return m_style; }
-    HtmlStyle& runtimeStyle() { return m_runtimeStyle; }
-    const HtmlStyle& runtimeStyle() const { return m_runtimeStyle; }
+    HtmlStyle& style() { return styles().inlineStyle; }
+    const HtmlStyle& style() const { return m_styles ? m_styles->inlineStyle : emptyStyle(); }
+    HtmlStyle& runtimeStyle() { return styles().runtimeStyle; }
+    const HtmlStyle& runtimeStyle() const { return m_styles ? m_styles->runtimeStyle : emptyStyle(); }
 
     // Form controls.
     QString value() const;
@@ -139,8 +141,17 @@ private:
 
     QString m_tag;
     QList<QPair<QString, QString>> m_attrs;
-    HtmlStyle m_style;
-    HtmlStyle m_runtimeStyle;
+    // Most elements never get a style: keep both out of line so a large tree
+    // stays small.
+    struct Styles
+    {
+        explicit Styles(HtmlElement* owner) : inlineStyle(owner, false), runtimeStyle(owner, true) {}
+        HtmlStyle inlineStyle;
+        HtmlStyle runtimeStyle;
+    };
+    Styles& styles();
+    static const HtmlStyle& emptyStyle();
+    std::unique_ptr<Styles> m_styles;
     QString m_value;
     bool m_valueDirty = false;
     bool m_checked = false;

@@ -163,12 +163,20 @@ HtmlRef<HtmlNode> HtmlNode::removeNode(bool deep)
 
 HtmlEventConnection HtmlNode::attachEvent(HtmlEventType type, HtmlEventHandlers::Handler fn)
 {
-    return m_handlers.attach(type, std::move(fn));
+    if (!m_handlers)
+        m_handlers = std::make_unique<HtmlEventHandlers>();
+    return m_handlers->attach(type, std::move(fn));
 }
 
 bool HtmlNode::detachEvent(HtmlEventConnection c)
 {
-    return m_handlers.detach(c);
+    return m_handlers && m_handlers->detach(c);
+}
+
+const HtmlEventHandlers& HtmlNode::handlers() const
+{
+    static const HtmlEventHandlers none;
+    return m_handlers ? *m_handlers : none;
 }
 
 } // namespace qrx::html

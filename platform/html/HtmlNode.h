@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace qrx::html {
 
 class HtmlDocument;
@@ -64,7 +66,7 @@ public:
 
     HtmlEventConnection attachEvent(HtmlEventType type, HtmlEventHandlers::Handler fn);
     bool detachEvent(HtmlEventConnection c);
-    const HtmlEventHandlers& handlers() const { return m_handlers; }
+    const HtmlEventHandlers& handlers() const;
 
     void addRef() { ++m_refs; }
     void releaseRef()
@@ -93,7 +95,8 @@ private:
     HtmlNode* m_last = nullptr;
     HtmlNode* m_next = nullptr;
     HtmlNode* m_prev = nullptr;
-    HtmlEventHandlers m_handlers;
+    // Few nodes get handlers: allocated on the first attach.
+    std::unique_ptr<HtmlEventHandlers> m_handlers;
 };
 
 } // namespace qrx::html

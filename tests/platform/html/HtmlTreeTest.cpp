@@ -115,6 +115,33 @@ TEST(HtmlNode, identityIsNeverReusedAndRefsKeepDetachedNodesAlive)
     EXPECT_EQ(doc.body()->pageHandle(), 1u);
 }
 
+// Handles come from the page's events: each must find its node while it lives and
+// nothing once it is gone, also after many thousands of nodes came and went.
+TEST(HtmlNode, handlesFindLiveNodesOnlyAcrossManyCreatedAndDropped)
+{
+    HtmlDocument doc;
+    auto early = doc.createElement(QStringLiteral("P"));
+    doc.body()->appendChild(early);
+    quint32 dropped = 0;
+    for (int i = 0; i < 20000; ++i) {
+        auto t = doc.createTextNode(QStringLiteral("t"));
+        dropped = t->pageHandle();
+    }
+    auto late = doc.createElement(QStringLiteral("B"));
+    EXPECT_EQ(doc.nodeByHandle(doc.body()->pageHandle()), doc.body());
+    EXPECT_EQ(doc.nodeByHandle(early->pageHandle()), early.get());
+    EXPECT_EQ(doc.nodeByHandle(late->pageHandle()), late.get());
+    EXPECT_EQ(doc.nodeByHandle(dropped), nullptr);
+    EXPECT_EQ(doc.nodeByHandle(early->pageHandle() + 1), nullptr);
+    EXPECT_EQ(doc.nodeByHandle(0), nullptr);
+    EXPECT_EQ(doc.nodeByHandle(late->pageHandle() + 100000), nullptr);
+    const quint32 h = late->pageHandle();
+    late = nullptr;
+    EXPECT_EQ(doc.nodeByHandle(h), nullptr);
+    auto next = doc.createElement(QStringLiteral("I"));
+    EXPECT_EQ(doc.nodeByHandle(next->pageHandle()), next.get());
+}
+
 TEST(HtmlNode, nodesOutlivingTheirDocumentAreInert)
 {
     HtmlRef<HtmlElement> survivor;

@@ -14,14 +14,18 @@
 
 namespace {
 
-QString OptionOf(const QObject* o)
+// Calls fn(control, option key) for every control of the form whose tag names an option,
+// parsing each tag once.
+template <class Fn>
+void ForEachBoundControl(QWidget* form, Fn fn)
 {
-    return ControlTag::Parse(o->property("tag").toString()).Value(QStringLiteral("o"));
-}
-
-bool HasOption(const QObject* o)
-{
-    return ControlTag::Parse(o->property("tag").toString()).Has(QStringLiteral("o"));
+    if (!form)
+        return;
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        const auto tag = ControlTag::Parse(w->property("tag").toString());
+        if (tag.Has(QStringLiteral("o")))
+            fn(w, tag.Value(QStringLiteral("o")));
+    }
 }
 
 qint32 NumberOf(const OptionsDictionary& options, const QString& key, bool* numeric)
@@ -34,12 +38,7 @@ qint32 NumberOf(const OptionsDictionary& options, const QString& key, bool* nume
 
 void ControlBinding::SaveControlsToOptions(QWidget* form, OptionsDictionary& options)
 {
-    if (!form)
-        return;
-    for (QWidget* w : form->findChildren<QWidget*>()) {
-        if (!HasOption(w))
-            continue;
-        const QString key = OptionOf(w);
+    ForEachBoundControl(form, [&](QWidget* w, const QString& key) {
         if (auto* c = qobject_cast<QCheckBox*>(w)) {
             // 0 unchecked, 1 checked, 2 grey
             const int v = c->checkState() == Qt::Checked ? 1 : (c->checkState() == Qt::PartiallyChecked ? 2 : 0);
@@ -58,17 +57,12 @@ void ControlBinding::SaveControlsToOptions(QWidget* form, OptionsDictionary& opt
         } else if (auto* s = qobject_cast<QSlider*>(w)) {
             options.Set(key, QString::number(s->value()));
         }
-    }
+    });
 }
 
 void ControlBinding::LoadControlsFromOptions(QWidget* form, OptionsDictionary& options)
 {
-    if (!form)
-        return;
-    for (QWidget* w : form->findChildren<QWidget*>()) {
-        if (!HasOption(w))
-            continue;
-        const QString key = OptionOf(w);
+    ForEachBoundControl(form, [&](QWidget* w, const QString& key) {
         bool numeric = false;
         const qint32 n = NumberOf(options, key, &numeric);
         if (auto* c = qobject_cast<QCheckBox*>(w)) {
@@ -116,5 +110,5 @@ void ControlBinding::LoadControlsFromOptions(QWidget* form, OptionsDictionary& o
                 options.Set(key, s->minimum());
             }
         }
-    }
+    });
 }

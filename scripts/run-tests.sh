@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds (setting the machine up when needed) and runs the whole test suite headless.
 # Usage: scripts/run-tests.sh [ctest args...]   e.g. -L unit, -R Regex
+# QUORIX_JOBS sets how many compile and test jobs run at once (default: every core).
 # QUORIX_BUILD_DIR and QUORIX_CMAKE_ARGS choose another build (the sanitizer build:
 # QUORIX_BUILD_DIR=build-asan QUORIX_CMAKE_ARGS=-DQUORIX_SANITIZE=ON).
 set -euo pipefail
@@ -16,4 +17,4 @@ if [[ "${QUORIX_CMAKE_ARGS:-}" == *SANITIZE=ON* ]]; then
     export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 fi
 cd "$build"
-exec dbus-run-session -- ctest --output-on-failure --parallel "$(nproc)" "$@"
+exec dbus-run-session -- ctest --output-on-failure --parallel "${QUORIX_JOBS:-$(nproc)}" "$@"

@@ -39,4 +39,4 @@ if [[ ! -f "$build/CMakeCache.txt" ]]; then
 elif (($#)); then
     cmake -S "$root" -B "$build" "$@"
 fi
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "${QUORIX_JOBS:-$(nproc)}"

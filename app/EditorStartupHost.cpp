@@ -1,5 +1,6 @@
-#include "EditorStartupHost.h"
+#include "app/EditorStartupHost.h"
 
+#include "app/CompositionRoot.h"
 #include "core/CommonGeneral.h"
 #include "core/Manager.h"
 #include "mainwindow/frmMain.h"
@@ -53,18 +54,15 @@ void EditorStartupHost::CloseSplash()
 
 StartupHost::Creation EditorStartupHost::CreateSharedObjects()
 {
+    if (!CompositionRoot::CreateSharedObjects())
+        return Creation::Missing;
     // The main window object exists from here on, not yet loaded.
     m_main = std::make_unique<frmMain>();
+    CompositionRoot::InstallWindowSeams(*m_main);
     return Creation::Ok;
 }
 
-void EditorStartupHost::ControllerCreated(Manager& manager)
-{
-    manager.SetEntityCatalogLoader([](QString& file, const QString& programFolder) {
-        // The one catalog of the process, which the DOCTYPE repair reads too.
-        qrx::prolog::EntityCatalog::Shared().LoadEntityCatalog(file, programFolder);
-    });
-}
+void EditorStartupHost::ControllerCreated(Manager& manager) { CompositionRoot::InstallControllerSeams(manager); }
 
 QString EditorStartupHost::ProgramFolder() { return QCoreApplication::applicationDirPath(); }
 
@@ -84,14 +82,19 @@ MainWindowServices* EditorStartupHost::LoadAndShowMainWindow()
         return nullptr;
     m_main->LoadHandler();
     m_main->show();
+    m_shown = true;
     m_main->CompleteStartup();
     return m_main.get();
 }
 
 void EditorStartupHost::ReleaseMainWindow()
 {
-    // A run that ended without the window closing still writes its settings.
-    if (m_main)
+    // A run that ended without the window closing still writes its settings;
+    // a start-up that failed before the window showed writes none.
+    if (m_main && m_shown)
         m_main->UnloadHandler();
+    CompositionRoot::UninstallWindowSeams();
     m_main.reset();
+    m_shown = false;
+    CompositionRoot::ReleaseSharedObjects();
 }

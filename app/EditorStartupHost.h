@@ -21,6 +21,7 @@ public:
     QString BrowserVersion() override;
     void SeedRandom() override;
     bool AcquireSingleInstance() override;
+    // Step 11, the script engine, comes with the script host.
     void ShowSplash() override;
     void CloseSplash() override;
     Creation CreateSharedObjects() override;
@@ -33,11 +34,14 @@ public:
 
     frmMain* MainWindow() const { return m_main.get(); }
     const qrx::prolog::EntityCatalog& EntityCatalog() const { return qrx::prolog::EntityCatalog::Shared(); }
-    // Closes and releases the main window (at the end of the run).
+    // At the end of the run, also one whose start-up failed: the window that
+    // was shown stores its state and every settings file, then the seams and
+    // the window go, then the shared objects.
     void ReleaseMainWindow();
 
 private:
     qrx::automation::SingleInstance m_instance;
     std::unique_ptr<frmSplash> m_splash;
     std::unique_ptr<frmMain> m_main;
+    bool m_shown = false;
 };

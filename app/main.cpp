@@ -1,4 +1,4 @@
-#include "EditorStartupHost.h"
+#include "app/EditorStartupHost.h"
 
 #include "core/GlobalModule.h"
 #include "mainwindow/frmMain.h"
@@ -22,6 +22,7 @@ int main(int argc, char* argv[])
 
     EditorStartupHost host;
     if (!GlobalModule::Main(host)) {
+        host.ReleaseMainWindow();
         GlobalModule::Shutdown();
         return 1;
     }

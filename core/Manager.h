@@ -118,6 +118,7 @@ public:
     // The entity catalog lives with the prolog parser, above this layer: the
     // program wires its loader in (file option in/out, program folder).
     void SetEntityCatalogLoader(std::function<void(QString&, const QString&)> loader) { m_entityCatalogLoader = std::move(loader); }
+    bool HasEntityCatalogLoader() const { return bool(m_entityCatalogLoader); }
     void LoadEntityCatalog();
     // Where the default Tools programs are looked up (tests replace it).
     void SetProgramFinder(std::function<QString(const QString&)> finder) { m_findProgram = std::move(finder); }

@@ -1,6 +1,7 @@
 #include "core/Manager.h"
 
 #include "core/GlobalModule.h"
+#include "core/ManagerUtil.h"
 #include "core/ResourceStrings.h"
 #include "core/TempFolder.h"
 #include "platform/fs/Fso.h"
@@ -16,14 +17,6 @@ namespace {
 QString DefaultAppDataFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-}
-
-// "ja" gives "Ja".
-QString TitleCase(const QString& s)
-{
-    if (s.isEmpty())
-        return s;
-    return s.left(1).toUpper() + s.mid(1).toLower();
 }
 
 } // namespace
@@ -107,7 +100,7 @@ QString Manager::HelpFilePath() const
     QString lang;
     const OptionsDictionary* o = GlobalModule::gOptions.get();
     if (o && o->Boolean(QStringLiteral("UiLoad")))
-        lang = TitleCase(o->Text(QStringLiteral("UiLang")));
+        lang = ManagerUtil::ToTitleCase(o->Text(QStringLiteral("UiLang")));
     const QDir program(m_programFolder);
     const QString first = program.filePath(QStringLiteral("Quorix") + lang + QStringLiteral(".chm"));
     if (QFileInfo(first).isFile())

@@ -41,7 +41,9 @@ public:
     virtual Creation CreateRegExp() { return Creation::Ok; }
     virtual void CreateTrimExpressions() { }
     virtual Creation CreateCommonSort() { return Creation::Ok; }
-    virtual bool CreateDomProbe() { return true; }
+    // Step 10: a document of the DOM layer is made, given a tree and read back;
+    // false when any of that fails.
+    virtual bool CreateDomProbe();
     virtual Creation CreateScriptControl() { return Creation::Ok; }
 
     // Step 12: the splash window, shown and painted at once; closed at the end.

@@ -4,6 +4,7 @@
 #include "core/Manager.h"
 #include "core/ResourceStrings.h"
 #include "platform/shell/HelpViewer.h"
+#include "platform/ui/Twips.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -14,18 +15,6 @@
 #include <QTimer>
 
 using qrx::xml::DomElement;
-
-namespace {
-
-// Window positions and sizes are kept in twips (1/1440 inch).
-// Temporary: the shared twips conversion of the dialog layer takes this over.
-double TwipsPerPixel(const QWidget* w)
-{
-    const int dpi = w->logicalDpiX() > 0 ? w->logicalDpiX() : 96;
-    return 1440.0 / dpi;
-}
-
-} // namespace
 
 frmMain::frmMain(QWidget* parent)
     : QMainWindow(parent)
@@ -48,15 +37,13 @@ void frmMain::LoadHandler()
         return;
     const DomElement form = m->GetSettingsObject(QStringLiteral("FormMain"), true);
     const DomElement pane = m->GetChildSettingsObject(form, QStringLiteral("TaskPane"), true);
-    const double tpp = TwipsPerPixel(this);
-    const int left = m->GetParamLong(form, QStringLiteral("Left"), 200);
-    const int top = m->GetParamLong(form, QStringLiteral("Top"), 200);
-    const int width = m->GetParamLong(form, QStringLiteral("Width"), 9000);
-    const int height = m->GetParamLong(form, QStringLiteral("Height"), 6000);
+    m_storedGeometry = QRect(m->GetParamLong(form, QStringLiteral("Left"), 200),
+                             m->GetParamLong(form, QStringLiteral("Top"), 200),
+                             m->GetParamLong(form, QStringLiteral("Width"), 9000),
+                             m->GetParamLong(form, QStringLiteral("Height"), 6000));
+    const QRect shown = Twips::ToPixels(m_storedGeometry);
     // A size of nothing, or beyond any screen, would lose the window.
-    const int w = qBound(200, int(width / tpp), 16384);
-    const int h = qBound(150, int(height / tpp), 16384);
-    setGeometry(int(left / tpp), int(top / tpp), w, h);
+    setGeometry(shown.x(), shown.y(), qBound(200, shown.width(), 16384), qBound(150, shown.height(), 16384));
     if (m->GetParamLong(form, QStringLiteral("WindowState"), 0) & 2)
         setWindowState(windowState() | Qt::WindowMaximized);
     const int visible = m->GetParamLong(form, QStringLiteral("WindowVisible"), 14);
@@ -77,14 +64,13 @@ void frmMain::UnloadHandler()
     if (!m)
         return;
     const DomElement form = m->GetSettingsObject(QStringLiteral("FormMain"), true);
-    const double tpp = TwipsPerPixel(this);
     const bool maximized = isMaximized();
     if (!maximized && !isMinimized()) {
-        const QRect g = geometry();
-        m->SetParamLong(form, QStringLiteral("Left"), qRound(g.x() * tpp));
-        m->SetParamLong(form, QStringLiteral("Top"), qRound(g.y() * tpp));
-        m->SetParamLong(form, QStringLiteral("Width"), qRound(g.width() * tpp));
-        m->SetParamLong(form, QStringLiteral("Height"), qRound(g.height() * tpp));
+        const QRect g = Twips::FromPixels(geometry(), m_storedGeometry);
+        m->SetParamLong(form, QStringLiteral("Left"), g.x());
+        m->SetParamLong(form, QStringLiteral("Top"), g.y());
+        m->SetParamLong(form, QStringLiteral("Width"), g.width());
+        m->SetParamLong(form, QStringLiteral("Height"), g.height());
     }
     m->SetParamLong(form, QStringLiteral("WindowState"), maximized ? 2 : 0);
     m->SetParamLong(form, QStringLiteral("WindowVisible"),
@@ -145,6 +131,18 @@ void frmMain::ShowMessage(const QString& text, const QString& title)
         return;
     }
     QMessageBox::warning(this, title, text, QMessageBox::Ok);
+}
+
+QString frmMain::NextViewId() { return QStringLiteral("v") + QString::number(++m_viewCounter); }
+
+void frmMain::UpdateUndoRedoState()
+{
+    // Nothing to enable until the window has its Undo and Redo commands.
+}
+
+void frmMain::RefreshTransformPane()
+{
+    // Nothing to refill until the window has its task pane.
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MainWindowServices.h"
+#include "document/DocumentWindowServices.h"
 
 #include <QMainWindow>
 
@@ -17,7 +18,7 @@ class HelpViewer;
 // its own state in the settings object "FormMain" and triggers the writing of
 // every settings file when it unloads. Menus, toolbar, task pane and commands
 // come with their own changes.
-class frmMain : public QMainWindow, public MainWindowServices
+class frmMain : public QMainWindow, public MainWindowServices, public DocumentWindowServices
 {
     Q_OBJECT
 public:
@@ -49,6 +50,11 @@ public:
     void ShowHelp(const QString& helpFile, int command, int contextId) override;
     void ShowMessage(const QString& text, const QString& title) override;
 
+    // DocumentWindowServices
+    QString NextViewId() override;
+    void UpdateUndoRedoState() override;
+    void RefreshTransformPane() override;
+
     // Replaces the message box (tests never open a real dialog).
     void SetMessageBoxHook(std::function<void(const QString&, const QString&)> hook) { m_messageHook = std::move(hook); }
     qrx::shell::HelpViewer& HelpViewer() { return *m_help; }
@@ -64,5 +70,9 @@ private:
     bool m_toolbarShown = true;
     bool m_taskPaneShown = true;
     int m_taskPaneWidth = 4000;
+    // The place and size as app.xml holds them, in twips, so that an unmoved
+    // window stores the very same numbers again.
+    QRect m_storedGeometry;
+    int m_viewCounter = 0;
     bool m_unloaded = false;
 };

@@ -174,6 +174,10 @@ TEST_F(CoreTest, HelpFilePathPrefersTheLanguageFileThenTheGeneralOne)
     EXPECT_EQ(m.HelpFilePath(), p + QStringLiteral("Quorix.chm"));
     set(QStringLiteral("1"), QStringLiteral("JA"));
     EXPECT_EQ(m.HelpFilePath(), p + QStringLiteral("QuorixJa.chm"));
+    // A region code is title-cased word by word, as the shipped file is named.
+    WriteFile(p + QStringLiteral("QuorixZh-Tw.chm"), "x");
+    set(1, QStringLiteral("zh-tw"));
+    EXPECT_EQ(m.HelpFilePath(), p + QStringLiteral("QuorixZh-Tw.chm"));
 }
 
 TEST_F(CoreTest, TemporaryNames)

@@ -3,6 +3,9 @@
 #include "core/CommonGeneral.h"
 #include "core/ResourceStrings.h"
 #include "core/StartupHost.h"
+#include "platform/xml/DomFaultInjection.h"
+
+#include <optional>
 
 namespace {
 
@@ -18,7 +21,7 @@ public:
     int osCode = 6;
     C shell4 = C::Ok, shell7 = C::Ok, fileSystem = C::Ok, regExp = C::Ok, sort = C::Ok, script = C::Ok,
       shared = C::Ok;
-    bool dom = true;
+    std::optional<bool> dom; // unset: the real probe of the DOM layer
     QString browser = QStringLiteral("6.4.2");
     bool single = true;
     qint64 programFree = 1'000'000'000, rootFree = 1'000'000'000;
@@ -44,7 +47,7 @@ public:
     Creation CreateFileSystem() override { return fileSystem; }
     Creation CreateRegExp() override { return regExp; }
     Creation CreateCommonSort() override { return sort; }
-    bool CreateDomProbe() override { return dom; }
+    bool CreateDomProbe() override { return dom ? *dom : StartupHost::CreateDomProbe(); }
     Creation CreateScriptControl() override { return script; }
     void ShowSplash() override
     {
@@ -136,6 +139,9 @@ TEST_F(StartupTest, FailureMatrixShowsAtMostOneMessageAndClosesTheSplash)
         {"sorter error", [](FakeHost& h) { h.sort = C::Error; }, twoBlank, false},
         {"sorter missing", [](FakeHost& h) { h.sort = C::Missing; }, QString(), false},
         {"no xml", [](FakeHost& h) { h.dom = false; }, kError + QStringLiteral("Please install MS XML."), false},
+        // The probe really builds a tree: a DOM that refuses one fails the check.
+        {"xml refuses a tree", [](FakeHost&) { qrx::xml::DomFaultInjection::Arm(1); },
+         kError + QStringLiteral("Please install MS XML."), false},
         {"script error", [](FakeHost& h) { h.script = C::Error; }, twoBlank, false},
         {"script missing", [](FakeHost& h) { h.script = C::Missing; },
          kError + QStringLiteral("Initialization error. ScriptControl object couldn't be created."), false},
@@ -160,6 +166,7 @@ TEST_F(StartupTest, FailureMatrixShowsAtMostOneMessageAndClosesTheSplash)
         h.program = programFolder;
         c.inject(h);
         EXPECT_FALSE(GlobalModule::Main(h));
+        qrx::xml::DomFaultInjection::Disarm();
         if (c.message.isEmpty())
             EXPECT_TRUE(h.messages.isEmpty()) << h.messages.join(QLatin1Char('\n')).toStdString();
         else

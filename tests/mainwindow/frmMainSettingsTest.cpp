@@ -3,6 +3,7 @@
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmSplash.h"
 #include "platform/shell/HelpViewer.h"
+#include "platform/ui/Twips.h"
 #include "TestMain.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ protected:
     }
     static Manager& m() { return *GlobalModule::gManager; }
     DomElement Form() { return m().GetSettingsObject(QStringLiteral("FormMain"), true); }
-    double Tpp() const { return 1440.0 / window->logicalDpiX(); }
+    double Tpp() const { return Twips::PerPixel; }
     QString SettingsFile(const char* name) const
     {
         return QDir(m().SettingsFolder()).filePath(QString::fromLatin1(name));

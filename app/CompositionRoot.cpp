@@ -1,0 +1,75 @@
+#include "app/CompositionRoot.h"
+
+#include "core/GlobalModule.h"
+#include "core/Manager.h"
+#include "document/DocumentGlobals.h"
+#include "document/Documents.h"
+#include "document/ManagerEdits.h"
+#include "document/XmlTools.h"
+#include "mainwindow/frmMain.h"
+#include "prolog/EntityCatalog.h"
+
+QList<CompositionRoot::Seam> CompositionRoot::RequiredSeams()
+{
+    return {
+        {QStringLiteral("main-window services (controller)"),
+         [] { return GlobalModule::gFrmMain && GlobalModule::gManager && GlobalModule::gManager->MainWindow(); }},
+        {QStringLiteral("document-window services"), [] { return DocumentGlobals::gFrmMain != nullptr; }},
+        {QStringLiteral("controller edits: open a file"), [] { return bool(ManagerEdits::OpenFile); }},
+        {QStringLiteral("entity-catalog loader"),
+         [] { return GlobalModule::gManager && GlobalModule::gManager->HasEntityCatalogLoader(); }},
+        // Still to come, each with the layer that implements it: the namespace
+        // prompt and the controller edits' node selection (main window), the
+        // HTML-compatible writer and the XHTML filter factory (page
+        // conversion and serializer), the store loaders (stores), the script
+        // host (scripting).
+    };
+}
+
+QStringList CompositionRoot::MissingSeams()
+{
+    QStringList missing;
+    for (const Seam& seam : RequiredSeams()) {
+        if (!seam.installed())
+            missing << seam.name;
+    }
+    return missing;
+}
+
+bool CompositionRoot::CreateSharedObjects()
+{
+    DocumentGlobals::gXmlTools = std::make_unique<XmlTools>();
+    // The shared XHTML tools come here, between the toolkit and the list,
+    // with the page conversion.
+    DocumentGlobals::gDocuments = std::make_unique<Documents>();
+    return DocumentGlobals::gXmlTools && DocumentGlobals::gDocuments;
+}
+
+void CompositionRoot::InstallWindowSeams(frmMain& window)
+{
+    DocumentGlobals::gFrmMain = &window;
+    ManagerEdits::OpenFile = [&window](const QString& path) { return window.OpenFile(path); };
+}
+
+void CompositionRoot::InstallControllerSeams(Manager& manager)
+{
+    manager.SetEntityCatalogLoader([](QString& file, const QString& programFolder) {
+        // The one catalog of the process, which the DOCTYPE repair reads too.
+        qrx::prolog::EntityCatalog::Shared().LoadEntityCatalog(file, programFolder);
+    });
+}
+
+void CompositionRoot::UninstallWindowSeams()
+{
+    DocumentGlobals::gFrmMain = nullptr;
+    ManagerEdits::OpenFile = nullptr;
+    ManagerEdits::SelectNodeInDocument = nullptr;
+    GlobalModule::gFrmMain = nullptr;
+    if (GlobalModule::gManager)
+        GlobalModule::gManager->SetMainWindow(nullptr);
+}
+
+void CompositionRoot::ReleaseSharedObjects()
+{
+    DocumentGlobals::Reset();
+}

@@ -165,13 +165,17 @@ void KeyedTree::RemoveItem(QTreeWidgetItem* item)
         return;
     const Silent silent(m_silent);
     Forget(item);
+    m_removing = true;
     delete item; // takes its subtree with it
+    m_removing = false;
 }
 
 void KeyedTree::Clear()
 {
     const Silent silent(m_silent);
+    m_removing = true;
     clear();
+    m_removing = false;
     m_items.clear();
     const bool topSorted = m_sortedParents.contains(nullptr);
     m_sortedParents.clear();
@@ -433,7 +437,7 @@ void KeyedTree::ApplyIcon(QTreeWidgetItem* item)
 void KeyedTree::OnCurrentChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous)
 {
     const Silent silent(m_silent);
-    if (previous)
+    if (previous && !m_removing)
         ApplyIcon(previous);
     if (current)
         ApplyIcon(current);

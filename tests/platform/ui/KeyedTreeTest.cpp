@@ -285,4 +285,11 @@ TEST(KeyedTree, ImagesComeFromTheImageList)
     t.Select(q("g"));
     EXPECT_EQ(colour("f"), QColor(Qt::red));
     EXPECT_EQ(colour("g"), QColor(Qt::red)) << "without a selected image the image stays";
+
+    // Removing the selected item hands the selection to a neighbour.
+    t.Select(q("f"));
+    t.Remove(q("f"));
+    EXPECT_EQ(t.SelectedKey(), q("g"));
+    t.Clear();
+    EXPECT_EQ(t.SelectedKey(), QString());
 }

@@ -3,7 +3,6 @@
 #include "platform/xml/Mirror.h"
 #include "platform/xml/NodeImpl.h"
 #include "platform/xml/XmlGlobal.h"
-#include "platform/xml/xpath/fastpath.h"
 #include "platform/xml/xpath/native.h"
 
 #include <libxml/tree.h>
@@ -118,10 +117,7 @@ QList<DomNode> selectWithMirror(const DomNode& context, const QString& expr,
             xmlXPathRegisterNs(xc, reinterpret_cast<const xmlChar*>(b.prefix.toUtf8().constData()),
                                reinterpret_cast<const xmlChar*>(b.uri.toUtf8().constData()));
     }
-    if (start->type == XML_ATTRIBUTE_NODE)
-        xc->node = start;
-    else
-        xc->node = start;
+    xc->node = start;
     const QByteArray text = expr.toUtf8();
     auto errorText = [&](const char* fallback) {
         QString msg = errors.records.empty() ? QString::fromLatin1(fallback) : errors.records.back().message;

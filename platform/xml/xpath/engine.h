@@ -7,10 +7,9 @@
 // Errors are DomError E_FAIL with a description that gives the position.
 //
 // Engines:
-//  - the fast path (fastpath.h) answers the simple paths the program itself builds;
-//  - the mirror evaluates with libxml2's XPath on a libxml2 copy of the tree
-//    (always used when the environment sets QRX_XPATH_ENGINE=mirror);
-//  - a native evaluator may plug in through selectNative() (engine.cpp decides).
+//  - the native evaluator (native.h) on the DOM's own tree answers every selection;
+//  - the mirror evaluates with libxml2's XPath on a libxml2 copy of the tree, when the
+//    environment sets QRX_XPATH_ENGINE=mirror (and as the tests' oracle).
 // Data model on every engine: entity references are transparent, xmlns declarations are
 // not attributes, the XML declaration and the document type are not nodes, a detached
 // tree stands under a synthetic document node.

@@ -86,7 +86,7 @@ QStringList libxmlHits(const char* text, const char* expr, const DomDocument& ou
 
 } // namespace
 
-TEST(DomSelection, FastPathAndMirrorAgreeWithLibxml2)
+TEST(DomSelection, NativeEngineAndMirrorAgreeWithLibxml2)
 {
     const char* const expressions[] = {
         "/root/setting",

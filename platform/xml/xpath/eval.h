@@ -906,8 +906,8 @@ private:
                 s += str(*x, c);
             return Value::string(std::move(s));
         }
-        case Fn::StartsWith: return Value::boolean(str(*a[0], c).startsWith(str(*a[1], c)));
-        case Fn::Contains: return Value::boolean(str(*a[0], c).contains(str(*a[1], c)));
+        case Fn::StartsWith: return Value::boolean(XPathFunctions::startsWith(str(*a[0], c), str(*a[1], c)));
+        case Fn::Contains: return Value::boolean(XPathFunctions::contains(str(*a[0], c), str(*a[1], c)));
         case Fn::SubstringBefore: return Value::string(XPathFunctions::substringBefore(str(*a[0], c), str(*a[1], c)));
         case Fn::SubstringAfter: return Value::string(XPathFunctions::substringAfter(str(*a[0], c), str(*a[1], c)));
         case Fn::Substring: {

@@ -3,7 +3,9 @@
 #include "platform/xml/xpath/values.h"
 
 #include <QHash>
+
 #include <cmath>
+#include <limits>
 
 namespace qrx::xml::xpath {
 
@@ -77,37 +79,60 @@ const FunctionInfo* XPathFunctions::findXsl(QStringView name)
     return lookup(kXsl, name);
 }
 
-QString XPathFunctions::substring(const QString& s, double start)
+bool XPathFunctions::startsWith(const QString& s, const QString& t)
 {
-    return substring(s, start, std::numeric_limits<double>::infinity());
+    // QString::startsWith is false for a null string and an empty prefix.
+    return t.isEmpty() || s.startsWith(t);
 }
 
-QString XPathFunctions::substring(const QString& s, double start, double length)
+bool XPathFunctions::contains(const QString& s, const QString& t)
 {
-    // Characters at positions p (1-based) with round(start) <= p < round(start) + round(length);
-    // any NaN makes the comparisons false and the result empty.
-    const double first = XPathValues::round(start);
-    const double end = first + XPathValues::round(length);
-    if (std::isnan(first) || std::isnan(end) || end <= first)
+    return t.isEmpty() || s.contains(t);
+}
+
+namespace {
+
+// The characters at positions p (1-based, counted in code points) with
+// from <= p < to; any comparison with NaN is false, so NaN selects nothing.
+QString charactersBetween(const QString& s, double from, double to)
+{
+    if (!(from < to))
         return {};
     if (!hasSurrogates(s)) {
-        const double n = double(s.size());
-        const double lo = std::max(first, 1.0);
-        const double hi = std::min(end, n + 1);
-        if (hi <= lo)
+        const double lo = std::max(from, 1.0);
+        const double hi = std::min(to, double(s.size()) + 1);
+        if (!(lo < hi))
             return {};
+        // from is integral or infinite, so lo and hi are whole positions here.
         return s.mid(qsizetype(lo) - 1, qsizetype(hi - lo));
     }
     const QList<uint> cps = s.toUcs4();
     QString out;
     for (qsizetype i = 0; i < cps.size(); ++i) {
         const double p = double(i + 1);
-        if (p >= first && p < end) {
-            const char32_t cp = cps[i];
-            out.append(QStringView(QChar::fromUcs4(cp)));
-        }
+        if (p >= from && p < to)
+            out.append(QStringView(QChar::fromUcs4(char32_t(cps[i]))));
     }
     return out;
+}
+
+} // namespace
+
+QString XPathFunctions::substring(const QString& s, double start)
+{
+    // Without a length every position at or after round(start) counts, also when start
+    // is -Infinity (the three-argument sum -Infinity + Infinity would be NaN).
+    const double first = XPathValues::round(start);
+    if (std::isnan(first))
+        return {};
+    return charactersBetween(s, first, std::numeric_limits<double>::infinity());
+}
+
+QString XPathFunctions::substring(const QString& s, double start, double length)
+{
+    // round(start) <= p < round(start) + round(length)
+    const double first = XPathValues::round(start);
+    return charactersBetween(s, first, first + XPathValues::round(length));
 }
 
 QString XPathFunctions::substringBefore(const QString& s, const QString& t)

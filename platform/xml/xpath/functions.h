@@ -23,6 +23,9 @@ public:
     static const FunctionInfo* find(QStringView name);     // XPath 1.0 core functions
     static const FunctionInfo* findXsl(QStringView name);  // XSL Pattern methods
 
+    // The empty string is a prefix and a part of every string, a null QString included.
+    static bool startsWith(const QString& s, const QString& t);
+    static bool contains(const QString& s, const QString& t);
     static QString substring(const QString& s, double start);
     static QString substring(const QString& s, double start, double length);
     static QString substringBefore(const QString& s, const QString& t);

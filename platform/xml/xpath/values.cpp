@@ -70,7 +70,10 @@ double XPathValues::round(double d)
         return d;
     if (d < 0 && d >= -0.5)
         return -0.0;
-    return std::floor(d + 0.5);
+    // floor(d + 0.5) is wrong where the sum rounds: 0.49999999999999994 + 0.5 is 1, and
+    // odd integers above 2^52 plus 0.5 round up to the next even one.
+    const double f = std::floor(d);
+    return d - f >= 0.5 ? f + 1 : f;
 }
 
 } // namespace qrx::xml::xpath

@@ -2,6 +2,8 @@
 
 #include "platform/xml/DomError.h"
 
+#include <new>
+
 namespace qrx::xml {
 
 void DomFaultInjection::Arm(int k, int failures)
@@ -17,6 +19,24 @@ void DomFaultInjection::Disarm()
 {
     s_armed = false;
     s_failAt = 0;
+    s_allocArmed = false;
+    s_allocFailAt = 0;
+}
+
+void DomFaultInjection::ArmAllocationFailure(int k)
+{
+    s_allocArmed = k > 0;
+    s_fired = false;
+    s_allocCount = 0;
+    s_allocFailAt = k;
+}
+
+void DomFaultInjection::StepAllocation()
+{
+    if (++s_allocCount >= s_allocFailAt) {
+        s_fired = true;
+        throw std::bad_alloc();
+    }
 }
 
 void DomFaultInjection::Step()

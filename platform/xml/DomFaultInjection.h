@@ -27,14 +27,28 @@ public:
             Step();
     }
 
+    // Makes the k-th node allocation from now throw std::bad_alloc, as an exhausted heap
+    // would, and every later one until Disarm (k < 1: none).
+    static void ArmAllocationFailure(int k);
+    // Called before a node is allocated.
+    static void CheckAllocation()
+    {
+        if (s_allocArmed)
+            StepAllocation();
+    }
+
 private:
     static void Step();
+    static void StepAllocation();
 
     static inline bool s_armed = false;
     static inline bool s_fired = false;
     static inline int s_count = 0;
     static inline int s_failAt = 0;
     static inline int s_failUntil = 0;
+    static inline bool s_allocArmed = false;
+    static inline int s_allocCount = 0;
+    static inline int s_allocFailAt = 0;
 };
 
 } // namespace qrx::xml

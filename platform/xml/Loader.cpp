@@ -2,6 +2,9 @@
 
 #include "platform/xml/DomDocument.h"
 #include "platform/xml/NodeImpl.h"
+#include "platform/xml/ExpansionBudget.h"
+#include "platform/xml/StartTagBudget.h"
+#include "platform/xml/TreeConverter.h"
 #include "platform/xml/XmlGlobal.h"
 
 #include <QFile>
@@ -18,6 +21,8 @@
 #include <libxml/tree.h>
 #include <libxml/valid.h>
 
+#include <map>
+#include <new>
 #include <unordered_set>
 
 namespace qrx::xml {
@@ -26,21 +31,10 @@ using namespace detail;
 
 namespace {
 
-QString fromXml(const xmlChar* s) { return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString(); }
-
-// Without entity substitution libxml2 keeps every "&" of an xmlns value as the
-// text "&#38;" (only "&" is kept that way), so a namespace URI must be decoded once.
-QString nsHref(const xmlChar* s)
-{
-    QString uri = fromXml(s);
-    if (uri.contains(QLatin1Char('&')))
-        uri.replace(QStringLiteral("&#38;"), QStringLiteral("&"));
-    return uri;
-}
-
 // --- the SAX hook that tells DTD defaults from written attributes ----------------------
 
 std::unordered_set<const void*>* g_defaulted = nullptr;
+bool g_hookFailed = false;
 startElementNsSAX2Func g_saxStart = nullptr;
 
 void startElementNsHook(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri,
@@ -55,293 +49,19 @@ void startElementNsHook(void* ctx, const xmlChar* localname, const xmlChar* pref
     xmlNodePtr node = ctxt->node;
     if (!node || node->type != XML_ELEMENT_NODE)
         return;
-    std::vector<xmlAttrPtr> props;
-    for (xmlAttrPtr a = node->properties; a; a = a->next)
-        props.push_back(a);
-    const int n = std::min<int>(nbDefaulted, int(props.size()));
-    for (int i = int(props.size()) - n; i < int(props.size()); ++i)
-        g_defaulted->insert(props[size_t(i)]);
+    // No exception may cross libxml2's C frames: a failure stops the parse instead.
+    try {
+        std::vector<xmlAttrPtr> props;
+        for (xmlAttrPtr a = node->properties; a; a = a->next)
+            props.push_back(a);
+        const int n = std::min<int>(nbDefaulted, int(props.size()));
+        for (int i = int(props.size()) - n; i < int(props.size()); ++i)
+            g_defaulted->insert(props[size_t(i)]);
+    } catch (...) {
+        g_hookFailed = true;
+        xmlStopParser(ctxt);
+    }
 }
-
-// --- conversion ------------------------------------------------------------------------
-
-struct Converter
-{
-    Converter(DocImpl* d, bool drop) : doc(d), dropWhitespace(drop) { }
-    DocImpl* doc;
-    bool dropWhitespace;
-    const std::unordered_set<const void*>* defaulted = nullptr;
-    QHash<std::pair<const void*, const void*>, const QualifiedName*> names;
-    int depth = 0;
-
-    const QualifiedName* nameOf(const xmlChar* local, xmlNsPtr ns)
-    {
-        const auto key = std::make_pair(static_cast<const void*>(local), static_cast<const void*>(ns));
-        auto it = names.constFind(key);
-        if (it != names.constEnd())
-            return it.value();
-        QString qname = fromXml(local);
-        QString uri;
-        if (ns) {
-            if (ns->prefix)
-                qname = fromXml(ns->prefix) + QLatin1Char(':') + qname;
-            uri = nsHref(ns->href);
-        }
-        const QualifiedName* q = QualifiedName::intern(qname, uri);
-        names.insert(key, q);
-        return q;
-    }
-
-    bool hasAttrDecls = false;
-    xmlDtdPtr subsets[2] = {nullptr, nullptr};
-
-    void useSubsets(xmlDocPtr src)
-    {
-        subsets[0] = src->intSubset;
-        subsets[1] = src->extSubset;
-        hasAttrDecls = (subsets[0] && subsets[0]->attributes) || (subsets[1] && subsets[1]->attributes);
-    }
-
-    // An attribute value with its entity references expanded; white space that comes
-    // from an entity's replacement text becomes a space, as attribute-value
-    // normalisation says (libxml2 leaves the references in place).
-    static void attrText(xmlDocPtr doc, xmlNodePtr list, QString& out, bool inEntity, int depth)
-    {
-        for (xmlNodePtr n = list; n; n = n->next) {
-            if (n->type == XML_TEXT_NODE) {
-                QString t = fromXml(n->content);
-                if (inEntity) {
-                    for (QChar& c : t) {
-                        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
-                            c = QLatin1Char(' ');
-                    }
-                }
-                out += t;
-            } else if (n->type == XML_ENTITY_REF_NODE && depth < 40) {
-                xmlEntityPtr ent = xmlGetDocEntity(doc, n->name);
-                if (!ent)
-                    continue;
-                if (ent->etype == XML_INTERNAL_PREDEFINED_ENTITY)
-                    out += fromXml(ent->content);
-                else if (ent->children)
-                    attrText(doc, ent->children, out, true, depth + 1);
-            }
-        }
-    }
-
-    // Values of attributes declared with a type other than CDATA are trimmed and their
-    // inner runs of spaces collapsed, validating or not.
-    void normalizeDeclared(xmlNodePtr element, xmlAttrPtr attr, QString& value)
-    {
-        QByteArray elem(reinterpret_cast<const char*>(element->name));
-        if (element->ns && element->ns->prefix)
-            elem = QByteArray(reinterpret_cast<const char*>(element->ns->prefix)) + ':' + elem;
-        const xmlChar* prefix = attr->ns ? attr->ns->prefix : nullptr;
-        xmlAttributePtr decl = nullptr;
-        for (xmlDtdPtr dtd : subsets) {
-            if (dtd && dtd->attributes && !decl)
-                decl = xmlGetDtdQAttrDesc(dtd, reinterpret_cast<const xmlChar*>(elem.constData()), attr->name, prefix);
-        }
-        if (!decl || decl->atype == XML_ATTRIBUTE_CDATA)
-            return;
-        value = value.split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char(' '));
-    }
-
-    NodeImpl* element(xmlNodePtr x, bool preserve)
-    {
-        auto* e = asElement(newNode(doc, DomNodeType::Element, nameOf(x->name, x->ns), QString()));
-        // Namespace declarations first: libxml2 keeps no record of their place.
-        for (xmlNsPtr ns = x->nsDef; ns; ns = ns->next) {
-            const QString qname = ns->prefix ? QStringLiteral("xmlns:") + fromXml(ns->prefix)
-                                             : QStringLiteral("xmlns");
-            NodeImpl* a = newNode(doc, DomNodeType::Attribute,
-                                  QualifiedName::intern(qname, xmlnsNamespaceUri()), nsHref(ns->href));
-            a->parent = e;
-            e->attrs.push_back(a);
-        }
-        for (xmlAttrPtr p = x->properties; p; p = p->next) {
-            QString value;
-            if (p->children && !p->children->next && p->children->type == XML_TEXT_NODE) {
-                value = fromXml(p->children->content);
-            } else {
-                attrText(x->doc, p->children, value, false, 0);
-            }
-            if (hasAttrDecls)
-                normalizeDeclared(x, p, value);
-            NodeImpl* a = newNode(doc, DomNodeType::Attribute, nameOf(p->name, p->ns), value);
-            a->flags = (defaulted && defaulted->count(p)) ? 0 : FlagSpecified;
-            if (p->atype == XML_ATTRIBUTE_ID)
-                a->flags |= FlagIsId;
-            a->parent = e;
-            e->attrs.push_back(a);
-            if (p->ns && p->ns->href
-                && xmlStrEqual(p->ns->href, reinterpret_cast<const xmlChar*>("http://www.w3.org/XML/1998/namespace"))
-                && xmlStrEqual(p->name, reinterpret_cast<const xmlChar*>("space")))
-                preserve = value == QLatin1String("preserve");
-        }
-        children(e, x->children, preserve, false);
-        return e;
-    }
-
-    void children(NodeImpl* parent, xmlNodePtr first, bool preserve, bool readOnly)
-    {
-        if (++depth > 2000) {
-            --depth;
-            return;
-        }
-        for (xmlNodePtr x = first; x; x = x->next) {
-            NodeImpl* n = convert(x, preserve);
-            if (!n)
-                continue;
-            if (readOnly)
-                setReadOnlyDeep(n);
-            linkBefore(parent, n, nullptr);
-        }
-        --depth;
-    }
-
-    NodeImpl* convert(xmlNodePtr x, bool preserve)
-    {
-        switch (x->type) {
-        case XML_ELEMENT_NODE:
-            return element(x, preserve);
-        case XML_TEXT_NODE: {
-            QString text = fromXml(x->content);
-            if (dropWhitespace && !preserve && names::isWhitespaceOnly(text))
-                return nullptr;
-            return newNode(doc, DomNodeType::Text, nullptr, text);
-        }
-        case XML_CDATA_SECTION_NODE:
-            return newNode(doc, DomNodeType::CDataSection, nullptr, fromXml(x->content));
-        case XML_COMMENT_NODE:
-            return newNode(doc, DomNodeType::Comment, nullptr, fromXml(x->content));
-        case XML_PI_NODE:
-            return newNode(doc, DomNodeType::ProcessingInstruction,
-                           QualifiedName::intern(fromXml(x->name), QString()), fromXml(x->content));
-        case XML_ENTITY_REF_NODE: {
-            NodeImpl* ref = newNode(doc, DomNodeType::EntityReference,
-                                    QualifiedName::intern(fromXml(x->name), QString()), QString());
-            xmlEntityPtr ent = xmlGetDocEntity(x->doc, x->name);
-            if (ent && ent->children)
-                children(ref, ent->children, preserve, true);
-            return ref;
-        }
-        default:
-            return nullptr;
-        }
-    }
-
-    void entitiesOf(DoctypeImpl* dt, xmlDtdPtr dtd, QSet<QString>& seen)
-    {
-        if (!dtd)
-            return;
-        for (xmlNodePtr x = dtd->children; x; x = x->next) {
-            if (x->type == XML_ENTITY_DECL) {
-                auto* ent = reinterpret_cast<xmlEntityPtr>(x);
-                if (ent->etype == XML_INTERNAL_PARAMETER_ENTITY || ent->etype == XML_EXTERNAL_PARAMETER_ENTITY
-                    || ent->etype == XML_INTERNAL_PREDEFINED_ENTITY)
-                    continue;
-                const QString name = fromXml(ent->name);
-                if (seen.contains(name))
-                    continue;
-                seen.insert(name);
-                auto* e = static_cast<EntityImpl*>(
-                    newNode(doc, DomNodeType::Entity, QualifiedName::intern(name, QString()), QString()));
-                e->publicId = fromXml(ent->ExternalID);
-                e->systemId = fromXml(ent->SystemID);
-                if (ent->etype == XML_EXTERNAL_GENERAL_UNPARSED_ENTITY)
-                    e->notationName = fromXml(ent->content);
-                if (ent->children)
-                    children(e, ent->children, true, true);
-                e->flags |= FlagReadOnly;
-                e->parent = dt;
-                dt->entities.push_back(e);
-            } else if (x->type == XML_ATTRIBUTE_DECL) {
-                auto* ad = reinterpret_cast<xmlAttributePtr>(x);
-                if (!ad->defaultValue || ad->def == XML_ATTRIBUTE_REQUIRED
-                    || ad->def == XML_ATTRIBUTE_IMPLIED)
-                    continue;
-                QString qname = fromXml(ad->name);
-                if (ad->prefix)
-                    qname = fromXml(ad->prefix) + QLatin1Char(':') + qname;
-                if (qname == QLatin1String("xmlns") || qname.startsWith(QLatin1String("xmlns:")))
-                    continue;
-                const QString uri = qname.startsWith(QLatin1String("xml:")) ? xmlNamespaceUri() : QString();
-                auto& list = doc->attrDefaults[fromXml(ad->elem)];
-                bool dup = false;
-                for (const AttrDefault& d : list)
-                    dup = dup || d.name->qname == qname;
-                if (!dup)
-                    list.push_back({QualifiedName::intern(qname, uri), fromXml(ad->defaultValue)});
-            }
-        }
-    }
-
-    NodeImpl* doctype(xmlDtdPtr dtd, xmlDocPtr src)
-    {
-        auto* dt = static_cast<DoctypeImpl*>(newNode(doc, DomNodeType::DocumentType,
-                                                     QualifiedName::intern(fromXml(dtd->name), QString()),
-                                                     QString()));
-        dt->publicId = fromXml(dtd->ExternalID);
-        dt->systemId = fromXml(dtd->SystemID);
-        QSet<QString> seen;
-        entitiesOf(dt, src->intSubset, seen);
-        entitiesOf(dt, src->extSubset, seen);
-        QSet<QString> seenNotations;
-        auto addNotations = [&](xmlDtdPtr d) {
-            if (!d || !d->notations)
-                return;
-            struct Ctx
-            {
-                Converter* self;
-                DoctypeImpl* dt;
-                QSet<QString>* seen;
-            } c{this, dt, &seenNotations};
-            xmlHashScan(static_cast<xmlNotationTablePtr>(d->notations),
-                        [](void* payload, void* data, const xmlChar*) {
-                            auto* c = static_cast<Ctx*>(data);
-                            auto* nota = static_cast<xmlNotationPtr>(payload);
-                            const QString name = fromXml(nota->name);
-                            if (c->seen->contains(name))
-                                return;
-                            c->seen->insert(name);
-                            auto* e = static_cast<EntityImpl*>(
-                                newNode(c->self->doc, DomNodeType::Notation,
-                                        QualifiedName::intern(name, QString()), QString()));
-                            e->publicId = fromXml(nota->PublicID);
-                            e->systemId = fromXml(nota->SystemID);
-                            e->flags |= FlagReadOnly;
-                            e->parent = c->dt;
-                            c->dt->notations.push_back(e);
-                        },
-                        &c);
-        };
-        addNotations(src->intSubset);
-        addNotations(src->extSubset);
-        std::sort(dt->notations.begin(), dt->notations.end(),
-                  [](NodeImpl* a, NodeImpl* b) { return a->name->qname < b->name->qname; });
-        dt->flags |= FlagReadOnly;
-        return dt;
-    }
-
-    void top(xmlDocPtr src, const QString& doctypeText)
-    {
-        for (xmlNodePtr x = src->children; x; x = x->next) {
-            NodeImpl* n = nullptr;
-            if (x->type == XML_DTD_NODE) {
-                n = doctype(reinterpret_cast<xmlDtdPtr>(x), src);
-                auto* dt = static_cast<DoctypeImpl*>(n);
-                dt->text = doctypeText;
-            } else if (x->type == XML_TEXT_NODE) {
-                continue; // never at the top of our tree
-            } else {
-                n = convert(x, false);
-            }
-            if (n)
-                linkBefore(doc, n, nullptr);
-        }
-    }
-};
 
 // --- encoding sniffing -------------------------------------------------------------------
 
@@ -460,6 +180,10 @@ bool isUndefinedEntity(int code) { return code == XML_ERR_UNDECLARED_ENTITY || c
 
 Failure classify(const global::ErrorCollector& errors, bool externals, bool validate, bool libxmlFailed)
 {
+    for (const global::ErrorRecord& r : errors.records) {
+        if (r.limit)
+            return {hr::ParseErrorBase + r.code, &r};
+    }
     // Failures libxml2 itself lets pass: undefined entities and unloadable external
     // resources (only a warning when the external subset was not read).
     for (const global::ErrorRecord& r : errors.records) {
@@ -515,14 +239,70 @@ void clearChildren(DocImpl* doc)
     touch(doc);
 }
 
-bool loadBytes(DomDocument& document, const QByteArray& bytes, const char* forcedEncoding,
-               const QString& url, const QString* decodedText)
+bool failOutOfMemory(DocImpl* doc, const QString& url);
+
+// The position of a byte offset in UTF-8 text, for a refusal made before libxml2 parsed.
+void placeAt(DomParseError& pe, const QByteArray& utf8, qint64 offset)
 {
-    global::ensureInitialized();
-    auto* doc = static_cast<DocImpl*>(document.impl());
+    const qsizetype lineStart = offset > 0 ? utf8.lastIndexOf('\n', offset - 1) + 1 : 0;
+    pe.line = int(utf8.left(lineStart).count('\n')) + 1;
+    qsizetype lineEnd = utf8.indexOf('\n', offset);
+    if (lineEnd < 0)
+        lineEnd = utf8.size();
+    pe.linepos = int(QString::fromUtf8(utf8.constData() + lineStart, offset - lineStart).size()) + 1;
+    pe.srcText = QString::fromUtf8(utf8.constData() + lineStart, lineEnd - lineStart);
+    if (pe.srcText.endsWith(QLatin1Char('\r')))
+        pe.srcText.chop(1);
+    pe.filepos = int(QString::fromUtf8(utf8.constData(), lineStart).size()) + pe.linepos - 1;
+}
+
+void refuse(DocImpl* doc, HResult code, const QString& reason)
+{
+    clearChildren(doc);
     DomParseError& pe = *doc->parseError;
-    pe = DomParseError();
-    pe.url = url;
+    pe.errorCode = code;
+    pe.reason = reason;
+}
+
+// Clears what the parse hook left behind, also when the load is left by an exception.
+struct ParseState
+{
+    xmlParserCtxtPtr ctxt = nullptr;
+    xmlDocPtr parsed = nullptr;
+    ~ParseState()
+    {
+        g_defaulted = nullptr;
+        if (ctxt)
+            xmlFreeParserCtxt(ctxt);
+        if (parsed)
+            xmlFreeDoc(parsed);
+    }
+};
+
+bool loadBytesUnguarded(DocImpl* doc, const QByteArray& bytes, const char* forcedEncoding,
+                        const QString& url, const QString* decodedText)
+{
+    DomParseError& pe = *doc->parseError;
+    if (bytes.size() > INT_MAX) {
+        refuse(doc, hr::ParseErrorBase + XML_ERR_INTERNAL_ERROR,
+               QStringLiteral("The document is larger than 2 GB, more than can be loaded."));
+        return false;
+    }
+
+    // libxml2's own costs that grow faster than the input are refused before it starts.
+    {
+        int bom = 0;
+        const Sniffed encoding = sniff(bytes, &bom);
+        QByteArray transcoded;
+        if (encoding != Sniffed::Utf8 && encoding != Sniffed::Other)
+            transcoded = (decodedText ? *decodedText : decodeXmlBytes(bytes)).toUtf8();
+        const QByteArray& screened = transcoded.isNull() ? bytes : transcoded;
+        if (const auto refusal = StartTagBudget::check(screened.constData(), screened.size())) {
+            refuse(doc, hr::ParseErrorBase + XML_ERR_INTERNAL_ERROR, refusal->reason);
+            placeAt(pe, screened, refusal->offset);
+            return false;
+        }
+    }
 
     int options = XML_PARSE_NONET | XML_PARSE_DTDATTR;
     if (doc->resolveExternals || doc->validateOnParse)
@@ -534,28 +314,28 @@ bool loadBytes(DomDocument& document, const QByteArray& bytes, const char* force
 
     global::ErrorCollector errors;
     std::unordered_set<const void*> defaulted;
-    xmlDocPtr parsed = nullptr;
+    ParseState state;
     bool libxmlFailed = false;
     {
         global::CollectorScope scope(&errors);
         global::ExternalsScope externals(doc->resolveExternals || doc->validateOnParse);
-        xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
-        if (!ctxt) {
-            pe.errorCode = hr::E_OUTOFMEMORY;
-            pe.reason = QStringLiteral("Out of memory.");
-            return false;
-        }
+        state.ctxt = xmlNewParserCtxt();
+        if (!state.ctxt)
+            throw std::bad_alloc();
         g_saxStart = xmlSAX2StartElementNs;
-        ctxt->sax->startElementNs = startElementNsHook;
+        state.ctxt->sax->startElementNs = startElementNsHook;
         g_defaulted = &defaulted;
+        g_hookFailed = false;
         const QByteArray urlBytes = QFile::encodeName(url);
-        parsed = xmlCtxtReadMemory(ctxt, bytes.constData(), int(bytes.size()),
-                                   url.isEmpty() ? nullptr : urlBytes.constData(), forcedEncoding, options);
+        state.parsed = xmlCtxtReadMemory(state.ctxt, bytes.constData(), int(bytes.size()),
+                                         url.isEmpty() ? nullptr : urlBytes.constData(), forcedEncoding, options);
         g_defaulted = nullptr;
+        if (g_hookFailed || errors.outOfMemory)
+            throw std::bad_alloc();
         // libxml2 checks namespace names for URI syntax on their escaped form (every "&"
         // as "&#38;"), so "?a=1&amp;b=2&amp;c=3" fails its check. A namespace name is any
         // string; only that check is discounted, real namespace errors still fail the load.
-        bool nsFailed = !ctxt->nsWellFormed;
+        bool nsFailed = !state.ctxt->nsWellFormed;
         if (nsFailed) {
             nsFailed = false;
             for (const global::ErrorRecord& r : errors.records) {
@@ -563,19 +343,21 @@ bool loadBytes(DomDocument& document, const QByteArray& bytes, const char* force
                     nsFailed = true;
             }
         }
-        libxmlFailed = !parsed || !ctxt->wellFormed || nsFailed
-            || (doc->validateOnParse && !ctxt->valid && parsed && (parsed->intSubset || parsed->extSubset));
-        xmlFreeParserCtxt(ctxt);
+        libxmlFailed = !state.parsed || !state.ctxt->wellFormed || nsFailed
+            || (doc->validateOnParse && !state.ctxt->valid && state.parsed
+                && (state.parsed->intSubset || state.parsed->extSubset));
+        xmlFreeParserCtxt(state.ctxt);
+        state.ctxt = nullptr;
     }
-    if (bytes.size() > INT_MAX)
-        libxmlFailed = true;
+    for (const global::ErrorRecord& r : errors.records) {
+        if (r.code == XML_ERR_NO_MEMORY)
+            throw std::bad_alloc();
+    }
 
     const Failure failure = classify(errors, doc->resolveExternals, doc->validateOnParse, libxmlFailed);
     // Everything the document held goes; nodes held elsewhere live on detached.
     clearChildren(doc);
     if (failure.code != 0) {
-        if (parsed)
-            xmlFreeDoc(parsed);
         pe.errorCode = failure.code;
         if (failure.record) {
             pe.reason = failure.record->message;
@@ -593,26 +375,47 @@ bool loadBytes(DomDocument& document, const QByteArray& bytes, const char* force
         return false;
     }
 
-    // The declaration, which libxml2 does not keep.
-    const QString head = decodedText ? decodedText->left(4096) : decodePrefix(bytes, 4096);
-    const QString decl = declarationData(head);
-    if (!decl.isNull()) {
-        NodeImpl* pi = newNode(doc, DomNodeType::ProcessingInstruction,
-                               QualifiedName::intern(QStringLiteral("xml"), QString()), decl);
-        linkBefore(doc, pi, nullptr);
+    try {
+        // The declaration, which libxml2 does not keep.
+        const QString head = decodedText ? decodedText->left(4096) : decodePrefix(bytes, 4096);
+        const QString decl = declarationData(head);
+        if (!decl.isNull()) {
+            NodeImpl* pi = newNode(doc, DomNodeType::ProcessingInstruction,
+                                   QualifiedName::intern(QStringLiteral("xml"), QString()), decl);
+            linkBefore(doc, pi, nullptr);
+        }
+        QString doctypeText;
+        if (state.parsed->intSubset)
+            doctypeText = scanDoctype(decodedText ? *decodedText : decodeXmlBytes(bytes));
+        ExpansionBudget budget(bytes.size());
+        TreeConverter conv(doc, !doc->preserveWhiteSpace);
+        conv.setDefaulted(&defaulted);
+        conv.setBudget(&budget);
+        conv.useSubsets(state.parsed);
+        conv.top(state.parsed, doctypeText);
+    } catch (const ExpansionBudget::Exceeded& r) {
+        refuse(doc, r.code, r.reason);
+        return false;
     }
-    QString doctypeText;
-    if (parsed->intSubset) {
-        doctypeText = scanDoctype(decodedText ? *decodedText : decodeXmlBytes(bytes));
-    }
-    Converter conv(doc, !doc->preserveWhiteSpace);
-    conv.defaulted = &defaulted;
-    conv.useSubsets(parsed);
-    conv.top(parsed, doctypeText);
-    xmlFreeDoc(parsed);
     doc->url = url;
     touch(doc);
     return true;
+}
+
+bool loadBytes(DomDocument& document, const QByteArray& bytes, const char* forcedEncoding,
+               const QString& url, const QString* decodedText)
+{
+    global::ensureInitialized();
+    auto* doc = static_cast<DocImpl*>(document.impl());
+    DomParseError& pe = *doc->parseError;
+    pe = DomParseError();
+    pe.url = url;
+    try {
+        return loadBytesUnguarded(doc, bytes, forcedEncoding, url, decodedText);
+    } catch (const std::bad_alloc&) {
+        // Whatever was built goes; the load is refused as a whole.
+        return failOutOfMemory(doc, url);
+    }
 }
 
 } // namespace
@@ -706,61 +509,76 @@ QString scanDoctype(const QString& text)
     return {};
 }
 
+namespace {
+
+bool failOpen(DocImpl* doc, const QString& url, HResult code, const QString& reason)
+{
+    DomParseError& pe = *doc->parseError;
+    pe = DomParseError();
+    pe.url = url;
+    clearChildren(doc);
+    pe.errorCode = code;
+    pe.reason = reason;
+    return false;
+}
+
+bool failOutOfMemory(DocImpl* doc, const QString& url)
+{
+    return failOpen(doc, url, hr::E_OUTOFMEMORY, QStringLiteral("There is not enough memory to load the document."));
+}
+
+} // namespace
+
 bool loadFile(DomDocument& document, const QString& pathOrFileUrl)
 {
     auto* doc = static_cast<DocImpl*>(document.impl());
     if (!doc)
         return false;
-    bool refused = false;
-    QString path = global::localPathForUrl(pathOrFileUrl, &refused);
-    DomParseError& pe = *doc->parseError;
-    if (refused || path.isEmpty() || !QFileInfo(path).isFile()) {
-        pe = DomParseError();
-        pe.url = pathOrFileUrl;
-        pe.errorCode = refused || !QFileInfo(path).exists() || path.isEmpty() ? hr::ObjectNotFound : hr::AccessDenied;
-        pe.reason = refused ? QStringLiteral("Only local files can be loaded.")
-                            : QStringLiteral("The system cannot locate the object specified.");
-        while (doc->first)
-            detachAndMaybeFree(doc->first);
-        touch(doc);
-        return false;
+    try {
+        bool refused = false;
+        const QString path = global::localPathForUrl(pathOrFileUrl, &refused);
+        if (refused || path.isEmpty() || !QFileInfo(path).isFile()) {
+            const HResult code = refused || !QFileInfo(path).exists() || path.isEmpty() ? hr::ObjectNotFound
+                                                                                     : hr::AccessDenied;
+            return failOpen(doc, pathOrFileUrl, code,
+                            refused ? QStringLiteral("Only local files can be loaded.")
+                                    : QStringLiteral("The system cannot locate the object specified."));
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return failOpen(doc, pathOrFileUrl, hr::AccessDenied, QStringLiteral("Access is denied."));
+        const QByteArray bytes = file.readAll();
+        return loadBytes(document, bytes, nullptr, path, nullptr);
+    } catch (const std::bad_alloc&) {
+        return failOutOfMemory(doc, pathOrFileUrl);
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        pe = DomParseError();
-        pe.url = pathOrFileUrl;
-        pe.errorCode = hr::AccessDenied;
-        pe.reason = QStringLiteral("Access is denied.");
-        while (doc->first)
-            detachAndMaybeFree(doc->first);
-        touch(doc);
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    return loadBytes(document, bytes, nullptr, path, nullptr);
 }
 
 bool loadText(DomDocument& document, const QString& text)
 {
-    if (!document.impl())
+    auto* doc = static_cast<DocImpl*>(document.impl());
+    if (!doc)
         return false;
-    QString body = text;
-    if (body.startsWith(QChar(0xFEFF)))
-        body.remove(0, 1);
-    const QByteArray bytes = body.toUtf8();
-    return loadBytes(document, bytes, "UTF-8", QString(), &body);
+    try {
+        QString body = text;
+        if (body.startsWith(QChar(0xFEFF)))
+            body.remove(0, 1);
+        const QByteArray bytes = body.toUtf8();
+        return loadBytes(document, bytes, "UTF-8", QString(), &body);
+    } catch (const std::bad_alloc&) {
+        return failOutOfMemory(doc, QString());
+    }
 }
 
-void appendConverted(DocImpl* doc, xmlDocPtr src, bool dropWhitespace)
+void appendConverted(NodeImpl* parent, xmlDocPtr src, bool dropWhitespace)
 {
-    Converter conv(doc, dropWhitespace);
+    TreeConverter conv(parent->doc, dropWhitespace);
     for (xmlNodePtr x = src->children; x; x = x->next) {
         if (x->type == XML_DTD_NODE)
             continue;
         if (x->type == XML_TEXT_NODE && names::isWhitespaceOnly(fromXml(x->content)))
             continue;
-        if (NodeImpl* n = conv.convert(x, false))
-            linkBefore(doc, n, nullptr);
+        conv.children(parent, x, false, false, true);
     }
 }
 

@@ -19,9 +19,10 @@ struct NodeImpl;
 bool loadFile(DomDocument& doc, const QString& pathOrFileUrl);
 bool loadText(DomDocument& doc, const QString& text);
 
-// Appends the converted top-level nodes of a libxml2 document to `doc` (used for
-// transform results). Whitespace-only text is dropped when dropWhitespace is set.
-void appendConverted(detail::DocImpl* doc, _xmlDoc* src, bool dropWhitespace);
+// Appends the converted top-level nodes of a libxml2 document to `parent` (used for
+// transform results); top-level white space is left out. Whitespace-only text inside is
+// dropped when dropWhitespace is set.
+void appendConverted(detail::NodeImpl* parent, _xmlDoc* src, bool dropWhitespace);
 
 // Decodes the raw bytes of an XML document as its BOM or declaration says; empty when
 // the encoding is unknown.

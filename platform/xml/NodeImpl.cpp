@@ -1,6 +1,7 @@
 #include "platform/xml/NodeImpl.h"
 
 #include "platform/xml/DomError.h"
+#include "platform/xml/DomFaultInjection.h"
 #include "platform/xml/DomParseError.h"
 #include "platform/xml/Mirror.h"
 
@@ -106,6 +107,7 @@ quint64 nextStamp() { return ++g_nextStamp; }
 
 NodeImpl* newNode(DocImpl* doc, DomNodeType type, const QualifiedName* name, const QString& value)
 {
+    DomFaultInjection::CheckAllocation();
     NodeImpl* n;
     switch (type) {
     case DomNodeType::Element:

@@ -1,5 +1,7 @@
 #include "platform/xml/XmlGlobal.h"
 
+#include "platform/xml/StartTagBudget.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -23,19 +25,24 @@ bool g_externalsAllowed = true;
 xsltSecurityPrefsPtr g_secPrefs = nullptr;
 xmlExternalEntityLoader g_defaultLoader = nullptr;
 
+// The handlers below are called from libxml2's C frames, which no exception may cross.
 void structuredError(void*, xmlErrorPtr error)
 {
     if (!g_current || !error)
         return;
-    ErrorRecord r;
-    r.domain = error->domain;
-    r.code = error->code;
-    r.level = error->level;
-    r.line = error->line;
-    r.column = error->int2;
-    r.message = QString::fromUtf8(error->message ? error->message : "").trimmed();
-    r.file = QString::fromUtf8(error->file ? error->file : "");
-    g_current->records.push_back(std::move(r));
+    try {
+        ErrorRecord r;
+        r.domain = error->domain;
+        r.code = error->code;
+        r.level = error->level;
+        r.line = error->line;
+        r.column = error->int2;
+        r.message = QString::fromUtf8(error->message ? error->message : "").trimmed();
+        r.file = QString::fromUtf8(error->file ? error->file : "");
+        g_current->records.push_back(std::move(r));
+    } catch (...) {
+        g_current->outOfMemory = true;
+    }
 }
 
 void genericError(void*, const char*, ...)
@@ -52,48 +59,82 @@ void xsltGenericError(void*, const char* msg, ...)
     va_start(args, msg);
     vsnprintf(buf, sizeof buf, msg, args);
     va_end(args);
-    // libxslt sends messages in pieces; append to a running XSLT record.
-    if (!g_current->records.empty() && g_current->records.back().domain == XML_FROM_XSLT
-        && !g_current->records.back().message.endsWith(QLatin1Char('\n'))) {
-        g_current->records.back().message += QString::fromUtf8(buf);
-        return;
+    try {
+        // libxslt sends messages in pieces; append to a running XSLT record.
+        if (!g_current->records.empty() && g_current->records.back().domain == XML_FROM_XSLT
+            && !g_current->records.back().message.endsWith(QLatin1Char('\n'))) {
+            g_current->records.back().message += QString::fromUtf8(buf);
+            return;
+        }
+        ErrorRecord r;
+        r.domain = XML_FROM_XSLT;
+        r.level = XML_ERR_ERROR;
+        r.message = QString::fromUtf8(buf);
+        g_current->records.push_back(std::move(r));
+    } catch (...) {
+        g_current->outOfMemory = true;
     }
+}
+
+void record(xmlParserCtxtPtr ctxt, int code, int level, const QString& message, const char* url, bool limit)
+{
     ErrorRecord r;
-    r.domain = XML_FROM_XSLT;
-    r.level = XML_ERR_ERROR;
-    r.message = QString::fromUtf8(buf);
+    r.domain = limit ? XML_FROM_PARSER : XML_FROM_IO;
+    r.code = code;
+    r.level = level;
+    if (ctxt && ctxt->input) {
+        r.line = ctxt->input->line;
+        r.column = ctxt->input->col;
+    }
+    r.message = message;
+    r.file = QString::fromUtf8(url);
+    r.limit = limit;
     g_current->records.push_back(std::move(r));
+}
+
+xmlParserInputPtr loadEntity(const char* url, const char* id, xmlParserCtxtPtr ctxt)
+{
+    bool refused = false;
+    const QString path = localPathForUrl(QString::fromUtf8(url), &refused);
+    if (refused) {
+        if (g_current) {
+            g_current->refusedUrls.push_back(QString::fromUtf8(url));
+            record(ctxt, XML_IO_LOAD_ERROR, XML_ERR_WARNING,
+                   QStringLiteral("Refused to load external resource \"%1\": only local files are read.")
+                       .arg(QString::fromUtf8(url)),
+                   url, false);
+        }
+        return nullptr;
+    }
+    if (!QFileInfo::exists(path) && g_current)
+        g_current->missingUrls.push_back(QString::fromUtf8(url));
+    // An external DTD or entity gets the same screen as the document that names it.
+    QFile file(path);
+    if (g_current && file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        if (const auto refusal = detail::StartTagBudget::check(bytes.constData(), bytes.size())) {
+            record(ctxt, XML_ERR_INTERNAL_ERROR, XML_ERR_FATAL,
+                   QStringLiteral("%1 (in \"%2\")").arg(refusal->reason, QString::fromUtf8(url)), url, true);
+            return nullptr;
+        }
+    }
+    const QByteArray local = QFile::encodeName(path);
+    return g_defaultLoader(local.constData(), id, ctxt);
 }
 
 xmlParserInputPtr entityLoader(const char* url, const char* id, xmlParserCtxtPtr ctxt)
 {
     if (!url || !g_externalsAllowed)
         return nullptr;
-    bool refused = false;
-    const QString path = localPathForUrl(QString::fromUtf8(url), &refused);
-    if (refused) {
-        if (g_current) {
-            g_current->refusedUrls.push_back(QString::fromUtf8(url));
-            ErrorRecord r;
-            r.domain = XML_FROM_IO;
-            r.code = XML_IO_LOAD_ERROR;
-            r.level = XML_ERR_WARNING;
-            if (ctxt && ctxt->input) {
-                r.line = ctxt->input->line;
-                r.column = ctxt->input->col;
-            }
-            r.message = QStringLiteral("Refused to load external resource \"%1\": only local files "
-                                       "are read.")
-                            .arg(QString::fromUtf8(url));
-            r.file = QString::fromUtf8(url);
-            g_current->records.push_back(std::move(r));
-        }
+    try {
+        return loadEntity(url, id, ctxt);
+    } catch (...) {
+        if (g_current)
+            g_current->outOfMemory = true;
+        if (ctxt)
+            xmlStopParser(ctxt);
         return nullptr;
     }
-    if (!QFileInfo::exists(path) && g_current)
-        g_current->missingUrls.push_back(QString::fromUtf8(url));
-    const QByteArray local = QFile::encodeName(path);
-    return g_defaultLoader(local.constData(), id, ctxt);
 }
 
 } // namespace

@@ -16,6 +16,7 @@ struct ErrorRecord
     int column = 0;
     QString message;
     QString file;
+    bool limit = false; // a limit of this layer refused the input (not a libxml2 message)
 };
 
 // Collects the messages of one operation (a load, a selection, a transform).
@@ -24,6 +25,7 @@ struct ErrorCollector
     std::vector<ErrorRecord> records;
     std::vector<QString> refusedUrls; // external resources the entity loader refused
     std::vector<QString> missingUrls; // local external resources that do not exist
+    bool outOfMemory = false; // a record or a resource could not be allocated
 };
 
 // Installs the collector for its lifetime (they nest).

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <memory>
+#include <new>
+
 #include <libxml/tree.h>
 #include <libxml/xpathInternals.h>
 #include <libxslt/documents.h>
@@ -148,11 +151,11 @@ void run(const DomNode& source, const DomNode& sheet, Result& result, global::Er
 {
     ensureRegistered();
     NodeImpl* src = source.impl();
-    xmlDocPtr sheetDoc = styleSheetDoc(sheet);
-    if (usesScript(sheetDoc->children)) {
-        xmlFreeDoc(sheetDoc);
+    // Owned here until libxslt takes it over.
+    std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> sheetOwner(styleSheetDoc(sheet), xmlFreeDoc);
+    xmlDocPtr sheetDoc = sheetOwner.get();
+    if (usesScript(sheetDoc->children))
         throw DomError(hr::E_FAIL, QStringLiteral("Script blocks (msxsl:script) in style sheets are not supported."));
-    }
 
     // A fresh mirror of the source: libxslt changes its input (xsl:strip-space).
     Mirror mirror(Mirror::topOf(src), true);
@@ -182,14 +185,13 @@ void run(const DomNode& source, const DomNode& sheet, Result& result, global::Er
     const bool atRoot = start == reinterpret_cast<xmlNodePtr>(input);
     if (atRoot) {
         result.style = xsltParseStylesheetDoc(sheetDoc);
-        if (!result.style) {
-            xmlFreeDoc(sheetDoc); // not taken over when the parse fails
-            failWith(errors, "The document is not a style sheet.");
-        }
+        if (!result.style)
+            failWith(errors, "The document is not a style sheet."); // not taken over when the parse fails
+        sheetOwner.release();
     } else {
         // Apply the templates to the start node while "/" stays the document root: a
         // wrapper imports the user's sheet and starts at qx:start().
-        state.userSheet = sheetDoc;
+        state.userSheet = sheetOwner.release();
         state.start = start;
         const QByteArray wrapper = QByteArray(
             "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
@@ -215,13 +217,28 @@ void run(const DomNode& source, const DomNode& sheet, Result& result, global::Er
     result.doc = xsltApplyStylesheetUser(result.style, input, nullptr, nullptr, nullptr, tc);
     const int state_ = tc->state;
     xsltFreeTransformContext(tc);
+    if (errors.outOfMemory)
+        throw std::bad_alloc();
+    for (const global::ErrorRecord& r : errors.records) {
+        if (r.code == XML_ERR_NO_MEMORY)
+            throw std::bad_alloc();
+    }
     if (!result.doc || state_ == XSLT_STATE_ERROR || state_ == XSLT_STATE_STOPPED)
         failWith(errors, "The transform failed.");
 }
 
-} // namespace
+// An exhausted heap refuses the transform like any other failure, as a DomError.
+template<class F>
+auto outOfMemoryAsDomError(F&& f)
+{
+    try {
+        return f();
+    } catch (const std::bad_alloc&) {
+        throw DomError(hr::E_OUTOFMEMORY, QStringLiteral("There is not enough memory for the transform."));
+    }
+}
 
-QString transformToString(const DomNode& source, const DomNode& styleSheet)
+QString transformToStringUnguarded(const DomNode& source, const DomNode& styleSheet)
 {
     global::ErrorCollector errors;
     global::CollectorScope scope(&errors);
@@ -239,8 +256,8 @@ QString transformToString(const DomNode& source, const DomNode& styleSheet)
             xmlFree(buffer);
         failWith(errors, "The result could not be written.");
     }
-    QByteArray bytes(reinterpret_cast<const char*>(buffer), length);
-    xmlFree(buffer);
+    const std::unique_ptr<xmlChar, void (*)(void*)> owned(buffer, xmlFree);
+    const QByteArray bytes(reinterpret_cast<const char*>(buffer), length);
     QStringDecoder decoder(QStringDecoder::Utf16);
     QString text = decoder.decode(bytes);
     if (text.startsWith(QChar(0xFEFF)))
@@ -248,7 +265,7 @@ QString transformToString(const DomNode& source, const DomNode& styleSheet)
     return text;
 }
 
-void transformToDocument(const DomNode& source, const DomNode& styleSheet, const DomDocument& output)
+void transformToDocumentUnguarded(const DomNode& source, const DomNode& styleSheet, const DomDocument& output)
 {
     if (output.impl()->type != DomNodeType::Document)
         throw DomError(hr::E_FAIL, QStringLiteral("The output object must be a document."));
@@ -265,10 +282,33 @@ void transformToDocument(const DomNode& source, const DomNode& styleSheet, const
         }
     }
     auto* out = static_cast<DocImpl*>(output.impl());
+    // Converted aside first, so that a failure leaves the output as it was.
+    NodeImpl* converted = newNode(out, DomNodeType::DocumentFragment, nullptr, QString());
+    struct Holder
+    {
+        NodeImpl* n;
+        ~Holder() { destroyTree(n); }
+    } holder{converted};
+    appendConverted(converted, result.doc, false);
     while (out->first)
         detachAndMaybeFree(out->first);
-    appendConverted(out, result.doc, false);
+    while (NodeImpl* c = converted->first) {
+        unlinkChild(c);
+        linkBefore(out, c, nullptr);
+    }
     touch(out);
+}
+
+} // namespace
+
+QString transformToString(const DomNode& source, const DomNode& styleSheet)
+{
+    return outOfMemoryAsDomError([&] { return transformToStringUnguarded(source, styleSheet); });
+}
+
+void transformToDocument(const DomNode& source, const DomNode& styleSheet, const DomDocument& output)
+{
+    outOfMemoryAsDomError([&] { transformToDocumentUnguarded(source, styleSheet, output); });
 }
 
 } // namespace qrx::xml::xslt

@@ -8,6 +8,7 @@
 #include "document/XmlTools.h"
 #include "mainwindow/frmMain.h"
 #include "prolog/EntityCatalog.h"
+#include "scripting/Application.h"
 
 QList<CompositionRoot::Seam> CompositionRoot::RequiredSeams()
 {
@@ -18,11 +19,12 @@ QList<CompositionRoot::Seam> CompositionRoot::RequiredSeams()
         {QStringLiteral("controller edits: open a file"), [] { return bool(ManagerEdits::OpenFile); }},
         {QStringLiteral("entity-catalog loader"),
          [] { return GlobalModule::gManager && GlobalModule::gManager->HasEntityCatalogLoader(); }},
+        {QStringLiteral("script host with the automation object"),
+         [] { return GlobalModule::gScriptControl && GlobalModule::gManager && GlobalModule::gManager->AutomationObject(); }},
         // Still to come, each with the layer that implements it: the namespace
         // prompt and the controller edits' node selection (main window), the
         // HTML-compatible writer and the XHTML filter factory (page
-        // conversion and serializer), the store loaders (stores), the script
-        // host (scripting).
+        // conversion and serializer), the store loaders (stores).
     };
 }
 
@@ -53,6 +55,8 @@ void CompositionRoot::InstallWindowSeams(frmMain& window)
 
 void CompositionRoot::InstallControllerSeams(Manager& manager)
 {
+    // The object scripts see as "qrx".
+    manager.SetAutomationObject(std::make_unique<Application>());
     manager.SetEntityCatalogLoader([](QString& file, const QString& programFolder) {
         // The one catalog of the process, which the DOCTYPE repair reads too.
         qrx::prolog::EntityCatalog::Shared().LoadEntityCatalog(file, programFolder);

@@ -156,8 +156,11 @@ bool GlobalModule::Main(StartupHost& host)
         host.MessageBox(QStringLiteral("Please install MS XML."), ErrorTitle());
         return false;
     }
-    // 11
-    switch (host.CreateScriptControl()) {
+    // 11: the host may refuse (tests); otherwise the real engine.
+    C script = host.CreateScriptControl();
+    if (script == C::Ok)
+        script = CreateScriptControl();
+    switch (script) {
     case C::Ok: break;
     case C::Error: host.MessageBox(kResourceError, ErrorTitle()); return false;
     case C::Missing:
@@ -218,8 +221,24 @@ bool GlobalModule::Main(StartupHost& host)
     return shown;
 }
 
+StartupHost::Creation GlobalModule::CreateScriptControl()
+{
+    try {
+        gScriptControl = std::make_unique<ScriptHost>();
+    } catch (...) {
+        return StartupHost::Creation::Error;
+    }
+    if (!gScriptControl->Ready()) {
+        gScriptControl.reset();
+        return StartupHost::Creation::Missing;
+    }
+    return StartupHost::Creation::Ok;
+}
+
 void GlobalModule::Shutdown()
 {
+    // The engine goes before the objects added to it.
+    gScriptControl.reset();
     gManager.reset();
     gManagerUtil.reset();
     gUrlOrFile.reset();

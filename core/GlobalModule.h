@@ -3,7 +3,9 @@
 #include "core/Manager.h"
 #include "core/ManagerUtil.h"
 #include "core/OptionsDictionary.h"
+#include "core/StartupHost.h"
 #include "core/UrlOrFile.h"
+#include "platform/script/ScriptHost.h"
 
 #include <QFont>
 #include <QString>
@@ -12,7 +14,6 @@
 #include <memory>
 
 class MainWindowServices;
-class StartupHost;
 
 // The objects and flags made once at start-up and alive until the process
 // ends, and the start-up itself.
@@ -48,6 +49,10 @@ public:
     static inline std::array<QString, 14> gNodeTypeLabel;
     static inline std::array<std::array<bool, 13>, 13> gAllowedChild{};
     static void InitNodeTypeTables();
+
+    // The script engine, made at start-up before the splash window.
+    static inline std::unique_ptr<ScriptHost> gScriptControl;
+    static StartupHost::Creation CreateScriptControl();
 
     // The shared URL resolver and the shared utility object, made at start-up
     // just before the controller.

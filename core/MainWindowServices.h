@@ -16,4 +16,18 @@ public:
     virtual void ShowHelp(const QString& helpFile, int command, int contextId) = 0;
     // A message box with one OK button, owned by the main window.
     virtual void ShowMessage(const QString& text, const QString& title) = 0;
+
+    // A message box owned by the main window. Buttons 0 OK, 1 OK and Cancel,
+    // 3 Yes, No and Cancel; the answer 1 OK, 2 Cancel, 6 Yes, 7 No, 0 when it
+    // could not be shown (as here, for a window that shows none).
+    virtual int ShowMessageBox(const QString& /*text*/, int /*buttons*/, const QString& /*title*/) { return 0; }
+    // The modal one-line input box, owned by the main window: the entered text,
+    // with cancelled set when it was closed without OK or could not be shown.
+    virtual QString InputBox(const QString& /*title*/, const QString& /*prompt*/, const QString& /*text*/, bool& cancelled)
+    {
+        cancelled = true;
+        return QString();
+    }
+    // Makes every hidden document view and browser window visible again.
+    virtual void ShowHiddenChildWindows() { }
 };

@@ -28,6 +28,8 @@ Manager::Manager(const QString& programFolder)
 
 Manager::~Manager() { DeleteTempFiles(); }
 
+void Manager::SetAutomationObject(std::unique_ptr<QObject> object) { m_automationObject = std::move(object); }
+
 // ---- last-operation status
 
 void Manager::ClearStatus()

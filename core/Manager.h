@@ -10,8 +10,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class ControlTag;
+class QObject;
 class QFont;
 class QWidget;
 class MainWindowServices;
@@ -95,7 +97,15 @@ public:
     void LoadBookmarks();
     void LoadFileExtSetting();
     void LoadScriptVariables();
+    // A fresh script engine with the automation object added as "qrx", then
+    // the script list.
     void ResetScriptEngine();
+    void AddAutomationObject();
+    void LoadScriptList();
+    // The automation object scripts see; it lives above this layer, so the
+    // program hands it over right after making the controller.
+    void SetAutomationObject(std::unique_ptr<QObject> object);
+    QObject* AutomationObject() const { return m_automationObject.get(); }
     bool LoadKeyboardSettings();
     bool SavePalette();
     bool SaveTools();
@@ -228,6 +238,7 @@ private:
     std::function<QString(const QString&)> m_findProgram;
     std::function<void(QString&, const QString&)> m_entityCatalogLoader;
     MainWindowServices* m_mainWindow = nullptr;
+    std::unique_ptr<QObject> m_automationObject;
 
     QString m_appDataFolder, m_makerFolder, m_userFolder, m_settingsFolder;
     bool m_firstRun = false;

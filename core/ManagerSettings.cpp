@@ -3,6 +3,7 @@
 #include "core/GlobalModule.h"
 #include "core/OptionsDictionary.h"
 #include "core/SettingsXml.h"
+#include "platform/script/ScriptHost.h"
 
 #include <QDir>
 #include <QFile>
@@ -485,7 +486,21 @@ void Manager::LoadTools() { LoadStore(Store("tools")); }
 void Manager::LoadBookmarks() { LoadStore(Store("bookmark")); }
 void Manager::LoadFileExtSetting() { LoadStore(Store("file")); }
 void Manager::LoadScriptVariables() { LoadStore(Store("scriptData")); }
-void Manager::ResetScriptEngine() { LoadStore(Store("script")); }
+void Manager::ResetScriptEngine()
+{
+    if (ScriptHost* host = GlobalModule::gScriptControl.get())
+        host->Reset();
+    AddAutomationObject();
+    LoadScriptList();
+}
+
+void Manager::AddAutomationObject()
+{
+    if (ScriptHost* host = GlobalModule::gScriptControl.get(); host && m_automationObject)
+        host->AddObject(QStringLiteral("qrx"), m_automationObject.get());
+}
+
+void Manager::LoadScriptList() { LoadStore(Store("script")); }
 bool Manager::LoadKeyboardSettings()
 {
     LoadStore(Store("keyboard"));

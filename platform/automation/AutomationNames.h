@@ -15,6 +15,10 @@ inline constexpr QLatin1StringView InterfaceName{"Quorix._Application"};
 // lower-case letters. The opener starts the editor with it; compared exactly.
 inline constexpr QLatin1StringView AutomationSwitch{"-xqrzauto"};
 
+// The number a client passes to FileCommand(0, ...) to open the automation
+// gate; 16 bits. The default the editor and the opener share.
+inline constexpr int DefaultHandshakeNumber = 0x5A17;
+
 // Name of the lock file in the user's runtime folder that keeps the editor to
 // one instance per user session.
 inline constexpr QLatin1StringView LockFileName{"Quorix.lock"};

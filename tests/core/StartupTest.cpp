@@ -60,6 +60,12 @@ public:
         splashOpen = false;
     }
     Creation CreateSharedObjects() override { return shared; }
+    std::function<void(Manager&)> onController;
+    void ControllerCreated(Manager& m) override
+    {
+        if (onController)
+            onController(m);
+    }
     QString ProgramFolder() override { return program; }
     qint64 FreeBytes(const QString& path) override
     {
@@ -175,6 +181,26 @@ TEST_F(StartupTest, FailureMatrixShowsAtMostOneMessageAndClosesTheSplash)
         EXPECT_EQ(h.splashClosed, h.splashShown);
         EXPECT_EQ(GlobalModule::gFrmMain, nullptr);
     }
+}
+
+TEST_F(StartupTest, TheScriptEngineRunsWithTheAutomationObjectAdded)
+{
+    auto* automation = new QObject;
+    automation->setObjectName(QStringLiteral("automation"));
+    host.onController = [&](Manager& m) { m.SetAutomationObject(std::unique_ptr<QObject>(automation)); };
+    ASSERT_TRUE(GlobalModule::Main(host));
+    ASSERT_TRUE(GlobalModule::gScriptControl);
+    ScriptModule* global = GlobalModule::gScriptControl->Module(QString(), false);
+    ASSERT_TRUE(global->AddCode(QStringLiteral("function f() { return qrx.objectName; }")));
+    ASSERT_TRUE(global->Run(*global->FindProcedure(QStringLiteral("f")), {}));
+    EXPECT_EQ(global->Result().toString(), QStringLiteral("automation"));
+    // A reset drops the code and adds the object again.
+    GlobalModule::gManager->ResetScriptEngine();
+    global = GlobalModule::gScriptControl->Module(QString(), false);
+    EXPECT_FALSE(global->FindProcedure(QStringLiteral("f")));
+    ASSERT_TRUE(global->AddCode(QStringLiteral("function g() { return typeof qrx; }")));
+    ASSERT_TRUE(global->Run(*global->FindProcedure(QStringLiteral("g")), {}));
+    EXPECT_EQ(global->Result().toString(), QStringLiteral("object"));
 }
 
 TEST_F(StartupTest, SuccessShowsTheMainWindowWithSettingsLoaded)

@@ -163,10 +163,11 @@ TEST_F(ScriptDomTest, DomErrorsBecomeScriptExceptions)
                                                   " return (e instanceof Error) + '|' + (e.number < 0) + '|' + e.description; }")
                                        .arg(QString::fromUtf8(c.statement)));
         EXPECT_TRUE(caught.startsWith(QStringLiteral("true|true|"))) << caught.toStdString();
-        if (c.description)
+        if (c.description) {
             EXPECT_EQ(caught.mid(10), QString::fromUtf8(c.description));
-        else
+        } else {
             EXPECT_GT(caught.size(), 10);
+        }
         // ...or uncaught, as the run's error.
         EXPECT_EQ(Run(QString::fromUtf8(c.statement)), QStringLiteral("!") + caught.mid(10));
         EXPECT_LT(host.LastError.number, 0);

@@ -1,0 +1,180 @@
+#include "core/GlobalModule.h"
+#include "core/MainWindowServices.h"
+#include "scripting/Application.h"
+
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+// The main window as the automation object sees it: records what it was
+// asked and answers as told. Its dialogs run a nested event loop, as real
+// modal dialogs do.
+class FakeWindow : public MainWindowServices
+{
+public:
+    QStringList calls;
+    int answer = 1;
+    bool cancel = false;
+    QString entered;
+    bool openResult = true;
+    int dialogMs = 0;
+
+    bool OpenFile(const QString& path) override
+    {
+        calls << QStringLiteral("open ") + path;
+        return openResult;
+    }
+    void ShowHelp(const QString&, int, int) override { }
+    void ShowMessage(const QString& text, const QString& title) override { calls << title + QLatin1Char('|') + text; }
+    int ShowMessageBox(const QString& text, int buttons, const QString& title) override
+    {
+        Modal();
+        calls << QStringLiteral("box %1 ").arg(buttons) + title + QLatin1Char('|') + text;
+        return answer;
+    }
+    QString InputBox(const QString& title, const QString& prompt, const QString& text, bool& cancelled) override
+    {
+        Modal();
+        calls << QStringLiteral("input ") + title + QLatin1Char('|') + prompt + QLatin1Char('|') + text;
+        cancelled = cancel;
+        return entered;
+    }
+    void ShowHiddenChildWindows() override { calls << QStringLiteral("show hidden"); }
+
+private:
+    void Modal()
+    {
+        QEventLoop loop;
+        QTimer::singleShot(dialogMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+};
+
+class ApplicationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GlobalModule::gManager = std::make_unique<Manager>(QStringLiteral(QRX_PROGRAM_DIR));
+        GlobalModule::gFrmMain = &window;
+        GlobalModule::gScriptControl = std::make_unique<ScriptHost>();
+        GlobalModule::gManager->SetAutomationObject(std::make_unique<Application>());
+        GlobalModule::gManager->ResetScriptEngine();
+        host = GlobalModule::gScriptControl.get();
+    }
+    void TearDown() override { GlobalModule::Shutdown(); }
+
+    // Runs script statements; the value they return as text, or "!" and the error.
+    QString Run(const QString& body)
+    {
+        ScriptModule* m = host->Module(QStringLiteral("T"), true);
+        if (!m->AddCode(QStringLiteral("function t() {\n%1\n}").arg(body)))
+            return QStringLiteral("!!") + host->LastError.description;
+        if (!m->Run(*m->FindProcedure(QStringLiteral("t")), {}))
+            return QStringLiteral("!") + host->LastError.description;
+        return m->Result().toString();
+    }
+
+    FakeWindow window;
+    ScriptHost* host = nullptr;
+};
+
+TEST_F(ApplicationTest, DialogsWaitForTheUserInterface)
+{
+    EXPECT_EQ(Run(QStringLiteral("qrx.alert('a'); return qrx.prompt('p', 'd') + '|' + qrx.confirm('c');")),
+              QStringLiteral("|false"));
+    EXPECT_TRUE(window.calls.isEmpty()) << window.calls.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ApplicationTest, DialogsReturnTheUsersAnswerToTheScript)
+{
+    GlobalModule::gUiReady = true;
+    const QString title = GlobalModule::gManager->GetUiText(11);
+    const struct
+    {
+        const char* what;
+        std::function<void(FakeWindow&)> user;
+        const char* script;
+        const char* result;
+        QStringList calls;
+    } cases[] = {
+        {"alert", [](FakeWindow&) {}, "return qrx.alert('hello');", "undefined",
+         {QStringLiteral("box 0 ") + title + QStringLiteral("|hello"), QStringLiteral("show hidden")}},
+        {"confirm OK", [](FakeWindow& w) { w.answer = 1; }, "return qrx.confirm('sure?');", "true",
+         {QStringLiteral("box 1 ") + title + QStringLiteral("|sure?"), QStringLiteral("show hidden")}},
+        {"confirm Cancel", [](FakeWindow& w) { w.answer = 2; }, "return qrx.confirm('sure?');", "false", {}},
+        {"confirm not shown", [](FakeWindow& w) { w.answer = 0; }, "return qrx.confirm('sure?');", "false", {}},
+        {"prompt", [](FakeWindow& w) { w.entered = QStringLiteral("typed"); }, "return qrx.prompt('name?', 'def');", "typed",
+         {QStringLiteral("input Quorix|name?|def"), QStringLiteral("show hidden")}},
+        {"prompt cancelled", [](FakeWindow& w) { w.entered = QStringLiteral("typed"); w.cancel = true; },
+         "return qrx.prompt('name?', 'def');", "", {}},
+        {"numbers become text", [](FakeWindow&) {}, "qrx.alert(42); return 1;", "1",
+         {QStringLiteral("box 0 ") + title + QStringLiteral("|42"), QStringLiteral("show hidden")}},
+        {"too few arguments", [](FakeWindow&) {}, "return qrx.prompt('only one');", "!Insufficient arguments", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.calls.clear();
+        window.answer = 1;
+        window.cancel = false;
+        window.entered.clear();
+        c.user(window);
+        EXPECT_EQ(Run(QString::fromUtf8(c.script)), QString::fromUtf8(c.result));
+        if (!c.calls.isEmpty()) {
+            EXPECT_EQ(window.calls, c.calls);
+        }
+    }
+}
+
+TEST_F(ApplicationTest, TimeInADialogDoesNotCountAgainstTheScript)
+{
+    GlobalModule::gUiReady = true;
+    host->SetTimeout(300);
+    window.dialogMs = 250;
+    EXPECT_EQ(Run(QStringLiteral("for (var i = 0; i < 3; ++i) qrx.alert(i); return 'done';")), QStringLiteral("done"));
+}
+
+TEST_F(ApplicationTest, FileOpenFollowsTheAutomationGate)
+{
+    const QString handshake = QString::number(Application::HandshakeNumber());
+    // Closed: nothing happens.
+    EXPECT_EQ(Run(QStringLiteral("return qrx.FileOpen('/tmp/a.xml');")), QStringLiteral("false"));
+    EXPECT_TRUE(GlobalModule::gManager->QueuedFiles().isEmpty());
+    // The handshake opens it (numbers in text convert); before the window is ready paths queue.
+    EXPECT_EQ(Run(QStringLiteral("return qrx.FileCommand(0, '%1');").arg(handshake)), QStringLiteral("false"));
+    EXPECT_TRUE(GlobalModule::gFileOpenAllowed);
+    EXPECT_EQ(Run(QStringLiteral("return qrx.FileOpen('/tmp/a.xml') + '|' + qrx.FileOpen('/tmp/b.xml');")),
+              QStringLiteral("false|false"));
+    EXPECT_EQ(GlobalModule::gManager->QueuedFiles(), QStringList({"/tmp/a.xml", "/tmp/b.xml"}));
+    EXPECT_TRUE(window.calls.isEmpty());
+    // Ready: the window opens it and its answer is the result.
+    GlobalModule::gUiReady = true;
+    window.openResult = false;
+    EXPECT_EQ(Run(QStringLiteral("return qrx.FileOpen('/tmp/c.xml');")), QStringLiteral("false"));
+    window.openResult = true;
+    EXPECT_EQ(Run(QStringLiteral("return qrx.FileOpen('/tmp/d.xml');")), QStringLiteral("true"));
+    EXPECT_EQ(window.calls, QStringList({"open /tmp/c.xml", "open /tmp/d.xml"}));
+    // A wrong number closes the gate again.
+    EXPECT_EQ(Run(QStringLiteral("return qrx.FileCommand(0, %1 + 1);").arg(handshake)), QStringLiteral("false"));
+    EXPECT_FALSE(GlobalModule::gFileOpenAllowed);
+    EXPECT_EQ(Run(QStringLiteral("return qrx.FileOpen('/tmp/e.xml');")), QStringLiteral("false"));
+    EXPECT_EQ(window.calls.size(), 2);
+}
+
+TEST_F(ApplicationTest, AResetAddsTheSameObjectAgain)
+{
+    auto* app = GlobalModule::gManager->AutomationObject();
+    ASSERT_EQ(Run(QStringLiteral("return typeof qrx.alert;")), QStringLiteral("function"));
+    GlobalModule::gManager->ResetScriptEngine();
+    GlobalModule::gManager->ResetScriptEngine();
+    EXPECT_EQ(GlobalModule::gManager->AutomationObject(), app);
+    EXPECT_EQ(Run(QStringLiteral("return typeof qrx.confirm + typeof alert;")), QStringLiteral("functionundefined"));
+}
+
+} // namespace

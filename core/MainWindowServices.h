@@ -30,4 +30,11 @@ public:
     }
     // Makes every hidden document view and browser window visible again.
     virtual void ShowHiddenChildWindows() { }
+    // Opens a document as OpenFile does and, once its view is ready, runs the
+    // procedure of the module once, without arguments. False when the
+    // document did not open (or, as here, for a window that opens none).
+    virtual bool OpenFileAndRunScript(const QString& /*path*/, const QString& /*moduleName*/, const QString& /*functionName*/)
+    {
+        return false;
+    }
 };

@@ -71,11 +71,24 @@ bool Application::FileCommand(int iCommandType, int iMode)
 bool Application::FileOpen(const QString& sFilePath)
 {
     ScriptHostCall call;
+    return Open(sFilePath, [&](MainWindowServices& w) { return w.OpenFile(sFilePath); });
+}
+
+bool Application::FileOpen2(const QString& sFilePath, const QString& sModuleName, const QString& sFunctionName)
+{
+    ScriptHostCall call;
+    return Open(sFilePath, [&](MainWindowServices& w) {
+        return w.OpenFileAndRunScript(sFilePath, sModuleName, sFunctionName);
+    });
+}
+
+bool Application::Open(const QString& path, const std::function<bool(MainWindowServices&)>& open)
+{
     if (!GlobalModule::gFileOpenAllowed)
         return false;
     if (MainWindowServices* w = ReadyWindow())
-        return w->OpenFile(sFilePath);
+        return open(*w);
     if (GlobalModule::gManager)
-        GlobalModule::gManager->QueueFileOpen(sFilePath);
+        GlobalModule::gManager->QueueFileOpen(path);
     return false;
 }

@@ -3,6 +3,10 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
+class MainWindowServices;
+
 // The automation object: scripts reach the controller's instance as "qrx".
 // Members keep their fixed order; each answers with its empty result ("" or
 // false) while its gate is closed: "ready" (the user interface is ready) for
@@ -31,4 +35,12 @@ public Q_SLOTS:
     // Opens a document once the user interface is ready; before that the path
     // is queued and the answer is false.
     Q_SCRIPTABLE bool FileOpen(const QString& sFilePath);
+    // As FileOpen; once the document's view is ready its procedure runs.
+    // Before the user interface is ready only the path is queued.
+    Q_SCRIPTABLE bool FileOpen2(const QString& sFilePath, const QString& sModuleName, const QString& sFunctionName);
+
+private:
+    // Behind the automation gate: opens through the window once the user
+    // interface is ready, else queues the path.
+    static bool Open(const QString& path, const std::function<bool(MainWindowServices&)>& open);
 };

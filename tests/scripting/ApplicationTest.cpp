@@ -30,6 +30,11 @@ public:
         calls << QStringLiteral("open ") + path;
         return openResult;
     }
+    bool OpenFileAndRunScript(const QString& path, const QString& module, const QString& function) override
+    {
+        calls << QStringLiteral("open %1 and run %2.%3").arg(path, module, function);
+        return openResult;
+    }
     void ShowHelp(const QString&, int, int) override { }
     void ShowMessage(const QString& text, const QString& title) override { calls << title + QLatin1Char('|') + text; }
     int ShowMessageBox(const QString& text, int buttons, const QString& title) override
@@ -149,7 +154,7 @@ TEST_F(ApplicationTest, FileOpenFollowsTheAutomationGate)
     // The handshake opens it (numbers in text convert); before the window is ready paths queue.
     EXPECT_EQ(Run(QStringLiteral("return qrx.FileCommand(0, '%1');").arg(handshake)), QStringLiteral("false"));
     EXPECT_TRUE(GlobalModule::gFileOpenAllowed);
-    EXPECT_EQ(Run(QStringLiteral("return qrx.FileOpen('/tmp/a.xml') + '|' + qrx.FileOpen('/tmp/b.xml');")),
+    EXPECT_EQ(Run(QStringLiteral("return qrx.FileOpen('/tmp/a.xml') + '|' + qrx.FileOpen2('/tmp/b.xml', 'M', 'f');")),
               QStringLiteral("false|false"));
     EXPECT_EQ(GlobalModule::gManager->QueuedFiles(), QStringList({"/tmp/a.xml", "/tmp/b.xml"}));
     EXPECT_TRUE(window.calls.isEmpty());
@@ -158,13 +163,15 @@ TEST_F(ApplicationTest, FileOpenFollowsTheAutomationGate)
     window.openResult = false;
     EXPECT_EQ(Run(QStringLiteral("return qrx.FileOpen('/tmp/c.xml');")), QStringLiteral("false"));
     window.openResult = true;
-    EXPECT_EQ(Run(QStringLiteral("return qrx.FileOpen('/tmp/d.xml');")), QStringLiteral("true"));
-    EXPECT_EQ(window.calls, QStringList({"open /tmp/c.xml", "open /tmp/d.xml"}));
+    EXPECT_EQ(Run(QStringLiteral("return qrx.FileOpen('/tmp/d.xml') + '|' + qrx.FileOpen2('/tmp/e.xml', 'M', 'f');")),
+              QStringLiteral("true|true"));
+    EXPECT_EQ(window.calls, QStringList({"open /tmp/c.xml", "open /tmp/d.xml", "open /tmp/e.xml and run M.f"}));
     // A wrong number closes the gate again.
     EXPECT_EQ(Run(QStringLiteral("return qrx.FileCommand(0, %1 + 1);").arg(handshake)), QStringLiteral("false"));
     EXPECT_FALSE(GlobalModule::gFileOpenAllowed);
-    EXPECT_EQ(Run(QStringLiteral("return qrx.FileOpen('/tmp/e.xml');")), QStringLiteral("false"));
-    EXPECT_EQ(window.calls.size(), 2);
+    EXPECT_EQ(Run(QStringLiteral("return qrx.FileOpen('/tmp/f.xml') + '|' + qrx.FileOpen2('/tmp/g.xml', 'M', 'f');")),
+              QStringLiteral("false|false"));
+    EXPECT_EQ(window.calls.size(), 3);
 }
 
 TEST_F(ApplicationTest, AResetAddsTheSameObjectAgain)

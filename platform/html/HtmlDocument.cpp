@@ -27,6 +27,7 @@ HtmlDocument::HtmlDocument()
 {
     m_body = new HtmlElement(this, QStringLiteral("BODY"));
     m_body->addRef();
+    m_body->m_connected = true;
     m_active = m_body;
 }
 
@@ -38,8 +39,10 @@ HtmlDocument::~HtmlDocument()
     for (const auto& chunk : m_handleChunks)
         if (chunk)
             for (HtmlNode* n : chunk->nodes)
-                if (n)
+                if (n) {
                     n->m_doc = nullptr;
+                    n->m_connected = false;
+                }
 }
 
 HtmlRef<HtmlElement> HtmlDocument::createElement(const QString& tag)
@@ -192,6 +195,7 @@ void HtmlDocument::noteInserted(HtmlNode* parent, HtmlNode* child)
     }
     if (!parent->isConnected())
         return;
+    HtmlNode::setConnected(child, true);
     indexSubtree(child, true);
     if (isJournaling()) {
         const HtmlNode* next = child->nextSibling();
@@ -208,6 +212,7 @@ void HtmlDocument::noteRemoving(HtmlNode* parent, HtmlNode* child)
         m_active = m_body;
     if (isJournaling())
         addOp(HtmlPatch::remove(child->pageHandle()));
+    HtmlNode::setConnected(child, false);
 }
 
 void HtmlDocument::noteRemoved(HtmlNode* parent, HtmlNode* child)

@@ -3,6 +3,8 @@
 #include "platform/html/HtmlDocument.h"
 #include "platform/html/HtmlElement.h"
 
+#include <vector>
+
 namespace qrx::html {
 
 int HtmlNodeList::length() const
@@ -39,9 +41,35 @@ HtmlNode::~HtmlNode()
 
 void HtmlNode::removeAllChildren()
 {
-    while (HtmlNode* c = m_first) {
-        unlink(c);
-        c->releaseRef();
+    std::vector<HtmlNode*> dying;
+    auto takeChildren = [&dying](HtmlNode* n) {
+        while (HtmlNode* c = n->m_first) {
+            n->unlink(c);
+            if (--c->m_refs == 0)
+                dying.push_back(c);
+        }
+    };
+    takeChildren(this);
+    while (!dying.empty()) {
+        HtmlNode* n = dying.back();
+        dying.pop_back();
+        takeChildren(n);
+        delete n;   // childless now: its destructor does not descend
+    }
+}
+
+void HtmlNode::setConnected(HtmlNode* root, bool connected)
+{
+    HtmlNode* n = root;
+    while (n) {
+        n->m_connected = connected;
+        if (n->m_first) {
+            n = n->m_first;
+            continue;
+        }
+        while (n != root && !n->m_next)
+            n = n->m_parent;
+        n = n == root ? nullptr : n->m_next;
     }
 }
 
@@ -55,17 +83,6 @@ bool HtmlNode::contains(const HtmlNode* other) const
 {
     for (const HtmlNode* n = other; n; n = n->m_parent)
         if (n == this)
-            return true;
-    return false;
-}
-
-bool HtmlNode::isConnected() const
-{
-    if (!m_doc)
-        return false;
-    const HtmlNode* body = m_doc->body();
-    for (const HtmlNode* n = this; n; n = n->m_parent)
-        if (n == body)
             return true;
     return false;
 }
@@ -92,9 +109,20 @@ HtmlNode* HtmlNode::appendChild(HtmlRef<HtmlNode> child)
     return insertBefore(std::move(child), nullptr);
 }
 
+bool HtmlNode::wouldContain(const HtmlNode* other) const
+{
+    // A node outside the page never holds one inside it: inserting a new
+    // subtree into the page needs no walk up from a deep parent.
+    if (this == other)
+        return true;
+    if (!m_first || (other->isConnected() && !isConnected()))
+        return false;
+    return contains(other);
+}
+
 HtmlNode* HtmlNode::insertBefore(HtmlRef<HtmlNode> child, HtmlNode* ref)
 {
-    if (!child || nodeType() != ElementNode || child->contains(this) || child == ref)
+    if (!child || nodeType() != ElementNode || child->wouldContain(this) || child == ref)
         return nullptr;
     if (ref && ref->m_parent != this)
         return nullptr;
@@ -136,7 +164,7 @@ HtmlRef<HtmlNode> HtmlNode::removeChild(HtmlNode* child)
 
 HtmlRef<HtmlNode> HtmlNode::replaceChild(HtmlRef<HtmlNode> child, HtmlNode* old)
 {
-    if (!child || !old || old->m_parent != this || child->contains(this))
+    if (!child || !old || old->m_parent != this || child->wouldContain(this))
         return nullptr;
     if (child == old)
         return HtmlRef<HtmlNode>(old);

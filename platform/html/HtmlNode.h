@@ -51,8 +51,11 @@ public:
     HtmlNodeList childNodes() const { return HtmlNodeList(this); }
     bool hasChildNodes() const { return m_first != nullptr; }
     bool contains(const HtmlNode* other) const;   // other is this node or below it
-    // Part of the page: the node is the body or below it.
-    bool isConnected() const;
+    // contains(), answered at once where the page's shape settles it.
+    bool wouldContain(const HtmlNode* other) const;
+    // Part of the page: the node is the body or below it. Kept as a flag by
+    // insertions and removals, so asking costs nothing at any depth.
+    bool isConnected() const { return m_connected && m_doc; }
 
     // Tree operations. Invalid requests (a node into its own subtree, a reference
     // that is not a child, children under a text node) change nothing and give null.
@@ -80,13 +83,20 @@ protected:
     virtual ~HtmlNode();
     // Appends a text-node or element child without validation or journal.
     void appendChildRaw(HtmlNode* child);
+    // Drops every child. Children that lose their last reference go with
+    // their subtrees, taken apart with a work list rather than one stack
+    // frame per level, so a page of any depth can be emptied or destroyed.
     void removeAllChildren();
 
 private:
     friend class HtmlDocument;
     void unlink(HtmlNode* child);
 
+    // Marks a subtree as part of the page or not.
+    static void setConnected(HtmlNode* root, bool connected);
+
     int m_refs = 0;
+    bool m_connected = false;
     quint32 m_handle = 0;
     quint64 m_identity = 0;
     HtmlDocument* m_doc = nullptr;

@@ -157,6 +157,71 @@ TEST(HtmlNode, nodesOutlivingTheirDocumentAreInert)
     EXPECT_EQ(survivor->offsetTop(), 0);
 }
 
+// Being part of the page follows whole subtrees in and out of it.
+TEST(HtmlNode, connectednessFollowsSubtreesInAndOutOfThePage)
+{
+    HtmlDocument doc;
+    auto x = doc.createElement(QStringLiteral("div"));
+    auto y = doc.createElement(QStringLiteral("div"));
+    auto z = doc.createTextNode(QStringLiteral("z"));
+    y->appendChild(z);
+    x->appendChild(y);
+    EXPECT_TRUE(doc.body()->isConnected());
+    EXPECT_FALSE(x->isConnected() || y->isConnected() || z->isConnected());
+    doc.body()->appendChild(x);
+    EXPECT_TRUE(x->isConnected() && y->isConnected() && z->isConnected());
+    x->setInnerText({});
+    EXPECT_TRUE(x->isConnected());
+    EXPECT_FALSE(y->isConnected() || z->isConnected());
+    doc.body()->insertBefore(y, x);
+    EXPECT_TRUE(y->isConnected() && z->isConnected());
+    y->removeNode(false);   // its text stays in the page, in its place
+    EXPECT_FALSE(y->isConnected());
+    EXPECT_TRUE(z->isConnected());
+    doc.body()->replaceChild(y, x);
+    EXPECT_TRUE(y->isConnected());
+    EXPECT_FALSE(x->isConnected());
+    // A detached node is never inside the page, however deep the parent.
+    EXPECT_EQ(x->appendChild(x), nullptr);
+    EXPECT_NE(y->appendChild(x), nullptr);
+    EXPECT_EQ(x->appendChild(y), nullptr);
+    EXPECT_EQ(x->appendChild(doc.body()), nullptr);
+}
+
+// Nesting as deep as a view shows a very deep document: built one level at a
+// time inside the page, then emptied, and dropped with the document, without
+// a stack frame per level.
+TEST(HtmlNode, aPageNestedHundredThousandDeepIsBuiltEmptiedAndDropped)
+{
+    const int depth = 100000;
+    HtmlRef<HtmlElement> deepest;
+    HtmlRef<HtmlElement> survivor;
+    {
+        HtmlDocument doc;
+        for (int round = 0; round < 2; ++round) {
+            HtmlElement* parent = doc.body();
+            for (int i = 0; i < depth; ++i) {
+                auto e = doc.createElement(QStringLiteral("DIV"));
+                parent->appendChild(e);
+                parent = e;
+            }
+            deepest = parent;
+            EXPECT_TRUE(deepest->isConnected());
+            // An ancestor never goes under its own descendant.
+            EXPECT_EQ(deepest->appendChild(doc.body()->firstChild()), nullptr);
+            if (round == 0) {
+                doc.body()->setInnerText({});
+                EXPECT_FALSE(deepest->isConnected());
+                deepest = nullptr;
+            }
+        }
+        survivor = static_cast<HtmlElement*>(deepest->parentNode());
+    }
+    EXPECT_EQ(survivor->ownerDocument(), nullptr);
+    EXPECT_FALSE(survivor->isConnected());
+    EXPECT_EQ(survivor->firstChild(), deepest.get());
+}
+
 struct IdCase
 {
     const char* name;

@@ -3,6 +3,10 @@
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/ResourceStrings.h"
+#include "document/Document.h"
+#include "document/DocumentGlobals.h"
+#include "document/Documents.h"
+#include "view/frmView.h"
 #include "platform/shell/HelpViewer.h"
 #include "platform/ui/Twips.h"
 
@@ -10,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTimer>
@@ -115,8 +120,37 @@ bool frmMain::OpenFile(const QString& path)
                     m ? m->GetUiText(400) : ResourceStrings::LoadResText(400));
         return false;
     }
-    // Temporary: documents open once the document model and its view exist.
-    return false;
+    // Minimal open until the file commands come: an open document gets its
+    // first view activated; otherwise the file loads into a new document and
+    // a new view shows it.
+    Manager* m = GlobalModule::gManager.get();
+    Documents& documents = DocumentGlobals::DocumentList();
+    std::shared_ptr<Document> document;
+    if (documents.FindByPath(absolute, document)) {
+        if (!document->Views().isEmpty()) {
+            if (auto* view = dynamic_cast<frmView*>(document->Views().first())) {
+                if (auto* sub = qobject_cast<QMdiSubWindow*>(view->parentWidget()))
+                    m_mdi->setActiveSubWindow(sub);
+            }
+        }
+        return true;
+    }
+    document = std::make_shared<Document>();
+    if (!document->OpenFile(absolute)) {
+        const qrx::xml::DomParseError& error = document->DomDocument().parseError();
+        auto text = [m](int n) { return m ? m->GetUiText(n) : ResourceStrings::LoadResText(n); };
+        ShowMessage(error.reason + QLatin1Char('\r') + text(800) + absolute + QLatin1Char('\r') + text(801)
+                        + QString::number(error.line) + QLatin1Char('\r') + text(802) + QString::number(error.linepos),
+                    text(810));
+        return false;
+    }
+    document->UpdateTitle(GlobalModule::Options().Long(QStringLiteral("DocumentWindowTitle"), 0));
+    documents.Add(document);
+    auto* view = new frmView;
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    m_mdi->addSubWindow(view)->show();
+    view->AttachDocument(document);
+    return true;
 }
 
 void frmMain::ShowHelp(const QString& helpFile, int command, int contextId)

@@ -1,0 +1,173 @@
+#include "ViewTestSupport.h"
+
+#include "platform/html/HtmlSerializer.h"
+
+using namespace viewtest;
+
+namespace {
+
+struct RenderCase
+{
+    const char* name;
+    const char* xml;
+    const char* shown;   // the compact form of the page after the first render
+};
+
+// What the first render shows of each kind of node: the node kinds and their
+// texts, names with prefixes, document type text, white-space folding, the
+// attribute order and which levels are rendered.
+const RenderCase kRenderCases[] = {
+    {"a processing instruction, attributes and a placeholder for the rest",
+     "<?app go?><a x='1'><b/>text</a>",
+     "P:app go | E:a{A:x=1}[p1: E:b | …]"},
+    {"a processing instruction without data shows its target and one blank",
+     "<?t?><r/>",
+     "P:t  | E:r"},
+    {"comments around the root are all shown",
+     "<!--one--><r/><!--two-->",
+     "C:one | E:r | C:two"},
+    {"text folds every run of white space into one blank",
+     "<r>a  b\n\tc</r>",
+     "E:r[p1: T:a b c]"},
+    {"a CDATA section folds white space too",
+     "<r><![CDATA[x \r\n y]]></r>",
+     "E:r[p1: CD:x y]"},
+    {"a comment folds white space",
+     "<r><!-- x\n\ny --></r>",
+     "E:r[p1: C: x y ]"},
+    {"an attribute value keeps its blanks",
+     "<r v='a  b'/>",
+     "E:r{A:v=a  b}"},
+    {"attributes show in name order without regard to case",
+     "<r b='1' A='2' c='3'/>",
+     "E:r{A:A=2 A:b=1 A:c=3}"},
+    {"prefixed names and namespace declarations",
+     "<p:item xmlns:p='urn:p' p:at='v'><p:sub/></p:item>",
+     "E:p:item{A:p:at=v A:xmlns:p=urn:p}[p1: E:p:sub]"},
+    {"a document type with a system identifier",
+     "<!DOCTYPE html SYSTEM \"a.dtd\"><html/>",
+     "DT:html SYSTEM \"a.dtd\" | E:html"},
+    {"a document type with nothing after its name shows the name and a blank",
+     "<!DOCTYPE a><a/>",
+     "DT:a  | E:a"},
+    {"attributes with DTD defaults only get no attribute container",
+     "<!DOCTYPE r [<!ATTLIST r d CDATA \"x\">]><r/>",
+     "DT:r [<!ATTLIST r d CDATA \"x\">] | E:r"},
+    {"an entity reference shows its name, never its content",
+     "<!DOCTYPE r [<!ENTITY e \"<i>x</i>\">]><r>&e;</r>",
+     "DT:r [<!ENTITY e \"<i>x</i>\">] | E:r[p1: ER:e]"},
+    {"below the root only the first child, and its first child, are shown",
+     "<r><a><b><c/></b><d/></a><e/><f/></r>",
+     "E:r[p1: E:a[p2: …] | …]"},
+    {"an element without attributes and children is its wrapper alone",
+     "<r/>",
+     "E:r"},
+};
+
+class RenderTable : public ViewFixture, public ::testing::WithParamInterface<RenderCase>
+{
+};
+
+TEST_P(RenderTable, FirstRenderShowsTheExpectedTree)
+{
+    Open(QString::fromUtf8(GetParam().xml));
+    EXPECT_EQ(Compact(*view), QString::fromUtf8(GetParam().shown));
+    ExpectInvariants();
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, RenderTable, ::testing::ValuesIn(kRenderCases),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// The HTML of a node DIV as the page receives it, for one node of each kind.
+TEST_F(ViewFixture, NodeDivsHaveTheClassesLabelsAndTextOfTheirKind)
+{
+    Open(QStringLiteral("<?pi d?><r a='1'>t<![CDATA[c]]><!--m--></r>"));
+    struct Expect
+    {
+        const char* xpath;
+        const char* html;
+    } cases[] = {
+        {"/processing-instruction()", R"(<div class="ndP"><span class="ntP">P</span><span>pi d</span></div>)"},
+        {"/r", R"(<div class="ndE"><span class="ntE">E</span><span>r</span></div>)"},
+        {"/r/@a", R"(<div class="ndA"><span class="ntA">A</span><span>a=1</span></div>)"},
+        {"/r/text()", R"(<div class="ndT"><span class="ntT">T</span><span>t</span></div>)"},
+    };
+    for (const Expect& e : cases) {
+        const DomNode n = Select(QString::fromUtf8(e.xpath));
+        ASSERT_FALSE(n.isNull()) << e.xpath;
+        ASSERT_TRUE(view->EnsureNodeRendered(n)) << e.xpath;
+        HtmlElement* div = view->Links().HtmlNodeOf(n);
+        ASSERT_NE(div, nullptr) << e.xpath;
+        EXPECT_EQ(qrx::html::HtmlSerializer::outerHTML(div), QString::fromUtf8(e.html)) << e.xpath;
+    }
+    const auto placeholder = view->BuildPlaceholderHtml();
+    EXPECT_EQ(qrx::html::HtmlSerializer::outerHTML(placeholder),
+              QStringLiteral(R"(<div class="ndCl"><span class="ntCl">・・・</span><span>Node(s)</span></div>)"));
+    EXPECT_TRUE(frmView::IsPlaceholder(placeholder));
+    EXPECT_EQ(view->BuildNodeHtml(document->DomDocument()), nullptr);
+}
+
+// Containers take p1 to p4 by depth and start over at the fifth level.
+TEST_F(ViewFixture, ChildrenContainersCycleThroughFourDepthClasses)
+{
+    Open(QStringLiteral("<a><b><c><d><e><f><g/></f></e></d></c></b></a>"));
+    ASSERT_TRUE(view->EnsureNodeRendered(Select(QStringLiteral("//g"))));
+    EXPECT_EQ(Compact(*view),
+              QStringLiteral("E:a[p1: E:b[p2: E:c[p3: E:d[p4: E:e[p1: E:f[p2: E:g]]]]]]"));
+    const char* names[] = {"a", "b", "c", "d", "e", "f"};
+    const char* classes[] = {"p1", "p2", "p3", "p4", "p1", "p2"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(view->ChildrenContainerClass(Select(QStringLiteral("//") + QLatin1String(names[i]))),
+                  QLatin1String(classes[i]))
+            << names[i];
+    // A node not rendered gets its class from the tree.
+    Open(QStringLiteral("<a><b><c><d><e><f><g/></f></e></d></c></b></a>"));
+    EXPECT_EQ(view->ChildrenContainerClass(Select(QStringLiteral("//e"))), QStringLiteral("p1"));
+    EXPECT_EQ(view->ChildrenContainerClass(Select(QStringLiteral("//d"))), QStringLiteral("p4"));
+    ExpectInvariants();
+}
+
+TEST_F(ViewFixture, AnEmptyDomAndAMissingDomRenderAnEmptyBodyAndMakeTheViewReady)
+{
+    auto empty = std::make_shared<Document>();
+    OpenDocument(empty);
+    EXPECT_EQ(Compact(*view), QString());
+    EXPECT_TRUE(view->IsViewReady());
+
+    auto none = std::make_shared<Document>();
+    none->SetDomDocument(qrx::xml::DomDocument());
+    OpenDocument(none);
+    EXPECT_EQ(Compact(*view), QString());
+    EXPECT_TRUE(view->IsViewReady());
+}
+
+// A full render starts from nothing: revealed nodes go, links are new.
+TEST_F(ViewFixture, AFullRenderForgetsWhatWasRevealed)
+{
+    Open(QStringLiteral("<r><a/><b/><c/></r>"));
+    ASSERT_TRUE(view->EnsureNodeRendered(Select(QStringLiteral("/r/c"))));
+    EXPECT_EQ(Compact(*view), QStringLiteral("E:r[p1: E:a | … | E:c]"));
+    view->SetViewStatusText(QStringLiteral("/r/c"));
+    view->RenderDocument();
+    EXPECT_EQ(Compact(*view), QStringLiteral("E:r[p1: E:a | …]"));
+    EXPECT_EQ(view->Links().HtmlNodeOf(Select(QStringLiteral("/r/c"))), nullptr);
+    EXPECT_EQ(view->ViewStatusText(), QString());
+    ExpectInvariants();
+}
+
+// A fresh DIV replaces the content of a shown node; the DIV and its link stay.
+TEST_F(ViewFixture, RebuildNodeContentKeepsTheDivAndItsLink)
+{
+    Open(QStringLiteral("<r>old  text</r>"));
+    const DomNode text = Select(QStringLiteral("/r/text()"));
+    HtmlElement* div = view->Links().HtmlNodeOf(text);
+    ASSERT_NE(div, nullptr);
+    static_cast<HtmlElement*>(div->firstChild())->setClassName(QStringLiteral("iconSel"));
+    text.toCharacterData().setData(QStringLiteral("new\n\ntext"));
+    view->RebuildNodeContent(text, div);
+    EXPECT_EQ(view->Links().HtmlNodeOf(text), div);
+    EXPECT_EQ(qrx::html::HtmlSerializer::outerHTML(div),
+              QStringLiteral(R"(<div class="ndT"><span class="ntT">T</span><span>new text</span></div>)"));
+}
+
+} // namespace

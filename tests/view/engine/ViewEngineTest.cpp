@@ -1,0 +1,172 @@
+#include "view/frmView.h"
+
+#include "core/GlobalModule.h"
+#include "core/StartupHost.h"
+#include "document/Document.h"
+#include "document/DocumentGlobals.h"
+#include "document/Documents.h"
+#include "mainwindow/frmMain.h"
+#include "platform/html/HtmlDocument.h"
+#include "platform/html/HtmlSerializer.h"
+#include "platform/htmlview/EngineSetup.h"
+#include "platform/htmlview/HtmlView.h"
+#include "platform/xml/DomDocument.h"
+
+#include "TestMain.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+qrx::test::BeforeApplication g_engine(&qrx::html::EngineSetup::beforeApplication);
+
+bool WaitFor(const std::function<bool()>& cond, int limitMs = 30000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+QString Json(const QJsonValue& v)
+{
+    return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+}
+
+// What the page shows equals the view's model of it.
+void ExpectPageMirrorsModel(frmView& view)
+{
+    auto* host = qobject_cast<qrx::html::HtmlView*>(view.WebBrowser1());
+    ASSERT_NE(host, nullptr) << "the view does not run on the web engine";
+    const QJsonValue page = host->pullMirror();
+    ASSERT_TRUE(page.isArray()) << "no answer from the page";
+    EXPECT_EQ(Json(page), Json(qrx::html::HtmlSerializer::mirror(view.HtmlBody())));
+}
+
+TEST(ViewEngine, ThePageMirrorsTheRenderedTreeAfterRevealsAndRenders)
+{
+    auto document = std::make_shared<Document>();
+    qrx::xml::DomDocument dom = document->DomDocument();
+    QString xml = QStringLiteral("<?app go?><!--note--><r a='1' B='2'>");
+    for (int i = 0; i < 50; ++i)
+        xml += QStringLiteral("<c%1 k='v'>text %1<d/></c%1>").arg(i);
+    ASSERT_TRUE(dom.loadXML(xml + QStringLiteral("</r>")));
+    document->SetTitle(QStringLiteral("mirror"));
+
+    frmView view;
+    view.resize(800, 600);
+    view.show();
+    view.AttachDocument(document);
+    ASSERT_TRUE(WaitFor([&] { return view.IsViewReady(); })) << "the view never rendered";
+    ExpectPageMirrorsModel(view);
+
+    for (int i : {25, 49, 24, 1})
+        ASSERT_TRUE(view.EnsureNodeRendered(dom.selectSingleNode(QStringLiteral("/r/c%1/d").arg(i))));
+    ExpectPageMirrorsModel(view);
+    EXPECT_EQ(view.HtmlBody()->getElementsByTagName(QStringLiteral("DIV")).size() > 40, true);
+
+    view.RenderDocument();
+    ExpectPageMirrorsModel(view);
+}
+
+// The editor's own start-up with a file on its command line.
+class EditorHost : public StartupHost
+{
+public:
+    QStringList args;
+    QStringList messages;
+    std::unique_ptr<frmMain> main;
+
+    void GetWindowsVersion(bool& nt, int& code, QString& name) override
+    {
+        nt = true;
+        code = 6;
+        name = QStringLiteral("Linux");
+    }
+    QString BrowserVersion() override { return QStringLiteral("6.4.2"); }
+    bool AcquireSingleInstance() override { return true; }
+    void ShowSplash() override { }
+    void CloseSplash() override { }
+    QString ProgramFolder() override { return QStringLiteral(QRX_PROGRAM_DIR); }
+    qint64 FreeBytes(const QString&) override { return 1'000'000'000; }
+    void MessageBox(const QString& text, const QString& title) override { messages << title + QStringLiteral(": ") + text; }
+    QStringList CommandLineArguments() override { return args; }
+    MainWindowServices* LoadAndShowMainWindow() override
+    {
+        main = std::make_unique<frmMain>();
+        main->SetMessageBoxHook([this](const QString& text, const QString& title) { messages << title + QStringLiteral(": ") + text; });
+        main->LoadHandler();
+        main->show();
+        main->CompleteStartup();
+        return main.get();
+    }
+};
+
+TEST(ViewEngine, TheEditorStartedWithAFileShowsItsTree)
+{
+    const QString path = QDir(qrx::test::TempRoot()).filePath(QStringLiteral("shown.xml"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\"?>\n<catalog kind=\"books\"><book id=\"b1\"><title>Dune</title></book><book id=\"b2\"/></catalog>\n");
+    }
+    EditorHost host;
+    host.args = {path};
+    ASSERT_TRUE(GlobalModule::Main(host)) << host.messages.join(QLatin1Char('\n')).toStdString();
+
+    frmView* view = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        const auto windows = host.main->MdiArea()->subWindowList();
+        view = windows.isEmpty() ? nullptr : qobject_cast<frmView*>(windows.first()->widget());
+        return view && view->IsViewReady();
+    })) << "no document window came up: " << host.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(view->windowTitle(), QDir::cleanPath(path));
+    const QString shown = view->HtmlBody()->innerText();
+    for (const char* text : {"xml version=\"1.0\"", "catalog", "kind=books", "book", "id=b1", "Node(s)"})
+        EXPECT_TRUE(shown.contains(QLatin1String(text))) << text << " is not shown in: " << shown.toStdString();
+    ExpectPageMirrorsModel(*view);
+
+    // Opening the same file again brings up the same window.
+    EXPECT_TRUE(host.main->OpenFile(path));
+    EXPECT_EQ(host.main->MdiArea()->subWindowList().size(), 1);
+
+    host.main->close();
+    host.main.reset();
+    GlobalModule::Shutdown();
+    DocumentGlobals::Reset();
+}
+
+TEST(ViewEngine, AFileThatDoesNotParseIsReportedAndOpensNoWindow)
+{
+    const QString path = QDir(qrx::test::TempRoot()).filePath(QStringLiteral("broken.xml"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<a><b></a>");
+    }
+    EditorHost host;
+    ASSERT_TRUE(GlobalModule::Main(host));
+    EXPECT_FALSE(host.main->OpenFile(path));
+    EXPECT_TRUE(host.main->MdiArea()->subWindowList().isEmpty());
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages.first().startsWith(QStringLiteral("Parse error: "))) << host.messages.first().toStdString();
+    EXPECT_TRUE(host.messages.first().contains(path));
+    EXPECT_TRUE(DocumentGlobals::DocumentList().Items().isEmpty());
+    host.main->close();
+    host.main.reset();
+    GlobalModule::Shutdown();
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "view/NodeLinksOfXmlHtml.h"
+
+#include "document/DocumentViewServices.h"
+#include "platform/html/HtmlEventBinder.h"
+#include "platform/html/HtmlRef.h"
+#include "platform/xml/DomNodeType.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class Document;
+class PanelStatusBar;
+
+namespace qrx::html {
+class HtmlDocument;
+class HtmlElement;
+class HtmlHost;
+class HtmlNode;
+}
+
+// A document window: one Document shown as a collapsible HTML tree inside a
+// browser control, with a one-line status bar under it. The page is an empty
+// body styled by the chosen view style sheet; the tree is built into it
+// element by element, lazily: the document's children and first children to
+// a fixed depth, one placeholder for each run of siblings not shown, and any
+// other node rendered in place when it is needed.
+//
+// The view registers with its document (which owns it jointly with the
+// document list) and leaves it before it is destroyed.
+class frmView : public QWidget, public DocumentViewServices
+{
+    Q_OBJECT
+public:
+    using DomNode = qrx::xml::DomNode;
+    using DomNodeType = qrx::xml::DomNodeType;
+    using HtmlElement = qrx::html::HtmlElement;
+    using HtmlNode = qrx::html::HtmlNode;
+    using ElementRef = qrx::html::HtmlRef<HtmlElement>;
+
+    // Loads the window: creates the browser control and requests the empty
+    // page; the first render follows when the page is complete and a
+    // document is attached, whichever comes last.
+    explicit frmView(QWidget* parent = nullptr);
+    ~frmView() override;
+
+    // Set by the main window's close-all just before it closes the view:
+    // close without asking about unsaved changes.
+    bool AppIsClosingUrgent = false;
+
+    // ---- life of the window
+    // Leaves the document attached before, joins the new one and renders at
+    // once when the page is ready.
+    void AttachDocument(const std::shared_ptr<::Document>& document);
+    std::shared_ptr<::Document> Document() const { return m_document; }
+    void RefreshCaption() override;
+    void LayoutControls();
+    bool IsLoaded() const { return m_loaded; }
+    bool IsViewReady() const { return m_ready; }
+    // Detaches from the page and the document; runs once, when the window
+    // closes or at the latest when it is destroyed.
+    void Unload();
+
+    // ---- document notifications: every change renders the whole tree again
+    // (once the first render has finished).
+    void UpdateWholeDocument() override;
+    void UpdateNodeValue(const DomNode& node) override;
+    void UpdateReplacedNode(const DomNode& oldNode, const DomNode& newNode, const DomNode& parent,
+                            const DomNode& previousSibling, const DomNode& nextSibling) override;
+    void UpdateRemovedNode(const DomNode& node, const DomNode& formerParent) override;
+    void UpdateInsertedNode(const DomNode& node, const DomNode& parent, const DomNode& reference) override;
+    void UpdateInsertedAttribute(const DomNode& attribute, const DomNode& element) override;
+    void UpdateChildPlaceholders(const DomNode& element, const DomNode& ignored) override;
+
+    // ---- rendering
+    // Empties the page and the links and renders the document anew.
+    void RenderDocument();
+    // The detached node DIV of a node (icon SPAN, content SPAN); null for a
+    // document or a document fragment.
+    ElementRef BuildNodeHtml(const DomNode& node);
+    ElementRef BuildPlaceholderHtml();
+    // Fresh icon and content SPANs in an existing node DIV, which keeps its
+    // identity, class and link.
+    void RebuildNodeContent(const DomNode& node, HtmlElement* nodeDiv);
+    // "p1" to "p4" by the element's depth below the document, cycling.
+    QString ChildrenContainerClass(const DomNode& node);
+    ElementRef CreateChildrenContainer(const DomNode& node);
+    ElementRef CreateAttributeContainer();
+    // The text a content SPAN shows for a node.
+    static QString NodeContentText(const DomNode& node);
+    // Runs of white space become one blank.
+    static QString FoldWhiteSpace(const QString& text);
+
+    // ---- lazy rendering
+    void RenderChildren(const DomNode& node, HtmlElement* container);
+    // The entry point for other operations: resets the depth counter, then
+    // renders the node at its place, hidden ancestors first.
+    void RenderNodeInPlace(const DomNode& node, const DomNode& owner, HtmlElement* ownerDiv);
+    // Makes a node visible before it is selected; false for the document and
+    // for nodes inside entity references.
+    bool EnsureNodeRendered(const DomNode& node);
+    void RenderNodeWithParents(const DomNode& node, const DomNode& owner, HtmlElement* ownerDiv);
+    void BuildNodeBlock(const DomNode& node, HtmlElement* ownerDiv);
+    HtmlElement* InsertNodeHtml(const DomNode& node, HtmlElement* ownerDiv);
+    // Where a hidden node's outer HTML goes (insert before the result; null:
+    // at the end of container). Splits, keeps or removes the placeholder of
+    // its run so that each remaining hidden run keeps exactly one.
+    HtmlElement* FindInsertPosition(const DomNode& node, HtmlElement*& container);
+    HtmlElement* GetOrAddAttributeContainer(HtmlElement* nodeDiv);
+    HtmlElement* GetOrAddChildrenContainer(const DomNode& node, HtmlElement* nodeDiv);
+    static bool IsPlaceholder(const HtmlNode* node);
+    HtmlElement* NextSiblingOfOuterHtml(HtmlElement* nodeDiv, int nodeType) const;
+    // Node type 0: the previous sibling of the element itself.
+    HtmlElement* PreviousSiblingOfOuterHtml(HtmlElement* nodeDiv, int nodeType) const;
+    HtmlElement* PlaceholderAfter(HtmlElement* nodeDiv, int nodeType) const;
+    HtmlElement* PlaceholderBefore(HtmlElement* nodeDiv, int nodeType) const;
+    HtmlElement* TrailingPlaceholderOf(HtmlElement* container) const;
+
+    // ---- lookups in the rendered HTML
+    // The wrapper of an element, the node DIV of any other node.
+    HtmlElement* OuterHtmlOfNode(const DomNode& node) const;
+    HtmlElement* OuterHtmlOf(HtmlElement* nodeDiv, int nodeType) const;
+    // A wrapper or node DIV to its node DIV.
+    HtmlElement* NodeDivOf(HtmlElement* element) const;
+    HtmlElement* ChildContainerOf(HtmlElement* nodeDiv) const;
+    HtmlElement* AttributeContainerOf(HtmlElement* nodeDiv) const;
+
+    // ---- parts
+    const NodeLinksOfXmlHtml& Links() const { return *m_links; }
+    qrx::html::HtmlHost* WebBrowser1() const { return m_web; }
+    // The page's model; null until the page is complete.
+    qrx::html::HtmlDocument* HtmlDocument() const;
+    HtmlElement* HtmlBody() const;
+    PanelStatusBar* ViewStatusBar() const { return m_status; }
+    QString ViewStatusText() const;
+    void SetViewStatusText(const QString& text);
+
+signals:
+    // A full render has finished.
+    void Rendered();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void OnDocumentComplete();
+    // The window the main window's frame shows: the MDI sub-window around the
+    // view, or the view itself.
+    QWidget* FrameWindow();
+    void ForgetSelection();
+    static bool Descends(const DomNode& node);
+
+    qrx::html::HtmlHost* m_web = nullptr;
+    PanelStatusBar* m_status = nullptr;
+    std::shared_ptr<::Document> m_document;
+    std::unique_ptr<NodeLinksOfXmlHtml> m_links;
+    qrx::html::HtmlEventBinder mHtmlBody;
+    qrx::html::HtmlEventBinder mHtmlWindow;
+    bool m_loaded = false;
+    bool m_pageLoaded = false;
+    bool m_ready = false;
+    bool m_unloaded = false;
+    int m_renderDepth = 0;
+    // The selection and the edit state; a full render forgets both.
+    ElementRef m_selectedDiv;
+    DomNode m_selectedNode;
+    int m_editState = 0;
+    bool m_tabPressed = false;
+    bool m_tabWithoutCtrl = false;
+};

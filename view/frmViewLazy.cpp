@@ -1,0 +1,466 @@
+// Lazy rendering: which nodes are shown, where their HTML goes, and the
+// placeholders that stand for the runs of siblings not shown.
+
+#include "view/frmView.h"
+
+#include "core/CommonSort.h"
+#include "core/GlobalModule.h"
+#include "core/SortXmlNode.h"
+#include "document/DocumentGlobals.h"
+#include "document/XmlTools.h"
+#include "platform/html/HtmlDocument.h"
+#include "platform/xml/DomNamedNodeMap.h"
+
+#include <memory>
+#include <vector>
+
+using qrx::xml::DomNodeType;
+
+namespace {
+
+// The lowest render depth at which nothing new is rendered: a render shows
+// two levels below the node it starts from.
+constexpr int kRenderDepthLimit = 3;
+
+qrx::html::HtmlElement* AsElement(qrx::html::HtmlNode* node)
+{
+    return node && node->nodeType() == qrx::html::HtmlNode::ElementNode ? static_cast<qrx::html::HtmlElement*>(node)
+                                                                         : nullptr;
+}
+
+qrx::html::HtmlElement* NextElementSibling(const qrx::html::HtmlNode* node)
+{
+    for (qrx::html::HtmlNode* n = node ? node->nextSibling() : nullptr; n; n = n->nextSibling())
+        if (auto* e = AsElement(n))
+            return e;
+    return nullptr;
+}
+
+qrx::html::HtmlElement* PreviousElementSibling(const qrx::html::HtmlNode* node)
+{
+    for (qrx::html::HtmlNode* n = node ? node->previousSibling() : nullptr; n; n = n->previousSibling())
+        if (auto* e = AsElement(n))
+            return e;
+    return nullptr;
+}
+
+// Attribute names in the order the view shows them: the shared node sorter's
+// text comparison, ascending.
+int CompareAttributeNames(const QString& a, const QString& b)
+{
+    SortXmlNode x;
+    SortXmlNode y;
+    x.SetKeyText(a);
+    y.SetKeyText(b);
+    return x.CompareTo(y);
+}
+
+} // namespace
+
+bool frmView::IsPlaceholder(const HtmlNode* node)
+{
+    if (!node || node->nodeType() != HtmlNode::ElementNode)
+        return false;
+    return static_cast<const HtmlElement*>(node)->className() == GlobalModule::gNodeDivClass[13];
+}
+
+bool frmView::Descends(const DomNode& node)
+{
+    const DomNodeType t = node.nodeType();
+    return t == DomNodeType::Element || t == DomNodeType::Document;
+}
+
+// ---- lookups
+
+frmView::HtmlElement* frmView::OuterHtmlOf(HtmlElement* nodeDiv, int nodeType) const
+{
+    if (!nodeDiv)
+        return nullptr;
+    return nodeType == int(DomNodeType::Element) ? nodeDiv->parentElement() : nodeDiv;
+}
+
+frmView::HtmlElement* frmView::OuterHtmlOfNode(const DomNode& node) const
+{
+    HtmlElement* div = m_links->HtmlNodeOf(node);
+    return div ? OuterHtmlOf(div, int(node.nodeType())) : nullptr;
+}
+
+frmView::HtmlElement* frmView::NodeDivOf(HtmlElement* element) const
+{
+    if (!element)
+        return nullptr;
+    if (!element->className().isEmpty())
+        return element;
+    HtmlElement* first = AsElement(element->firstChild());
+    return first && !first->className().isEmpty() ? first : nullptr;
+}
+
+frmView::HtmlElement* frmView::ChildContainerOf(HtmlElement* nodeDiv) const
+{
+    HtmlElement* sibling = NextElementSibling(nodeDiv);
+    if (!sibling)
+        return nullptr;
+    if (sibling->className().startsWith(QLatin1Char('p')))
+        return sibling;
+    HtmlElement* next = AsElement(sibling->nextSibling());
+    return next && next->className().startsWith(QLatin1Char('p')) ? next : nullptr;
+}
+
+frmView::HtmlElement* frmView::AttributeContainerOf(HtmlElement* nodeDiv) const
+{
+    HtmlElement* sibling = NextElementSibling(nodeDiv);
+    return sibling && sibling->className() == QLatin1String("att") ? sibling : nullptr;
+}
+
+frmView::HtmlElement* frmView::NextSiblingOfOuterHtml(HtmlElement* nodeDiv, int nodeType) const
+{
+    return NextElementSibling(OuterHtmlOf(nodeDiv, nodeType));
+}
+
+frmView::HtmlElement* frmView::PreviousSiblingOfOuterHtml(HtmlElement* nodeDiv, int nodeType) const
+{
+    return PreviousElementSibling(nodeType == 0 ? nodeDiv : OuterHtmlOf(nodeDiv, nodeType));
+}
+
+frmView::HtmlElement* frmView::PlaceholderAfter(HtmlElement* nodeDiv, int nodeType) const
+{
+    HtmlElement* e = NextSiblingOfOuterHtml(nodeDiv, nodeType);
+    return IsPlaceholder(e) ? e : nullptr;
+}
+
+frmView::HtmlElement* frmView::PlaceholderBefore(HtmlElement* nodeDiv, int nodeType) const
+{
+    HtmlElement* e = PreviousSiblingOfOuterHtml(nodeDiv, nodeType);
+    return IsPlaceholder(e) ? e : nullptr;
+}
+
+frmView::HtmlElement* frmView::TrailingPlaceholderOf(HtmlElement* container) const
+{
+    HtmlElement* last = container ? AsElement(container->lastChild()) : nullptr;
+    return IsPlaceholder(last) ? last : nullptr;
+}
+
+frmView::HtmlElement* frmView::GetOrAddAttributeContainer(HtmlElement* nodeDiv)
+{
+    if (!nodeDiv)
+        return nullptr;
+    if (HtmlElement* att = AttributeContainerOf(nodeDiv))
+        return att;
+    HtmlElement* wrapper = nodeDiv->parentElement();
+    const ElementRef att = CreateAttributeContainer();
+    if (!wrapper || !att)
+        return nullptr;
+    wrapper->insertBefore(att, ChildContainerOf(nodeDiv));
+    return att;
+}
+
+frmView::HtmlElement* frmView::GetOrAddChildrenContainer(const DomNode& node, HtmlElement* nodeDiv)
+{
+    switch (node.nodeType()) {
+    case DomNodeType::Document:
+        return HtmlBody();
+    case DomNodeType::Element: {
+        if (!nodeDiv)
+            return nullptr;
+        if (HtmlElement* c = ChildContainerOf(nodeDiv))
+            return c;
+        HtmlElement* wrapper = nodeDiv->parentElement();
+        const ElementRef c = CreateChildrenContainer(node);
+        if (!wrapper || !c)
+            return nullptr;
+        wrapper->appendChild(c);
+        return c;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+// ---- rendering
+
+void frmView::RenderChildren(const DomNode& node, HtmlElement* container)
+{
+    ++m_renderDepth;
+    const bool isDocument = node.nodeType() == DomNodeType::Document;
+    bool previousRendered = false;
+    HtmlElement* previousDiv = nullptr;
+    int previousType = 0;
+    bool inRun = false;
+    bool first = true;
+    for (DomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        HtmlElement* div = nullptr;
+        bool linked = m_links->TryGetHtmlNode(child, div);
+        bool nextInRun = false;
+        const bool render = !linked && m_renderDepth < kRenderDepthLimit && (isDocument || first);
+        if (render) {
+            RenderNodeWithParents(child, DomNode(), nullptr);
+            div = m_links->HtmlNodeOf(child);
+            linked = true;
+        } else if (inRun) {
+            // Belongs to the run of the placeholder placed before it, even
+            // when it is rendered already.
+            nextInRun = true;
+        } else {
+            HtmlElement* a = previousRendered ? NextSiblingOfOuterHtml(previousDiv, previousType)
+                                              : AsElement(container->firstChild());
+            if (IsPlaceholder(a)) {
+                nextInRun = true;
+            } else if (!linked) {
+                container->insertBefore(BuildPlaceholderHtml(), a);
+                nextInRun = true;
+            }
+        }
+        previousRendered = linked;
+        previousDiv = div;
+        previousType = int(child.nodeType());
+        inRun = nextInRun;
+        first = false;
+        // Below the document only the first child is ever rendered: once a
+        // run has begun, every later child belongs to it and nothing changes.
+        if (inRun && !isDocument)
+            break;
+    }
+    --m_renderDepth;
+}
+
+void frmView::RenderNodeInPlace(const DomNode& node, const DomNode& owner, HtmlElement* ownerDiv)
+{
+    m_renderDepth = 0;
+    RenderNodeWithParents(node, owner, ownerDiv);
+}
+
+bool frmView::EnsureNodeRendered(const DomNode& node)
+{
+    if (node.isNull() || node.nodeType() == DomNodeType::Document)
+        return false;
+    const bool isAttribute = node.nodeType() == DomNodeType::Attribute;
+    const DomNode owner = isAttribute ? DomNode(DocumentGlobals::Tools().GetParentElement(node)) : DomNode();
+    for (DomNode n = isAttribute ? owner : node.parentNode(); !n.isNull(); n = n.parentNode()) {
+        const DomNodeType t = n.nodeType();
+        if (t == DomNodeType::Document)
+            break;
+        if (t == DomNodeType::EntityReference)
+            return false;
+    }
+    if (isAttribute) {
+        RenderNodeInPlace(owner, DomNode(), nullptr);
+        RenderNodeInPlace(node, owner, m_links->HtmlNodeOf(owner));
+    } else {
+        RenderNodeInPlace(node, DomNode(), nullptr);
+    }
+    return true;
+}
+
+void frmView::RenderNodeWithParents(const DomNode& node, const DomNode& owner, HtmlElement* ownerDiv)
+{
+    if (node.isNull())
+        return;
+    const DomNodeType type = node.nodeType();
+    if (type == DomNodeType::Attribute) {
+        if (ownerDiv && GetOrAddAttributeContainer(ownerDiv))
+            BuildNodeBlock(owner, ownerDiv);
+        return;
+    }
+    if (type == DomNodeType::Document)
+        return;
+    // The hidden ancestors, nearest first, up to the first one whose parent
+    // is shown (or is the document); rendered from the top down, so a node
+    // at any depth costs one step per level and no stack.
+    std::vector<DomNode> chain{node};
+    for (;;) {
+        const DomNode parent = chain.back().parentNode();
+        if (parent.isNull())
+            return;
+        if (parent.nodeType() == DomNodeType::Document || m_links->HtmlNodeOf(parent))
+            break;
+        chain.push_back(parent);
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const DomNode parent = it->parentNode();
+        HtmlElement* parentDiv = nullptr;
+        if (parent.nodeType() != DomNodeType::Document && !m_links->TryGetHtmlNode(parent, parentDiv))
+            return;
+        GetOrAddChildrenContainer(parent, parentDiv);
+        BuildNodeBlock(*it, *it == node ? ownerDiv : nullptr);
+    }
+}
+
+void frmView::BuildNodeBlock(const DomNode& node, HtmlElement* ownerDiv)
+{
+    if (node.nodeType() != DomNodeType::Element) {
+        InsertNodeHtml(node, ownerDiv);
+        return;
+    }
+    HtmlElement* d = InsertNodeHtml(node, ownerDiv);
+    if (!d)
+        return;
+    const qrx::xml::DomNamedNodeMap attributes = node.attributes();
+    if (XmlTools::CountSpecifiedInMap(attributes) > 0) {
+        HtmlElement* att = GetOrAddAttributeContainer(d);
+        GlobalModule::gSortMode = 0;
+        GlobalModule::gSortDirection = 1;
+        std::vector<std::unique_ptr<SortXmlNode>> sorted;
+        const int n = attributes.length();
+        for (int i = 0; i < n; ++i) {
+            const DomNode a = attributes.item(i);
+            if (!a.specified())
+                continue;
+            auto item = std::make_unique<SortXmlNode>();
+            item->SetNode(a);
+            item->SetKeyText(a.nodeName());
+            sorted.push_back(std::move(item));
+        }
+        CommonSort::QuickSort(sorted, 0, qsizetype(sorted.size()) - 1);
+        // The container is in the same order, so one pass puts each attribute
+        // not shown yet before the first shown one whose name sorts after it.
+        HtmlElement* cursor = att ? AsElement(att->firstChild()) : nullptr;
+        for (const auto& item : sorted) {
+            const DomNode a = item->Node();
+            if (HtmlElement* shown = m_links->HtmlNodeOf(a)) {
+                if (shown->parentNode() == att)
+                    cursor = NextElementSibling(shown);
+                continue;
+            }
+            const QString name = a.nodeName();
+            while (cursor) {
+                const DomNode shownAttribute = m_links->XmlNodeOf(cursor);
+                if (!shownAttribute.isNull() && CompareAttributeNames(shownAttribute.nodeName(), name) > 0)
+                    break;
+                cursor = NextElementSibling(cursor);
+            }
+            const ElementRef h = BuildNodeHtml(a);
+            if (!att || !h)
+                continue;
+            att->insertBefore(h, cursor);
+            m_links->Link(h, a);
+        }
+    }
+    if (node.hasChildNodes()) {
+        if (HtmlElement* c = GetOrAddChildrenContainer(node, d))
+            RenderChildren(node, c);
+    }
+}
+
+frmView::HtmlElement* frmView::InsertNodeHtml(const DomNode& node, HtmlElement*)
+{
+    if (HtmlElement* div = m_links->HtmlNodeOf(node))
+        return div;
+    const ElementRef div = BuildNodeHtml(node);
+    if (!div)
+        return nullptr;
+    ElementRef outer = div;
+    if (node.nodeType() == DomNodeType::Element) {
+        outer = HtmlDocument()->createElement(QStringLiteral("DIV"));
+        outer->appendChild(div);
+    }
+    HtmlElement* container = nullptr;
+    HtmlElement* ref = FindInsertPosition(node, container);
+    if (!container)
+        return nullptr;
+    container->insertBefore(outer, ref);
+    m_links->Link(div, node);
+    return div;
+}
+
+frmView::HtmlElement* frmView::FindInsertPosition(const DomNode& node, HtmlElement*& container)
+{
+    container = nullptr;
+    const DomNode parent = node.parentNode();
+    if (parent.isNull())
+        return nullptr;
+    const DomNode previous = node.previousSibling();
+    const DomNode next = node.nextSibling();
+
+    // The container first: every rendered sibling stands in it in document
+    // order, so one rendered neighbour found in the tree gives the other one
+    // from the page. The tree is walked both ways at once and the walk stops
+    // at the nearer of a rendered sibling and an end of the sibling list.
+    if (parent.nodeType() == DomNodeType::Document) {
+        container = HtmlBody();
+    } else if (HtmlElement* parentDiv = m_links->HtmlNodeOf(parent)) {
+        container = ChildContainerOf(parentDiv);
+    } else {
+        return nullptr;   // callers render the parent first
+    }
+
+    auto xmlOf = [this](HtmlElement* outer) { return m_links->XmlNodeOf(NodeDivOf(outer)); };
+    // The nearest rendered sibling on each side (null: none).
+    DomNode r1;
+    DomNode r2;
+    if (container) {
+        DomNode back = previous;
+        DomNode forward = next;
+        HtmlElement* div = nullptr;
+        for (;;) {
+            if (!back.isNull() && m_links->TryGetHtmlNode(back, div)) {
+                r1 = back;
+                break;
+            }
+            if (!forward.isNull() && m_links->TryGetHtmlNode(forward, div)) {
+                r2 = forward;
+                break;
+            }
+            if (back.isNull() || forward.isNull())
+                break;
+            back = back.previousSibling();
+            forward = forward.nextSibling();
+        }
+        auto neighbour = [](HtmlElement* e, bool forwards) {
+            while (e && IsPlaceholder(e))
+                e = forwards ? NextElementSibling(e) : PreviousElementSibling(e);
+            return e;
+        };
+        if (!r1.isNull()) {
+            r2 = xmlOf(neighbour(NextSiblingOfOuterHtml(div, int(r1.nodeType())), true));
+        } else if (!r2.isNull()) {
+            r1 = xmlOf(neighbour(PreviousSiblingOfOuterHtml(div, int(r2.nodeType())), false));
+        } else if (back.isNull()) {
+            // Nothing rendered before the node: the first shown sibling, if
+            // any, is the nearest after it.
+            r2 = xmlOf(neighbour(AsElement(container->firstChild()), true));
+        } else {
+            r1 = xmlOf(neighbour(AsElement(container->lastChild()), false));
+        }
+    }
+
+    HtmlElement* placeholder = nullptr;
+    HtmlElement* r1Div = r1.isNull() ? nullptr : m_links->HtmlNodeOf(r1);
+    HtmlElement* r2Div = r2.isNull() ? nullptr : m_links->HtmlNodeOf(r2);
+    HtmlElement* r2Outer = r2Div ? OuterHtmlOf(r2Div, int(r2.nodeType())) : nullptr;
+    if (r1Div)
+        placeholder = PlaceholderAfter(r1Div, int(r1.nodeType()));
+    if (r2Div && !placeholder) {
+        HtmlElement* before = PreviousElementSibling(r2Outer);
+        placeholder = IsPlaceholder(before) ? before : nullptr;
+    }
+    if (container && !placeholder && !r1Div) {
+        HtmlElement* firstChild = AsElement(container->firstChild());
+        placeholder = IsPlaceholder(firstChild) ? firstChild : nullptr;
+    }
+    if (!container)
+        return nullptr;
+
+    const bool noPrevious = previous.isNull();
+    const bool noNext = next.isNull();
+    const bool hiddenBefore = !(noPrevious || (!r1.isNull() && r1 == previous));
+    const bool nextAdjacent = !r2.isNull() && r2 == next;
+    const bool hiddenAfter = !(noNext || nextAdjacent);
+
+    if (placeholder) {
+        if (hiddenAfter) {
+            if (hiddenBefore)
+                container->insertBefore(BuildPlaceholderHtml(), placeholder);
+            return placeholder;
+        }
+        if (!hiddenBefore)
+            placeholder->removeNode(true);
+        return noNext ? nullptr : r2Outer;
+    }
+    if (noNext)
+        return nullptr;
+    if (nextAdjacent)
+        return r2Outer;
+    if (!r2Div)
+        return TrailingPlaceholderOf(container);
+    return r2Outer;
+}

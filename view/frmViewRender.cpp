@@ -1,0 +1,201 @@
+// The HTML of one node, and the full render of a view.
+
+#include "view/frmView.h"
+
+#include "core/GlobalModule.h"
+#include "document/Document.h"
+#include "platform/html/HtmlDocument.h"
+#include "platform/html/HtmlHost.h"
+#include "platform/xml/DomDocument.h"
+
+#include <QMdiSubWindow>
+
+using qrx::html::HtmlRef;
+using qrx::xml::DomNodeType;
+
+QString frmView::FoldWhiteSpace(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool inRun = false;
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case ' ': case '\t': case '\n': case '\r': case '\f': case '\v':
+            if (!inRun)
+                out += QLatin1Char(' ');
+            inRun = true;
+            break;
+        default:
+            out += c;
+            inRun = false;
+        }
+    }
+    return out;
+}
+
+QString frmView::NodeContentText(const DomNode& node)
+{
+    switch (node.nodeType()) {
+    case DomNodeType::Element:
+    case DomNodeType::EntityReference:
+    case DomNodeType::Entity:
+    case DomNodeType::Notation:
+        return node.nodeName();
+    case DomNodeType::Attribute:
+        return node.nodeName() + QLatin1Char('=') + node.nodeValue();
+    case DomNodeType::Text:
+    case DomNodeType::CDataSection:
+    case DomNodeType::Comment:
+        return FoldWhiteSpace(node.nodeValue());
+    case DomNodeType::ProcessingInstruction:
+        return node.nodeName() + QLatin1Char(' ') + node.nodeValue();
+    case DomNodeType::DocumentType: {
+        // What stands after "<!DOCTYPE ", the name and one more character,
+        // up to the closing ">".
+        const QString name = node.nodeName();
+        const QString s = node.xml();
+        const qsizetype from = name.size() + 11;
+        const qsizetype length = s.size() - 1 - from;
+        return name + QLatin1Char(' ') + (length > 0 ? s.mid(from, length) : QString());
+    }
+    default:
+        return QString();
+    }
+}
+
+frmView::ElementRef frmView::BuildNodeHtml(const DomNode& node)
+{
+    qrx::html::HtmlDocument* doc = HtmlDocument();
+    if (!doc || node.isNull())
+        return nullptr;
+    const DomNodeType type = node.nodeType();
+    if (type == DomNodeType::Document || type == DomNodeType::DocumentFragment)
+        return nullptr;
+    const int code = int(type);
+    ElementRef div = doc->createElement(QStringLiteral("DIV"));
+    div->setClassName(GlobalModule::gNodeDivClass[code]);
+    ElementRef icon = doc->createElement(QStringLiteral("SPAN"));
+    icon->setClassName(GlobalModule::gNodeLabelClass[code]);
+    icon->appendChild(doc->createTextNode(GlobalModule::gNodeTypeLabel[code]));
+    ElementRef content = doc->createElement(QStringLiteral("SPAN"));
+    const QString text = NodeContentText(node);
+    switch (type) {
+    case DomNodeType::Attribute:
+    case DomNodeType::Text:
+    case DomNodeType::CDataSection:
+    case DomNodeType::Comment:
+        content->setInnerText(text);
+        break;
+    default:
+        content->appendChild(doc->createTextNode(text));
+    }
+    div->appendChild(icon);
+    div->appendChild(content);
+    return div;
+}
+
+frmView::ElementRef frmView::BuildPlaceholderHtml()
+{
+    qrx::html::HtmlDocument* doc = HtmlDocument();
+    if (!doc)
+        return nullptr;
+    const int code = 13;
+    ElementRef div = doc->createElement(QStringLiteral("DIV"));
+    div->setClassName(GlobalModule::gNodeDivClass[code]);
+    ElementRef icon = doc->createElement(QStringLiteral("SPAN"));
+    icon->setClassName(GlobalModule::gNodeLabelClass[code]);
+    icon->appendChild(doc->createTextNode(GlobalModule::gNodeTypeLabel[code]));
+    ElementRef content = doc->createElement(QStringLiteral("SPAN"));
+    content->appendChild(doc->createTextNode(QStringLiteral("Node(s)")));
+    div->appendChild(icon);
+    div->appendChild(content);
+    return div;
+}
+
+void frmView::RebuildNodeContent(const DomNode& node, HtmlElement* nodeDiv)
+{
+    if (!nodeDiv)
+        return;
+    const ElementRef fresh = BuildNodeHtml(node);
+    if (!fresh)
+        return;
+    while (HtmlNode* child = nodeDiv->firstChild())
+        nodeDiv->removeChild(child);
+    for (HtmlNode* child = fresh->firstChild(); child; child = child->nextSibling()) {
+        if (child->nodeType() == HtmlNode::ElementNode)
+            nodeDiv->appendChild(child->cloneNode(true));
+    }
+}
+
+QString frmView::ChildrenContainerClass(const DomNode& node)
+{
+    // The container of an element's children is one step further in the
+    // cycle than the container that holds the element itself; reading it off
+    // the page keeps this constant-time at any depth.
+    if (HtmlElement* div = m_links->HtmlNodeOf(node)) {
+        const HtmlElement* wrapper = div->parentElement();
+        const HtmlElement* holder = wrapper ? wrapper->parentElement() : nullptr;
+        if (holder && holder == HtmlBody())
+            return QStringLiteral("p1");
+        if (holder) {
+            const QString cls = holder->className();
+            if (cls.size() == 2 && cls[0] == QLatin1Char('p') && cls[1] >= QLatin1Char('1') && cls[1] <= QLatin1Char('4'))
+                return QStringLiteral("p") + QString::number(cls[1].digitValue() % 4 + 1);
+        }
+    }
+    qint64 d = 0;
+    for (DomNode n = node; !n.isNull() && n.nodeType() != DomNodeType::Document; n = n.parentNode())
+        ++d;
+    return QStringLiteral("p") + QString::number((d - 1) % 4 + 1);
+}
+
+frmView::ElementRef frmView::CreateChildrenContainer(const DomNode& node)
+{
+    qrx::html::HtmlDocument* doc = HtmlDocument();
+    if (!doc)
+        return nullptr;
+    ElementRef div = doc->createElement(QStringLiteral("DIV"));
+    div->setClassName(ChildrenContainerClass(node));
+    return div;
+}
+
+frmView::ElementRef frmView::CreateAttributeContainer()
+{
+    qrx::html::HtmlDocument* doc = HtmlDocument();
+    if (!doc)
+        return nullptr;
+    ElementRef div = doc->createElement(QStringLiteral("DIV"));
+    div->setClassName(QStringLiteral("att"));
+    return div;
+}
+
+void frmView::RenderDocument()
+{
+    ForgetSelection();
+    m_editState = 0;
+    m_tabPressed = false;
+    SetViewStatusText(QString());
+    if (GlobalModule::Options().Long(QStringLiteral("DocumentWindowMax"), 0) != 0) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->showMaximized();
+    }
+    qrx::html::HtmlDocument* doc = HtmlDocument();
+    if (!doc)
+        return;
+    mHtmlBody.bind(doc->body());
+    mHtmlWindow.bind(doc->parentWindow());
+    HtmlElement* body = doc->body();
+    if (!body)
+        return;
+    body->focus();
+    if (!m_document)
+        return;
+    m_links = std::make_unique<NodeLinksOfXmlHtml>();
+    body->setInnerText(QString());
+    m_renderDepth = 0;
+    const qrx::xml::DomDocument dom = m_document->DomDocument();
+    if (!dom.isNull())
+        RenderChildren(dom, body);
+    m_ready = true;
+    emit Rendered();
+}

@@ -421,6 +421,18 @@ frmView::HtmlElement* frmView::FindInsertPosition(const DomNode& node, HtmlEleme
         } else {
             r1 = xmlOf(neighbour(AsElement(container->lastChild()), false));
         }
+        // The page read something that is no sibling (an update half done):
+        // fall back to walking the tree on both sides.
+        if ((!r1.isNull() && r1.parentNode() != parent) || (!r2.isNull() && r2.parentNode() != parent)) {
+            r1 = DomNode();
+            for (DomNode n = previous; !n.isNull() && r1.isNull(); n = n.previousSibling())
+                if (m_links->HtmlNodeOf(n))
+                    r1 = n;
+            r2 = DomNode();
+            for (DomNode n = next; !n.isNull() && r2.isNull(); n = n.nextSibling())
+                if (m_links->HtmlNodeOf(n))
+                    r2 = n;
+        }
     }
 
     HtmlElement* placeholder = nullptr;

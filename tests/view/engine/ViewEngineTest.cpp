@@ -1,7 +1,7 @@
 #include "view/frmView.h"
 
 #include "core/GlobalModule.h"
-#include "core/StartupHost.h"
+#include "app/EditorStartupHost.h"
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
@@ -81,36 +81,23 @@ TEST(ViewEngine, ThePageMirrorsTheRenderedTreeAfterRevealsAndRenders)
     ExpectPageMirrorsModel(view);
 }
 
-// The editor's own start-up with a file on its command line.
-class EditorHost : public StartupHost
+// The editor's own start-up host, with the built program folder, a file on
+// the command line and message boxes recorded instead of shown.
+class EditorHost : public EditorStartupHost
 {
 public:
     QStringList args;
     QStringList messages;
-    std::unique_ptr<frmMain> main;
 
-    void GetWindowsVersion(bool& nt, int& code, QString& name) override
-    {
-        nt = true;
-        code = 6;
-        name = QStringLiteral("Linux");
-    }
-    QString BrowserVersion() override { return QStringLiteral("6.4.2"); }
-    bool AcquireSingleInstance() override { return true; }
-    void ShowSplash() override { }
-    void CloseSplash() override { }
     QString ProgramFolder() override { return QStringLiteral(QRX_PROGRAM_DIR); }
-    qint64 FreeBytes(const QString&) override { return 1'000'000'000; }
     void MessageBox(const QString& text, const QString& title) override { messages << title + QStringLiteral(": ") + text; }
     QStringList CommandLineArguments() override { return args; }
     MainWindowServices* LoadAndShowMainWindow() override
     {
-        main = std::make_unique<frmMain>();
-        main->SetMessageBoxHook([this](const QString& text, const QString& title) { messages << title + QStringLiteral(": ") + text; });
-        main->LoadHandler();
-        main->show();
-        main->CompleteStartup();
-        return main.get();
+        MainWindowServices* window = EditorStartupHost::LoadAndShowMainWindow();
+        if (frmMain* main = MainWindow())
+            main->SetMessageBoxHook([this](const QString& text, const QString& title) { messages << title + QStringLiteral(": ") + text; });
+        return window;
     }
 };
 
@@ -128,7 +115,7 @@ TEST(ViewEngine, TheEditorStartedWithAFileShowsItsTree)
 
     frmView* view = nullptr;
     ASSERT_TRUE(WaitFor([&] {
-        const auto windows = host.main->MdiArea()->subWindowList();
+        const auto windows = host.MainWindow()->MdiArea()->subWindowList();
         view = windows.isEmpty() ? nullptr : qobject_cast<frmView*>(windows.first()->widget());
         return view && view->IsViewReady();
     })) << "no document window came up: " << host.messages.join(QLatin1Char('\n')).toStdString();
@@ -139,13 +126,11 @@ TEST(ViewEngine, TheEditorStartedWithAFileShowsItsTree)
     ExpectPageMirrorsModel(*view);
 
     // Opening the same file again brings up the same window.
-    EXPECT_TRUE(host.main->OpenFile(path));
-    EXPECT_EQ(host.main->MdiArea()->subWindowList().size(), 1);
+    EXPECT_TRUE(host.MainWindow()->OpenFile(path));
+    EXPECT_EQ(host.MainWindow()->MdiArea()->subWindowList().size(), 1);
 
-    host.main->close();
-    host.main.reset();
+    host.ReleaseMainWindow();
     GlobalModule::Shutdown();
-    DocumentGlobals::Reset();
 }
 
 TEST(ViewEngine, AFileThatDoesNotParseIsReportedAndOpensNoWindow)
@@ -158,14 +143,13 @@ TEST(ViewEngine, AFileThatDoesNotParseIsReportedAndOpensNoWindow)
     }
     EditorHost host;
     ASSERT_TRUE(GlobalModule::Main(host));
-    EXPECT_FALSE(host.main->OpenFile(path));
-    EXPECT_TRUE(host.main->MdiArea()->subWindowList().isEmpty());
+    EXPECT_FALSE(host.MainWindow()->OpenFile(path));
+    EXPECT_TRUE(host.MainWindow()->MdiArea()->subWindowList().isEmpty());
     ASSERT_EQ(host.messages.size(), 1);
     EXPECT_TRUE(host.messages.first().startsWith(QStringLiteral("Parse error: "))) << host.messages.first().toStdString();
     EXPECT_TRUE(host.messages.first().contains(path));
     EXPECT_TRUE(DocumentGlobals::DocumentList().Items().isEmpty());
-    host.main->close();
-    host.main.reset();
+    host.ReleaseMainWindow();
     GlobalModule::Shutdown();
 }
 

@@ -5,6 +5,8 @@
 #include "platform/html/HeadlessHtmlHost.h"
 
 #include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include "platform/ui/PanelStatusBar.h"
 
 using namespace viewtest;
@@ -125,6 +127,27 @@ TEST_F(ViewFixture, ChangesOfTheDocumentShowInTheView)
     fresh.AttachDocument(document);
     fresh.UpdateNodeValue(b);   // not ready: nothing happens, nothing breaks
     EXPECT_FALSE(fresh.IsViewReady());
+}
+
+// With DocumentWindowMax on, every full render maximises the view's window
+// in the frame again; with it off the window keeps its state.
+TEST(frmViewLife, FullRendersMaximiseTheWindowWhenTheOptionSaysSo)
+{
+    for (const int option : {1, 0}) {
+        GlobalModule::Options().Set(QStringLiteral("DocumentWindowMax"), option);
+        QMdiArea area;
+        area.resize(800, 600);
+        area.show();
+        auto* view = new frmView;
+        QMdiSubWindow* sub = area.addSubWindow(view);
+        sub->show();
+        view->AttachDocument(MakeDocument(QStringLiteral("<r/>")));
+        ASSERT_TRUE(WaitFor([&] { return view->IsViewReady(); }));
+        EXPECT_EQ(sub->isMaximized(), option != 0);
+        sub->showNormal();
+        view->RenderDocument();
+        EXPECT_EQ(sub->isMaximized(), option != 0);
+    }
 }
 
 TEST(frmViewLife, LayoutKeepsTheStatusBarAtTheBottomAtAnySize)

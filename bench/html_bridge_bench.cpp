@@ -2,6 +2,8 @@
 // view start-up, memory per view, large renders and the conversion input of a
 // big page. Prints each figure beside its target; asserts nothing.
 
+#include "BenchWait.h"
+
 #include "platform/html/HtmlDocument.h"
 #include "platform/htmlview/EngineSetup.h"
 #include "platform/htmlview/HtmlView.h"
@@ -25,18 +27,6 @@
 using namespace qrx::html;
 
 namespace {
-
-bool waitUntil(const std::function<bool()>& cond, int limitMs = 60000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 double ms(qint64 ns) { return double(ns) / 1e6; }
 
@@ -112,7 +102,7 @@ View openView(double* readyMs)
     bool done = false;
     QObject::connect(v.host, &HtmlHost::documentComplete, [&] { done = true; });
     v.host->navigateInternal(HtmlPageTemplate::view(QString()));
-    waitUntil([&] { return done; });
+    qrx::bench::WaitUntil([&] { return done; });
     if (readyMs)
         *readyMs = ms(t.nsecsElapsed());
     return v;
@@ -242,7 +232,7 @@ int main(int argc, char** argv)
             const int before = n;
             t.start();
             main.host->page()->runJavaScript(QStringLiteral("document.getElementById('target').click()"));
-            waitUntil([&] { return n > before; }, 5000);
+            qrx::bench::WaitUntil([&] { return n > before; }, 5000);
             main.host->ping();
             synthetic.push_back(ms(t.nsecsElapsed()));
         }
@@ -255,7 +245,7 @@ int main(int argc, char** argv)
             t.start();
             QCoreApplication::sendEvent(input, &press);
             QCoreApplication::sendEvent(input, &release);
-            if (!waitUntil([&] { return n > before; }, 5000))
+            if (!qrx::bench::WaitUntil([&] { return n > before; }, 5000))
                 break;
             main.host->ping();
             real.push_back(ms(t.nsecsElapsed()));
@@ -310,7 +300,7 @@ int main(int argc, char** argv)
         bool complete = false;
         QObject::connect(&b, &WebBrowserControl::DocumentComplete, [&] { complete = true; });
         b.Navigate(QUrl::fromLocalFile(f.fileName()).toString());
-        waitUntil([&] { return complete; }, 120000);
+        qrx::bench::WaitUntil([&] { return complete; }, 120000);
         QElapsedTimer t;
         t.start();
         const PageSnapshot s = b.snapshot(60000);

@@ -5,6 +5,7 @@
 // Usage: view_bench [megabytes...]   (default: 10 100)
 
 #include "BenchDocuments.h"
+#include "BenchWait.h"
 
 #include "view/frmView.h"
 
@@ -28,17 +29,7 @@
 
 namespace {
 
-bool WaitUntil(const std::function<bool()>& cond, int limitMs = 120000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using qrx::bench::WaitUntil;
 
 // Resident memory of this process in kB.
 long SelfRssKb()
@@ -84,7 +75,8 @@ std::unique_ptr<frmView> NewView()
 
 void OpenLarge(int megabytes, const QTemporaryDir& dir)
 {
-    const int sections = megabytes * 1024 * 1024 / 5200;
+    const qsizetype perSection = qrx::bench::MixedDocument(2).toUtf8().size() - qrx::bench::MixedDocument(1).toUtf8().size();
+    const int sections = int(qint64(megabytes) * 1024 * 1024 / perSection);
     const QString path = dir.filePath(QStringLiteral("doc%1.xml").arg(megabytes));
     {
         QFile f(path);
@@ -133,7 +125,7 @@ void RevealRows(int rows)
 {
     QString xml = QStringLiteral("<list>");
     for (int i = 0; i < rows + 10; ++i)
-        xml += QStringLiteral("<row n='%1'/>").arg(i);
+        xml += QStringLiteral("<row/>");
     xml += QStringLiteral("</list>");
     auto document = std::make_shared<Document>();
     qrx::xml::DomDocument dom = document->DomDocument();
@@ -151,10 +143,13 @@ void RevealRows(int rows)
     for (int i = 0; i < rows && !row.isNull(); ++i, row = row.nextSibling())
         view->EnsureNodeRendered(row);
     const double modelMs = qrx::bench::Ms(t);
+    view->HtmlDocument()->flush();
+    static_cast<qrx::html::HtmlView*>(view->WebBrowser1())->ping();
+    const double appliedMs = qrx::bench::Ms(t);
     ToPainted(*view);
     const double paintedMs = qrx::bench::Ms(t);
-    Line(qPrintable(QStringLiteral("reveal %1 rows one by one, to painted (model)").arg(rows)),
-         QStringLiteral("%1 ms (%2 ms)").arg(paintedMs, 0, 'f', 0).arg(modelMs, 0, 'f', 1), "<= 500 ms");
+    Line(qPrintable(QStringLiteral("reveal %1 rows one by one, to painted (model / applied)").arg(rows)),
+         QStringLiteral("%1 ms (%2 / %3)").arg(paintedMs, 0, 'f', 0).arg(modelMs, 0, 'f', 0).arg(appliedMs, 0, 'f', 0), "<= 500 ms");
 }
 
 } // namespace

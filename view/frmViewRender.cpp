@@ -63,6 +63,25 @@ QString frmView::NodeContentText(const DomNode& node)
     }
 }
 
+namespace {
+
+// A detached node DIV of a type code: the icon SPAN with the type's label and
+// an empty content SPAN, returned through content.
+qrx::html::HtmlRef<qrx::html::HtmlElement> NodeDivShell(qrx::html::HtmlDocument* doc, int code,
+                                                         qrx::html::HtmlElement*& content)
+{
+    auto div = doc->createElement(QStringLiteral("DIV"));
+    div->setClassName(GlobalModule::gNodeDivClass[code]);
+    auto icon = doc->createElement(QStringLiteral("SPAN"));
+    icon->setClassName(GlobalModule::gNodeLabelClass[code]);
+    icon->appendChild(doc->createTextNode(GlobalModule::gNodeTypeLabel[code]));
+    div->appendChild(icon);
+    content = static_cast<qrx::html::HtmlElement*>(div->appendChild(doc->createElement(QStringLiteral("SPAN"))));
+    return div;
+}
+
+} // namespace
+
 frmView::ElementRef frmView::BuildNodeHtml(const DomNode& node)
 {
     qrx::html::HtmlDocument* doc = HtmlDocument();
@@ -71,13 +90,8 @@ frmView::ElementRef frmView::BuildNodeHtml(const DomNode& node)
     const DomNodeType type = node.nodeType();
     if (type == DomNodeType::Document || type == DomNodeType::DocumentFragment)
         return nullptr;
-    const int code = int(type);
-    ElementRef div = doc->createElement(QStringLiteral("DIV"));
-    div->setClassName(GlobalModule::gNodeDivClass[code]);
-    ElementRef icon = doc->createElement(QStringLiteral("SPAN"));
-    icon->setClassName(GlobalModule::gNodeLabelClass[code]);
-    icon->appendChild(doc->createTextNode(GlobalModule::gNodeTypeLabel[code]));
-    ElementRef content = doc->createElement(QStringLiteral("SPAN"));
+    HtmlElement* content = nullptr;
+    ElementRef div = NodeDivShell(doc, int(type), content);
     const QString text = NodeContentText(node);
     switch (type) {
     case DomNodeType::Attribute:
@@ -89,8 +103,6 @@ frmView::ElementRef frmView::BuildNodeHtml(const DomNode& node)
     default:
         content->appendChild(doc->createTextNode(text));
     }
-    div->appendChild(icon);
-    div->appendChild(content);
     return div;
 }
 
@@ -99,16 +111,9 @@ frmView::ElementRef frmView::BuildPlaceholderHtml()
     qrx::html::HtmlDocument* doc = HtmlDocument();
     if (!doc)
         return nullptr;
-    const int code = 13;
-    ElementRef div = doc->createElement(QStringLiteral("DIV"));
-    div->setClassName(GlobalModule::gNodeDivClass[code]);
-    ElementRef icon = doc->createElement(QStringLiteral("SPAN"));
-    icon->setClassName(GlobalModule::gNodeLabelClass[code]);
-    icon->appendChild(doc->createTextNode(GlobalModule::gNodeTypeLabel[code]));
-    ElementRef content = doc->createElement(QStringLiteral("SPAN"));
+    HtmlElement* content = nullptr;
+    ElementRef div = NodeDivShell(doc, 13, content);
     content->appendChild(doc->createTextNode(QStringLiteral("Node(s)")));
-    div->appendChild(icon);
-    div->appendChild(content);
     return div;
 }
 

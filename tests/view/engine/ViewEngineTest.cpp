@@ -12,6 +12,7 @@
 #include "platform/htmlview/HtmlView.h"
 #include "platform/xml/DomDocument.h"
 
+#include "../../platform/htmlview/EngineTestSupport.h"
 #include "TestMain.h"
 
 #include <gtest/gtest.h>
@@ -28,16 +29,13 @@ namespace {
 
 qrx::test::BeforeApplication g_engine(&qrx::html::EngineSetup::beforeApplication);
 
-bool WaitFor(const std::function<bool()>& cond, int limitMs = 30000)
+QString WriteTempFile(const QString& name, const QByteArray& content)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    const QString path = QDir(qrx::test::TempRoot()).filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    return path;
 }
 
 QString Json(const QJsonValue& v)
@@ -69,7 +67,7 @@ TEST(ViewEngine, ThePageMirrorsTheRenderedTreeAfterRevealsAndRenders)
     view.resize(800, 600);
     view.show();
     view.AttachDocument(document);
-    ASSERT_TRUE(WaitFor([&] { return view.IsViewReady(); })) << "the view never rendered";
+    ASSERT_TRUE(waitUntil([&] { return view.IsViewReady(); })) << "the view never rendered";
     ExpectPageMirrorsModel(view);
 
     for (int i : {25, 49, 24, 1})
@@ -103,18 +101,15 @@ public:
 
 TEST(ViewEngine, TheEditorStartedWithAFileShowsItsTree)
 {
-    const QString path = QDir(qrx::test::TempRoot()).filePath(QStringLiteral("shown.xml"));
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("<?xml version=\"1.0\"?>\n<catalog kind=\"books\"><book id=\"b1\"><title>Dune</title></book><book id=\"b2\"/></catalog>\n");
-    }
+    const QString path = WriteTempFile(QStringLiteral("shown.xml"),
+                                       "<?xml version=\"1.0\"?>\n<catalog kind=\"books\"><book id=\"b1\">"
+                                       "<title>Dune</title></book><book id=\"b2\"/></catalog>\n");
     EditorHost host;
     host.args = {path};
     ASSERT_TRUE(GlobalModule::Main(host)) << host.messages.join(QLatin1Char('\n')).toStdString();
 
     frmView* view = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(waitUntil([&] {
         const auto windows = host.MainWindow()->MdiArea()->subWindowList();
         view = windows.isEmpty() ? nullptr : qobject_cast<frmView*>(windows.first()->widget());
         return view && view->IsViewReady();
@@ -135,12 +130,7 @@ TEST(ViewEngine, TheEditorStartedWithAFileShowsItsTree)
 
 TEST(ViewEngine, AFileThatDoesNotParseIsReportedAndOpensNoWindow)
 {
-    const QString path = QDir(qrx::test::TempRoot()).filePath(QStringLiteral("broken.xml"));
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("<a><b></a>");
-    }
+    const QString path = WriteTempFile(QStringLiteral("broken.xml"), "<a><b></a>");
     EditorHost host;
     ASSERT_TRUE(GlobalModule::Main(host));
     EXPECT_FALSE(host.MainWindow()->OpenFile(path));

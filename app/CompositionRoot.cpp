@@ -9,6 +9,7 @@
 #include "mainwindow/frmMain.h"
 #include "prolog/EntityCatalog.h"
 #include "scripting/Application.h"
+#include "tools/ManagerTools.h"
 
 QList<CompositionRoot::Seam> CompositionRoot::RequiredSeams()
 {
@@ -21,10 +22,12 @@ QList<CompositionRoot::Seam> CompositionRoot::RequiredSeams()
          [] { return GlobalModule::gManager && GlobalModule::gManager->HasEntityCatalogLoader(); }},
         {QStringLiteral("script host with the automation object"),
          [] { return GlobalModule::gScriptControl && GlobalModule::gManager && GlobalModule::gManager->AutomationObject(); }},
+        {QStringLiteral("store loaders"),
+         [] { return GlobalModule::gManager && GlobalModule::gManager->StoreLoaders(); }},
         // Still to come, each with the layer that implements it: the namespace
         // prompt and the controller edits' node selection (main window), the
         // HTML-compatible writer and the XHTML filter factory (page
-        // conversion and serializer), the store loaders (stores).
+        // conversion and serializer).
     };
 }
 
@@ -61,6 +64,9 @@ void CompositionRoot::InstallControllerSeams(Manager& manager)
         // The one catalog of the process, which the DOCTYPE repair reads too.
         qrx::prolog::EntityCatalog::Shared().LoadEntityCatalog(file, programFolder);
     });
+    // The palette, tools and bookmark stores are read and written by the
+    // tools layer.
+    manager.SetStoreLoaders(std::make_unique<ManagerTools>(manager));
 }
 
 void CompositionRoot::UninstallWindowSeams()

@@ -87,13 +87,22 @@ bool Manager::ShowFirstRunHelp()
 
 // ---- fixed tables
 
-int Manager::OperationKind(const QString& method) const
+int Manager::GetOperationKind(const QString& method) const
 {
     for (const auto& p : m_operationKinds) {
+        if (p.first.compare(method, Qt::CaseInsensitive) == 0)
+            return p.second;
+    }
+    return 10;
+}
+
+QString Manager::GetOperationDisplayName(const QString& method) const
+{
+    for (const auto& p : m_operationDisplayNames) {
         if (p.first == method)
             return p.second;
     }
-    return -1;
+    return QString();
 }
 
 void Manager::FillOperationDisplayNames()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/FileExtSetting.h"
 #include "core/QuorixWindowType.h"
+#include "core/StoreLoaders.h"
 #include "platform/xml/DomDocument.h"
 
 #include <QHash>
@@ -90,8 +92,10 @@ public:
     QStringList SaveAllSettings();
     const QStringList& LastSaveFailures() const { return m_saveFailures; }
 
-    // Stores whose own model is built elsewhere: loaded from their provisioned
-    // file into a DOM document and written back as they are.
+    // The palette, tools and bookmark stores go through the installed store
+    // loaders (nothing without them); file.xml through the file-extension
+    // model; the rest are loaded from their provisioned file into a DOM
+    // document and written back as they are.
     void LoadPalette();
     void LoadTools();
     void LoadBookmarks();
@@ -115,16 +119,32 @@ public:
     bool SaveFileExtSetting();
     bool SaveScriptVariables();
     void EnsureDefaultExternalPrograms();
+    // The loaders of the palette, tools and bookmark stores; the controller
+    // owns them.
+    void SetStoreLoaders(std::unique_ptr<::StoreLoaders> loaders) { m_storeLoaders = std::move(loaders); }
+    ::StoreLoaders* StoreLoaders() const { return m_storeLoaders.get(); }
+    // Provisions the settings file (name with its leading separator) and
+    // loads it into the document. A file that does not parse is kept beside
+    // itself as "<name>.bad" and the document is left empty. Returns the
+    // path in the settings folder ("" when there is no settings folder).
+    QString LoadStoreFile(const QString& name, qrx::xml::DomDocument& document);
+    // Writes the document to the settings folder under that name; false when
+    // it could not be written.
+    bool SaveStoreFile(const QString& name, const qrx::xml::DomDocument& document);
     qrx::xml::DomDocument PaletteStore() const { return m_palette; }
     qrx::xml::DomDocument ToolsStore() const { return m_tools; }
     qrx::xml::DomDocument SearchResultStore() const { return m_searchResults; }
     qrx::xml::DomDocument ScratchDocument() const { return m_scratch; }
     qrx::xml::DomDocument EntityCatalogDocument() const { return m_entityCatalog; }
     qrx::xml::DomDocument BookmarkStore() const { return m_bookmarks; }
-    qrx::xml::DomDocument FileExtStore() const { return m_fileExt; }
     qrx::xml::DomDocument KeyboardStore() const { return m_keyboard; }
     qrx::xml::DomDocument ScriptListStore() const { return m_scriptList; }
     qrx::xml::DomDocument ScriptDataStore() const { return m_scriptData; }
+    // The shared file-extension model; the Options dialog hands its edited
+    // copy back through SetFileExtSetting.
+    ::FileExtSetting& FileExtSetting() const { return *m_fileExtSetting; }
+    std::shared_ptr<::FileExtSetting> SharedFileExtSetting() const { return m_fileExtSetting; }
+    void SetFileExtSetting(std::shared_ptr<::FileExtSetting> model);
     // The entity catalog lives with the prolog parser, above this layer: the
     // program wires its loader in (file option in/out, program folder).
     void SetEntityCatalogLoader(std::function<void(QString&, const QString&)> loader) { m_entityCatalogLoader = std::move(loader); }
@@ -215,9 +235,13 @@ public:
 
     // ---- fixed tables
     const QList<QuorixWindowType>& WindowTypes() const { return m_windowTypes; }
-    // Operation method name to kind number; -1 when the name has none.
-    int OperationKind(const QString& method) const;
+    // Procedure operation method name to kind number, letter case ignored;
+    // 10 for a method of no kind.
+    int GetOperationKind(const QString& method) const;
     const QList<QPair<QString, int>>& OperationKinds() const { return m_operationKinds; }
+    // Method name (exact case) to display name, in the task pane's order;
+    // "" for a method not in the list.
+    QString GetOperationDisplayName(const QString& method) const;
     const QList<QPair<QString, QString>>& OperationDisplayNames() const { return m_operationDisplayNames; }
     void FillOperationDisplayNames();
 
@@ -233,7 +257,9 @@ private:
     QString m_programFolder;
     qint32 m_externalProgramCounter = 0;
     qrx::xml::DomDocument m_palette, m_tools, m_searchResults, m_scratch, m_entityCatalog, m_bookmarks,
-        m_appSettings, m_fileExt, m_keyboard, m_scriptList, m_scriptData;
+        m_appSettings, m_keyboard, m_scriptList, m_scriptData;
+    std::shared_ptr<::FileExtSetting> m_fileExtSetting;
+    std::unique_ptr<::StoreLoaders> m_storeLoaders;
     QStringList m_saveFailures;
     std::function<QString(const QString&)> m_findProgram;
     std::function<void(QString&, const QString&)> m_entityCatalogLoader;

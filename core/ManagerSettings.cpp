@@ -88,14 +88,6 @@ struct Manager::StoreFile
 Manager::StoreFile Manager::Store(const char* which) const
 {
     const QString w = QString::fromLatin1(which);
-    if (w == QLatin1String("palette"))
-        return {QStringLiteral("\\palette.xml"), m_palette, QStringLiteral("palette"), {}};
-    if (w == QLatin1String("tools"))
-        return {QStringLiteral("\\tools.xml"), m_tools, QStringLiteral("tools"), {}};
-    if (w == QLatin1String("bookmark"))
-        return {QStringLiteral("\\bookmark.xml"), m_bookmarks, QStringLiteral("bookmarks"), {}};
-    if (w == QLatin1String("file"))
-        return {QStringLiteral("\\file.xml"), m_fileExt, QStringLiteral("fileSetting"), {}};
     if (w == QLatin1String("keyboard"))
         return {QStringLiteral("\\keyboard.xml"), m_keyboard, QStringLiteral("keyboard"), {}};
     if (w == QLatin1String("script"))
@@ -113,7 +105,7 @@ void Manager::ConstructStores()
     m_entityCatalog = NewStoreDocument(true);
     m_bookmarks = NewStoreDocument(false);
     m_appSettings = NewStoreDocument(false);
-    m_fileExt = NewStoreDocument(false);
+    m_fileExtSetting = std::make_shared<::FileExtSetting>();
     m_keyboard = NewStoreDocument(false);
     m_scriptList = NewStoreDocument(false);
     m_scriptData = NewStoreDocument(false);
@@ -447,12 +439,31 @@ QStringList Manager::SaveAllSettings()
     return m_saveFailures;
 }
 
+QString Manager::LoadStoreFile(const QString& name, DomDocument& document)
+{
+    QString path;
+    if (ProvisionSettingsFile(name, path, false))
+        LoadFileInto(document, path);
+    return path;
+}
+
+bool Manager::SaveStoreFile(const QString& name, const DomDocument& document)
+{
+    CreateSettingsFolders();
+    if (m_settingsFolder.isEmpty())
+        return false;
+    try {
+        document.save(QDir(m_settingsFolder).filePath(name.startsWith(QLatin1Char('\\')) ? name.mid(1) : name));
+        return true;
+    } catch (const DomError&) {
+        return false;
+    }
+}
+
 void Manager::LoadStore(const StoreFile& store)
 {
     DomDocument doc = store.doc;
-    QString path;
-    if (ProvisionSettingsFile(store.name, path, false))
-        LoadFileInto(doc, path);
+    LoadStoreFile(store.name, doc);
     try {
         if (doc.documentElement().isNull()) {
             DomNode root = store.ns.isEmpty() ? DomNode(doc.createElement(store.root))
@@ -465,26 +476,56 @@ void Manager::LoadStore(const StoreFile& store)
     }
 }
 
-bool Manager::SaveStore(const StoreFile& store)
+bool Manager::SaveStore(const StoreFile& store) { return SaveStoreFile(store.name, store.doc); }
+
+void Manager::LoadPalette()
 {
-    CreateSettingsFolders();
-    if (m_settingsFolder.isEmpty())
-        return false;
-    try {
-        store.doc.save(QDir(m_settingsFolder).filePath(store.name.mid(1)));
-        return true;
-    } catch (const DomError&) {
-        return false;
-    }
+    if (m_storeLoaders)
+        m_storeLoaders->LoadPalette();
 }
 
-// Temporary: the palette, tools, bookmark, file-extension, script-list,
-// script-variable and shortcut-key stores are held as plain DOM documents
-// until their own models take them over; they are written back unchanged.
-void Manager::LoadPalette() { LoadStore(Store("palette")); }
-void Manager::LoadTools() { LoadStore(Store("tools")); }
-void Manager::LoadBookmarks() { LoadStore(Store("bookmark")); }
-void Manager::LoadFileExtSetting() { LoadStore(Store("file")); }
+void Manager::LoadTools()
+{
+    if (m_storeLoaders)
+        m_storeLoaders->LoadTools();
+}
+
+void Manager::LoadBookmarks()
+{
+    if (m_storeLoaders)
+        m_storeLoaders->LoadBookmarks();
+}
+
+bool Manager::SavePalette() { return !m_storeLoaders || m_storeLoaders->SavePalette(); }
+bool Manager::SaveTools() { return !m_storeLoaders || m_storeLoaders->SaveTools(); }
+bool Manager::SaveBookmarks() { return !m_storeLoaders || m_storeLoaders->SaveBookmarks(); }
+
+void Manager::LoadFileExtSetting()
+{
+    ::FileExtSetting& model = *m_fileExtSetting;
+    QString path;
+    const bool provisioned = ProvisionSettingsFile(QStringLiteral("\\file.xml"), path, false);
+    model.SetFilePath(path);
+    if (provisioned && !model.Load())
+        KeepUnreadableCopy(path);
+    model.Normalize();
+}
+
+bool Manager::SaveFileExtSetting()
+{
+    CreateSettingsFolders();
+    return m_fileExtSetting->Save();
+}
+
+void Manager::SetFileExtSetting(std::shared_ptr<::FileExtSetting> model)
+{
+    if (model)
+        m_fileExtSetting = std::move(model);
+}
+
+// Temporary: the script-list, script-variable and shortcut-key stores are
+// held as plain DOM documents until their own models take them over; they
+// are written back unchanged.
 void Manager::LoadScriptVariables() { LoadStore(Store("scriptData")); }
 void Manager::ResetScriptEngine()
 {
@@ -506,12 +547,8 @@ bool Manager::LoadKeyboardSettings()
     LoadStore(Store("keyboard"));
     return true;
 }
-bool Manager::SavePalette() { return SaveStore(Store("palette")); }
-bool Manager::SaveTools() { return SaveStore(Store("tools")); }
-bool Manager::SaveBookmarks() { return SaveStore(Store("bookmark")); }
 bool Manager::SaveScriptList() { return SaveStore(Store("script")); }
 bool Manager::SaveKeyboardSettings() { return SaveStore(Store("keyboard")); }
-bool Manager::SaveFileExtSetting() { return SaveStore(Store("file")); }
 bool Manager::SaveScriptVariables() { return SaveStore(Store("scriptData")); }
 
 void Manager::LoadEntityCatalog()

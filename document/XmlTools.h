@@ -284,6 +284,26 @@ public:
                        bool writeDefault);
     void RemoveAllChildren(DomNode node);
 
+    // --- palette node descriptions (document/XmlToolsPalette.cpp) ---------------
+    // A palette item stores nodes that would lose their namespace context as
+    // `node` elements recording type, prefix, local name, value and namespace
+    // URI, so they are rebuilt with the same names wherever they are inserted.
+    // Descriptions and rebuilt nodes are free nodes of the scratch document.
+    DomElement DescribePaletteNode(const DomNode& node);
+    // True for a prefixed node, an element with a prefixed attribute or such a
+    // node anywhere below, a processing instruction whose target begins with
+    // "xml" in any case, a document and a document fragment.
+    static bool NeedsPaletteNodeFormat(const DomNode& node);
+    // Null when the description cannot be built (no type, a type the DOM
+    // cannot create, a name it refuses).
+    DomNode RebuildPaletteNode(const DomElement& description);
+    // A fragment of the rebuilt nodes of every description in the item.
+    DomNode RebuildPaletteFragment(const DomElement& item);
+    // Drops from each top-level element of the nodes to insert the declaration
+    // of its own prefix when the insertion parent's scope already binds that
+    // prefix to the same URI.
+    void RemoveRedundantXmlns(const DomNode& nodes, const DomNode& parent);
+
     // --- structure rules, node parts, copy and move targets (XmlToolsStructure.cpp)
     // Whether the node, or every child of a document or fragment, may stand
     // under the parent: the insertion table, and no second element under a

@@ -4,6 +4,7 @@
 #include "core/MainWindowServices.h"
 #include "core/Manager.h"
 #include "core/TempFolder.h"
+#include "RecordingStoreLoaders.h"
 #include "TestMain.h"
 
 #include <gtest/gtest.h>
@@ -95,12 +96,19 @@ protected:
     }
     void TearDown() override { GlobalModule::Shutdown(); }
 
-    // A controller with its folders computed, as the start-up leaves it.
+    // A controller with its folders computed, as the start-up leaves it,
+    // with stand-in store loaders.
     Manager& NewManager()
     {
         GlobalModule::gManager = std::make_unique<Manager>(programFolder);
-        GlobalModule::gManager->InitFolders();
-        return *GlobalModule::gManager;
+        Manager& m = *GlobalModule::gManager;
+        m.SetStoreLoaders(std::make_unique<RecordingStoreLoaders>(m));
+        m.InitFolders();
+        return m;
+    }
+    RecordingStoreLoaders& Loaders() const
+    {
+        return static_cast<RecordingStoreLoaders&>(*GlobalModule::gManager->StoreLoaders());
     }
     QString SettingsPath(const char* name) const
     {

@@ -89,15 +89,16 @@ TEST_F(CoreTest, FixedTables)
     EXPECT_EQ(m.WindowTypes()[1].LongName, QStringLiteral("Xml Document"));
     EXPECT_EQ(m.WindowTypes()[1].FormTypeName, QStringLiteral("frmView"));
 
+    // The kind ignores letter case; a method of no kind is 10.
     const struct
     {
         const char* name;
         int kind;
-    } kinds[] = {{"remove", 0},        {"copy", 1}, {"addElement", 5}, {"setAttribute", 4}, {"addText", 6},
-                 {"substitute", 2},    {"replaceRegExp", 3}, {"case", 7}, {"textFilter", 8}, {"break", 9},
-                 {"Break", -1},        {"", -1},   {"unknown", -1}};
+    } kinds[] = {{"remove", 0},     {"copy", 1},          {"addElement", 5}, {"setAttribute", 4}, {"addText", 6},
+                 {"substitute", 2}, {"replaceRegExp", 3}, {"case", 7},       {"textFilter", 8},   {"break", 9},
+                 {"Break", 9},      {"REMOVE", 0},        {"", 10},          {"unknown", 10},     {"break ", 10}};
     for (const auto& k : kinds)
-        EXPECT_EQ(m.OperationKind(QString::fromLatin1(k.name)), k.kind) << k.name;
+        EXPECT_EQ(m.GetOperationKind(QString::fromLatin1(k.name)), k.kind) << k.name;
 
     m.FillOperationDisplayNames();
     const QList<QPair<QString, QString>> expected = {
@@ -106,6 +107,9 @@ TEST_F(CoreTest, FixedTables)
         {"replaceRegExp", "Replace by Regular Expression"}, {"case", "Case"}, {"textFilter", "Text Filter"},
         {"break", "Break and Continue Next"}};
     EXPECT_EQ(m.OperationDisplayNames(), expected);
+    // The display name needs the exact method name.
+    EXPECT_EQ(m.GetOperationDisplayName(QStringLiteral("replaceRegExp")), QStringLiteral("Replace by Regular Expression"));
+    EXPECT_EQ(m.GetOperationDisplayName(QStringLiteral("Remove")), QString());
 }
 
 } // namespace

@@ -27,8 +27,16 @@ TEST_F(ShutdownTest, WritesEverySettingsFile)
     for (const char* f : files)
         EXPECT_TRUE(QFileInfo(SettingsPath(f)).isFile()) << f;
     // Stores are written back with their content.
-    EXPECT_TRUE(ReadFile(SettingsPath("tools.xml")).contains("<searches/>"));
+    EXPECT_TRUE(FromUtf16File(ReadFile(SettingsPath("tools.xml"))).contains(QStringLiteral("<searches/>")));
     EXPECT_TRUE(ReadFile(SettingsPath("script.xml")).contains("uri://quorixxmleditor/script/1.0"));
+}
+
+TEST_F(ShutdownTest, TheToolsLayerLoadsAndSavesItsStoresInTurn)
+{
+    Manager& m = Started();
+    m.SaveAllSettings();
+    EXPECT_EQ(Loaders().calls, (QStringList{"load palette", "load tools", "load bookmark", "save palette",
+                                            "save tools", "save bookmark"}));
 }
 
 TEST_F(ShutdownTest, AFileThatCannotBeWrittenDoesNotStopTheOthers)

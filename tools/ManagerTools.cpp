@@ -1,0 +1,222 @@
+#include "tools/ManagerTools.h"
+
+#include "core/GlobalModule.h"
+#include "core/Manager.h"
+#include "document/Document.h"
+#include "document/DocumentGlobals.h"
+#include "document/Documents.h"
+#include "document/ManagerEdits.h"
+#include "document/XmlTools.h"
+
+using namespace qrx::xml;
+
+ManagerTools::ManagerTools(Manager& manager)
+    : m_manager(manager)
+{
+}
+
+ManagerTools& ManagerTools::Shared()
+{
+    if (!GlobalModule::gManager)
+        GlobalModule::gManager = std::make_unique<Manager>();
+    Manager& m = *GlobalModule::gManager;
+    auto* tools = dynamic_cast<ManagerTools*>(m.StoreLoaders());
+    if (!tools) {
+        auto made = std::make_unique<ManagerTools>(m);
+        tools = made.get();
+        m.SetStoreLoaders(std::move(made));
+    }
+    return *tools;
+}
+
+XmlTools& ManagerTools::Tools() const { return DocumentGlobals::Tools(); }
+
+// ---- helpers shared by the stores
+
+ManagerTools::DomElement ManagerTools::StoreRoot(DomDocument document, const QString& name) const
+{
+    DomElement root = document.documentElement();
+    if (!root.isNull())
+        return root;
+    try {
+        root = document.createElement(name);
+        document.appendChild(root);
+    } catch (const DomError&) {
+        return {};
+    }
+    return root;
+}
+
+void ManagerTools::PutUtf16Declaration(DomDocument document) const
+{
+    DomNode created, old;
+    bool hadOld = false;
+    Tools().SetXmlDeclaration(QStringLiteral("1.0"), QStringLiteral("UTF-16"), QString(), document, created, hadOld,
+                              old);
+}
+
+ManagerTools::DomElement ManagerTools::ChildElement(const DomNode& parent, const QString& name, bool create) const
+{
+    if (parent.isNull())
+        return {};
+    for (DomNode c = parent.firstChild(); !c.isNull(); c = c.nextSibling()) {
+        if (c.nodeType() == DomNodeType::Element && c.nodeName() == name)
+            return c.toElement();
+    }
+    if (!create)
+        return {};
+    try {
+        DomElement e = parent.ownerDocument().createElement(name);
+        DomNode p = parent;
+        p.appendChild(e);
+        return e;
+    } catch (const DomError&) {
+        return {};
+    }
+}
+
+ManagerTools::DomElement ManagerTools::FindChildById(const DomNode& parent, const QString& tag, const QString& id)
+{
+    if (parent.isNull() || id.isEmpty())
+        return {};
+    const QString idName = QStringLiteral("id");
+    for (DomNode c = parent.firstChild(); !c.isNull(); c = c.nextSibling()) {
+        if (c.nodeType() != DomNodeType::Element || c.nodeName() != tag)
+            continue;
+        bool found = false;
+        const DomElement e = c.toElement();
+        if (e.getAttribute(idName, &found) == id && found)
+            return e;
+    }
+    return {};
+}
+
+ManagerTools::DomNode ManagerTools::ChildNodeAt(const DomNode& parent, int index)
+{
+    if (parent.isNull() || index < 0)
+        return {};
+    DomNode c = parent.firstChild();
+    for (int i = 0; i < index && !c.isNull(); ++i)
+        c = c.nextSibling();
+    return c;
+}
+
+// ---- bookmark.xml
+
+void ManagerTools::LoadBookmarks()
+{
+    DomDocument store = m_manager.BookmarkStore();
+    m_manager.LoadStoreFile(QStringLiteral("\\bookmark.xml"), store);
+    NormalizeBookmarks(true);
+}
+
+bool ManagerTools::SaveBookmarks()
+{
+    NormalizeBookmarks(false);
+    return m_manager.SaveStoreFile(QStringLiteral("\\bookmark.xml"), m_manager.BookmarkStore());
+}
+
+void ManagerTools::NormalizeBookmarks(bool renumber)
+{
+    const DomDocument store = m_manager.BookmarkStore();
+    const DomElement root = StoreRoot(store, QStringLiteral("bookmarks"));
+    if (root.isNull())
+        return;
+    PutUtf16Declaration(store);
+    XmlTools& tools = Tools();
+    const QString idName = QStringLiteral("id");
+    for (DomNode c = root.firstChild(); !c.isNull(); c = c.nextSibling()) {
+        if (c.nodeType() != DomNodeType::Element || c.nodeName() != QLatin1String("bookmark"))
+            continue;
+        DomElement b = c.toElement();
+        tools.GetAttrString(b, QStringLiteral("keywords"), QString(), true);
+        tools.GetAttrString(b, QStringLiteral("document"), QString(), true);
+        tools.GetAttrString(b, QStringLiteral("xpath"), QString(), true);
+        if (renumber)
+            tools.SetAttribute(b, idName, NewBookmarkId());
+        else
+            tools.GetAttrString(b, idName, QString(), true);
+    }
+}
+
+ManagerTools::DomElement ManagerTools::BookmarksRoot()
+{
+    return StoreRoot(m_manager.BookmarkStore(), QStringLiteral("bookmarks"));
+}
+
+ManagerTools::DomElement ManagerTools::GetBookmark(const QString& id)
+{
+    return FindChildById(m_manager.BookmarkStore().documentElement(), QStringLiteral("bookmark"), id);
+}
+
+QString ManagerTools::AddBookmark(const QString& documentPath, const QString& xpath, const QString& keywords)
+{
+    const DomElement root = BookmarksRoot();
+    if (root.isNull())
+        return QString();
+    DomElement b = Tools().CreateElement(QStringLiteral("bookmark"), QString(), false);
+    if (b.isNull() || Tools().AppendChild(root, b).isNull())
+        return QString();
+    return SetBookmarkAttributes(b, documentPath, xpath, keywords);
+}
+
+QString ManagerTools::SetBookmarkAttributes(DomElement bookmark, const QString& documentPath, const QString& xpath,
+                                            const QString& keywords)
+{
+    if (bookmark.isNull())
+        return QString();
+    XmlTools& tools = Tools();
+    tools.SetAttribute(bookmark, QStringLiteral("document"), documentPath);
+    tools.SetAttribute(bookmark, QStringLiteral("xpath"), xpath);
+    tools.SetAttribute(bookmark, QStringLiteral("keywords"), keywords);
+    QString id = bookmark.getAttribute(QStringLiteral("id"));
+    if (id.isEmpty()) {
+        id = NewBookmarkId();
+        tools.SetAttribute(bookmark, QStringLiteral("id"), id);
+    }
+    return id;
+}
+
+void ManagerTools::RemoveBookmark(const QString& id)
+{
+    const DomElement b = GetBookmark(id);
+    if (!b.isNull())
+        Tools().RemoveChild(b.parentNode(), b);
+}
+
+bool ManagerTools::JumpToBookmark(const QString& id)
+{
+    const DomElement b = GetBookmark(id);
+    if (b.isNull())
+        return false;
+    XmlTools& tools = Tools();
+    const QString path = tools.GetAttrString(b, QStringLiteral("document"), QString(), true);
+    const QString xpath = tools.GetAttrString(b, QStringLiteral("xpath"), QString(), true);
+    return SelectNodeInFile(path, xpath);
+}
+
+bool ManagerTools::OpenDocumentByPath(const QString& path, std::shared_ptr<Document>& document)
+{
+    Documents& list = DocumentGlobals::DocumentList();
+    if (list.FindByPath(path, document) && document)
+        return true;
+    if (!ManagerEdits::OpenFile || !ManagerEdits::OpenFile(path))
+        return false;
+    return list.FindByPath(path, document) && document;
+}
+
+bool ManagerTools::SelectNodeInFile(const QString& path, const QString& xpath)
+{
+    if (path.isEmpty())
+        return false;
+    std::shared_ptr<Document> document;
+    if (!OpenDocumentByPath(path, document))
+        return false;
+    // Whether a node matched is the main window's to show; the jump itself
+    // succeeded once the document is there.
+    if (ManagerEdits::SelectNodeInDocument)
+        ManagerEdits::SelectNodeInDocument(document, xpath);
+    return true;
+}
+
+QString ManagerTools::NewBookmarkId() { return QStringLiteral("b") + QString::number(++m_bookmarkCounter); }

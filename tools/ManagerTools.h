@@ -1,0 +1,163 @@
+#pragma once
+
+#include "core/StoreLoaders.h"
+#include "platform/xml/DomDocument.h"
+
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class Document;
+class Manager;
+class XmlTools;
+
+// The controller's stores of palette items (palette.xml), searches and
+// procedures (tools.xml) and bookmarks (bookmark.xml): their formats, their
+// normalisation at load and save, and the operations the task pane, the
+// search engine and automation call. The documents themselves belong to the
+// controller; this companion sits in the tools layer because it needs the
+// document model, and the controller owns it as its store loaders.
+//
+// Ids of palette items ("f"), queries ("s"), query folders ("l") and bookmarks
+// ("b") are renumbered at every load and are valid for one run; procedure ids
+// ("p") are kept from run to run because queries link to them. Lookups by id
+// compare attribute values directly. No operation throws; an id that nothing
+// has gives no element, and the operations that need one do nothing.
+class ManagerTools : public StoreLoaders
+{
+public:
+    using DomNode = qrx::xml::DomNode;
+    using DomElement = qrx::xml::DomElement;
+    using DomDocument = qrx::xml::DomDocument;
+
+    explicit ManagerTools(Manager& manager);
+
+    // The companion of the shared controller (the controller and the
+    // companion are made when missing, so the model also works headless).
+    static ManagerTools& Shared();
+
+    Manager& Controller() const { return m_manager; }
+
+    // ---- palette.xml
+    void LoadPalette() override;
+    bool SavePalette() override;
+    void NormalizePalette(bool renumber);
+    void NormalizePaletteNodes(const DomElement& element);
+    DomElement PaletteRoot() const;
+    DomElement GetPaletteItem(const QString& id) const;
+    DomElement GetPaletteItemByName(const QString& name) const;
+    // The item named "Palette" that every copy overwrites; made when missing.
+    DomElement GetScratchPaletteItem();
+    // Each stores into the scratch item and returns its id ("" when the
+    // store has no root to put it under).
+    QString CopyNodeToPalette(const DomNode& node);
+    QString CopyAttributesToPalette(const DomNode& elementOrAttribute);
+    QString CopyChildrenToPalette(const DomNode& node);
+    // Fills the item from the node as the given node type (9 is stored as
+    // 11): descriptions where names would lose their namespaces, otherwise a
+    // plain copy. Returns the item's id.
+    QString StorePaletteContent(DomElement item, const DomNode& node, int type, const QString& name,
+                                const QString& keywords);
+    QString DuplicatePaletteItem(const QString& id, const QString& name, const QString& keywords);
+    void RemovePaletteItem(const QString& id);
+    // Writes the items of the given ids (in that order; unknown ids skipped)
+    // to a new palette file. False, with the controller's status failed and
+    // UI text 706, when the file cannot be written.
+    bool ExportPalette(const QStringList& itemIds, const QString& path);
+    // Appends every item of a palette file with new ids; false when the file
+    // does not load.
+    bool ImportPalette(const QString& path);
+    QString NewPaletteItemId();
+
+    // ---- tools.xml: searches
+    void LoadTools() override;
+    bool SaveTools() override;
+    void NormalizeTools(bool renumber);
+    DomElement SearchesElement();
+    DomElement GetSearch(const QString& id);
+    // `location`, `searchNode` or `onResult` of the query, made when missing.
+    DomElement GetSearchChild(const QString& id, const QString& childName);
+    void SetSearchChildAttribute(const QString& id, const QString& childName, const QString& attribute,
+                                 const QString& value);
+    QString AddSearch(const QString& name, const QString& keywords);
+    QString NormalizeSearch(DomElement search);
+    QString DuplicateSearch(const QString& id, const QString& newName);
+    void RemoveSearch(const QString& id);
+    // False when the query lists the path already (compared exactly) or
+    // does not exist.
+    bool AddSearchFolder(const QString& id, const QString& path, QString& folderId);
+    void RemoveSearchFolder(const QString& id, const QString& folderId);
+    QString NewSearchId();
+    QString NewFolderId();
+
+    // ---- tools.xml: procedures
+    DomElement ProceduresElement();
+    DomElement GetProcedure(const QString& id);
+    DomElement GetOperationsElement(const QString& id);
+    // Positions count every child node of `operations`.
+    DomNode GetOperation(const QString& id, int index);
+    void SetOperationAttribute(const QString& id, int index, const QString& attribute, const QString& value);
+    QString AddProcedure(const QString& name, const QString& keywords);
+    QString NormalizeProcedure(DomElement procedure);
+    QString DuplicateProcedure(const QString& id, const QString& newName);
+    void RemoveProcedure(const QString& id);
+    // Before the operation at the index; at the end for a negative index or
+    // one past the end.
+    void InsertOperation(const QString& id, int index, const QString& method);
+    void RemoveOperation(const QString& id, int index);
+    // Takes the operation at `from` out and puts it before the one now at
+    // `to`, or at the end for a negative `to` or one past the end.
+    void MoveOperation(const QString& id, int from, int to);
+    // The next "p" id that no procedure has.
+    QString NewProcedureId();
+    int GetOperationKind(const QString& method) const;
+    QString GetOperationDisplayName(const QString& method) const;
+    const QList<QPair<QString, QString>>& OperationDisplayNames() const;
+    // The step list of the procedure that runs now (an `operations`
+    // element); null between runs.
+    void SetCurrentProcedure(const QString& id);
+    void ClearCurrentProcedure() { m_currentProcedure = DomElement(); }
+    DomElement CurrentProcedure() const { return m_currentProcedure; }
+    void MarkModifiedAndRefresh(Document& document);
+
+    // ---- bookmark.xml
+    void LoadBookmarks() override;
+    bool SaveBookmarks() override;
+    void NormalizeBookmarks(bool renumber);
+    DomElement BookmarksRoot();
+    DomElement GetBookmark(const QString& id);
+    QString AddBookmark(const QString& documentPath, const QString& xpath, const QString& keywords);
+    QString SetBookmarkAttributes(DomElement bookmark, const QString& documentPath, const QString& xpath,
+                                  const QString& keywords);
+    void RemoveBookmark(const QString& id);
+    // Opens or activates the document and asks the main window to select the
+    // node; true when the document could be opened or activated.
+    bool JumpToBookmark(const QString& id);
+    bool OpenDocumentByPath(const QString& path, std::shared_ptr<Document>& document);
+    bool SelectNodeInFile(const QString& path, const QString& xpath);
+    QString NewBookmarkId();
+
+private:
+    XmlTools& Tools() const;
+    DomElement StoreRoot(DomDocument document, const QString& name) const;
+    void PutUtf16Declaration(DomDocument document) const;
+    DomElement ChildElement(const DomNode& parent, const QString& name, bool create) const;
+    static DomElement FindChildById(const DomNode& parent, const QString& tag, const QString& id);
+    static DomNode ChildNodeAt(const DomNode& parent, int index);
+    void NormalizeOperations(const DomElement& operations);
+    bool ProcedureIdTaken(const QString& id);
+
+    Manager& m_manager;
+    qint64 m_paletteCounter = 0;
+    qint64 m_searchCounter = 0;
+    qint64 m_folderCounter = 0;
+    qint64 m_procedureCounter = 0;
+    qint64 m_bookmarkCounter = 0;
+    DomElement m_currentProcedure;
+    // The procedure ids of the store while a normalisation runs, so that new
+    // ids are found without walking the procedures for each one.
+    QSet<QString>* m_knownProcedureIds = nullptr;
+};

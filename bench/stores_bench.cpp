@@ -4,12 +4,14 @@
 // bookmarks), with the cost per entry, so that linear growth shows as a flat
 // per-entry column. Figures only; nothing is asserted.
 #include "core/Manager.h"
+#include "core/SettingsXml.h"
 #include "tools/ManagerTools.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -119,8 +121,8 @@ int main(int argc, char** argv)
          [](ManagerTools& t) { t.NormalizeBookmarks(false); }, [](ManagerTools& t) { t.SaveBookmarks(); }},
     };
 
-    std::printf("%-22s %7s %10s %10s %10s %10s   %s\n", "store", "entries", "load ms", "normal ms", "save ms",
-                "total ms", "total us/entry");
+    std::printf("%-22s %7s %8s %10s %10s %10s %10s   %-14s %s\n", "store", "entries", "KB", "load ms", "normal ms",
+                "save ms", "total ms", "total us/entry", "(DOM alone: parse ms, write ms)");
     for (const Store& s : list) {
         for (const int n : {s.fullSize / 4, s.fullSize / 2, s.fullSize}) {
             const QString path = QDir(manager.SettingsFolder()).filePath(QLatin1String(s.file));
@@ -129,6 +131,10 @@ int main(int argc, char** argv)
             qint64 best[3] = {INT64_MAX, INT64_MAX, INT64_MAX};
             for (int run = 0; run < 3; ++run) {
                 Write(path, s.make(n));
+                // Start-up loads into an empty store; dropping the last
+                // run's tree is no part of it.
+                for (qrx::xml::DomDocument d : {manager.PaletteStore(), manager.ToolsStore(), manager.BookmarkStore()})
+                    SettingsXml::RemoveAllChildren(d);
                 QElapsedTimer t;
                 t.start();
                 s.load(stores);
@@ -141,8 +147,25 @@ int main(int argc, char** argv)
                 best[2] = std::min(best[2], t.nsecsElapsed());
             }
             const qint64 total = best[0] + best[1] + best[2];
-            std::printf("%-22s %7d %10.1f %10.1f %10.1f %10.1f   %.2f\n", s.name, n, Ms(best[0]), Ms(best[1]),
-                        Ms(best[2]), Ms(total), double(total) / 1000.0 / n);
+            // The share of the DOM layer itself: parsing the same file and
+            // writing the saved one, with no store work around them.
+            const QString saved = QDir(manager.SettingsFolder()).filePath(QLatin1String(s.file));
+            qint64 parse = INT64_MAX, write = INT64_MAX;
+            for (int run = 0; run < 3; ++run) {
+                Write(path, s.make(n));
+                qrx::xml::DomDocument d = qrx::xml::DomDocument::create();
+                QElapsedTimer t;
+                t.start();
+                d.load(path);
+                parse = std::min(parse, t.nsecsElapsed());
+                d.load(saved);
+                t.restart();
+                d.save(path);
+                write = std::min(write, t.nsecsElapsed());
+            }
+            std::printf("%-22s %7d %8lld %10.1f %10.1f %10.1f %10.1f   %-14.2f %.1f, %.1f\n", s.name, n,
+                        QFileInfo(saved).size() / 1024, Ms(best[0]), Ms(best[1]), Ms(best[2]), Ms(total),
+                        double(total) / 1000.0 / n, Ms(parse), Ms(write));
         }
     }
     std::printf("target: load, normalise and save each at most 200 ms at the full size\n");

@@ -60,19 +60,39 @@ ManagerTools::DomElement ManagerTools::ChildElement(const DomNode& parent, const
     if (parent.isNull())
         return {};
     for (DomNode c = parent.firstChild(); !c.isNull(); c = c.nextSibling()) {
-        if (c.nodeType() == DomNodeType::Element && c.nodeName() == name)
+        if (IsElementNamed(c, name))
             return c.toElement();
     }
-    if (!create)
+    return create ? AppendNewElement(parent, name) : DomElement();
+}
+
+ManagerTools::DomElement ManagerTools::AppendNewElement(const DomNode& parent, const QString& name) const
+{
+    XmlTools& tools = Tools();
+    const DomElement element = tools.CreateElement(name, QString(), false);
+    if (parent.isNull() || element.isNull() || tools.AppendChild(parent, element).isNull())
         return {};
+    return element;
+}
+
+ManagerTools::DomElement ManagerTools::AppendCopy(const DomElement& source, const DomNode& parent) const
+{
+    XmlTools& tools = Tools();
+    DomElement copy;
     try {
-        DomElement e = parent.ownerDocument().createElement(name);
-        DomNode p = parent;
-        p.appendChild(e);
-        return e;
-    } catch (const DomError&) {
+        copy = source.cloneNode(true).toElement();
+    } catch (const DomError& e) {
+        tools.RecordDomError(e);
         return {};
     }
+    if (parent.isNull() || tools.AppendChild(parent, copy).isNull())
+        return {};
+    return copy;
+}
+
+bool ManagerTools::IsElementNamed(const DomNode& node, const QString& name)
+{
+    return node.nodeType() == DomNodeType::Element && node.nodeName() == name;
 }
 
 ManagerTools::DomElement ManagerTools::FindChildById(const DomNode& parent, const QString& tag, const QString& id)
@@ -81,7 +101,7 @@ ManagerTools::DomElement ManagerTools::FindChildById(const DomNode& parent, cons
         return {};
     const QString idName = QStringLiteral("id");
     for (DomNode c = parent.firstChild(); !c.isNull(); c = c.nextSibling()) {
-        if (c.nodeType() != DomNodeType::Element || c.nodeName() != tag)
+        if (!IsElementNamed(c, tag))
             continue;
         bool found = false;
         const DomElement e = c.toElement();
@@ -126,7 +146,7 @@ void ManagerTools::NormalizeBookmarks(bool renumber)
     XmlTools& tools = Tools();
     const QString idName = QStringLiteral("id");
     for (DomNode c = root.firstChild(); !c.isNull(); c = c.nextSibling()) {
-        if (c.nodeType() != DomNodeType::Element || c.nodeName() != QLatin1String("bookmark"))
+        if (!IsElementNamed(c, QStringLiteral("bookmark")))
             continue;
         DomElement b = c.toElement();
         tools.GetAttrString(b, QStringLiteral("keywords"), QString(), true);
@@ -151,12 +171,7 @@ ManagerTools::DomElement ManagerTools::GetBookmark(const QString& id)
 
 QString ManagerTools::AddBookmark(const QString& documentPath, const QString& xpath, const QString& keywords)
 {
-    const DomElement root = BookmarksRoot();
-    if (root.isNull())
-        return QString();
-    DomElement b = Tools().CreateElement(QStringLiteral("bookmark"), QString(), false);
-    if (b.isNull() || Tools().AppendChild(root, b).isNull())
-        return QString();
+    const DomElement b = AppendNewElement(BookmarksRoot(), QStringLiteral("bookmark"));
     return SetBookmarkAttributes(b, documentPath, xpath, keywords);
 }
 

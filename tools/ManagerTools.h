@@ -145,6 +145,11 @@ private:
     DomElement StoreRoot(DomDocument document, const QString& name) const;
     void PutUtf16Declaration(DomDocument document) const;
     DomElement ChildElement(const DomNode& parent, const QString& name, bool create) const;
+    // A new element of that name appended to the parent; null when refused.
+    DomElement AppendNewElement(const DomNode& parent, const QString& name) const;
+    // A deep copy of the element appended to the parent; null when refused.
+    DomElement AppendCopy(const DomElement& source, const DomNode& parent) const;
+    static bool IsElementNamed(const DomNode& node, const QString& name);
     static DomElement FindChildById(const DomNode& parent, const QString& tag, const QString& id);
     static DomNode ChildNodeAt(const DomNode& parent, int index);
     void NormalizeOperations(const DomElement& operations);

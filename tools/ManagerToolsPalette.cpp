@@ -17,11 +17,6 @@ const QString kKeywords = QStringLiteral("keywords");
 const QString kType = QStringLiteral("type");
 const QString kFormat = QStringLiteral("format");
 
-bool IsElementNamed(const DomNode& n, const QString& name)
-{
-    return n.nodeType() == DomNodeType::Element && n.nodeName() == name;
-}
-
 } // namespace
 
 void ManagerTools::LoadPalette()
@@ -155,8 +150,8 @@ ManagerTools::DomElement ManagerTools::GetScratchPaletteItem()
         n = next;
     }
     if (item.isNull()) {
-        item = tools.CreateElement(kFragment, QString(), false);
-        if (item.isNull() || tools.AppendChild(root, item).isNull())
+        item = AppendNewElement(root, kFragment);
+        if (item.isNull())
             return {};
         tools.SetAttribute(item, kName, scratchName);
         tools.SetAttribute(item, kKeywords, scratchName);
@@ -270,16 +265,10 @@ QString ManagerTools::DuplicatePaletteItem(const QString& id, const QString& nam
     const DomElement item = GetPaletteItem(id);
     if (item.isNull())
         return QString();
+    DomElement copy = AppendCopy(item, item.parentNode());
+    if (copy.isNull())
+        return QString();
     XmlTools& tools = Tools();
-    DomElement copy;
-    try {
-        copy = item.cloneNode(true).toElement();
-    } catch (const DomError& e) {
-        tools.RecordDomError(e);
-        return QString();
-    }
-    if (tools.AppendChild(item.parentNode(), copy).isNull())
-        return QString();
     tools.SetAttribute(copy, kName, name);
     tools.SetAttribute(copy, kKeywords, keywords);
     const QString newId = NewPaletteItemId();
@@ -306,13 +295,8 @@ bool ManagerTools::ExportPalette(const QStringList& itemIds, const QString& path
     tools.AppendChild(scratch, root);
     for (const QString& id : itemIds) {
         const DomElement item = GetPaletteItem(id);
-        if (item.isNull())
-            continue;
-        try {
-            tools.AppendChild(root, item.cloneNode(true));
-        } catch (const DomError& e) {
-            tools.RecordDomError(e);
-        }
+        if (!item.isNull())
+            AppendCopy(item, root);
     }
     const bool saved = tools.SaveDocument(scratch, path);
     XmlTools::ClearDocument(scratch);
@@ -337,16 +321,9 @@ bool ManagerTools::ImportPalette(const QString& path)
         for (DomNode c = source.firstChild(); !c.isNull(); c = c.nextSibling()) {
             if (!IsElementNamed(c, kFragment))
                 continue;
-            DomElement copy;
-            try {
-                copy = c.cloneNode(true).toElement();
-            } catch (const DomError& e) {
-                tools.RecordDomError(e);
-                continue;
-            }
-            if (tools.AppendChild(root, copy).isNull())
-                continue;
-            tools.SetAttribute(copy, kId, NewPaletteItemId());
+            DomElement copy = AppendCopy(c.toElement(), root);
+            if (!copy.isNull())
+                tools.SetAttribute(copy, kId, NewPaletteItemId());
         }
     }
     XmlTools::ClearDocument(scratch);

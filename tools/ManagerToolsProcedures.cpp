@@ -18,11 +18,6 @@ const QString kId = QStringLiteral("id");
 const QString kName = QStringLiteral("name");
 const QString kKeywords = QStringLiteral("keywords");
 
-bool IsElementNamed(const DomNode& n, const QString& name)
-{
-    return n.nodeType() == DomNodeType::Element && n.nodeName() == name;
-}
-
 struct Parameter
 {
     const char* name;
@@ -99,11 +94,10 @@ void ManagerTools::SetOperationAttribute(const QString& id, int index, const QSt
 
 QString ManagerTools::AddProcedure(const QString& name, const QString& keywords)
 {
-    const DomElement procedures = ProceduresElement();
-    XmlTools& tools = Tools();
-    DomElement procedure = tools.CreateElement(kProcedure, QString(), false);
-    if (procedures.isNull() || procedure.isNull() || tools.AppendChild(procedures, procedure).isNull())
+    DomElement procedure = AppendNewElement(ProceduresElement(), kProcedure);
+    if (procedure.isNull())
         return QString();
+    XmlTools& tools = Tools();
     tools.SetAttribute(procedure, kName, name);
     tools.SetAttribute(procedure, kKeywords, keywords);
     return NormalizeProcedure(procedure);
@@ -148,16 +142,10 @@ QString ManagerTools::DuplicateProcedure(const QString& id, const QString& newNa
     const DomElement procedure = GetProcedure(id);
     if (procedure.isNull())
         return QString();
+    DomElement copy = AppendCopy(procedure, procedure.parentNode());
+    if (copy.isNull())
+        return QString();
     XmlTools& tools = Tools();
-    DomElement copy;
-    try {
-        copy = procedure.cloneNode(true).toElement();
-    } catch (const DomError& e) {
-        tools.RecordDomError(e);
-        return QString();
-    }
-    if (tools.AppendChild(procedure.parentNode(), copy).isNull())
-        return QString();
     tools.SetAttribute(copy, kName, newName);
     const QString newId = NewProcedureId();
     tools.SetAttribute(copy, kId, newId);

@@ -19,11 +19,6 @@ const QString kKeywords = QStringLiteral("keywords");
 const QString kType = QStringLiteral("type");
 const QString kIdref = QStringLiteral("idref");
 
-bool IsElementNamed(const DomNode& n, const QString& name)
-{
-    return n.nodeType() == DomNodeType::Element && n.nodeName() == name;
-}
-
 } // namespace
 
 void ManagerTools::LoadTools()
@@ -141,11 +136,10 @@ void ManagerTools::SetSearchChildAttribute(const QString& id, const QString& chi
 
 QString ManagerTools::AddSearch(const QString& name, const QString& keywords)
 {
-    const DomElement searches = SearchesElement();
-    XmlTools& tools = Tools();
-    DomElement search = tools.CreateElement(kSearch, QString(), false);
-    if (searches.isNull() || search.isNull() || tools.AppendChild(searches, search).isNull())
+    DomElement search = AppendNewElement(SearchesElement(), kSearch);
+    if (search.isNull())
         return QString();
+    XmlTools& tools = Tools();
     tools.SetAttribute(search, kName, name);
     tools.SetAttribute(search, kKeywords, keywords);
     return NormalizeSearch(search);
@@ -180,16 +174,10 @@ QString ManagerTools::DuplicateSearch(const QString& id, const QString& newName)
     const DomElement search = GetSearch(id);
     if (search.isNull())
         return QString();
+    DomElement copy = AppendCopy(search, search.parentNode());
+    if (copy.isNull())
+        return QString();
     XmlTools& tools = Tools();
-    DomElement copy;
-    try {
-        copy = search.cloneNode(true).toElement();
-    } catch (const DomError& e) {
-        tools.RecordDomError(e);
-        return QString();
-    }
-    if (tools.AppendChild(search.parentNode(), copy).isNull())
-        return QString();
     tools.SetAttribute(copy, kName, newName);
     const QString newId = NewSearchId();
     tools.SetAttribute(copy, kId, newId);
@@ -216,10 +204,10 @@ bool ManagerTools::AddSearchFolder(const QString& id, const QString& path, QStri
         if (c.toElement().getAttribute(pathName, &found) == path && found)
             return false;
     }
-    XmlTools& tools = Tools();
-    DomElement folder = tools.CreateElement(kFolder, QString(), false);
-    if (folder.isNull() || tools.AppendChild(location, folder).isNull())
+    DomElement folder = AppendNewElement(location, kFolder);
+    if (folder.isNull())
         return false;
+    XmlTools& tools = Tools();
     tools.SetAttribute(folder, pathName, path);
     folderId = NewFolderId();
     tools.SetAttribute(folder, kId, folderId);

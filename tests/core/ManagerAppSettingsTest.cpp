@@ -186,7 +186,8 @@ TEST_F(AppSettingsTest, OtherBrokenStoresAreKeptToo)
     ASSERT_TRUE(m.PrepareSettings());
     ASSERT_TRUE(m.LoadAllSettings());
     EXPECT_EQ(ReadFile(SettingsPath("tools.xml.bad")), QByteArray("<tools><searches>"));
-    EXPECT_EQ(m.ToolsStore().documentElement().nodeName(), QStringLiteral("tools"));
+    // Left empty for its loader to normalise.
+    EXPECT_TRUE(m.ToolsStore().documentElement().isNull());
     EXPECT_FALSE(QFileInfo::exists(SettingsPath("palette.xml.bad")));
 }
 

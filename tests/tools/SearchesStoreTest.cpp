@@ -31,8 +31,8 @@ TEST_F(SearchesStoreTest, LoadRenumbersQueriesAndFoldersInDocumentOrder)
     ManagerTools& t = Loaded(QStringLiteral("<tools><searches>") + searches + QStringLiteral("</searches></tools>"));
     EXPECT_EQ(Ids(t.SearchesElement(), QStringLiteral("search")), (QStringList{"s1", "s2", "s3"}));
     QStringList folders;
-    for (const QString& id : {"s1", "s2", "s3"})
-        folders += Ids(t.GetSearchChild(id, QStringLiteral("location")), QStringLiteral("folder"));
+    for (const char* id : {"s1", "s2", "s3"})
+        folders += Ids(t.GetSearchChild(QString::fromLatin1(id), QStringLiteral("location")), QStringLiteral("folder"));
     EXPECT_EQ(folders, (QStringList{"l1", "l2", "l3", "l4", "l5", "l6"}));
     // Defaults written at load.
     EXPECT_EQ(t.GetSearchChild(QStringLiteral("s1"), QStringLiteral("location")).getAttribute(QStringLiteral("type")),

@@ -107,7 +107,11 @@ constexpr Entry kEnglish[] = {
     {6270, u"No Filtering."},
     {6271, u"Filter out script/font/object/embed/iframe elements and excessive br elements.  Remove all event attributes.  Replace table element with div element if the table element has only one column."},
     {6272, u"Filter out comments, elements related to form, script/object/embed/iframe elements, and most of presentational information.  Remove all event attributes.  Replace table element with div element if the table element has only one column.  Remove elements that has no child nodes except for br and other elements."},
+    {7102, u"About Quorix"},
     {9001, u"About Quorix"},
+    {9010, u"Quorix is made by Talvesk. It edits XML documents as node trees, and every change can be undone."},
+    {9300, u"Open Support WWW Page"},
+    {9310, u"https://talvesk.example/quorix/support/"},
     {10101, u"No node is selected."},
     {10102, u"Please select a node first."},
     {10103, u"Duplicate attribute name or undefined namespace found."},
@@ -334,6 +338,7 @@ constexpr Entry kJapanese[] = {
     {440, u"このソフトウェアを、同時に複数個、起動することはできません。"},
     {442, u"ハードディスクの空き容量が足りません。"},
     {450, u"起動中にエラーが起きました。"},
+    {7102, u"Quorix に関する情報"},
     {9001, u"Quorix に関する情報"},
 };
 
@@ -347,6 +352,7 @@ constexpr Entry kSpanish[] = {
     {440, u"No more than one window of this application can be opened at the same time."},
     {442, u"El disco no tiene espacio libre."},
     {450, u"El error ocurrio."},
+    {7102, u"Sobre Quorix"},
     {9001, u"Sobre Quorix"},
 };
 

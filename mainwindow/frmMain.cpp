@@ -3,98 +3,170 @@
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/ResourceStrings.h"
+#include "core/ShellBrowseForFolder.h"
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
-#include "view/frmView.h"
+#include "mainwindow/frmLengthyProcess.h"
 #include "platform/shell/HelpViewer.h"
+#include "platform/ui/PanelStatusBar.h"
 #include "platform/ui/Twips.h"
+#include "view/frmView.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMessageBox>
-#include <QStatusBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QSessionManager>
 #include <QTimer>
 
 using qrx::xml::DomElement;
 
+namespace {
+
+// Defaults and limits of the frame, in twips.
+constexpr int kDefaultLeft = 200;
+constexpr int kDefaultTop = 200;
+constexpr int kDefaultWidth = 9000;
+constexpr int kDefaultHeight = 6000;
+constexpr int kDefaultTaskPaneWidth = 4000;
+constexpr int kMinimumWidth = 7300;
+constexpr int kMinimumHeight = 5400;
+
+// Bits of "WindowVisible" and "WindowState".
+constexpr int kStatusBarBit = 2;
+constexpr int kToolbarBit = 4;
+constexpr int kTaskPaneBit = 8;
+constexpr int kMaximizedBit = 2;
+
+Manager* Controller() { return GlobalModule::gManager.get(); }
+
+QString UiText(int number)
+{
+    Manager* m = Controller();
+    return m ? m->GetUiText(number) : ResourceStrings::LoadResText(number);
+}
+
+} // namespace
+
 frmMain::frmMain(QWidget* parent)
     : QMainWindow(parent)
-    , m_mdi(new QMdiArea(this))
+    , m_mdi(new QMdiArea)
+    , m_client(new QWidget(this))
     , m_help(std::make_unique<qrx::shell::HelpViewer>())
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(ResourceStrings::LoadResText(11));
-    setCentralWidget(m_mdi);
-    statusBar();
-    resize(1024, 720);
+    setAcceptDrops(true);
+    m_client->setObjectName(QStringLiteral("frmMainClient"));
+    m_client->installEventFilter(this);
+    setCentralWidget(m_client);
+    m_mdi->setParent(m_client);
+    m_mdi->setObjectName(QStringLiteral("mdiChildren"));
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { RefreshCommandState(w); });
+
+    // Its height is one text line in the application font: the height of
+    // every status bar of the editor.
+    m_cboHidden = new QComboBox(this);
+    m_cboHidden->setObjectName(QStringLiteral("cboHidden"));
+    m_cboHidden->setEnabled(false);
+    m_cboHidden->hide();
+
+    m_status = new PanelStatusBar(2, this);
+    m_status->setObjectName(QStringLiteral("staMainStatusBar"));
+    setStatusBar(m_status);
+    connect(m_status, &PanelStatusBar::Clicked, this, &frmMain::StatusBarClick);
+    connect(m_status, &PanelStatusBar::Dropped, this, &frmMain::StatusBarDrop);
+
+    BuildMenus();
+    BuildToolbar();
+    BuildTaskPane();
+    setMinimumSize(Twips::ToPixels(kMinimumWidth), Twips::ToPixels(kMinimumHeight));
+    resize(Twips::ToPixels(kDefaultWidth), Twips::ToPixels(kDefaultHeight));
+
+    // The session manager asks before the desktop session ends; see
+    // CommitSessionData.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& session) {
+            if (!AnyDocumentUnsaved())
+                return;
+            const bool interaction = session.allowsInteraction();
+            const bool mayEnd = CommitSessionData(interaction);
+            if (interaction)
+                session.release();
+            if (!mayEnd)
+                session.cancel();
+        });
+    }
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // Destroying the frame closes its children, which activates others: no
+    // handler of this half-destroyed window may run for that.
+    m_mdi->disconnect(this);
+    for (QMdiSubWindow* w : m_mdi->subWindowList())
+        w->disconnect(this);
+}
 
 void frmMain::LoadHandler()
 {
-    Manager* m = GlobalModule::gManager.get();
+    m_untitledCounter = 0;
+    m_viewCounter = 0;
+    Manager* m = Controller();
     if (!m)
         return;
     const DomElement form = m->GetSettingsObject(QStringLiteral("FormMain"), true);
     const DomElement pane = m->GetChildSettingsObject(form, QStringLiteral("TaskPane"), true);
-    m_storedGeometry = QRect(m->GetParamLong(form, QStringLiteral("Left"), 200),
-                             m->GetParamLong(form, QStringLiteral("Top"), 200),
-                             m->GetParamLong(form, QStringLiteral("Width"), 9000),
-                             m->GetParamLong(form, QStringLiteral("Height"), 6000));
-    const QRect shown = Twips::ToPixels(m_storedGeometry);
-    // A size of nothing, or beyond any screen, would lose the window.
-    setGeometry(shown.x(), shown.y(), qBound(200, shown.width(), 16384), qBound(150, shown.height(), 16384));
-    if (m->GetParamLong(form, QStringLiteral("WindowState"), 0) & 2)
-        setWindowState(windowState() | Qt::WindowMaximized);
-    const int visible = m->GetParamLong(form, QStringLiteral("WindowVisible"), 14);
-    m_statusBarShown = visible & 2;
-    m_toolbarShown = visible & 4;
-    m_taskPaneShown = visible & 8;
-    statusBar()->setVisible(m_statusBarShown);
-    m->LocalizeForm(this, nullptr, false);
-    m_taskPaneWidth = m->GetParamLong(pane, QStringLiteral("Width"), 4000);
-}
 
-void frmMain::UnloadHandler()
-{
-    if (m_unloaded)
-        return;
-    m_unloaded = true;
-    Manager* m = GlobalModule::gManager.get();
-    if (!m)
-        return;
-    const DomElement form = m->GetSettingsObject(QStringLiteral("FormMain"), true);
-    const bool maximized = isMaximized();
-    if (!maximized && !isMinimized()) {
-        const QRect g = Twips::FromPixels(geometry(), m_storedGeometry);
-        m->SetParamLong(form, QStringLiteral("Left"), g.x());
-        m->SetParamLong(form, QStringLiteral("Top"), g.y());
-        m->SetParamLong(form, QStringLiteral("Width"), g.width());
-        m->SetParamLong(form, QStringLiteral("Height"), g.height());
-    }
-    m->SetParamLong(form, QStringLiteral("WindowState"), maximized ? 2 : 0);
-    m->SetParamLong(form, QStringLiteral("WindowVisible"),
-                    (m_statusBarShown ? 2 : 0) + (m_toolbarShown ? 4 : 0) + (m_taskPaneShown ? 8 : 0));
-    const DomElement pane = m->GetChildSettingsObject(form, QStringLiteral("TaskPane"), true);
-    m->SetParamLong(pane, QStringLiteral("Width"), m_taskPaneWidth);
-    m->SaveOptions();
-    const QStringList failed = m->SaveAllSettings();
-    if (!failed.isEmpty()) {
-        // Settings that could not be written are not lost silently.
-        ShowMessage(QStringLiteral("These settings files could not be written:\r\n") + failed.join(QStringLiteral("\r\n")),
-                    m->GetUiText(400));
-    }
+    const QRect stored(m->GetParamLong(form, QStringLiteral("Left"), kDefaultLeft),
+                       m->GetParamLong(form, QStringLiteral("Top"), kDefaultTop),
+                       m->GetParamLong(form, QStringLiteral("Width"), kDefaultWidth),
+                       m->GetParamLong(form, QStringLiteral("Height"), kDefaultHeight));
+    // The primary screen first: a window that no screen shows goes there.
+    QList<QRect> screens;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary)
+        screens << primary->availableGeometry();
+    for (QScreen* s : QGuiApplication::screens())
+        if (s != primary)
+            screens << s->availableGeometry();
+    QRect r = Twips::ToPixels(stored);
+    // A size of nothing, or beyond any screen, would lose the window.
+    r.setWidth(qBound(minimumWidth(), r.width(), 16384));
+    r.setHeight(qBound(minimumHeight(), r.height(), 16384));
+    setGeometry(PullOntoScreen(r, screens));
+
+    const int state = m->GetParamLong(form, QStringLiteral("WindowState"), 0);
+    const int visible = m->GetParamLong(form, QStringLiteral("WindowVisible"), kStatusBarBit | kToolbarBit | kTaskPaneBit);
+    m_statusBarShown = visible & kStatusBarBit;
+    m_toolbarShown = visible & kToolbarBit;
+    m_taskPaneShown = visible & kTaskPaneBit;
+    if (state & kMaximizedBit)
+        setWindowState(windowState() | Qt::WindowMaximized);
+
+    AssignMenuTextNumbers();
+    InitCharsetTable();
+    m->LocalizeForm(this, nullptr, false);
+    m_folderPicker = std::make_unique<ShellBrowseForFolder>();
+    m_folderPicker->hwnd(this);
+    ApplyVisibility();
+    m_taskPaneWidth = m->GetParamLong(pane, QStringLiteral("Width"), kDefaultTaskPaneWidth);
 }
 
 void frmMain::CompleteStartup()
 {
-    // Temporary: until the task pane's page exists, its loading is reported
-    // as soon as the event loop runs.
+    ApplyMenuState();
+    LayoutFrame();
+    RefreshScriptTree();
+    // The task pane's page reports that it has loaded once its page exists;
+    // until then the event loop's first turn stands for it.
     QTimer::singleShot(0, this, &frmMain::TaskPaneLoaded);
 }
 
@@ -102,11 +174,114 @@ void frmMain::TaskPaneLoaded()
 {
     if (GlobalModule::gUiReady)
         return;
-    if (Manager* m = GlobalModule::gManager.get()) {
+    ShowTaskPaneTab(TaskPaneTabKey(m_tabTaskPane->currentIndex()));
+    if (Manager* m = Controller()) {
         m->OpenQueuedFiles();
         m->ShowFirstRunHelp();
     }
     GlobalModule::gUiReady = true;
+}
+
+int frmMain::SaveWindowSettings()
+{
+    Manager* m = Controller();
+    if (!m)
+        return 0;
+    const DomElement form = m->GetSettingsObject(QStringLiteral("FormMain"), true);
+    const DomElement pane = m->GetChildSettingsObject(form, QStringLiteral("TaskPane"), true);
+    if (isMaximized()) {
+        m->SetParamLong(form, QStringLiteral("WindowState"), kMaximizedBit);
+    } else if (isMinimized()) {
+        m->SetParamLong(form, QStringLiteral("WindowState"), 0);
+    } else {
+        const QRect stored(m->GetParamLong(form, QStringLiteral("Left"), kDefaultLeft),
+                           m->GetParamLong(form, QStringLiteral("Top"), kDefaultTop),
+                           m->GetParamLong(form, QStringLiteral("Width"), kDefaultWidth),
+                           m->GetParamLong(form, QStringLiteral("Height"), kDefaultHeight));
+        const QRect t = Twips::FromPixels(geometry(), stored);
+        m->SetParamLong(form, QStringLiteral("Left"), t.x());
+        m->SetParamLong(form, QStringLiteral("Top"), t.y());
+        m->SetParamLong(form, QStringLiteral("Width"), t.width());
+        m->SetParamLong(form, QStringLiteral("Height"), t.height());
+        m->SetParamLong(form, QStringLiteral("WindowState"), 0);
+    }
+    m->SaveOptions();
+    m->SetParamLong(form, QStringLiteral("WindowVisible"),
+                    (m_statusBarShown ? kStatusBarBit : 0) + (m_toolbarShown ? kToolbarBit : 0)
+                        + (m_taskPaneShown ? kTaskPaneBit : 0));
+    m->SetParamLong(pane, QStringLiteral("Width"), m_taskPaneWidth);
+    const QStringList failed = m->SaveAllSettings();
+    if (!failed.isEmpty()) {
+        // Settings that could not be written are not lost silently.
+        ShowMessage(QStringLiteral("These settings files could not be written:\r\n") + failed.join(QStringLiteral("\r\n")),
+                    m->GetUiText(400));
+    }
+    return 0;
+}
+
+void frmMain::UnloadHandler()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    HidePleaseWait();
+    SaveWindowSettings();
+}
+
+bool frmMain::QueryUnload()
+{
+    if (GlobalModule::gSearchRunning)
+        return false;
+    return CloseAllWindows(true);
+}
+
+bool frmMain::CommitSessionData(bool interactionAllowed)
+{
+    if (!AnyDocumentUnsaved())
+        return true;
+    // Without a chance to ask, ending the session would drop the changes.
+    if (!interactionAllowed)
+        return false;
+    if (!CloseAllWindows(true))
+        return false;
+    // The process may be ended at any moment from here on.
+    SaveWindowSettings();
+    return true;
+}
+
+bool frmMain::AnyDocumentUnsaved() const
+{
+    for (const auto& d : DocumentGlobals::DocumentList())
+        if (!d->Unchanged())
+            return true;
+    return false;
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    if (!m_unloaded && !QueryUnload()) {
+        event->ignore();
+        return;
+    }
+    UnloadHandler();
+    event->accept();
+}
+
+QString frmMain::NextUntitledName()
+{
+    ++m_untitledCounter;
+    return QStringLiteral("Untitled ") + QString::number(m_untitledCounter);
+}
+
+QString frmMain::NextViewId()
+{
+    ++m_viewCounter;
+    return QStringLiteral("v") + QString::number(m_viewCounter);
+}
+
+void frmMain::RefreshTransformPane()
+{
+    // The Transform pane comes with the task pane's page.
 }
 
 bool frmMain::OpenFile(const QString& path)
@@ -115,40 +290,31 @@ bool frmMain::OpenFile(const QString& path)
         return false;
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     if (!QFileInfo(absolute).isFile()) {
-        Manager* m = GlobalModule::gManager.get();
-        ShowMessage(m ? m->GetUiText(702) : ResourceStrings::LoadResText(702),
-                    m ? m->GetUiText(400) : ResourceStrings::LoadResText(400));
+        ShowMessage(UiText(702), UiText(400));
         return false;
     }
     // Minimal open until the file commands come: an open document gets its
     // first view activated; otherwise the file loads into a new document and
     // a new view shows it.
-    Manager* m = GlobalModule::gManager.get();
     Documents& documents = DocumentGlobals::DocumentList();
     std::shared_ptr<Document> document;
     if (documents.FindByPath(absolute, document)) {
-        if (!document->Views().isEmpty()) {
-            if (auto* view = dynamic_cast<frmView*>(document->Views().first())) {
-                if (auto* sub = qobject_cast<QMdiSubWindow*>(view->parentWidget()))
-                    m_mdi->setActiveSubWindow(sub);
-            }
-        }
+        if (!document->Views().isEmpty())
+            FocusView(dynamic_cast<frmView*>(document->Views().first()));
         return true;
     }
     document = std::make_shared<Document>();
     if (!document->OpenFile(absolute)) {
         const qrx::xml::DomParseError& error = document->DomDocument().parseError();
-        auto text = [m](int n) { return m ? m->GetUiText(n) : ResourceStrings::LoadResText(n); };
-        ShowMessage(error.reason + QLatin1Char('\r') + text(800) + absolute + QLatin1Char('\r') + text(801)
-                        + QString::number(error.line) + QLatin1Char('\r') + text(802) + QString::number(error.linepos),
-                    text(810));
+        ShowMessage(error.reason + QLatin1Char('\r') + UiText(800) + absolute + QLatin1Char('\r') + UiText(801)
+                        + QString::number(error.line) + QLatin1Char('\r') + UiText(802) + QString::number(error.linepos),
+                    UiText(810));
         return false;
     }
     document->UpdateTitle(GlobalModule::Options().Long(QStringLiteral("DocumentWindowTitle"), 0));
     documents.Add(document);
     auto* view = new frmView;
-    view->setAttribute(Qt::WA_DeleteOnClose);
-    m_mdi->addSubWindow(view)->show();
+    AddChildWindow(view)->show();
     view->AttachDocument(document);
     return true;
 }
@@ -160,27 +326,5 @@ void frmMain::ShowHelp(const QString& helpFile, int command, int contextId)
 
 void frmMain::ShowMessage(const QString& text, const QString& title)
 {
-    if (m_messageHook) {
-        m_messageHook(text, title);
-        return;
-    }
-    QMessageBox::warning(this, title, text, QMessageBox::Ok);
-}
-
-QString frmMain::NextViewId() { return QStringLiteral("v") + QString::number(++m_viewCounter); }
-
-void frmMain::UpdateUndoRedoState()
-{
-    // Nothing to enable until the window has its Undo and Redo commands.
-}
-
-void frmMain::RefreshTransformPane()
-{
-    // Nothing to refill until the window has its task pane.
-}
-
-void frmMain::closeEvent(QCloseEvent* event)
-{
-    UnloadHandler();
-    event->accept();
+    ShowMessageBox(text, 0, title);
 }

@@ -3,21 +3,42 @@
 #include "core/MainWindowServices.h"
 #include "document/DocumentWindowServices.h"
 
+#include <QHash>
 #include <QMainWindow>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 
+class BrowserWindowServices;
+class PanelStatusBar;
+class QAction;
+class QComboBox;
+class QDialog;
+class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QMimeData;
+class QPushButton;
+class QTabBar;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class ShellBrowseForFolder;
+class frmLengthyProcess;
+class frmView;
 
 namespace qrx::shell {
 class HelpViewer;
 }
 
-// The editor's main window: a multiple-document frame. It restores and saves
-// its own state in the settings object "FormMain" and triggers the writing of
-// every settings file when it unloads. Menus, toolbar, task pane and commands
-// come with their own changes.
+// The editor's main window: a multiple-document frame around the document
+// views and web-browser windows, with menus, a toolbar, a two-panel status bar
+// and the task pane docked at its left edge. Every command ends here: the
+// routines look up the active child window, act, and report on the status bar
+// or in a message box. The window keeps its state in the settings object
+// "FormMain" (positions and sizes in twips).
 class frmMain : public QMainWindow, public MainWindowServices, public DocumentWindowServices
 {
     Q_OBJECT
@@ -25,54 +46,256 @@ public:
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
 
-    QMdiArea* MdiArea() const { return m_mdi; }
-
-    // Load handler: position, size, window state and visible parts from the
-    // settings; localised with the application font.
+    // ---- frame: load, start-up, readiness, layout, close
+    // Load: place and size from the settings (pulled back when they lie off
+    // every screen), visible parts, menu texts, localisation, task pane width.
     void LoadHandler();
-    // Unload handler: stores the window's state, then the options, then every
-    // settings file; a file that could not be written is reported once.
-    // Runs once, when the window closes.
+    // Unload: hides the please-wait window and writes the settings; runs once,
+    // when the window closes.
     void UnloadHandler();
+    // Writes the window's state into "FormMain", the options, and every
+    // settings file; a file that could not be written is reported once.
+    int SaveWindowSettings();
     // Called once by the start-up right after the window is shown.
     void CompleteStartup();
     // The task pane's page has loaded: open the queued files, show the
-    // first-run help, and the user interface is ready.
+    // first-run help; then the user interface is ready. Runs once.
     void TaskPaneLoaded();
+    // Closing the window: false while a search runs or while a document stays
+    // open after every child window was asked to close.
+    bool QueryUnload();
+    // The desktop session is ending: true when it may end. Unsaved documents
+    // are never dropped silently: with interaction allowed every window is
+    // closed with its questions (the answer may keep a document open),
+    // without it any unsaved document stops the session from ending.
+    bool CommitSessionData(bool interactionAllowed);
+
+    void ApplyVisibility();
+    void ApplyMenuState();
+    void ApplyTaskPaneVisibility();
+    void ApplyBarVisibility();
+    void LayoutFrame();
+    void FitStatusBarHeight();
+    // Lays the task pane out at the wanted width in twips (limits applied).
+    void LayoutTaskPane(int wantedTwips);
+    void LayoutChildWindows();
+    void RefreshAll();
+    // The task pane width for a wanted width in a window of the given width
+    // (twips): at least 3000, but never beyond the window width less 1000.
+    static int TaskPaneWidthFor(int wantedTwips, int windowWidthTwips);
+    // Where the drag bar stands for a pointer at p twips (from the pane's left)
+    // in a window of the given width.
+    static int SplitterPositionFor(double pTwips, int windowWidthTwips);
+    // A stored window rectangle (pixels) that no screen shows enough of to
+    // grab is moved (and shrunk when larger) onto the first screen.
+    static QRect PullOntoScreen(const QRect& window, const QList<QRect>& screens);
+
+    // Splitter drag, x in twips relative to the splitter image.
+    void SplitterMouseDown();
+    void SplitterMouseMove(double xTwips);
+    void SplitterMouseUp();
 
     bool StatusBarShown() const { return m_statusBarShown; }
     bool ToolbarShown() const { return m_toolbarShown; }
     bool TaskPaneShown() const { return m_taskPaneShown; }
+    void SetStatusBarShown(bool on) { m_statusBarShown = on; }
+    void SetToolbarShown(bool on) { m_toolbarShown = on; }
+    void SetTaskPaneShown(bool on) { m_taskPaneShown = on; }
     int TaskPaneWidthTwips() const { return m_taskPaneWidth; }
+    bool SplitterDragging() const { return m_splitterDragging; }
+    int SplitterBarLeftTwips() const { return m_splitterBarLeft; }
 
-    // MainWindowServices
+    // ---- task pane (the page itself comes with the task pane)
+    // Shows the pane of a tab key and sets the current tab number (1 to 6 in
+    // tab order, 0 for any other key).
+    void ShowTaskPaneTab(const QString& key);
+    int TaskPaneTabNumber() const { return m_taskPaneTab; }
+    void SetTaskPaneTabNumber(int number) { m_taskPaneTab = number; }
+    void RefreshScriptTree();
+
+    // ---- child windows
+    // Adds a document view or web-browser window as a child of the frame.
+    QMdiSubWindow* AddChildWindow(QWidget* child);
+    // The document view or browser window that a child window holds.
+    static frmView* ViewOf(QMdiSubWindow* window);
+    static BrowserWindowServices* BrowserOf(QMdiSubWindow* window);
+    // Mode 1: every child window; mode 2: loaded views and live browser
+    // windows; any other mode: 0.
+    int CountChildWindows(int mode) const;
+    // The active child when it is a document view; true when it is loaded.
+    // The view's form state is read from its page first.
+    bool GetActiveView(frmView*& view);
+    // The active child when it is a web-browser window, true when it is
+    // alive; in mode 1 otherwise the first live browser window.
+    bool GetActiveBrowser(BrowserWindowServices*& browser, int mode);
+    void FocusView(frmView* view);
+    void FocusActiveWindow();
+    void ShowHiddenChildWindows();
+    // Visits the child windows from the last to the first and closes each;
+    // true when no document is open afterwards.
+    bool CloseAllWindows(bool prompt);
+    void TileHorizontal();
+    void TileVertical();
+    void Cascade();
+    void ArrangeIcons();
+    void StopAllBrowserWindows();
+
+    // ---- command state
+    void UpdateCommandState();
+    void RefreshCommandState(QWidget* caller);
+    void UpdateUndoRedoState() override;
+
+    // ---- messages and status bar
+    void ReportCommandResult(bool ok);
+    void SetStatusText(const QString& text);
+    void SetStatusTextById(int number);
+    void SetKeySequenceText(const QString& text);
+    QString StatusText() const;
+    QString KeySequenceText() const;
+    // Buttons 0 OK, 1 OK and Cancel, 3 Yes, No and Cancel, 4 Yes and No (an
+    // icon in the bits of 16 to 64). Answers 1 OK, 2 Cancel, 6 Yes, 7 No; 0
+    // when the box could not be shown.
+    int ShowMessageBox(const QString& prompt, int buttons, const QString& title);
+    int ShowMessageBoxById(int textNumber, int buttons, int titleNumber);
+    void ShowOkMessageById(int textNumber, int titleNumber, bool& shown);
+    void ShowLastError(bool result, bool reset);
+    void ShowPleaseWait();
+    void HidePleaseWait();
+    frmLengthyProcess* PleaseWaitWindow() const { return m_pleaseWait.get(); }
+    void TakeXmlToolsError();
+    // The modal input box with the title, prompt and default text; "" when it
+    // was cancelled (cancelled, when given, tells the two apart). Hidden child
+    // windows are shown again afterwards.
+    QString ShowInputBox(const QString& title, const QString& prompt, const QString& defaultText = QString(),
+                         bool multiLine = false, bool* cancelled = nullptr);
+
+    // ---- toolbar, status bar and tab strip events
+    // Runs the action of the toolbar button with the key; an unknown key does
+    // nothing.
+    void ToolbarButtonClick(const QString& key);
+    void StatusBarClick();
+    void StatusBarDrop(const QMimeData* data);
+    void WindowDrop(const QMimeData* data);
+    void TaskPaneTabClick();
+    // Ctrl+Tab and Ctrl+Shift+Tab cycle the tabs (shift: Shift 1, Ctrl 2).
+    void TaskPaneTabKeyDown(int keyCode, int shift);
+
+    // ---- menus
+    void AssignMenuTextNumbers();
+    void InitCharsetTable();
+    // Checks the item of the browser page's character set, then pops the
+    // character-set menu up at the mouse.
+    void PopupCharsetMenu(BrowserWindowServices* browser);
+    void ApplyCharset(int index);
+    int CharsetLowerBound() const { return 1; }
+    int CharsetUpperBound() const { return int(m_charsets.size()); }
+    QString CharsetName(int index) const;
+    // Help > About: the About box, then the frame refreshed (it may have
+    // switched the hidden features on).
+    void ShowAbout();
+
+    // ---- file routines the frame's own events need
+    // "Untitled " + the next number of the run.
+    QString NextUntitledName();
+    QString NextViewId() override;
+    void RefreshTransformPane() override;
+
+    // ---- MainWindowServices
     bool OpenFile(const QString& path) override;
     void ShowHelp(const QString& helpFile, int command, int contextId) override;
     void ShowMessage(const QString& text, const QString& title) override;
 
-    // DocumentWindowServices
-    QString NextViewId() override;
-    void UpdateUndoRedoState() override;
-    void RefreshTransformPane() override;
-
-    // Replaces the message box (tests never open a real dialog).
-    void SetMessageBoxHook(std::function<void(const QString&, const QString&)> hook) { m_messageHook = std::move(hook); }
+    // ---- parts, by their control names
+    QMdiArea* MdiArea() const { return m_mdi; }
+    QWidget* TaskPane() const { return m_picTaskPane; }
+    QTabBar* TaskPaneTabs() const { return m_tabTaskPane; }
+    QWidget* TaskPanePage() const { return m_webTaskPane; }
+    QTreeWidget* ScriptTree() const { return m_treScriptMacro; }
+    QPushButton* ScriptExecuteButton() const { return m_cmdScriptExecute; }
+    QToolButton* TaskPaneCloseButton() const { return m_cmdTaskPaneClose; }
+    QWidget* SplitterImage() const { return m_imgSplitter; }
+    QWidget* SplitterBar() const { return m_picSplitter; }
+    QComboBox* HiddenCombo() const { return m_cboHidden; }
+    PanelStatusBar* MainStatusBar() const { return m_status; }
+    QToolBar* ToolBar() const { return m_toolbar; }
+    // A menu item, submenu (its action) or toolbar button by its name.
+    QAction* Item(const QString& name) const { return m_items.value(name); }
+    QMenu* Menu(const QString& name) const { return m_menus.value(name); }
+    // The toolbar's 27 entries, separators included, from position 1.
+    QAction* ToolbarButton(int position) const;
+    QMenu* CharsetMenu() const { return m_mnuCharsets; }
     qrx::shell::HelpViewer& HelpViewer() { return *m_help; }
+    ShellBrowseForFolder* FolderPicker() const { return m_folderPicker.get(); }
+
+    // Seams for tests: the message box (prompt, buttons, title → answer) and
+    // the modal run of a dialog (its exec result). No test opens a real one.
+    using MessageBoxHook = std::function<int(const QString& prompt, int buttons, const QString& title)>;
+    void SetMessageBoxHook(MessageBoxHook hook) { m_messageHook = std::move(hook); }
+    using DialogRunner = std::function<int(QDialog& dialog)>;
+    void SetDialogRunner(DialogRunner runner) { m_dialogRunner = std::move(runner); }
+    // Shows a dialog modally with this window as owner.
+    int RunDialog(QDialog& dialog);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void BuildMenus();
+    void BuildToolbar();
+    void BuildTaskPane();
+    QMenu* AddMenu(QMenu* parent, const char* name, const QString& caption);
+    QAction* AddItem(QMenu* parent, const char* name, const QString& caption);
+    void ConnectMenus();
+    void SetItemEnabled(const QString& name, bool enabled);
+    // The rectangle of the task pane's client area (twips, pane coordinates).
+    QRect TaskPaneClientTwips(int paneWidth, int paneHeight) const;
+    int WindowWidthTwips() const;
+    // Puts the task pane at the left edge and the children's area beside it.
+    void DockTaskPane();
+    static QString TaskPaneTabKey(int index);
+    bool AnyDocumentUnsaved() const;
+    QList<QMdiSubWindow*> ChildWindows() const;
+
     QMdiArea* m_mdi;
+    QWidget* m_client;
+    QWidget* m_picTaskPane = nullptr;
+    QTabBar* m_tabTaskPane = nullptr;
+    QWidget* m_webTaskPane = nullptr;
+    QLabel* m_webTaskPaneText = nullptr;
+    QTreeWidget* m_treScriptMacro = nullptr;
+    QPushButton* m_cmdScriptExecute = nullptr;
+    QToolButton* m_cmdTaskPaneClose = nullptr;
+    QWidget* m_imgSplitter = nullptr;
+    QWidget* m_picSplitter = nullptr;
+    QComboBox* m_cboHidden = nullptr;
+    PanelStatusBar* m_status = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    QList<QAction*> m_toolbarButtons;
+    QMenu* m_mnuCharsets = nullptr;
+    QList<QAction*> m_charsetItems;
+    QStringList m_charsets;
+    QHash<QString, QAction*> m_items;
+    QHash<QString, QMenu*> m_menus;
+
     std::unique_ptr<qrx::shell::HelpViewer> m_help;
-    std::function<void(const QString&, const QString&)> m_messageHook;
+    std::unique_ptr<ShellBrowseForFolder> m_folderPicker;
+    std::unique_ptr<frmLengthyProcess> m_pleaseWait;
+    MessageBoxHook m_messageHook;
+    DialogRunner m_dialogRunner;
+
     bool m_statusBarShown = true;
     bool m_toolbarShown = true;
     bool m_taskPaneShown = true;
+    bool m_splitterDragging = false;
+    // Twips, kept as numbers so that pixel rounding never changes them.
     int m_taskPaneWidth = 4000;
-    // The place and size as app.xml holds them, in twips, so that an unmoved
-    // window stores the very same numbers again.
-    QRect m_storedGeometry;
+    int m_splitterBarLeft = 0;
+    int m_taskPaneTab = 0;
+    int m_untitledCounter = 0;
     int m_viewCounter = 0;
     bool m_unloaded = false;
 };

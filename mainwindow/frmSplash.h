@@ -5,7 +5,7 @@
 class QLabel;
 
 // The start-up splash: borderless, not in the task bar, centred on the
-// screen, showing the program's version. Shown while the settings load.
+// screen, showing the program's name and version while the settings load.
 class frmSplash : public QWidget
 {
     Q_OBJECT
@@ -15,6 +15,9 @@ public:
     // Shows the window and paints it at once.
     void ShowNow();
     QString VersionText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QLabel* m_version;

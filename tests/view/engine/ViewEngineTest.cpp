@@ -93,8 +93,12 @@ public:
     MainWindowServices* LoadAndShowMainWindow() override
     {
         MainWindowServices* window = EditorStartupHost::LoadAndShowMainWindow();
-        if (frmMain* main = MainWindow())
-            main->SetMessageBoxHook([this](const QString& text, const QString& title) { messages << title + QStringLiteral(": ") + text; });
+        if (frmMain* main = MainWindow()) {
+            main->SetMessageBoxHook([this](const QString& text, int, const QString& title) {
+                messages << title + QStringLiteral(": ") + text;
+                return 1;
+            });
+        }
         return window;
     }
 };

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+// What the main window and automation ask of a web-browser child window. The
+// browser window implements it; the main window finds its browser windows
+// among its children by this interface, and tests attach stand-ins.
+class BrowserWindowServices
+{
+public:
+    virtual ~BrowserWindowServices() = default;
+
+    // True from the window's load until its unload.
+    virtual bool IsAlive() const = 0;
+    // The name by which the main window and automation find the window.
+    virtual QString BrowserId() const = 0;
+    virtual void LetBrowserId(const QString& name) = 0;
+    virtual QString CurrentUrl() const = 0;
+    virtual QString PageTitle() const = 0;
+    // An empty address is ignored; one given before the first page completed
+    // is held and visited then.
+    virtual void NavigateTo(const QString& url) = 0;
+    // Stops navigating and drops the per-page script about to run.
+    virtual void StopNavigation() = 0;
+    virtual void PrintPage() = 0;
+    virtual void SavePageAs() = 0;
+    // Gives the focus to the page body (or the browser control).
+    virtual bool FocusContent() = 0;
+    // Lays out address bar, status bar and browser control.
+    virtual void ArrangeControls() = 0;
+    // The character set of the shown HTML page in lower case, "" when no HTML
+    // page is shown; setting one reloads the page in it.
+    virtual QString PageCharset() const = 0;
+    virtual void SetPageCharset(const QString& name) = 0;
+};

@@ -1,0 +1,198 @@
+// The frame's child windows: finding the active document view or browser
+// window, arranging, focusing and closing them.
+#include "mainwindow/frmMain.h"
+
+#include "browser/BrowserWindowServices.h"
+#include "document/DocumentGlobals.h"
+#include "document/Documents.h"
+#include "platform/html/HtmlDocument.h"
+#include "view/frmView.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+
+QMdiSubWindow* frmMain::AddChildWindow(QWidget* child)
+{
+    QMdiSubWindow* window = m_mdi->addSubWindow(child);
+    // The command state follows the children that close.
+    connect(window, &QObject::destroyed, this, [this] {
+        QTimer::singleShot(0, this, [this] { RefreshCommandState(nullptr); });
+    });
+    return window;
+}
+
+frmView* frmMain::ViewOf(QMdiSubWindow* window)
+{
+    return window ? qobject_cast<frmView*>(window->widget()) : nullptr;
+}
+
+BrowserWindowServices* frmMain::BrowserOf(QMdiSubWindow* window)
+{
+    return window ? dynamic_cast<BrowserWindowServices*>(window->widget()) : nullptr;
+}
+
+QList<QMdiSubWindow*> frmMain::ChildWindows() const { return m_mdi->subWindowList(QMdiArea::CreationOrder); }
+
+int frmMain::CountChildWindows(int mode) const
+{
+    int n = 0;
+    for (QMdiSubWindow* w : ChildWindows()) {
+        if (mode == 1) {
+            ++n;
+        } else if (mode == 2) {
+            const frmView* view = ViewOf(w);
+            const BrowserWindowServices* browser = BrowserOf(w);
+            if ((view && view->IsLoaded()) || (browser && browser->IsAlive()))
+                ++n;
+        }
+    }
+    return n;
+}
+
+bool frmMain::GetActiveView(frmView*& view)
+{
+    // The current child, also while the frame itself is not the active window.
+    frmView* active = ViewOf(m_mdi->currentSubWindow());
+    if (!active)
+        return false;
+    view = active;
+    // Commands read what the user typed into the page's fields.
+    if (qrx::html::HtmlDocument* page = active->HtmlDocument())
+        page->syncFromPage();
+    return active->IsLoaded();
+}
+
+bool frmMain::GetActiveBrowser(BrowserWindowServices*& browser, int mode)
+{
+    QMdiSubWindow* active = m_mdi->currentSubWindow();
+    if (!active)
+        return false;
+    if (BrowserWindowServices* b = BrowserOf(active)) {
+        browser = b;
+        return b->IsAlive();
+    }
+    if (mode != 1)
+        return false;
+    for (QMdiSubWindow* w : ChildWindows()) {
+        if (BrowserWindowServices* b = BrowserOf(w)) {
+            browser = b;
+            if (b->IsAlive())
+                return true;
+        }
+    }
+    return false;
+}
+
+void frmMain::FocusView(frmView* view)
+{
+    if (!view)
+        return;
+    for (QMdiSubWindow* w : ChildWindows()) {
+        if (ViewOf(w) == view) {
+            m_mdi->setActiveSubWindow(w);
+            break;
+        }
+    }
+    view->setFocus();
+}
+
+void frmMain::FocusActiveWindow()
+{
+    frmView* view = nullptr;
+    if (GetActiveView(view)) {
+        FocusView(view);
+        return;
+    }
+    BrowserWindowServices* browser = nullptr;
+    if (GetActiveBrowser(browser, 0))
+        browser->FocusContent();
+}
+
+void frmMain::ShowHiddenChildWindows()
+{
+    for (QMdiSubWindow* w : ChildWindows())
+        if ((ViewOf(w) || BrowserOf(w)) && !w->isVisible())
+            w->show();
+}
+
+bool frmMain::CloseAllWindows(bool prompt)
+{
+    const QList<QMdiSubWindow*> windows = ChildWindows();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        if (frmView* view = ViewOf(*it)) {
+            view->AppIsClosingUrgent = !prompt;
+            (*it)->close();
+        } else if (BrowserOf(*it)) {
+            (*it)->close();
+        }
+    }
+    return DocumentGlobals::DocumentList().Count() == 0;
+}
+
+namespace {
+
+// The children that take part in tiling: shown and not minimised.
+QList<QMdiSubWindow*> Tileable(const QList<QMdiSubWindow*>& windows)
+{
+    QList<QMdiSubWindow*> result;
+    for (QMdiSubWindow* w : windows)
+        if (w->isVisible() && !w->isMinimized())
+            result << w;
+    return result;
+}
+
+} // namespace
+
+namespace {
+
+// Splits the area into equal bands, one per child: stacked one above the
+// other, or side by side.
+void Tile(const QList<QMdiSubWindow*>& windows, const QRect& area, bool stacked)
+{
+    const int n = int(windows.size());
+    const int length = stacked ? area.height() : area.width();
+    for (int i = 0; i < n; ++i) {
+        windows[i]->showNormal();
+        const int from = length * i / n;
+        const int size = length * (i + 1) / n - from;
+        windows[i]->setGeometry(stacked ? QRect(0, from, area.width(), size) : QRect(from, 0, size, area.height()));
+    }
+}
+
+} // namespace
+
+void frmMain::TileHorizontal() { Tile(Tileable(ChildWindows()), m_mdi->viewport()->rect(), true); }
+
+void frmMain::TileVertical() { Tile(Tileable(ChildWindows()), m_mdi->viewport()->rect(), false); }
+
+void frmMain::Cascade() { m_mdi->cascadeSubWindows(); }
+
+void frmMain::ArrangeIcons()
+{
+    // Minimised children line up along the bottom edge, row by row upwards.
+    const QRect area = m_mdi->viewport()->rect();
+    int x = 0;
+    int y = area.height();
+    int rowHeight = 0;
+    for (QMdiSubWindow* w : ChildWindows()) {
+        if (!w->isMinimized())
+            continue;
+        const QSize s = w->size();
+        if (x > 0 && x + s.width() > area.width()) {
+            x = 0;
+            y -= rowHeight;
+            rowHeight = 0;
+        }
+        rowHeight = qMax(rowHeight, s.height());
+        w->move(x, y - s.height());
+        x += s.width();
+    }
+}
+
+void frmMain::StopAllBrowserWindows()
+{
+    for (QMdiSubWindow* w : ChildWindows())
+        if (BrowserWindowServices* browser = BrowserOf(w))
+            browser->StopNavigation();
+}

@@ -1,0 +1,373 @@
+// The frame's layout: the task pane docked at the left edge with its tab
+// strip, page, script tree and splitter; the visibility of the bars.
+#include "mainwindow/frmMain.h"
+
+#include "browser/BrowserWindowServices.h"
+#include "core/GlobalModule.h"
+#include "core/ManagerUtil.h"
+#include "document/DocumentGlobals.h"
+#include "document/Documents.h"
+#include "platform/ui/PanelStatusBar.h"
+#include "platform/ui/Twips.h"
+#include "view/frmView.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// The geometry of the task pane, in twips.
+constexpr int kMinimumPaneWidth = 3000;
+constexpr int kWindowBeyondPane = 1000;
+constexpr int kSplitterWidth = 120;
+constexpr int kSplitterMinimumLeft = 2880;
+constexpr int kTabTop = 30;
+constexpr int kCloseButtonSize = 200;
+constexpr int kCloseButtonMargin = 30;
+constexpr int kScriptButtonGap = 30;
+constexpr int kScriptTreeGap = 60;
+constexpr int kSplitterBarInset = 20;
+// How much of a window a screen must show for the user to grab it (pixels).
+constexpr int kGrabbable = 48;
+
+struct TaskPaneTab
+{
+    const char16_t* caption;
+    const char16_t* key;
+    int text;
+};
+
+constexpr TaskPaneTab kTabs[] = {
+    {u"Palette", u"panePalette", 2101},     {u"Search", u"paneSearch", 2102},
+    {u"Procedure", u"paneProcedure", 2103}, {u"Transform", u"paneTransform", 2104},
+    {u"Bookmark", u"paneBookmark", 2106},   {u"Script", u"tabKeyMacro", 2105},
+};
+constexpr int kScriptTab = 6;
+
+QRect Px(int left, int top, int width, int height)
+{
+    return Twips::ToPixels(QRect(left, top, qMax(0, width), qMax(0, height)));
+}
+
+} // namespace
+
+QString frmMain::TaskPaneTabKey(int index)
+{
+    return index >= 0 && index < int(std::size(kTabs)) ? QString::fromUtf16(kTabs[index].key) : QString();
+}
+
+void frmMain::BuildTaskPane()
+{
+    m_picTaskPane = new QWidget(m_client);
+    m_picTaskPane->setObjectName(QStringLiteral("picTaskPane"));
+    m_picTaskPane->setAutoFillBackground(true);
+
+    m_tabTaskPane = new QTabBar(m_picTaskPane);
+    m_tabTaskPane->setObjectName(QStringLiteral("tabTaskPane"));
+    m_tabTaskPane->setExpanding(false);
+    m_tabTaskPane->setUsesScrollButtons(true);
+    for (const TaskPaneTab& t : kTabs) {
+        const int i = m_tabTaskPane->addTab(QString::fromUtf16(t.caption));
+        m_tabTaskPane->setTabData(i, QStringLiteral("c=") + QString::number(t.text));
+    }
+    m_tabTaskPane->installEventFilter(this);
+    connect(m_tabTaskPane, &QTabBar::currentChanged, this, &frmMain::TaskPaneTabClick);
+
+    // The task pane's page is built by the task pane itself; until then this
+    // page stands in for it and shows the chosen pane's name.
+    m_webTaskPane = new QWidget(m_picTaskPane);
+    m_webTaskPane->setObjectName(QStringLiteral("webTaskPane"));
+    m_webTaskPane->setAutoFillBackground(true);
+    m_webTaskPane->setBackgroundRole(QPalette::Base);
+    auto* pageLayout = new QVBoxLayout(m_webTaskPane);
+    m_webTaskPaneText = new QLabel(m_webTaskPane);
+    m_webTaskPaneText->setObjectName(QStringLiteral("lblTaskPanePage"));
+    m_webTaskPaneText->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    pageLayout->addWidget(m_webTaskPaneText);
+
+    m_treScriptMacro = new QTreeWidget(m_picTaskPane);
+    m_treScriptMacro->setObjectName(QStringLiteral("treScriptMacro"));
+    m_treScriptMacro->setHeaderHidden(true);
+    m_treScriptMacro->hide();
+    m_cmdScriptExecute = new QPushButton(QStringLiteral("Execute"), m_picTaskPane);
+    m_cmdScriptExecute->setObjectName(QStringLiteral("cmdScriptExecute"));
+    m_cmdScriptExecute->setProperty("tag", QStringLiteral("c=2201"));
+    m_cmdScriptExecute->hide();
+
+    m_cmdTaskPaneClose = new QToolButton(m_picTaskPane);
+    m_cmdTaskPaneClose->setObjectName(QStringLiteral("cmdTaskPaneClose"));
+    m_cmdTaskPaneClose->setAutoRaise(true);
+    m_cmdTaskPaneClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    m_cmdTaskPaneClose->setToolTip(QStringLiteral("Close"));
+    connect(m_cmdTaskPaneClose, &QToolButton::clicked, this, [this] {
+        m_taskPaneShown = false;
+        ApplyTaskPaneVisibility();
+    });
+
+    m_imgSplitter = new QWidget(m_picTaskPane);
+    m_imgSplitter->setObjectName(QStringLiteral("imgSplitter"));
+    m_imgSplitter->setCursor(Qt::SplitHCursor);
+    m_imgSplitter->installEventFilter(this);
+
+    // The drag bar floats over the whole client area while the splitter moves.
+    m_picSplitter = new QWidget(m_client);
+    m_picSplitter->setObjectName(QStringLiteral("picSplitter"));
+    m_picSplitter->setAutoFillBackground(true);
+    m_picSplitter->setBackgroundRole(QPalette::Dark);
+    m_picSplitter->hide();
+}
+
+void frmMain::ApplyVisibility()
+{
+    ApplyTaskPaneVisibility();
+    m_taskPaneTab = m_taskPaneShown ? 1 : 0;
+    ApplyMenuState();
+}
+
+void frmMain::ApplyMenuState()
+{
+    if (GlobalModule::gHiddenFeatures)
+        if (QAction* filter = Item(QStringLiteral("mnuEditFilter")))
+            filter->setVisible(true);
+    UpdateCommandState();
+    ApplyBarVisibility();
+}
+
+void frmMain::ApplyTaskPaneVisibility()
+{
+    m_picTaskPane->setVisible(m_taskPaneShown);
+    if (QAction* item = Item(QStringLiteral("mnuViewTaskPane")))
+        item->setChecked(m_taskPaneShown);
+    if (QAction* button = Item(QStringLiteral("TaskPane")))
+        button->setChecked(m_taskPaneShown);
+    DockTaskPane();
+}
+
+void frmMain::ApplyBarVisibility()
+{
+    m_toolbar->setVisible(m_toolbarShown);
+    if (QAction* item = Item(QStringLiteral("mnuViewToolbar")))
+        item->setChecked(m_toolbarShown);
+    m_status->setVisible(m_statusBarShown);
+    if (QAction* item = Item(QStringLiteral("mnuViewStatusBar")))
+        item->setChecked(m_statusBarShown);
+}
+
+void frmMain::LayoutFrame()
+{
+    FitStatusBarHeight();
+    LayoutTaskPane(m_taskPaneWidth);
+}
+
+void frmMain::FitStatusBarHeight()
+{
+    m_status->setFixedHeight(m_cboHidden->sizeHint().height());
+}
+
+int frmMain::TaskPaneWidthFor(int wantedTwips, int windowWidthTwips)
+{
+    int w = qMax(wantedTwips, kMinimumPaneWidth);
+    // The window's own width wins over the minimum.
+    if (windowWidthTwips < w + kWindowBeyondPane)
+        w = windowWidthTwips - kWindowBeyondPane;
+    return w;
+}
+
+int frmMain::SplitterPositionFor(double pTwips, int windowWidthTwips)
+{
+    const int p = int(std::floor(pTwips));
+    if (p < kSplitterMinimumLeft)
+        return kSplitterMinimumLeft;
+    if (windowWidthTwips >= p + kWindowBeyondPane)
+        return p;
+    return windowWidthTwips - kWindowBeyondPane;
+}
+
+int frmMain::WindowWidthTwips() const { return Twips::FromPixels(width()); }
+
+QRect frmMain::TaskPaneClientTwips(int paneWidth, int paneHeight) const
+{
+    const int tabHeight = Twips::FromPixels(m_tabTaskPane->sizeHint().height());
+    return QRect(0, kTabTop + tabHeight, paneWidth - kSplitterWidth, paneHeight - kTabTop - tabHeight);
+}
+
+void frmMain::LayoutTaskPane(int wantedTwips)
+{
+    if (isMinimized())
+        return;
+    const int w = TaskPaneWidthFor(wantedTwips, WindowWidthTwips());
+    m_taskPaneWidth = w;
+    const int h = Twips::FromPixels(m_client->height());
+    m_picTaskPane->setGeometry(Px(0, 0, w, h));
+    m_imgSplitter->setGeometry(Px(w - kSplitterWidth, 0, kSplitterWidth, h));
+    // The tabs end where the close button begins; the tab strip's client
+    // area below them spans the pane up to the splitter.
+    const int closeLeft = w - kCloseButtonSize - kCloseButtonMargin;
+    const QRect tabs = Px(0, kTabTop, closeLeft - kCloseButtonMargin, h - kTabTop);
+    m_tabTaskPane->setGeometry(tabs.x(), tabs.y(), tabs.width(), m_tabTaskPane->sizeHint().height());
+    const int closeTop = kTabTop + (Twips::FromPixels(m_tabTaskPane->sizeHint().height()) - kCloseButtonSize) / 2;
+    m_cmdTaskPaneClose->setGeometry(Px(closeLeft, qMax(0, closeTop), kCloseButtonSize, kCloseButtonSize));
+    const QRect client = TaskPaneClientTwips(w, h);
+    m_webTaskPane->setGeometry(Twips::ToPixels(client));
+    const int buttonHeight = Twips::FromPixels(m_cmdScriptExecute->sizeHint().height());
+    const QRect tree(client.x(), client.y(), client.width(), client.height() - buttonHeight - kScriptTreeGap);
+    m_treScriptMacro->setGeometry(Twips::ToPixels(QRect(tree.topLeft(), QSize(tree.width(), qMax(0, tree.height())))));
+    m_cmdScriptExecute->setGeometry(Px(client.x(), tree.y() + qMax(0, tree.height()) + kScriptButtonGap, client.width(),
+                                       buttonHeight));
+    m_cmdTaskPaneClose->raise();
+    DockTaskPane();
+}
+
+void frmMain::DockTaskPane()
+{
+    const int left = m_taskPaneShown ? m_picTaskPane->width() : 0;
+    m_mdi->setGeometry(left, 0, qMax(0, m_client->width() - left), m_client->height());
+}
+
+void frmMain::LayoutChildWindows()
+{
+    for (QMdiSubWindow* w : ChildWindows()) {
+        if (frmView* view = ViewOf(w))
+            view->LayoutControls();
+        else if (BrowserWindowServices* browser = BrowserOf(w))
+            browser->ArrangeControls();
+    }
+}
+
+void frmMain::RefreshAll()
+{
+    DocumentGlobals::DocumentList().UpdateAllTitles();
+    ApplyMenuState();
+    LayoutFrame();
+    LayoutChildWindows();
+    ShowTaskPaneTab(TaskPaneTabKey(m_tabTaskPane->currentIndex()));
+}
+
+QRect frmMain::PullOntoScreen(const QRect& window, const QList<QRect>& screens)
+{
+    if (screens.isEmpty())
+        return window;
+    for (const QRect& s : screens) {
+        const QRect seen = s.intersected(window);
+        if (seen.width() >= kGrabbable && seen.height() >= kGrabbable)
+            return window;
+    }
+    const QRect& s = screens.first();
+    QRect r(window.topLeft(), window.size().boundedTo(s.size()));
+    r.moveLeft(qBound(s.left(), r.left(), s.left() + s.width() - r.width()));
+    r.moveTop(qBound(s.top(), r.top(), s.top() + s.height() - r.height()));
+    return r;
+}
+
+void frmMain::SplitterMouseDown()
+{
+    const int left = m_taskPaneWidth - kSplitterWidth;
+    m_splitterBarLeft = left;
+    const int h = Twips::FromPixels(m_imgSplitter->height());
+    m_picSplitter->setGeometry(Px(left, 0, kSplitterWidth - kSplitterBarInset, h - kSplitterBarInset));
+    m_picSplitter->show();
+    m_picSplitter->raise();
+    m_splitterDragging = true;
+}
+
+void frmMain::SplitterMouseMove(double xTwips)
+{
+    if (!m_splitterDragging)
+        return;
+    m_splitterBarLeft = SplitterPositionFor(m_taskPaneWidth - kSplitterWidth + xTwips, WindowWidthTwips());
+    m_picSplitter->move(Twips::ToPixels(m_splitterBarLeft), m_picSplitter->y());
+}
+
+void frmMain::SplitterMouseUp()
+{
+    if (!m_splitterDragging)
+        return;
+    LayoutTaskPane(m_splitterBarLeft + kSplitterWidth);
+    m_picSplitter->hide();
+    m_splitterDragging = false;
+}
+
+void frmMain::ShowTaskPaneTab(const QString& key)
+{
+    m_taskPaneTab = 0;
+    for (int i = 0; i < int(std::size(kTabs)); ++i)
+        if (key == QString::fromUtf16(kTabs[i].key))
+            m_taskPaneTab = i + 1;
+    const bool script = m_taskPaneTab == kScriptTab;
+    m_webTaskPane->setVisible(!script);
+    m_treScriptMacro->setVisible(script);
+    m_cmdScriptExecute->setVisible(script);
+    if (m_taskPaneTab > 0)
+        m_webTaskPaneText->setText(m_tabTaskPane->tabText(m_taskPaneTab - 1));
+}
+
+void frmMain::RefreshScriptTree()
+{
+    // The script packages fill the tree once the script registry exists.
+    m_treScriptMacro->clear();
+}
+
+void frmMain::TaskPaneTabClick() { ShowTaskPaneTab(TaskPaneTabKey(m_tabTaskPane->currentIndex())); }
+
+void frmMain::TaskPaneTabKeyDown(int keyCode, int shift)
+{
+    const int current = m_tabTaskPane->currentIndex() + 1;
+    const int next = ManagerUtil::CycleTabs(m_tabTaskPane->count(), current, keyCode, shift);
+    if (next != current)
+        m_tabTaskPane->setCurrentIndex(next - 1);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_picTaskPane)
+        return QMainWindow::eventFilter(watched, event);
+    if (watched == m_client && event->type() == QEvent::Resize) {
+        if (!isMinimized())
+            LayoutFrame();
+    } else if (watched == m_imgSplitter) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            SplitterMouseDown();
+            return true;
+        case QEvent::MouseMove:
+            SplitterMouseMove(Twips::FromPixels(1) * static_cast<QMouseEvent*>(event)->position().x());
+            return true;
+        case QEvent::MouseButtonRelease:
+            SplitterMouseUp();
+            return true;
+        default:
+            break;
+        }
+    } else if (watched == m_tabTaskPane && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (key->modifiers() & Qt::ControlModifier)) {
+            const int shift = ((key->modifiers() & Qt::ShiftModifier) || key->key() == Qt::Key_Backtab ? 1 : 0) | 2;
+            TaskPaneTabKeyDown(9, shift);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && !isMinimized())
+        LayoutFrame();
+}

@@ -1,0 +1,186 @@
+// How commands tell the user what happened: panel 1 of the status bar,
+// message boxes by text number, and the please-wait window.
+#include "mainwindow/frmMain.h"
+
+#include "core/GlobalModule.h"
+#include "core/Manager.h"
+#include "core/ResourceStrings.h"
+#include "document/DocumentGlobals.h"
+#include "document/XmlTools.h"
+#include "mainwindow/frmInputBox.h"
+#include "mainwindow/frmLengthyProcess.h"
+#include "platform/ui/PanelStatusBar.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kStatusPanel = 1;
+constexpr int kKeySequencePanel = 2;
+
+Manager* Controller() { return GlobalModule::gManager.get(); }
+
+QString UiText(int number)
+{
+    Manager* m = Controller();
+    return m ? m->GetUiText(number) : ResourceStrings::LoadResText(number);
+}
+
+// The platform's answer values.
+enum Answer { AnswerNone = 0, AnswerOk = 1, AnswerCancel = 2, AnswerYes = 6, AnswerNo = 7 };
+
+} // namespace
+
+void frmMain::ReportCommandResult(bool ok)
+{
+    Manager* m = Controller();
+    if (ok) {
+        SetStatusText(QString());
+        if (m)
+            m->ClearStatus();
+        return;
+    }
+    // A failure with no reason stored still shows something.
+    SetStatusText(m && !m->StatusOk() ? m->StatusMessage() : UiText(400));
+}
+
+void frmMain::SetStatusText(const QString& text) { m_status->SetPanelText(kStatusPanel, text); }
+
+void frmMain::SetStatusTextById(int number) { SetStatusText(UiText(number)); }
+
+void frmMain::SetKeySequenceText(const QString& text) { m_status->SetPanelText(kKeySequencePanel, text); }
+
+QString frmMain::StatusText() const { return m_status->PanelText(kStatusPanel); }
+
+QString frmMain::KeySequenceText() const { return m_status->PanelText(kKeySequencePanel); }
+
+int frmMain::ShowMessageBox(const QString& prompt, int buttons, const QString& title)
+{
+    if (m_messageHook)
+        return m_messageHook(prompt, buttons, title);
+    QMessageBox::StandardButtons shown;
+    switch (buttons & 7) {
+    case 1:
+        shown = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    case 3:
+        shown = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
+    case 4:
+        shown = QMessageBox::Yes | QMessageBox::No;
+        break;
+    default:
+        shown = QMessageBox::Ok;
+        break;
+    }
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (buttons & 0x70) {
+    case 16:
+        icon = QMessageBox::Critical;
+        break;
+    case 32:
+        icon = QMessageBox::Question;
+        break;
+    case 48:
+        icon = QMessageBox::Warning;
+        break;
+    case 64:
+        icon = QMessageBox::Information;
+        break;
+    default:
+        break;
+    }
+    QWidget* owner = QApplication::activeWindow();
+    QMessageBox box(icon, title, prompt, shown, owner ? owner : this);
+    if (shown & QMessageBox::Cancel)
+        box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Ok:
+        return AnswerOk;
+    case QMessageBox::Cancel:
+        return AnswerCancel;
+    case QMessageBox::Yes:
+        return AnswerYes;
+    case QMessageBox::No:
+        return AnswerNo;
+    default:
+        return AnswerNone;
+    }
+}
+
+int frmMain::ShowMessageBoxById(int textNumber, int buttons, int titleNumber)
+{
+    return ShowMessageBox(UiText(textNumber), buttons, UiText(titleNumber == 0 ? 11 : titleNumber));
+}
+
+void frmMain::ShowOkMessageById(int textNumber, int titleNumber, bool& shown)
+{
+    shown = ShowMessageBoxById(textNumber, 0, titleNumber) != AnswerNone;
+}
+
+void frmMain::ShowLastError(bool result, bool reset)
+{
+    Manager* m = Controller();
+    if (!m)
+        return;
+    if (!m->StatusOk())
+        ShowMessageBox(m->StatusMessage(), 0, UiText(11));
+    if (result || reset)
+        m->ClearStatus();
+}
+
+void frmMain::ShowPleaseWait()
+{
+    if (!m_pleaseWait)
+        m_pleaseWait = std::make_unique<frmLengthyProcess>();
+    m_pleaseWait->ShowCentredOn(this);
+    // Let it paint before the long work starts.
+    QApplication::processEvents();
+}
+
+void frmMain::HidePleaseWait()
+{
+    if (!m_pleaseWait)
+        return;
+    m_pleaseWait->hide();
+    m_pleaseWait.reset();
+}
+
+void frmMain::TakeXmlToolsError()
+{
+    Manager* m = Controller();
+    if (!m)
+        return;
+    const XmlTools& tools = DocumentGlobals::Tools();
+    m->SetStatusOk(tools.LastSucceeded());
+    m->SetStatusMessage(tools.LastErrorDescription());
+}
+
+int frmMain::RunDialog(QDialog& dialog)
+{
+    if (m_dialogRunner)
+        return m_dialogRunner(dialog);
+    return dialog.exec();
+}
+
+QString frmMain::ShowInputBox(const QString& title, const QString& prompt, const QString& defaultText, bool multiLine,
+                              bool* cancelled)
+{
+    frmInputBox box(this);
+    box.Title = title;
+    box.Prompt = prompt;
+    box.InputTextLet(defaultText);
+    box.MultiLine = multiLine;
+    box.Load();
+    RunDialog(box);
+    // Read before the box goes.
+    const bool wasCancelled = box.Cancelled();
+    const QString text = wasCancelled ? QString() : box.InputTextGet();
+    ShowHiddenChildWindows();
+    if (cancelled)
+        *cancelled = wasCancelled;
+    return text;
+}

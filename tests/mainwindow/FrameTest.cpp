@@ -1,0 +1,268 @@
+#include "MainWindowFixture.h"
+
+#include "mainwindow/frmSplash.h"
+#include "platform/shell/HelpViewer.h"
+#include "platform/ui/PanelStatusBar.h"
+#include "platform/ui/Twips.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTextBrowser>
+#include <QToolBar>
+
+namespace {
+
+using Frame = MainWindowFixture;
+
+TEST_F(Frame, AFreshSectionOpensWithTheDefaultsAndWritesThemBack)
+{
+    Start();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quorix XML Editor"));
+    EXPECT_EQ(window->geometry(), QRect(13, 13, 600, 400));
+    EXPECT_TRUE(window->ToolBar()->isVisible());
+    EXPECT_TRUE(window->MainStatusBar()->isVisible());
+    EXPECT_TRUE(window->TaskPane()->isVisible());
+    EXPECT_EQ(window->TaskPaneWidthTwips(), 4000);
+    EXPECT_EQ(window->TaskPaneTabNumber(), 1);
+    window->close();
+    const QPair<const char*, int> stored[] = {{"Left", 200}, {"Top", 200}, {"Width", 9000}, {"Height", 6000},
+                                              {"WindowState", 0}, {"WindowVisible", 14}};
+    for (const auto& [param, value] : stored)
+        EXPECT_EQ(m().GetParamLong(Form(), QLatin1String(param), -1), value) << param;
+    EXPECT_EQ(m().GetParamLong(m().GetChildSettingsObject(Form(), QStringLiteral("TaskPane"), false),
+                               QStringLiteral("Width"), -1),
+              4000);
+}
+
+TEST_F(Frame, StoredPlaceAndSizeSurviveARoundTripUnchanged)
+{
+    // Values that are no multiple of 15 twips still come back as they were.
+    const QPair<const char*, int> stored[] = {{"Left", 1501}, {"Top", 2999}, {"Width", 9007}, {"Height", 6502}};
+    for (const auto& [param, value] : stored)
+        m().SetParamLong(Form(), QLatin1String(param), value);
+    Start();
+    EXPECT_EQ(window->geometry(), QRect(100, 200, 600, 433));
+    window->close();
+    for (const auto& [param, value] : stored)
+        EXPECT_EQ(m().GetParamLong(Form(), QLatin1String(param), -1), value) << param;
+}
+
+TEST_F(Frame, VisiblePartsAndWindowStateFromTheSettings)
+{
+    struct Case
+    {
+        int visible, state;
+        bool statusBar, toolbar, taskPane, maximized;
+    } cases[] = {
+        {0, 0, false, false, false, false}, {6, 0, true, true, false, false}, {14, 3, true, true, true, true},
+        {8 | 16, 1, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.visible);
+        TearDown();
+        SetUp();
+        m().SetParamLong(Form(), QStringLiteral("WindowVisible"), c.visible);
+        m().SetParamLong(Form(), QStringLiteral("WindowState"), c.state);
+        window->LoadHandler();
+        EXPECT_EQ(window->TaskPaneTabNumber(), c.taskPane ? 1 : 0);
+        Start();
+        EXPECT_EQ(window->MainStatusBar()->isVisible(), c.statusBar);
+        EXPECT_EQ(window->Item(QStringLiteral("mnuViewStatusBar"))->isChecked(), c.statusBar);
+        EXPECT_EQ(window->ToolBar()->isVisible(), c.toolbar);
+        EXPECT_EQ(window->Item(QStringLiteral("mnuViewToolbar"))->isChecked(), c.toolbar);
+        EXPECT_EQ(window->TaskPane()->isVisible(), c.taskPane);
+        EXPECT_EQ(window->Item(QStringLiteral("mnuViewTaskPane"))->isChecked(), c.taskPane);
+        EXPECT_EQ(window->Item(QStringLiteral("TaskPane"))->isChecked(), c.taskPane);
+        EXPECT_EQ(window->isMaximized(), c.maximized);
+    }
+}
+
+TEST_F(Frame, ClosingMaximisedKeepsTheNormalPlaceAndStoresTheState)
+{
+    m().SetParamLong(Form(), QStringLiteral("Left"), 1234);
+    m().SetParamLong(Form(), QStringLiteral("Width"), 9999);
+    Start();
+    window->showMaximized();
+    window->close();
+    EXPECT_EQ(m().GetParamLong(Form(), QStringLiteral("WindowState"), -1), 2);
+    EXPECT_EQ(m().GetParamLong(Form(), QStringLiteral("Left"), -1), 1234);
+    EXPECT_EQ(m().GetParamLong(Form(), QStringLiteral("Width"), -1), 9999);
+}
+
+TEST_F(Frame, AWindowStoredOffEveryScreenComesBack)
+{
+    m().SetParamLong(Form(), QStringLiteral("Left"), 300000);
+    m().SetParamLong(Form(), QStringLiteral("Top"), -90000);
+    Start();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(window->geometry().topLeft())) << window->geometry().x() << "," << window->geometry().y();
+    EXPECT_EQ(window->size(), QSize(600, 400));
+}
+
+TEST_F(Frame, PullOntoScreen)
+{
+    const QList<QRect> screens = {QRect(0, 0, 800, 600), QRect(800, 0, 1024, 768)};
+    struct Case
+    {
+        const char* name;
+        QRect window, expected;
+    } cases[] = {
+        {"inside the first screen", QRect(10, 10, 300, 200), QRect(10, 10, 300, 200)},
+        {"on the second screen", QRect(1200, 300, 300, 200), QRect(1200, 300, 300, 200)},
+        {"across both", QRect(700, 100, 300, 200), QRect(700, 100, 300, 200)},
+        {"mostly off, still grabbable", QRect(-250, 0, 300, 200), QRect(-250, 0, 300, 200)},
+        {"right of every screen", QRect(5000, 100, 300, 200), QRect(500, 100, 300, 200)},
+        {"above every screen", QRect(100, -900, 300, 200), QRect(100, 0, 300, 200)},
+        {"a sliver too thin to grab", QRect(-290, 10, 300, 200), QRect(0, 10, 300, 200)},
+        {"larger than the first screen, far away", QRect(9000, 9000, 2000, 1500), QRect(0, 0, 800, 600)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frmMain::PullOntoScreen(c.window, screens), c.expected) << c.name;
+    EXPECT_EQ(frmMain::PullOntoScreen(QRect(5000, 5000, 10, 10), {}), QRect(5000, 5000, 10, 10));
+}
+
+TEST_F(Frame, TheNormalWindowKeepsItsMinimumSize)
+{
+    Start();
+    window->resize(Twips::ToPixels(5000), Twips::ToPixels(4000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->size(), QSize(Twips::ToPixels(7300), Twips::ToPixels(5400)));
+}
+
+TEST_F(Frame, UnwritableSettingsAreReportedOnceAfterTheRestAreWritten)
+{
+    Start();
+    const auto file = [](const char* name) { return QDir(m().SettingsFolder()).filePath(QLatin1String(name)); };
+    for (const char* f : {"app.xml", "keyboard.xml"}) {
+        QFile::remove(file(f));
+        QDir().mkpath(file(f));
+    }
+    QFile::remove(file("scriptData.xml"));
+    window->close();
+    window->UnloadHandler(); // runs once only
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Error|")));
+    EXPECT_TRUE(messages[0].contains(file("app.xml")));
+    EXPECT_TRUE(messages[0].contains(file("keyboard.xml")));
+    EXPECT_FALSE(messages[0].contains(file("palette.xml")));
+    EXPECT_TRUE(QFileInfo(file("scriptData.xml")).isFile());
+}
+
+TEST_F(Frame, ReadinessOpensQueuedFilesShowsFirstRunHelpAndSetsTheFlagOnce)
+{
+    ASSERT_TRUE(m().FirstRun());
+    m().CaptureCommandLine({QStringLiteral("/no/such/file.xml")});
+    window->LoadHandler();
+    window->show();
+    window->CompleteStartup();
+    EXPECT_FALSE(GlobalModule::gUiReady);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(GlobalModule::gUiReady);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Error|File doesn't exist.")});
+    EXPECT_TRUE(m().QueuedFiles().isEmpty());
+    ASSERT_NE(window->HelpViewer().Window(), nullptr);
+    EXPECT_TRUE(window->HelpViewer().Window()->toPlainText().contains(QStringLiteral("first time")));
+    m().QueueFileOpen(QStringLiteral("/no/other.xml"));
+    window->TaskPaneLoaded();
+    EXPECT_EQ(messages.size(), 1);
+}
+
+TEST_F(Frame, ClosingIsRefusedWhileASearchRuns)
+{
+    Start();
+    GlobalModule::gSearchRunning = true;
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(messages.isEmpty());
+    GlobalModule::gSearchRunning = false;
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(Frame, TheEndOfTheSessionNeverDropsUnsavedDocumentsSilently)
+{
+    Start();
+    frmView* view = OpenView();
+    EXPECT_TRUE(window->CommitSessionData(false)) << "nothing unsaved yet";
+    view->Document()->MarkModified();
+    EXPECT_FALSE(window->CommitSessionData(false));
+    EXPECT_EQ(DocumentGlobals::DocumentList().Count(), 1);
+}
+
+TEST_F(Frame, OpenFileRefusesEmptyAndReportsMissing)
+{
+    EXPECT_FALSE(window->OpenFile(QString()));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(window->OpenFile(QDir(qrx::test::ConfigHome()).filePath(QStringLiteral("none.xml"))));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Error|File doesn't exist.")});
+}
+
+TEST_F(Frame, OpenFileShowsADocumentOnceAndReportsParseErrors)
+{
+    Start();
+    const QDir dir(qrx::test::TempRoot());
+    const auto write = [&](const char* name, const char* text) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return f.fileName();
+    };
+    const QString good = write("good.xml", "<r><a/></r>");
+    const QString bad = write("bad.xml", "<r>\n<a></r>");
+    ASSERT_TRUE(window->OpenFile(good));
+    ASSERT_EQ(window->MdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(DocumentGlobals::DocumentList().Count(), 1);
+    // Again, through another spelling of the path: the same window.
+    ASSERT_TRUE(window->OpenFile(dir.filePath(QStringLiteral("./good.xml"))));
+    EXPECT_EQ(window->MdiArea()->subWindowList().size(), 1);
+    EXPECT_FALSE(window->OpenFile(bad));
+    EXPECT_EQ(window->MdiArea()->subWindowList().size(), 1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Parse error|"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("\rFile : ") + bad + QStringLiteral("\rLine : 2\rColumn : ")));
+}
+
+TEST_F(Frame, TheWindowGoesWithItsChildrenStillOpen)
+{
+    Start();
+    OpenView();
+    OpenView();
+    OpenBrowser();
+    window.reset();
+    EXPECT_EQ(DocumentGlobals::DocumentList().Count(), 0);
+}
+
+TEST_F(Frame, CountersOfUntitledNamesAndViewIds)
+{
+    EXPECT_EQ(window->NextUntitledName(), QStringLiteral("Untitled 1"));
+    EXPECT_EQ(window->NextUntitledName(), QStringLiteral("Untitled 2"));
+    EXPECT_EQ(window->NextViewId(), QStringLiteral("v1"));
+    EXPECT_EQ(window->NextViewId(), QStringLiteral("v2"));
+}
+
+TEST(frmSplash, ShowsTheVersionWithoutABorder)
+{
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.7.1"));
+    frmSplash splash;
+    splash.ShowNow();
+    EXPECT_EQ(splash.VersionText(), QStringLiteral("Version 2.7"));
+    EXPECT_TRUE(splash.isVisible());
+    EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(splash.size(), QSize(Twips::ToPixels(5955), Twips::ToPixels(4065)));
+}
+
+// Every test process must run against its own empty per-user folders.
+TEST(TestHarness, PerUserFoldersAreFreshAndPrivate)
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    EXPECT_EQ(config, qrx::test::ConfigHome());
+    EXPECT_TRUE(QDir(config).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    EXPECT_EQ(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), qrx::test::RuntimeDir());
+}
+
+} // namespace

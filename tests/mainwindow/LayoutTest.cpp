@@ -1,0 +1,217 @@
+#include "MainWindowFixture.h"
+
+#include "platform/ui/PanelStatusBar.h"
+#include "platform/ui/Twips.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+using Layout = MainWindowFixture;
+
+TEST_F(Layout, TaskPaneWidthLimits)
+{
+    struct Case
+    {
+        int wanted, window, expected;
+    } cases[] = {
+        {4000, 9000, 4000}, {100, 9000, 3000},   {2999, 9000, 3000}, {8000, 9000, 8000},
+        {8001, 9000, 8000}, {100, 3500, 2500},   {4000, 3500, 2500}, {20000, 12000, 11000},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frmMain::TaskPaneWidthFor(c.wanted, c.window), c.expected) << c.wanted << " in " << c.window;
+}
+
+TEST_F(Layout, SplitterBarLimits)
+{
+    struct Case
+    {
+        double p;
+        int window, expected;
+    } cases[] = {
+        {-500, 9000, 2880}, {2879.9, 9000, 2880}, {2880, 9000, 2880}, {5000.7, 9000, 5000},
+        {8000, 9000, 8000}, {8001, 9000, 8000},   {4000, 3500, 2500},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frmMain::SplitterPositionFor(c.p, c.window), c.expected) << c.p << " in " << c.window;
+}
+
+TEST_F(Layout, ThePaneIsLaidOutFromItsWidth)
+{
+    m().SetParamLong(m().GetChildSettingsObject(Form(), QStringLiteral("TaskPane"), true), QStringLiteral("Width"), 100);
+    Start();
+    EXPECT_EQ(window->TaskPaneWidthTwips(), 3000);
+    const int w = Twips::ToPixels(3000);
+    const int h = window->TaskPane()->height();
+    EXPECT_EQ(window->TaskPane()->geometry(), QRect(0, 0, w, window->centralWidget()->height()));
+    EXPECT_EQ(window->SplitterImage()->geometry(), QRect(Twips::ToPixels(3000 - 120), 0, Twips::ToPixels(120), h));
+    EXPECT_EQ(window->TaskPaneTabs()->x(), 0);
+    EXPECT_EQ(window->TaskPaneTabs()->y(), Twips::ToPixels(30));
+    const QRect close = window->TaskPaneCloseButton()->geometry();
+    EXPECT_EQ(close.left(), Twips::ToPixels(3000 - 200 - 30));
+    EXPECT_EQ(close.width(), Twips::ToPixels(200));
+    EXPECT_LT(window->TaskPaneTabs()->geometry().right(), close.left()) << "the tabs stay clear of the close button";
+    const QRect page = window->TaskPanePage()->geometry();
+    EXPECT_EQ(page.top(), window->TaskPaneTabs()->geometry().bottom() + 1);
+    EXPECT_EQ(page.left(), 0);
+    EXPECT_EQ(page.width(), Twips::ToPixels(3000 - 120));
+    EXPECT_EQ(page.bottom(), h - 1);
+    // The children's area starts where the pane ends.
+    EXPECT_EQ(window->MdiArea()->geometry().left(), w);
+    EXPECT_EQ(window->MdiArea()->geometry().right(), window->centralWidget()->width() - 1);
+}
+
+TEST_F(Layout, TheScriptTabShowsTheTreeAndItsButton)
+{
+    Start();
+    window->TaskPaneTabs()->setCurrentIndex(5);
+    EXPECT_EQ(window->TaskPaneTabNumber(), 6);
+    EXPECT_FALSE(window->TaskPanePage()->isVisible());
+    ASSERT_TRUE(window->ScriptTree()->isVisible());
+    ASSERT_TRUE(window->ScriptExecuteButton()->isVisible());
+    const QRect tree = window->ScriptTree()->geometry();
+    const QRect button = window->ScriptExecuteButton()->geometry();
+    EXPECT_EQ(button.left(), tree.left());
+    EXPECT_EQ(button.width(), tree.width());
+    EXPECT_NEAR(button.top() - tree.bottom() - 1, Twips::ToPixels(30), 1);
+    EXPECT_EQ(window->ScriptExecuteButton()->text(), QStringLiteral("Execute"));
+    window->TaskPaneTabs()->setCurrentIndex(1);
+    EXPECT_EQ(window->TaskPaneTabNumber(), 2);
+    EXPECT_TRUE(window->TaskPanePage()->isVisible());
+    EXPECT_FALSE(window->ScriptTree()->isVisible());
+}
+
+TEST_F(Layout, DraggingTheSplitter)
+{
+    Start();
+    QWidget* splitter = window->SplitterImage();
+    // Released without moving: the width stays.
+    QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(2, 5));
+    EXPECT_TRUE(window->SplitterDragging());
+    EXPECT_TRUE(window->SplitterBar()->isVisible());
+    QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(2, 5));
+    EXPECT_FALSE(window->SplitterDragging());
+    EXPECT_FALSE(window->SplitterBar()->isVisible());
+    EXPECT_EQ(window->TaskPaneWidthTwips(), 4000);
+
+    // To the far left: the narrowest pane.
+    window->SplitterMouseDown();
+    window->SplitterMouseMove(-100000);
+    EXPECT_EQ(window->SplitterBarLeftTwips(), 2880);
+    window->SplitterMouseUp();
+    EXPECT_EQ(window->TaskPaneWidthTwips(), 3000);
+
+    // To the right by 600 twips, then beyond the window.
+    window->SplitterMouseDown();
+    window->SplitterMouseMove(600);
+    window->SplitterMouseUp();
+    EXPECT_EQ(window->TaskPaneWidthTwips(), 3600);
+    window->SplitterMouseDown();
+    window->SplitterMouseMove(100000);
+    window->SplitterMouseUp();
+    EXPECT_EQ(window->TaskPaneWidthTwips(), Twips::FromPixels(window->width()) - 1000);
+}
+
+TEST_F(Layout, ANarrowerWindowNarrowsThePane)
+{
+    m().SetParamLong(m().GetChildSettingsObject(Form(), QStringLiteral("TaskPane"), true), QStringLiteral("Width"), 7000);
+    Start();
+    EXPECT_EQ(window->TaskPaneWidthTwips(), 7000);
+    window->resize(Twips::ToPixels(7500), window->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->TaskPaneWidthTwips(), 6500);
+}
+
+TEST_F(Layout, TheTaskPaneFlagFollowsEveryWayOfChangingIt)
+{
+    Start();
+    QAction* button = window->Item(QStringLiteral("TaskPane"));
+    QAction* item = window->Item(QStringLiteral("mnuViewTaskPane"));
+    button->trigger();
+    EXPECT_FALSE(window->TaskPane()->isVisible());
+    EXPECT_FALSE(button->isChecked());
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_EQ(window->MdiArea()->x(), 0);
+    button->trigger();
+    EXPECT_TRUE(window->TaskPane()->isVisible());
+    EXPECT_TRUE(button->isChecked());
+    EXPECT_TRUE(item->isChecked());
+    window->TaskPaneCloseButton()->click();
+    EXPECT_FALSE(window->TaskPaneShown());
+    EXPECT_FALSE(item->isChecked());
+    item->trigger();
+    EXPECT_TRUE(window->TaskPane()->isVisible());
+    EXPECT_TRUE(button->isChecked());
+}
+
+TEST_F(Layout, ToolbarAndStatusBarToggleFromTheViewMenuAndAreStored)
+{
+    Start();
+    window->Item(QStringLiteral("mnuViewToolbar"))->trigger();
+    EXPECT_FALSE(window->ToolBar()->isVisible());
+    window->Item(QStringLiteral("mnuViewStatusBar"))->trigger();
+    EXPECT_FALSE(window->MainStatusBar()->isVisible());
+    window->Item(QStringLiteral("TaskPane"))->trigger();
+    window->close();
+    EXPECT_EQ(m().GetParamLong(Form(), QStringLiteral("WindowVisible"), -1), 0);
+}
+
+TEST_F(Layout, StatusBarTakesTheHeightOfOneTextLine)
+{
+    Start();
+    EXPECT_FALSE(window->HiddenCombo()->isVisible());
+    EXPECT_FALSE(window->HiddenCombo()->isEnabled());
+    EXPECT_EQ(window->MainStatusBar()->height(), window->HiddenCombo()->sizeHint().height());
+}
+
+TEST_F(Layout, CtrlTabCyclesTheTaskPaneTabs)
+{
+    Start();
+    QTabBar* tabs = window->TaskPaneTabs();
+    tabs->setCurrentIndex(5);
+    QTest::keyClick(tabs, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(window->TaskPaneTabNumber(), 1);
+    QTest::keyClick(tabs, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(tabs->currentIndex(), 5);
+    EXPECT_EQ(window->TaskPaneTabNumber(), 6);
+    QTest::keyClick(tabs, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(tabs, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    QTest::keyClick(tabs, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+}
+
+TEST_F(Layout, TilingArrangesTheVisibleChildren)
+{
+    Start();
+    OpenView();
+    OpenView();
+    FakeBrowserWindow* browser = OpenBrowser();
+    const QRect area = window->MdiArea()->viewport()->rect();
+    window->Item(QStringLiteral("WinTileH"))->trigger();
+    QList<QMdiSubWindow*> children = window->MdiArea()->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(children.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(children[i]->width(), area.width());
+        EXPECT_NEAR(children[i]->y(), area.height() * i / 3, 1);
+    }
+    window->Item(QStringLiteral("WinTileV"))->trigger();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(children[i]->height(), area.height());
+        EXPECT_NEAR(children[i]->x(), area.width() * i / 3, 1);
+    }
+    window->LayoutChildWindows();
+    EXPECT_EQ(browser->Calls, QStringList{QStringLiteral("ArrangeControls")});
+    window->Item(QStringLiteral("WebStop"))->trigger();
+    EXPECT_EQ(browser->Calls.last(), QStringLiteral("StopNavigation"));
+}
+
+} // namespace

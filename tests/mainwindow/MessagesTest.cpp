@@ -1,0 +1,207 @@
+#include "MainWindowFixture.h"
+
+#include "document/XmlTools.h"
+#include "mainwindow/frmLengthyProcess.h"
+#include "platform/ui/PanelStatusBar.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
+
+#include <functional>
+
+namespace {
+
+using Messages = MainWindowFixture;
+
+TEST_F(Messages, PanelOneShowsTheOutcomeOfTheLastCommand)
+{
+    Start();
+    // A failure whose reason was never set still shows something.
+    m().ClearStatus();
+    window->ReportCommandResult(false);
+    EXPECT_EQ(window->StatusText(), QStringLiteral("Error"));
+    window->ReportCommandResult(true);
+    EXPECT_EQ(window->StatusText(), QString());
+
+    m().SetStatusOk(false);
+    m().SetStatusMessage(QStringLiteral("No node found"));
+    window->ReportCommandResult(false);
+    EXPECT_EQ(window->StatusText(), QStringLiteral("No node found"));
+    EXPECT_FALSE(m().StatusOk()) << "a failure leaves the status for a message box";
+    window->ReportCommandResult(true);
+    EXPECT_TRUE(m().StatusOk());
+    EXPECT_EQ(m().StatusMessage(), QString());
+
+    window->SetStatusTextById(731);
+    EXPECT_EQ(window->StatusText(), QStringLiteral("All documents have been saved to files."));
+    window->SetKeySequenceText(QStringLiteral("Ctrl+K, "));
+    EXPECT_EQ(window->KeySequenceText(), QStringLiteral("Ctrl+K, "));
+    EXPECT_EQ(window->StatusText(), QStringLiteral("All documents have been saved to files."));
+}
+
+TEST_F(Messages, BoxesByNumberWithTheirTitlesAndAnswers)
+{
+    answer = 6;
+    EXPECT_EQ(window->ShowMessageBoxById(720, 3, 710), 6);
+    bool shown = false;
+    answer = 1;
+    window->ShowOkMessageById(702, 0, shown);
+    EXPECT_TRUE(shown);
+    answer = 0; // the box could not be shown
+    window->ShowOkMessageById(811, 400, shown);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("Confirmation|Save changes?"),
+                                     QStringLiteral("Quorix XML Editor|File doesn't exist."),
+                                     QStringLiteral("Error|The template file could not be read.")}));
+}
+
+TEST_F(Messages, LastErrorIsShownWithTheProductTitleAndClearedWhenAsked)
+{
+    struct Case
+    {
+        bool ok;
+        bool result, reset;
+        bool shown, clearedAfter;
+    } cases[] = {
+        {false, false, false, true, false}, {false, false, true, true, true},
+        {false, true, false, true, true},   {true, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        m().ClearStatus();
+        if (!c.ok) {
+            m().SetStatusOk(false);
+            m().SetStatusMessage(QStringLiteral("Can't Undo"));
+        }
+        window->ShowLastError(c.result, c.reset);
+        EXPECT_EQ(messages.size(), c.shown ? 1 : 0);
+        if (c.shown)
+            EXPECT_EQ(messages[0], QStringLiteral("Quorix XML Editor|Can't Undo"));
+        EXPECT_EQ(m().StatusMessage().isEmpty(), c.clearedAfter) << c.result << c.reset;
+    }
+}
+
+TEST_F(Messages, PleaseWaitComesAndGoes)
+{
+    Start();
+    window->HidePleaseWait(); // nothing to hide: nothing happens
+    window->ShowPleaseWait();
+    frmLengthyProcess* wait = window->PleaseWaitWindow();
+    ASSERT_NE(wait, nullptr);
+    EXPECT_TRUE(wait->isVisible());
+    EXPECT_EQ(wait->windowTitle(), QStringLiteral("Quorix"));
+    EXPECT_EQ(wait->MessageText(), QStringLiteral("Please Wait..."));
+    EXPECT_FALSE(wait->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(wait->parentWidget(), nullptr);
+    EXPECT_LE((wait->geometry().center() - window->frameGeometry().center()).manhattanLength(), 4);
+    window->ShowPleaseWait(); // the same window again
+    EXPECT_EQ(window->PleaseWaitWindow(), wait);
+    window->HidePleaseWait();
+    EXPECT_EQ(window->PleaseWaitWindow(), nullptr);
+    window->HidePleaseWait();
+    window->ShowPleaseWait();
+    window->close(); // unloading hides it too
+    EXPECT_EQ(window->PleaseWaitWindow(), nullptr);
+}
+
+TEST_F(Messages, TheToolkitsLastResultBecomesTheStatus)
+{
+    XmlTools& tools = DocumentGlobals::Tools();
+    tools.SetLastSucceeded(false);
+    tools.SetLastErrorDescription(QStringLiteral("Improper attribute name."));
+    m().ClearStatus();
+    window->TakeXmlToolsError();
+    EXPECT_FALSE(m().StatusOk());
+    EXPECT_EQ(m().StatusMessage(), QStringLiteral("Improper attribute name."));
+    tools.SetLastSucceeded(true);
+    tools.SetLastErrorDescription(QString());
+    window->TakeXmlToolsError();
+    EXPECT_TRUE(m().StatusOk());
+    EXPECT_EQ(m().StatusMessage(), QString());
+}
+
+TEST_F(Messages, ActiveViewAndBrowserLookups)
+{
+    Start();
+    frmView* view = nullptr;
+    BrowserWindowServices* browser = nullptr;
+    EXPECT_FALSE(window->GetActiveView(view));
+    EXPECT_FALSE(window->GetActiveBrowser(browser, 1));
+
+    FakeBrowserWindow* dead = OpenBrowser(QStringLiteral("dead"));
+    dead->Alive = false;
+    FakeBrowserWindow* live = OpenBrowser(QStringLiteral("live"));
+    frmView* v = OpenView();
+    EXPECT_TRUE(window->GetActiveView(view));
+    EXPECT_EQ(view, v);
+    // With a view active, mode 1 finds the first live browser window.
+    EXPECT_FALSE(window->GetActiveBrowser(browser, 0));
+    EXPECT_TRUE(window->GetActiveBrowser(browser, 1));
+    EXPECT_EQ(browser, live);
+
+    window->MdiArea()->setActiveSubWindow(SubWindowOf(dead));
+    view = nullptr;
+    EXPECT_FALSE(window->GetActiveView(view));
+    EXPECT_EQ(view, nullptr) << "the out argument stays as it was";
+    EXPECT_FALSE(window->GetActiveBrowser(browser, 1));
+    EXPECT_EQ(browser, dead);
+    EXPECT_EQ(window->CountChildWindows(1), 3);
+    EXPECT_EQ(window->CountChildWindows(2), 2);
+    EXPECT_EQ(window->CountChildWindows(0), 0);
+
+    live->Alive = false;
+    window->MdiArea()->setActiveSubWindow(SubWindowOf(v));
+    EXPECT_FALSE(window->GetActiveBrowser(browser, 1));
+}
+
+TEST_F(Messages, StatusBarClickFocusesTheActiveChild)
+{
+    Start();
+    FakeBrowserWindow* browser = OpenBrowser();
+    emit window->MainStatusBar()->Clicked();
+    EXPECT_EQ(browser->Calls, QStringList{QStringLiteral("FocusContent")});
+}
+
+TEST_F(Messages, DropsOnTheStatusBarAndTheWindow)
+{
+    Start();
+    const QString dir = qrx::test::TempRoot();
+    const auto missing = [&](const char* name) { return QDir(dir).filePath(QLatin1String(name)); };
+    struct Case
+    {
+        const char* name;
+        std::function<void(QMimeData&)> fill;
+        bool onStatusBar;
+        int boxes;
+    } cases[] = {
+        {"a file list on the status bar",
+         [&](QMimeData& d) { d.setUrls({QUrl::fromLocalFile(missing("a.xml")), QUrl::fromLocalFile(missing("b.xml"))}); },
+         true, 1},
+        {"an Internet shortcut on the status bar", [&](QMimeData& d) { d.setUrls({QUrl::fromLocalFile(missing("a.url"))}); },
+         true, 0},
+        {"a relative path as text on the status bar", [](QMimeData& d) { d.setText(QStringLiteral("rel.xml")); }, true, 1},
+        {"three files on the window",
+         [&](QMimeData& d) {
+             d.setUrls({QUrl::fromLocalFile(missing("a.xml")), QUrl::fromLocalFile(missing("b.xml")),
+                        QUrl::fromLocalFile(missing("c.xml"))});
+         },
+         false, 3},
+        {"text on the window", [](QMimeData& d) { d.setText(QStringLiteral("x.xml")); }, false, 0},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        QMimeData data;
+        c.fill(data);
+        if (c.onStatusBar)
+            window->StatusBarDrop(&data);
+        else
+            window->WindowDrop(&data);
+        EXPECT_EQ(messages.size(), c.boxes) << c.name;
+        if (c.boxes > 0)
+            EXPECT_EQ(window->StatusText(), QStringLiteral("Error")) << c.name;
+    }
+}
+
+} // namespace

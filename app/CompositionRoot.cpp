@@ -18,14 +18,16 @@ QList<CompositionRoot::Seam> CompositionRoot::RequiredSeams()
          [] { return GlobalModule::gFrmMain && GlobalModule::gManager && GlobalModule::gManager->MainWindow(); }},
         {QStringLiteral("document-window services"), [] { return DocumentGlobals::gFrmMain != nullptr; }},
         {QStringLiteral("controller edits: open a file"), [] { return bool(ManagerEdits::OpenFile); }},
+        {QStringLiteral("toolkit: namespace prompt"),
+         [] { return DocumentGlobals::gXmlTools && DocumentGlobals::gXmlTools->HasNamespacePrompt(); }},
         {QStringLiteral("entity-catalog loader"),
          [] { return GlobalModule::gManager && GlobalModule::gManager->HasEntityCatalogLoader(); }},
         {QStringLiteral("script host with the automation object"),
          [] { return GlobalModule::gScriptControl && GlobalModule::gManager && GlobalModule::gManager->AutomationObject(); }},
         {QStringLiteral("store loaders"),
          [] { return GlobalModule::gManager && GlobalModule::gManager->StoreLoaders(); }},
-        // Still to come, each with the layer that implements it: the namespace
-        // prompt and the controller edits' node selection (main window), the
+        // Still to come, each with the layer that implements it: the
+        // controller edits' node selection (main window's child windows), the
         // HTML-compatible writer and the XHTML filter factory (page
         // conversion and serializer).
     };
@@ -54,6 +56,9 @@ void CompositionRoot::InstallWindowSeams(frmMain& window)
 {
     DocumentGlobals::gFrmMain = &window;
     ManagerEdits::OpenFile = [&window](const QString& path) { return window.OpenFile(path); };
+    // The namespace of an undeclared element prefix is asked in an input box.
+    DocumentGlobals::Tools().SetNamespacePrompt(
+        [&window](const QString& title, const QString& prompt) { return window.ShowInputBox(title, prompt); });
 }
 
 void CompositionRoot::InstallControllerSeams(Manager& manager)
@@ -74,6 +79,8 @@ void CompositionRoot::UninstallWindowSeams()
     DocumentGlobals::gFrmMain = nullptr;
     ManagerEdits::OpenFile = nullptr;
     ManagerEdits::SelectNodeInDocument = nullptr;
+    if (DocumentGlobals::gXmlTools)
+        DocumentGlobals::gXmlTools->SetNamespacePrompt({});
     GlobalModule::gFrmMain = nullptr;
     if (GlobalModule::gManager)
         GlobalModule::gManager->SetMainWindow(nullptr);

@@ -130,6 +130,7 @@ public:
     // modal input box; without one nobody is asked.
     using NamespacePrompt = std::function<QString(const QString& title, const QString& prompt)>;
     void SetNamespacePrompt(NamespacePrompt prompt);
+    bool HasNamespacePrompt() const { return bool(m_namespacePrompt); }
 
     // The text before the first colon; the rest goes to localName.
     static QString SplitQualifiedName(const QString& name, QString& localName);

@@ -74,6 +74,8 @@ public:
         auto* view = new frmView;
         window->AddChildWindow(view)->show();
         view->AttachDocument(doc);
+        // The view renders once its page is complete.
+        QCoreApplication::processEvents();
         window->MdiArea()->setActiveSubWindow(SubWindowOf(view));
         return view;
     }

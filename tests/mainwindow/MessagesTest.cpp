@@ -77,8 +77,9 @@ TEST_F(Messages, LastErrorIsShownWithTheProductTitleAndClearedWhenAsked)
         }
         window->ShowLastError(c.result, c.reset);
         EXPECT_EQ(messages.size(), c.shown ? 1 : 0);
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(messages[0], QStringLiteral("Quorix XML Editor|Can't Undo"));
+        }
         EXPECT_EQ(m().StatusMessage().isEmpty(), c.clearedAfter) << c.result << c.reset;
     }
 }
@@ -199,8 +200,9 @@ TEST_F(Messages, DropsOnTheStatusBarAndTheWindow)
         else
             window->WindowDrop(&data);
         EXPECT_EQ(messages.size(), c.boxes) << c.name;
-        if (c.boxes > 0)
+        if (c.boxes > 0) {
             EXPECT_EQ(window->StatusText(), QStringLiteral("Error")) << c.name;
+        }
     }
 }
 

@@ -113,9 +113,11 @@ protected:
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &about;
         QTest::keyClick(target, key, Qt::AltModifier);
         // An access key presses its button, which clicks when it comes up.
-        for (QAbstractButton* button : about.findChildren<QAbstractButton*>())
-            if (button->isDown())
+        for (QAbstractButton* button : about.findChildren<QAbstractButton*>()) {
+            if (button->isDown()) {
                 EXPECT_TRUE(QTest::qWaitFor([button] { return !button->isDown(); }, 2000));
+            }
+        }
     }
 };
 

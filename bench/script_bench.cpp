@@ -6,6 +6,7 @@
 
 #include "BenchDocuments.h"
 
+#include "platform/script/JsDeclarationScanner.h"
 #include "platform/script/ScriptHost.h"
 #include "platform/script/ScriptText.h"
 #include "platform/xml/DomDocument.h"
@@ -119,6 +120,20 @@ void LoadFiles()
                 ok ? "" : "   LOAD FAILED");
     const std::optional<Procedure> p = host.Module(QStringLiteral("M1"), false)->FindProcedure(QStringLiteral("proc1_0"));
     std::printf("  procedures found after the load: %s\n", p ? "yes" : "NO");
+    // Where the time goes: the engine's own compilation is what remains.
+    QStringList texts;
+    for (const QString& path : paths) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            texts << ScriptText::DecodeFile(file.readAll());
+    }
+    const double scan = MedianMs(7, [&] {
+        for (const QString& t : texts)
+            JsDeclarationScanner::Scan(t);
+    });
+    const double reset = MedianMs(7, [&] { host.Reset(); });
+    std::printf("  of which: engine reset %.1f ms, declaration scan %.1f ms, the rest is the engine compiling\n", reset,
+                scan);
 }
 
 void MemberCalls()
@@ -145,7 +160,7 @@ void MemberCalls()
 void SelectNodes()
 {
     DomDocument doc = DomDocument::create();
-    if (!doc.loadXML(qrx::bench::MixedDocument(2000))) {
+    if (!doc.loadXML(qrx::bench::MixedDocument(3650))) {
         std::printf("selectNodes: the document did not load\n");
         return;
     }

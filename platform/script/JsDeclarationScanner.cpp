@@ -19,20 +19,31 @@ enum class Prev {
 
 bool IsIdentStart(QChar c)
 {
-    return c.isLetter() || c == u'$' || c == u'_' || c == u'\\';
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == u'$' || u == u'_' || u == u'\\';
+    return c.isLetter();
 }
 
 bool IsIdentPart(QChar c)
 {
-    return IsIdentStart(c) || c.isDigit() || c.isMark() || c == QChar(0x200C) || c == QChar(0x200D);
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'$'
+               || u == u'_' || u == u'\\';
+    return c.isLetterOrNumber() || c.isMark() || u == 0x200C || u == 0x200D;
 }
 
-bool IsOperandKeyword(const QString& w)
+bool IsOperandKeyword(QStringView w)
 {
-    static const char* const words[] = {"return", "typeof", "instanceof", "in", "of", "new", "delete", "void",
-                                        "throw", "case", "do", "else", "yield", "await", "extends"};
-    for (const char* k : words) {
-        if (w == QLatin1String(k))
+    static const QLatin1StringView words[] = {
+        QLatin1StringView("return"), QLatin1StringView("typeof"), QLatin1StringView("instanceof"),
+        QLatin1StringView("in"),     QLatin1StringView("of"),     QLatin1StringView("new"),
+        QLatin1StringView("delete"), QLatin1StringView("void"),   QLatin1StringView("throw"),
+        QLatin1StringView("case"),   QLatin1StringView("do"),     QLatin1StringView("else"),
+        QLatin1StringView("yield"),  QLatin1StringView("await"),  QLatin1StringView("extends")};
+    for (QLatin1StringView k : words) {
+        if (w.size() == k.size() && w == k)
             return true;
     }
     return false;
@@ -240,12 +251,12 @@ private:
         Token(Prev::Value);
     }
 
-    QString ReadWord()
+    QStringView ReadWord()
     {
         const int start = i;
         while (i < n && IsIdentPart(s[i]))
             ++i;
-        return s.mid(start, i - start);
+        return QStringView(s).mid(start, i - start);
     }
 
     // Skips blanks and comments; true when a line break was among them.
@@ -297,7 +308,7 @@ private:
     {
         const bool afterDot = prev == Prev::Dot;
         const bool statementStart = !afterDot && AtStatementStart();
-        const QString w = ReadWord();
+        const QStringView w = ReadWord();
         if (afterDot) {
             Token(Prev::Value);
             return;
@@ -330,10 +341,10 @@ private:
             SkipTrivia();
         }
         if (i < n && IsIdentStart(s[i]) && s[i] != u'\\') {
-            const QString name = ReadWord();
+            const QStringView name = ReadWord();
             SkipTrivia();
             if (At(i) == u'(')
-                names.append(name);
+                names.append(name.toString());
             Token(Prev::Value);
             return;
         }

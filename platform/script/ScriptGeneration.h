@@ -15,14 +15,14 @@ class ScriptDomFactory;
 struct ScriptGeneration
 {
     std::unique_ptr<QJSEngine> engine;
-    QJSValue run, describe, module;
+    QJSValue run, describe, module, expose;
     ScriptDomFactory* dom = nullptr; // a child of the engine
     std::vector<std::unique_ptr<ScriptModule>> modules;
 
     ~ScriptGeneration()
     {
         modules.clear();
-        run = describe = module = QJSValue();
+        run = describe = module = expose = QJSValue();
         engine.reset();
     }
 };

@@ -5,6 +5,8 @@
 #include "platform/script/ScriptWatchdog.h"
 
 #include <QJSEngine>
+#include <QMetaMethod>
+#include <QMetaProperty>
 #include <QTimer>
 
 #include <algorithm>
@@ -56,7 +58,23 @@ const char* const kSupport = R"JS(
     var module = (function (__qrxLevel, __qrxDescribe) {
         return function () { return eval(__qrxLevel); };
     })(levelSource, describe);
-    return { run: run, describe: describe, module: module };
+    // A host object as scripts see it: its methods fetched once (the engine
+    // makes a new function object each time a method is read from the
+    // object itself, which made every member call cost a collection's share),
+    // its properties read and written through.
+    function expose(target, methods, properties) {
+        var o = {};
+        methods.forEach(function (m) { o[m] = target[m]; });
+        properties.forEach(function (p) {
+            Object.defineProperty(o, p, {
+                get: function () { return target[p]; },
+                set: function (v) { target[p] = v; },
+                enumerable: true
+            });
+        });
+        return o;
+    }
+    return { run: run, describe: describe, module: module, expose: expose };
 })
 )JS";
 
@@ -129,6 +147,7 @@ std::unique_ptr<ScriptGeneration> ScriptHost::MakeGeneration()
             g->run = support.property(QStringLiteral("run"));
             g->describe = support.property(QStringLiteral("describe"));
             g->module = support.property(QStringLiteral("module"));
+            g->expose = support.property(QStringLiteral("expose"));
         }
     }
     std::lock_guard lock(m_enginesMutex);
@@ -172,7 +191,24 @@ void ScriptHost::AddObject(const QString& name, QObject* object)
         return;
     QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
     QJSEngine* e = m_current->engine.get();
-    e->globalObject().setProperty(name, e->newQObject(object));
+    // The object's own public slots and invokable methods (not QObject's,
+    // such as deleteLater), and every property.
+    const QMetaObject* meta = object->metaObject();
+    QStringList methods, properties;
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        const QMetaMethod m = meta->method(i);
+        if (m.access() == QMetaMethod::Public
+            && (m.methodType() == QMetaMethod::Slot || m.methodType() == QMetaMethod::Method)) {
+            const QString n = QString::fromLatin1(m.name());
+            if (!methods.contains(n))
+                methods << n;
+        }
+    }
+    for (int i = 0; i < meta->propertyCount(); ++i)
+        properties << QString::fromLatin1(meta->property(i).name());
+    const QJSValue exposed = m_current->expose.call(
+        {e->newQObject(object), e->toScriptValue(methods), e->toScriptValue(properties)});
+    e->globalObject().setProperty(name, exposed.isObject() ? exposed : e->newQObject(object));
 }
 
 ScriptModule* ScriptHost::Module(const QString& name, bool create)

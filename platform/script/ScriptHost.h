@@ -54,8 +54,9 @@ public:
     // outermost run returned.
     void Reset();
 
-    // Makes the object visible to scripts under the name; the object stays the
-    // caller's (the engine never deletes it).
+    // Makes the object visible to scripts under the name: its own public slots
+    // and invokable methods, and its properties. The object stays the
+    // caller's (the engine never deletes it, nor can a script).
     void AddObject(const QString& name, QObject* object);
 
     // The module of that name ("" and "Global": the global module); a new one

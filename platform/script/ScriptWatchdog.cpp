@@ -57,6 +57,7 @@ std::chrono::nanoseconds ScriptWatchdog::UsedLocked(Clock::time_point now) const
 
 void ScriptWatchdog::Transition(bool push, bool script)
 {
+    bool wake = false;
     {
         std::lock_guard lock(m_mutex);
         const Clock::time_point now = Clock::now();
@@ -77,8 +78,13 @@ void ScriptWatchdog::Transition(bool push, bool script)
         m_since = now;
         if (!m_thread.joinable() && !m_frames.empty())
             m_thread = std::thread([this] { Watch(); });
+        // The watcher only needs waking when it waits without a deadline and
+        // the clock runs again; a deadline that comes early is merely
+        // recomputed. Waking it on every host call would cost a thread switch each.
+        wake = m_watcherIdle && !m_frames.empty() && m_frames.back();
     }
-    m_wake.notify_all();
+    if (wake)
+        m_wake.notify_all();
 }
 
 void ScriptWatchdog::RunStarted() { Transition(true, true); }
@@ -92,7 +98,9 @@ void ScriptWatchdog::Watch()
     while (!m_stop) {
         const bool counting = !m_frames.empty() && m_frames.back() && !m_fired && m_limit.count() > 0;
         if (!counting) {
+            m_watcherIdle = true;
             m_wake.wait(lock);
+            m_watcherIdle = false;
             continue;
         }
         const Clock::time_point now = Clock::now();

@@ -61,5 +61,7 @@ private:
     std::chrono::nanoseconds m_used{0};
     Clock::time_point m_since;
     bool m_fired = false;
+    // The watcher waits with no deadline (nothing counts now).
+    bool m_watcherIdle = false;
     ScriptWatchdog* m_previous = nullptr;
 };

@@ -229,8 +229,12 @@ TEST_F(ScriptHostTest, AddedObjectIsNamedNotGlobalAndStaysTheCallers)
     auto* object = new HostObject; // parentless, as the controller's is
     QPointer<HostObject> alive(object);
     host.AddObject(QStringLiteral("qrx"), object);
-    Add(QStringLiteral("M"), QStringLiteral("function f() { return typeof qrx.twice + typeof twice; }"));
-    EXPECT_EQ(Call(QStringLiteral("M"), QStringLiteral("f")), QStringLiteral("functionundefined"));
+    Add(QStringLiteral("M"), QStringLiteral("function f() { return [typeof qrx.twice, typeof twice, typeof qrx.deleteLater].join(); }\n"
+                                            "function named() { qrx.objectName = 'set'; return qrx.objectName; }"));
+    // No script can delete it either.
+    EXPECT_EQ(Call(QStringLiteral("M"), QStringLiteral("f")), QStringLiteral("function,undefined,undefined"));
+    EXPECT_EQ(Call(QStringLiteral("M"), QStringLiteral("named")), QStringLiteral("set"));
+    EXPECT_EQ(object->objectName(), QStringLiteral("set"));
     host.Reset();
     EXPECT_TRUE(alive) << "the engine deleted an object added to it";
     delete object;
@@ -331,8 +335,11 @@ TEST_F(ScriptHostTest, TimeInHostCallsDoesNotCount)
     Add(QStringLiteral("M"), QStringLiteral("function slowHost() { for (var i = 0; i < 4; ++i) qrx.wait(150); return 'done'; }"));
     EXPECT_EQ(Call(QStringLiteral("M"), QStringLiteral("slowHost")), QStringLiteral("done"));
     // Script code between host calls still counts, together.
-    Add(QStringLiteral("M"), QStringLiteral("function mixed() { var t = Date.now(); while (Date.now() - t < 3000) { qrx.wait(0); } }"));
+    Add(QStringLiteral("M"), QStringLiteral("function mixed() { while (true) { for (var k = 0; k < 100000; ++k) {} qrx.wait(1); } }"));
+    QElapsedTimer t;
+    t.start();
     EXPECT_EQ(Call(QStringLiteral("M"), QStringLiteral("mixed")).left(1), QStringLiteral("!"));
+    EXPECT_LT(t.elapsed(), 5000);
 }
 
 TEST_F(ScriptHostTest, ScriptCodeRunFromAHostCallCounts)

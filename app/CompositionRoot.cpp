@@ -27,7 +27,8 @@ QList<CompositionRoot::Seam> CompositionRoot::RequiredSeams()
         {QStringLiteral("store loaders"),
          [] { return GlobalModule::gManager && GlobalModule::gManager->StoreLoaders(); }},
         // Still to come, each with the layer that implements it: the
-        // controller edits' node selection (main window's child windows), the
+        // controller edits' node selection and the tools' window services
+        // (ToolsWindowServices; main window's child windows), the
         // HTML-compatible writer and the XHTML filter factory (page
         // conversion and serializer).
     };

@@ -172,11 +172,31 @@ bool Document::Save()
     ClearStatus();
     if (m_filePath.isEmpty())
         return false;
-    if (OptionLong("XmlSaveBackup") != 0 && Fso::FileExists(m_filePath)) {
-        // Best effort: a backup that cannot be made does not stop the save.
-        Fso::CopyFile(m_filePath, BackupPath(m_filePath), true);
-    }
+    MakeBackup(m_filePath);
     return WriteFile(m_filePath);
+}
+
+void Document::MakeBackup(const QString& path)
+{
+    if (OptionLong("XmlSaveBackup") != 0 && Fso::FileExists(path)) {
+        // Best effort: a backup that cannot be made does not stop the save.
+        Fso::CopyFile(path, BackupPath(path), true);
+    }
+}
+
+bool Document::SaveDomToFile(const qrx::xml::DomDocument& dom, const QString& path)
+{
+    ClearStatus();
+    MakeBackup(path);
+    if (!WriteAtomically(dom, path, UsesHtmlWriter(path)))
+        return false;
+    ClearStatus();
+    return true;
+}
+
+bool Document::UsesHtmlWriter(const QString& path)
+{
+    return OptionLong("XmlSaveHtmlCompatibility") != 0 && IsHtmlFileName(path) && DocumentGlobals::gHtmlWriter != nullptr;
 }
 
 bool Document::SaveAs(const QString& path)
@@ -195,9 +215,7 @@ bool Document::SaveAs(const QString& path)
 
 bool Document::WriteFile(const QString& path)
 {
-    const bool html = OptionLong("XmlSaveHtmlCompatibility") != 0 && IsHtmlFileName(path)
-        && DocumentGlobals::gHtmlWriter != nullptr;
-    if (!WriteAtomically(path, html))
+    if (!WriteAtomically(m_dom, path, UsesHtmlWriter(path)))
         return false;
     ClearStatus();
     m_unchanged = true;
@@ -208,7 +226,7 @@ bool Document::WriteFile(const QString& path)
 // The text goes to a new file beside the target, which then takes the
 // target's place in one rename: readers see the old file or the new one,
 // never a part. A link is followed so that the file it names is replaced.
-bool Document::WriteAtomically(const QString& path, bool htmlCompatible)
+bool Document::WriteAtomically(const qrx::xml::DomDocument& dom, const QString& path, bool htmlCompatible)
 {
     QString target = path;
     QFileInfo info(path);
@@ -241,12 +259,13 @@ bool Document::WriteAtomically(const QString& path, bool htmlCompatible)
     bool written = false;
     if (htmlCompatible) {
         HtmlCompatibleWriter* writer = DocumentGlobals::gHtmlWriter;
-        written = writer->SaveHtmlCompatible(m_dom, temporary);
+        written = writer->SaveHtmlCompatible(dom, temporary);
         if (!written)
             SetStatus(writer->SaveStatus(), writer->SaveErrorNumber(), writer->SaveErrorDescription());
     } else {
         XmlTools& tools = DocumentGlobals::Tools();
-        written = tools.SaveDocument(m_dom, temporary);
+        qrx::xml::DomDocument document = dom;
+        written = tools.SaveDocument(document, temporary);
         if (!written)
             SetStatus(tools.LastSucceeded(), tools.LastErrorNumber(), tools.LastErrorDescription());
     }

@@ -83,6 +83,10 @@ public:
     // The backup path of a file: its extension replaced by "bak", or ".bak"
     // added when it has none.
     static QString BackupPath(const QString& path);
+    // Writes a DOM that no open document holds to its file as Save would: the
+    // backup first when XmlSaveBackup is on, then the same atomic write.
+    // Failures leave their reason in the controller's status.
+    static bool SaveDomToFile(const qrx::xml::DomDocument& dom, const QString& path);
 
     // ---- views, in the order they were attached
     void AddView(DocumentViewServices* view);
@@ -118,7 +122,9 @@ private:
 
     void RefreshCaptions();
     void UpdateUndoRedoState();
-    bool WriteAtomically(const QString& path, bool htmlCompatible);
+    static bool WriteAtomically(const qrx::xml::DomDocument& dom, const QString& path, bool htmlCompatible);
+    static bool UsesHtmlWriter(const QString& path);
+    static void MakeBackup(const QString& path);
 
     QString m_title;
     qrx::xml::DomDocument m_dom;

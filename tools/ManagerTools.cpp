@@ -7,13 +7,21 @@
 #include "document/Documents.h"
 #include "document/ManagerEdits.h"
 #include "document/XmlTools.h"
+#include "tools/ProcedureInterpreter.h"
+#include "tools/SearchEngine.h"
+#include "tools/XsltTransform.h"
 
 using namespace qrx::xml;
 
 ManagerTools::ManagerTools(Manager& manager)
     : m_manager(manager)
+    , m_search(std::make_unique<SearchEngine>(*this))
+    , m_interpreter(std::make_unique<ProcedureInterpreter>())
+    , m_transform(std::make_unique<XsltTransform>(*this))
 {
 }
+
+ManagerTools::~ManagerTools() = default;
 
 ManagerTools& ManagerTools::Shared()
 {
@@ -235,3 +243,13 @@ bool ManagerTools::SelectNodeInFile(const QString& path, const QString& xpath)
 }
 
 QString ManagerTools::NewBookmarkId() { return QStringLiteral("b") + QString::number(++m_bookmarkCounter); }
+
+// ---- the XSLT transform
+
+QString ManagerTools::TransformXslt(const DomNode& sourceNode, const QString& sourceFile, const QString& sourceXPath,
+                                    int absolute, const QString& styleSheetFile, const QString& styleSheetArgument,
+                                    qint32 outputMode, const QString& destination, int bringToFront)
+{
+    return m_transform->TransformXslt(sourceNode, sourceFile, sourceXPath, absolute, styleSheetFile,
+                                      styleSheetArgument, outputMode, destination, bringToFront);
+}

@@ -12,7 +12,11 @@
 
 class Document;
 class Manager;
+class ProcedureInterpreter;
+class SearchEngine;
+class ToolsWindowServices;
 class XmlTools;
+class XsltTransform;
 
 // The controller's stores of palette items (palette.xml), searches and
 // procedures (tools.xml) and bookmarks (bookmark.xml): their formats, their
@@ -34,12 +38,23 @@ public:
     using DomDocument = qrx::xml::DomDocument;
 
     explicit ManagerTools(Manager& manager);
+    ~ManagerTools() override;
 
     // The companion of the shared controller (the controller and the
     // companion are made when missing, so the model also works headless).
     static ManagerTools& Shared();
 
     Manager& Controller() const { return m_manager; }
+
+    // The main window's services; null while there is no main window (the
+    // composition root installs it and takes it out before the window goes).
+    void SetWindowServices(ToolsWindowServices* window) { m_window = window; }
+    ToolsWindowServices* WindowServices() const { return m_window; }
+    SearchEngine& Search() { return *m_search; }
+    ProcedureInterpreter& Interpreter() { return *m_interpreter; }
+    XsltTransform& Transform() { return *m_transform; }
+    // The first child element of that name, appended when missing.
+    DomElement GetOrAddChild(const DomNode& parent, const QString& name) const { return ChildElement(parent, name, true); }
 
     // ---- palette.xml
     void LoadPalette() override;
@@ -122,6 +137,30 @@ public:
     void ClearCurrentProcedure() { m_currentProcedure = DomElement(); }
     DomElement CurrentProcedure() const { return m_currentProcedure; }
     void MarkModifiedAndRefresh(Document& document);
+    // Runs the current step list on the node; through the document's undo
+    // list when there is one, directly on the DOM otherwise. The node is
+    // replaced when an operation renames it.
+    void ApplyProcedureOperations(DomNode& node, bool isDocument, Document* document);
+    // Runs the procedure on the node as one user action, every edit on the
+    // document's undo list, then marks the document modified and renders its
+    // views again. Problems met (an invalid name, a runaway pattern) are left
+    // in the controller's status.
+    void RunProcedureOnNode(const QString& id, DomNode node, Document& document);
+
+    // ---- the search engine
+    void RunSearch(const QString& queryId, const DomNode& startNode);
+    DomElement SearchResultsRoot();
+    bool JumpToSearchResult(int index, DomElement& hit);
+    void GetSearchOnResult(const DomElement& query, QString& type, QString& idref);
+    void GetSearchLocationType(const DomElement& query, QString& type);
+    static QString EscapeRegExpText(const QString& text, bool wholeWord);
+    static QString EscapeReplacementText(const QString& text);
+    void StepProgress();
+
+    // ---- the XSLT transform (see XsltTransform)
+    QString TransformXslt(const DomNode& sourceNode, const QString& sourceFile, const QString& sourceXPath,
+                          int absolute, const QString& styleSheetFile, const QString& styleSheetArgument,
+                          qint32 outputMode, const QString& destination, int bringToFront);
 
     // ---- bookmark.xml
     void LoadBookmarks() override;
@@ -162,6 +201,10 @@ private:
     qint64 m_procedureCounter = 0;
     qint64 m_bookmarkCounter = 0;
     DomElement m_currentProcedure;
+    ToolsWindowServices* m_window = nullptr;
+    std::unique_ptr<SearchEngine> m_search;
+    std::unique_ptr<ProcedureInterpreter> m_interpreter;
+    std::unique_ptr<XsltTransform> m_transform;
     // The procedure ids of the store while a normalisation runs, so that new
     // ids are found without walking the procedures for each one.
     QSet<QString>* m_knownProcedureIds = nullptr;

@@ -3,6 +3,7 @@
 #include "core/Manager.h"
 #include "document/Document.h"
 #include "document/XmlTools.h"
+#include "tools/ProcedureInterpreter.h"
 
 #include <initializer_list>
 
@@ -242,4 +243,26 @@ void ManagerTools::MarkModifiedAndRefresh(Document& document)
 {
     document.MarkModified();
     document.RefreshAllViews();
+}
+
+void ManagerTools::ApplyProcedureOperations(DomNode& node, bool isDocument, Document* document)
+{
+    m_interpreter->Apply(m_currentProcedure, node, isDocument ? document : nullptr);
+}
+
+void ManagerTools::RunProcedureOnNode(const QString& id, DomNode node, Document& document)
+{
+    m_manager.ClearStatus();
+    // A search that runs meanwhile keeps its own problems.
+    const qsizetype known = m_interpreter->Problems().size();
+    ClearCurrentProcedure();
+    SetCurrentProcedure(id);
+    ApplyProcedureOperations(node, true, &document);
+    MarkModifiedAndRefresh(document);
+    ClearCurrentProcedure();
+    const QStringList problems = m_interpreter->Problems().mid(known);
+    if (!problems.isEmpty()) {
+        m_manager.SetStatusOk(false);
+        m_manager.SetStatusMessage(problems.join(QLatin1Char(' ')));
+    }
 }

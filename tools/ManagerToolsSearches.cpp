@@ -2,6 +2,7 @@
 
 #include "core/Manager.h"
 #include "document/XmlTools.h"
+#include "tools/SearchEngine.h"
 
 using namespace qrx::xml;
 
@@ -225,3 +226,30 @@ void ManagerTools::RemoveSearchFolder(const QString& id, const QString& folderId
 QString ManagerTools::NewSearchId() { return QStringLiteral("s") + QString::number(++m_searchCounter); }
 
 QString ManagerTools::NewFolderId() { return QStringLiteral("l") + QString::number(++m_folderCounter); }
+
+// ---- the search engine
+
+void ManagerTools::RunSearch(const QString& queryId, const DomNode& startNode) { m_search->RunSearch(queryId, startNode); }
+
+ManagerTools::DomElement ManagerTools::SearchResultsRoot() { return m_search->SearchResultsRoot(); }
+
+bool ManagerTools::JumpToSearchResult(int index, DomElement& hit) { return m_search->JumpToSearchResult(index, hit); }
+
+void ManagerTools::GetSearchOnResult(const DomElement& query, QString& type, QString& idref)
+{
+    m_search->GetSearchOnResult(query, type, idref);
+}
+
+void ManagerTools::GetSearchLocationType(const DomElement& query, QString& type)
+{
+    m_search->GetSearchLocationType(query, type);
+}
+
+QString ManagerTools::EscapeRegExpText(const QString& text, bool wholeWord)
+{
+    return SearchEngine::EscapeRegExpText(text, wholeWord);
+}
+
+QString ManagerTools::EscapeReplacementText(const QString& text) { return SearchEngine::EscapeReplacementText(text); }
+
+void ManagerTools::StepProgress() { m_search->StepProgress(); }

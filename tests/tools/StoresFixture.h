@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/core/CoreFixture.h"
+#include "tests/support/QtPrinters.h"
 
 #include "document/DocumentGlobals.h"
 #include "document/XmlTools.h"

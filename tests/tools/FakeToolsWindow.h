@@ -1,0 +1,59 @@
+#pragma once
+
+#include "document/Document.h"
+#include "tools/ToolsWindowServices.h"
+
+#include <QStringList>
+
+#include <functional>
+
+// The main window as the tools see it: an active document set by the test,
+// a view node answered from it, and every request written down.
+class FakeToolsWindow : public ToolsWindowServices
+{
+public:
+    std::shared_ptr<Document> activeDocument;
+    qrx::xml::DomNode selectedNode;
+    QStringList calls;
+    QList<qrx::xml::DomDocument> openedDoms;
+    QStringList browserUrls;
+    int pleaseWaitShown = 0;
+    std::function<void()> onPleaseWait;
+
+    std::shared_ptr<Document> GetActiveDocument() override { return activeDocument; }
+
+    qrx::xml::DomNode GetViewNode(const QString& xpath, bool absolute, int relativePosition) override
+    {
+        calls << QStringLiteral("GetViewNode %1 %2 %3").arg(xpath).arg(absolute).arg(relativePosition);
+        if (!activeDocument)
+            return {};
+        const qrx::xml::DomNode context = absolute ? qrx::xml::DomNode(activeDocument->DomDocument()) : selectedNode;
+        if (xpath.isEmpty() || context.isNull())
+            return context;
+        return context.selectSingleNode(xpath);
+    }
+
+    QString OpenUrlInBrowser(const QString& url, int mode, bool bringToFront, const QString& windowName) override
+    {
+        browserUrls << url;
+        calls << QStringLiteral("OpenUrlInBrowser %1 %2 %3").arg(mode).arg(bringToFront).arg(windowName);
+        return windowName.isEmpty() ? QStringLiteral("b1") : windowName;
+    }
+
+    void OpenDomInNewWindow(const qrx::xml::DomDocument& dom, const QString& title) override
+    {
+        openedDoms << dom;
+        calls << QStringLiteral("OpenDomInNewWindow ") + title;
+    }
+
+    void ShowPaletteItem(const QString& id) override { calls << QStringLiteral("ShowPaletteItem ") + id; }
+
+    void ShowPleaseWait() override
+    {
+        ++pleaseWaitShown;
+        calls << QStringLiteral("ShowPleaseWait");
+        if (onPleaseWait)
+            onPleaseWait();
+    }
+    void HidePleaseWait() override { calls << QStringLiteral("HidePleaseWait"); }
+};

@@ -1,0 +1,300 @@
+#include "EngineFixture.h"
+
+#include "document/ManagerEdits.h"
+
+#include <QTimer>
+
+namespace {
+
+using namespace storestest;
+
+// What a hit is, read back through its location path: an element by its
+// name, an attribute as "@name", any other node by its quoted value.
+QString Describe(const DomNode& node)
+{
+    if (node.isNull())
+        return QStringLiteral("(none)");
+    switch (node.nodeType()) {
+    case DomNodeType::Element:
+        return node.nodeName();
+    case DomNodeType::Attribute:
+        return QLatin1Char('@') + node.nodeName();
+    default:
+        return QLatin1Char('\'') + node.nodeValue() + QLatin1Char('\'');
+    }
+}
+
+class SearchEngineTest : public EngineTest
+{
+protected:
+    QStringList Hits(const std::shared_ptr<Document>& document)
+    {
+        QStringList out;
+        for (const QString& path : HitPaths()) {
+            // XPath has no step to a namespace declaration: its path does
+            // not select it again.
+            const DomNode node = document->DomDocument().selectSingleNode(path);
+            const bool declaration = path.contains(QLatin1String("http://www.w3.org/2000/xmlns/"));
+            out << (node.isNull() && declaration ? QStringLiteral("(declaration)") : Describe(node));
+        }
+        return out;
+    }
+
+    static QString Query(const QString& location, const QString& searchNode, const QString& onResult = QString())
+    {
+        return QStringLiteral("<search><location type='%1'/><searchNode %2/>%3</search>")
+            .arg(location, searchNode, onResult);
+    }
+};
+
+TEST_F(SearchEngineTest, EscapingMakesTextLiteral)
+{
+    const struct
+    {
+        const char* text;
+        bool word;
+        const char* expected;
+    } rows[] = {
+        {"a.b?", false, "a\\.b\\?"},
+        {"a.b?", true, "\\ba\\.b\\?\\b"},
+        {"^$*+?{}.()|[]", false, "\\^\\$\\*\\+\\?\\{\\}\\.\\(\\)\\|\\[\\]"},
+        {"c:\\d", false, "c:\\\\d"},
+        {"a/b-c", false, "a/b-c"},
+        {"", true, "\\b\\b"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(ManagerTools::EscapeRegExpText(QString::fromLatin1(r.text), r.word), QLatin1String(r.expected))
+            << r.text;
+    EXPECT_EQ(ManagerTools::EscapeReplacementText(QStringLiteral("$1 costs $$")), QStringLiteral("$$1 costs $$$$"));
+}
+
+// One query per row over one document; the hits in document order.
+TEST_F(SearchEngineTest, SimpleQueries)
+{
+    const QString xml = QStringLiteral(
+        "<r><item>a cat.</item><x:item xmlns:x='u'>concatenate</x:item><v>axb</v><w>a.b</w><q>why?</q>"
+        "<z k='Cat' j='dog'/><a><b>deep</b></a><![CDATA[cd]]><!--c--></r>");
+    const struct
+    {
+        const char* searchNode;
+        const char* hits;
+    } rows[] = {
+        {"method='simple' elementPattern='item'", "item|x:item"},
+        {"method='simple' elementPattern='^item$' elementType='reg'", "item"},
+        {"method='simple' node='t' textPattern='a.b'", "'a.b'"},
+        {"method='simple' node='t' textPattern='a.b' textType='reg'", "'axb'|'a.b'"},
+        {"method='simple' node='t' textPattern='why?'", "'why?'"},
+        {"method='simple' node='t' textPattern='cat' textWord='true'", "'a cat.'"},
+        {"method='simple' node='t' textPattern='cat'", "'a cat.'|'concatenate'"},
+        {"method='simple' node='t' textPattern='CAT' textIC='1'", "'a cat.'|'concatenate'"},
+        {"method='simple' node='t' textPattern='CAT'", ""},
+        {"method='simple' node='t'", "'a cat.'|'concatenate'|'axb'|'a.b'|'why?'|'deep'|'cd'|'c'"},
+        {"method='simple' node='a'", "(declaration)|@k|@j"},
+        {"method='simple' node='a' attNamePattern='k'", "@k"},
+        {"method='simple' node='a' attValuePattern='dog'", "@j"},
+        {"method='simple' node='a' attNamePattern='k' attValuePattern='dog'", ""},
+        {"method='simple' attValuePattern='cat' attValueIC='True'", "z"},
+        {"method='simple' textPattern='deep'", "b"},
+        {"method='simple' elementPattern='[' elementType='reg'", ""},
+    };
+    QString queries;
+    for (const auto& r : rows)
+        queries += Query(QStringLiteral("current"), QString::fromLatin1(r.searchNode));
+    ManagerTools& t = Tools(queries);
+    window.activeDocument = Open(xml);
+    int id = 0;
+    for (const auto& r : rows) {
+        t.RunSearch(QStringLiteral("s%1").arg(++id), DomNode());
+        EXPECT_EQ(Hits(window.activeDocument).join(QLatin1Char('|')), QLatin1String(r.hits)) << r.searchNode;
+        // Only the pattern that does not compile leaves a message.
+        EXPECT_EQ(Controller().StatusOk(), !QByteArray(r.searchNode).contains("'['")) << r.searchNode;
+    }
+}
+
+TEST_F(SearchEngineTest, RunCompletesTheStoredQueryWithItsDefaults)
+{
+    ManagerTools& t = Tools(QStringLiteral("<search><searchNode method='simple' node='a'/></search>"));
+    window.activeDocument = Open(QStringLiteral("<r/>"));
+    t.RunSearch(QStringLiteral("s1"), DomNode());
+    EXPECT_EQ(t.GetSearch(QStringLiteral("s1")).xml(),
+              QStringLiteral("<search name=\"\" keywords=\"\" id=\"s1\"><searchNode method=\"simple\" node=\"a\" "
+                             "attNamePattern=\"\" attNameType=\"text\" attNameWord=\"False\" attNameIC=\"False\" "
+                             "attValuePattern=\"\" attValueType=\"text\" attValueWord=\"False\" "
+                             "attValueIC=\"False\"/><location fileExtension=\"XML\" type=\"current\"/>"
+                             "<onResult type=\"show\"/></search>"));
+}
+
+TEST_F(SearchEngineTest, XPathRunsFromTheSelectionAndXslPatternsRestoreTheLanguage)
+{
+    ManagerTools& t = Tools(Query(QStringLiteral("selection"), QStringLiteral("pattern='item'"))
+                            + Query(QStringLiteral("selection"), QStringLiteral("pattern='//item'"))
+                            + Query(QStringLiteral("current"), QStringLiteral("method='XSL' pattern='item'"))
+                            + Query(QStringLiteral("current"), QStringLiteral("method='XSL' pattern='[['")));
+    window.activeDocument = Open(QStringLiteral("<r><item/><s><item/><item/></s></r>"));
+    DomDocument dom = window.activeDocument->DomDocument();
+    const DomNode selected = dom.selectSingleNode(QStringLiteral("/r/s"));
+
+    t.RunSearch(QStringLiteral("s1"), selected);
+    EXPECT_EQ(HitPaths().size(), 2);
+    t.RunSearch(QStringLiteral("s2"), selected);
+    EXPECT_EQ(HitPaths().size(), 3);
+
+    for (const char* id : {"s3", "s4"}) {
+        t.RunSearch(QString::fromLatin1(id), DomNode());
+        EXPECT_EQ(dom.getProperty(QStringLiteral("SelectionLanguage")), QStringLiteral("XPath")) << id;
+    }
+    EXPECT_FALSE(Controller().StatusOk());
+    EXPECT_FALSE(Controller().StatusMessage().isEmpty());
+}
+
+TEST_F(SearchEngineTest, HitsNameTheirDocumentAndJumpBack)
+{
+    ManagerTools& t = Tools(Query(QStringLiteral("all"), QStringLiteral("pattern='//a'")));
+    const QString path = QDir(qrx::test::TempRoot()).filePath(QStringLiteral("saved.xml"));
+    WriteFile(path, "<r><a/></r>");
+    auto saved = std::make_shared<Document>();
+    ASSERT_TRUE(saved->OpenFile(path));
+    DocumentGlobals::DocumentList().Add(saved);
+    auto untitled = Open(QStringLiteral("<q><a/><a/></q>"), QStringLiteral("Untitled 1"));
+
+    QStringList selected;
+    ManagerEdits::SelectNodeInDocument = [&](const std::shared_ptr<Document>& d, const QString& xpath) {
+        selected << d->Id + QLatin1Char(' ') + xpath;
+        return true;
+    };
+    t.RunSearch(QStringLiteral("s1"), DomNode());
+    const DomElement root = t.SearchResultsRoot();
+    ASSERT_EQ(HitPaths().size(), 3);
+    EXPECT_EQ(root.firstChild().xml(), QStringLiteral("<nodePointer XPath=\"%1\" type=\"document\" document=\"%2\" "
+                                                      "docName=\"%3\" filepath=\"%3\"/>")
+                                           .arg(HitPaths()[0], saved->Id, saved->FilePath()));
+    EXPECT_EQ(root.lastChild().toElement().getAttribute(QStringLiteral("filepath")), QString());
+    EXPECT_EQ(root.lastChild().toElement().getAttribute(QStringLiteral("docName")), QStringLiteral("Untitled 1"));
+
+    DomElement hit;
+    EXPECT_TRUE(t.JumpToSearchResult(2, hit));
+    EXPECT_EQ(selected, QStringList{untitled->Id + QLatin1Char(' ') + HitPaths()[2]});
+
+    // Gone without a file: nothing to reopen. Past the end: no hit.
+    DocumentGlobals::DocumentList().Remove(untitled.get());
+    for (int index : {2, 3, -1}) {
+        EXPECT_FALSE(t.JumpToSearchResult(index, hit)) << index;
+        EXPECT_FALSE(Controller().StatusOk());
+        EXPECT_EQ(Controller().StatusMessage(), QStringLiteral("File doesn't exist.")) << index;
+    }
+    EXPECT_EQ(selected.size(), 1);
+    ManagerEdits::SelectNodeInDocument = nullptr;
+}
+
+TEST_F(SearchEngineTest, NoActiveDocumentSearchesNothing)
+{
+    ManagerTools& t = Tools(Query(QStringLiteral("current"), QStringLiteral("pattern='//a'"))
+                            + Query(QStringLiteral("selection"), QStringLiteral("pattern='//a'")));
+    Open(QStringLiteral("<a/>"));
+    for (const char* id : {"s1", "s2", "s9"}) {
+        t.RunSearch(QString::fromLatin1(id), DomNode());
+        EXPECT_TRUE(HitPaths().isEmpty()) << id;
+        EXPECT_TRUE(Controller().StatusOk()) << id;
+    }
+}
+
+// Each hit of an open document is one undo step; the documents searched are
+// marked modified. The search-running flag and the please-wait window frame
+// the run.
+TEST_F(SearchEngineTest, ExecuteModeEditsOpenDocumentsThroughTheirUndoLists)
+{
+    ManagerTools& t = Tools(Query(QStringLiteral("all"), QStringLiteral("pattern='//a'"),
+                                  QStringLiteral("<onResult type='execute' idref='p1'/>")),
+                            QStringLiteral("<procedure id='p1'><operations>"
+                                           "<operation method='setAttribute' nodeName='x' nodeValue='1'/>"
+                                           "</operations></procedure>"));
+    auto hits = Open(QStringLiteral("<r><a/><b><a/></b></r>"));
+    auto none = Open(QStringLiteral("<r/>"));
+    bool runningSeen = false;
+    window.onPleaseWait = [&] { runningSeen = GlobalModule::gSearchRunning; };
+    t.RunSearch(QStringLiteral("s1"), DomNode());
+    EXPECT_TRUE(runningSeen);
+    EXPECT_FALSE(GlobalModule::gSearchRunning);
+    EXPECT_EQ(window.calls.filter(QStringLiteral("PleaseWait")),
+              (QStringList{QStringLiteral("ShowPleaseWait"), QStringLiteral("HidePleaseWait")}));
+
+    EXPECT_EQ(Xml(hits), QStringLiteral("<r><a x=\"1\"/><b><a x=\"1\"/></b></r>"));
+    EXPECT_EQ(hits->UndoDepth(), 2);
+    EXPECT_TRUE(HitPaths().isEmpty());
+    EXPECT_FALSE(none->Unchanged());
+    EXPECT_TRUE(t.CurrentProcedure().isNull());
+    ASSERT_TRUE(hits->Undo());
+    ASSERT_TRUE(hits->Undo());
+    EXPECT_EQ(Xml(hits), QStringLiteral("<r><a/><b><a/></b></r>"));
+}
+
+// A renamed hit is walked on under its new name: its children are searched.
+TEST_F(SearchEngineTest, SimpleWalkFollowsARenamedHit)
+{
+    ManagerTools& t = Tools(Query(QStringLiteral("current"), QStringLiteral("method='simple' elementPattern='^a$' "
+                                                                             "elementType='reg'"),
+                                  QStringLiteral("<onResult type='execute' idref='p1'/>")),
+                            QStringLiteral("<procedure id='p1'><operations>"
+                                           "<operation method='substitute' applyTo='name' pattern='a' replace='b'/>"
+                                           "</operations></procedure>"));
+    window.activeDocument = Open(QStringLiteral("<r><a><a/></a><a/></r>"));
+    t.RunSearch(QStringLiteral("s1"), DomNode());
+    EXPECT_EQ(Xml(window.activeDocument), QStringLiteral("<r><b><b/></b><b/></r>"));
+    EXPECT_EQ(window.activeDocument->UndoDepth(), 3);
+}
+
+TEST_F(SearchEngineTest, WalkHandlesVeryDeepDocuments)
+{
+    ManagerTools& t = Tools(Query(QStringLiteral("current"), QStringLiteral("method='simple' elementPattern='leaf'")));
+    window.activeDocument = Open(QStringLiteral("<r/>"));
+    DomDocument dom = window.activeDocument->DomDocument();
+    // Built from the leaf up, each element joins a parent that is still free.
+    DomNode chain = dom.createElement(QStringLiteral("leaf"));
+    for (int i = 0; i < 2000; ++i) {
+        DomNode parent = dom.createElement(QStringLiteral("n"));
+        parent.appendChild(chain);
+        chain = parent;
+    }
+    dom.documentElement().appendChild(chain);
+    t.RunSearch(QStringLiteral("s1"), DomNode());
+    EXPECT_EQ(HitPaths().size(), 1);
+}
+
+// While window events run, the user may ask for another search, close the
+// document being searched or cancel the search.
+TEST_F(SearchEngineTest, EventsDuringASearch)
+{
+    QString doc = QStringLiteral("<r>");
+    for (int i = 0; i < 1000; ++i)
+        doc += QStringLiteral("<a/>");
+    doc += QStringLiteral("</r>");
+    ManagerTools& t = Tools(Query(QStringLiteral("current"), QStringLiteral("method='simple' elementPattern='a'")));
+
+    window.activeDocument = Open(doc);
+    QString secondRun;
+    QTimer::singleShot(0, [&] {
+        t.RunSearch(QStringLiteral("s1"), DomNode());
+        secondRun = Controller().StatusMessage();
+        DocumentGlobals::DocumentList().Remove(window.activeDocument.get());
+        window.activeDocument.reset();
+    });
+    t.RunSearch(QStringLiteral("s1"), DomNode());
+    EXPECT_EQ(secondRun, QStringLiteral("A search is running already."));
+    EXPECT_EQ(HitPaths().size(), 1000);
+    EXPECT_TRUE(Controller().StatusOk());
+
+    window.activeDocument = Open(doc);
+    QTimer::singleShot(0, [&] { t.Search().CancelSearch(); });
+    t.RunSearch(QStringLiteral("s1"), DomNode());
+    EXPECT_LT(HitPaths().size(), 1000);
+    EXPECT_FALSE(Controller().StatusOk());
+    EXPECT_EQ(Controller().StatusMessage(), QStringLiteral("The search was cancelled."));
+    EXPECT_FALSE(t.Search().SearchRunning());
+
+    // A cancel asked for while nothing runs does not stop the next search.
+    t.Search().CancelSearch();
+    t.RunSearch(QStringLiteral("s1"), DomNode());
+    EXPECT_EQ(HitPaths().size(), 1000);
+}
+
+} // namespace

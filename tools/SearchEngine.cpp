@@ -1,0 +1,611 @@
+#include "tools/SearchEngine.h"
+
+#include "core/GlobalModule.h"
+#include "core/Manager.h"
+#include "document/Document.h"
+#include "document/DocumentGlobals.h"
+#include "document/Documents.h"
+#include "document/ManagerEdits.h"
+#include "document/XmlTools.h"
+#include "platform/fs/Fso.h"
+#include "tools/ManagerTools.h"
+#include "tools/ProcedureInterpreter.h"
+#include "tools/ToolsWindowServices.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <vector>
+
+#include <dirent.h>
+
+using namespace qrx::xml;
+
+namespace {
+
+const QString kSearchNode = QStringLiteral("searchNode");
+const QString kLocation = QStringLiteral("location");
+const QString kOnResult = QStringLiteral("onResult");
+const QString kType = QStringLiteral("type");
+
+constexpr qint32 kProgressWrap = 1073741824;
+constexpr int kSkippedNamedInStatus = 3;
+
+bool IsTextLike(DomNodeType type)
+{
+    return type == DomNodeType::Text || type == DomNodeType::CDataSection || type == DomNodeType::Comment;
+}
+
+} // namespace
+
+SearchEngine::SearchEngine(ManagerTools& tools)
+    : m_tools(tools)
+{
+}
+
+SearchEngine::~SearchEngine() = default;
+
+Manager& SearchEngine::Controller() const { return m_tools.Controller(); }
+
+XmlTools& SearchEngine::Tools() const { return DocumentGlobals::Tools(); }
+
+// ---- running a query
+
+void SearchEngine::RunSearch(const QString& queryId, const DomNode& startNode)
+{
+    Manager& m = Controller();
+    // Window events run during a search, and one of them may ask for another.
+    if (m_running) {
+        m.SetStatusOk(false);
+        m.SetStatusMessage(QStringLiteral("A search is running already."));
+        return;
+    }
+    ToolsWindowServices* window = m_tools.WindowServices();
+    struct Running
+    {
+        SearchEngine& engine;
+        ToolsWindowServices* window;
+        bool wasRunning = GlobalModule::gSearchRunning;
+        ~Running()
+        {
+            engine.m_running = false;
+            engine.m_procedure = DomElement();
+            GlobalModule::gSearchRunning = wasRunning;
+            if (window)
+                window->HidePleaseWait();
+        }
+    } running{*this, window};
+    m_running = true;
+    m_cancelRequested = m_cancelled = m_runawayPattern = false;
+    m_problems.clear();
+    m_skipped.clear();
+    m_tools.Interpreter().ClearProblems();
+
+    Tools().RemoveAllChildren(SearchResultsRoot());
+    const DomElement query = m_tools.GetSearch(queryId);
+    if (query.isNull()) {
+        m.ClearStatus();
+        return;
+    }
+    CompileSearch(query);
+    GlobalModule::gSearchRunning = true;
+    if (window)
+        window->ShowPleaseWait();
+
+    QString type;
+    GetSearchLocationType(query, type);
+    if (m_methodKind != 0) {
+        if (type == QLatin1String("selection")) {
+            if (const auto document = window ? window->GetActiveDocument() : nullptr)
+                SearchDocument(document, startNode);
+        } else if (type == QLatin1String("all")) {
+            // A copy: documents may open and close while events run.
+            const QList<std::shared_ptr<Document>> documents = DocumentGlobals::DocumentList().Items();
+            for (const auto& document : documents) {
+                if (Stopped())
+                    break;
+                SearchDocument(document, DomNode());
+            }
+        } else if (type == QLatin1String("folder")) {
+            SearchFolders(m_tools.GetOrAddChild(query, kLocation));
+        } else if (const auto document = window ? window->GetActiveDocument() : nullptr) {
+            SearchDocument(document, DomNode());
+        }
+    }
+    m_tools.ClearCurrentProcedure();
+    ReportOutcome();
+}
+
+void SearchEngine::CompileSearch(const DomElement& query)
+{
+    Controller().ClearStatus();
+    XmlTools& tools = Tools();
+    DomElement searchNode = m_tools.GetOrAddChild(query, kSearchNode);
+    const QString method = tools.GetAttrString(searchNode, QStringLiteral("method"), QStringLiteral("XPath"), true);
+    m_methodKind = 0;
+    if (method == QLatin1String("XPath") || method == QLatin1String("XSL")) {
+        m_methodKind = method == QLatin1String("XPath") ? 1 : 2;
+        m_pattern = tools.GetAttrString(searchNode, QStringLiteral("pattern"), QString(), true);
+    } else if (method == QLatin1String("simple")) {
+        m_methodKind = 3;
+        const QString node = tools.GetAttrString(searchNode, QStringLiteral("node"), QStringLiteral("e"), true);
+        m_nodeKind = node == QLatin1String("e") ? 1 : node == QLatin1String("a") ? 2 : 3;
+        for (Matcher& matcher : m_matchers)
+            matcher.on = false;
+        if (m_nodeKind == 1)
+            CompileMatcher(searchNode, ElementMatcher, "element");
+        if (m_nodeKind != 3) {
+            CompileMatcher(searchNode, AttNameMatcher, "attName");
+            CompileMatcher(searchNode, AttValueMatcher, "attValue");
+        }
+        if (m_nodeKind != 2)
+            CompileMatcher(searchNode, TextMatcher, "text");
+    } else {
+        Report(QStringLiteral("The search method \"%1\" is not known.").arg(method));
+    }
+
+    QString type, idref;
+    GetSearchOnResult(query, type, idref);
+    m_tools.ClearCurrentProcedure();
+    if (type == QLatin1String("execute")) {
+        m_resultMode = 2;
+        m_tools.SetCurrentProcedure(idref);
+    } else {
+        m_resultMode = 1;
+    }
+    // The search keeps its own reference: a procedure run from the task pane
+    // while events run sets and clears the shared one.
+    m_procedure = m_tools.CurrentProcedure();
+}
+
+void SearchEngine::CompileMatcher(const DomElement& searchNode, MatcherIndex index, const char* prefix)
+{
+    XmlTools& tools = Tools();
+    DomElement element = searchNode;
+    const QString p = QString::fromLatin1(prefix);
+    const QString pattern = tools.GetAttrString(element, p + QStringLiteral("Pattern"), QString(), true);
+    const QString type = tools.GetAttrString(element, p + QStringLiteral("Type"), QStringLiteral("text"), true);
+    QString expression = pattern;
+    if (type != QLatin1String("reg"))
+        expression = EscapeRegExpText(pattern, tools.GetAttrBoolean(element, p + QStringLiteral("Word"), false));
+    const bool ignoreCase = tools.GetAttrBoolean(element, p + QStringLiteral("IC"), false);
+    Matcher& matcher = m_matchers[size_t(index)];
+    matcher.on = !pattern.isEmpty();
+    matcher.expression.SetPattern(expression);
+    matcher.expression.SetIgnoreCase(ignoreCase);
+}
+
+void SearchEngine::GetSearchOnResult(const DomElement& query, QString& type, QString& idref)
+{
+    XmlTools& tools = Tools();
+    DomElement onResult = m_tools.GetOrAddChild(query, kOnResult);
+    type = tools.GetAttrString(onResult, kType, QStringLiteral("show"), true);
+    idref.clear();
+    if (type == QLatin1String("execute"))
+        idref = tools.GetAttrString(onResult, QStringLiteral("idref"), QString(), true);
+}
+
+void SearchEngine::GetSearchLocationType(const DomElement& query, QString& type)
+{
+    type = Tools().GetAttrString(m_tools.GetOrAddChild(query, kLocation), kType, QStringLiteral("current"), true);
+}
+
+// ---- targets
+
+void SearchEngine::SearchDocument(const std::shared_ptr<Document>& document, const DomNode& start)
+{
+    if (!document)
+        return;
+    Target target;
+    target.isDocument = true;
+    target.document = document;
+    target.dom = document->DomDocument();
+    target.filePath = document->FilePath();
+    if (target.dom.isNull())
+        return;
+    SearchTarget(target, start.isNull() ? DomNode(target.dom) : start);
+    RefreshAfterExecute(*document);
+}
+
+void SearchEngine::SearchFolders(const DomElement& location)
+{
+    Manager& m = Controller();
+    XmlTools& tools = Tools();
+    DomElement element = location;
+    const QString setName = tools.GetAttrString(element, QStringLiteral("fileExtension"), QString(), true);
+    FileExtSetting& extensions = m.FileExtSetting();
+    if (const auto set = extensions.FindSetByName(setName))
+        extensions.SelectSet(set->Id);
+
+    for (DomNode c = location.firstChild(); !c.isNull() && !Stopped(); c = c.nextSibling()) {
+        if (c.nodeType() != DomNodeType::Element || c.nodeName() != QLatin1String("folder"))
+            continue;
+        const QString folder = c.toElement().getAttribute(QStringLiteral("path"));
+        if (!QFileInfo(folder).isDir()) {
+            Skip(folder, QStringLiteral("the folder does not exist"));
+            continue;
+        }
+        bool listed = false;
+        const QList<QByteArray> names = ListFolder(folder, listed);
+        if (!listed) {
+            Skip(folder, QStringLiteral("the folder cannot be listed"));
+            continue;
+        }
+        const QDir dir(folder);
+        for (const QByteArray& raw : names) {
+            if (Stopped())
+                break;
+            const QString name = QFile::decodeName(raw);
+            if (!extensions.SelectedSetHasExtension(Fso::GetExtensionName(name)))
+                continue;
+            const QString path = dir.absoluteFilePath(name);
+            // A name that does not survive the round trip through the
+            // system's encoding would open another file or none.
+            if (QFile::encodeName(name) != raw)
+                Skip(path, QStringLiteral("its name is not valid in the system's encoding"));
+            else if (!QFileInfo(path).isDir())
+                SearchFile(path);
+        }
+    }
+}
+
+// The raw names of the folder's entries, in the order the file system lists
+// them; taken whole first, as files may come and go while events run.
+QList<QByteArray> SearchEngine::ListFolder(const QString& folder, bool& listed)
+{
+    QList<QByteArray> names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    listed = dir != nullptr;
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names << name;
+    }
+    ::closedir(dir);
+    return names;
+}
+
+void SearchEngine::SearchFile(const QString& path)
+{
+    XmlTools& tools = Tools();
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        Skip(path, QStringLiteral("it no longer exists"));
+        return;
+    }
+    // Devices, pipes and sockets never end or block a read.
+    if (!info.isFile()) {
+        Skip(path, QStringLiteral("it is not a regular file"));
+        return;
+    }
+    if (info.size() > m_maximumFileSize) {
+        Skip(path, QStringLiteral("it is larger than %1 MB").arg(m_maximumFileSize / (1024 * 1024)));
+        return;
+    }
+    if (!info.isReadable()) {
+        Skip(path, QStringLiteral("it cannot be read"));
+        return;
+    }
+    const QDateTime modified = info.lastModified();
+    const qint64 size = info.size();
+
+    Target target;
+    target.filePath = info.absoluteFilePath();
+    target.dom = tools.CreateDomDocument(false, false, false);
+    if (target.dom.isNull() || !tools.LoadDocument(target.filePath, target.dom, false, false, false, 1)) {
+        const QString reason = target.dom.isNull() ? tools.LastErrorDescription() : target.dom.parseError().reason;
+        Skip(path, reason.trimmed().isEmpty() ? QStringLiteral("it does not load") : reason.trimmed());
+        return;
+    }
+    SearchTarget(target, target.dom);
+    if (m_resultMode != 2 || !target.changed)
+        return;
+
+    // Nothing is written over a file that changed or went while the search ran.
+    if (m_cancelled) {
+        Skip(path, QStringLiteral("not written back, the search was cancelled"));
+        return;
+    }
+    const QFileInfo now(target.filePath);
+    if (!now.exists() || now.lastModified() != modified || now.size() != size) {
+        Skip(path, QStringLiteral("not written back, it changed on disk during the search"));
+        return;
+    }
+    Manager& m = Controller();
+    if (!Document::SaveDomToFile(target.dom, target.filePath))
+        Skip(path, QStringLiteral("not written back: ") + m.StatusMessage());
+}
+
+void SearchEngine::SearchTarget(Target& target, const DomNode& start)
+{
+    XmlTools& tools = Tools();
+    if (m_methodKind == 1 || m_methodKind == 2) {
+        DomDocument dom = target.dom;
+        tools.SetSelectionLanguage(dom, 1, m_methodKind);
+        const auto hits = tools.SelectNodes(start, m_pattern);
+        const bool rejected = !hits && !tools.LastSucceeded();
+        const QString reason = tools.LastErrorDescription();
+        tools.SetSelectionLanguage(dom, 1, 1);
+        if (rejected) {
+            Report(reason);
+            return;
+        }
+        if (!hits)
+            return;
+        for (const DomNode& hit : *hits) {
+            if (Stopped())
+                break;
+            DomNode node = hit;
+            HandleSearchHit(node, target);
+        }
+    } else if (m_methodKind == 3) {
+        WalkSimpleSearch(start, target);
+    }
+}
+
+// ---- the simple walk
+
+// Tests the node, then walks its children in document order without
+// recursion (documents nest deeper than the stack allows). The next sibling
+// is read before a child is tested, so an edit of a hit does not break the
+// walk and nodes inserted after the child are not visited.
+void SearchEngine::WalkSimpleSearch(const DomNode& start, Target& target)
+{
+    DomNode node = start;
+    if (!TestNode(node, target))
+        return;
+    std::vector<DomNode> pending;
+    if (DomNode first = node.firstChild(); !first.isNull())
+        pending.push_back(first);
+    while (!pending.empty()) {
+        DomNode child = pending.back();
+        if (child.isNull()) {
+            pending.pop_back();
+            continue;
+        }
+        StepProgress();
+        if (Stopped())
+            return;
+        pending.back() = child.nextSibling();
+        if (!TestNode(child, target))
+            return;
+        if (DomNode first = child.firstChild(); !first.isNull())
+            pending.push_back(first);
+    }
+}
+
+bool SearchEngine::TestNode(DomNode& node, Target& target)
+{
+    const DomNodeType type = node.nodeType();
+    Matcher& element = m_matchers[ElementMatcher];
+    Matcher& name = m_matchers[AttNameMatcher];
+    Matcher& value = m_matchers[AttValueMatcher];
+    Matcher& text = m_matchers[TextMatcher];
+    auto attributePasses = [&](const DomNode& attribute) {
+        return (!name.on || Matches(name, attribute.nodeName())) && (!value.on || Matches(value, attribute.nodeValue()));
+    };
+
+    if (m_nodeKind == 1 && type == DomNodeType::Element) {
+        if (element.on && !Matches(element, node.nodeName()))
+            return !Stopped();
+        if (name.on || value.on) {
+            bool found = false;
+            const DomNamedNodeMap attributes = node.attributes();
+            for (int i = 0, n = attributes.length(); i < n && !found; ++i)
+                found = attributePasses(attributes.item(i));
+            if (!found)
+                return !Stopped();
+        }
+        if (text.on) {
+            bool found = false;
+            for (DomNode c = node.firstChild(); !c.isNull() && !found; c = c.nextSibling())
+                found = IsTextLike(c.nodeType()) && Matches(text, c.nodeValue());
+            if (!found)
+                return !Stopped();
+        }
+        HandleSearchHit(node, target);
+    } else if (m_nodeKind == 2 && type == DomNodeType::Element) {
+        // The hits may be edited, so the attributes are taken first.
+        QList<DomNode> hits;
+        const DomNamedNodeMap attributes = node.attributes();
+        for (int i = 0, n = attributes.length(); i < n && !Stopped(); ++i) {
+            const DomNode attribute = attributes.item(i);
+            if (attributePasses(attribute))
+                hits << attribute;
+        }
+        for (DomNode hit : hits) {
+            if (Stopped())
+                break;
+            HandleSearchHit(hit, target);
+        }
+    } else if (m_nodeKind == 3 && IsTextLike(type)) {
+        // Here an empty pattern matches every such node.
+        if (Matches(text, node.nodeValue()))
+            HandleSearchHit(node, target);
+    }
+    return !Stopped();
+}
+
+bool SearchEngine::Matches(Matcher& matcher, const QString& text)
+{
+    const bool matched = matcher.expression.Test(text);
+    if (!matcher.expression.HasError())
+        return matched;
+    // A pattern that does not compile or runs away on this text stops the
+    // search: it would do the same on every node.
+    m_runawayPattern = true;
+    Report(matcher.expression.ErrorDescription() + QStringLiteral(": ") + matcher.expression.Pattern());
+    return false;
+}
+
+// ---- hits
+
+void SearchEngine::HandleSearchHit(DomNode& node, Target& target)
+{
+    if (node.ownerDocument() == target.dom) {
+        if (m_resultMode == 1) {
+            try {
+                DomDocument store = Controller().SearchResultStore();
+                DomElement pointer = store.createElement(QStringLiteral("nodePointer"));
+                pointer.setAttribute(QStringLiteral("XPath"), Tools().GetLocationPath(node, 0));
+                if (target.isDocument) {
+                    pointer.setAttribute(kType, QStringLiteral("document"));
+                    pointer.setAttribute(QStringLiteral("document"), target.document->Id);
+                    pointer.setAttribute(QStringLiteral("docName"), target.document->Title());
+                } else {
+                    pointer.setAttribute(kType, QStringLiteral("file"));
+                }
+                pointer.setAttribute(QStringLiteral("filepath"), target.filePath);
+                SearchResultsRoot().appendChild(pointer);
+            } catch (const DomError& e) {
+                Tools().RecordDomError(e);
+            }
+        } else if (!m_procedure.isNull()) {
+            if (m_tools.Interpreter().Apply(m_procedure, node, target.isDocument ? target.document.get() : nullptr))
+                target.changed = true;
+        }
+    }
+    StepProgress();
+}
+
+void SearchEngine::RefreshAfterExecute(Document& document)
+{
+    if (m_resultMode == 2)
+        m_tools.MarkModifiedAndRefresh(document);
+}
+
+SearchEngine::DomElement SearchEngine::SearchResultsRoot()
+{
+    return Tools().GetOrAddDocumentElement(Controller().SearchResultStore(), QStringLiteral("nodePointers"), false,
+                                           QString());
+}
+
+// ---- jumping to a hit
+
+bool SearchEngine::JumpToSearchResult(int index, DomElement& hit)
+{
+    Manager& m = Controller();
+    m.ClearStatus();
+    hit = DomElement();
+    DomNode c = index >= 0 ? SearchResultsRoot().firstChild() : DomNode();
+    for (int i = 0; i < index && !c.isNull(); ++i)
+        c = c.nextSibling();
+
+    std::shared_ptr<Document> document;
+    bool found = false;
+    if (!c.isNull() && c.nodeType() == DomNodeType::Element) {
+        hit = c.toElement();
+        const QString type = hit.getAttribute(kType);
+        const QString path = hit.getAttribute(QStringLiteral("filepath"));
+        if (type == QLatin1String("document")) {
+            document = DocumentGlobals::DocumentList().ItemById(hit.getAttribute(QStringLiteral("document")));
+            found = document || (!path.isEmpty() && m_tools.OpenDocumentByPath(path, document));
+        } else if (type == QLatin1String("file")) {
+            found = !path.isEmpty() && m_tools.OpenDocumentByPath(path, document);
+        }
+    }
+    if (!found || !document) {
+        m.SetStatusOk(false);
+        m.SetStatusMessage(m.GetUiText(702));
+        return false;
+    }
+    const QString xpath = hit.getAttribute(QStringLiteral("XPath"));
+    return ManagerEdits::SelectNodeInDocument ? ManagerEdits::SelectNodeInDocument(document, xpath) : false;
+}
+
+// ---- text escaping
+
+QString SearchEngine::EscapeRegExpText(const QString& text, bool wholeWord)
+{
+    QString out;
+    out.reserve(text.size() * 2 + 4);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\':
+        case '^':
+        case '$':
+        case '*':
+        case '+':
+        case '?':
+        case '{':
+        case '}':
+        case '.':
+        case '(':
+        case ')':
+        case '|':
+        case '[':
+        case ']':
+            out += QLatin1Char('\\');
+            break;
+        default:
+            break;
+        }
+        out += c;
+    }
+    return wholeWord ? QStringLiteral("\\b") + out + QStringLiteral("\\b") : out;
+}
+
+QString SearchEngine::EscapeReplacementText(const QString& text)
+{
+    QString out = text;
+    return out.replace(QLatin1Char('$'), QStringLiteral("$$"));
+}
+
+// ---- progress, cancel and the report
+
+void SearchEngine::StepProgress()
+{
+    if (++m_progress > kProgressWrap)
+        m_progress = 0;
+    if (m_progress % 100 == 0 && QCoreApplication::instance())
+        QCoreApplication::processEvents();
+    if (m_cancelRequested && m_running)
+        m_cancelled = true;
+}
+
+void SearchEngine::CancelSearch()
+{
+    if (m_running)
+        m_cancelRequested = true;
+}
+
+void SearchEngine::Skip(const QString& path, const QString& reason) { m_skipped.append({path, reason}); }
+
+void SearchEngine::Report(const QString& message)
+{
+    if (!message.isEmpty() && !m_problems.contains(message))
+        m_problems << message;
+}
+
+void SearchEngine::ReportOutcome()
+{
+    QStringList parts = m_problems;
+    for (const QString& p : m_tools.Interpreter().Problems()) {
+        if (!parts.contains(p))
+            parts << p;
+    }
+    if (m_cancelled)
+        parts << QStringLiteral("The search was cancelled.");
+    if (!m_skipped.isEmpty()) {
+        QStringList named;
+        for (int i = 0; i < m_skipped.size() && i < kSkippedNamedInStatus; ++i)
+            named << QStringLiteral("%1 (%2)").arg(m_skipped[i].path, m_skipped[i].reason);
+        if (m_skipped.size() > kSkippedNamedInStatus)
+            named << QStringLiteral("and %1 more").arg(m_skipped.size() - kSkippedNamedInStatus);
+        parts << QStringLiteral("Skipped: ") + named.join(QStringLiteral("; ")) + QLatin1Char('.');
+    }
+    Manager& m = Controller();
+    // A request refused while this run let events through must not stand
+    // as the outcome of the run.
+    if (parts.isEmpty()) {
+        m.ClearStatus();
+        return;
+    }
+    m.SetStatusOk(false);
+    m.SetStatusMessage(parts.join(QLatin1Char(' ')));
+}

@@ -1,0 +1,229 @@
+#include "tools/XsltTransform.h"
+
+#include "core/Manager.h"
+#include "core/ManagerUtil.h"
+#include "document/DocumentGlobals.h"
+#include "document/XmlTools.h"
+#include "tools/BuiltInXhtmlOutput.h"
+#include "tools/ManagerTools.h"
+#include "tools/ToolsWindowServices.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+using namespace qrx::xml;
+
+namespace {
+
+const QString kXhtml = QStringLiteral("http://www.w3.org/1999/xhtml");
+
+bool IsBrowserMode(qint32 mode) { return mode >= 32 && mode <= 63; }
+
+} // namespace
+
+XsltTransform::XsltTransform(ManagerTools& tools)
+    : m_tools(tools)
+    , m_xhtml(std::make_unique<BuiltInXhtmlOutput>())
+    , m_setClipboard(&ManagerUtil::SetClipboardText)
+{
+}
+
+XsltTransform::~XsltTransform() = default;
+
+void XsltTransform::SetXhtmlHelpers(std::unique_ptr<XhtmlOutputHelpers> helpers)
+{
+    m_xhtml = helpers ? std::move(helpers) : std::make_unique<BuiltInXhtmlOutput>();
+}
+
+XmlTools& XsltTransform::Tools() const { return DocumentGlobals::Tools(); }
+
+QString XsltTransform::TransformXslt(const DomNode& sourceNode, const QString& sourceFile, const QString& sourceXPath,
+                                     int absolute, const QString& styleSheetFile, const QString& styleSheetArgument,
+                                     qint32 outputMode, const QString& destination, int bringToFront)
+{
+    // Modes 16 to 31 would save to a file that no argument names: they do
+    // nothing, like every other mode without an output.
+    if (outputMode != 1 && outputMode != 2 && !IsBrowserMode(outputMode) && outputMode != 64 && outputMode != 128)
+        return QString();
+    XmlTools& tools = Tools();
+
+    DomDocument sourceDocument, styleDocument;
+    const DomNode source = SourceNode(sourceNode, sourceFile, sourceXPath, absolute, sourceDocument);
+    if (source.isNull())
+        return QString();
+    DomNode styleSheet;
+    if (!StyleSheet(styleSheetFile, styleSheetArgument, styleSheet, styleDocument))
+        return QString();
+
+    DomDocument output;
+    DomNode outputNode;
+    QString text;
+    if (styleSheet.isNull()) {
+        if (!CopySource(source, outputMode, output, outputNode))
+            return Fail(tools.LastErrorDescription());
+    } else if (outputMode >= 32) {
+        output = tools.CreateDomDocument(false, false, false);
+        if (output.isNull() || !tools.TransformNodeToObject(source, styleSheet, output))
+            return Fail(tools.LastErrorDescription());
+        outputNode = output;
+    } else if (!tools.TransformNode(source, styleSheet, text)) {
+        return Fail(tools.LastErrorDescription());
+    }
+
+    switch (outputMode) {
+    case 1:
+        return styleSheet.isNull() ? outputNode.xml() : text;
+    case 2:
+        m_setClipboard(styleSheet.isNull() ? outputNode.xml() : text);
+        return QString();
+    case 64: {
+        const QString id = m_tools.CopyNodeToPalette(outputNode);
+        if (ToolsWindowServices* window = m_tools.WindowServices())
+            window->ShowPaletteItem(id);
+        return QString();
+    }
+    case 128:
+        if (ToolsWindowServices* window = m_tools.WindowServices())
+            window->OpenDomInNewWindow(output, QString());
+        return QString();
+    default:
+        return ShowInBrowser(output, outputMode, destination, bringToFront);
+    }
+}
+
+XsltTransform::DomNode XsltTransform::SourceNode(const DomNode& given, const QString& file, const QString& xpath,
+                                                 int absolute, DomDocument& keep)
+{
+    if (!given.isNull())
+        return given;
+    XmlTools& tools = Tools();
+    if (!file.isEmpty()) {
+        if (!QFileInfo(file).isFile())
+            return DomNode();
+        keep = tools.CreateDomDocument(false, false, false);
+        if (keep.isNull() || !tools.LoadDocument(file, keep, false, false, false, 0))
+            return DomNode();
+        return xpath.isEmpty() ? DomNode(keep) : tools.SelectSingleNode(keep, xpath);
+    }
+    ToolsWindowServices* window = m_tools.WindowServices();
+    return window ? window->GetViewNode(xpath, absolute != 0, 0) : DomNode();
+}
+
+bool XsltTransform::StyleSheet(const QString& file, const QString& argument, DomNode& styleSheet, DomDocument& keep)
+{
+    XmlTools& tools = Tools();
+    if (!file.isEmpty()) {
+        if (!QFileInfo(file).isFile()) {
+            Fail(QStringLiteral("The style sheet does not exist: ") + file);
+            return false;
+        }
+        keep = tools.CreateDomDocument(false, false, false);
+        if (keep.isNull() || !tools.LoadDocument(file, keep, false, false, false, 0)) {
+            Fail(QStringLiteral("The style sheet does not load: ") + keep.parseError().reason.trimmed());
+            return false;
+        }
+        styleSheet = argument.isEmpty() ? DomNode(keep) : tools.SelectSingleNode(keep, argument);
+        if (styleSheet.isNull()) {
+            Fail(QStringLiteral("Nothing in the style sheet's file is selected by ") + argument);
+            return false;
+        }
+        return true;
+    }
+    if (argument.isEmpty())
+        return true;
+    keep = tools.CreateDomDocument(false, false, false);
+    if (keep.isNull() || !keep.loadXML(argument)) {
+        Fail(QStringLiteral("The style sheet does not parse: ") + (keep.isNull() ? QString() : keep.parseError().reason.trimmed()));
+        return false;
+    }
+    styleSheet = keep;
+    return true;
+}
+
+bool XsltTransform::CopySource(const DomNode& source, qint32 mode, DomDocument& output, DomNode& outputNode)
+{
+    XmlTools& tools = Tools();
+    output = tools.CreateDomDocument(false, false, false);
+    if (output.isNull())
+        return false;
+    try {
+        switch (source.nodeType()) {
+        case DomNodeType::Element: {
+            DomNode root = source.cloneNode(true);
+            if (mode >= 32 && mode <= 39) {
+                DomElement page;
+                if (!m_xhtml->WrapInHtmlBody(root, page))
+                    return false;
+                root = page;
+            }
+            output.appendChild(root);
+            outputNode = output.documentElement();
+            break;
+        }
+        case DomNodeType::Attribute: {
+            DomElement html = output.createNode(DomNodeType::Element, QStringLiteral("html"), kXhtml).toElement();
+            output.appendChild(html);
+            const DomAttribute copy = source.cloneNode(true).toAttribute();
+            html.setAttributeNode(copy);
+            outputNode = copy;
+            break;
+        }
+        case DomNodeType::Document:
+            tools.MergeDocument(source.toDocument(), output, true, true);
+            outputNode = output.documentElement();
+            break;
+        default: {
+            DomNode html = output.createNode(DomNodeType::Element, QStringLiteral("html"), kXhtml);
+            output.appendChild(html);
+            outputNode = html.appendChild(source.cloneNode(true));
+            break;
+        }
+        }
+    } catch (const DomError& e) {
+        tools.RecordDomError(e);
+        return false;
+    }
+    return !outputNode.isNull();
+}
+
+QString XsltTransform::ShowInBrowser(DomDocument& output, qint32 mode, const QString& destination, int bringToFront)
+{
+    Manager& m = m_tools.Controller();
+    XmlTools& tools = Tools();
+    const bool html = (mode & 8) == 0;
+    const QString path = m.GetTempFilePath(html ? QStringLiteral("htm") : QStringLiteral("xml"));
+    DomNode declaration, old;
+    bool hadOld = false;
+    tools.SetXmlDeclaration(QStringLiteral("1.0"), QStringLiteral("UTF-16"), QString(), output, declaration, hadOld,
+                            old);
+    QString reason;
+    bool written = false;
+    if (html) {
+        m_xhtml->RemoveCharsetMeta(output);
+        written = m_xhtml->WriteHtmlFile(output, path, reason);
+    } else {
+        written = tools.SaveDocument(output, path);
+        reason = tools.LastErrorDescription();
+    }
+    if (!written)
+        return Fail(QStringLiteral("The output could not be written to %1: %2").arg(path, reason));
+
+    const int windowMode = mode & 7;
+    ToolsWindowServices* window = m_tools.WindowServices();
+    if (windowMode > 2 || !window)
+        return QString();
+    return window->OpenUrlInBrowser(QUrl::fromLocalFile(path).toString(), windowMode + 1, bringToFront == 1,
+                                    windowMode == 2 ? destination : QString());
+}
+
+QString XsltTransform::Fail(const QString& reason)
+{
+    Manager& m = m_tools.Controller();
+    m.SetStatusOk(false);
+    m.SetStatusMessage(reason.isEmpty() ? m.GetUiText(400) : reason);
+    XmlTools& tools = Tools();
+    tools.SetLastSucceeded(false);
+    if (!reason.isEmpty())
+        tools.SetLastErrorDescription(reason);
+    return QString();
+}

@@ -1,7 +1,6 @@
 #include "core/CommonGeneral.h"
 
 #include "core/ApplicationFont.h"
-#include "core/ControlBinding.h"
 #include "core/ControlTag.h"
 #include "core/GlobalModule.h"
 #include "core/ResourceStrings.h"
@@ -183,16 +182,6 @@ QString CommonGeneral::LoadResTextReplace(int number, const QList<QPair<QString,
 }
 
 ControlTag CommonGeneral::ParseTag(const QString& tag) { return ControlTag::Parse(tag); }
-
-void CommonGeneral::SaveControlsToOptions(QWidget* form)
-{
-    ControlBinding::SaveControlsToOptions(form, GlobalModule::Options());
-}
-
-void CommonGeneral::LoadControlsFromOptions(QWidget* form)
-{
-    ControlBinding::LoadControlsFromOptions(form, GlobalModule::Options());
-}
 
 void CommonGeneral::ApplyApplicationFont(QFont& font, int* charset)
 {

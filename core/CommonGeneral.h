@@ -77,7 +77,8 @@ public:
 
     // --- control tags and the binding of controls to the options ---
     static ControlTag ParseTag(const QString& tag);
-    // Between the bound controls of a form and the shared options.
+    // Between the bound controls of a form and the shared options. Defined in
+    // core/forms (qrx_forms), which only the windows link.
     static void SaveControlsToOptions(QWidget* form);
     static void LoadControlsFromOptions(QWidget* form);
 

@@ -183,7 +183,8 @@ public:
     // Localises a form and its controls from the tags of form and controls
     // (dynamic property "tag"; tabs, and list-view column headers as header
     // data, carry theirs as data): captions from "c", tooltips from "t", and
-    // the font (no font: the application font).
+    // the font (no font: the application font). Defined in core/forms
+    // (qrx_forms), which only the windows link.
     void LocalizeForm(QWidget* form, const QFont* font, bool useResources);
     // The path of ui.xml in the program folder.
     QString UiXmlPath() const;

@@ -10,10 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
 #include <QFont>
-#include <QLineEdit>
-#include <QWidget>
 
 namespace {
 
@@ -190,27 +187,6 @@ TEST(CommonGeneral, ResourceTextsAndTagsComeThroughTheServiceObject)
     EXPECT_EQ(tag.Value(QStringLiteral("o")), QStringLiteral("replaceEntity"));
     EXPECT_TRUE(tag.Has(QStringLiteral("t")));
     EXPECT_EQ(tag.Value(QStringLiteral("t")), QString());
-}
-
-TEST(CommonGeneral, ControlsBindToTheSharedOptions)
-{
-    GlobalModule::gOptions.reset();
-    QWidget form;
-    auto* box = new QCheckBox(&form);
-    box->setProperty("tag", QStringLiteral("o=XmlSaveBackup"));
-    auto* edit = new QLineEdit(&form);
-    edit->setProperty("tag", QStringLiteral("o=UiLang"));
-    GlobalModule::Options().Set(QStringLiteral("XmlSaveBackup"), 1);
-    GlobalModule::Options().Set(QStringLiteral("UiLang"), QStringLiteral("ja"));
-    CommonGeneral::LoadControlsFromOptions(&form);
-    EXPECT_TRUE(box->isChecked());
-    EXPECT_EQ(edit->text(), QStringLiteral("ja"));
-    box->setChecked(false);
-    edit->setText(QStringLiteral("de"));
-    CommonGeneral::SaveControlsToOptions(&form);
-    EXPECT_EQ(GlobalModule::gOptions->Long(QStringLiteral("XmlSaveBackup"), -1), 0);
-    EXPECT_EQ(GlobalModule::gOptions->Text(QStringLiteral("UiLang")), QStringLiteral("de"));
-    GlobalModule::gOptions.reset();
 }
 
 TEST(CommonGeneral, ApplicationFontFollowsTheSharedOptionsAndTheSystemFlag)

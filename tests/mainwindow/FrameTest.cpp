@@ -1,7 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "mainwindow/frmSplash.h"
-#include "platform/shell/HelpViewer.h"
+#include "platform/ui/HelpViewer.h"
 #include "platform/ui/PanelStatusBar.h"
 #include "platform/ui/Twips.h"
 

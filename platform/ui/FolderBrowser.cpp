@@ -1,4 +1,4 @@
-#include "platform/shell/FolderBrowser.h"
+#include "platform/ui/FolderBrowser.h"
 
 #include "platform/shell/ShellPath.h"
 

@@ -1,6 +1,6 @@
-#include "core/ShellBrowseForFolder.h"
+#include "core/forms/ShellBrowseForFolder.h"
 
-#include "platform/shell/FolderBrowser.h"
+#include "platform/ui/FolderBrowser.h"
 
 bool ShellBrowseForFolder::Show()
 {

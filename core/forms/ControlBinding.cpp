@@ -1,4 +1,4 @@
-#include "core/ControlBinding.h"
+#include "core/forms/ControlBinding.h"
 
 #include "core/ControlTag.h"
 #include "core/OptionsDictionary.h"

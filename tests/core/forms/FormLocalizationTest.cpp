@@ -1,6 +1,7 @@
-#include "CoreFixture.h"
+#include "tests/core/CoreFixture.h"
 
-#include "core/ControlBinding.h"
+#include "core/CommonGeneral.h"
+#include "core/forms/ControlBinding.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -194,6 +195,27 @@ TEST_F(CoreTest, ComboAndCheckBoxEdgeCases)
     combo->setCurrentIndex(1);
     ControlBinding::LoadControlsFromOptions(&form, o);
     EXPECT_EQ(combo->currentIndex(), 1); // something is selected already
+}
+
+TEST(CommonGeneral, ControlsBindToTheSharedOptions)
+{
+    GlobalModule::gOptions.reset();
+    QWidget form;
+    auto* box = new QCheckBox(&form);
+    box->setProperty("tag", QStringLiteral("o=XmlSaveBackup"));
+    auto* edit = new QLineEdit(&form);
+    edit->setProperty("tag", QStringLiteral("o=UiLang"));
+    GlobalModule::Options().Set(QStringLiteral("XmlSaveBackup"), 1);
+    GlobalModule::Options().Set(QStringLiteral("UiLang"), QStringLiteral("ja"));
+    CommonGeneral::LoadControlsFromOptions(&form);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(edit->text(), QStringLiteral("ja"));
+    box->setChecked(false);
+    edit->setText(QStringLiteral("de"));
+    CommonGeneral::SaveControlsToOptions(&form);
+    EXPECT_EQ(GlobalModule::gOptions->Long(QStringLiteral("XmlSaveBackup"), -1), 0);
+    EXPECT_EQ(GlobalModule::gOptions->Text(QStringLiteral("UiLang")), QStringLiteral("de"));
+    GlobalModule::gOptions.reset();
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "platform/shell/HelpViewer.h"
+#include "platform/ui/HelpViewer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,24 +1,51 @@
-// Figures of the DOM layer on generated documents of 1, 10 and 100 MB: load time, heap and
-// bytes per node, `xml` and save time, XSLT identity end to end, and xmllint --noout on the
-// same files for the ratio. Printed only; nothing is asserted.
+// Figures of the DOM layer beside libxml2 and pugixml on the same generated files, measured in
+// the same run: load time (CPU, best of several runs), heap per node, peak memory during a load
+// against the finished tree (each in a fresh process), `xml` and save, and the XSLT identity
+// transform end to end beside libxslt and xsltproc. Printed only; nothing is asserted.
+//
+// "ours, tree+convert" is the way loads used to work (libxml2 builds its tree, one pass
+// converts it, libxml2's is freed), kept here to show why loads now build from SAX events.
+//
 // Usage: dom_bench [sizes in MB...]   (default 1 10 100)
 
 #include "platform/xml/DomDocument.h"
+#include "platform/xml/NodeImpl.h"
+#include "platform/xml/TreeConverter.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <libxml/SAX2.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxslt/transform.h>
+#include <libxslt/xslt.h>
+#include <libxslt/xsltInternals.h>
+#include <libxslt/xsltutils.h>
+
+#ifdef QRX_HAVE_PUGIXML
+#include <pugixml.hpp>
+#endif
+
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <functional>
 
 using namespace qrx::xml;
 
 namespace {
+
+const char* const kIdentity =
+    "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+    "<xsl:template match=\"@*|node()\"><xsl:copy><xsl:apply-templates select=\"@*|node()\"/>"
+    "</xsl:copy></xsl:template></xsl:stylesheet>";
 
 QByteArray generate(qint64 targetBytes)
 {
@@ -43,20 +70,41 @@ QByteArray generate(qint64 targetBytes)
     return out;
 }
 
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The best CPU time of `runs` runs of f; `after` (untimed) cleans up after each.
+double bestMs(int runs, const std::function<void()>& f, const std::function<void()>& after = {})
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        const double t = cpuMs();
+        f();
+        best = std::min(best, cpuMs() - t);
+        if (after)
+            after();
+    }
+    return best;
+}
+
 size_t heapInUse()
 {
     const struct mallinfo2 mi = mallinfo2();
     return mi.uordblks + mi.hblkhd;
 }
 
-long peakRssKb()
+long statusKb(const char* field)
 {
     QFile f("/proc/self/status");
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(field))
+            return line.mid(int(std::strlen(field))).trimmed().split(' ').first().toLong();
     }
     return 0;
 }
@@ -69,17 +117,114 @@ qint64 countNodes(const DomNode& n)
     return count;
 }
 
-double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+qint64 countLibxmlNodes(xmlNodePtr n)
+{
+    qint64 count = 0;
+    for (; n; n = n->next) {
+        ++count;
+        if (n->type == XML_ELEMENT_NODE) {
+            for (xmlAttrPtr a = n->properties; a; a = a->next)
+                ++count;
+            for (xmlNsPtr ns = n->nsDef; ns; ns = ns->next)
+                ++count;
+        }
+        count += countLibxmlNodes(n->children);
+    }
+    return count;
+}
 
-double xmllintMs(const QString& path)
+// The old way: libxml2's tree, converted in one pass, then freed.
+bool loadThroughTree(DomDocument& doc, const QString& path)
+{
+    xmlDocPtr parsed = xmlReadFile(QFile::encodeName(path).constData(), nullptr, XML_PARSE_NONET | XML_PARSE_DTDATTR);
+    if (!parsed)
+        return false;
+    detail::TreeConverter conv(static_cast<detail::DocImpl*>(doc.impl()), true);
+    conv.top(parsed, QString());
+    xmlFreeDoc(parsed);
+    return true;
+}
+
+void noStart(void*, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int, int, const xmlChar**) { }
+void noEnd(void*, const xmlChar*, const xmlChar*, const xmlChar*) { }
+void noText(void*, const xmlChar*, int) { }
+
+// libxml2's parser alone, events going nowhere: the floor under every build.
+void saxOnly(const QByteArray& bytes)
+{
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    ctxt->sax->startElementNs = noStart;
+    ctxt->sax->endElementNs = noEnd;
+    ctxt->sax->characters = noText;
+    ctxt->sax->cdataBlock = noText;
+    ctxt->sax->comment = nullptr;
+    ctxt->sax->processingInstruction = nullptr;
+    xmlDocPtr d = xmlCtxtReadMemory(ctxt, bytes.constData(), int(bytes.size()), nullptr, nullptr, XML_PARSE_NONET);
+    xmlFreeDoc(d);
+    xmlFreeParserCtxt(ctxt);
+}
+
+// Run in a fresh process: the peak resident memory of one load against the heap the finished
+// tree holds.
+int measurePeak(const QString& path, const QString& how)
+{
+    {
+        DomDocument warm = DomDocument::create(); // one-time set-up out of the figures
+        warm.loadXML(QStringLiteral("<a/>"));
+    }
+    QFile clear("/proc/self/clear_refs");
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5"); // resets the peak to the current size
+    clear.close();
+    const long rss0 = statusKb("VmRSS:");
+    const size_t heap0 = heapInUse();
+    DomDocument doc = DomDocument::create();
+    const bool ok = how == u"tree" ? loadThroughTree(doc, path) : doc.load(path);
+    const size_t heap1 = heapInUse();
+    const long peak = statusKb("VmHWM:");
+    if (!ok)
+        return 1;
+    std::printf("%ld %lld\n", (peak - rss0) * 1024, static_cast<long long>(heap1 - heap0));
+    return 0;
+}
+
+struct Peak
+{
+    double ratio = 0; // peak resident growth / finished tree
+    double treeBytes = 0;
+};
+
+Peak peakOf(const QString& path, const char* how)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--peak"), path, QString::fromLatin1(how)});
+    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+        return {};
+    const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
+    if (parts.size() != 2)
+        return {};
+    const double peak = parts[0].toDouble(), tree = parts[1].toDouble();
+    return {tree > 0 ? peak / tree : 0, tree};
+}
+
+double wallMs(const std::function<void()>& f)
 {
     QElapsedTimer t;
     t.start();
-    QProcess p;
-    p.start("xmllint", {"--noout", path});
-    if (!p.waitForFinished(600000) || p.exitCode() != 0)
-        return -1;
-    return ms(t);
+    f();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void row(const char* what, double ms, double reference, double bytesPerNode, const Peak& peak)
+{
+    std::printf("  %-28s %10.1f %8.2fx", what, ms, reference > 0 ? ms / reference : 0.0);
+    if (bytesPerNode > 0)
+        std::printf(" %9.1f", bytesPerNode);
+    else
+        std::printf(" %9s", "");
+    if (peak.ratio > 0)
+        std::printf(" %8.2fx of %.1f MB", peak.ratio, peak.treeBytes / 1048576.0);
+    std::printf("\n");
 }
 
 } // namespace
@@ -87,6 +232,10 @@ double xmllintMs(const QString& path)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.value(1) == u"--peak")
+        return measurePeak(args.value(2), args.value(3));
+
     QList<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes << QByteArray(argv[i]).toInt();
@@ -95,64 +244,111 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     DomDocument identity = DomDocument::create();
-    identity.loadXML("<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-                     "<xsl:template match=\"@*|node()\"><xsl:copy><xsl:apply-templates select=\"@*|node()\"/>"
-                     "</xsl:copy></xsl:template></xsl:stylesheet>");
+    identity.loadXML(QString::fromLatin1(kIdentity));
+    xmlDocPtr sheetDoc = xmlReadMemory(kIdentity, int(std::strlen(kIdentity)), "identity.xsl", nullptr, 0);
+    xsltStylesheetPtr sheet = xsltParseStylesheetDoc(sheetDoc);
+    const QString sheetPath = dir.filePath(QStringLiteral("identity.xsl"));
+    {
+        QFile f(sheetPath);
+        f.open(QIODevice::WriteOnly);
+        f.write(kIdentity);
+    }
 
-    std::printf("%-6s %10s %10s %10s %8s %9s %9s %9s %10s %9s %10s\n", "size", "load ms", "warm ms",
-                "xmllint", "ratio", "nodes", "B/node", "xml ms", "save ms", "xslt ms", "peakRSS MB");
+    std::printf("libxml2 %s; CPU ms, best of several runs; ratio against libxml2's xmlReadFile\n", LIBXML_DOTTED_VERSION);
     for (int mb : sizes) {
         const QString path = dir.filePath(QStringLiteral("doc%1.xml").arg(mb));
+        const QByteArray bytes = generate(qint64(mb) * 1024 * 1024);
         {
             QFile f(path);
             f.open(QIODevice::WriteOnly);
-            f.write(generate(qint64(mb) * 1024 * 1024));
+            f.write(bytes);
         }
-        const double lint = xmllintMs(path);
+        const QByteArray nativePath = QFile::encodeName(path);
+        const int runs = mb >= 50 ? 3 : 7;
 
-        const size_t before = heapInUse();
+        std::printf("\n%d MB (%lld bytes)\n  %-28s %10s %9s %9s %s\n", mb, static_cast<long long>(bytes.size()), "load",
+                    "CPU ms", "ratio", "B/node", "peak during load");
+
+        // libxml2 building its own tree.
+        xmlDocPtr kept = nullptr;
+        const double libxml = bestMs(runs, [&] { kept = xmlReadFile(nativePath.constData(), nullptr, XML_PARSE_NONET); },
+                                     [&] { xmlFreeDoc(kept); });
+        size_t before = heapInUse();
+        kept = xmlReadFile(nativePath.constData(), nullptr, XML_PARSE_NONET);
+        const double libxmlPerNode = double(heapInUse() - before) / double(countLibxmlNodes(kept->children));
+        xmlFreeDoc(kept);
+        row("libxml2 xmlReadFile", libxml, libxml, libxmlPerNode, {});
+        row("libxml2 SAX, no tree", bestMs(runs, [&] { saxOnly(bytes); }), libxml, 0, {});
+
+#ifdef QRX_HAVE_PUGIXML
+        {
+            double pugiPerNode = 0;
+            const double pugi = bestMs(runs, [&] {
+                pugi::xml_document d;
+                d.load_file(nativePath.constData(), pugi::parse_default | pugi::parse_pi | pugi::parse_comments);
+            });
+            before = heapInUse();
+            pugi::xml_document d;
+            d.load_file(nativePath.constData(), pugi::parse_default | pugi::parse_pi | pugi::parse_comments);
+            const qint64 nodes = qint64(d.select_nodes("//node() | //@*").size());
+            pugiPerNode = double(heapInUse() - before) / double(nodes);
+            row("pugixml load_file", pugi, libxml, pugiPerNode, {});
+        }
+#endif
+
+        // Ours, as loads work now, and the old way.
         DomDocument doc = DomDocument::create();
-        QElapsedTimer t;
-        t.start();
+        const double ours = bestMs(runs, [&] {
+            DomDocument d = DomDocument::create();
+            d.load(path);
+        });
         if (!doc.load(path)) {
-            std::printf("%dMB: load failed: %s\n", mb, qPrintable(doc.parseError().reason));
+            std::printf("  load failed: %s\n", qPrintable(doc.parseError().reason));
             continue;
         }
-        const double loadMs = ms(t);
-        const size_t after = heapInUse();
+        // The tree's size comes from a fresh process: in this one the node pools hold the
+        // blocks of the trees loaded before.
         const qint64 nodes = countNodes(doc);
+        const Peak sax = peakOf(path, "sax");
+        row("ours, load (SAX build)", ours, libxml, sax.treeBytes / double(nodes), sax);
+        const double old = bestMs(runs, [&] {
+            DomDocument d = DomDocument::create();
+            loadThroughTree(d, path);
+        });
+        const Peak tree = peakOf(path, "tree");
+        row("ours, tree+convert (old way)", old, libxml, tree.treeBytes / double(nodes), tree);
+        std::printf("  %lld nodes\n", static_cast<long long>(nodes));
 
-        // Warm: the same load again into a fresh document.
-        double warmMs;
-        {
-            DomDocument again = DomDocument::create();
-            t.restart();
-            again.load(path);
-            warmMs = ms(t);
-        }
+        const double xmlMs = bestMs(std::min(runs, 3), [&] { (void)doc.xml(); });
+        const double saveMs = bestMs(std::min(runs, 3), [&] { doc.save(dir.filePath(QStringLiteral("saved.xml"))); });
+        std::printf("  xml %.1f ms, save %.1f ms\n", xmlMs, saveMs);
 
-        t.restart();
-        const QString text = doc.xml();
-        const double xmlMs = ms(t);
-        t.restart();
-        doc.save(dir.filePath("saved.xml"));
-        const double saveMs = ms(t);
-
-        double xsltMs = -1;
         if (mb <= 10) {
-            DomDocument out = DomDocument::create();
-            t.restart();
-            doc.transformNodeToObject(identity, out);
-            xsltMs = ms(t);
+            const QString out = dir.filePath(QStringLiteral("out.xml"));
+            const QByteArray nativeOut = QFile::encodeName(out);
+            const double xsltproc = wallMs([&] { QProcess::execute(QStringLiteral("xsltproc"), {QStringLiteral("-o"), out, sheetPath, path}); });
+            const double libxslt = bestMs(3, [&] {
+                xmlDocPtr in = xmlReadFile(nativePath.constData(), nullptr, XML_PARSE_NONET);
+                xmlDocPtr result = xsltApplyStylesheet(sheet, in, nullptr);
+                xsltSaveResultToFilename(nativeOut.constData(), result, sheet, 0);
+                xmlFreeDoc(result);
+                xmlFreeDoc(in);
+            });
+            const double oursEndToEnd = bestMs(3, [&] {
+                DomDocument in = DomDocument::create();
+                in.load(path);
+                DomDocument result = DomDocument::create();
+                in.transformNodeToObject(identity, result);
+                result.save(out);
+            });
+            DomDocument result = DomDocument::create();
+            const double transformOnly = bestMs(3, [&] { doc.transformNodeToObject(identity, result); });
+            std::printf("  XSLT identity, file to file: xsltproc %.1f ms (wall, one run), libxslt in process %.1f ms, "
+                        "ours %.1f ms = %.2fx libxslt (transformNodeToObject alone %.1f ms)\n",
+                        xsltproc, libxslt, oursEndToEnd, oursEndToEnd / libxslt, transformOnly);
         }
-        std::printf("%4dMB %10.1f %10.1f %10.1f %8.2f %9lld %9.1f %9.1f %10.1f %9.1f %10.1f\n", mb, loadMs,
-                    warmMs, lint, lint > 0 ? warmMs / lint : 0.0, static_cast<long long>(nodes),
-                    double(after - before) / double(nodes), xmlMs, saveMs, xsltMs,
-                    peakRssKb() / 1024.0);
         std::fflush(stdout);
-        Q_UNUSED(text);
     }
-    std::printf("ratio = warm load / xmllint --noout on the same file; xslt = identity transform into a "
-                "document, end to end (skipped above 10 MB)\n");
+    xsltFreeStylesheet(sheet);
     return 0;
 }

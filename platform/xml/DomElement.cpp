@@ -74,14 +74,14 @@ DomNodeList DomElement::getElementsByTagName(const QString& name) const
     const bool all = name == QLatin1String("*");
     // Pre-order walk of the descendants; entity expansions included.
     std::vector<NodeImpl*> stack;
-    for (NodeImpl* c = root->last; c; c = c->prev)
+    for (NodeImpl* c = detail::lastChild(root); c; c = detail::previousSibling(c))
         stack.push_back(c);
     while (!stack.empty()) {
         NodeImpl* n = stack.back();
         stack.pop_back();
         if (n->type == DomNodeType::Element && (all || n->name->qname == name))
             out.append(DomNode(n));
-        for (NodeImpl* c = n->last; c; c = c->prev)
+        for (NodeImpl* c = detail::lastChild(n); c; c = detail::previousSibling(c))
             stack.push_back(c);
     }
     return DomNodeList(std::move(out));

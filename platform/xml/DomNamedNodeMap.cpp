@@ -10,7 +10,7 @@ using namespace detail;
 
 namespace {
 
-const std::vector<NodeImpl*>* listOf(NodeImpl* owner, DomNamedNodeMap::Kind kind)
+const NodeArray* listOf(NodeImpl* owner, DomNamedNodeMap::Kind kind)
 {
     if (!owner)
         return nullptr;

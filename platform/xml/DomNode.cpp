@@ -175,9 +175,9 @@ DomNode DomNode::parentNode() const
 }
 
 DomNode DomNode::firstChild() const { return DomNode(checked()->first); }
-DomNode DomNode::lastChild() const { return DomNode(checked()->last); }
+DomNode DomNode::lastChild() const { return DomNode(detail::lastChild(checked())); }
 
-DomNode DomNode::previousSibling() const { return DomNode(checked()->prev); }
+DomNode DomNode::previousSibling() const { return DomNode(detail::previousSibling(checked())); }
 DomNode DomNode::nextSibling() const { return DomNode(checked()->next); }
 
 DomNodeList DomNode::childNodes() const
@@ -336,7 +336,7 @@ void DomNode::transformNodeToObject(const DomNode& styleSheet, const DomDocument
     xslt::transformToDocument(*this, styleSheet, output);
 }
 
-quint64 DomNode::identity() const { return d ? d->id : 0; }
+quint64 DomNode::identity() const { return d ? identityOf(d) : 0; }
 
 namespace {
 template<class T>
@@ -385,6 +385,7 @@ DomDocumentFragment DomNode::toDocumentFragment() const
 }
 DomDocument DomNode::toDocument() const { return as<DomDocument>(d, {DomNodeType::Document}); }
 
-size_t qHash(const DomNode& node, size_t seed) { return ::qHash(node.identity(), seed); }
+// Equal handles share a node, so the node's address serves (identity() would number it).
+size_t qHash(const DomNode& node, size_t seed) { return ::qHash(quintptr(node.impl()), seed); }
 
 } // namespace qrx::xml

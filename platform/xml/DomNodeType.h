@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
+
 namespace qrx::xml {
 
-enum class DomNodeType {
+// One byte: every node of the tree stores it.
+enum class DomNodeType : std::uint8_t {
     Element = 1,
     Attribute,
     Text,

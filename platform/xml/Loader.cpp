@@ -3,6 +3,7 @@
 #include "platform/xml/DomDocument.h"
 #include "platform/xml/NodeImpl.h"
 #include "platform/xml/ExpansionBudget.h"
+#include "platform/xml/SaxBuilder.h"
 #include "platform/xml/StartTagBudget.h"
 #include "platform/xml/TreeConverter.h"
 #include "platform/xml/XmlGlobal.h"
@@ -20,48 +21,15 @@
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/valid.h>
+#include <libxml/xmlIO.h>
 
-#include <map>
 #include <new>
-#include <unordered_set>
 
 namespace qrx::xml {
 
 using namespace detail;
 
 namespace {
-
-// --- the SAX hook that tells DTD defaults from written attributes ----------------------
-
-std::unordered_set<const void*>* g_defaulted = nullptr;
-bool g_hookFailed = false;
-startElementNsSAX2Func g_saxStart = nullptr;
-
-void startElementNsHook(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri,
-                        int nbNamespaces, const xmlChar** namespaces, int nbAttributes,
-                        int nbDefaulted, const xmlChar** attributes)
-{
-    g_saxStart(ctx, localname, prefix, uri, nbNamespaces, namespaces, nbAttributes, nbDefaulted,
-               attributes);
-    if (nbDefaulted <= 0 || !g_defaulted)
-        return;
-    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
-    xmlNodePtr node = ctxt->node;
-    if (!node || node->type != XML_ELEMENT_NODE)
-        return;
-    // No exception may cross libxml2's C frames: a failure stops the parse instead.
-    try {
-        std::vector<xmlAttrPtr> props;
-        for (xmlAttrPtr a = node->properties; a; a = a->next)
-            props.push_back(a);
-        const int n = std::min<int>(nbDefaulted, int(props.size()));
-        for (int i = int(props.size()) - n; i < int(props.size()); ++i)
-            g_defaulted->insert(props[size_t(i)]);
-    } catch (...) {
-        g_hookFailed = true;
-        xmlStopParser(ctxt);
-    }
-}
 
 // --- encoding sniffing -------------------------------------------------------------------
 
@@ -264,14 +232,13 @@ void refuse(DocImpl* doc, HResult code, const QString& reason)
     pe.reason = reason;
 }
 
-// Clears what the parse hook left behind, also when the load is left by an exception.
+// Frees libxml2's context and document, also when the load is left by an exception.
 struct ParseState
 {
     xmlParserCtxtPtr ctxt = nullptr;
     xmlDocPtr parsed = nullptr;
     ~ParseState()
     {
-        g_defaulted = nullptr;
         if (ctxt)
             xmlFreeParserCtxt(ctxt);
         if (parsed)
@@ -279,8 +246,60 @@ struct ParseState
     }
 };
 
-bool loadBytesUnguarded(DocImpl* doc, const QByteArray& bytes, const char* forcedEncoding,
-                        const QString& url, const QString* decodedText)
+// What xmlCtxtReadMemory does, except that the caller's copy of the input is let go once
+// libxml2 has its own: a load holds the document's bytes once. (A static input buffer would
+// spare the copy, but libxml2 2.9 misreads those as it shrinks its window.)
+xmlDocPtr readReleasing(xmlParserCtxtPtr ctxt, QByteArray& bytes, const QByteArray& url, const char* encoding,
+                        int options)
+{
+    xmlParserInputBufferPtr buffer = xmlParserInputBufferCreateMem(bytes.constData(), int(bytes.size()), XML_CHAR_ENCODING_NONE);
+    if (!buffer)
+        throw std::bad_alloc();
+    bytes = QByteArray();
+    xmlParserInputPtr input = xmlNewIOInputStream(ctxt, buffer, XML_CHAR_ENCODING_NONE);
+    if (!input) {
+        xmlFreeParserInputBuffer(buffer);
+        throw std::bad_alloc();
+    }
+    if (!url.isEmpty())
+        input->filename = reinterpret_cast<const char*>(xmlStrdup(reinterpret_cast<const xmlChar*>(url.constData())));
+    inputPush(ctxt, input);
+    xmlCtxtUseOptions(ctxt, options);
+    if (encoding) {
+        if (xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(encoding))
+            xmlSwitchToEncoding(ctxt, handler);
+    }
+    xmlParseDocument(ctxt);
+    xmlDocPtr doc = ctxt->myDoc;
+    ctxt->myDoc = nullptr;
+    if (doc && !ctxt->wellFormed) {
+        xmlFreeDoc(doc);
+        doc = nullptr;
+    }
+    return doc;
+}
+
+// The DOCTYPE as written; it stands at the start, so a prefix is decoded rather than the
+// whole document.
+QString doctypeTextOf(const QByteArray& bytes, const QString* decodedText)
+{
+    if (decodedText)
+        return scanDoctype(*decodedText);
+    for (qsizetype prefix = 64 * 1024;; prefix *= 8) {
+        if (prefix >= bytes.size())
+            return scanDoctype(decodeXmlBytes(bytes));
+        const QString head = decodeXmlBytes(bytes.left(prefix));
+        const QString text = scanDoctype(head);
+        // Done when found, or when the prefix holds markup past the prolog without one.
+        if (!text.isEmpty() || !head.contains(QLatin1String("<!DOCTYPE")))
+            return text;
+    }
+}
+
+// `bytes` is let go as soon as libxml2 has its copy; `decodedText` is the text of loadXML,
+// `url` the file of load, read again only to quote the line of an error.
+bool loadBytesUnguarded(DocImpl* doc, QByteArray bytes, const char* forcedEncoding, const QString& url,
+                        const QString* decodedText)
 {
     DomParseError& pe = *doc->parseError;
     if (bytes.size() > INT_MAX) {
@@ -312,69 +331,12 @@ bool loadBytesUnguarded(DocImpl* doc, const QByteArray& bytes, const char* force
     if (forcedEncoding)
         options |= XML_PARSE_IGNORE_ENC; // loadXML text is already decoded, whatever it declares
 
-    global::ErrorCollector errors;
-    std::unordered_set<const void*> defaulted;
-    ParseState state;
-    bool libxmlFailed = false;
-    {
-        global::CollectorScope scope(&errors);
-        global::ExternalsScope externals(doc->resolveExternals || doc->validateOnParse);
-        state.ctxt = xmlNewParserCtxt();
-        if (!state.ctxt)
-            throw std::bad_alloc();
-        g_saxStart = xmlSAX2StartElementNs;
-        state.ctxt->sax->startElementNs = startElementNsHook;
-        g_defaulted = &defaulted;
-        g_hookFailed = false;
-        const QByteArray urlBytes = QFile::encodeName(url);
-        state.parsed = xmlCtxtReadMemory(state.ctxt, bytes.constData(), int(bytes.size()),
-                                         url.isEmpty() ? nullptr : urlBytes.constData(), forcedEncoding, options);
-        g_defaulted = nullptr;
-        if (g_hookFailed || errors.outOfMemory)
-            throw std::bad_alloc();
-        // libxml2 checks namespace names for URI syntax on their escaped form (every "&"
-        // as "&#38;"), so "?a=1&amp;b=2&amp;c=3" fails its check. A namespace name is any
-        // string; only that check is discounted, real namespace errors still fail the load.
-        bool nsFailed = !state.ctxt->nsWellFormed;
-        if (nsFailed) {
-            nsFailed = false;
-            for (const global::ErrorRecord& r : errors.records) {
-                if (r.domain == XML_FROM_NAMESPACE && r.code != XML_WAR_NS_URI && r.level >= XML_ERR_ERROR)
-                    nsFailed = true;
-            }
-        }
-        libxmlFailed = !state.parsed || !state.ctxt->wellFormed || nsFailed
-            || (doc->validateOnParse && !state.ctxt->valid && state.parsed
-                && (state.parsed->intSubset || state.parsed->extSubset));
-        xmlFreeParserCtxt(state.ctxt);
-        state.ctxt = nullptr;
-    }
-    for (const global::ErrorRecord& r : errors.records) {
-        if (r.code == XML_ERR_NO_MEMORY)
-            throw std::bad_alloc();
-    }
-
-    const Failure failure = classify(errors, doc->resolveExternals, doc->validateOnParse, libxmlFailed);
-    // Everything the document held goes; nodes held elsewhere live on detached.
+    // Everything the document held goes; nodes held elsewhere live on detached. The new
+    // tree is built in its place as the parse goes.
     clearChildren(doc);
-    if (failure.code != 0) {
-        pe.errorCode = failure.code;
-        if (failure.record) {
-            pe.reason = failure.record->message;
-            pe.line = failure.record->line;
-            pe.linepos = failure.record->column;
-        } else {
-            pe.reason = QStringLiteral("The document could not be parsed.");
-        }
-        const QString text = decodedText ? *decodedText : decodeXmlBytes(bytes);
-        if (pe.line > 0) {
-            int offset = 0;
-            pe.srcText = lineOf(text, pe.line, &offset);
-            pe.filepos = offset + std::max(0, pe.linepos - 1);
-        }
-        return false;
-    }
-
+    global::ErrorCollector errors;
+    ParseState state;
+    Failure failure;
     try {
         // The declaration, which libxml2 does not keep.
         const QString head = decodedText ? decodedText->left(4096) : decodePrefix(bytes, 4096);
@@ -384,17 +346,73 @@ bool loadBytesUnguarded(DocImpl* doc, const QByteArray& bytes, const char* force
                                    QualifiedName::intern(QStringLiteral("xml"), QString()), decl);
             linkBefore(doc, pi, nullptr);
         }
-        QString doctypeText;
-        if (state.parsed->intSubset)
-            doctypeText = scanDoctype(decodedText ? *decodedText : decodeXmlBytes(bytes));
+        // The DOCTYPE as written is read before the bytes go (it stands at the start).
+        const QString doctypeText = doctypeTextOf(bytes, decodedText);
         ExpansionBudget budget(bytes.size());
-        TreeConverter conv(doc, !doc->preserveWhiteSpace);
-        conv.setDefaulted(&defaulted);
-        conv.setBudget(&budget);
-        conv.useSubsets(state.parsed);
-        conv.top(state.parsed, doctypeText);
+        SaxBuilder builder(doc, &budget, !doc->preserveWhiteSpace, doc->validateOnParse);
+        {
+            global::CollectorScope scope(&errors);
+            global::ExternalsScope externals(doc->resolveExternals || doc->validateOnParse);
+            state.ctxt = xmlNewParserCtxt();
+            if (!state.ctxt)
+                throw std::bad_alloc();
+            builder.install(state.ctxt);
+            state.parsed = readReleasing(state.ctxt, bytes, QFile::encodeName(url), forcedEncoding, options);
+            builder.rethrowFailure();
+            if (errors.outOfMemory)
+                throw std::bad_alloc();
+            // libxml2 checks namespace names for URI syntax on their escaped form (every "&"
+            // as "&#38;"), so "?a=1&amp;b=2&amp;c=3" fails its check. A namespace name is any
+            // string; only that check is discounted, real namespace errors still fail the load.
+            bool nsFailed = !state.ctxt->nsWellFormed;
+            if (nsFailed) {
+                nsFailed = false;
+                for (const global::ErrorRecord& r : errors.records) {
+                    if (r.domain == XML_FROM_NAMESPACE && r.code != XML_WAR_NS_URI && r.level >= XML_ERR_ERROR)
+                        nsFailed = true;
+                }
+            }
+            const bool libxmlFailed = !state.parsed || !state.ctxt->wellFormed || nsFailed
+                || (doc->validateOnParse && !state.ctxt->valid && state.parsed
+                    && (state.parsed->intSubset || state.parsed->extSubset));
+            xmlFreeParserCtxt(state.ctxt);
+            state.ctxt = nullptr;
+            for (const global::ErrorRecord& r : errors.records) {
+                if (r.code == XML_ERR_NO_MEMORY)
+                    throw std::bad_alloc();
+            }
+            failure = classify(errors, doc->resolveExternals, doc->validateOnParse, libxmlFailed);
+        }
+        if (failure.code == 0)
+            builder.finish(state.parsed, doctypeText);
     } catch (const ExpansionBudget::Exceeded& r) {
         refuse(doc, r.code, r.reason);
+        return false;
+    }
+
+    if (failure.code != 0) {
+        clearChildren(doc);
+        pe.errorCode = failure.code;
+        if (failure.record) {
+            pe.reason = failure.record->message;
+            pe.line = failure.record->line;
+            pe.linepos = failure.record->column;
+        } else {
+            pe.reason = QStringLiteral("The document could not be parsed.");
+        }
+        if (pe.line > 0) {
+            QString text;
+            if (decodedText) {
+                text = *decodedText;
+            } else {
+                QFile file(url);
+                if (file.open(QIODevice::ReadOnly))
+                    text = decodeXmlBytes(file.readAll());
+            }
+            int offset = 0;
+            pe.srcText = lineOf(text, pe.line, &offset);
+            pe.filepos = offset + std::max(0, pe.linepos - 1);
+        }
         return false;
     }
     doc->url = url;
@@ -402,7 +420,7 @@ bool loadBytesUnguarded(DocImpl* doc, const QByteArray& bytes, const char* force
     return true;
 }
 
-bool loadBytes(DomDocument& document, const QByteArray& bytes, const char* forcedEncoding,
+bool loadBytes(DomDocument& document, QByteArray bytes, const char* forcedEncoding,
                const QString& url, const QString* decodedText)
 {
     global::ensureInitialized();
@@ -411,7 +429,7 @@ bool loadBytes(DomDocument& document, const QByteArray& bytes, const char* force
     pe = DomParseError();
     pe.url = url;
     try {
-        return loadBytesUnguarded(doc, bytes, forcedEncoding, url, decodedText);
+        return loadBytesUnguarded(doc, std::move(bytes), forcedEncoding, url, decodedText);
     } catch (const std::bad_alloc&) {
         // Whatever was built goes; the load is refused as a whole.
         return failOutOfMemory(doc, url);
@@ -547,8 +565,7 @@ bool loadFile(DomDocument& document, const QString& pathOrFileUrl)
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return failOpen(doc, pathOrFileUrl, hr::AccessDenied, QStringLiteral("Access is denied."));
-        const QByteArray bytes = file.readAll();
-        return loadBytes(document, bytes, nullptr, path, nullptr);
+        return loadBytes(document, file.readAll(), nullptr, path, nullptr);
     } catch (const std::bad_alloc&) {
         return failOutOfMemory(doc, pathOrFileUrl);
     }
@@ -563,8 +580,7 @@ bool loadText(DomDocument& document, const QString& text)
         QString body = text;
         if (body.startsWith(QChar(0xFEFF)))
             body.remove(0, 1);
-        const QByteArray bytes = body.toUtf8();
-        return loadBytes(document, bytes, "UTF-8", QString(), &body);
+        return loadBytes(document, body.toUtf8(), "UTF-8", QString(), &body);
     } catch (const std::bad_alloc&) {
         return failOutOfMemory(doc, QString());
     }

@@ -5,6 +5,11 @@
 #include "platform/xml/DomParseError.h"
 #include "platform/xml/Mirror.h"
 
+#include <QHash>
+
+#include <cstdlib>
+#include <new>
+
 namespace qrx::xml::detail {
 
 namespace {
@@ -40,11 +45,78 @@ bool isDeclaration(const NodeImpl* n)
     return n && n->type == DomNodeType::ProcessingInstruction && n->name->qname == QLatin1String("xml");
 }
 
+// Elements and the small nodes come from pools of fixed-size blocks: a load makes millions
+// of them, and the general heap spends more on their headers, and on sorting the blocks a freed
+// tree gives back, than on the nodes themselves. Sanitizer builds use the general heap, so that
+// every use of a freed node is still caught.
+template<size_t Size>
+class NodePool
+{
+public:
+    static void* allocate()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        return ::operator new(Size);
+#else
+        if (s_free) {
+            Free* f = s_free;
+            s_free = f->next;
+            return f;
+        }
+        if (s_left < Size) {
+            constexpr size_t kChunk = 256 * 1024;
+            s_next = static_cast<char*>(std::malloc(kChunk));
+            if (!s_next)
+                throw std::bad_alloc();
+            s_left = kChunk;
+        }
+        void* p = s_next;
+        s_next += Size;
+        s_left -= Size;
+        return p;
+#endif
+    }
+
+    static void release(void* p)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        ::operator delete(p);
+#else
+        auto* f = static_cast<Free*>(p);
+        f->next = s_free;
+        s_free = f;
+#endif
+    }
+
+private:
+    struct Free
+    {
+        Free* next;
+    };
+    static inline Free* s_free = nullptr;
+    static inline char* s_next = nullptr;
+    static inline size_t s_left = 0;
+};
+
+using SmallPool = NodePool<sizeof(NodeImpl)>;
+using ElementPool = NodePool<sizeof(ElementImpl)>;
+
+// Identity numbers handed out so far, by node (leaked: nodes may be freed after static
+// destruction has begun).
+QHash<const NodeImpl*, quint64>& identities()
+{
+    static auto* table = new QHash<const NodeImpl*, quint64>;
+    return *table;
+}
+
 void deleteOne(NodeImpl* n)
 {
+    if (n->flags & FlagHasIdentity)
+        identities().remove(n);
     switch (n->type) {
     case DomNodeType::Element:
-        delete static_cast<ElementImpl*>(n);
+        static_cast<ElementImpl*>(n)->~ElementImpl();
+        ElementPool::release(n);
         break;
     case DomNodeType::Entity:
     case DomNodeType::Notation:
@@ -57,7 +129,8 @@ void deleteOne(NodeImpl* n)
         delete static_cast<DocImpl*>(n);
         break;
     default:
-        delete n;
+        n->~NodeImpl();
+        SmallPool::release(n);
         break;
     }
 }
@@ -92,7 +165,6 @@ DocImpl::DocImpl()
 {
     type = DomNodeType::Document;
     doc = this;
-    id = ++g_nextId;
     stamp = ++g_nextStamp;
     parseError = new DomParseError;
 }
@@ -111,7 +183,7 @@ NodeImpl* newNode(DocImpl* doc, DomNodeType type, const QualifiedName* name, con
     NodeImpl* n;
     switch (type) {
     case DomNodeType::Element:
-        n = new ElementImpl;
+        n = new (ElementPool::allocate()) ElementImpl;
         break;
     case DomNodeType::Entity:
     case DomNodeType::Notation:
@@ -121,18 +193,27 @@ NodeImpl* newNode(DocImpl* doc, DomNodeType type, const QualifiedName* name, con
         n = new DoctypeImpl;
         break;
     default:
-        n = new NodeImpl;
+        n = new (SmallPool::allocate()) NodeImpl;
         break;
     }
     n->type = type;
     n->doc = doc;
     n->name = name;
     n->value = value;
-    n->id = ++g_nextId;
     return n;
 }
 
 DocImpl* newDocument() { return new DocImpl; }
+
+quint64 identityOf(NodeImpl* n)
+{
+    if (n->flags & FlagHasIdentity)
+        return identities().value(n);
+    const quint64 id = ++g_nextId;
+    identities().insert(n, id);
+    n->flags |= FlagHasIdentity;
+    return id;
+}
 
 void retain(NodeImpl* n)
 {
@@ -148,10 +229,10 @@ void release(NodeImpl* n)
     if (--doc->pins == 0) {
         // Nothing outside holds the document or any of its nodes: free the whole tree.
         NodeImpl* c = doc->first;
-        doc->first = doc->last = nullptr;
+        doc->first = nullptr;
         while (c) {
             NodeImpl* next = c->next;
-            c->parent = c->prev = c->next = nullptr;
+            c->parent = c->around = c->next = nullptr;
             destroyTree(c);
             c = next;
         }
@@ -168,7 +249,7 @@ void destroyTree(NodeImpl* root)
         NodeImpl* n = stack.back();
         stack.pop_back();
         auto visit = [&](NodeImpl* c) {
-            c->parent = c->prev = c->next = nullptr;
+            c->parent = c->around = c->next = nullptr;
             if (c->handles == 0)
                 stack.push_back(c);
         };
@@ -177,7 +258,7 @@ void destroyTree(NodeImpl* root)
             visit(c);
             c = next;
         }
-        n->first = n->last = nullptr;
+        n->first = nullptr;
         if (n->type == DomNodeType::Element) {
             for (NodeImpl* a : asElement(n)->attrs)
                 visit(a);
@@ -198,15 +279,19 @@ void destroyTree(NodeImpl* root)
 void unlinkChild(NodeImpl* c)
 {
     NodeImpl* p = c->parent;
-    if (c->prev)
-        c->prev->next = c->next;
-    else
+    NodeImpl* first = p->first;
+    if (c == first) {
         p->first = c->next;
-    if (c->next)
-        c->next->prev = c->prev;
-    else
-        p->last = c->prev;
-    c->parent = c->prev = c->next = nullptr;
+        if (c->next)
+            c->next->around = c->around; // the new first child points at the last
+    } else {
+        c->around->next = c->next;
+        if (c->next)
+            c->next->around = c->around;
+        else
+            first->around = c->around; // c was the last child
+    }
+    c->parent = c->around = c->next = nullptr;
 }
 
 void detachAndMaybeFree(NodeImpl* c)
@@ -220,21 +305,25 @@ void linkBefore(NodeImpl* parent, NodeImpl* child, NodeImpl* ref)
 {
     child->parent = parent;
     if (!ref) {
-        child->prev = parent->last;
+        NodeImpl* first = parent->first;
         child->next = nullptr;
-        if (parent->last)
-            parent->last->next = child;
-        else
+        if (first) {
+            NodeImpl* last = first->around;
+            last->next = child;
+            child->around = last;
+            first->around = child;
+        } else {
             parent->first = child;
-        parent->last = child;
+            child->around = child;
+        }
     } else {
         child->next = ref;
-        child->prev = ref->prev;
-        if (ref->prev)
-            ref->prev->next = child;
-        else
+        child->around = ref->around;
+        if (ref == parent->first)
             parent->first = child;
-        ref->prev = child;
+        else
+            ref->around->next = child;
+        ref->around = child;
     }
 }
 
@@ -488,18 +577,24 @@ NodeImpl* removeChild(NodeImpl* parent, NodeImpl* oldChild)
 
 namespace {
 
-// The node alone, with its attributes (or a document type's declarations).
-NodeImpl* cloneOne(const NodeImpl* n, DocImpl* into)
+// Copies `from` into `to` (a node's own list of attributes, entities or notations), owned as
+// they are made.
+void cloneList(const NodeArray& from, NodeArray& to, NodeImpl* owner, DocImpl* into)
 {
-    NodeImpl* c = newNode(into, n->type, n->name, n->value);
-    c->flags = n->flags;
+    to.reserve(from.size());
+    for (const NodeImpl* x : from) {
+        NodeImpl* copy = cloneNode(x, true, into);
+        copy->parent = owner;
+        to.push_back(copy);
+    }
+}
+
+// The node alone, with its attributes (or a document type's declarations).
+NodeImpl* cloneOneUnguarded(NodeImpl* c, const NodeImpl* n, DocImpl* into)
+{
     switch (n->type) {
     case DomNodeType::Element:
-        for (const NodeImpl* a : asElement(n)->attrs) {
-            NodeImpl* ac = cloneNode(a, true, into);
-            ac->parent = c;
-            asElement(c)->attrs.push_back(ac);
-        }
+        cloneList(asElement(n)->attrs, asElement(c)->attrs, c, into);
         break;
     case DomNodeType::Entity:
     case DomNodeType::Notation: {
@@ -516,16 +611,8 @@ NodeImpl* cloneOne(const NodeImpl* n, DocImpl* into)
         t->publicId = s->publicId;
         t->systemId = s->systemId;
         t->text = s->text;
-        for (const NodeImpl* e : s->entities) {
-            NodeImpl* ec = cloneNode(e, true, into);
-            ec->parent = c;
-            t->entities.push_back(ec);
-        }
-        for (const NodeImpl* e : s->notations) {
-            NodeImpl* ec = cloneNode(e, true, into);
-            ec->parent = c;
-            t->notations.push_back(ec);
-        }
+        cloneList(s->entities, t->entities, c, into);
+        cloneList(s->notations, t->notations, c, into);
         break;
     }
     default:
@@ -534,14 +621,11 @@ NodeImpl* cloneOne(const NodeImpl* n, DocImpl* into)
     return c;
 }
 
-} // namespace
+NodeImpl* cloneOne(const NodeImpl* n, DocImpl* into);
 
-NodeImpl* cloneNode(const NodeImpl* n, bool deep, DocImpl* into)
+// Copies the content below `n` into its copy `c`.
+void cloneChildren(const NodeImpl* n, NodeImpl* c, DocImpl* into)
 {
-    NodeImpl* c = cloneOne(n, into);
-    // The expansion of an entity reference always comes along.
-    if (!deep && n->type != DomNodeType::EntityReference)
-        return c;
     // A work list instead of recursion: trees may nest deeper than the stack
     // allows.
     std::vector<std::pair<const NodeImpl*, NodeImpl*>> work{{n, c}};
@@ -554,8 +638,37 @@ NodeImpl* cloneNode(const NodeImpl* n, bool deep, DocImpl* into)
             work.push_back({k, kc});
         }
     }
+}
+
+NodeImpl* cloneOne(const NodeImpl* n, DocImpl* into)
+{
+    NodeImpl* c = newNode(into, n->type, n->name, n->value);
+    c->flags = n->flags & ~FlagHasIdentity;
+    try {
+        return cloneOneUnguarded(c, n, into);
+    } catch (...) {
+        destroyTree(c); // with whatever was copied into it
+        throw;
+    }
+}
+
+} // namespace
+
+NodeImpl* cloneNode(const NodeImpl* n, bool deep, DocImpl* into)
+{
+    NodeImpl* c = cloneOne(n, into);
+    // The expansion of an entity reference always comes along.
+    if (!deep && n->type != DomNodeType::EntityReference)
+        return c;
+    try {
+        cloneChildren(n, c, into);
+    } catch (...) {
+        destroyTree(c);
+        throw;
+    }
     return c;
 }
+
 
 NodeImpl* findAttr(const NodeImpl* element, const QString& qname)
 {

@@ -9,6 +9,7 @@
 // (`DocImpl::pins`). Nodes never hold handles, so there are no cycles.
 
 #include "platform/xml/DomNodeType.h"
+#include "platform/xml/NodeArray.h"
 #include "platform/xml/XmlNames.h"
 
 #include <QHash>
@@ -30,19 +31,22 @@ enum NodeFlag : quint8 {
     FlagSpecified = 1, // attributes: false only for DTD defaults
     FlagReadOnly = 2, // inside an entity reference or a document type
     FlagIsId = 4, // attributes declared as ID
+    FlagHasIdentity = 8, // identity() was asked for: the number is in a side table
 };
 
+// Every field counts: a large document holds millions of these (80 bytes; elements 88).
 struct NodeImpl
 {
     NodeImpl* parent = nullptr; // owner element for attributes; the document type for entities
     NodeImpl* first = nullptr;
-    NodeImpl* last = nullptr;
-    NodeImpl* prev = nullptr;
+    // The previous sibling, except that the first child's is the last child: the list is
+    // closed backwards, so no node needs a pointer to its last child. Read it through
+    // previousSibling() and lastChild(). Null outside a child list.
+    NodeImpl* around = nullptr;
     NodeImpl* next = nullptr;
     DocImpl* doc = nullptr; // owner document; a document points at itself
     const QualifiedName* name = nullptr; // elements, attributes, PI targets, entity names...
     QString value; // character data, attribute value, PI data
-    quint64 id = 0;
     quint32 handles = 0;
     DomNodeType type = DomNodeType::Element;
     quint8 flags = FlagSpecified;
@@ -52,7 +56,7 @@ struct NodeImpl
 
 struct ElementImpl : NodeImpl
 {
-    std::vector<NodeImpl*> attrs;
+    NodeArray attrs;
 };
 
 // Entities and notations.
@@ -68,8 +72,8 @@ struct DoctypeImpl : NodeImpl
     QString publicId;
     QString systemId;
     QString text; // the DOCTYPE as written
-    std::vector<NodeImpl*> entities;
-    std::vector<NodeImpl*> notations;
+    NodeArray entities;
+    NodeArray notations;
 };
 
 struct AttrDefault
@@ -104,6 +108,8 @@ struct DocImpl : NodeImpl
 NodeImpl* newNode(DocImpl* doc, DomNodeType type, const QualifiedName* name, const QString& value);
 DocImpl* newDocument();
 quint64 nextStamp();
+// A number for the node that no other node of the run ever gets; given on first request.
+quint64 identityOf(NodeImpl* n);
 
 // Handles.
 void retain(NodeImpl* n);
@@ -145,6 +151,12 @@ bool isAncestorOrSelf(const NodeImpl* ancestor, const NodeImpl* n);
 // Throws the refusal for invalid character data of the given type.
 void checkData(DomNodeType type, const QString& data, const QString& target = {});
 const QualifiedName* checkedName(const QString& qname, const QString& uri);
+
+inline NodeImpl* lastChild(const NodeImpl* n) { return n->first ? n->first->around : nullptr; }
+inline NodeImpl* previousSibling(const NodeImpl* n)
+{
+    return n->parent && n->parent->first != n ? n->around : nullptr;
+}
 
 inline ElementImpl* asElement(NodeImpl* n) { return static_cast<ElementImpl*>(n); }
 inline const ElementImpl* asElement(const NodeImpl* n) { return static_cast<const ElementImpl*>(n); }

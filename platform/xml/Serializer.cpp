@@ -23,10 +23,81 @@ struct Binding
     QString uri;
 };
 
+// The text being written, gathered in pieces and joined once at the end. One string growing
+// by doubling takes a fresh block at each step, and the last steps for a large document are
+// blocks the heap maps on their own (a 10 MB document's text ends in a 32 MB block), whose
+// pages fault in one by one on every call: that cost more than the writing.
+class Output
+{
+public:
+    Output& operator+=(QStringView s)
+    {
+        append(s.data(), s.size());
+        return *this;
+    }
+    Output& operator+=(QLatin1StringView s)
+    {
+        room(s.size());
+        m_current.append(s);
+        return *this;
+    }
+    Output& operator+=(QChar c)
+    {
+        room(1);
+        m_current.append(c);
+        return *this;
+    }
+    void append(const QChar* p, qsizetype n)
+    {
+        if (n > kPiece) {
+            flush();
+            m_pieces.push_back(QString(p, n));
+            return;
+        }
+        room(n);
+        m_current.append(p, n);
+    }
+    QString take()
+    {
+        if (m_pieces.empty())
+            return std::move(m_current);
+        flush();
+        qsizetype total = 0;
+        for (const QString& piece : m_pieces)
+            total += piece.size();
+        QString text;
+        text.reserve(total);
+        for (const QString& piece : m_pieces)
+            text += piece;
+        m_pieces.clear();
+        return text;
+    }
+
+private:
+    static constexpr qsizetype kPiece = 32 * 1024;
+
+    void room(qsizetype n)
+    {
+        if (m_current.size() + n > kPiece)
+            flush();
+        if (m_current.capacity() < kPiece)
+            m_current.reserve(kPiece);
+    }
+    void flush()
+    {
+        if (!m_current.isEmpty())
+            m_pieces.push_back(std::move(m_current));
+        m_current = QString();
+    }
+
+    std::vector<QString> m_pieces;
+    QString m_current;
+};
+
 class Writer
 {
 public:
-    QString out;
+    Output out;
 
     void node(const NodeImpl* n)
     {
@@ -306,7 +377,7 @@ private:
             Writer inner;
             for (const NodeImpl* c = e->first; c; c = c->next)
                 inner.node(c);
-            out += QLatin1String(" \"") + inner.out.replace(QLatin1Char('"'), QLatin1String("&quot;")) + QLatin1Char('"');
+            out += QLatin1String(" \"") + inner.out.take().replace(QLatin1Char('"'), QLatin1String("&quot;")) + QLatin1Char('"');
         } else {
             externalId(e->publicId, e->systemId);
             if (!e->notationName.isEmpty())
@@ -397,7 +468,7 @@ QString serializeNode(const NodeImpl* node)
 {
     Writer w;
     w.node(node);
-    return w.out;
+    return w.out.take();
 }
 
 void saveDocument(const DomDocument& document, const QString& path)

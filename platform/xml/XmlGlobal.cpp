@@ -194,9 +194,13 @@ void ensureInitialized()
     if (done)
         return;
     done = true;
-    // Keep freed memory for the next large tree instead of returning it at once.
+    // Keep freed memory for the next large tree instead of returning it at once. Setting
+    // these fixes the threshold above which blocks are mapped on their own; left at 128 KB,
+    // every large string (a 10 MB document's `xml`) would grow through fresh mappings, page
+    // fault by page fault, several times slower than in the heap.
     mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
     mallopt(M_TOP_PAD, 16 * 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     xmlInitParser();
     xsltInit();
     xmlSetStructuredErrorFunc(nullptr, structuredError);

@@ -68,8 +68,8 @@ const NodeImpl* DomNodeModel::nextUp(const NodeImpl* c)
 const NodeImpl* DomNodeModel::prevUp(const NodeImpl* c)
 {
     while (c) {
-        if (c->prev)
-            return c->prev;
+        if (const NodeImpl* p = detail::previousSibling(c))
+            return p;
         c = c->parent;
         if (!c || c->type != DomNodeType::EntityReference)
             return nullptr;
@@ -98,7 +98,7 @@ const NodeImpl* DomNodeModel::backwardFrom(const NodeImpl* c)
 {
     while (c) {
         if (c->type == DomNodeType::EntityReference) {
-            c = c->last ? c->last : prevUp(c);
+            c = c->first ? detail::lastChild(c) : prevUp(c);
             continue;
         }
         if (skipped(c)) {
@@ -195,7 +195,7 @@ XNode DomNodeModel::lastChild(XNode n) const
     }
     if (!hasChildList(n.p))
         return {};
-    return fromImpl(backwardFrom(n.p->last));
+    return fromImpl(backwardFrom(detail::lastChild(n.p)));
 }
 
 XNode DomNodeModel::nextSibling(XNode n) const
@@ -343,7 +343,7 @@ QString DomNodeModel::stringValue(XNode n) const
     const NodeImpl* c = p->first;
     if (!c)
         return {};
-    if (c == p->last && (c->type == DomNodeType::Text || c->type == DomNodeType::CDataSection))
+    if (!c->next && (c->type == DomNodeType::Text || c->type == DomNodeType::CDataSection))
         return c->value; // shared, no copy
     QString s;
     appendText(p, s);

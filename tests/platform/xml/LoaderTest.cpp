@@ -119,6 +119,59 @@ TEST(DomLoader, LoadXmlIgnoresTheDeclaredEncoding)
     }
 }
 
+// The tree has one node per construct of the text, in its place: text split by references
+// to predefined entities stays one node, each CDATA section is its own node, comments and
+// processing instructions keep their place around the document type; the same with and
+// without validation.
+TEST(DomLoader, TreeHasOneNodePerConstructInPlace)
+{
+    struct Case
+    {
+        const char* input;
+        QStringList top; // children of the document
+        QStringList root; // children of the document element
+    };
+    const char* const dtd = "<!DOCTYPE r [<!ELEMENT r ANY><!ELEMENT b ANY><!ENTITY e 'x'>]>";
+    const Case cases[] = {
+        {"<r>a &amp; b&#65;c</r>", {"r"}, {"'a & bAc'"}},
+        {"<r><![CDATA[a]]><![CDATA[b]]>c</r>", {"r"}, {"#cdata-section", "#cdata-section", "'c'"}},
+        {"<r>a&e;b</r>", {"#document-type", "r"}, {"'a'", "e", "'b'"}},
+        {"<?a?><!--b-->%1<!--c--><r/><?d?>", {"a", "#comment", "#document-type", "#comment", "r", "d"}, {}},
+        {"<r>a<!--c-->b<?p?>c</r>", {"r"}, {"'a'", "#comment", "'b'", "p", "'c'"}},
+        {"<r>\n <b/>\n <b> </b>\n</r>", {"r"}, {"b", "b"}},
+    };
+    auto summary = [](const DomNode& n) {
+        QStringList out;
+        for (DomNode c = n.firstChild(); c; c = c.nextSibling()) {
+            if (c.nodeType() == DomNodeType::Text)
+                out << QStringLiteral("'%1'").arg(c.nodeValue());
+            else if (c.nodeType() == DomNodeType::DocumentType)
+                out << QStringLiteral("#document-type");
+            else
+                out << c.nodeName();
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        QString input = QString::fromUtf8(c.input);
+        const bool declared = c.top.contains(QStringLiteral("#document-type"));
+        if (declared && input.contains(QLatin1String("%1")))
+            input = input.arg(QString::fromUtf8(dtd));
+        else if (declared)
+            input.prepend(QString::fromUtf8(dtd));
+        for (bool validate : {false, true}) {
+            if (validate && !declared)
+                continue;
+            SCOPED_TRACE(input.toStdString() + (validate ? " (validating)" : ""));
+            DomDocument d = DomDocument::create();
+            d.setValidateOnParse(validate);
+            ASSERT_TRUE(d.loadXML(input)) << d.parseError().reason.toStdString();
+            EXPECT_EQ(summary(d), c.top);
+            EXPECT_EQ(summary(d.documentElement()), c.root);
+        }
+    }
+}
+
 TEST(DomLoader, DocumentTypeKeepsItsTextAndDeclarations)
 {
     DomDocument d = DomDocument::create();

@@ -1,0 +1,442 @@
+#include "platform/xml/SaxBuilder.h"
+
+#include "platform/xml/ExpansionBudget.h"
+
+#include <libxml/SAX2.h>
+#include <libxml/entities.h>
+#include <libxml/parserInternals.h>
+#include <libxml/valid.h>
+
+#include <cstring>
+#include <functional>
+
+namespace qrx::xml::detail {
+
+namespace {
+
+// The builder of the load in progress; everything runs on one thread and loads do not nest.
+SaxBuilder* g_current = nullptr;
+
+bool isBlank(const xmlChar* ch, int len)
+{
+    for (int i = 0; i < len; ++i) {
+        const xmlChar c = ch[i];
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            return false;
+    }
+    return true;
+}
+
+bool equals(const xmlChar* a, const char* b)
+{
+    return a && std::strcmp(reinterpret_cast<const char*>(a), b) == 0;
+}
+
+size_t mix(size_t h, const void* p) { return h * 1000003u ^ std::hash<const void*>()(p); }
+
+} // namespace
+
+size_t SaxBuilder::NameKeyHash::operator()(const NameKey& k) const { return mix(mix(mix(0, k.local), k.prefix), k.uri); }
+
+size_t SaxBuilder::DeclKeyHash::operator()(const DeclKey& k) const
+{
+    return mix(mix(mix(mix(0, k.element), k.elementPrefix), k.name), k.prefix);
+}
+
+SaxBuilder::SaxBuilder(DocImpl* doc, ExpansionBudget* budget, bool dropWhitespace, bool validating)
+    : m_doc(doc), m_budget(budget), m_dropWhitespace(dropWhitespace), m_validating(validating),
+      m_converter(doc, dropWhitespace)
+{
+    m_converter.setBudget(budget);
+    m_converter.setDefaulted(&m_defaulted);
+    m_stack.push_back({doc, false});
+}
+
+SaxBuilder::~SaxBuilder()
+{
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+void SaxBuilder::install(xmlParserCtxtPtr ctxt)
+{
+    m_main = ctxt;
+    g_current = this;
+    xmlSAXHandler* sax = ctxt->sax;
+    sax->startElementNs = onStartElement;
+    sax->endElementNs = onEndElement;
+    sax->characters = onCharacters;
+    sax->ignorableWhitespace = onCharacters;
+    sax->cdataBlock = onCdata;
+    sax->comment = onComment;
+    sax->processingInstruction = onProcessingInstruction;
+    sax->reference = onReference;
+    sax->internalSubset = onInternalSubset;
+}
+
+void SaxBuilder::rethrowFailure() const
+{
+    if (m_failure)
+        std::rethrow_exception(m_failure);
+}
+
+template<class F>
+void SaxBuilder::guarded(void* ctx, F&& f)
+{
+    if (m_failure)
+        return;
+    try {
+        f();
+    } catch (...) {
+        m_failure = std::current_exception();
+        xmlStopParser(m_main);
+        if (ctx != m_main)
+            xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
+    }
+}
+
+// --- handlers ------------------------------------------------------------------------------
+// Events of an entity's first parse come on a context of its own: libxml2's handlers build
+// the entity's content there. A validating load lets them build the main tree as well.
+
+void SaxBuilder::onStartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri,
+                                int nbNamespaces, const xmlChar** namespaces, int nbAttributes, int nbDefaulted,
+                                const xmlChar** attributes)
+{
+    SaxBuilder* b = g_current;
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    const bool main = ctxt == b->m_main;
+    if (!main || b->m_validating) {
+        xmlSAX2StartElementNs(ctx, localname, prefix, uri, nbNamespaces, namespaces, nbAttributes, nbDefaulted,
+                              attributes);
+        if (!main) {
+            b->guarded(ctx, [&] { b->markDefaulted(ctxt, nbDefaulted); });
+            return;
+        }
+    }
+    b->guarded(ctx, [&] {
+        b->startElement(ctxt, localname, prefix, uri, nbNamespaces, namespaces, nbAttributes, nbDefaulted, attributes);
+    });
+}
+
+void SaxBuilder::onEndElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri)
+{
+    SaxBuilder* b = g_current;
+    const bool main = ctx == b->m_main;
+    if (!main || b->m_validating) {
+        xmlSAX2EndElementNs(ctx, localname, prefix, uri);
+        if (!main)
+            return;
+    }
+    b->guarded(ctx, [&] {
+        b->flushText();
+        if (b->m_stack.size() > 1)
+            b->m_stack.pop_back();
+    });
+}
+
+void SaxBuilder::onCharacters(void* ctx, const xmlChar* ch, int len)
+{
+    SaxBuilder* b = g_current;
+    const bool main = ctx == b->m_main;
+    if (!main || b->m_validating) {
+        xmlSAX2Characters(ctx, ch, len);
+        if (!main)
+            return;
+    }
+    b->guarded(ctx, [&] { b->appendText(ch, len); });
+}
+
+void SaxBuilder::onCdata(void* ctx, const xmlChar* value, int len)
+{
+    SaxBuilder* b = g_current;
+    const bool main = ctx == b->m_main;
+    if (!main || b->m_validating) {
+        xmlSAX2CDataBlock(ctx, value, len);
+        if (!main)
+            return;
+    }
+    b->guarded(ctx, [&] {
+        b->flushText();
+        b->add(newNode(b->m_doc, DomNodeType::CDataSection, nullptr, fromXml(value, len)));
+    });
+}
+
+void SaxBuilder::onComment(void* ctx, const xmlChar* value)
+{
+    SaxBuilder* b = g_current;
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    const bool main = ctxt == b->m_main;
+    if (!main || b->m_validating || ctxt->inSubset) {
+        xmlSAX2Comment(ctx, value);
+        if (!main || ctxt->inSubset)
+            return;
+    }
+    b->guarded(ctx, [&] {
+        b->flushText();
+        b->add(newNode(b->m_doc, DomNodeType::Comment, nullptr, fromXml(value)));
+    });
+}
+
+void SaxBuilder::onProcessingInstruction(void* ctx, const xmlChar* target, const xmlChar* data)
+{
+    SaxBuilder* b = g_current;
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    const bool main = ctxt == b->m_main;
+    if (!main || b->m_validating || ctxt->inSubset) {
+        xmlSAX2ProcessingInstruction(ctx, target, data);
+        if (!main || ctxt->inSubset)
+            return;
+    }
+    b->guarded(ctx, [&] {
+        b->flushText();
+        b->add(newNode(b->m_doc, DomNodeType::ProcessingInstruction, b->plainName(target), fromXml(data)));
+    });
+}
+
+void SaxBuilder::onReference(void* ctx, const xmlChar* name)
+{
+    SaxBuilder* b = g_current;
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    const bool main = ctxt == b->m_main;
+    if (!main || b->m_validating) {
+        xmlSAX2Reference(ctx, name);
+        if (!main)
+            return;
+    }
+    b->guarded(ctx, [&] {
+        b->flushText();
+        NodeImpl* ref = b->add(newNode(b->m_doc, DomNodeType::EntityReference, b->plainName(name), QString()));
+        b->m_converter.expand(ref, xmlGetDocEntity(ctxt->myDoc, name), b->m_stack.back().preserve);
+    });
+}
+
+void SaxBuilder::onInternalSubset(void* ctx, const xmlChar* name, const xmlChar* externalId, const xmlChar* systemId)
+{
+    SaxBuilder* b = g_current;
+    xmlSAX2InternalSubset(ctx, name, externalId, systemId);
+    if (ctx != b->m_main)
+        return;
+    // Its place among the top-level nodes is kept; its declarations are read at the end.
+    b->guarded(ctx, [&] {
+        b->flushText();
+        auto* dt = static_cast<DoctypeImpl*>(newNode(b->m_doc, DomNodeType::DocumentType, b->plainName(name), QString()));
+        b->add(dt);
+        b->m_doctype = dt;
+    });
+}
+
+// --- building ------------------------------------------------------------------------------
+
+NodeImpl* SaxBuilder::add(NodeImpl* n)
+{
+    linkBefore(m_stack.back().node, n, nullptr);
+    return n;
+}
+
+void SaxBuilder::markDefaulted(xmlParserCtxtPtr ctxt, int nbDefaulted)
+{
+    // libxml2 appends the defaults last.
+    xmlNodePtr node = ctxt->node;
+    if (nbDefaulted <= 0 || !node || node->type != XML_ELEMENT_NODE)
+        return;
+    std::vector<xmlAttrPtr> props;
+    for (xmlAttrPtr a = node->properties; a; a = a->next)
+        props.push_back(a);
+    const size_t n = std::min(size_t(nbDefaulted), props.size());
+    for (size_t i = props.size() - n; i < props.size(); ++i)
+        m_defaulted.insert(props[i]);
+}
+
+void SaxBuilder::startElement(xmlParserCtxtPtr ctxt, const xmlChar* localname, const xmlChar* prefix,
+                              const xmlChar* uri, int nbNamespaces, const xmlChar** namespaces, int nbAttributes,
+                              int nbDefaulted, const xmlChar** attributes)
+{
+    flushText();
+    if (!m_subsetsKnown) {
+        // The DTDs are complete once the document element starts.
+        m_converter.useSubsets(ctxt->myDoc);
+        m_subsetsKnown = true;
+    }
+    NodeImpl* e = add(newNode(m_doc, DomNodeType::Element, elementName(localname, prefix, uri), QString()));
+    auto& attrs = asElement(e)->attrs;
+    attrs.reserve(size_t(nbNamespaces + nbAttributes)); // no allocation between making and owning one
+    // Namespace declarations first: libxml2 keeps no record of their place.
+    for (int i = 0; i < nbNamespaces; ++i) {
+        const xmlChar* nsPrefix = namespaces[2 * i];
+        const xmlChar* nsUri = namespaces[2 * i + 1];
+        auto it = m_namespaceValues.find(nsUri);
+        if (it == m_namespaceValues.end())
+            it = m_namespaceValues.emplace(nsUri, namespaceHref(nsUri ? nsUri : reinterpret_cast<const xmlChar*>(""))).first;
+        NodeImpl* a = newNode(m_doc, DomNodeType::Attribute, declarationName(nsPrefix), it->second);
+        a->parent = e;
+        attrs.push_back(a);
+    }
+    bool preserve = m_stack.back().preserve;
+    const int firstDefault = nbAttributes - nbDefaulted;
+    for (int i = 0; i < nbAttributes; ++i) {
+        const xmlChar** at = attributes + 5 * i;
+        const xmlChar* local = at[0];
+        const xmlChar* attrPrefix = at[1];
+        bool viaEntity = false;
+        QString value = attributeValue(ctxt, at[3], at[4], &viaEntity);
+        quint8 decl = 0;
+        if (m_converter.hasAttributeDeclarations())
+            decl = declarationFlags(localname, prefix, local, attrPrefix);
+        if (decl & DeclCollapse)
+            TreeConverter::collapseSpaces(value);
+        const bool xmlPrefix = equals(attrPrefix, "xml");
+        NodeImpl* a = newNode(m_doc, DomNodeType::Attribute, attributeName(local, attrPrefix, at[2]), value);
+        a->flags = i < firstDefault ? FlagSpecified : 0;
+        // Values made with entity references never become IDs, as in libxml2's tree.
+        if (!viaEntity && ((decl & DeclId) || (xmlPrefix && equals(local, "id"))))
+            a->flags |= FlagIsId;
+        a->parent = e;
+        attrs.push_back(a);
+        if (xmlPrefix && equals(local, "space"))
+            preserve = value == QLatin1String("preserve");
+    }
+    m_stack.push_back({e, preserve});
+}
+
+QString SaxBuilder::text(const xmlChar* p, qsizetype len)
+{
+    if (len > 8 || len == 0)
+        return fromXml(p, len);
+    quint64 bytes = 0;
+    std::memcpy(&bytes, p, size_t(len));
+    ShortText& slot = m_shortTexts[((bytes + quint64(len)) * 0x9E3779B97F4A7C15ull) >> 56];
+    if (slot.length != len || slot.bytes != bytes) {
+        slot.text = fromXml(p, len);
+        slot.bytes = bytes;
+        slot.length = len;
+    }
+    return slot.text;
+}
+
+QString SaxBuilder::attributeValue(xmlParserCtxtPtr ctxt, const xmlChar* begin, const xmlChar* end, bool* viaEntity)
+{
+    // libxml2 ends a value that it copied to keep entity references (and every "&" as
+    // "&#38;") with a NUL; a plain value ends at its quote in the input.
+    if (*end != 0)
+        return text(begin, end - begin);
+    xmlNodePtr list = xmlStringLenGetNodeList(ctxt->myDoc, begin, int(end - begin));
+    struct Free
+    {
+        xmlNodePtr list;
+        ~Free() { xmlFreeNodeList(list); }
+    } owner{list};
+    return m_converter.attributeValue(ctxt->myDoc, list, viaEntity);
+}
+
+quint8 SaxBuilder::declarationFlags(const xmlChar* element, const xmlChar* elementPrefix, const xmlChar* name,
+                                    const xmlChar* prefix)
+{
+    const DeclKey key{element, elementPrefix, name, prefix};
+    auto it = m_declarations.find(key);
+    if (it != m_declarations.end())
+        return it->second;
+    QByteArray qname(reinterpret_cast<const char*>(element));
+    if (elementPrefix)
+        qname = QByteArray(reinterpret_cast<const char*>(elementPrefix)) + ':' + qname;
+    quint8 flags = 0;
+    if (xmlAttributePtr decl = m_converter.declarationOf(qname, name, prefix)) {
+        if (decl->atype != XML_ATTRIBUTE_CDATA)
+            flags |= DeclCollapse;
+        if (decl->atype == XML_ATTRIBUTE_ID)
+            flags |= DeclId;
+    }
+    m_declarations.emplace(key, flags);
+    return flags;
+}
+
+void SaxBuilder::appendText(const xmlChar* ch, int len)
+{
+    if (m_stack.size() == 1)
+        return; // never at the top of our tree
+    if (m_text.isNull() && m_dropWhitespace && !m_stack.back().preserve && isBlank(ch, len)) {
+        m_blank.append(reinterpret_cast<const char*>(ch), len);
+        return;
+    }
+    if (!m_blank.isEmpty()) {
+        m_text = QString::fromUtf8(m_blank);
+        m_blank.clear();
+    }
+    if (m_text.isNull())
+        m_text = text(ch, len);
+    else
+        m_text += fromXml(ch, len);
+}
+
+void SaxBuilder::flushText()
+{
+    m_blank.clear(); // blank only, and the rule drops it
+    if (m_text.isNull())
+        return;
+    QString value = std::move(m_text);
+    m_text = QString();
+    if (value.capacity() > value.size())
+        value.squeeze(); // text that came in pieces keeps no spare room in the tree
+    add(newNode(m_doc, DomNodeType::Text, nullptr, value));
+}
+
+const QualifiedName* SaxBuilder::elementName(const xmlChar* local, const xmlChar* prefix, const xmlChar* uri)
+{
+    const NameKey key{local, prefix, uri};
+    auto it = m_elementNames.find(key);
+    if (it != m_elementNames.end())
+        return it->second;
+    QString qname = fromXml(local);
+    if (prefix)
+        qname = fromXml(prefix) + QLatin1Char(':') + qname;
+    const QualifiedName* q = QualifiedName::intern(qname, uri ? namespaceHref(uri) : QString());
+    m_elementNames.emplace(key, q);
+    return q;
+}
+
+const QualifiedName* SaxBuilder::attributeName(const xmlChar* local, const xmlChar* prefix, const xmlChar* uri)
+{
+    const NameKey key{local, prefix, uri};
+    auto it = m_attributeNames.find(key);
+    if (it != m_attributeNames.end())
+        return it->second;
+    QString qname = fromXml(local);
+    if (prefix)
+        qname = fromXml(prefix) + QLatin1Char(':') + qname;
+    QString ns = uri ? namespaceHref(uri) : QString();
+    if (prefix && equals(prefix, "xml"))
+        ns = xmlNamespaceUri();
+    const QualifiedName* q = QualifiedName::intern(qname, ns);
+    m_attributeNames.emplace(key, q);
+    return q;
+}
+
+const QualifiedName* SaxBuilder::declarationName(const xmlChar* prefix)
+{
+    auto it = m_declarationNames.find(prefix);
+    if (it != m_declarationNames.end())
+        return it->second;
+    const QString qname = prefix ? QStringLiteral("xmlns:") + fromXml(prefix) : QStringLiteral("xmlns");
+    const QualifiedName* q = QualifiedName::intern(qname, xmlnsNamespaceUri());
+    m_declarationNames.emplace(prefix, q);
+    return q;
+}
+
+const QualifiedName* SaxBuilder::plainName(const xmlChar* name)
+{
+    auto it = m_plainNames.find(name);
+    if (it != m_plainNames.end())
+        return it->second;
+    const QualifiedName* q = QualifiedName::intern(fromXml(name), QString());
+    m_plainNames.emplace(name, q);
+    return q;
+}
+
+void SaxBuilder::finish(xmlDocPtr parsed, const QString& doctypeText)
+{
+    flushText();
+    if (m_doctype && parsed && parsed->intSubset)
+        m_converter.fillDoctype(m_doctype, parsed->intSubset, parsed, doctypeText);
+}
+
+} // namespace qrx::xml::detail

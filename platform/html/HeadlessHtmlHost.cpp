@@ -78,6 +78,8 @@ int HeadlessHtmlHost::layoutQuery(const HtmlElement* element, LayoutProperty pro
         return 0;
     case LayoutProperty::OffsetWidth:
         return 800;
+    case LayoutProperty::ViewportHeight:
+        return m_viewportHeight;
     }
     return 0;
 }

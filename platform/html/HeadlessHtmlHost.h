@@ -12,7 +12,8 @@
 namespace qrx::html {
 
 // A host without an engine: the page completes on the next event-loop turn,
-// layout is faked (offsetTop = 20 x the element's document-order index) and
+// layout is faked (offsetTop = 20 x the element's document-order index, a
+// window of a set height onto the page) and
 // print, zoom and focus requests are recorded for tests.
 class HeadlessHtmlHost : public HtmlHost, public HtmlPatchSink
 {
@@ -37,6 +38,7 @@ public:
 
     // Test controls and records.
     void setBodyOffsetHeight(int h) { m_bodyHeight = h; }
+    void setViewportHeight(int h) { m_viewportHeight = h; }
     void setCommandResult(bool ok) { m_commandResult = ok; }
     void setRecordPatches(bool on) { m_record = on; }
     const QList<QPair<quint64, QByteArray>>& patches() const { return m_patches; }
@@ -50,6 +52,7 @@ private:
     int m_readyState = 0;
     bool m_offline = false;
     int m_bodyHeight = 600;
+    int m_viewportHeight = 400;
     bool m_commandResult = true;
     bool m_record = false;
     bool m_flushPending = false;

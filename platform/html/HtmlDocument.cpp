@@ -199,7 +199,14 @@ void HtmlDocument::noteInserted(HtmlNode* parent, HtmlNode* child)
     indexSubtree(child, true);
     if (isJournaling()) {
         const HtmlNode* next = child->nextSibling();
-        addEncodedOp(HtmlPatch::encodeInsert(parent->pageHandle(), next ? next->pageHandle() : 0, child));
+        const InsertPlace place{m_ops.size() - 1, parent->pageHandle(), next ? next->pageHandle() : 0u};
+        if (m_lastInsert.index >= 0 && m_lastInsert.index == place.index && m_lastInsert.parent == place.parent
+            && m_lastInsert.before == place.before) {
+            HtmlPatch::joinInsert(m_ops.last(), place.parent, place.before, child);
+        } else {
+            addEncodedOp(HtmlPatch::encodeInsert(place.parent, place.before, child));
+            m_lastInsert = InsertPlace{m_ops.size() - 1, place.parent, place.before};
+        }
     }
 }
 
@@ -233,6 +240,7 @@ void HtmlDocument::setPatchSink(HtmlPatchSink* sink)
     m_sink = sink;
     m_ops.clear();
     m_lateOps.clear();
+    m_lastInsert = InsertPlace();
 }
 
 void HtmlDocument::addOp(const QJsonArray& op, bool late)
@@ -274,6 +282,7 @@ void HtmlDocument::flush()
     json += ']';
     m_ops.clear();
     m_lateOps.clear();
+    m_lastInsert = InsertPlace();
     const quint64 seq = ++m_flushSeq;
     m_sink->applyPatch(seq, json);
 }

@@ -66,6 +66,8 @@ public:
     // Sequence number of the batch now being collected.
     quint64 pendingSeq() const { return m_flushSeq + 1; }
     int layoutQuery(const HtmlElement* element, LayoutProperty property);
+    // The height of the window the page is shown in.
+    int viewportHeight() { return m_body ? layoutQuery(m_body, LayoutProperty::ViewportHeight) : 0; }
     // Runs handlers for an event made by code (element click()); no page state.
     bool dispatchLocal(HtmlEventType type, HtmlElement* target);
     void setActiveElementFromCode(HtmlElement* element);
@@ -105,6 +107,14 @@ private:
     HtmlPatchSink* m_sink = nullptr;
     int m_suppress = 0;
     QList<QByteArray> m_ops;       // each op as JSON text
+    // The last op, when it inserts before a node of a parent: the next insert
+    // at that place joins it.
+    struct InsertPlace
+    {
+        qsizetype index = -1;
+        quint32 parent = 0;
+        quint32 before = 0;
+    } m_lastInsert;
     QList<QByteArray> m_lateOps;
     quint64 m_flushSeq = 0;
     quint64 m_appliedPageSeq = 0;

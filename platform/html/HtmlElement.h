@@ -17,7 +17,9 @@ namespace qrx::html {
 class HtmlTextRange;
 using HtmlElementList = QList<HtmlElement*>;
 
-enum class LayoutProperty { OffsetTop, OffsetLeft, OffsetHeight, OffsetWidth };
+// ViewportHeight is the height of the window onto the page (asked of the
+// body), which the page's own offsetHeight is not once it outgrows it.
+enum class LayoutProperty { OffsetTop, OffsetLeft, OffsetHeight, OffsetWidth, ViewportHeight };
 
 // An element of the page model. Form-control members are meaningful by tag
 // (INPUT, TEXTAREA, SELECT, OPTION) and inert otherwise. Changes made here reach

@@ -259,6 +259,23 @@ QByteArray encodeInsert(quint32 parent, quint32 before, const HtmlNode* subtree)
     return out.toUtf8();
 }
 
+void joinInsert(QByteArray& op, quint32 parent, quint32 before, const HtmlNode* subtree)
+{
+    const QByteArray place = QByteArray::number(parent) + ',' + QByteArray::number(before) + ',';
+    const QByteArray single = "[\"T\"," + place;
+    if (op.startsWith(single)) {
+        // ["T",p,b,tree] becomes ["F",p,b,[tree]].
+        const QByteArray tree = op.mid(single.size(), op.size() - single.size() - 1);
+        op = "[\"F\"," + place + '[' + tree + "]]";
+    }
+    QString tree;
+    writeTree(tree, subtree);
+    op.chop(2);
+    op += ',';
+    op += tree.toUtf8();
+    op += "]]";
+}
+
 QByteArray encode(const QJsonArray& ops)
 {
     return QJsonDocument(ops).toJson(QJsonDocument::Compact);

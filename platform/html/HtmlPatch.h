@@ -13,6 +13,7 @@ class HtmlNode;
 // handles; 0 stands for "none" (append, no text node).
 //   ["T", parent, before, tree]   tree = [h, "TAG", class, {attrs, ".prop"}, {style}, [children], {runtime style}]
 //                                        or [h, "text"]
+//   ["F", parent, before, [tree, ...]]   the trees inserted in order before the same node
 //   ["r", h]  ["k", h, cls]  ["i", h, id]  ["a", h, name, value|null]  ["p", h, prop, value]
 //   ["s", h, css, value]  ["u", h, css, value]  ["x", h, text, textHandle]  ["d", h, data]
 //   ["f", h]  ["b", h]  ["l", h]  ["v", h, top]  ["y", h, scrollTop]  ["P", policy]
@@ -42,6 +43,10 @@ QByteArray encode(const QJsonArray& ops);
 // The insert op written straight to JSON text: large subtrees go without
 // building JSON objects first.
 QByteArray encodeInsert(quint32 parent, quint32 before, const HtmlNode* subtree);
+// Joins the insert of a subtree before the same node of the same parent to an
+// encoded insert ("T" or "F") of that place: a run of rows revealed one by
+// one reaches the page as one insertion.
+void joinInsert(QByteArray& op, quint32 parent, quint32 before, const HtmlNode* subtree);
 
 } // namespace HtmlPatch
 } // namespace qrx::html

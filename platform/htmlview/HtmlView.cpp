@@ -56,6 +56,7 @@ const char* layoutName(LayoutProperty p)
     case LayoutProperty::OffsetLeft: return "offsetLeft";
     case LayoutProperty::OffsetHeight: return "offsetHeight";
     case LayoutProperty::OffsetWidth: return "offsetWidth";
+    case LayoutProperty::ViewportHeight: return "viewportHeight";
     }
     return "offsetTop";
 }

@@ -67,6 +67,12 @@
         if (!n) return;   // already removed in the page
         switch (code) {
         case 'T': n.insertBefore(build(op[3]), (op[2] && nodes.get(op[2])) || null); break;
+        case 'F': {
+            var frag = document.createDocumentFragment();
+            for (var f = 0; f < op[3].length; f++) frag.appendChild(build(op[3][f]));
+            n.insertBefore(frag, (op[2] && nodes.get(op[2])) || null);
+            break;
+        }
         case 'r': if (n.parentNode) n.parentNode.removeChild(n); unreg(n); break;
         case 'k': n.className = op[2]; break;
         case 'i': n.id = op[2]; break;
@@ -204,7 +210,12 @@
                 out = {seq: appliedSeq, state: takeState(null), active: active(), scrollTop: scrollTop()};
             } else if (kind === 'layout') {
                 var el = nodes.get(args.h);
-                out = el ? {value: Math.round(el[args.prop] || 0)} : {value: 0};
+                if (args.prop === 'viewportHeight') {
+                    var se = document.scrollingElement || document.documentElement;
+                    out = {value: Math.round(se ? se.clientHeight : window.innerHeight)};
+                } else {
+                    out = el ? {value: Math.round(el[args.prop] || 0)} : {value: 0};
+                }
             } else if (kind === 'mirror') {
                 out = mirror(document.body);
             } else if (kind === 'ping') {

@@ -61,6 +61,10 @@ public:
             if (code == QLatin1String("T")) {
                 HtmlNode* before = m_nodes.value(quint32(op.at(2).toDouble())).get();
                 node->insertBefore(build(op.at(3).toArray()), before);
+            } else if (code == QLatin1String("F")) {
+                HtmlNode* before = m_nodes.value(quint32(op.at(2).toDouble())).get();
+                for (const QJsonValue& tree : op.at(3).toArray())
+                    node->insertBefore(build(tree.toArray()), before);
             } else if (code == QLatin1String("r")) {
                 node->removeNode(true);
             } else if (code == QLatin1String("k")) {
@@ -215,7 +219,40 @@ TEST_F(Journal, innerTextAndInnerHtmlAreCompact)
     box->setInnerText(QStringLiteral("t"));
     box->setInnerHTML(QStringLiteral("<INPUT type='radio' name='g' checked='true'> a<BR>b"));
     doc.flush();
-    EXPECT_EQ(sink.codes(), QStringLiteral("xxTTTT"));
+    EXPECT_EQ(sink.codes(), QStringLiteral("xxF"));
+}
+
+// Subtrees inserted one after another before the same node (rows revealed
+// one by one before a placeholder) reach the page as one op, in order; any
+// other op between them starts a new one.
+TEST_F(Journal, insertsAtOnePlaceInARowTravelAsOneOp)
+{
+    Replica page;
+    auto box = div("box");
+    auto tail = div("tail");
+    box->appendChild(tail);
+    doc.body()->appendChild(box);
+    for (int i = 0; i < 3; ++i)
+        box->insertBefore(div(), tail);
+    doc.body()->appendChild(div("last"));
+    doc.body()->appendChild(div("after"));
+    doc.flush();
+    EXPECT_EQ(sink.codes(), QStringLiteral("TFF"));
+    EXPECT_EQ(sink.all().at(1).toArray().at(3).toArray().size(), 3);
+    for (const QJsonArray& b : sink.batches)
+        page.apply(b);
+
+    sink.batches.clear();
+    box->insertBefore(div("a"), tail);
+    tail->setClassName(QStringLiteral("k"));
+    box->insertBefore(div("b"), tail);
+    box->insertBefore(div("c"), box->firstChild());
+    doc.flush();
+    EXPECT_EQ(sink.codes(), QStringLiteral("TkTT"));
+    for (const QJsonArray& b : sink.batches)
+        page.apply(b);
+    EXPECT_EQ(QJsonDocument(HtmlSerializer::mirror(page.doc().body()).toArray()).toJson(),
+              QJsonDocument(HtmlSerializer::mirror(doc.body()).toArray()).toJson());
 }
 
 // A random sequence of mutations; the replica fed with the journal must end up

@@ -1,5 +1,6 @@
 #include "view/NodeLinksOfXmlHtml.h"
 
+#include "platform/html/HtmlElement.h"
 #include "platform/xml/DomNamedNodeMap.h"
 
 using qrx::xml::DomNodeType;
@@ -77,4 +78,31 @@ void NodeLinksOfXmlHtml::UnlinkTree(const DomNode& node, bool includeSelf)
     }
     if (includeSelf)
         UnlinkNode(node);
+}
+
+void NodeLinksOfXmlHtml::UnlinkShown(HtmlElement* root)
+{
+    if (!root)
+        return;
+    // Pre-order over the elements of the subtree.
+    HtmlNode* cur = root;
+    while (cur) {
+        if (cur->nodeType() == HtmlNode::ElementNode) {
+            auto* e = static_cast<HtmlElement*>(cur);
+            DomNode xml;
+            if (m_htmlToXml.TryGetItem(e, xml)) {
+                m_htmlToXml.Remove(e);
+                // A node linked again since keeps its newer link.
+                if (m_xmlToHtml.Item(xml) == e)
+                    m_xmlToHtml.Remove(xml);
+            }
+            if (HtmlNode* first = cur->firstChild()) {
+                cur = first;
+                continue;
+            }
+        }
+        while (cur && cur != root && !cur->nextSibling())
+            cur = cur->parentNode();
+        cur = cur && cur != root ? cur->nextSibling() : nullptr;
+    }
 }

@@ -20,6 +20,10 @@ public:
     // references and the text of attributes are not descended into. Walks
     // with a work list, so a tree of any depth is fine.
     void UnlinkTree(const DomNode& node, bool includeSelf);
+    // Drops the links of every linked element in an HTML subtree (the root
+    // included): what goes off the page with it. Costs what the subtree
+    // shows, whatever the size of the XML below it.
+    void UnlinkShown(HtmlElement* root);
 
     HtmlElement* HtmlNodeOf(const DomNode& xml) const { return m_xmlToHtml.Item(xml); }
     DomNode XmlNodeOf(const HtmlNode* html) const { return m_htmlToXml.Item(html); }

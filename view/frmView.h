@@ -63,8 +63,9 @@ public:
     // closes or at the latest when it is destroyed.
     void Unload();
 
-    // ---- document notifications: every change renders the whole tree again
-    // (once the first render has finished).
+    // ---- document notifications: each changes only the HTML of the nodes
+    // concerned, read from the tree as it stands (once the first render has
+    // finished; before it they do nothing).
     void UpdateWholeDocument() override;
     void UpdateNodeValue(const DomNode& node) override;
     void UpdateReplacedNode(const DomNode& oldNode, const DomNode& newNode, const DomNode& parent,
@@ -126,6 +127,62 @@ public:
     HtmlElement* NodeDivOf(HtmlElement* element) const;
     HtmlElement* ChildContainerOf(HtmlElement* nodeDiv) const;
     HtmlElement* AttributeContainerOf(HtmlElement* nodeDiv) const;
+    // Code 2 the previous sibling, 3 the parent's first child, 4 its last
+    // child, anything else the next sibling.
+    HtmlElement* HtmlNeighbourOf(HtmlNode* node, int code) const;
+    // The parts of a node DIV, by position (an open edit form takes the
+    // content SPAN's place).
+    HtmlElement* IconSpanOf(HtmlElement* nodeDiv) const;
+    HtmlElement* ContentSpanOf(HtmlElement* nodeDiv) const;
+    HtmlElement* EditControlOf(HtmlElement* nodeDiv) const;
+    HtmlElement* NameInputOf(HtmlElement* nodeDiv) const;
+    HtmlElement* ValueTextAreaOf(HtmlElement* nodeDiv) const;
+    HtmlElement* FocusControlOf(HtmlElement* nodeDiv, int nodeType) const;
+    // The next (previous) element sibling and the XML node linked to it (null
+    // for a placeholder); false when there is no such sibling.
+    bool NextRenderedSibling(HtmlNode* html, HtmlElement*& sibling, DomNode& xml) const;
+    bool PreviousRenderedSibling(HtmlNode* html, HtmlElement*& sibling, DomNode& xml) const;
+    bool AdjacentRenderedSibling(HtmlNode* html, HtmlElement*& sibling, DomNode& xml) const;
+    // The element whose attribute container holds an attribute's node DIV,
+    // read from the page.
+    DomNode OwnerElementOfAttributeHtml(HtmlElement* attributeDiv) const;
+
+    // ---- selection
+    void ClearSelection();
+    // Marks a rendered node as the selection and shows its path; callers
+    // clear an earlier selection first. Nothing for a node not rendered.
+    void SelectRenderedNode(HtmlElement* nodeDiv, const DomNode& node);
+    bool ScrollToSelection();
+    void ScrollToNode(HtmlElement* element);
+    // Scrolls so that the element's top stands at ratio percent of the
+    // window's height.
+    void ScrollToNodeAtRatio(HtmlElement* element, int ratio);
+    // The node whose DIV holds the element (the element itself or an
+    // ancestor).
+    bool HitTest(HtmlElement* element, DomNode& node, HtmlElement*& nodeDiv) const;
+    // The first node a clicked placeholder hides, and the node DIV before it
+    // (or of the parent, for a placeholder that opens its container).
+    bool FindHiddenNodeAt(HtmlElement* element, HtmlElement*& placeholder, DomNode& hidden,
+                          HtmlElement*& anchor) const;
+    HtmlElement* SelectedDiv() const { return m_selectedDiv.get(); }
+
+    // ---- navigation
+    // Moves the selection by a navigation code (1 next, 2 previous, 3 parent,
+    // 4 first child, 5 first attribute, 6 first sibling, 7 last sibling,
+    // 8 last child, 9 XPath from the document, 10 XPath from the selection).
+    bool MoveSelection(int code, const QString& xpath);
+    // Renders the hidden nodes below the selection down to that many levels
+    // (0 or less: all of them) and keeps the selection.
+    bool ExpandToLevel(int levels);
+    bool SelectNodeByXPath(const QString& xpath);
+    // Before the first render the XPath is kept and applied right after it.
+    bool SelectNodeByXPathFrom(const QString& xpath, bool fromDocument, int percent);
+    bool SelectXmlNode(const DomNode& node);
+    bool SelectXmlNodeAt(const DomNode& node, int percent);
+    // The selection; with none, the reason goes to the last-operation status.
+    DomNode SelectedNode();
+    DomNode GetXmlNodeByXPath(const QString& xpath, bool fromDocument, int position);
+    QString SelectedNodePath();
 
     // ---- parts
     const NodeLinksOfXmlHtml& Links() const { return *m_links; }
@@ -152,6 +209,25 @@ private:
     QWidget* FrameWindow();
     void ForgetSelection();
     static bool Descends(const DomNode& node);
+    // Takes a rendered node's outer HTML off the page with the links inside
+    // it, and keeps the container in shape: a parent left without children
+    // loses its container, two placeholders that meet become one.
+    void TakeOutHtml(HtmlElement* outer, const DomNode& formerParent);
+    // Drops a container (or empties the body) with the links inside it.
+    void DropContainer(HtmlElement* container);
+    // One placeholder per hidden run among a parent's shown children:
+    // placeholders side by side merge, one that stands for nothing goes.
+    void RepairPlaceholders(const DomNode& parent, HtmlElement* container);
+    // The shown children's container of a node (the body for the document).
+    HtmlElement* ShownContainerOf(const DomNode& node) const;
+    // Attribute DIVs of an element that no longer carries their attribute.
+    void DropStaleAttributes(const DomNode& element, HtmlElement* elementDiv);
+    // Renders a node selected by navigation: through its owner element for
+    // an attribute; false when it cannot be shown.
+    bool RenderForSelection(const DomNode& node);
+    void RenderLevels(const DomNode& node, int levels);
+    static bool InsideEntityReference(const DomNode& node);
+    void SetStatus(bool ok, int uiText = 0);
 
     qrx::html::HtmlHost* m_web = nullptr;
     PanelStatusBar* m_status = nullptr;
@@ -170,4 +246,15 @@ private:
     int m_editState = 0;
     bool m_tabPressed = false;
     bool m_tabWithoutCtrl = false;
+    // An XPath asked for before the first render.
+    bool m_pendingXPathSet = false;
+    QString m_pendingXPath;
+    // Where the next node goes when it takes the place of a replaced one:
+    // its position is known, so no sibling walk is needed.
+    struct PlaceHint
+    {
+        DomNode node;
+        HtmlElement* container = nullptr;
+        HtmlElement* before = nullptr;
+    } m_placeHint;
 };

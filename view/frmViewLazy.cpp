@@ -3,6 +3,8 @@
 
 #include "view/frmView.h"
 
+#include "view/ElementSiblings.h"
+
 #include "core/CommonSort.h"
 #include "core/GlobalModule.h"
 #include "core/SortXmlNode.h"
@@ -12,37 +14,17 @@
 #include "platform/xml/DomNamedNodeMap.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 using qrx::xml::DomNodeType;
+using ElementSiblings::AsElement;
 
 namespace {
 
 // The lowest render depth at which nothing new is rendered: a render shows
 // two levels below the node it starts from.
 constexpr int kRenderDepthLimit = 3;
-
-qrx::html::HtmlElement* AsElement(qrx::html::HtmlNode* node)
-{
-    return node && node->nodeType() == qrx::html::HtmlNode::ElementNode ? static_cast<qrx::html::HtmlElement*>(node)
-                                                                         : nullptr;
-}
-
-qrx::html::HtmlElement* NextElementSibling(const qrx::html::HtmlNode* node)
-{
-    for (qrx::html::HtmlNode* n = node ? node->nextSibling() : nullptr; n; n = n->nextSibling())
-        if (auto* e = AsElement(n))
-            return e;
-    return nullptr;
-}
-
-qrx::html::HtmlElement* PreviousElementSibling(const qrx::html::HtmlNode* node)
-{
-    for (qrx::html::HtmlNode* n = node ? node->previousSibling() : nullptr; n; n = n->previousSibling())
-        if (auto* e = AsElement(n))
-            return e;
-    return nullptr;
-}
 
 // Attribute names in the order the view shows them: the shared node sorter's
 // text comparison, ascending.
@@ -97,7 +79,7 @@ frmView::HtmlElement* frmView::NodeDivOf(HtmlElement* element) const
 
 frmView::HtmlElement* frmView::ChildContainerOf(HtmlElement* nodeDiv) const
 {
-    HtmlElement* sibling = NextElementSibling(nodeDiv);
+    HtmlElement* sibling = ElementSiblings::Next(nodeDiv);
     if (!sibling)
         return nullptr;
     if (sibling->className().startsWith(QLatin1Char('p')))
@@ -108,18 +90,18 @@ frmView::HtmlElement* frmView::ChildContainerOf(HtmlElement* nodeDiv) const
 
 frmView::HtmlElement* frmView::AttributeContainerOf(HtmlElement* nodeDiv) const
 {
-    HtmlElement* sibling = NextElementSibling(nodeDiv);
+    HtmlElement* sibling = ElementSiblings::Next(nodeDiv);
     return sibling && sibling->className() == QLatin1String("att") ? sibling : nullptr;
 }
 
 frmView::HtmlElement* frmView::NextSiblingOfOuterHtml(HtmlElement* nodeDiv, int nodeType) const
 {
-    return NextElementSibling(OuterHtmlOf(nodeDiv, nodeType));
+    return ElementSiblings::Next(OuterHtmlOf(nodeDiv, nodeType));
 }
 
 frmView::HtmlElement* frmView::PreviousSiblingOfOuterHtml(HtmlElement* nodeDiv, int nodeType) const
 {
-    return PreviousElementSibling(nodeType == 0 ? nodeDiv : OuterHtmlOf(nodeDiv, nodeType));
+    return ElementSiblings::Previous(nodeType == 0 ? nodeDiv : OuterHtmlOf(nodeDiv, nodeType));
 }
 
 frmView::HtmlElement* frmView::PlaceholderAfter(HtmlElement* nodeDiv, int nodeType) const
@@ -318,7 +300,7 @@ void frmView::BuildNodeBlock(const DomNode& node, HtmlElement* ownerDiv)
             const DomNode a = item->Node();
             if (HtmlElement* shown = m_links->HtmlNodeOf(a)) {
                 if (shown->parentNode() == att)
-                    cursor = NextElementSibling(shown);
+                    cursor = ElementSiblings::Next(shown);
                 continue;
             }
             const QString name = a.nodeName();
@@ -326,7 +308,7 @@ void frmView::BuildNodeBlock(const DomNode& node, HtmlElement* ownerDiv)
                 const DomNode shownAttribute = m_links->XmlNodeOf(cursor);
                 if (!shownAttribute.isNull() && CompareAttributeNames(shownAttribute.nodeName(), name) > 0)
                     break;
-                cursor = NextElementSibling(cursor);
+                cursor = ElementSiblings::Next(cursor);
             }
             const ElementRef h = BuildNodeHtml(a);
             if (!att || !h)
@@ -368,6 +350,16 @@ frmView::HtmlElement* frmView::FindInsertPosition(const DomNode& node, HtmlEleme
     const DomNode parent = node.parentNode();
     if (parent.isNull())
         return nullptr;
+    // A node that takes a replaced node's place goes where that one stood;
+    // the placeholders around it still stand for the same runs.
+    if (!m_placeHint.node.isNull() && m_placeHint.node == node) {
+        const PlaceHint hint = std::exchange(m_placeHint, PlaceHint());
+        if (hint.container && hint.container->isConnected()
+            && (!hint.before || hint.before->parentNode() == hint.container)) {
+            container = hint.container;
+            return hint.before;
+        }
+    }
     const DomNode previous = node.previousSibling();
     const DomNode next = node.nextSibling();
 
@@ -407,7 +399,7 @@ frmView::HtmlElement* frmView::FindInsertPosition(const DomNode& node, HtmlEleme
         }
         auto neighbour = [](HtmlElement* e, bool forwards) {
             while (e && IsPlaceholder(e))
-                e = forwards ? NextElementSibling(e) : PreviousElementSibling(e);
+                e = forwards ? ElementSiblings::Next(e) : ElementSiblings::Previous(e);
             return e;
         };
         if (!r1.isNull()) {
@@ -442,7 +434,7 @@ frmView::HtmlElement* frmView::FindInsertPosition(const DomNode& node, HtmlEleme
     if (r1Div)
         placeholder = PlaceholderAfter(r1Div, int(r1.nodeType()));
     if (r2Div && !placeholder) {
-        HtmlElement* before = PreviousElementSibling(r2Outer);
+        HtmlElement* before = ElementSiblings::Previous(r2Outer);
         placeholder = IsPlaceholder(before) ? before : nullptr;
     }
     if (container && !placeholder && !r1Div) {

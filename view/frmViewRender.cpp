@@ -202,5 +202,10 @@ void frmView::RenderDocument()
     if (!dom.isNull())
         RenderChildren(dom, body);
     m_ready = true;
+    if (m_pendingXPathSet) {
+        m_pendingXPathSet = false;
+        SelectNodeByXPath(m_pendingXPath);
+        m_pendingXPath.clear();
+    }
     emit Rendered();
 }

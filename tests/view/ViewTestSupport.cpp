@@ -243,4 +243,37 @@ QStringList CheckInvariants(const frmView& view)
     return problems;
 }
 
+QString DifferenceFromFreshRender(frmView& view)
+{
+    const std::shared_ptr<Document> doc = view.Document();
+    if (!doc)
+        return QStringLiteral("no document");
+    frmView fresh;
+    fresh.AttachDocument(doc);
+    if (!WaitFor([&] { return fresh.IsViewReady(); }))
+        return QStringLiteral("the fresh view never rendered");
+    const DomNode root = doc->DomDocument();
+    for (int round = 0; round < 20; ++round) {
+        bool changed = false;
+        for (const DomNode& n : AllNodes(root)) {
+            if (n.nodeType() == DomNodeType::Document)
+                continue;
+            const bool mine = view.Links().HtmlNodeOf(n) != nullptr;
+            const bool theirs = fresh.Links().HtmlNodeOf(n) != nullptr;
+            if (mine && !theirs)
+                changed |= fresh.EnsureNodeRendered(n);
+            else if (theirs && !mine)
+                changed |= view.EnsureNodeRendered(n);
+        }
+        if (!changed)
+            break;
+    }
+    const QString mine = Compact(view);
+    const QString theirs = Compact(fresh);
+    fresh.Unload();
+    if (mine == theirs)
+        return QString();
+    return QStringLiteral("updated: ") + mine + QStringLiteral("\nfresh:   ") + theirs;
+}
+
 } // namespace viewtest

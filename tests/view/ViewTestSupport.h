@@ -3,6 +3,8 @@
 #include "view/frmView.h"
 
 #include "core/GlobalModule.h"
+#include "core/Manager.h"
+#include "core/OptionsDictionary.h"
 #include "core/SortXmlNode.h"
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
@@ -94,6 +96,11 @@ QStringList CheckInvariants(const frmView& view);
 // Every node of a tree (attributes included) in document order.
 std::vector<DomNode> AllNodes(const DomNode& root);
 
+// The view against a fresh render of its document: each is revealed to the
+// nodes the other shows until both show the same, then their compact forms
+// are compared. Empty when they agree, else both forms.
+QString DifferenceFromFreshRender(frmView& view);
+
 // A view on a document, rendered.
 struct ViewFixture : ::testing::Test
 {
@@ -120,6 +127,17 @@ struct ViewFixture : ::testing::Test
         EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
     }
 
+    // The view is consistent on its own and agrees with a fresh render.
+    void ExpectInStep(const std::string& where = std::string())
+    {
+        const QStringList problems = CheckInvariants(*view);
+        EXPECT_TRUE(problems.isEmpty()) << where << "\n" << problems.join(QLatin1Char('\n')).toStdString();
+        if (!problems.isEmpty())
+            return;
+        const QString difference = DifferenceFromFreshRender(*view);
+        EXPECT_TRUE(difference.isEmpty()) << where << "\n" << difference.toStdString();
+    }
+
     void TearDown() override
     {
         view.reset();
@@ -128,6 +146,26 @@ struct ViewFixture : ::testing::Test
 
     std::shared_ptr<Document> document;
     std::unique_ptr<frmView> view;
+};
+
+// A view with a controller, for operations that report through the
+// last-operation status.
+struct StatusFixture : ViewFixture
+{
+    void SetUp() override
+    {
+        GlobalModule::gManager = std::make_unique<Manager>();
+        GlobalModule::gOptions = std::make_unique<OptionsDictionary>();
+        DocumentGlobals::Reset();
+    }
+    void TearDown() override
+    {
+        ViewFixture::TearDown();
+        DocumentGlobals::Reset();
+        GlobalModule::gOptions.reset();
+        GlobalModule::gManager.reset();
+    }
+    Manager& manager() { return *GlobalModule::gManager; }
 };
 
 } // namespace viewtest

@@ -117,7 +117,7 @@ TEST_F(ViewFixture, ChangesOfTheDocumentShowInTheView)
     DomNode r = Select(QStringLiteral("/r"));
     const DomNode b = r.appendChild(document->DomDocument().createElement(QStringLiteral("b")));
     document->NotifyNodeInserted(b, r, DomNode());
-    EXPECT_EQ(Compact(*view), QStringLiteral("E:r[p1: E:a | …]"));
+    EXPECT_EQ(Compact(*view), QStringLiteral("E:r[p1: E:a | E:b]"));
     const DomNode a = r.removeChild(Select(QStringLiteral("/r/a")));
     document->NotifyNodeRemoved(a, r);
     EXPECT_EQ(Compact(*view), QStringLiteral("E:r[p1: E:b]"));

@@ -1,0 +1,309 @@
+// Moving and setting the selection: navigation codes, levels below the
+// selection, XPath selection (also before the first render).
+
+#include "view/frmView.h"
+
+#include "core/GlobalModule.h"
+#include "core/Manager.h"
+#include "core/OptionsDictionary.h"
+#include "document/Document.h"
+#include "document/DocumentGlobals.h"
+#include "document/XmlTools.h"
+#include "platform/xml/DomAttribute.h"
+#include "platform/xml/DomDocument.h"
+#include "platform/xml/DomElement.h"
+#include "platform/xml/DomNamedNodeMap.h"
+
+#include <vector>
+
+using qrx::xml::DomNodeType;
+
+namespace {
+
+int SelectionRatio()
+{
+    return GlobalModule::Options().Long(QStringLiteral("ViewSelectionPositionRatio"), 30);
+}
+
+// UI texts of the codes that report a missing target.
+int MissingTargetText(int code)
+{
+    static const int kTexts[] = {0, 10107, 10108, 10109, 10110, 10111, 10112, 10113};
+    return code >= 1 && code <= 7 ? kTexts[code] : 0;
+}
+
+} // namespace
+
+void frmView::SetStatus(bool ok, int uiText)
+{
+    Manager* manager = GlobalModule::gManager.get();
+    if (!manager)
+        return;
+    manager->SetStatusOk(ok);
+    if (uiText)
+        manager->SetStatusMessage(manager->GetUiText(uiText));
+}
+
+bool frmView::InsideEntityReference(const DomNode& node)
+{
+    const DomNode start = node.nodeType() == DomNodeType::Attribute ? DomNode(node.toAttribute().ownerElement())
+                                                                     : node.parentNode();
+    for (DomNode n = start; !n.isNull(); n = n.parentNode()) {
+        const DomNodeType t = n.nodeType();
+        if (t == DomNodeType::Document)
+            return false;
+        if (t == DomNodeType::EntityReference)
+            return true;
+    }
+    return false;
+}
+
+bool frmView::RenderForSelection(const DomNode& node)
+{
+    if (node.isNull() || node.nodeType() == DomNodeType::Document || InsideEntityReference(node))
+        return false;
+    if (node.nodeType() == DomNodeType::Attribute) {
+        // Through its owner element, which may be hidden itself.
+        const DomNode owner = DocumentGlobals::Tools().GetParentElement(node);
+        if (owner.isNull())
+            return false;
+        RenderNodeInPlace(owner, DomNode(), nullptr);
+        HtmlElement* ownerDiv = m_links->HtmlNodeOf(owner);
+        if (!ownerDiv)
+            return false;
+        RenderNodeInPlace(node, owner, ownerDiv);
+    } else {
+        RenderNodeInPlace(node, DomNode(), nullptr);
+    }
+    return m_links->HtmlNodeOf(node) != nullptr;
+}
+
+bool frmView::MoveSelection(int code, const QString& xpath)
+{
+    if (!m_ready || !m_document)
+        return false;
+    const qrx::xml::DomDocument dom = m_document->DomDocument();
+    if (dom.isNull())
+        return false;
+    XmlTools& tools = DocumentGlobals::Tools();
+    const DomNode selected = m_selectedNode;
+    DomNode target;
+
+    if (selected.isNull()) {
+        target = code == 9 ? tools.SelectSingleNode(dom, xpath) : DomNode(dom.documentElement());
+    } else if (selected.nodeType() == DomNodeType::Attribute) {
+        // Attributes follow the order the view shows them in.
+        switch (code) {
+        case 1: case 2: case 6: case 7: {
+            const int d = code == 1 ? 1 : code == 2 ? 2 : code == 6 ? 3 : 4;
+            target = m_links->XmlNodeOf(HtmlNeighbourOf(m_selectedDiv.get(), d));
+            break;
+        }
+        case 3:
+            target = OwnerElementOfAttributeHtml(m_selectedDiv.get());
+            break;
+        case 9:
+            target = tools.SelectSingleNode(dom, xpath);
+            break;
+        case 10:
+            target = tools.SelectSingleNode(selected, xpath);
+            break;
+        default:
+            break;
+        }
+    } else {
+        const DomNodeType type = selected.nodeType();
+        const bool childless = type == DomNodeType::DocumentType;
+        const DomNode parent = selected.parentNode();
+        switch (code) {
+        case 1: target = selected.nextSibling(); break;
+        case 2: target = selected.previousSibling(); break;
+        case 3: target = parent; break;
+        case 4: target = childless ? DomNode() : selected.firstChild(); break;
+        case 8: target = childless ? DomNode() : selected.lastChild(); break;
+        case 5:
+            if (type == DomNodeType::Element && XmlTools::CountSpecifiedAttributes(selected.toElement()) > 0) {
+                // The first attribute shown, else the first specified one of
+                // the list (a default from the DTD is never shown).
+                if (HtmlElement* att = AttributeContainerOf(m_selectedDiv.get()))
+                    target = m_links->XmlNodeOf(att->firstChild());
+                const qrx::xml::DomNamedNodeMap attributes = selected.attributes();
+                for (int i = 0; target.isNull() && i < attributes.length(); ++i)
+                    if (attributes.item(i).specified())
+                        target = attributes.item(i);
+            }
+            break;
+        case 6: target = parent.isNull() ? DomNode() : parent.firstChild(); break;
+        case 7: target = parent.isNull() ? DomNode() : parent.lastChild(); break;
+        case 9: target = tools.SelectSingleNode(dom, xpath); break;
+        case 10: target = tools.SelectSingleNode(selected, xpath); break;
+        default: break;
+        }
+    }
+
+    if (!target.isNull()) {
+        const DomNodeType t = target.nodeType();
+        if ((code == 9 || code == 10) && t == DomNodeType::Entity)
+            target = DomNode();
+        else if ((code == 3 || code == 9 || code == 10) && t == DomNodeType::Document)
+            target = DomNode();
+        // Nothing the view cannot show counts as a target: a node inside an
+        // entity reference, the document itself.
+        else if (t == DomNodeType::Document || InsideEntityReference(target))
+            target = DomNode();
+    }
+    if (target.isNull()) {
+        SetStatus(false, MissingTargetText(code));
+        return false;
+    }
+
+    ClearSelection();
+    if (!RenderForSelection(target)) {
+        SetStatus(false);
+        return false;
+    }
+    // The node after the new selection shows too.
+    if (target.nodeType() != DomNodeType::Attribute) {
+        const DomNode next = target.nextSibling();
+        if (!next.isNull())
+            RenderNodeInPlace(next, DomNode(), nullptr);
+    }
+    HtmlElement* div = m_links->HtmlNodeOf(target);
+    SelectRenderedNode(div, target);
+    ScrollToNode(div);
+    SetStatus(true);
+    return true;
+}
+
+bool frmView::ExpandToLevel(int levels)
+{
+    if (!m_ready || !m_document)
+        return false;
+    DomNode start;
+    const DomNode selected = m_selectedNode;
+    HtmlElement* selectedDiv = m_selectedDiv.get();
+    if (selected.isNull()) {
+        start = m_document->DomDocument();
+    } else if (selected.nodeType() == DomNodeType::Element) {
+        start = selected;
+    } else if (selected.nodeType() == DomNodeType::Attribute) {
+        start = OwnerElementOfAttributeHtml(selectedDiv);
+    } else {
+        start = selected.parentNode();
+    }
+    if (start.isNull()) {
+        SetStatus(false);
+        return false;
+    }
+    ClearSelection();
+    RenderLevels(start, levels - 1);
+    // What was selected stays selected, at the document level too.
+    if (!selected.isNull()) {
+        SelectRenderedNode(selectedDiv, selected);
+        ScrollToNode(m_selectedDiv.get());
+    }
+    SetStatus(true);
+    return true;
+}
+
+void frmView::RenderLevels(const DomNode& node, int levels)
+{
+    // Depth first with a work list: every level to the leaves may be asked
+    // for, in a tree of any depth. Below 0 the count stays negative (all).
+    struct Frame
+    {
+        DomNode next;   // the next child to render
+        int levels;
+    };
+    std::vector<Frame> stack{{node.firstChild(), levels < 0 ? -1 : levels}};
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next.isNull()) {
+            stack.pop_back();
+            continue;
+        }
+        const DomNode child = top.next;
+        const int n = top.levels;
+        top.next = child.nextSibling();
+        RenderNodeInPlace(child, DomNode(), nullptr);
+        if (n != 0 && child.nodeType() == DomNodeType::Element && child.hasChildNodes())
+            stack.push_back({child.firstChild(), n < 0 ? -1 : n - 1});
+    }
+}
+
+bool frmView::SelectNodeByXPath(const QString& xpath)
+{
+    return SelectNodeByXPathFrom(xpath, true, SelectionRatio());
+}
+
+bool frmView::SelectNodeByXPathFrom(const QString& xpath, bool fromDocument, int percent)
+{
+    if (!m_ready) {
+        if (!xpath.isEmpty()) {
+            m_pendingXPathSet = true;
+            m_pendingXPath = xpath;
+        }
+        return true;
+    }
+    DomNode node;
+    if (!xpath.isEmpty() && m_document) {
+        qrx::xml::DomDocument dom = m_document->DomDocument();
+        XmlTools& tools = DocumentGlobals::Tools();
+        if (!dom.isNull()) {
+            tools.SetSelectionLanguage(dom, 1, 1);
+            const DomNode context = fromDocument ? DomNode(dom) : m_selectedNode;
+            if (!context.isNull())
+                node = tools.SelectSingleNodeSkippingEntityRefs(context, xpath);
+        }
+    }
+    return SelectXmlNodeAt(node, percent);
+}
+
+bool frmView::SelectXmlNode(const DomNode& node)
+{
+    return SelectXmlNodeAt(node, SelectionRatio());
+}
+
+bool frmView::SelectXmlNodeAt(const DomNode& node, int percent)
+{
+    if (!m_ready || node.isNull())
+        return false;
+    ClearSelection();
+    if (!EnsureNodeRendered(node))
+        return false;
+    HtmlElement* div = m_links->HtmlNodeOf(node);
+    if (!div)
+        return false;
+    SelectRenderedNode(div, node);
+    ScrollToNodeAtRatio(div, percent);
+    return true;
+}
+
+frmView::DomNode frmView::SelectedNode()
+{
+    if (m_selectedNode.isNull())
+        SetStatus(false, 10102);
+    return m_selectedNode;
+}
+
+frmView::DomNode frmView::GetXmlNodeByXPath(const QString& xpath, bool fromDocument, int position)
+{
+    if (!m_ready || !m_document)
+        return DomNode();
+    const qrx::xml::DomDocument dom = m_document->DomDocument();
+    if (dom.isNull())
+        return DomNode();
+    XmlTools& tools = DocumentGlobals::Tools();
+    if (fromDocument)
+        return xpath.isEmpty() ? DomNode(dom) : tools.SelectRelativeNode(dom, xpath, position);
+    if (m_selectedNode.isNull())
+        return dom;
+    if (xpath.isEmpty())
+        return m_selectedNode;
+    return tools.SelectRelativeNode(m_selectedNode, xpath, position);
+}
+
+QString frmView::SelectedNodePath()
+{
+    return m_selectedNode.isNull() ? QString() : DocumentGlobals::Tools().GetLocationPath(m_selectedNode, 0);
+}

@@ -1,0 +1,297 @@
+// Updates after document changes: each notification changes only the HTML
+// of the nodes concerned. The tree has changed already when a call arrives;
+// the old HTML is found through the links.
+
+#include "view/frmView.h"
+
+#include "view/ElementSiblings.h"
+
+#include "document/XmlTools.h"
+#include "platform/html/HtmlDocument.h"
+#include "platform/xml/DomAttribute.h"
+#include "platform/xml/DomElement.h"
+
+using qrx::xml::DomNodeType;
+
+void frmView::UpdateWholeDocument()
+{
+    RenderDocument();
+}
+
+void frmView::UpdateInsertedNode(const DomNode& node, const DomNode& parent, const DomNode&)
+{
+    if (!m_ready || node.isNull())
+        return;
+    ClearSelection();
+    // A node still shown at a place it left unannounced leaves that place
+    // first: a node is shown once.
+    if (HtmlElement* outer = OuterHtmlOfNode(node))
+        TakeOutHtml(outer, DomNode());
+    RenderNodeInPlace(node, parent, nullptr);
+}
+
+void frmView::UpdateInsertedAttribute(const DomNode& attribute, const DomNode& element)
+{
+    if (!m_ready || attribute.isNull() || element.isNull())
+        return;
+    ClearSelection();
+    HtmlElement* div = nullptr;
+    if (!m_links->TryGetHtmlNode(element, div)) {
+        RenderNodeInPlace(element, DomNode(), nullptr);
+        if (!m_links->TryGetHtmlNode(element, div))
+            return;
+    }
+    // An attribute set over one of the same name pushes the old node out of
+    // the element without a notice of its own.
+    DropStaleAttributes(element, div);
+    RenderNodeInPlace(attribute, element, div);
+}
+
+void frmView::UpdateNodeValue(const DomNode& node)
+{
+    if (!m_ready || node.isNull())
+        return;
+    HtmlElement* div = nullptr;
+    if (m_links->TryGetHtmlNode(node, div))
+        RebuildNodeContent(node, div);
+}
+
+void frmView::UpdateRemovedNode(const DomNode& node, const DomNode& formerParent)
+{
+    if (!m_ready || node.isNull())
+        return;
+    const DomNodeType type = node.nodeType();
+    if (type == DomNodeType::Attribute) {
+        const bool anyLeft = !formerParent.isNull() && formerParent.nodeType() == DomNodeType::Element
+                             && XmlTools::CountSpecifiedAttributes(formerParent.toElement()) > 0;
+        if (HtmlElement* div = m_links->HtmlNodeOf(node)) {
+            HtmlElement* att = div->parentElement();
+            m_links->UnlinkShown(div);
+            div->removeNode(true);
+            if (att && (!anyLeft || !att->firstChild()))
+                DropContainer(att);
+        } else if (HtmlElement* elementDiv = m_links->HtmlNodeOf(formerParent); elementDiv && !anyLeft) {
+            if (HtmlElement* att = AttributeContainerOf(elementDiv))
+                DropContainer(att);
+        }
+        return;
+    }
+    if (type == DomNodeType::Document)
+        return;
+    if (HtmlElement* outer = OuterHtmlOfNode(node)) {
+        TakeOutHtml(outer, formerParent);
+        return;
+    }
+    // Not shown, so nothing below it is either: no walk of what it held. Its
+    // run of hidden siblings may be gone with it, or its parent left empty.
+    HtmlElement* container = ShownContainerOf(formerParent);
+    if (!container)
+        return;
+    if (!formerParent.hasChildNodes())
+        DropContainer(container);
+    else
+        RepairPlaceholders(formerParent, container);
+}
+
+void frmView::UpdateChildPlaceholders(const DomNode& element, const DomNode&)
+{
+    if (!m_ready || element.isNull() || element.nodeType() != DomNodeType::Element)
+        return;
+    HtmlElement* div = m_links->HtmlNodeOf(element);
+    if (!div)
+        return;
+    HtmlElement* container = ChildContainerOf(div);
+    if (!container)
+        return;
+    if (!element.hasChildNodes())
+        DropContainer(container);
+    else
+        RepairPlaceholders(element, container);
+}
+
+void frmView::UpdateReplacedNode(const DomNode& oldNode, const DomNode& newNode, const DomNode& parent,
+                                 const DomNode& previousSibling, const DomNode& nextSibling)
+{
+    if (!m_ready || oldNode.isNull() || newNode.isNull())
+        return;
+    HtmlElement* oldOuter = OuterHtmlOfNode(oldNode);
+
+    if (newNode.nodeType() == DomNodeType::DocumentFragment) {
+        // The fragment's former children stand between the two siblings.
+        const DomNode first = previousSibling.isNull() ? parent.firstChild() : previousSibling.nextSibling();
+        const bool anyNew = !first.isNull() && first != nextSibling;
+        if (!oldOuter) {
+            // The old node was hidden: the new nodes stay in the run that hid
+            // it, unless none came and the run went with it.
+            if (!anyNew) {
+                if (HtmlElement* container = ShownContainerOf(parent)) {
+                    if (!parent.hasChildNodes())
+                        DropContainer(container);
+                    else
+                        RepairPlaceholders(parent, container);
+                }
+            }
+            return;
+        }
+        if (!anyNew) {
+            TakeOutHtml(oldOuter, parent);
+            return;
+        }
+        HtmlElement* container = oldOuter->parentElement();
+        HtmlElement* before = ElementSiblings::Next(oldOuter);
+        m_links->UnlinkShown(oldOuter);
+        oldOuter->removeNode(true);
+        m_placeHint = PlaceHint{first, container, before};
+        for (DomNode n = first; !n.isNull() && n != nextSibling; n = n.nextSibling())
+            RenderNodeInPlace(n, DomNode(), nullptr);
+        m_placeHint = PlaceHint();
+        return;
+    }
+
+    if (!oldOuter)
+        return;
+    // A new node taken from elsewhere in the tree leaves its old place.
+    if (HtmlElement* moved = OuterHtmlOfNode(newNode))
+        TakeOutHtml(moved, DomNode());
+
+    if (oldNode.nodeType() == DomNodeType::Attribute) {
+        HtmlElement* att = oldOuter->parentElement();
+        m_links->UnlinkShown(oldOuter);
+        oldOuter->removeNode(true);
+        if (att && !att->firstChild())
+            DropContainer(att);
+        HtmlElement* elementDiv = m_links->HtmlNodeOf(parent);
+        if (elementDiv && newNode.nodeType() == DomNodeType::Attribute) {
+            DropStaleAttributes(parent, elementDiv);
+            RenderNodeInPlace(newNode, parent, elementDiv);
+        }
+        return;
+    }
+
+    // The old node's HTML goes with every link inside it, the links of its
+    // former children (which the new node may hold now) among them; the new
+    // node takes its place and renders its own children afresh.
+    HtmlElement* container = oldOuter->parentElement();
+    HtmlElement* before = ElementSiblings::Next(oldOuter);
+    m_links->UnlinkShown(oldOuter);
+    oldOuter->removeNode(true);
+    if (container)
+        m_placeHint = PlaceHint{newNode, container, before};
+    HtmlElement* parentDiv = m_links->HtmlNodeOf(parent);
+    RenderNodeInPlace(newNode, parent, parentDiv);
+    m_placeHint = PlaceHint();
+    if (container && container != HtmlBody() && !container->firstChild())
+        DropContainer(container);
+}
+
+// ---- keeping containers in shape
+
+frmView::HtmlElement* frmView::ShownContainerOf(const DomNode& node) const
+{
+    if (node.isNull())
+        return nullptr;
+    if (node.nodeType() == DomNodeType::Document)
+        return HtmlBody();
+    if (node.nodeType() != DomNodeType::Element)
+        return nullptr;
+    HtmlElement* div = m_links->HtmlNodeOf(node);
+    return div ? ChildContainerOf(div) : nullptr;
+}
+
+void frmView::DropContainer(HtmlElement* container)
+{
+    if (!container)
+        return;
+    m_links->UnlinkShown(container);
+    if (container == HtmlBody())
+        container->setInnerText(QString());
+    else
+        container->removeNode(true);
+}
+
+void frmView::TakeOutHtml(HtmlElement* outer, const DomNode& formerParent)
+{
+    HtmlElement* container = outer->parentElement();
+    m_links->UnlinkShown(outer);
+    if (!container) {
+        outer->removeNode(true);
+        return;
+    }
+    if (!formerParent.isNull() && !formerParent.hasChildNodes() && ShownContainerOf(formerParent) == container) {
+        DropContainer(container);
+        return;
+    }
+    HtmlElement* previous = ElementSiblings::Previous(outer);
+    HtmlElement* next = ElementSiblings::Next(outer);
+    outer->removeNode(true);
+    // The hidden runs on both sides are one run now.
+    if (IsPlaceholder(previous) && IsPlaceholder(next))
+        next->removeNode(true);
+    if (container != HtmlBody() && !container->firstChild())
+        container->removeNode(true);
+}
+
+void frmView::RepairPlaceholders(const DomNode& parent, HtmlElement* container)
+{
+    auto xmlOf = [this](HtmlElement* outer) { return m_links->XmlNodeOf(NodeDivOf(outer)); };
+    bool inRun = false;
+    HtmlElement* lastPlaceholder = nullptr;
+    HtmlElement* previous = nullptr;   // the last child seen that is no placeholder
+    HtmlElement* child = ElementSiblings::AsElement(container->firstChild());
+    while (child) {
+        HtmlElement* following = ElementSiblings::Next(child);
+        if (IsPlaceholder(child)) {
+            if (inRun) {
+                child->removeNode(true);   // runs merge into their first placeholder
+            } else {
+                inRun = true;
+                lastPlaceholder = child;
+            }
+        } else {
+            if (inRun) {
+                inRun = false;
+                // Nothing hidden between the neighbours: the placeholder
+                // stands for nothing. A node that has left the tree (its own
+                // notice still to come) has no neighbours and keeps it.
+                const DomNode x = xmlOf(child);
+                if (!x.isNull()) {
+                    bool empty = false;
+                    if (!previous) {
+                        empty = x == parent.firstChild();
+                    } else {
+                        const DomNode p = xmlOf(previous);
+                        empty = !p.isNull() && p.nextSibling() == x;
+                    }
+                    if (empty)
+                        lastPlaceholder->removeNode(true);
+                }
+            }
+            previous = child;
+        }
+        child = following;
+    }
+    if (inRun && previous) {
+        const DomNode p = xmlOf(previous);
+        if (!p.isNull() && p == parent.lastChild())
+            lastPlaceholder->removeNode(true);
+    }
+}
+
+void frmView::DropStaleAttributes(const DomNode& element, HtmlElement* elementDiv)
+{
+    HtmlElement* att = AttributeContainerOf(elementDiv);
+    if (!att)
+        return;
+    for (HtmlElement* div = ElementSiblings::AsElement(att->firstChild()); div;) {
+        HtmlElement* next = ElementSiblings::Next(div);
+        const DomNode x = m_links->XmlNodeOf(div);
+        const bool held = !x.isNull() && x.nodeType() == DomNodeType::Attribute && x.toAttribute().ownerElement() == element;
+        if (!held) {
+            m_links->UnlinkShown(div);
+            div->removeNode(true);
+        }
+        div = next;
+    }
+    if (!att->firstChild())
+        att->removeNode(true);
+}

@@ -1,6 +1,8 @@
 // Figures of the document view on the web engine: opening large documents to
-// the first rows painted, revealing many rows, and the memory a view takes
-// beyond the DOM's own. Prints each figure beside its target; asserts nothing.
+// the first rows painted, revealing many rows, the memory a view takes beyond
+// the DOM's own, a key press that moves the selection, and the update after
+// one command on a small and on a large document. Prints each figure beside
+// its target; asserts nothing.
 //
 // Usage: view_bench [megabytes...]   (default: 10 100)
 
@@ -9,6 +11,10 @@
 
 #include "view/frmView.h"
 
+#include "document/CmdInsertNode.h"
+#include "document/CmdRemoveNode.h"
+#include "document/CmdSetElementTypeName.h"
+#include "document/CmdSetNodeValue.h"
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
 #include "platform/html/HtmlDocument.h"
@@ -22,6 +28,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <vector>
 
 #include <cstdio>
 #include <functional>
@@ -152,6 +161,179 @@ void RevealRows(int rows)
          QStringLiteral("%1 ms (%2 / %3)").arg(paintedMs, 0, 'f', 0).arg(modelMs, 0, 'f', 0).arg(appliedMs, 0, 'f', 0), "<= 500 ms");
 }
 
+
+std::shared_ptr<Document> MixedDocumentOf(double megabytes)
+{
+    const qsizetype perSection = qrx::bench::MixedDocument(2).toUtf8().size() - qrx::bench::MixedDocument(1).toUtf8().size();
+    const int sections = std::max(1, int(megabytes * 1024 * 1024 / double(perSection)));
+    auto document = std::make_shared<Document>();
+    qrx::xml::DomDocument dom = document->DomDocument();
+    dom.loadXML(qrx::bench::MixedDocument(sections));
+    return document;
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The page has the change and has laid out the selection.
+void SelectionPainted(frmView& view)
+{
+    auto* host = static_cast<qrx::html::HtmlView*>(view.WebBrowser1());
+    view.HtmlDocument()->flush();
+    host->ping();
+    if (qrx::html::HtmlElement* div = view.SelectedDiv())
+        div->offsetTop();
+}
+
+// Key presses that move the selection to the next node, each to painted:
+// the press runs the move (which shows the next node and the one after it,
+// selects and scrolls), then the page applies it and lays it out.
+void KeyPresses(const std::shared_ptr<Document>& document, double megabytes)
+{
+    auto view = NewView();
+    view->AttachDocument(document);
+    if (!WaitUntil([&] { return view->IsViewReady(); }))
+        return;
+    ToPainted(*view);
+    view->SelectNodeByXPath(QStringLiteral("/root/section[1]/item[1]"));
+    SelectionPainted(*view);
+    std::vector<double> next;
+    std::vector<double> down;
+    for (int i = 0; i < 40; ++i) {
+        QElapsedTimer t;
+        t.start();
+        view->MoveSelection(1, QString());
+        SelectionPainted(*view);
+        next.push_back(qrx::bench::Ms(t));
+    }
+    // Into the tree and out again: first child, parent, next section.
+    view->SelectNodeByXPath(QStringLiteral("/root/section[500]"));
+    SelectionPainted(*view);
+    for (int i = 0; i < 20; ++i) {
+        for (int code : {4, 3, 1}) {
+            QElapsedTimer t;
+            t.start();
+            view->MoveSelection(code, QString());
+            SelectionPainted(*view);
+            down.push_back(qrx::bench::Ms(t));
+        }
+    }
+    const QString what = QStringLiteral("key press moving the selection to painted, %1 MB").arg(megabytes, 0, 'f', 1);
+    Line(qPrintable(what),
+         QStringLiteral("%1 ms median, %2 max (next); %3 / %4 (child, parent, next)")
+             .arg(Median(next), 0, 'f', 1).arg(*std::max_element(next.begin(), next.end()), 0, 'f', 1)
+             .arg(Median(down), 0, 'f', 1).arg(*std::max_element(down.begin(), down.end()), 0, 'f', 1),
+         "<= 16 ms");
+}
+
+// One command on the selected item (or on a hidden section), done and undone
+// again and again; the median of the runs with the view attached, and of the
+// same runs on the document alone (its own cost).
+struct CommandKind
+{
+    const char* name;
+    std::function<std::shared_ptr<CommandInterface>(const qrx::xml::DomDocument&)> make;
+};
+
+std::vector<CommandKind> CommandKinds()
+{
+    auto item = [](const qrx::xml::DomDocument& dom) { return dom.selectSingleNode(QStringLiteral("/root/section[3]/item[5]")); };
+    return {
+        {"value of a shown text", [item](const qrx::xml::DomDocument& dom) {
+             auto cmd = std::make_shared<CmdSetNodeValue>();
+             cmd->XmlNode = item(dom).firstChild();
+             cmd->XmlNodeValue = QStringLiteral("changed");
+             return std::shared_ptr<CommandInterface>(cmd);
+         }},
+        {"insert after the selection", [item](const qrx::xml::DomDocument& dom) {
+             auto cmd = std::make_shared<CmdInsertNode>();
+             const qrx::xml::DomNode i = item(dom);
+             cmd->SetParentNode(i.parentNode());
+             cmd->SetReferenceNode(i.nextSibling());
+             cmd->SetNewNode(qrx::xml::DomDocument(dom).createElement(QStringLiteral("added")));
+             return std::shared_ptr<CommandInterface>(cmd);
+         }},
+        {"remove the selection", [item](const qrx::xml::DomDocument& dom) {
+             auto cmd = std::make_shared<CmdRemoveNode>();
+             cmd->SetTargetNode(item(dom));
+             return std::shared_ptr<CommandInterface>(cmd);
+         }},
+        {"rename the selection", [item](const qrx::xml::DomDocument& dom) {
+             auto cmd = std::make_shared<CmdSetElementTypeName>();
+             cmd->ElementNode = item(dom).toElement();
+             cmd->XMLDOMNodeName = QStringLiteral("renamed");
+             return std::shared_ptr<CommandInterface>(cmd);
+         }},
+        {"remove a hidden section", [](const qrx::xml::DomDocument& dom) {
+             auto cmd = std::make_shared<CmdRemoveNode>();
+             cmd->SetTargetNode(dom.selectSingleNode(QStringLiteral("/root/section[last()-1]")));
+             return std::shared_ptr<CommandInterface>(cmd);
+         }},
+        {"remove the sections after the selection", [](const qrx::xml::DomDocument& dom) {
+             auto cmd = std::make_shared<CmdRemoveNode>();
+             cmd->SetTargetNode(dom.selectSingleNode(QStringLiteral("/root/section[4]")));
+             cmd->SetMode(2);
+             return std::shared_ptr<CommandInterface>(cmd);
+         }},
+    };
+}
+
+// Milliseconds per run of each kind: done, then undone (both timed).
+std::vector<double> RunCommands(const std::shared_ptr<Document>& document, frmView* view)
+{
+    std::vector<double> out;
+    const qrx::xml::DomDocument dom = document->DomDocument();
+    for (const CommandKind& kind : CommandKinds()) {
+        std::vector<double> runs;
+        for (int i = 0; i < 7; ++i) {
+            if (view)
+                view->SelectNodeByXPath(QStringLiteral("/root/section[3]/item[5]"));
+            if (view)
+                SelectionPainted(*view);
+            QElapsedTimer t;
+            t.start();
+            document->ExecuteCommand(kind.make(dom));
+            document->Undo();
+            if (view)
+                SelectionPainted(*view);
+            runs.push_back(qrx::bench::Ms(t));
+        }
+        out.push_back(Median(runs));
+    }
+    return out;
+}
+
+void UpdateCosts(const std::shared_ptr<Document>& small, double smallMb, const std::shared_ptr<Document>& large,
+                 double largeMb)
+{
+    std::vector<std::vector<double>> withView;
+    std::vector<std::vector<double>> alone;
+    for (const auto& document : {small, large}) {
+        alone.push_back(RunCommands(document, nullptr));
+        auto view = NewView();
+        view->AttachDocument(document);
+        if (!WaitUntil([&] { return view->IsViewReady(); }))
+            return;
+        ToPainted(*view);
+        withView.push_back(RunCommands(document, view.get()));
+    }
+    const std::vector<CommandKind> kinds = CommandKinds();
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        const QString what = QStringLiteral("update after one command (done+undone): %1").arg(QLatin1String(kinds[k].name));
+        Line(qPrintable(what),
+             QStringLiteral("view %1 ms at %2 MB, %3 ms at %4 MB (document alone %5 / %6)")
+                 .arg(withView[0][k] - alone[0][k], 0, 'f', 2).arg(smallMb, 0, 'f', 1)
+                 .arg(withView[1][k] - alone[1][k], 0, 'f', 2).arg(largeMb, 0, 'f', 0)
+                 .arg(alone[0][k], 0, 'f', 2).arg(alone[1][k], 0, 'f', 2),
+             "what the change shows, not the size");
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -171,6 +353,12 @@ int main(int argc, char* argv[])
         WaitUntil([&] { return warm->WebBrowser1()->readyState() == 4; });
     }
     RevealRows(2000);
+    {
+        const double large = sizes.value(0, 10);
+        const auto document = MixedDocumentOf(large);
+        KeyPresses(document, large);
+        UpdateCosts(MixedDocumentOf(0.1), 0.1, document, large);
+    }
     QTemporaryDir dir;
     for (int mb : sizes)
         OpenLarge(mb, dir);

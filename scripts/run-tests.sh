@@ -12,7 +12,6 @@ build="${QUORIX_BUILD_DIR:-$root/build}"
 
 export TZ=UTC LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
 export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:-} --disable-gpu"
-export QUORIX_NPM_DATA="$build/npm-data"
 if [[ "${QUORIX_CMAKE_ARGS:-}" == *SANITIZE=ON* ]]; then
     export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 fi

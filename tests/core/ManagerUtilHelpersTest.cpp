@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
 #include <QMap>
 #include <QMimeData>
@@ -88,10 +87,8 @@ TEST(ManagerUtilSmallHelpers, SetClipboardTextFailsQuietlyWithoutTheHelperLibrar
 
 TEST(ManagerUtilSmallHelpers, SetClipboardTextPutsUnicodeTextOnTheClipboard)
 {
-    const QString folder = QStringLiteral(QRX_PROGRAM_DIR);
-    if (!QFile::exists(folder + QStringLiteral("/libQuorixHelper.so")))
-        GTEST_SKIP() << "the helper library is not built";
-    HelperLibrary::SetProgramFolderForTesting(folder);
+    // The helper library is built before this program (a dependency of its target).
+    HelperLibrary::SetProgramFolderForTesting(QStringLiteral(QRX_PROGRAM_DIR));
     const QString text = q("é あ ") + QString::fromUcs4(U"\U0001F600");
     EXPECT_TRUE(ManagerUtil::SetClipboardText(text));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), text);

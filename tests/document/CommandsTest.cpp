@@ -273,6 +273,9 @@ TEST_F(CommandsTest, RefusedInputsChangeNothing)
         {"unwrap of a root with two elements", "<r><x/><!--c--><y/></r>", Remove("/r", 1)},
         {"fragment with an element under the document", "<r/>", Insert("/", nullptr, "<!--c--><x/>", true)},
         {"single element under the document", "<r/>", Insert("/", nullptr, "<x/>", false)},
+        {"text under the document", "<r/>", Insert("/", nullptr, "t", false)},
+        {"CDATA under the document", "<r/>", Insert("/", nullptr, "<![CDATA[c]]>", false)},
+        {"element under a comment", "<r><!--c--></r>", Insert("/r/comment()", nullptr, "<x/>", false)},
         {"attribute under an element", "<r/>",
          [](Document& doc) {
              auto cmd = std::make_shared<CmdInsertNode>();

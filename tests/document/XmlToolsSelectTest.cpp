@@ -299,8 +299,7 @@ TEST_F(XmlToolsFind, RejectedExpressionGivesItsError)
 TEST_F(XmlToolsFind, UsesTheDocumentsSelectionLanguage)
 {
     tools.SetSelectionLanguage(dom, 1, 2);
-    if (tools.SelectSingleNode(dom, "/r").isNull())
-        GTEST_SKIP() << "no XSL Pattern selection: " << S(tools.LastErrorDescription());
+    ASSERT_FALSE(tools.SelectSingleNode(dom, "/r").isNull()) << S(tools.LastErrorDescription());
     // XSL Pattern counts from 0.
     EXPECT_EQ(tools.SelectSingleNodeSkippingEntityRefs(dom, "/r/p/textnode()[1]"), p.childNodes().item(3));
 }

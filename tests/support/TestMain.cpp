@@ -29,6 +29,17 @@ QString ConfigHome() { return g_config; }
 QString RuntimeDir() { return g_runtime; }
 QString TempRoot() { return g_temp; }
 
+QString DataPackageDir(const QString& package)
+{
+    return QStringLiteral(QRX_DATA_PACKAGES_DIR "/node_modules/") + package;
+}
+
+bool MissingDataFails()
+{
+    const QByteArray ci = qgetenv("CI");
+    return !ci.isEmpty() && ci != "0" && ci.toLower() != "false";
+}
+
 } // namespace qrx::test
 
 int main(int argc, char** argv)

@@ -1,4 +1,5 @@
 #include "platform/ui/HelpViewer.h"
+#include "TestMain.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,14 @@ using qrx::shell::HelpViewer;
 
 QString HelpFile(const char* name) { return QDir(QStringLiteral(QRX_PROGRAM_DIR)).filePath(QString::fromLatin1(name)); }
 
+// The help files are built only where qhelpgenerator is installed; say so
+// rather than fail on every topic.
+#define REQUIRE_HELP_FILES()                                                                       \
+    QRX_REQUIRE_TEST_DATA(HelpFile("Quorix.chm"), "The help files (built by qhelpgenerator)")
+
 TEST(HelpViewer, TopicsByContextIdInEveryLanguage)
 {
+    REQUIRE_HELP_FILES();
     const struct
     {
         const char* file;
@@ -46,6 +53,7 @@ TEST(HelpViewer, UnknownIdOrFileGivesNothing)
 
 TEST(HelpViewer, ShowsTheTopicInAWindowOwnedByTheCaller)
 {
+    REQUIRE_HELP_FILES();
     QWidget owner;
     HelpViewer viewer;
     ASSERT_TRUE(viewer.Show(&owner, HelpFile("Quorix.chm"), HelpViewer::HelpContextCommand, 3901));
@@ -61,6 +69,7 @@ TEST(HelpViewer, ShowsTheTopicInAWindowOwnedByTheCaller)
 
 TEST(HelpViewer, WindowGoesWithItsOwner)
 {
+    REQUIRE_HELP_FILES();
     HelpViewer viewer;
     {
         QWidget owner;

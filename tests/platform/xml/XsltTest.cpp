@@ -196,9 +196,11 @@ TEST(DomXslt, OutputEqualsXsltprocOnTheSameFiles)
     const QString sheetPath = write("sheet.xsl", sheet);
     QProcess proc;
     proc.start("xsltproc", {"--nonet", sheetPath, srcPath});
-    ASSERT_TRUE(proc.waitForFinished(30000));
-    if (proc.exitStatus() != QProcess::NormalExit || proc.error() == QProcess::FailedToStart)
+    if (!proc.waitForStarted(30000))
         GTEST_SKIP() << "xsltproc is not available";
+    ASSERT_TRUE(proc.waitForFinished(30000));
+    ASSERT_EQ(proc.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(proc.exitCode(), 0) << proc.readAllStandardError().toStdString();
     QString expected = QString::fromUtf8(proc.readAllStandardOutput());
     // The only intended difference: our text says what it is, UTF-16.
     expected.replace("<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>");

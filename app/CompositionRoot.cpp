@@ -1,6 +1,8 @@
 #include "app/CompositionRoot.h"
 
+#include "app/HelperWebEngine.h"
 #include "core/GlobalModule.h"
+#include "core/HelperLibrary.h"
 #include "core/Manager.h"
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
@@ -26,6 +28,7 @@ QList<CompositionRoot::Seam> CompositionRoot::RequiredSeams()
          [] { return GlobalModule::gScriptControl && GlobalModule::gManager && GlobalModule::gManager->AutomationObject(); }},
         {QStringLiteral("store loaders"),
          [] { return GlobalModule::gManager && GlobalModule::gManager->StoreLoaders(); }},
+        {QStringLiteral("helper library: web engine"), [] { return HelperLibrary::WebEngine() != nullptr; }},
         // Still to come, each with the layer that implements it: the
         // controller edits' node selection and the tools' window services
         // (ToolsWindowServices; main window's child windows), the
@@ -46,6 +49,9 @@ QStringList CompositionRoot::MissingSeams()
 
 bool CompositionRoot::CreateSharedObjects()
 {
+    // The helper library's HTML dialog and page character sets run on the
+    // editor's web engine.
+    HelperLibrary::SetWebEngine(HelperWebEngine::Functions());
     DocumentGlobals::gXmlTools = std::make_unique<XmlTools>();
     // The shared XHTML tools come here, between the toolkit and the list,
     // with the page conversion.

@@ -17,6 +17,21 @@ QLibrary& library()
     return lib;
 }
 
+const QrxHelperWebEngine*& webEngine()
+{
+    static const QrxHelperWebEngine* engine = nullptr;
+    return engine;
+}
+
+// The library's registration of the web engine.
+void lendWebEngine(QLibrary& lib)
+{
+    auto set = reinterpret_cast<QrxQuorixHelperSetWebEngine>(lib.resolve("QuorixHelperSetWebEngine"));
+    if (!set)
+        throw HelperLibraryError(QStringLiteral("The helper library has no function QuorixHelperSetWebEngine"));
+    set(webEngine());
+}
+
 // Each export's address, cached at its first call.
 template<class Fn>
 Fn bind(const char* name)
@@ -25,7 +40,7 @@ Fn bind(const char* name)
 }
 
 #define QRX_HELPER_CALL(Name, ...)                                                                 \
-    static const auto fn = bind<QuorixHelperApi::Name>(#Name);                                    \
+    static const auto fn = bind<Qrx##Name>(#Name);                                    \
     return fn(__VA_ARGS__)
 
 } // namespace
@@ -39,6 +54,15 @@ QString HelperLibrary::FilePath()
 
 void HelperLibrary::SetProgramFolderForTesting(const QString& folder) { folderOverride() = folder; }
 
+void HelperLibrary::SetWebEngine(const QrxHelperWebEngine* engine)
+{
+    webEngine() = engine;
+    if (library().isLoaded())
+        lendWebEngine(library());
+}
+
+const QrxHelperWebEngine* HelperLibrary::WebEngine() { return webEngine(); }
+
 void* HelperLibrary::Resolve(const char* name)
 {
     QLibrary& lib = library();
@@ -48,6 +72,12 @@ void* HelperLibrary::Resolve(const char* name)
         if (!lib.load())
             throw HelperLibraryError(QStringLiteral("Cannot load the helper library: ")
                                      + lib.errorString());
+        try {
+            lendWebEngine(lib);
+        } catch (...) {
+            lib.unload();
+            throw;
+        }
     }
     QFunctionPointer fn = lib.resolve(name);
     if (!fn)
@@ -69,26 +99,28 @@ int32_t HelperLibrary::ClipboardCopyStringUnicode(const char16_t* text)
 int32_t HelperLibrary::GetOpenFileNameWin2k(const char16_t* initialFolder, const char16_t* fileName,
                                             const char16_t* filter, int32_t filterIndex,
                                             int32_t defaultExtFlag, const char16_t* defaultExt,
-                                            char16_t* result, int32_t* resultLength, void* owner,
-                                            int32_t mode)
+                                            char16_t* result, int32_t* resultLength,
+                                            QrxHelperWindow* owner, int32_t mode)
 {
     QRX_HELPER_CALL(GetOpenFileNameWin2k, initialFolder, fileName, filter, filterIndex,
                     defaultExtFlag, defaultExt, result, resultLength, owner, mode);
 }
 
-int32_t HelperLibrary::HtmlCharacterSetGet(void* document, char16_t* buffer, int32_t capacity)
+int32_t HelperLibrary::HtmlCharacterSetGet(QrxHelperHtmlDocument* document, char16_t* buffer,
+                                           int32_t capacity)
 {
     QRX_HELPER_CALL(HtmlCharacterSetGet, document, buffer, capacity);
 }
 
-int32_t HelperLibrary::HtmlCharacterSetSet(void* document, const char16_t* charset, int32_t reserved)
+int32_t HelperLibrary::HtmlCharacterSetSet(QrxHelperHtmlDocument* document, const char16_t* charset,
+                                           int32_t reserved)
 {
     QRX_HELPER_CALL(HtmlCharacterSetSet, document, charset, reserved);
 }
 
 int32_t HelperLibrary::ShowHTMLDialog(const char16_t* url, const char16_t* argument,
-                                      char16_t* result, int32_t* resultLength, void* owner,
-                                      const char16_t* options)
+                                      char16_t* result, int32_t* resultLength,
+                                      QrxHelperWindow* owner, const char16_t* options)
 {
     QRX_HELPER_CALL(ShowHTMLDialog, url, argument, result, resultLength, owner, options);
 }
@@ -121,7 +153,7 @@ int32_t HelperLibrary::UnicodeToUTF8(const char16_t* source, int32_t count, char
     QRX_HELPER_CALL(UnicodeToUTF8, source, count, destination, capacity);
 }
 
-quint64 HelperLibrary::identity(const HelperIdentified* object)
+quint64 HelperLibrary::identity(const QrxHelperObject* object)
 {
     QRX_HELPER_CALL(IUnknownPtr1, object);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/HelperLibraryError.h"
-#include "helperlib/QuorixHelperApi.h"
+#include "helperapi/QuorixHelperApi.h"
 
 #include <QString>
 
@@ -13,6 +13,12 @@
 class HelperLibrary
 {
 public:
+    // The web engine lent to the library for its HTML dialog and page
+    // character sets; handed over when the library loads, or at once when it
+    // is loaded already. The engine must outlive the process's calls.
+    static void SetWebEngine(const QrxHelperWebEngine* engine);
+    static const QrxHelperWebEngine* WebEngine();
+
     static QString FilePath();
     // The folder the library is loaded from; the program folder unless a test
     // points it elsewhere (before the first call).
@@ -26,12 +32,15 @@ public:
     static int32_t GetOpenFileNameWin2k(const char16_t* initialFolder, const char16_t* fileName,
                                         const char16_t* filter, int32_t filterIndex,
                                         int32_t defaultExtFlag, const char16_t* defaultExt,
-                                        char16_t* result, int32_t* resultLength, void* owner,
-                                        int32_t mode);
-    static int32_t HtmlCharacterSetGet(void* document, char16_t* buffer, int32_t capacity);
-    static int32_t HtmlCharacterSetSet(void* document, const char16_t* charset, int32_t reserved);
+                                        char16_t* result, int32_t* resultLength,
+                                        QrxHelperWindow* owner, int32_t mode);
+    static int32_t HtmlCharacterSetGet(QrxHelperHtmlDocument* document, char16_t* buffer,
+                                       int32_t capacity);
+    static int32_t HtmlCharacterSetSet(QrxHelperHtmlDocument* document, const char16_t* charset,
+                                       int32_t reserved);
     static int32_t ShowHTMLDialog(const char16_t* url, const char16_t* argument, char16_t* result,
-                                  int32_t* resultLength, void* owner, const char16_t* options);
+                                  int32_t* resultLength, QrxHelperWindow* owner,
+                                  const char16_t* options);
     static int32_t StringCharCodeAt(const char16_t* text, int32_t index);
     static int32_t StringCharCodeAtSet(char16_t* text, int32_t length, int32_t index,
                                        int32_t value);
@@ -46,18 +55,19 @@ public:
     template<class Node>
     static quint64 IUnknownPtr1(const Node& node)
     {
-        struct Adapter final : HelperIdentified
+        // The node as the library sees an object: its table of functions first.
+        struct Handle
         {
-            const Node& n;
-            explicit Adapter(const Node& node)
-                : n(node)
-            {
-            }
-            quint64 HelperIdentity() const override { return quint64(n.identity()); }
-        } adapter(node);
-        return identity(&adapter);
+            QrxHelperObject object;
+            const Node* node;
+        };
+        static const QrxHelperObjectFunctions functions = {[](const QrxHelperObject* self) {
+            return uint64_t(reinterpret_cast<const Handle*>(self)->node->identity());
+        }};
+        const Handle handle{{&functions}, &node};
+        return identity(&handle.object);
     }
 
 private:
-    static quint64 identity(const HelperIdentified* object);
+    static quint64 identity(const QrxHelperObject* object);
 };

@@ -13,6 +13,11 @@ const char16_t* utf16(const QString& s) { return reinterpret_cast<const char16_t
 // A null QString stands for a string that was never given a value.
 const char16_t* utf16OrNull(const QString& s) { return s.isNull() ? nullptr : utf16(s); }
 
+// Editor objects cross the helper library's C contract as opaque handles,
+// which only the library's Qt calls and the web engine lent to it turn back.
+QrxHelperWindow* window(QWidget* owner) { return reinterpret_cast<QrxHelperWindow*>(owner); }
+QrxHelperHtmlDocument* page(QObject* document) { return reinterpret_cast<QrxHelperHtmlDocument*>(document); }
+
 constexpr qint32 kDeseretCapitalFirst = 0x10400;
 constexpr qint32 kDeseretCapitalLast = 0x10425;
 constexpr qint32 kDeseretSmallFirst = 0x10428;
@@ -123,14 +128,14 @@ QString ManagerUtil::Utf8ToString(const QString& text)
 }
 
 bool ManagerUtil::ShowHtmlDialog(const QString& url, const QString& argument, QString& result,
-                                 void* owner, const QString& options)
+                                 QWidget* owner, const QString& options)
 {
     constexpr int32_t kCapacity = 8192;
     QString buffer(kCapacity, QLatin1Char(' '));
     int32_t length = kCapacity;
     const int32_t r = HelperLibrary::ShowHTMLDialog(utf16OrNull(url), utf16OrNull(argument),
                                                     reinterpret_cast<char16_t*>(buffer.data()),
-                                                    &length, owner, utf16OrNull(options));
+                                                    &length, window(owner), utf16OrNull(options));
     if (r == 0 && length >= 0 && length <= kCapacity) {
         result = buffer.left(length);
         return true;
@@ -141,7 +146,7 @@ bool ManagerUtil::ShowHtmlDialog(const QString& url, const QString& argument, QS
 
 bool ManagerUtil::ShowFileDialog(const QString& initialFolder, QString& fileName,
                                  const QString& filter, qint32 filterIndex, bool useDefaultExt,
-                                 const QString& defaultExt, void* owner, qint32 mode)
+                                 const QString& defaultExt, QWidget* owner, qint32 mode)
 {
     constexpr int32_t kCapacity = 600;
     if (initialFolder.isNull() || fileName.isNull() || filter.isNull())
@@ -151,18 +156,18 @@ bool ManagerUtil::ShowFileDialog(const QString& initialFolder, QString& fileName
     const int32_t r = HelperLibrary::GetOpenFileNameWin2k(
         utf16(initialFolder), utf16(fileName), utf16(filter), filterIndex, useDefaultExt ? 1 : 0,
         useDefaultExt ? utf16OrNull(defaultExt) : nullptr,
-        reinterpret_cast<char16_t*>(buffer.data()), &length, owner, mode);
+        reinterpret_cast<char16_t*>(buffer.data()), &length, window(owner), mode);
     if (r != 0 || length < 0 || length >= kCapacity)
         return false;
     fileName = buffer.left(length);
     return true;
 }
 
-QString ManagerUtil::GetHtmlCharset(void* htmlDocument)
+QString ManagerUtil::GetHtmlCharset(QObject* htmlDocument)
 {
     constexpr int32_t kCapacity = 40;
     QString buffer(kCapacity, QLatin1Char(' '));
-    if (HelperLibrary::HtmlCharacterSetGet(htmlDocument, reinterpret_cast<char16_t*>(buffer.data()),
+    if (HelperLibrary::HtmlCharacterSetGet(page(htmlDocument), reinterpret_cast<char16_t*>(buffer.data()),
                                            kCapacity)
         != 0)
         return QString(QLatin1String(""));
@@ -170,9 +175,9 @@ QString ManagerUtil::GetHtmlCharset(void* htmlDocument)
     return nul < 0 ? QString(QLatin1String("")) : buffer.left(nul);
 }
 
-bool ManagerUtil::SetHtmlCharset(void* htmlDocument, const QString& charset)
+bool ManagerUtil::SetHtmlCharset(QObject* htmlDocument, const QString& charset)
 {
-    return HelperLibrary::HtmlCharacterSetSet(htmlDocument, utf16OrNull(charset), 0) == 0;
+    return HelperLibrary::HtmlCharacterSetSet(page(htmlDocument), utf16OrNull(charset), 0) == 0;
 }
 
 bool ManagerUtil::CopyHtmlToClipboard(const QString& fragment)

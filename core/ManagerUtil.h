@@ -9,6 +9,8 @@
 #include <QStringList>
 
 class QMimeData;
+class QObject;
+class QWidget;
 
 namespace qrx::html {
 class HtmlHost;
@@ -42,16 +44,17 @@ public:
     // Shows the modal HTML dialog; true when its result was copied into result
     // (at most 8192 units), else result becomes "".
     static bool ShowHtmlDialog(const QString& url, const QString& argument, QString& result,
-                               void* owner, const QString& options);
+                               QWidget* owner, const QString& options);
     // The file dialog (mode 0 open, 128 save). A null (never assigned) initial
     // folder, file name or filter shows nothing and answers false. On success
     // fileName becomes the chosen path.
     static bool ShowFileDialog(const QString& initialFolder, QString& fileName,
                                const QString& filter, qint32 filterIndex, bool useDefaultExt,
-                               const QString& defaultExt, void* owner, qint32 mode);
-    // The character set of a page (the browser control), "" on any failure.
-    static QString GetHtmlCharset(void* htmlDocument);
-    static bool SetHtmlCharset(void* htmlDocument, const QString& charset);
+                               const QString& defaultExt, QWidget* owner, qint32 mode);
+    // The character set of a page (the browser control), "" on any failure;
+    // any other object is refused.
+    static QString GetHtmlCharset(QObject* htmlDocument);
+    static bool SetHtmlCharset(QObject* htmlDocument, const QString& charset);
     static bool CopyHtmlToClipboard(const QString& fragment);
     static bool CopyUnicodeTextToClipboard(const QString& text);
 

@@ -1,19 +1,21 @@
-// libQuorixHelper.so: the twelve C exports. Every export checks its pointers
-// and lengths and answers a result code; no exception leaves the library.
+// libQuorixHelper.so: the twelve C exports and the registration of the web
+// engine. Every export checks its pointers and lengths and answers a result
+// code; no exception leaves the library. It links no layer of the editor: what
+// it needs of the web engine, the editor lends it (QuorixHelperSetWebEngine).
 
+#include "helperapi/QuorixHelperApi.h"
 #include "helperlib/CfHtml.h"
 #include "helperlib/Export.h"
 #include "helperlib/HelperUtf8.h"
-#include "helperlib/QuorixHelperApi.h"
-#include "platform/htmlview/HtmlDialog.h"
-#include "platform/htmlview/WebBrowserControl.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QUrl>
+
+#include <atomic>
+#include <type_traits>
 
 #include <cstring>
 
@@ -63,18 +65,16 @@ QStringList nameFilters(const QString& filter)
     return out;
 }
 
-// The page whose character set is asked for: the browser control, handed over
-// as its QObject. Checked by class name, since this library has its own copy
-// of the class and its meta-object.
-qrx::html::WebBrowserControl* browserControl(void* document)
-{
-    auto* object = static_cast<QObject*>(document);
-    return object->inherits("qrx::html::WebBrowserControl")
-        ? static_cast<qrx::html::WebBrowserControl*>(object)
-        : nullptr;
-}
+std::atomic<const QrxHelperWebEngine*> g_engine{nullptr};
+
+const QrxHelperWebEngine* engine() { return g_engine.load(); }
 
 } // namespace
+
+QRX_HELPER_EXPORT void QuorixHelperSetWebEngine(const QrxHelperWebEngine* webEngine)
+{
+    g_engine.store(webEngine);
+}
 
 QRX_HELPER_EXPORT int32_t ClipboardCopyHtml(const char16_t* fragment)
 {
@@ -121,12 +121,14 @@ QRX_HELPER_EXPORT int32_t GetOpenFileNameWin2k(const char16_t* initialFolder,
                                                const char16_t* fileName, const char16_t* filter,
                                                int32_t filterIndex, int32_t defaultExtFlag,
                                                const char16_t* defaultExt, char16_t* result,
-                                               int32_t* resultLength, void* owner, int32_t mode)
+                                               int32_t* resultLength, QrxHelperWindow* owner,
+                                               int32_t mode)
 {
     if (!result || !resultLength || *resultLength < 0 || !haveWidgets())
         return 2;
     try {
-        QFileDialog dialog(static_cast<QWidget*>(owner));
+        // The editor's windows are widgets of the one Qt in the process.
+        QFileDialog dialog(reinterpret_cast<QWidget*>(owner));
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setOption(QFileDialog::HideNameFilterDetails);
         if (initialFolder && *initialFolder)
@@ -169,78 +171,69 @@ QRX_HELPER_EXPORT int32_t GetOpenFileNameWin2k(const char16_t* initialFolder,
     }
 }
 
-QRX_HELPER_EXPORT int32_t HtmlCharacterSetGet(void* document, char16_t* buffer, int32_t capacity)
+QRX_HELPER_EXPORT int32_t HtmlCharacterSetGet(QrxHelperHtmlDocument* document, char16_t* buffer,
+                                              int32_t capacity)
 {
-    if (!document || !buffer || capacity < 1)
+    const QrxHelperWebEngine* web = engine();
+    if (!document || !buffer || capacity < 1 || !web || !web->GetPageCharset)
         return 1;
     try {
-        qrx::html::WebBrowserControl* control = browserControl(document);
-        if (!control)
-            return 1;
-        const QString name = control->pageCharset();
-        if (name.isNull())
+        int32_t length = -1;
+        if (web->GetPageCharset(document, buffer, capacity, &length) != 0 || length < 0)
             return 1;
         // The name and its NUL as far as they fit; never past the capacity.
-        const qsizetype units = qMin<qsizetype>(name.size() + 1, capacity);
-        const qsizetype chars = qMin<qsizetype>(name.size(), units);
-        std::memcpy(buffer, name.utf16(), size_t(chars) * sizeof(char16_t));
-        if (units > chars)
-            buffer[chars] = 0;
+        if (length < capacity)
+            buffer[length] = 0;
         return 0;
     } catch (...) {
         return 1;
     }
 }
 
-QRX_HELPER_EXPORT int32_t HtmlCharacterSetSet(void* document, const char16_t* charset,
-                                              int32_t /*reserved*/)
+QRX_HELPER_EXPORT int32_t HtmlCharacterSetSet(QrxHelperHtmlDocument* document,
+                                              const char16_t* charset, int32_t /*reserved*/)
 {
-    if (!document)
+    const QrxHelperWebEngine* web = engine();
+    if (!document || !charset || !web || !web->SetPageCharset)
         return 1;
     try {
-        qrx::html::WebBrowserControl* control = browserControl(document);
-        return control && charset && control->setPageCharset(text(charset)) ? 0 : 1;
+        return web->SetPageCharset(document, charset) == 0 ? 0 : 1;
     } catch (...) {
         return 1;
     }
 }
 
-QRX_HELPER_EXPORT uint64_t IUnknownPtr1(const HelperIdentified* object)
+QRX_HELPER_EXPORT uint64_t IUnknownPtr1(const QrxHelperObject* object)
 {
-    if (!object)
+    if (!object || !object->functions || !object->functions->Identity)
         return 0;
     try {
-        return object->HelperIdentity();
+        return object->functions->Identity(object);
     } catch (...) {
         return 0;
     }
 }
 
 QRX_HELPER_EXPORT int32_t ShowHTMLDialog(const char16_t* url, const char16_t* argument,
-                                         char16_t* result, int32_t* resultLength, void* owner,
-                                         const char16_t* options)
+                                         char16_t* result, int32_t* resultLength,
+                                         QrxHelperWindow* owner, const char16_t* options)
 {
-    if (!url || !result || !resultLength || *resultLength < 0 || !haveWidgets())
+    // Without the editor's web engine there is no dialog to show, as when the
+    // browser engine cannot be loaded.
+    const QrxHelperWebEngine* web = engine();
+    if (!url || !result || !resultLength || *resultLength < 0 || !haveWidgets() || !web
+        || !web->RunHtmlDialog)
         return 2;
     try {
-        // The address as given; an absolute path names a local file.
-        const QString address = text(url);
-        const QUrl page = address.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(address)
-                                                                : QUrl(address, QUrl::StrictMode);
-        const QVariant value = qrx::html::HtmlDialog::run(page, text(argument), text(options),
-                                                          static_cast<QWidget*>(owner));
-        if (value.typeId() != QMetaType::QString)
-            return 2;
-        const QString s = value.toString();
-        qsizetype c = s.indexOf(QChar(0));
-        if (c < 0)
-            c = s.size();
         // At most capacity units and no terminator; the length says how many
         // the whole text has.
         const int32_t capacity = *resultLength;
-        std::memcpy(result, s.utf16(), size_t(qMin<qsizetype>(c, capacity)) * sizeof(char16_t));
-        *resultLength = int32_t(qMin<qsizetype>(c, INT32_MAX));
-        return c > capacity ? 1 : 0;
+        int32_t length = -1;
+        if (web->RunHtmlDialog(url, argument, options, owner, result, capacity, &length) != 0
+            || length < 0)
+            return 2;
+        *resultLength = length;
+        return length > capacity ? 1 : 0;
     } catch (...) {
         return 2;
     }
@@ -294,3 +287,19 @@ QRX_HELPER_EXPORT int32_t UnicodeToUTF8(const char16_t* source, int32_t count, c
 {
     return HelperUtf8::Encode(source, count, destination, capacity);
 }
+
+// Each export has exactly the type the editor binds it by.
+#define QRX_CHECK_EXPORT(Name) static_assert(std::is_same_v<decltype(&Name), Qrx##Name>, #Name)
+QRX_CHECK_EXPORT(ClipboardCopyHtml);
+QRX_CHECK_EXPORT(ClipboardCopyStringUnicode);
+QRX_CHECK_EXPORT(GetOpenFileNameWin2k);
+QRX_CHECK_EXPORT(HtmlCharacterSetGet);
+QRX_CHECK_EXPORT(HtmlCharacterSetSet);
+QRX_CHECK_EXPORT(IUnknownPtr1);
+QRX_CHECK_EXPORT(ShowHTMLDialog);
+QRX_CHECK_EXPORT(StringCharCodeAt);
+QRX_CHECK_EXPORT(StringCharCodeAtSet);
+QRX_CHECK_EXPORT(StringWcschr);
+QRX_CHECK_EXPORT(UTF8ToUnicode);
+QRX_CHECK_EXPORT(UnicodeToUTF8);
+QRX_CHECK_EXPORT(QuorixHelperSetWebEngine);

@@ -62,10 +62,7 @@ public:
     QVariant evaluateBlockingVariant(const QString& js, int timeoutMs, bool* ok = nullptr);
     // Lower-case character set; windows-1252 reads as iso-8859-1; a null
     // string when the page gave no answer.
-    //
-    // Virtual so that the helper library, which carries its own copy of this
-    // layer, runs the code of the copy that made the control (with that
-    // copy's blocking-call state), not its own.
+    // Virtual so that tests can stand in for a page's answer.
     virtual QString pageCharset();
     // Decodes the page's bytes again with the named character set.
     virtual bool setPageCharset(const QString& name);

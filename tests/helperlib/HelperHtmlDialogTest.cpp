@@ -1,3 +1,4 @@
+#include "app/HelperWebEngine.h"
 #include "core/HelperLibrary.h"
 #include "core/ManagerUtil.h"
 
@@ -52,7 +53,11 @@ private:
 class HelperDialog : public ::testing::Test
 {
 protected:
-    void SetUp() override { HelperLibrary::SetProgramFolderForTesting(QStringLiteral(QRX_PROGRAM_DIR)); }
+    void SetUp() override
+    {
+        HelperLibrary::SetProgramFolderForTesting(QStringLiteral(QRX_PROGRAM_DIR));
+        HelperLibrary::SetWebEngine(HelperWebEngine::Functions());
+    }
 };
 
 // The page reads its argument, leaves a string in returnValue and closes
@@ -137,6 +142,38 @@ TEST_F(HelperDialog, noStringResultAndBadArgumentsFail)
     EXPECT_EQ(HelperLibrary::ShowHTMLDialog(p(QStringLiteral("::not a url")), nullptr, buf, &length, nullptr, nullptr), 2);
     EXPECT_EQ(HelperLibrary::ShowHTMLDialog(p(QStringLiteral("relative.html")), nullptr, buf, &length, nullptr, nullptr), 2);
     EXPECT_FALSE(guard.fired);
+}
+
+// The library has no web engine of its own: until the editor lends it one,
+// the dialog cannot be shown and no page's character set is known, as when the
+// browser engine cannot be loaded. Withdrawing the engine takes effect at once.
+TEST_F(HelperDialog, withoutTheEditorsWebEngineNothingIsShown)
+{
+    const QString url = writePage(QStringLiteral("ok.html"), "returnValue = 'x'; window.close();");
+    QObject page;
+    const auto refused = [&] {
+        Guard guard;
+        char16_t buf[4];
+        int32_t length = 4;
+        EXPECT_EQ(HelperLibrary::ShowHTMLDialog(p(url), nullptr, buf, &length, nullptr, nullptr), 2);
+        EXPECT_EQ(length, 4);
+        EXPECT_FALSE(guard.fired) << "a dialog was shown";
+        EXPECT_EQ(ManagerUtil::GetHtmlCharset(&page), QString());
+        EXPECT_FALSE(ManagerUtil::SetHtmlCharset(&page, QStringLiteral("utf-8")));
+    };
+    const auto shown = [&] {
+        Guard guard;
+        QString result;
+        EXPECT_TRUE(ManagerUtil::ShowHtmlDialog(url, QString(), result, nullptr, QString()));
+        EXPECT_EQ(result, QStringLiteral("x"));
+    };
+    // Withdrawn before the library loads, then lent and withdrawn while it is loaded.
+    HelperLibrary::SetWebEngine(nullptr);
+    refused();
+    HelperLibrary::SetWebEngine(HelperWebEngine::Functions());
+    shown();
+    HelperLibrary::SetWebEngine(nullptr);
+    refused();
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "app/HelperWebEngine.h"
 #include "core/HelperLibrary.h"
 #include "core/ManagerUtil.h"
 #include "platform/htmlview/EngineSetup.h"
@@ -13,10 +14,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
-#include <QLibrary>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -32,27 +33,38 @@ qrx::test::BeforeApplication g_engine(&qrx::html::EngineSetup::beforeApplication
 
 const char16_t* p(const QString& s) { return reinterpret_cast<const char16_t*>(s.utf16()); }
 
+// A page as it crosses the C contract.
+QrxHelperHtmlDocument* handle(QObject* page) { return reinterpret_cast<QrxHelperHtmlDocument*>(page); }
+
 // The editor loads the library from the program folder; the test binary lives
 // elsewhere, so point the binding there.
 class Helper : public ::testing::Test
 {
 protected:
-    void SetUp() override { HelperLibrary::SetProgramFolderForTesting(QStringLiteral(QRX_PROGRAM_DIR)); }
+    void SetUp() override
+    {
+        HelperLibrary::SetProgramFolderForTesting(QStringLiteral(QRX_PROGRAM_DIR));
+        HelperLibrary::SetWebEngine(HelperWebEngine::Functions());
+    }
 };
 
-TEST_F(Helper, ExportsExactlyTheTwelveFunctionsByName)
+// The library's whole dynamic symbol table: the twelve functions and the
+// registration of the web engine, nothing else. A C++ symbol here would mean a
+// second copy of some editor code in the process.
+TEST_F(Helper, ExportsExactlyItsCFunctions)
 {
-    QLibrary lib(HelperLibrary::FilePath());
-    ASSERT_TRUE(lib.load()) << lib.errorString().toStdString();
-    for (const char* name :
-         {"ClipboardCopyHtml", "ClipboardCopyStringUnicode", "GetOpenFileNameWin2k",
-          "HtmlCharacterSetGet", "HtmlCharacterSetSet", "IUnknownPtr1", "ShowHTMLDialog",
-          "StringCharCodeAt", "StringCharCodeAtSet", "StringWcschr", "UTF8ToUnicode",
-          "UnicodeToUTF8"})
-        EXPECT_NE(lib.resolve(name), nullptr) << name;
-    // Internal functions stay hidden.
-    EXPECT_EQ(lib.resolve("_ZN6CfHtml5BuildERK10QByteArray"), nullptr);
-    EXPECT_EQ(lib.resolve("_ZN10HelperUtf86EncodeEPKDsiPci"), nullptr);
+    QProcess nm;
+    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), HelperLibrary::FilePath()});
+    ASSERT_TRUE(nm.waitForFinished(30000));
+    ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();
+    QStringList exported;
+    for (const QString& line : QString::fromUtf8(nm.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
+        exported << line.section(u' ', -1);
+    exported.sort();
+    EXPECT_EQ(exported.join(u' ').toStdString(),
+              "ClipboardCopyHtml ClipboardCopyStringUnicode GetOpenFileNameWin2k HtmlCharacterSetGet "
+              "HtmlCharacterSetSet IUnknownPtr1 QuorixHelperSetWebEngine ShowHTMLDialog StringCharCodeAt "
+              "StringCharCodeAtSet StringWcschr UTF8ToUnicode UnicodeToUTF8");
 }
 
 TEST(HelperBinding, MissingLibraryFailsOnlyTheCall)
@@ -237,7 +249,7 @@ TEST_F(Helper, PageCharacterSetOfTheBrowserControl)
     EXPECT_EQ(ManagerUtil::GetHtmlCharset(&browser), QStringLiteral("utf-8"));
     EXPECT_FALSE(ManagerUtil::SetHtmlCharset(&browser, QStringLiteral("no-such-charset")));
     EXPECT_EQ(ManagerUtil::GetHtmlCharset(&browser), QStringLiteral("utf-8"));
-    EXPECT_EQ(HelperLibrary::HtmlCharacterSetSet(&browser, nullptr, 0), 1);
+    EXPECT_EQ(HelperLibrary::HtmlCharacterSetSet(handle(&browser), nullptr, 0), 1);
 
     // Anything but the browser control is refused, never called into.
     EXPECT_EQ(ManagerUtil::GetHtmlCharset(nullptr), QString());
@@ -247,7 +259,8 @@ TEST_F(Helper, PageCharacterSetOfTheBrowserControl)
     EXPECT_FALSE(ManagerUtil::SetHtmlCharset(&plain, QStringLiteral("utf-8")));
 }
 
-// A control whose page reports any name, for the buffer rules.
+// A control whose page reports any name, for the buffer rules. (The library
+// calls the editor's own copy of the control, so the override is what runs.)
 class NamedPage : public qrx::html::WebBrowserControl
 {
 public:
@@ -274,7 +287,7 @@ TEST_F(Helper, PageCharacterSetNeverWritesPastTheCapacity)
         EXPECT_EQ(ManagerUtil::GetHtmlCharset(&page), c.wrapper);
         char16_t buf[48];
         std::fill(std::begin(buf), std::end(buf), u'#');
-        EXPECT_EQ(HelperLibrary::HtmlCharacterSetGet(&page, buf, 40), 0);
+        EXPECT_EQ(HelperLibrary::HtmlCharacterSetGet(handle(&page), buf, 40), 0);
         const int copied = std::min(c.length, 40);
         for (int i = 0; i < copied; ++i)
             ASSERT_EQ(buf[i], u'n') << i;
@@ -282,11 +295,11 @@ TEST_F(Helper, PageCharacterSetNeverWritesPastTheCapacity)
         EXPECT_EQ(buf[40], u'#');
     }
     page.charset = QString();
-    EXPECT_EQ(HelperLibrary::HtmlCharacterSetGet(&page, nullptr, 40), 1) << "no answer from the page";
-    page.charset = QStringLiteral("utf-8");
     char16_t buf[4];
-    EXPECT_EQ(HelperLibrary::HtmlCharacterSetGet(&page, buf, 0), 1);
-    EXPECT_EQ(HelperLibrary::HtmlCharacterSetGet(&page, nullptr, 40), 1);
+    EXPECT_EQ(HelperLibrary::HtmlCharacterSetGet(handle(&page), buf, 4), 1) << "no answer from the page";
+    page.charset = QStringLiteral("utf-8");
+    EXPECT_EQ(HelperLibrary::HtmlCharacterSetGet(handle(&page), buf, 0), 1);
+    EXPECT_EQ(HelperLibrary::HtmlCharacterSetGet(handle(&page), nullptr, 40), 1);
 }
 
 struct FakeNode
@@ -302,8 +315,11 @@ TEST_F(Helper, IdentityNumbers)
     EXPECT_EQ(HelperLibrary::IUnknownPtr1(a), 0x1234567890ULL);
     EXPECT_EQ(HelperLibrary::IUnknownPtr1(sameNode), HelperLibrary::IUnknownPtr1(a));
     EXPECT_NE(HelperLibrary::IUnknownPtr1(FakeNode{7}), HelperLibrary::IUnknownPtr1(a));
-    auto raw = reinterpret_cast<QuorixHelperApi::IUnknownPtr1>(HelperLibrary::Resolve("IUnknownPtr1"));
+    auto raw = reinterpret_cast<QrxIUnknownPtr1>(HelperLibrary::Resolve("IUnknownPtr1"));
     EXPECT_EQ(raw(nullptr), 0u);
+    // An object without its table of functions has no identity to give.
+    const QrxHelperObject bare{nullptr};
+    EXPECT_EQ(raw(&bare), 0u);
 }
 
 // Runs fn on the file dialog while it is shown (tests never leave a real modal

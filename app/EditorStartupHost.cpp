@@ -2,6 +2,7 @@
 
 #include "app/CompositionRoot.h"
 #include "core/CommonGeneral.h"
+#include "core/CommonSort.h"
 #include "core/Manager.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmSplash.h"
@@ -11,9 +12,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QMessageBox>
-#include <QRandomGenerator>
-
-#include <cstdlib>
 
 EditorStartupHost::EditorStartupHost() = default;
 EditorStartupHost::~EditorStartupHost() = default;
@@ -34,7 +32,9 @@ QString EditorStartupHost::BrowserVersion()
 
 void EditorStartupHost::SeedRandom()
 {
-    std::srand(unsigned(QDateTime::currentMSecsSinceEpoch()));
+    // The process-wide generator the sorter's pivots and the script packages'
+    // identifiers draw from (std::rand is used nowhere).
+    CommonSort::Randomize(quint32(QDateTime::currentMSecsSinceEpoch()));
 }
 
 bool EditorStartupHost::AcquireSingleInstance() { return m_instance.TryAcquire(); }

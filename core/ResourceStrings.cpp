@@ -402,14 +402,6 @@ QString g_language; // empty until chosen
 
 } // namespace
 
-QStringList ResourceStrings::Languages()
-{
-    QStringList out;
-    for (const Table& t : kTables)
-        out << QLatin1String(t.code);
-    return out;
-}
-
 QString ResourceStrings::LanguageForLocale(const QString& localeName)
 {
     const QLocale loc(localeName);
@@ -475,10 +467,4 @@ QString ResourceStrings::LoadResTextReplace(int number, const QList<QPair<QStrin
             text.replace(p.first, p.second);
     }
     return text;
-}
-
-bool ResourceStrings::HasOwnText(const QString& language, int number)
-{
-    const Table* t = FindTable(language);
-    return t && Find(*t, number);
 }

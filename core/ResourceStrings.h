@@ -10,9 +10,6 @@
 class ResourceStrings
 {
 public:
-    // Language codes that have a table of their own.
-    static QStringList Languages();
-
     // The language whose table answers: "en", "de", "ja", "es", "ko" or "zh".
     // Chosen from the system locale's user-interface language on first use.
     static QString Language();
@@ -29,7 +26,4 @@ public:
     // The text with each (placeholder, replacement) pair replaced everywhere,
     // pairs in list order; "" when the number is unknown.
     static QString LoadResTextReplace(int number, const QList<QPair<QString, QString>>& pairs);
-
-    // Whether one language's own table (no English fallback) holds the number.
-    static bool HasOwnText(const QString& language, int number);
 };

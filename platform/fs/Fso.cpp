@@ -100,8 +100,6 @@ qint64 Fso::GetFileSize(const QString& path)
     return info.isFile() ? info.size() : -1;
 }
 
-QDateTime Fso::GetDateLastModified(const QString& path) { return QFileInfo(path).lastModified(); }
-
 bool Fso::CopyFile(const QString& source, const QString& destination, bool overwrite,
                    FsoError* error)
 {

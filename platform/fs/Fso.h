@@ -27,7 +27,6 @@ public:
     static bool FileExists(const QString& path);
     static bool FolderExists(const QString& path);
     static qint64 GetFileSize(const QString& path); // -1 when there is no such file
-    static QDateTime GetDateLastModified(const QString& path);
 
     // Copies one file. destination may be an existing folder (the file keeps
     // its name). An existing destination file is replaced only when overwrite

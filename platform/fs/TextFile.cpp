@@ -105,12 +105,6 @@ bool TextFile::fail(int number, const QString& description)
 
 bool TextFile::AtEndOfStream() const { return m_mode != ForReading || m_pos >= m_text.size(); }
 
-bool TextFile::AtEndOfLine() const
-{
-    return AtEndOfStream() || m_text.at(m_pos) == QLatin1Char('\n')
-        || m_text.at(m_pos) == QLatin1Char('\r');
-}
-
 QString TextFile::ReadLine()
 {
     if (m_mode != ForReading)
@@ -130,8 +124,6 @@ QString TextFile::ReadLine()
     }
     return m_text.mid(start, end - start);
 }
-
-void TextFile::SkipLine() { ReadLine(); }
 
 QString TextFile::ReadAll()
 {
@@ -166,14 +158,6 @@ bool TextFile::Write(const QString& text)
 }
 
 bool TextFile::WriteLine(const QString& text) { return Write(text + QStringLiteral("\r\n")); }
-
-bool TextFile::WriteBlankLines(int lines)
-{
-    QString s;
-    for (int i = 0; i < lines; ++i)
-        s += QStringLiteral("\r\n");
-    return Write(s);
-}
 
 void TextFile::Close()
 {

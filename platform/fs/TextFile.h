@@ -31,11 +31,9 @@ public:
 
     // Reading.
     bool AtEndOfStream() const;
-    bool AtEndOfLine() const;
     QString ReadLine();
     QString ReadAll();
     QString Read(int characters);
-    void SkipLine();
     // 1-based number of the line the next read starts in.
     int Line() const { return m_line; }
 
@@ -43,7 +41,6 @@ public:
     // the write fails.
     bool Write(const QString& text);
     bool WriteLine(const QString& text = QString());
-    bool WriteBlankLines(int lines);
 
     void Close();
     FsoError LastError() const { return m_error; }

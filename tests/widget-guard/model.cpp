@@ -1,1 +1,0 @@
-int model() { return 0; }

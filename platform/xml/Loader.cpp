@@ -395,6 +395,10 @@ bool loadBytesUnguarded(DocImpl* doc, QByteArray bytes, const char* forcedEncodi
         pe.errorCode = failure.code;
         if (failure.record) {
             pe.reason = failure.record->message;
+            // libxml2's own words point at a parser option nobody here can set.
+            if (failure.record->code == XML_ERR_INTERNAL_ERROR && pe.reason.startsWith(QLatin1String("Excessive depth")))
+                pe.reason = QStringLiteral("The document nests elements more than %1 levels deep, more than can be loaded.")
+                                .arg(global::kMaxElementDepth);
             pe.line = failure.record->line;
             pe.linepos = failure.record->column;
         } else {

@@ -3,8 +3,15 @@
 #include "platform/xml/NodeImpl.h"
 #include "platform/xml/XmlGlobal.h"
 
+#include <QStringEncoder>
+
 #include <libxml/tree.h>
+#include <libxml/dict.h>
 #include <libxml/valid.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
 
 #include <vector>
 
@@ -32,8 +39,10 @@ void append(xmlNodePtr parent, xmlNodePtr child)
 
 struct Builder
 {
-    xmlDocPtr doc;
-    QHash<const NodeImpl*, xmlNodePtr>* map;
+    xmlDocPtr doc = nullptr;
+    QHash<const NodeImpl*, xmlNodePtr>* map = nullptr; // null: only `only` is recorded
+    const NodeImpl* only = nullptr;
+    xmlNodePtr found = nullptr;
     struct Scope
     {
         QString prefix;
@@ -41,6 +50,32 @@ struct Builder
         xmlNsPtr ns;
     };
     std::vector<Scope> scope;
+    size_t depth = 0; // of the deepest element
+    // Names go into the document's dictionary once each, not copied per node.
+    QHash<const QString*, const xmlChar*> names;
+    QStringEncoder encoder{QStringEncoder::Utf8};
+    std::vector<char> scratch;
+
+    // UTF-8 of s, NUL-terminated, valid until the next call.
+    const xmlChar* utf8(const QString& s)
+    {
+        scratch.resize(size_t(encoder.requiredSpace(s.size())) + 1);
+        char* end = encoder.appendToBuffer(scratch.data(), s);
+        *end = 0;
+        return reinterpret_cast<const xmlChar*>(scratch.data());
+    }
+
+    const xmlChar* name(const QString& s)
+    {
+        auto it = names.constFind(&s);
+        if (it != names.constEnd())
+            return it.value();
+        const xmlChar* d = xmlDictLookup(doc->dict, utf8(s), -1);
+        if (!d)
+            throw std::bad_alloc();
+        names.insert(&s, d);
+        return d;
+    }
 
     xmlNsPtr lookup(const QString& prefix, const QString& uri)
     {
@@ -76,24 +111,54 @@ struct Builder
         x->_private = const_cast<NodeImpl*>(n);
         if (map)
             map->insert(n, x);
+        else if (n == only)
+            found = x;
     }
 
+    // Copies the children from `first` on under `parent`. A work list instead of recursion:
+    // trees may nest deeper than the stack allows.
     void content(xmlNodePtr parent, const NodeImpl* first)
     {
-        for (const NodeImpl* c = first; c; c = c->next) {
-            if (xmlNodePtr x = build(c))
-                append(parent, x);
-            else if (c->type == DomNodeType::EntityReference)
-                content(parent, c->first); // transparent: the expansion stands in its place
+        struct Level
+        {
+            xmlNodePtr parent;
+            const NodeImpl* next;
+            size_t scopeMark;
+        };
+        std::vector<Level> levels{{parent, first, scope.size()}};
+        const size_t base = depth;
+        while (!levels.empty()) {
+            depth = std::max(depth, base + levels.size() - 1);
+            const NodeImpl* c = levels.back().next;
+            if (!c) {
+                scope.resize(levels.back().scopeMark);
+                levels.pop_back();
+                continue;
+            }
+            levels.back().next = c->next;
+            xmlNodePtr under = levels.back().parent;
+            if (c->type == DomNodeType::Element) {
+                const size_t mark = scope.size();
+                levels.push_back({element(c, under), c->first, mark});
+            } else if (c->type == DomNodeType::EntityReference) {
+                // Transparent: the expansion stands in its place.
+                levels.push_back({under, c->first, scope.size()});
+            } else {
+                leaf(c, under);
+            }
         }
     }
 
-    xmlNodePtr element(const NodeImpl* e)
+    // The element itself, appended to `under` at once (so that a failure part way leaks
+    // nothing), its namespace declarations pushed onto `scope` for its content.
+    xmlNodePtr element(const NodeImpl* e, xmlNodePtr under)
     {
         const QualifiedName* qn = e->name;
-        xmlNodePtr x = xmlNewDocNode(doc, nullptr, X(qn->local.toUtf8()), nullptr);
+        xmlNodePtr x = xmlNewDocNodeEatName(doc, nullptr, const_cast<xmlChar*>(name(qn->local)), nullptr);
+        if (!x)
+            throw std::bad_alloc();
+        append(under, x);
         record(e, x);
-        const size_t mark = scope.size();
         const auto& attrs = asElement(e)->attrs;
         for (const NodeImpl* a : attrs) {
             if (a->name->uri != xmlnsNamespaceUri())
@@ -112,48 +177,51 @@ struct Builder
             if (a->name->uri == xmlnsNamespaceUri())
                 continue;
             xmlNsPtr ns = a->name->prefix.isEmpty() ? nullptr : nsFor(x, a->name->prefix, a->name->uri);
-            xmlAttrPtr p = xmlNewNsProp(x, ns, X(a->name->local.toUtf8()), X(a->value.toUtf8()));
+            const xmlChar* local = name(a->name->local);
+            xmlAttrPtr p = xmlNewNsProp(x, ns, local, utf8(a->value));
             if (!p)
                 continue;
             p->_private = const_cast<NodeImpl*>(a);
             if (map)
                 map->insert(a, reinterpret_cast<xmlNodePtr>(p));
+            else if (a == only)
+                found = reinterpret_cast<xmlNodePtr>(p);
             if (a->flags & FlagIsId)
-                xmlAddID(nullptr, doc, X(a->value.toUtf8()), p);
+                xmlAddID(nullptr, doc, utf8(a->value), p);
         }
-        content(x, e->first);
-        scope.resize(mark);
         return x;
     }
 
-    xmlNodePtr build(const NodeImpl* n)
+    // Any node but an element or an entity reference.
+    void leaf(const NodeImpl* n, xmlNodePtr under)
     {
         xmlNodePtr x = nullptr;
         switch (n->type) {
-        case DomNodeType::Element:
-            return element(n);
         case DomNodeType::Text:
-            x = xmlNewDocText(doc, X(n->value.toUtf8()));
+            x = xmlNewDocText(doc, utf8(n->value));
             break;
         case DomNodeType::CDataSection: {
-            const QByteArray b = n->value.toUtf8();
-            x = xmlNewCDataBlock(doc, X(b), int(b.size()));
+            const xmlChar* b = utf8(n->value);
+            x = xmlNewCDataBlock(doc, b, int(std::strlen(reinterpret_cast<const char*>(b))));
             break;
         }
         case DomNodeType::Comment:
-            x = xmlNewDocComment(doc, X(n->value.toUtf8()));
+            x = xmlNewDocComment(doc, utf8(n->value));
             break;
-        case DomNodeType::ProcessingInstruction:
+        case DomNodeType::ProcessingInstruction: {
             if (n->name->qname == QLatin1String("xml") && n->parent && n->parent->type == DomNodeType::Document)
-                return nullptr;
-            x = xmlNewDocPI(doc, X(n->name->qname.toUtf8()), X(n->value.toUtf8()));
+                return;
+            const xmlChar* target = name(n->name->qname);
+            x = xmlNewDocPI(doc, target, utf8(n->value));
             break;
-        default:
-            return nullptr;
         }
-        if (x)
-            record(n, x);
-        return x;
+        default:
+            return;
+        }
+        if (!x)
+            throw std::bad_alloc();
+        append(under, x);
+        record(n, x);
     }
 };
 
@@ -169,27 +237,61 @@ NodeImpl* Mirror::topOf(NodeImpl* node)
     return n;
 }
 
-Mirror::Mirror(NodeImpl* top, bool withMap) : m_top(top), m_stamp(top->doc->stamp)
+Mirror::Mirror(NodeImpl* top) : m_top(top), m_stamp(top->doc->stamp)
+{
+    build();
+}
+
+Mirror::Mirror(NodeImpl* top, const NodeImpl* only)
+    : m_top(top), m_stamp(top->doc->stamp), m_only(only), m_mapAll(false)
+{
+    build();
+}
+
+void Mirror::build()
 {
     global::ensureInitialized();
     m_doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
-    Builder b{m_doc, withMap ? &m_map : nullptr, {}};
+    if (!m_doc)
+        throw std::bad_alloc();
+    try {
+        fill();
+    } catch (...) {
+        xmlFreeDoc(m_doc);
+        m_doc = nullptr;
+        throw;
+    }
+}
+
+void Mirror::fill()
+{
+    if (!(m_doc->dict = xmlDictCreate()))
+        throw std::bad_alloc();
+    Builder b;
+    b.doc = m_doc;
+    b.map = m_mapAll ? &m_map : nullptr;
+    b.only = m_only;
     xmlNodePtr root = reinterpret_cast<xmlNodePtr>(m_doc);
-    m_doc->_private = top;
-    if (withMap)
-        m_map.insert(top, root);
-    if (top->type == DomNodeType::Document || top->type == DomNodeType::DocumentFragment
-        || top->type == DomNodeType::EntityReference) {
-        b.content(root, top->first);
-    } else if (top->type == DomNodeType::Attribute) {
-        m_doc->_private = nullptr;
-        m_map.remove(top);
+    m_doc->_private = m_top;
+    if (m_top->type == DomNodeType::Document || m_top->type == DomNodeType::DocumentFragment
+        || m_top->type == DomNodeType::EntityReference) {
+        if (m_mapAll)
+            m_map.insert(m_top, root);
+        else if (m_only == m_top)
+            m_found = root;
+        b.content(root, m_top->first);
     } else {
         m_doc->_private = nullptr;
-        m_map.remove(top);
-        if (xmlNodePtr x = b.build(top))
-            append(root, x);
+        if (m_top->type == DomNodeType::Element) {
+            b.depth = 1;
+            b.content(b.element(m_top, root), m_top->first);
+        }
+        else if (m_top->type != DomNodeType::Attribute)
+            b.leaf(m_top, root);
     }
+    if (!m_mapAll && !m_found)
+        m_found = b.found;
+    m_depth = b.depth;
 }
 
 Mirror::~Mirror()
@@ -205,7 +307,12 @@ _xmlDoc* Mirror::release()
     return d;
 }
 
-_xmlNode* Mirror::find(const NodeImpl* node) const { return m_map.value(node, nullptr); }
+_xmlNode* Mirror::find(const NodeImpl* node) const
+{
+    if (!m_mapAll)
+        return node == m_only ? m_found : nullptr;
+    return m_map.value(node, nullptr);
+}
 
 std::shared_ptr<Mirror> Mirror::cachedFor(NodeImpl* node)
 {

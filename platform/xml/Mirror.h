@@ -24,8 +24,11 @@ public:
     // (which then stands under the mirror's synthetic document node).
     static NodeImpl* topOf(NodeImpl* node);
 
-    // A fresh mirror of the tree whose top is `top`.
-    explicit Mirror(NodeImpl* top, bool withMap = true);
+    // A fresh mirror of the tree whose top is `top`, with every node findable.
+    explicit Mirror(NodeImpl* top);
+    // The same where only `only` (or nothing, when null) needs to be found: a transform looks
+    // up one node, and a map of them all costs more than the copying.
+    Mirror(NodeImpl* top, const NodeImpl* only);
     ~Mirror();
     Mirror(const Mirror&) = delete;
     Mirror& operator=(const Mirror&) = delete;
@@ -37,6 +40,8 @@ public:
     _xmlNode* find(const NodeImpl* node) const;
     NodeImpl* top() const { return m_top; }
     quint64 stamp() const { return m_stamp; }
+    // How deep its elements nest (1: the top's children are leaves).
+    size_t depth() const { return m_depth; }
 
     // A cached mirror for the tree holding `node`, rebuilt when the document changed.
     static std::shared_ptr<Mirror> cachedFor(NodeImpl* node);
@@ -46,6 +51,13 @@ private:
     NodeImpl* m_top = nullptr;
     quint64 m_stamp = 0;
     QHash<const NodeImpl*, _xmlNode*> m_map;
+    const NodeImpl* m_only = nullptr;
+    _xmlNode* m_found = nullptr;
+    bool m_mapAll = true;
+    size_t m_depth = 0;
+
+    void build();
+    void fill();
 };
 
 struct MirrorCache

@@ -202,6 +202,11 @@ void ensureInitialized()
     mallopt(M_TOP_PAD, 16 * 1024 * 1024);
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     xmlInitParser();
+    // libxml2 refuses documents nested deeper than 256 levels unless told XML_PARSE_HUGE, which
+    // would also lift its limits on text and name sizes and its entity checks. Depth costs
+    // memory in proportion to the input and nothing here walks a tree by recursion, so only
+    // the depth limit is raised.
+    xmlParserMaxDepth = kMaxElementDepth - 1; // it counts the levels above the one that opens
     xsltInit();
     xmlSetStructuredErrorFunc(nullptr, structuredError);
     xmlSetGenericErrorFunc(nullptr, genericError);

@@ -57,6 +57,9 @@ private:
     bool m_previous;
 };
 
+// How deep a loaded document may nest its elements.
+constexpr unsigned kMaxElementDepth = 1000000;
+
 // libxml2/libxslt set-up, the entity loader, catalogs off, XSLT security; runs once.
 void ensureInitialized();
 

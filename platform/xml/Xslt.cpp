@@ -106,11 +106,25 @@ bool usesScript(xmlNodePtr n)
 }
 
 // The style sheet as a libxml2 document of its own.
+// libxslt walks both trees by recursion, a few frames a level: past this depth a transform
+// would run out of stack rather than fail (its own guard counts only template calls).
+constexpr size_t kMaxTransformDepth = 3000;
+
+void refuseDeep(const Mirror& m, const char* what)
+{
+    if (m.depth() > kMaxTransformDepth)
+        throw DomError(hr::E_FAIL, QStringLiteral("The %1 nests elements %2 levels deep, more than a transform can follow (%3).")
+                                       .arg(QLatin1String(what))
+                                       .arg(m.depth())
+                                       .arg(kMaxTransformDepth));
+}
+
 xmlDocPtr styleSheetDoc(const DomNode& sheet)
 {
     NodeImpl* s = sheet.impl();
     if (s->type == DomNodeType::Document) {
-        Mirror m(s, false);
+        Mirror m(s, nullptr);
+        refuseDeep(m, "style sheet");
         xmlDocPtr d = m.release();
         if (!static_cast<DocImpl*>(s)->url.isEmpty())
             d->URL = xmlStrdup(reinterpret_cast<const xmlChar*>(QFile::encodeName(static_cast<DocImpl*>(s)->url).constData()));
@@ -120,7 +134,8 @@ xmlDocPtr styleSheetDoc(const DomNode& sheet)
         throw DomError(hr::E_FAIL, QStringLiteral("The style sheet must be a document or an element."));
     // An element inside a larger document: copy it into a document of its own, with the
     // namespace declarations in scope.
-    Mirror whole(Mirror::topOf(s), true);
+    Mirror whole(Mirror::topOf(s), s);
+    refuseDeep(whole, "style sheet");
     xmlNodePtr x = whole.find(s);
     if (!x)
         throw DomError(hr::E_FAIL, QStringLiteral("The style sheet element could not be copied."));
@@ -158,7 +173,8 @@ void run(const DomNode& source, const DomNode& sheet, Result& result, global::Er
         throw DomError(hr::E_FAIL, QStringLiteral("Script blocks (msxsl:script) in style sheets are not supported."));
 
     // A fresh mirror of the source: libxslt changes its input (xsl:strip-space).
-    Mirror mirror(Mirror::topOf(src), true);
+    Mirror mirror(Mirror::topOf(src), src);
+    refuseDeep(mirror, "document");
     xmlNodePtr start = mirror.find(src);
     if (!start)
         throw DomError(hr::E_FAIL, QStringLiteral("The transform cannot start at this node."));

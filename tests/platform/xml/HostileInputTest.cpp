@@ -5,6 +5,7 @@
 // a reason, and nothing throws, crashes or hangs.
 
 #include "platform/xml/DomDocument.h"
+#include "platform/xml/DomError.h"
 #include "platform/xml/DomFaultInjection.h"
 
 #include <gtest/gtest.h>
@@ -112,8 +113,9 @@ void expectOutcome(const Shape& shape, bool externals)
     d.setValidateOnParse(externals);
     const bool loaded = d.loadXML(shape.text);
     if (shape.refusal == 0) {
-        if (!externals || shape.valid)
+        if (!externals || shape.valid) {
             EXPECT_TRUE(loaded) << d.parseError().reason.toStdString();
+        }
         return;
     }
     EXPECT_FALSE(loaded);
@@ -285,4 +287,75 @@ TEST(DomHostileInput, AllocationFailuresRefuseTheWholeCall)
         }
     }
     EXPECT_GT(completedAt, 10) << "every allocation of the load was tried";
+}
+
+namespace {
+
+// Elements nested `depth` deep around one text node, declared so that validation passes.
+QString nested(int depth)
+{
+    return QStringLiteral("<!DOCTYPE d [<!ELEMENT d ANY>]>") + repeated(QStringLiteral("<d>"), depth) + QLatin1Char('x')
+        + repeated(QStringLiteral("</d>"), depth);
+}
+
+const char* const kIdentitySheet =
+    "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+    "<xsl:template match='@*|node()'><xsl:copy><xsl:apply-templates select='@*|node()'/></xsl:copy></xsl:template>"
+    "</xsl:stylesheet>";
+
+} // namespace
+
+// Nesting costs memory in proportion to the input, like any other content, so documents may
+// nest far deeper than libxml2's default of 256 levels; past a million the load is refused
+// with a reason that says so.
+TEST(DomHostileInput, DeepNestingLoadsUpToItsLimit)
+{
+    const Shape shapes[] = {
+        {"300 levels", nested(300), 0},
+        {"120,000 levels", nested(120000), 0},
+        {"a million levels", nested(1000000), 0},
+        {"a million and one levels", nested(1000001), kParserLimit},
+    };
+    for (const Shape& s : shapes) {
+        expectOutcome(s, false);
+        expectOutcome(s, true);
+    }
+    DomDocument d = DomDocument::create();
+    ASSERT_FALSE(d.loadXML(nested(1000001)));
+    EXPECT_TRUE(d.parseError().reason.contains(QStringLiteral("more than 1000000 levels deep")))
+        << d.parseError().reason.toStdString();
+}
+
+// What walks a whole tree (serializing, copying, selecting, saving, mirroring it for libxslt)
+// does so without recursion; a transform, which libxslt runs by recursion, refuses a tree
+// deeper than it can follow instead of overflowing the stack.
+TEST(DomHostileInput, DeepTreesAreWalkedWithoutRecursion)
+{
+    const int depth = 120000;
+    const QString text = nested(depth);
+    DomDocument d = DomDocument::create();
+    ASSERT_TRUE(d.loadXML(text)) << d.parseError().reason.toStdString();
+    const QString body = text.mid(text.indexOf(QStringLiteral("<d>")));
+    EXPECT_EQ(d.documentElement().xml(), body);
+    EXPECT_EQ(d.documentElement().cloneNode(true).xml(), body);
+    EXPECT_EQ(d.selectNodes(QStringLiteral("//d")).length(), depth);
+    EXPECT_EQ(d.selectSingleNode(QStringLiteral("//text()")).text(), QStringLiteral("x"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("deep.xml"));
+    d.save(path);
+    DomDocument again = DomDocument::create();
+    ASSERT_TRUE(again.load(path)) << again.parseError().reason.toStdString();
+    EXPECT_EQ(again.documentElement().xml(), body);
+
+    DomDocument sheet = DomDocument::create();
+    ASSERT_TRUE(sheet.loadXML(QString::fromLatin1(kIdentitySheet)));
+    try {
+        d.transformNode(sheet);
+        ADD_FAILURE() << "a transform of a 120,000-level tree was not refused";
+    } catch (const DomError& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("levels deep"))) << e.description().toStdString();
+    }
+    DomDocument shallower = DomDocument::create();
+    ASSERT_TRUE(shallower.loadXML(nested(1000)));
+    EXPECT_TRUE(shallower.transformNode(sheet).contains(QStringLiteral("<d>x</d>")));
 }

@@ -1,6 +1,7 @@
-// Prints the native XPath engine's times next to libxml2's XPath on libxml2's own tree (parsed
-// from the same text), for whole-document queries on 1 MB and 10 MB documents, and the cost of an
-// edit followed by a relative query.
+// Prints the native XPath engine's times next to libxml2's XPath on libxml2's own tree and
+// pugixml's on its own (each parsed from the same text), for whole-document queries on 1 MB and
+// 10 MB documents, and the cost of an edit followed by a relative query. "vs libxml2" above 1
+// means faster than libxml2; "vs pugixml" is our time over pugixml's.
 
 #include "platform/xml/DomDocument.h"
 #include "platform/xml/DomElement.h"
@@ -15,6 +16,10 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
+
+#ifdef QRX_HAVE_PUGIXML
+#include <pugixml.hpp>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -84,10 +89,16 @@ void run(qsizetype bytes, const QString& only)
         xmlXPathContextPtr c;
         ~Release() { xmlXPathFreeContext(c); xmlFreeDoc(d); }
     } release{ldoc, lctx};
+#ifdef QRX_HAVE_PUGIXML
+    pugi::xml_document pdoc;
+    pdoc.load_buffer(text.constData(), size_t(text.size()),
+                     pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_comments | pugi::parse_pi);
+#endif
     const QString middleId = QStringLiteral("i%1").arg(text.count("<item ") / 2);
 
     std::printf("\n%.1f MB document, %lld items\n", double(text.size()) / 1048576.0, (long long)text.count("<item "));
-    std::printf("%-34s %10s %10s %8s %8s\n", "query", "native ms", "libxml2 ms", "ratio", "hits");
+    std::printf("%-34s %10s %10s %10s %10s %10s %8s\n", "query", "native ms", "libxml2 ms", "vs libxml2", "pugixml ms",
+                "vs pugixml", "hits");
     const QString queries[] = {
         QStringLiteral("//item[@id='%1']").arg(middleId),
         QStringLiteral("count(//*)"),
@@ -113,8 +124,19 @@ void run(qsizetype bytes, const QString& only)
             theirHits = r && r->type == XPATH_NODESET && r->nodesetval ? r->nodesetval->nodeNr : (r ? 1 : 0);
             xmlXPathFreeObject(r);
         });
-        std::printf("%-34s %10.2f %10.2f %7.2fx %8lld%s\n", qPrintable(q.left(34)), ours, theirs, theirs / ours,
-                    (long long)hits, hits == theirHits || scalar ? "" : "  (hit counts differ)");
+        double pugi = 0;
+#ifdef QRX_HAVE_PUGIXML
+        pugi = bestMs(runs, [&] {
+            pugi::xpath_query pq(utf8.constData()); // compiled each time, as the others are
+            if (scalar)
+                (void)pq.evaluate_number(pdoc);
+            else
+                (void)pq.evaluate_node_set(pdoc).size();
+        });
+#endif
+        std::printf("%-34s %10.2f %10.2f %9.2fx %10.2f %9.2fx %8lld%s\n", qPrintable(q.left(34)), ours, theirs,
+                    theirs / ours, pugi, pugi > 0 ? ours / pugi : 0.0, (long long)hits,
+                    hits == theirHits || scalar ? "" : "  (hit counts differ)");
     }
 
     if (!only.isEmpty())

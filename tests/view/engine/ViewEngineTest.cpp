@@ -79,6 +79,48 @@ TEST(ViewEngine, ThePageMirrorsTheRenderedTreeAfterRevealsAndRenders)
     ExpectPageMirrorsModel(view);
 }
 
+// Incremental updates reach the page as the model has them, and a selected
+// node is scrolled to a share of the window's height (the page being far
+// taller than its window).
+TEST(ViewEngine, UpdatesAndScrollingReachThePage)
+{
+    auto document = std::make_shared<Document>();
+    qrx::xml::DomDocument dom = document->DomDocument();
+    QString xml = QStringLiteral("<r>");
+    for (int i = 0; i < 300; ++i)
+        xml += QStringLiteral("<c k='%1'>text %1</c>").arg(i);
+    ASSERT_TRUE(dom.loadXML(xml + QStringLiteral("</r>")));
+    document->SetTitle(QStringLiteral("updates"));
+
+    frmView view;
+    view.resize(800, 400);
+    view.show();
+    view.AttachDocument(document);
+    ASSERT_TRUE(waitUntil([&] { return view.IsViewReady(); })) << "the view never rendered";
+    ASSERT_TRUE(view.ExpandToLevel(2));
+
+    qrx::xml::DomNode r = dom.documentElement();
+    const qrx::xml::DomNode gone = r.removeChild(dom.selectSingleNode(QStringLiteral("/r/c[5]")));
+    document->NotifyNodeRemoved(gone, r);
+    const qrx::xml::DomNode added = r.insertBefore(dom.createElement(QStringLiteral("n")), r.firstChild());
+    document->NotifyNodeInserted(added, r, r.firstChild().nextSibling());
+    qrx::xml::DomNode text = dom.selectSingleNode(QStringLiteral("/r/c[7]/text()"));
+    text.setNodeValue(QStringLiteral("changed"));
+    document->NotifyNodeValueChanged(text);
+    ExpectPageMirrorsModel(view);
+
+    auto* host = qobject_cast<qrx::html::HtmlView*>(view.WebBrowser1());
+    ASSERT_NE(host, nullptr);
+    qrx::html::HtmlElement* body = view.HtmlBody();
+    const int window = view.HtmlDocument()->viewportHeight();
+    ASSERT_GT(window, 0);
+    ASSERT_GT(body->offsetHeight(), 2 * window) << "the page should outgrow its window";
+    ASSERT_TRUE(view.SelectXmlNodeAt(dom.selectSingleNode(QStringLiteral("/r/c[250]")), 30));
+    const int top = view.SelectedDiv()->offsetTop();
+    ASSERT_TRUE(host->pullState());
+    EXPECT_EQ(body->scrollTop(), top - 30 * window / 100);
+}
+
 // The editor's own start-up host, with the built program folder, a file on
 // the command line and message boxes recorded instead of shown.
 class EditorHost : public EditorStartupHost

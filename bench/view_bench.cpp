@@ -283,27 +283,40 @@ std::vector<CommandKind> CommandKinds()
     };
 }
 
-// Milliseconds per run of each kind: done, then undone (both timed).
-std::vector<double> RunCommands(const std::shared_ptr<Document>& document, frmView* view)
+// Milliseconds of each kind, done and undone apart (medians over the runs),
+// each to painted when a view is attached.
+struct Costs
 {
-    std::vector<double> out;
+    std::vector<double> done;
+    std::vector<double> undone;
+};
+
+Costs RunCommands(const std::shared_ptr<Document>& document, frmView* view)
+{
+    Costs out;
     const qrx::xml::DomDocument dom = document->DomDocument();
     for (const CommandKind& kind : CommandKinds()) {
-        std::vector<double> runs;
+        std::vector<double> done;
+        std::vector<double> undone;
         for (int i = 0; i < 7; ++i) {
-            if (view)
+            if (view) {
                 view->SelectNodeByXPath(QStringLiteral("/root/section[3]/item[5]"));
-            if (view)
                 SelectionPainted(*view);
+            }
             QElapsedTimer t;
             t.start();
             document->ExecuteCommand(kind.make(dom));
+            if (view)
+                SelectionPainted(*view);
+            done.push_back(qrx::bench::Ms(t));
+            t.restart();
             document->Undo();
             if (view)
                 SelectionPainted(*view);
-            runs.push_back(qrx::bench::Ms(t));
+            undone.push_back(qrx::bench::Ms(t));
         }
-        out.push_back(Median(runs));
+        out.done.push_back(Median(done));
+        out.undone.push_back(Median(undone));
     }
     return out;
 }
@@ -311,8 +324,8 @@ std::vector<double> RunCommands(const std::shared_ptr<Document>& document, frmVi
 void UpdateCosts(const std::shared_ptr<Document>& small, double smallMb, const std::shared_ptr<Document>& large,
                  double largeMb)
 {
-    std::vector<std::vector<double>> withView;
-    std::vector<std::vector<double>> alone;
+    std::vector<Costs> withView;
+    std::vector<Costs> alone;
     for (const auto& document : {small, large}) {
         alone.push_back(RunCommands(document, nullptr));
         auto view = NewView();
@@ -323,14 +336,20 @@ void UpdateCosts(const std::shared_ptr<Document>& small, double smallMb, const s
         withView.push_back(RunCommands(document, view.get()));
     }
     const std::vector<CommandKind> kinds = CommandKinds();
-    for (size_t k = 0; k < kinds.size(); ++k) {
-        const QString what = QStringLiteral("update after one command (done+undone): %1").arg(QLatin1String(kinds[k].name));
+    auto line = [&](size_t k, const char* how, const std::vector<double> Costs::*part) {
+        const QString what = QStringLiteral("update after one command, %1: %2").arg(QLatin1String(how), QLatin1String(kinds[k].name));
+        const double smallView = (withView[0].*part)[k] - (alone[0].*part)[k];
+        const double largeView = (withView[1].*part)[k] - (alone[1].*part)[k];
         Line(qPrintable(what),
              QStringLiteral("view %1 ms at %2 MB, %3 ms at %4 MB (document alone %5 / %6)")
-                 .arg(withView[0][k] - alone[0][k], 0, 'f', 2).arg(smallMb, 0, 'f', 1)
-                 .arg(withView[1][k] - alone[1][k], 0, 'f', 2).arg(largeMb, 0, 'f', 0)
-                 .arg(alone[0][k], 0, 'f', 2).arg(alone[1][k], 0, 'f', 2),
+                 .arg(smallView, 0, 'f', 2).arg(smallMb, 0, 'f', 1)
+                 .arg(largeView, 0, 'f', 2).arg(largeMb, 0, 'f', 0)
+                 .arg((alone[0].*part)[k], 0, 'f', 2).arg((alone[1].*part)[k], 0, 'f', 2),
              "what the change shows, not the size");
+    };
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        line(k, "done", &Costs::done);
+        line(k, "undone", &Costs::undone);
     }
 }
 

@@ -218,6 +218,9 @@ private:
     // One placeholder per hidden run among a parent's shown children:
     // placeholders side by side merge, one that stands for nothing goes.
     void RepairPlaceholders(const DomNode& parent, HtmlElement* container);
+    // After hidden children left a shown container: drops it when the parent
+    // has no child left, else repairs its placeholders.
+    void SettleContainer(const DomNode& parent, HtmlElement* container);
     // The shown children's container of a node (the body for the document).
     HtmlElement* ShownContainerOf(const DomNode& node) const;
     // Attribute DIVs of an element that no longer carries their attribute.

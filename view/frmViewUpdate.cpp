@@ -84,13 +84,7 @@ void frmView::UpdateRemovedNode(const DomNode& node, const DomNode& formerParent
     }
     // Not shown, so nothing below it is either: no walk of what it held. Its
     // run of hidden siblings may be gone with it, or its parent left empty.
-    HtmlElement* container = ShownContainerOf(formerParent);
-    if (!container)
-        return;
-    if (!formerParent.hasChildNodes())
-        DropContainer(container);
-    else
-        RepairPlaceholders(formerParent, container);
+    SettleContainer(formerParent, ShownContainerOf(formerParent));
 }
 
 void frmView::UpdateChildPlaceholders(const DomNode& element, const DomNode&)
@@ -100,13 +94,7 @@ void frmView::UpdateChildPlaceholders(const DomNode& element, const DomNode&)
     HtmlElement* div = m_links->HtmlNodeOf(element);
     if (!div)
         return;
-    HtmlElement* container = ChildContainerOf(div);
-    if (!container)
-        return;
-    if (!element.hasChildNodes())
-        DropContainer(container);
-    else
-        RepairPlaceholders(element, container);
+    SettleContainer(element, ChildContainerOf(div));
 }
 
 void frmView::UpdateReplacedNode(const DomNode& oldNode, const DomNode& newNode, const DomNode& parent,
@@ -123,14 +111,8 @@ void frmView::UpdateReplacedNode(const DomNode& oldNode, const DomNode& newNode,
         if (!oldOuter) {
             // The old node was hidden: the new nodes stay in the run that hid
             // it, unless none came and the run went with it.
-            if (!anyNew) {
-                if (HtmlElement* container = ShownContainerOf(parent)) {
-                    if (!parent.hasChildNodes())
-                        DropContainer(container);
-                    else
-                        RepairPlaceholders(parent, container);
-                }
-            }
+            if (!anyNew)
+                SettleContainer(parent, ShownContainerOf(parent));
             return;
         }
         if (!anyNew) {
@@ -229,6 +211,16 @@ void frmView::TakeOutHtml(HtmlElement* outer, const DomNode& formerParent)
         next->removeNode(true);
     if (container != HtmlBody() && !container->firstChild())
         container->removeNode(true);
+}
+
+void frmView::SettleContainer(const DomNode& parent, HtmlElement* container)
+{
+    if (!container)
+        return;
+    if (!parent.hasChildNodes())
+        DropContainer(container);
+    else
+        RepairPlaceholders(parent, container);
 }
 
 void frmView::RepairPlaceholders(const DomNode& parent, HtmlElement* container)

@@ -202,15 +202,8 @@ TEST_F(ViewFixture, ANodeFiftyThousandLevelsDownIsRevealed)
     const int depth = 50000;
     auto doc = std::make_shared<Document>();
     qrx::xml::DomDocument dom = doc->DomDocument();
-    // Built from the bottom up: each insertion then has no ancestors to check.
     const DomNode bottom = dom.createTextNode(QStringLiteral("bottom"));
-    DomNode top = bottom;
-    for (int i = 0; i < depth; ++i) {
-        DomNode element = dom.createElement(QStringLiteral("d"));
-        element.appendChild(top);
-        top = element;
-    }
-    dom.appendChild(top);
+    WrapDeep(dom, bottom, depth);
 
     OpenDocument(doc);
     EXPECT_EQ(view->Links().XmlToHtml().Count(), 2);

@@ -153,15 +153,10 @@ TEST_F(StatusFixture, NavigationFiftyThousandLevelsDown)
     const int depth = 50000;
     auto doc = std::make_shared<Document>();
     qrx::xml::DomDocument dom = doc->DomDocument();
-    DomNode top = dom.createElement(QStringLiteral("bottom"));
+    DomNode bottom = dom.createElement(QStringLiteral("bottom"));
     for (const char* name : {"a", "b", "c"})
-        top.appendChild(dom.createElement(QString::fromLatin1(name)));
-    for (int i = 0; i < depth; ++i) {
-        DomNode element = dom.createElement(QStringLiteral("d"));
-        element.appendChild(top);
-        top = element;
-    }
-    dom.appendChild(top);
+        bottom.appendChild(dom.createElement(QString::fromLatin1(name)));
+    WrapDeep(dom, bottom, depth);
     OpenDocument(doc);
 
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("//b")));

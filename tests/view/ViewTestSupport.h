@@ -93,6 +93,20 @@ inline QString Compact(const frmView& view)
 // Returns the problems found (empty when all hold).
 QStringList CheckInvariants(const frmView& view);
 
+// A document whose element holds `bottom` (a node of its DOM) `depth` "d"
+// elements down. Built from the bottom up: each insertion then has no
+// ancestors to check.
+inline void WrapDeep(qrx::xml::DomDocument& dom, const DomNode& bottom, int depth)
+{
+    DomNode top = bottom;
+    for (int i = 0; i < depth; ++i) {
+        DomNode element = dom.createElement(QStringLiteral("d"));
+        element.appendChild(top);
+        top = element;
+    }
+    dom.appendChild(top);
+}
+
 // Every node of a tree (attributes included) in document order.
 std::vector<DomNode> AllNodes(const DomNode& root);
 

@@ -79,7 +79,7 @@ QString Procedure(ManagerTools& t)
 
 void ProcedureOnLargeDocument(ManagerTools& t, BenchWindow& window)
 {
-    const QString xml = qrx::bench::MixedDocument(2000);
+    const QString xml = qrx::bench::MixedDocument(4000);
     auto document = std::make_shared<Document>();
     XmlTools& tools = DocumentGlobals::Tools();
     DomDocument dom = tools.CreateDomDocument(false, false, false);
@@ -181,8 +181,12 @@ int main(int argc, char** argv)
     ManagerTools& t = ManagerTools::Shared();
     BenchWindow window;
     t.SetWindowServices(&window);
-    ProcedureOnLargeDocument(t, window);
-    FolderSearch(t);
+    // "procedure" or "folder" runs one part alone (for a profiler).
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (only.isEmpty() || only == QLatin1String("procedure"))
+        ProcedureOnLargeDocument(t, window);
+    if (only.isEmpty() || only == QLatin1String("folder"))
+        FolderSearch(t);
     t.SetWindowServices(nullptr);
     DocumentGlobals::Reset();
     GlobalModule::gManager.reset();

@@ -11,6 +11,8 @@
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/PanelStatusBar.h"
 #include "platform/ui/Twips.h"
+#include "tools/ManagerTools.h"
+#include "tools/SearchEngine.h"
 #include "view/frmView.h"
 
 #include <QApplication>
@@ -230,8 +232,17 @@ void frmMain::UnloadHandler()
 
 bool frmMain::QueryUnload()
 {
-    if (GlobalModule::gSearchRunning)
+    if (GlobalModule::gSearchRunning) {
+        // A running search is stopped at its next progress tick and the close
+        // is asked again once it has returned, so the window never refuses
+        // for good.
+        SearchEngine& search = ManagerTools::Shared().Search();
+        if (search.SearchRunning()) {
+            search.CancelSearch();
+            QTimer::singleShot(0, this, &QWidget::close);
+        }
         return false;
+    }
     return CloseAllWindows(true);
 }
 

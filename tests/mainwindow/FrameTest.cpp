@@ -4,6 +4,7 @@
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/PanelStatusBar.h"
 #include "platform/ui/Twips.h"
+#include "tools/ManagerTools.h"
 
 #include <QAction>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -181,6 +183,28 @@ TEST_F(Frame, ClosingIsRefusedWhileASearchRuns)
     EXPECT_TRUE(messages.isEmpty());
     GlobalModule::gSearchRunning = false;
     window->close();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(Frame, ClosingDuringASearchCancelsItAndThenCloses)
+{
+    Start();
+    QString doc = QStringLiteral("<r>");
+    for (int i = 0; i < 1000; ++i)
+        doc += QStringLiteral("<a/>");
+    OpenView(doc + QStringLiteral("</r>"));
+    ManagerTools& tools = ManagerTools::Shared();
+    const QString id = tools.AddSearch(QStringLiteral("all a"), QString());
+    tools.SetSearchChildAttribute(id, QStringLiteral("location"), QStringLiteral("type"), QStringLiteral("all"));
+    tools.SetSearchChildAttribute(id, QStringLiteral("searchNode"), QStringLiteral("method"), QStringLiteral("simple"));
+    tools.SetSearchChildAttribute(id, QStringLiteral("searchNode"), QStringLiteral("elementPattern"), QStringLiteral("a"));
+
+    // The close arrives while the search lets events through.
+    QTimer::singleShot(0, window.get(), [this] { window->close(); });
+    tools.RunSearch(id, qrx::xml::DomNode());
+    EXPECT_EQ(m().StatusMessage(), QStringLiteral("The search was cancelled."));
+    EXPECT_TRUE(window->isVisible());
+    QCoreApplication::processEvents();
     EXPECT_FALSE(window->isVisible());
 }
 

@@ -1,6 +1,8 @@
 #include "app/CompositionRoot.h"
 
 #include "app/HelperWebEngine.h"
+#include "browser/xhtml/XhtmlGlobals.h"
+#include "browser/xhtml/XhtmlTools.h"
 #include "core/GlobalModule.h"
 #include "core/HelperLibrary.h"
 #include "core/Manager.h"
@@ -29,11 +31,11 @@ QList<CompositionRoot::Seam> CompositionRoot::RequiredSeams()
         {QStringLiteral("store loaders"),
          [] { return GlobalModule::gManager && GlobalModule::gManager->StoreLoaders(); }},
         {QStringLiteral("helper library: web engine"), [] { return HelperLibrary::WebEngine() != nullptr; }},
+        {QStringLiteral("XHTML filter factory"), [] { return XhtmlFilter::HasFactory(); }},
         // Still to come, each with the layer that implements it: the
         // controller edits' node selection and the tools' window services
-        // (ToolsWindowServices; main window's child windows), the
-        // HTML-compatible writer and the XHTML filter factory (page
-        // conversion and serializer).
+        // (ToolsWindowServices; main window's child windows) and the
+        // HTML-compatible writer (serializer).
     };
 }
 
@@ -53,10 +55,11 @@ bool CompositionRoot::CreateSharedObjects()
     // editor's web engine.
     HelperLibrary::SetWebEngine(HelperWebEngine::Functions());
     DocumentGlobals::gXmlTools = std::make_unique<XmlTools>();
-    // The shared XHTML tools come here, between the toolkit and the list,
-    // with the page conversion.
+    XhtmlGlobals::gXhtmlTools = std::make_unique<XhtmlTools>();
+    // The filter command's real filter: a new XHTML tools object per run.
+    XhtmlFilter::SetFactory([] { return std::make_unique<XhtmlTools>(); });
     DocumentGlobals::gDocuments = std::make_unique<Documents>();
-    return DocumentGlobals::gXmlTools && DocumentGlobals::gDocuments;
+    return DocumentGlobals::gXmlTools && XhtmlGlobals::gXhtmlTools && DocumentGlobals::gDocuments;
 }
 
 void CompositionRoot::InstallWindowSeams(frmMain& window)
@@ -95,5 +98,7 @@ void CompositionRoot::UninstallWindowSeams()
 
 void CompositionRoot::ReleaseSharedObjects()
 {
+    XhtmlFilter::SetFactory({});
+    XhtmlGlobals::Reset();
     DocumentGlobals::Reset();
 }

@@ -27,3 +27,5 @@ std::unique_ptr<XhtmlFilter> XhtmlFilter::Create()
 }
 
 void XhtmlFilter::SetFactory(Factory factory) { InstalledFactory() = std::move(factory); }
+
+bool XhtmlFilter::HasFactory() { return bool(InstalledFactory()); }

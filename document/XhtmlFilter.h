@@ -21,4 +21,5 @@ public:
     static std::unique_ptr<XhtmlFilter> Create();
     // Empty goes back to the stand-in.
     static void SetFactory(Factory factory);
+    static bool HasFactory();
 };

@@ -327,7 +327,8 @@ public:
     // success flag; true when a new parent and a first node were found.
     bool GetMoveTarget(const DomNode& node, int direction, DomNode& newParent, DomNode& reference,
                        DomNode& first, DomNode& stop);
-    void MergeDocument(const DomDocument& source, DomDocument target, bool replaceRoot, bool clone);
+    // The source is a document or a fragment; its first element stands for its root.
+    void MergeDocument(const DomNode& source, DomDocument target, bool replaceRoot, bool clone);
     static void ClearDocument(DomDocument document);
     // Keeps a DOM refusal that a caller caught itself in the last result.
     void RecordDomError(const qrx::xml::DomError& error);

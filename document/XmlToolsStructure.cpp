@@ -292,7 +292,7 @@ bool XmlTools::GetMoveTarget(const DomNode& node, int direction, DomNode& newPar
     return !newParent.isNull() && !first.isNull();
 }
 
-void XmlTools::MergeDocument(const DomDocument& source, DomDocument target, bool replaceRoot, bool clone)
+void XmlTools::MergeDocument(const DomNode& source, DomDocument target, bool replaceRoot, bool clone)
 {
     if (source.isNull() || target.isNull())
         return;
@@ -301,7 +301,7 @@ void XmlTools::MergeDocument(const DomDocument& source, DomDocument target, bool
         target.removeChild(targetRoot);
         targetRoot = DomElement();
     }
-    const DomElement sourceRoot = source.documentElement();
+    const DomElement sourceRoot = GetFirstChildElement(source);
     DomNode child = source.firstChild();
     for (; child && child != sourceRoot; child = child.nextSibling()) {
         if (!IsCopiedAroundRoot(child))

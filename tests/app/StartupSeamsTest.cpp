@@ -1,5 +1,7 @@
 #include "app/CompositionRoot.h"
 #include "app/EditorStartupHost.h"
+#include "browser/xhtml/XhtmlGlobals.h"
+#include "browser/xhtml/XhtmlTools.h"
 #include "core/GlobalModule.h"
 #include "document/DocumentGlobals.h"
 #include "document/ManagerEdits.h"
@@ -47,6 +49,7 @@ TEST(EditorStartup, EverySeamTheEditorNeedsIsInstalled)
     // The shared toolkit and document list were made by the start-up itself,
     // not on their first use.
     EXPECT_NE(DocumentGlobals::gXmlTools, nullptr);
+    EXPECT_NE(XhtmlGlobals::gXhtmlTools, nullptr);
     EXPECT_NE(DocumentGlobals::gDocuments, nullptr);
 
     // Nothing below the windows keeps pointing at the window once it is gone.
@@ -57,6 +60,8 @@ TEST(EditorStartup, EverySeamTheEditorNeedsIsInstalled)
     EXPECT_FALSE(ManagerEdits::OpenFile);
     EXPECT_EQ(GlobalModule::gManager->MainWindow(), nullptr);
     EXPECT_EQ(DocumentGlobals::gXmlTools, nullptr);
+    EXPECT_EQ(XhtmlGlobals::gXhtmlTools, nullptr);
+    EXPECT_FALSE(XhtmlFilter::HasFactory());
     GlobalModule::Shutdown();
 }
 

@@ -1,0 +1,761 @@
+#include "browser/xhtml/XhtmlTokenizer.h"
+
+#include "browser/xhtml/HtmlNamedReferences.h"
+#include "browser/xhtml/XhtmlTools.h"
+#include "document/XmlTools.h"
+#include "document/XmlToolsLasFactory.h"
+#include "platform/xml/DomDocument.h"
+#include "platform/xml/XmlNames.h"
+
+using namespace qrx::xml;
+
+namespace {
+
+// Tokenizer states; the numbers are those the design of the tokenizer uses.
+enum State {
+    Text = 101,
+    ScriptText = 102,
+    TagOpen = 105,
+    StartTagName = 111,
+    EndTagName = 112,
+    TagRest = 113,
+    BeforeAttribute = 120,
+    AttributeName = 121,
+    AfterAttributeName = 122,
+    BeforeValue = 123,
+    DoubleQuotedValue = 124,
+    SingleQuotedValue = 125,
+    UnquotedValue = 126,
+    ReferenceStart = 130,
+    NamedReference = 131,
+    NumericReference = 132,
+    DecimalReference = 133,
+    HexReference = 134,
+    MarkupDeclaration = 140,
+    CommentStartDash = 141,
+    Comment = 142,
+    CommentDash = 143,
+    CommentDashDash = 144,
+    Doctype = 150,
+};
+
+bool IsDigit(char16_t c) { return c >= '0' && c <= '9'; }
+
+bool IsHexDigit(char16_t c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+char16_t AsciiLower(char16_t c) { return c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c; }
+
+QString LowerName(const QChar* s, qsizetype length)
+{
+    QString name(s, length);
+    bool ascii = true;
+    for (QChar& c : name) {
+        if (c.unicode() >= 0x80)
+            ascii = false;
+        c = QChar(AsciiLower(c.unicode()));
+    }
+    return ascii ? name : name.toLower();
+}
+
+// Whether the text from `at` on begins with `word`, compared without regard to
+// ASCII case; never reads past the end.
+bool FollowsNoCase(const QChar* s, qsizetype n, qsizetype at, QLatin1StringView word)
+{
+    if (at + word.size() > n)
+        return false;
+    for (qsizetype k = 0; k < word.size(); ++k) {
+        if (AsciiLower(s[at + k].unicode()) != char16_t(word[k].unicode()))
+            return false;
+    }
+    return true;
+}
+
+bool IsXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+           || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The implied end tags: which open element a new element goes into, and
+// where the search for it stops.
+struct Containers
+{
+    QLatin1StringView names[3];
+    int count = 0;
+    // A table between the current element and the container hides the
+    // container: the rows and cells of a nested table stay in that table.
+    bool stopAtTable = false;
+};
+
+bool ContainersOf(const QString& name, Containers& c)
+{
+    static const QLatin1StringView tr("tr"), tbody("tbody"), thead("thead"), tfoot("tfoot"), dl("dl"),
+        ul("ul"), ol("ol"), table("table"), select("select"), optgroup("optgroup"), colgroup("colgroup");
+    if (name == QLatin1String("td") || name == QLatin1String("th"))
+        c = {{tr}, 1, true};
+    else if (name == QLatin1String("tr"))
+        c = {{tbody, thead, tfoot}, 3, true};
+    else if (name == QLatin1String("dt") || name == QLatin1String("dd"))
+        c = {{dl}, 1, false};
+    else if (name == QLatin1String("li"))
+        c = {{ul, ol}, 2, false};
+    else if (name == QLatin1String("tbody") || name == QLatin1String("thead") || name == QLatin1String("tfoot")
+             || name == QLatin1String("colgroup"))
+        c = {{table}, 1, false};
+    else if (name == QLatin1String("option"))
+        c = {{select, optgroup}, 2, false};
+    else if (name == QLatin1String("optgroup"))
+        c = {{select}, 1, false};
+    else if (name == QLatin1String("col"))
+        c = {{table, colgroup}, 2, false};
+    else
+        return false;
+    return true;
+}
+
+// Elements the engine writes without an end tag besides the empty elements
+// of XHTML; opened, they would take in everything after them.
+bool WrittenWithoutEndTag(const QString& name)
+{
+    static const QStringList kNames = {QStringLiteral("embed"), QStringLiteral("source"), QStringLiteral("track"),
+                                       QStringLiteral("wbr"), QStringLiteral("bgsound"), QStringLiteral("keygen")};
+    return kNames.contains(name);
+}
+
+bool ClosesParagraph(const QString& name)
+{
+    if (name == QLatin1String("p"))
+        return true;
+    return name.size() == 2 && name.at(0) == QLatin1Char('h') && name.at(1) >= QLatin1Char('1')
+           && name.at(1) <= QLatin1Char('6');
+}
+
+} // namespace
+
+XhtmlTokenizer::XhtmlTokenizer(XmlTools& tools, bool& status) : m_tools(tools), m_status(status) { }
+
+QString XhtmlTokenizer::XmlSafe(QString text)
+{
+    if (names::isXmlText(text))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(++i);
+        } else if (c.isSurrogate() || !IsXmlChar(c.unicode())) {
+            out += QChar(0xFFFD);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void XhtmlTokenizer::Run(const QString& text, DomNode parent)
+{
+    m_s = text.constData();
+    m_n = text.size();
+    m_textStart = 0;
+    m_builder.clear();
+    m_open.clear();
+    m_openByName.clear();
+    m_prefixScopes.clear();
+    m_open.push_back({m_tools.CreateDocumentFragment(), QString(), {}});
+
+    int state = Text;
+    int returnState = Text;
+    qsizetype markupStart = 0; // the "<" that opened the markup being read
+    qsizetype nameStart = 0;
+    qsizetype attributeStart = 0;
+    qsizetype referenceStart = 0;
+    qsizetype ampersand = 0;
+
+    const QChar* s = m_s;
+    const qsizetype n = m_n;
+    // Markup read so far becomes ordinary text from its "<" on.
+    auto restartAtMarkup = [&](int next) {
+        m_builder.clear();
+        m_textStart = markupStart;
+        state = next;
+    };
+    // A reference that decodes to nothing stays as written: its raw text is
+    // copied with the text around it, and the character that ended it is read
+    // again in the state the reference began in.
+    auto keepReferenceLiteral = [&] {
+        m_textStart = ampersand;
+        state = returnState;
+    };
+    // Text and values decode references; the raw text before the "&" is kept first.
+    auto startReference = [&](qsizetype at) {
+        AppendRaw(at);
+        ampersand = at;
+        returnState = state;
+        state = ReferenceStart;
+    };
+    auto endValue = [&](qsizetype at) {
+        AppendRaw(at);
+        m_attributeValue = m_builder;
+        m_attributeReady = true;
+        state = BeforeAttribute;
+    };
+
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i].unicode();
+        bool again;
+        do {
+            again = false;
+            switch (state) {
+            case Text:
+                if (c == '<') {
+                    EmitText(i);
+                    markupStart = i;
+                    state = TagOpen;
+                } else if (c == '&') {
+                    startReference(i);
+                }
+                break;
+            case ScriptText:
+                if (c == '<' && FollowsNoCase(s, n, i + 1, QLatin1StringView("!--"))) {
+                    EmitText(i);
+                    i += 3;
+                    m_textStart = i + 1;
+                    state = Comment;
+                } else if (c == '<' && FollowsNoCase(s, n, i + 1, QLatin1StringView("/script"))) {
+                    EmitText(i);
+                    markupStart = i;
+                    state = TagOpen;
+                }
+                break;
+            case TagOpen:
+                if (c == '!') {
+                    state = MarkupDeclaration;
+                } else if (c == '?') {
+                    restartAtMarkup(Text);
+                } else if (XhtmlTools::IsNameChar(c)) {
+                    nameStart = i;
+                    state = StartTagName;
+                } else if (c == '/') {
+                    nameStart = i + 1;
+                    state = EndTagName;
+                } else if (XhtmlTools::IsSpaceChar(c)) {
+                    restartAtMarkup(m_inScript ? ScriptText : Text);
+                }
+                break;
+            case StartTagName:
+                if (XhtmlTools::IsSpaceChar(c)) {
+                    StartTagNamed(nameStart, i);
+                    state = BeforeAttribute;
+                } else if (c == '/') {
+                    StartTagNamed(nameStart, i);
+                    m_selfClosing = true;
+                    state = BeforeAttribute;
+                } else if (c == '>') {
+                    StartTagNamed(nameStart, i);
+                    m_tagComplete = true;
+                    m_emitElement = true;
+                } else if (!XhtmlTools::IsNameChar(c)) {
+                    state = TagRest; // a tag with a broken name makes nothing
+                }
+                break;
+            case EndTagName:
+                if (XhtmlTools::IsSpaceChar(c)) {
+                    EndTagNamed(nameStart, i);
+                    state = TagRest;
+                } else if (c == '>') {
+                    EndTagNamed(nameStart, i);
+                    m_tagComplete = true;
+                }
+                break;
+            case TagRest:
+                if (c == '>')
+                    m_tagComplete = true;
+                break;
+            case BeforeAttribute:
+                if (XhtmlTools::IsNameChar(c)) {
+                    attributeStart = i;
+                    state = AttributeName;
+                } else if (c == '>') {
+                    m_tagComplete = true;
+                    m_emitElement = true;
+                }
+                break;
+            case AttributeName:
+                if (XhtmlTools::IsNameChar(c))
+                    break;
+                m_attributeName = LowerName(s + attributeStart, i - attributeStart);
+                if (c == '=') {
+                    state = BeforeValue;
+                } else if (c == '>') {
+                    m_attributeValue = QStringLiteral("true");
+                    m_attributeReady = true;
+                    m_tagComplete = true;
+                    m_emitElement = true;
+                } else {
+                    state = AfterAttributeName;
+                }
+                break;
+            case AfterAttributeName:
+                if (c == '=') {
+                    state = BeforeValue;
+                } else if (c == '>') {
+                    m_attributeValue = QStringLiteral("true");
+                    m_attributeReady = true;
+                    m_tagComplete = true;
+                    m_emitElement = true;
+                } else if (XhtmlTools::IsNameChar(c)) {
+                    m_attributeValue = QStringLiteral("true");
+                    m_attributeReady = true;
+                    attributeStart = i;
+                    state = AttributeName;
+                }
+                break;
+            case BeforeValue:
+                if (c == '"' || c == '\'') {
+                    m_textStart = i + 1;
+                    m_builder.clear();
+                    state = c == '"' ? DoubleQuotedValue : SingleQuotedValue;
+                } else if (!XhtmlTools::IsSpaceChar(c)) {
+                    // The value begins here; its first character is read as a
+                    // value character, so "a=>" ends the tag with an empty value
+                    // instead of reading on into the content.
+                    m_textStart = i;
+                    m_builder.clear();
+                    state = UnquotedValue;
+                    again = true;
+                }
+                break;
+            case DoubleQuotedValue:
+            case SingleQuotedValue:
+                if (c == (state == DoubleQuotedValue ? '"' : '\''))
+                    endValue(i);
+                else if (c == '&')
+                    startReference(i);
+                break;
+            case UnquotedValue:
+                if (XhtmlTools::IsSpaceChar(c) || c == '>') {
+                    endValue(i);
+                    if (c == '>') {
+                        m_tagComplete = true;
+                        m_emitElement = true;
+                    }
+                } else if (c == '&') {
+                    startReference(i);
+                }
+                break;
+            case ReferenceStart:
+                if (c == '#') {
+                    state = NumericReference;
+                } else if (XhtmlTools::IsNameChar(c)) {
+                    referenceStart = i;
+                    state = NamedReference;
+                } else {
+                    keepReferenceLiteral();
+                    again = true;
+                }
+                break;
+            case NamedReference:
+                if (XhtmlTools::IsNameChar(c))
+                    break;
+                if (c == ';' && AppendReference(QStringView(s + referenceStart, i - referenceStart))) {
+                    m_textStart = i + 1;
+                    state = returnState;
+                } else if (c == ';') {
+                    // Not a name HTML knows: the text stays as it was written.
+                    m_textStart = ampersand;
+                    state = returnState;
+                } else {
+                    keepReferenceLiteral();
+                    again = true;
+                }
+                break;
+            case NumericReference:
+                if (c == 'x' || c == 'X') {
+                    referenceStart = i + 1;
+                    state = HexReference;
+                } else if (IsDigit(c)) {
+                    referenceStart = i;
+                    state = DecimalReference;
+                } else {
+                    keepReferenceLiteral();
+                    again = true;
+                }
+                break;
+            case DecimalReference:
+            case HexReference: {
+                const bool hex = state == HexReference;
+                if (hex ? IsHexDigit(c) : IsDigit(c))
+                    break;
+                if (i == referenceStart) { // "&#x" without a digit
+                    keepReferenceLiteral();
+                    again = true;
+                    break;
+                }
+                AppendNumber(referenceStart, i, hex ? 16 : 10);
+                state = returnState;
+                if (c == ';') {
+                    m_textStart = i + 1;
+                } else {
+                    m_textStart = i;
+                    again = true;
+                }
+                break;
+            }
+            case MarkupDeclaration:
+                if (c == '-')
+                    state = CommentStartDash;
+                else if (c == 'D')
+                    state = Doctype;
+                else
+                    restartAtMarkup(Text);
+                break;
+            case CommentStartDash:
+                if (c == '-') {
+                    m_textStart = i + 1;
+                    state = Comment;
+                } else {
+                    restartAtMarkup(Text);
+                }
+                break;
+            case Comment:
+                if (c == '-')
+                    state = CommentDash;
+                break;
+            case CommentDash:
+                state = c == '-' ? CommentDashDash : Comment;
+                break;
+            case CommentDashDash:
+                if (c == '>') {
+                    // The two dashes before the ">" close the comment.
+                    QString content = XmlSafe(QString(s + m_textStart, i - 2 - m_textStart));
+                    DomNode comment;
+                    if (m_tools.CreateComment(content, comment, true))
+                        AppendToCurrent(comment);
+                    m_builder.clear();
+                    m_textStart = i + 1;
+                    state = m_inScript ? ScriptText : Text;
+                } else if (c != '-') {
+                    state = Comment;
+                }
+                break;
+            case Doctype:
+                if (c == '>') {
+                    m_builder.clear();
+                    m_textStart = i + 1;
+                    state = Text;
+                }
+                break;
+            }
+        } while (again);
+
+        if (m_attributeReady) {
+            m_attributeReady = false;
+            AttributeReady();
+        }
+        if (m_tagComplete) {
+            m_tagComplete = false;
+            if (m_emitElement) {
+                m_emitElement = false;
+                EmitElement();
+            }
+            m_tag = Tag::None;
+            m_element = DomElement();
+            m_las.reset();
+            m_selfClosing = false;
+            state = m_inScript ? ScriptText : Text;
+            m_builder.clear();
+            m_textStart = i + 1;
+        }
+    }
+    // Text that stops inside a reference keeps it (decoded when its digits are
+    // there), and a script left open keeps its text.
+    switch (state) {
+    case ReferenceStart:
+    case NamedReference:
+    case NumericReference:
+        m_textStart = ampersand;
+        state = returnState;
+        break;
+    case DecimalReference:
+    case HexReference:
+        if (n > referenceStart) {
+            AppendNumber(referenceStart, n, state == HexReference ? 16 : 10);
+            m_textStart = n;
+        } else {
+            m_textStart = ampersand;
+        }
+        state = returnState;
+        break;
+    default:
+        break;
+    }
+    if (state == Text || state == ScriptText)
+        EmitText(n);
+
+    const DomNode fragment = m_open.front().node;
+    m_open.clear();
+    m_openByName.clear();
+    m_prefixScopes.clear();
+    m_tools.AppendChild(parent, fragment);
+}
+
+void XhtmlTokenizer::AppendRaw(qsizetype end)
+{
+    if (end > m_textStart)
+        m_builder.append(m_s + m_textStart, end - m_textStart);
+}
+
+void XhtmlTokenizer::EmitText(qsizetype end)
+{
+    AppendRaw(end);
+    if (m_builder.isEmpty())
+        return;
+    DomNode text;
+    if (m_tools.CreateTextNode(XmlSafe(m_builder), text))
+        AppendToCurrent(text);
+}
+
+void XhtmlTokenizer::AppendToCurrent(const DomNode& node)
+{
+    try {
+        m_open.back().node.appendChild(node);
+    } catch (const DomError& e) {
+        m_tools.RecordDomError(e);
+    }
+}
+
+bool XhtmlTokenizer::AppendReference(QStringView name)
+{
+    QString text;
+    if (!HtmlNamedReferences::Lookup(name, text))
+        return false;
+    m_builder += text;
+    return true;
+}
+
+void XhtmlTokenizer::AppendNumber(qsizetype from, qsizetype to, int base)
+{
+    // Anything beyond the last code point (however many digits) is out of
+    // range; so are the characters XML cannot hold.
+    char32_t value = 0;
+    for (qsizetype k = from; k < to && value <= 0x10FFFF; ++k) {
+        const char16_t c = m_s[k].unicode();
+        const int digit = IsDigit(c) ? c - '0' : AsciiLower(c) - 'a' + 10;
+        value = value * base + digit;
+    }
+    if (!IsXmlChar(value))
+        value = 0xFFFD;
+    if (value > 0xFFFF) {
+        m_builder += QChar(QChar::highSurrogate(value));
+        m_builder += QChar(QChar::lowSurrogate(value));
+    } else {
+        m_builder += QChar(char16_t(value));
+    }
+}
+
+// --- tags -------------------------------------------------------------------------------
+
+// --- tags -------------------------------------------------------------------------------
+
+void XhtmlTokenizer::StartTagNamed(qsizetype start, qsizetype end)
+{
+    const QString name = LowerName(m_s + start, end - start);
+    m_inScript = name == QLatin1String("script");
+    m_tag = Tag::None;
+    bool hasPrefix = false;
+    if (!XmlTools::ParseQName(name, hasPrefix))
+        return; // no element: its attributes and its end of tag make nothing
+    if (hasPrefix) {
+        m_las = std::make_shared<qrx::prolog::LasNode>();
+        m_las->nodeType = 1;
+        m_las->LetNodeName(name);
+        m_las->LetNamespaceUri(LookupPrefix(m_las->Prefix()));
+        m_tag = Tag::Prefixed;
+        return;
+    }
+    m_element = m_tools.CreateElementNs(name, XhtmlTools::XhtmlNamespace(), name == QLatin1String("html"));
+    if (m_element.isNull())
+        return;
+    CloseImpliedElements(name);
+    AppendToCurrent(m_element);
+    if (XhtmlTools::NeedsEndTag(name) && !WrittenWithoutEndTag(name))
+        Push(m_element, name, {});
+    m_tag = Tag::Element;
+}
+
+void XhtmlTokenizer::AttributeReady()
+{
+    const QString& name = m_attributeName;
+    bool hasPrefix = false;
+    if (m_tag == Tag::None || !XmlTools::ParseQName(name, hasPrefix))
+        return;
+    if (m_tag == Tag::Element && name == QLatin1String("xmlns"))
+        return; // the element's namespace is the XHTML one, whatever the page says
+    QString localName;
+    const QString prefix = hasPrefix ? XmlTools::SplitQualifiedName(name, localName) : QString();
+    if (!PrefixBound(prefix))
+        return; // a prefix bound to nothing cannot be written as XML
+    const QString value = XmlSafe(m_attributeValue);
+    if (m_tag == Tag::Prefixed) {
+        // The light node keeps the first of two attributes with one name.
+        (void)m_las->SetAttribute(name, value);
+        return;
+    }
+    if (!m_tools.SetAttribute(m_element, name, value))
+        return;
+    // A declaration on an open element is in scope for what it holds.
+    if (prefix == QLatin1String("xmlns") && !m_open.empty() && m_open.back().node == m_element) {
+        m_open.back().prefixes.append(localName);
+        m_prefixScopes[localName].append(value);
+    }
+}
+
+bool XhtmlTokenizer::PrefixBound(const QString& prefix) const
+{
+    if (prefix.isEmpty() || prefix == QLatin1String("xmlns") || prefix == QLatin1String("xml"))
+        return true;
+    if (!LookupPrefix(prefix).isEmpty())
+        return true;
+    const QString declaration = QStringLiteral("xmlns:") + prefix;
+    if (m_tag == Tag::Prefixed)
+        return m_las->GetAttribute(declaration) != nullptr;
+    return !m_element.getAttribute(declaration).isEmpty();
+}
+
+void XhtmlTokenizer::EmitElement()
+{
+    if (m_tag != Tag::Prefixed || !m_las)
+        return;
+    if (m_las->NamespaceUri() == XhtmlTools::RdfNamespace())
+        m_las->LetLocalName(XhtmlTools::RecaseRdfName(m_las->LocalName()));
+    DomNode element;
+    if (!m_las->NamespaceUri().isEmpty()) {
+        try {
+            XmlToolsLasFactory factory(m_tools);
+            element = m_las->CreateDomNode(factory);
+        } catch (const DomError& e) {
+            m_tools.RecordDomError(e);
+        }
+    }
+    if (element.isNull()) {
+        // Its content goes into the current element.
+        m_status = false;
+        return;
+    }
+    AppendToCurrent(element);
+    if (m_selfClosing)
+        return;
+    QStringList prefixes;
+    if (const auto* attributes = m_las->Attributes()) {
+        for (const auto& a : *attributes) {
+            if (a->Prefix() == QLatin1String("xmlns")) {
+                prefixes.append(a->LocalName());
+                m_prefixScopes[a->LocalName()].append(a->NodeValue());
+            }
+        }
+    }
+    Push(element, element.nodeName(), {});
+    m_open.back().prefixes = prefixes;
+}
+
+void XhtmlTokenizer::EndTagNamed(qsizetype start, qsizetype end)
+{
+    const QString name = ResolveEndTagName(LowerName(m_s + start, end - start));
+    m_inScript = false;
+    const int at = NearestOpen(name);
+    if (at < 0) {
+        m_status = false; // closes nothing
+        return;
+    }
+    if (at != int(m_open.size()) - 1)
+        m_status = false; // closes elements opened inside it too
+    PopTo(at);
+}
+
+QString XhtmlTokenizer::ResolveEndTagName(const QString& name) const
+{
+    QString localName;
+    const QString prefix = XmlTools::SplitQualifiedName(name, localName);
+    if (prefix.isEmpty() || LookupPrefix(prefix) != XhtmlTools::RdfNamespace())
+        return name;
+    return prefix + QLatin1Char(':') + XhtmlTools::RecaseRdfName(localName);
+}
+
+void XhtmlTokenizer::CloseImpliedElements(const QString& name)
+{
+    const int top = int(m_open.size()) - 1;
+    if (ClosesParagraph(name)) {
+        // A paragraph ends where another paragraph or a heading begins.
+        if (top >= 2 && m_open.back().name == QLatin1String("p")) {
+            TrimLineEnds();
+            PopTo(top);
+        }
+        return;
+    }
+    Containers containers;
+    if (!ContainersOf(name, containers))
+        return;
+    int found = -1;
+    for (int k = 0; k < containers.count; ++k)
+        found = std::max(found, NearestOpen(QString(containers.names[k])));
+    if (containers.stopAtTable && found >= 0 && NearestOpen(QStringLiteral("table")) > found)
+        found = -1;
+    if (found == top)
+        return;
+    TrimLineEnds();
+    if (found >= 0)
+        PopTo(found + 1);
+}
+
+void XhtmlTokenizer::TrimLineEnds()
+{
+    const DomNode last = m_open.back().node.lastChild();
+    if (last.isNull() || last.nodeType() != DomNodeType::Text)
+        return;
+    const QString value = last.nodeValue();
+    qsizetype end = value.size();
+    while (end > 0 && (value.at(end - 1) == QLatin1Char('\r') || value.at(end - 1) == QLatin1Char('\n')))
+        --end;
+    if (end < value.size()) {
+        DomNode text = last;
+        text.setNodeValue(value.left(end));
+    }
+}
+
+// --- the stack of open elements ---------------------------------------------------------
+
+void XhtmlTokenizer::Push(const DomNode& node, const QString& name, const QStringList& prefixes)
+{
+    m_openByName[name].append(int(m_open.size()));
+    m_open.push_back({node, name, prefixes});
+}
+
+void XhtmlTokenizer::PopTo(int size)
+{
+    while (int(m_open.size()) > std::max(size, 1)) {
+        Open& open = m_open.back();
+        auto named = m_openByName.find(open.name);
+        if (named != m_openByName.end() && !named->isEmpty())
+            named->removeLast();
+        for (const QString& prefix : open.prefixes) {
+            auto scope = m_prefixScopes.find(prefix);
+            if (scope != m_prefixScopes.end() && !scope->isEmpty())
+                scope->removeLast();
+        }
+        m_open.pop_back();
+    }
+}
+
+int XhtmlTokenizer::NearestOpen(const QString& name) const
+{
+    const auto named = m_openByName.constFind(name);
+    return named == m_openByName.constEnd() || named->isEmpty() ? -1 : named->last();
+}
+
+QString XhtmlTokenizer::LookupPrefix(const QString& prefix) const
+{
+    const auto scope = m_prefixScopes.constFind(prefix);
+    return scope == m_prefixScopes.constEnd() || scope->isEmpty() ? QString() : scope->last();
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "browser/xhtml/PageConversionNode.h"
+#include "document/XhtmlFilter.h"
+#include "platform/xml/DomDocument.h"
+
+#include <QString>
+
+class XmlTools;
+
+// The XHTML tools: the conversion of a shown web page into an XHTML 1.0
+// document, the filter that strips a converted page down to its content, and
+// the helpers other parts use on XHTML documents. The program shares one
+// instance for the helpers; each conversion and each filter run uses its own,
+// since they keep state (status, base address, filter level) for one call.
+//
+// Every node is made through the XML toolkit, so a node the DOM refuses is
+// left out and the reason stays in the toolkit's last result.
+class XhtmlTools : public XhtmlFilter
+{
+public:
+    using DomNode = qrx::xml::DomNode;
+    using DomElement = qrx::xml::DomElement;
+    using DomDocument = qrx::xml::DomDocument;
+
+    static const QString& XhtmlNamespace();
+    static const QString& RdfNamespace();
+
+    // With the shared XML toolkit, or the one given.
+    XhtmlTools();
+    explicit XhtmlTools(XmlTools& tools);
+
+    // --- page conversion -----------------------------------------------------
+    // The document the last conversion made; null when it made none.
+    DomDocument ResultDocument() const { return m_resultDocument; }
+    // The encoding named in the XML declaration and the Content-Type meta;
+    // empty writes neither.
+    QString Encoding() const { return m_encoding; }
+    void SetEncoding(const QString& value) { m_encoding = value; }
+    // What relative URLs resolve against: the page's address, replaced by the
+    // address of a base element met during the conversion.
+    QString BaseUrl() const { return m_baseUrl; }
+    void SetBaseUrl(const QString& value) { m_baseUrl = value; }
+    bool ResolveUrls() const { return m_resolveUrls; }
+    void SetResolveUrls(bool value) { m_resolveUrls = value; }
+    // False when the last conversion met markup that nests improperly, or made
+    // no document. The document, when made, is usable all the same.
+    bool ConversionStatus() const { return m_conversionStatus; }
+
+    // Converts the page's top-level nodes into a new document; the result is
+    // ConversionStatus().
+    bool ConvertPage(const PageConversionInput& page);
+    // Removes the first element below the root named "meta" (any namespace)
+    // whose http-equiv is exactly "Content-Type".
+    void RemoveCharsetMeta(const DomDocument& document);
+
+    // --- HTML tokenizer ---------------------------------------------------------
+    // Parses an element's outer HTML and appends the nodes it builds to the
+    // parent. Markup that nests improperly lowers ConversionStatus().
+    void TokenizeElement(const QString& outerHtml, const DomNode& parent);
+    // A-Z, a-z, 0-9, ':', '.', '-', '_'.
+    static bool IsNameChar(int code);
+    // Tab, line feed, carriage return, space.
+    static bool IsSpaceChar(int code);
+    // The RDF element names the conversion writes with their proper case.
+    static QString RecaseRdfName(const QString& name);
+
+    // --- filtering ----------------------------------------------------------------
+    // Filters the node's descendants in place: level 2 "More", any other "Little".
+    void FilterXhtml(const DomNode& node, qint32 level) override;
+
+    // --- helpers --------------------------------------------------------------------
+    // An element of the XHTML namespace without its declaration attribute;
+    // null when the toolkit refuses the name.
+    DomElement CreateXhtmlElement(const QString& name);
+    // html/head and html/body (matched by local name); made when missing and
+    // asked for.
+    DomElement GetHead(DomDocument document, bool create);
+    DomElement GetBody(DomDocument document, bool create);
+    // The text of html/head/title; "" when there is none.
+    QString GetTitle(const DomDocument& document);
+    // False for the thirteen empty elements of HTML (compared exactly).
+    static bool NeedsEndTag(const QString& name);
+    // Wraps the node into an html element (with a body where it needs one).
+    // Mode 1 gives the html element, mode 11 a fragment holding it; false when
+    // the mode's output cannot be given.
+    bool WrapInHtmlBody(const DomNode& node, int mode, DomElement& element, DomNode& fragment);
+    // Empty or white space only (the six white-space characters of the
+    // regular expressions).
+    static bool IsBlankText(const QString& text);
+
+private:
+    // Conversion steps.
+    void ConvertTopNodes(const PageConversionInput& page, DomNode fragment);
+    void AppendCommentText(const QString& text, DomNode parent);
+    void AppendPiText(const QString& text, DomNode parent);
+    DomNode WrapAndCleanFragment(const DomNode& fragment);
+    void CleanUpElements(const DomNode& node);
+    void CleanUpElement(DomElement element);
+    void MakeAttributeAbsolute(DomElement element, const QString& name);
+    static QString CleanScriptComment(const QString& text);
+    void SetCharsetMeta(const DomNode& fragment, const QString& encoding);
+
+    // Filter steps.
+    void FilterFirstPass(const DomNode& node);
+    bool FirstPassElement(DomElement element, DomNode& next);
+    void FilterAttributes(DomElement element);
+    void RepeatSecondPass(const DomNode& node);
+    void FilterSecondPass(const DomNode& node);
+    bool SecondPassElement(DomElement element, DomNode& next);
+    bool ReplaceTable(DomElement table, DomNode& next);
+    bool ReplaceByFragment(DomElement element, const DomNode& fragment, DomNode& next);
+    DomNode TableToDivs(const DomElement& table);
+    DomNode FontToSpan(const DomElement& font);
+    static bool HasNoBorder(const DomElement& element);
+    void MarkDataTableBorder(DomElement table);
+    bool Remove(const DomNode& node);
+
+    DomElement NewHtmlRoot(DomDocument document);
+    XmlTools& Tools() const;
+
+    // Null: the shared toolkit, looked up at each use.
+    XmlTools* m_ownTools = nullptr;
+    DomDocument m_resultDocument;
+    bool m_conversionStatus = false;
+    bool m_resolveUrls = false;
+    QString m_baseUrl;
+    QString m_encoding;
+    qint32 m_filterLevel = 0;
+    bool m_passUnchanged = true;
+};

@@ -310,34 +310,52 @@ bool XmlTools::UnwrapElement(DomNode& element, DomNode& next)
     }
     const DomNode insertionPoint = element.nextSibling();
     const bool hadChildren = element.hasChildNodes();
+    // Under an element the children move out in front of it before it goes,
+    // so each move is between neighbours and costs the same however deep the
+    // tree is. A document takes an element child only once its root is gone.
+    const bool childrenFirst = parent.nodeType() != DomNodeType::Document;
+    const DomNode target = childrenFirst ? element : insertionPoint;
     DomNode removed;
-    if (!TryRemoveChild(parent, element, removed))
-        return false;
-    element = removed;
+    if (!childrenFirst) {
+        if (!TryRemoveChild(parent, element, removed))
+            return false;
+        element = removed;
+    }
 
     DomNode firstMoved;
-    while (DomNode child = element.firstChild()) {
-        DomNode inserted = InsertNode(parent, child, insertionPoint);
-        if (inserted.isNull()) {
-            // Put everything back as it was; the last result keeps the failed
-            // insert's error.
-            try {
-                if (firstMoved) {
-                    const DomNode before = element.firstChild();
-                    DomNode moved = firstMoved;
-                    while (moved && moved != insertionPoint) {
-                        const DomNode after = moved.nextSibling();
-                        element.insertBefore(moved, before);
-                        moved = after;
-                    }
+    // Puts the moved children back, and the element where it stood; the last
+    // result keeps the error that made it necessary.
+    auto putBack = [&] {
+        try {
+            if (firstMoved) {
+                const DomNode before = element.firstChild();
+                DomNode moved = firstMoved;
+                while (moved && moved != target) {
+                    const DomNode after = moved.nextSibling();
+                    element.insertBefore(moved, before);
+                    moved = after;
                 }
-                parent.insertBefore(element, insertionPoint);
-            } catch (const DomError&) {
             }
+            if (!childrenFirst)
+                parent.insertBefore(element, insertionPoint);
+        } catch (const DomError&) {
+        }
+    };
+    while (DomNode child = element.firstChild()) {
+        DomNode inserted = InsertNode(parent, child, target);
+        if (inserted.isNull()) {
+            putBack();
             return false;
         }
         if (!firstMoved)
             firstMoved = inserted;
+    }
+    if (childrenFirst) {
+        if (!TryRemoveChild(parent, element, removed)) {
+            putBack();
+            return false;
+        }
+        element = removed;
     }
     next = hadChildren ? firstMoved : insertionPoint;
     return true;

@@ -108,10 +108,17 @@ private:
     void RepeatSecondPass(const DomNode& node);
     void FilterSecondPass(const DomNode& node);
     bool SecondPassElement(DomElement element, DomNode& next);
+    // What a replacement takes over from the element it replaces: the
+    // children of `from` move into `into` once the replacement stands.
+    struct Move
+    {
+        DomNode from;
+        DomNode into;
+    };
     bool ReplaceTable(DomElement table, DomNode& next);
-    bool ReplaceByFragment(DomElement element, const DomNode& fragment, DomNode& next);
-    DomNode TableToDivs(const DomElement& table);
-    DomNode FontToSpan(const DomElement& font);
+    bool ReplaceByFragment(DomElement element, const DomNode& fragment, const QList<Move>& moves, DomNode& next);
+    DomNode TableToDivs(const DomElement& table, QList<Move>& moves);
+    DomNode FontToSpan(const DomElement& font, QList<Move>& moves);
     static bool HasNoBorder(const DomElement& element);
     void MarkDataTableBorder(DomElement table);
     bool Remove(const DomNode& node);

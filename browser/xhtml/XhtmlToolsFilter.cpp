@@ -99,8 +99,9 @@ bool XhtmlTools::FirstPassElement(DomElement element, DomNode& next)
         || (more && OneOf(name, {"map", "applet", "select", "noscript", "noframes", "textarea"})))
         return !Remove(element);
     if (!more && name == QLatin1String("font")) {
-        if (const DomNode span = FontToSpan(element))
-            return !ReplaceByFragment(element, span, next);
+        QList<Move> moves;
+        if (const DomNode span = FontToSpan(element, moves))
+            return !ReplaceByFragment(element, span, moves, next);
         // Without a colour the font says nothing worth keeping.
         DomNode unwrapped = element;
         return !Tools().UnwrapElement(unwrapped, next);
@@ -166,26 +167,46 @@ bool XhtmlTools::Remove(const DomNode& node)
 
 bool XhtmlTools::ReplaceTable(DomElement table, DomNode& next)
 {
-    if (const DomNode divs = TableToDivs(table))
-        return !ReplaceByFragment(table, divs, next);
+    QList<Move> moves;
+    if (const DomNode divs = TableToDivs(table, moves))
+        return !ReplaceByFragment(table, divs, moves, next);
     if (!table.hasChildNodes())
         return !Remove(table);
     return true;
 }
 
-bool XhtmlTools::ReplaceByFragment(DomElement element, const DomNode& fragment, DomNode& next)
+bool XhtmlTools::ReplaceByFragment(DomElement element, const DomNode& fragment, const QList<Move>& moves,
+                                   DomNode& next)
 {
     const DomNode first = fragment.firstChild();
     const DomNode after = element.nextSibling();
-    if (Tools().InsertNode(element.parentNode(), fragment, after).isNull())
-        return false;
-    Tools().RemoveChild(element.parentNode(), element);
+    DomNode parent = element.parentNode();
+    // The new nodes go in one by one, still empty, and the content then moves
+    // over from its old place nearby: neither step walks up a deep tree, and
+    // nothing is copied (copies of copies would make nested fonts and tables
+    // cost the square of their depth).
+    for (DomNode node = first; node;) {
+        const DomNode following = node.nextSibling();
+        if (Tools().InsertNode(parent, node, after).isNull()) {
+            // What went in comes out again.
+            for (DomNode in = first; in && in != node;) {
+                const DomNode nextIn = in.nextSibling();
+                Tools().RemoveChild(parent, in);
+                in = nextIn;
+            }
+            return false;
+        }
+        node = following;
+    }
+    for (const Move& move : moves)
+        Tools().AppendChildren(move.from, move.into, false);
+    Tools().RemoveChild(parent, element);
     m_passUnchanged = false;
     next = first ? first : after;
     return true;
 }
 
-XhtmlTools::DomNode XhtmlTools::TableToDivs(const DomElement& table)
+XhtmlTools::DomNode XhtmlTools::TableToDivs(const DomElement& table, QList<Move>& moves)
 {
     const QList<DomElement> groups = ChildrenNamed(table, {"tbody", "thead", "tfoot"});
     // Only a table that is a single column through and through becomes divs,
@@ -263,14 +284,14 @@ XhtmlTools::DomNode XhtmlTools::TableToDivs(const DomElement& table)
                 (colour.isEmpty() ? QString() : QStringLiteral("background-color:") + colour + QLatin1Char(';')) + rowStyle;
             if (!style.isEmpty())
                 Tools().SetAttribute(div, QStringLiteral("style"), style);
-            Tools().AppendChildren(cell, div, true);
+            moves.append({cell, div});
             Tools().AppendChild(container, div);
         }
     }
     return fragment;
 }
 
-XhtmlTools::DomNode XhtmlTools::FontToSpan(const DomElement& font)
+XhtmlTools::DomNode XhtmlTools::FontToSpan(const DomElement& font, QList<Move>& moves)
 {
     bool hasColour = false;
     const QString colour = font.getAttribute(QStringLiteral("color"), &hasColour);
@@ -280,7 +301,7 @@ XhtmlTools::DomNode XhtmlTools::FontToSpan(const DomElement& font)
     if (span.isNull())
         return DomNode();
     Tools().SetAttribute(span, QStringLiteral("style"), QStringLiteral("color:") + colour + QLatin1Char(';'));
-    Tools().AppendChildren(font, span, true);
+    moves.append({font, span});
     const DomNode fragment = Tools().CreateDocumentFragment();
     Tools().AppendChild(fragment, span);
     return fragment;

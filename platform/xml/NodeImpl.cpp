@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <unordered_set>
 
 namespace qrx::xml::detail {
 
@@ -381,11 +382,31 @@ void clearReadOnlyOutsideReferences(NodeImpl* top)
 
 bool isAncestorOrSelf(const NodeImpl* ancestor, const NodeImpl* n)
 {
-    for (; n; n = n->parent) {
+    if (n == ancestor)
+        return true;
+    // A node without children is nobody's ancestor.
+    if (!ancestor->first)
+        return false;
+    // Walk up from both in step. The walk from n meets the ancestor before any
+    // node above it; once either walk reaches a node the other has passed, the
+    // paths have joined without meeting it. So a move between nearby places
+    // in a deep tree costs the distance between them, not the depth.
+    std::unordered_set<const NodeImpl*> aboveAncestor;
+    std::unordered_set<const NodeImpl*> fromN;
+    const NodeImpl* up = ancestor->parent;
+    while (n) {
         if (n == ancestor)
             return true;
-        if (n->type == DomNodeType::Attribute)
+        if (n->type == DomNodeType::Attribute || aboveAncestor.count(n))
             return false;
+        fromN.insert(n);
+        n = n->parent;
+        if (up) {
+            if (fromN.count(up))
+                return false;
+            aboveAncestor.insert(up);
+            up = up->parent;
+        }
     }
     return false;
 }

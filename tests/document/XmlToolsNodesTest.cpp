@@ -1,5 +1,7 @@
 #include "XmlToolsTestSupport.h"
 
+#include "platform/xml/DomFaultInjection.h"
+
 using namespace xmltools_test;
 
 // --- XML declaration -----------------------------------------------------------
@@ -184,6 +186,27 @@ TEST(XmlToolsUnwrap, ChildrenTakeTheElementsPlace)
     EXPECT_EQ(w, held);
     EXPECT_TRUE(w.parentNode().isNull());
     EXPECT_FALSE(w.hasChildNodes());
+}
+
+// A refusal at any step, moving a child out (tried twice) or taking the
+// element away, leaves the tree as it was.
+TEST(XmlToolsUnwrap, AFailureAtAnyStepChangesNothing)
+{
+    struct Row { const char* step; int failAt; int failures; };
+    const Row rows[] = {{"first move", 1, 2}, {"second move", 2, 2}, {"last move", 3, 2}, {"removal", 4, 1}};
+    for (const Row& row : rows) {
+        XmlTools tools;
+        DomDocument dom = Parse(tools, "<r><x/><w>a<b/><!--c--></w><y/></r>");
+        const QString before = dom.xml();
+        DomNode w = dom.selectSingleNode("/r/w");
+        DomNode next;
+        DomFaultInjection::Arm(row.failAt, row.failures);
+        const bool unwrapped = tools.UnwrapElement(w, next);
+        DomFaultInjection::Disarm();
+        EXPECT_FALSE(unwrapped) << row.step;
+        EXPECT_EQ(dom.xml(), before) << row.step;
+        EXPECT_EQ(w.parentNode(), dom.documentElement()) << row.step;
+    }
 }
 
 TEST(XmlToolsUnwrap, EmptyElementReportsItsFormerNextSibling)

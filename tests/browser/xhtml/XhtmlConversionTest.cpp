@@ -303,6 +303,28 @@ TEST_F(XhtmlConversionTest, NestingProblemsStillGiveADocument)
     EXPECT_TRUE(status);
 }
 
+// Markup that never closes nests as deep as it is long; converting and
+// filtering it must not run out of stack.
+TEST_F(XhtmlConversionTest, DeepPagesConvertAndFilter)
+{
+    constexpr int kDepth = 30000;
+    QString html = u"<html><body>"_s;
+    for (int k = 0; k < kDepth; ++k)
+        html += u"<div><font color=red><a href=x.html>"_s;
+    html += u"deep</body></html>"_s;
+    xhtml.SetResolveUrls(true);
+    xhtml.SetBaseUrl(u"http://example.test/"_s);
+    const DomDocument dom = Convert(HtmlPage(html));
+    ASSERT_FALSE(dom.isNull());
+    EXPECT_FALSE(status); // the body's end tag closes everything
+    EXPECT_EQ(dom.documentElement().text(), u"deep"_s);
+    for (int level : {1, 2}) {
+        DomDocument copy = dom.cloneNode(true).toDocument();
+        XhtmlTools(tools).FilterXhtml(copy.documentElement(), level);
+        EXPECT_EQ(copy.documentElement().text(), u"deep"_s) << level;
+    }
+}
+
 TEST_F(XhtmlConversionTest, RemoveCharsetMeta)
 {
     const DomDocument dom = Parse(

@@ -130,6 +130,11 @@ TEST_F(XhtmlFilterTest, More)
          u"<div>a</div><div>b</div>"_s},
         {"namespace declarations go like other attributes", u"<div xmlns:x=\"urn:x\" id=\"d\">a</div>"_s,
          u"<div id=\"d\">a</div>"_s},
+        {"RDF stays, without its declarations, which the namespaces bring back",
+         u"<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description about=\"x\">"
+         u"<dc:title xmlns:dc=\"http://purl.org/dc/elements/1.1/\">T</dc:title></rdf:Description></rdf:RDF>"_s,
+         u"<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description>"
+         u"<dc:title xmlns:dc=\"http://purl.org/dc/elements/1.1/\">T</dc:title></rdf:Description></rdf:RDF>"_s},
         {"a borderless data table of six rows gets a border",
          u"<table><tbody>"_s + Rows(6, u"<tr><td>1</td><td>2</td></tr>"_s) + u"</tbody></table>"_s,
          u"<table border=\"1\"><tbody>"_s + Rows(6, u"<tr><td>1</td><td>2</td></tr>"_s) + u"</tbody></table>"_s},

@@ -153,6 +153,32 @@ public:
     // Where the default Tools programs are looked up (tests replace it).
     void SetProgramFinder(std::function<QString(const QString&)> finder) { m_findProgram = std::move(finder); }
 
+    // ---- the programs of the Tools menu: "ExternalPrograms" under "FormMain",
+    // one object per entry (its name the entry id) with the params "caption",
+    // "program" and "arg". The parent may be the stored list or a detached
+    // working copy of it (a document fragment).
+    // The stored list, created when missing; null without app.xml.
+    qrx::xml::DomElement ExternalProgramList();
+    // Appends an entry under the next id (an existing entry of that id is
+    // reused) and returns it.
+    qrx::xml::DomElement AddExternalProgram(const qrx::xml::DomNode& parent, const QString& caption,
+                                            const QString& program, const QString& argument);
+    // A missing param is created holding "".
+    bool GetExternalProgram(qrx::xml::DomElement entry, QString& caption, QString& program, QString& argument);
+    bool SetExternalProgramCaption(qrx::xml::DomElement entry, const QString& text);
+    bool SetExternalProgramPath(qrx::xml::DomElement entry, const QString& text);
+    bool SetExternalProgramArgument(qrx::xml::DomElement entry, const QString& text);
+    // "p" + the incremented counter.
+    QString NextExternalProgramId();
+    void ResetExternalProgramIds() { m_externalProgramCounter = 0; }
+    // Never created.
+    qrx::xml::DomElement GetExternalProgramById(const qrx::xml::DomNode& parent, const QString& id);
+    // Moves the entry, or inserts a deep copy of it under the next id, before
+    // the entry beforeId ("" or unknown: at the end). The id of the entry
+    // inserted; "" when the entry is not found.
+    QString MoveOrCopyExternalProgram(const qrx::xml::DomNode& parent, const QString& id, const QString& beforeId,
+                                      bool move);
+
     // ---- options (the dictionary lives in GlobalModule::gOptions)
     bool LoadOptions();
     bool SaveOptions();

@@ -602,10 +602,7 @@ void Manager::EnsureDefaultExternalPrograms()
         return QString();
     };
     auto add = [&](const QString& caption, const QString& program, const QString& arg) {
-        const DomElement entry = GetChildSettingsObject(list, QStringLiteral("p") + QString::number(++m_externalProgramCounter), true);
-        SetParamString(entry, QStringLiteral("caption"), caption);
-        SetParamString(entry, QStringLiteral("program"), program);
-        SetParamString(entry, QStringLiteral("arg"), arg);
+        AddExternalProgram(list, caption, program, arg);
     };
     const QString charMap = find({"gucharmap", "kcharselect"});
     if (!charMap.isEmpty())

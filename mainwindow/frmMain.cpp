@@ -167,6 +167,7 @@ void frmMain::CompleteStartup()
     ApplyMenuState();
     LayoutFrame();
     RefreshScriptTree();
+    BuildToolsProgramsMenu();
     // The task pane's page reports that it has loaded once its page exists;
     // until then the event loop's first turn stands for it.
     QTimer::singleShot(0, this, &frmMain::TaskPaneLoaded);

@@ -194,6 +194,22 @@ public:
     // switched the hidden features on).
     void ShowAbout();
 
+    // ---- Tools menu: the programs on it and the dialogs behind it
+    // Fills the nine program items from the stored list ("(None)" when it is
+    // empty), dropping entries without a caption.
+    void BuildToolsProgramsMenu();
+    // Runs the program of the index-th entry (from 1), with the active
+    // document's path for "%1".
+    void RunExternalProgram(int index);
+    void ShowProgramsManager();
+    // Tools > Options, then the frame follows the options and every settings
+    // file is written.
+    void ShowOptions();
+    // How a program is started (tests record instead of starting): false,
+    // with the reason, when it could not be.
+    using ProcessStarter = std::function<bool(const QString& program, const QStringList& arguments, QString& reason)>;
+    void SetProcessStarter(ProcessStarter starter) { m_processStarter = std::move(starter); }
+
     // ---- file routines the frame's own events need
     // "Untitled " + the next number of the run.
     QString NextUntitledName();
@@ -250,6 +266,8 @@ private:
     QMenu* AddMenu(QMenu* parent, const char* name, const QString& caption);
     QAction* AddItem(QMenu* parent, const char* name, const QString& caption);
     void ConnectMenus();
+    void BuildToolsMenuItems();
+    bool SaveBeforeProgram(frmView* view);
     void SetItemEnabled(const QString& name, bool enabled);
     // The rectangle of the task pane's client area (twips, pane coordinates).
     QRect TaskPaneClientTwips(int paneWidth, int paneHeight) const;
@@ -286,6 +304,7 @@ private:
     std::unique_ptr<frmLengthyProcess> m_pleaseWait;
     MessageBoxHook m_messageHook;
     DialogRunner m_dialogRunner;
+    ProcessStarter m_processStarter;
 
     bool m_statusBarShown = true;
     bool m_toolbarShown = true;

@@ -300,6 +300,7 @@ void frmMain::BuildMenus()
     }
 
     ConnectMenus();
+    BuildToolsMenuItems();
 }
 
 void frmMain::ConnectMenus()

@@ -184,6 +184,26 @@ public:
     DomNode GetXmlNodeByXPath(const QString& xpath, bool fromDocument, int position);
     QString SelectedNodePath();
 
+    // ---- services the main window's commands call
+    // Gives the keyboard focus to the page: the body, or with an edit form
+    // open the field that had it. Nothing before the first render. True.
+    bool FocusView();
+    // The browser control's print command, with its own prompting.
+    void PrintView();
+    // Renders the whole document again. True.
+    bool RefreshView();
+    // The document's undo or redo, keeping the selection where its node is
+    // still shown; the document's result.
+    bool Undo();
+    bool Redo();
+    // Text, CDATA, comment and attribute values only (namespace declarations
+    // excepted), as one undo step; the selection stays.
+    bool SetNodeValueWithUndo(const DomNode& node, const QString& value);
+    bool SetNodeValueByXPath(const QString& xpath, bool fromDocument, int position, const QString& value);
+    // Inserts or replaces the declaration (empty parts left out, an empty
+    // version is "1.0") as one undo step.
+    bool SetXmlDeclaration(const QString& version, const QString& encoding, const QString& standalone);
+
     // ---- parts
     const NodeLinksOfXmlHtml& Links() const { return *m_links; }
     qrx::html::HtmlHost* WebBrowser1() const { return m_web; }
@@ -231,6 +251,8 @@ private:
     void RenderLevels(const DomNode& node, int levels);
     static bool InsideEntityReference(const DomNode& node);
     void SetStatus(bool ok, int uiText = 0);
+    // Selects a node again when it is still shown; false otherwise.
+    bool ReselectIfShown(const DomNode& node);
 
     qrx::html::HtmlHost* m_web = nullptr;
     PanelStatusBar* m_status = nullptr;

@@ -1,0 +1,126 @@
+// Small services of a view that the main window's commands call: focus,
+// printing, undo and redo that keep the selection, a node's value set by
+// XPath, the XML declaration and a fresh render.
+#include "view/frmView.h"
+
+#include "document/CmdSetNodeValue.h"
+#include "document/Document.h"
+#include "document/ManagerEdits.h"
+#include "platform/html/HtmlDocument.h"
+#include "platform/html/HtmlElement.h"
+#include "platform/html/HtmlHost.h"
+
+using qrx::xml::DomNodeType;
+
+bool frmView::FocusView()
+{
+    if (!m_ready)
+        return true;
+    m_web->setFocus();
+    qrx::html::HtmlDocument* page = HtmlDocument();
+    HtmlElement* body = HtmlBody();
+    if (!page || !body)
+        return true;
+    if (m_editState == 0) {
+        body->focus();
+        return true;
+    }
+    // With a form open the caret goes back to the field it was in.
+    HtmlElement* active = page->activeElement();
+    if (!active)
+        body->focus();
+    else if (active->is("TEXTAREA") || active->is("INPUT") || active->is("BUTTON"))
+        active->focus();
+    return true;
+}
+
+void frmView::PrintView()
+{
+    m_web->execWB(qrx::html::BrowserCommand::Print, qrx::html::BrowserCommandOption::DoDefault);
+}
+
+bool frmView::RefreshView()
+{
+    RenderDocument();
+    return true;
+}
+
+bool frmView::ReselectIfShown(const DomNode& node)
+{
+    HtmlElement* div = nullptr;
+    if (node.isNull() || !m_links->TryGetHtmlNode(node, div))
+        return false;
+    SelectRenderedNode(div, node);
+    return true;
+}
+
+bool frmView::Undo()
+{
+    if (!m_document)
+        return false;
+    const DomNode selected = m_selectedNode;
+    ClearSelection();
+    const bool ok = m_document->Undo();
+    ReselectIfShown(selected);
+    return ok;
+}
+
+bool frmView::Redo()
+{
+    if (!m_document)
+        return false;
+    const DomNode selected = m_selectedNode;
+    ClearSelection();
+    const bool ok = m_document->Redo();
+    ReselectIfShown(selected);
+    return ok;
+}
+
+bool frmView::SetNodeValueWithUndo(const DomNode& node, const QString& value)
+{
+    if (node.isNull() || !m_document)
+        return false;
+    switch (node.nodeType()) {
+    case DomNodeType::Text:
+    case DomNodeType::CDataSection:
+    case DomNodeType::Comment:
+        break;
+    case DomNodeType::Attribute:
+        // A namespace declaration changes the meaning of names: it is edited
+        // as a declaration, never as a plain value.
+        if (node.prefix() == QLatin1String("xmlns") || node.nodeName() == QLatin1String("xmlns"))
+            return false;
+        break;
+    default:
+        return false;
+    }
+    const DomNode selected = m_selectedNode;
+    auto command = std::make_shared<CmdSetNodeValue>();
+    command->XmlNode = node;
+    command->XmlNodeValue = value;
+    const bool ok = m_document->ExecuteCommand(command);
+    if (!selected.isNull()) {
+        ClearSelection();
+        ReselectIfShown(selected);
+    }
+    return ok;
+}
+
+bool frmView::SetNodeValueByXPath(const QString& xpath, bool fromDocument, int position, const QString& value)
+{
+    return SetNodeValueWithUndo(GetXmlNodeByXPath(xpath, fromDocument, position), value);
+}
+
+bool frmView::SetXmlDeclaration(const QString& version, const QString& encoding, const QString& standalone)
+{
+    if (!m_document)
+        return false;
+    const DomNode selected = m_selectedNode;
+    DomNode declaration;
+    if (!ManagerEdits::SetXmlDeclarationWithUndo(version, encoding, standalone, m_document->DomDocument(),
+                                                 m_document.get(), declaration))
+        return false;
+    ClearSelection();
+    ReselectIfShown(selected);
+    return true;
+}

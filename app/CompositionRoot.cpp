@@ -22,6 +22,8 @@ QList<CompositionRoot::Seam> CompositionRoot::RequiredSeams()
          [] { return GlobalModule::gFrmMain && GlobalModule::gManager && GlobalModule::gManager->MainWindow(); }},
         {QStringLiteral("document-window services"), [] { return DocumentGlobals::gFrmMain != nullptr; }},
         {QStringLiteral("controller edits: open a file"), [] { return bool(ManagerEdits::OpenFile); }},
+        {QStringLiteral("controller edits: select a node in a document"),
+         [] { return bool(ManagerEdits::SelectNodeInDocument); }},
         {QStringLiteral("toolkit: namespace prompt"),
          [] { return DocumentGlobals::gXmlTools && DocumentGlobals::gXmlTools->HasNamespacePrompt(); }},
         {QStringLiteral("entity-catalog loader"),
@@ -33,9 +35,8 @@ QList<CompositionRoot::Seam> CompositionRoot::RequiredSeams()
         {QStringLiteral("helper library: web engine"), [] { return HelperLibrary::WebEngine() != nullptr; }},
         {QStringLiteral("XHTML filter factory"), [] { return XhtmlFilter::HasFactory(); }},
         // Still to come, each with the layer that implements it: the
-        // controller edits' node selection and the tools' window services
-        // (ToolsWindowServices; main window's child windows) and the
-        // HTML-compatible writer (serializer).
+        // tools' window services (ToolsWindowServices; main window's child
+        // windows) and the HTML-compatible writer (serializer).
     };
 }
 
@@ -66,6 +67,10 @@ void CompositionRoot::InstallWindowSeams(frmMain& window)
 {
     DocumentGlobals::gFrmMain = &window;
     ManagerEdits::OpenFile = [&window](const QString& path) { return window.OpenFile(path); };
+    ManagerEdits::SelectNodeInDocument = [&window](const std::shared_ptr<Document>& document,
+                                                   const QString& xpath) {
+        return window.SelectNodeInDocument(document, xpath);
+    };
     // The namespace of an undeclared element prefix is asked in an input box.
     DocumentGlobals::Tools().SetNamespacePrompt(
         [&window](const QString& title, const QString& prompt) { return window.ShowInputBox(title, prompt); });

@@ -22,6 +22,14 @@ public:
     virtual void NavigateTo(const QString& url) = 0;
     // Stops navigating and drops the per-page script about to run.
     virtual void StopNavigation() = 0;
+    // The per-page script: with the flag set, the next completed HTML page
+    // runs that procedure once (module and function both named); the flag
+    // then clears itself.
+    virtual void ScriptModuleName(const QString& name) = 0;
+    virtual void ScriptFunctionName(const QString& name) = 0;
+    virtual void ScriptType(int type) = 0;
+    virtual void NavigateId(const QString& id) = 0;
+    virtual void RunScriptOnComplete(bool on) = 0;
     virtual void PrintPage() = 0;
     virtual void SavePageAs() = 0;
     // Gives the focus to the page body (or the browser control).
@@ -32,4 +40,11 @@ public:
     // page is shown; setting one reloads the page in it.
     virtual QString PageCharset() const = 0;
     virtual void SetPageCharset(const QString& name) = 0;
+    // Page automation of form fields, clicks and element texts. Element mode
+    // 1 finds the element by name and index, 2 by id. False when the page
+    // has no such element or the operation fails there.
+    virtual bool HtmlSet(int elementMode, const QString& element, int index, const QString& text) = 0;
+    virtual bool HtmlMethod(int elementMode, const QString& element, int index, int method) = 0;
+    virtual bool HtmlGet(int elementMode, const QString& element, int index, int textMode,
+                         const QString& attribute, QString& text) = 0;
 };

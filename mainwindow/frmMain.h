@@ -2,6 +2,7 @@
 
 #include "core/MainWindowServices.h"
 #include "document/DocumentWindowServices.h"
+#include "platform/xml/DomDocument.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -28,6 +29,7 @@ class QTreeWidget;
 class ShellBrowseForFolder;
 class frmLengthyProcess;
 class frmView;
+class Document;
 
 namespace qrx::shell {
 class HelpViewer;
@@ -139,6 +141,74 @@ public:
     void Cascade();
     void ArrangeIcons();
     void StopAllBrowserWindows();
+
+    // ---- new views, browser windows by name, and what automation reaches
+    // through the active child
+    // A second view of the active view's document; nothing for other children.
+    void NewWindow();
+    // Activates a view of the document and selects the node at the XPath
+    // (an empty XPath only activates). False when the document has no view.
+    bool SelectNodeInDocument(const std::shared_ptr<::Document>& document, const QString& xpath);
+    // Mode 1 a new window, 2 the active (or first live) browser window, 3 the
+    // window of that name, made when missing. The name of the window used, ""
+    // when none.
+    QString OpenUrlInBrowser(const QString& url, int mode, int bringToFront, const QString& windowName,
+                             bool scriptFlag, const QString& moduleName, const QString& functionName,
+                             int scriptType, const QString& navigateId);
+    // The first browser window of that exact name, in opening order.
+    BrowserWindowServices* FindBrowserWindow(const QString& windowName) const;
+    // Kind 0 by name only; kinds 1 and 2 also the active browser window (2:
+    // or the first live one) for an empty name with useActive, and a new
+    // window with create. Any other kind: none.
+    BrowserWindowServices* FindOrCreateBrowserWindow(const QString& windowName, int kind, bool useActive,
+                                                     bool create);
+    // A new browser window, shown: the given name, or "b" and the next number.
+    BrowserWindowServices* CreateBrowserWindow(bool useName, const QString& windowName);
+    QString OpenNewBrowserWindow(int mode, const QString& url, int bringToFront);
+    // Opens the selected node's value (an element's first child's) in the
+    // window "StandardWeb". Only http, https and file addresses are opened.
+    void OpenUrlOfSelectedNode();
+    // The address a node value names when a browser window may open it: an
+    // http, https or file URL, or an absolute local path as a file URL;
+    // empty for anything else.
+    static QString BrowsableUrl(const QString& value);
+    qrx::xml::DomNode GetViewNode(const QString& xpath, bool absolute, int position);
+    std::shared_ptr<::Document> GetActiveDocument();
+    // Mode 1 the name, 2 the address, 3 the page title of the browser window
+    // automation means (never made); "" otherwise.
+    QString GetBrowserProperty(int mode);
+    bool SetBrowserHtml(const QString& windowName, int elementMode, const QString& element, int index,
+                        const QString& text);
+    bool InvokeBrowserHtmlMethod(const QString& windowName, int elementMode, const QString& element, int index,
+                                 int method);
+    QString GetBrowserHtml(const QString& windowName, int elementMode, const QString& element, int index,
+                           int textMode, const QString& attribute);
+    // A new, modified document of the DOM in a new view; an empty title
+    // takes the next untitled name.
+    void OpenDomInNewWindow(const qrx::xml::DomDocument& dom, const QString& title);
+    bool SetViewNodeValue(const QString& xpath, bool absolute, int position, const QString& text);
+    void PrintActiveWindow();
+    // The child window around a browser window; null when it is not a child.
+    QMdiSubWindow* SubWindowOfBrowser(const BrowserWindowServices* browser) const;
+    // Makes the browser windows; tests give stand-ins without a web engine.
+    using BrowserWindowFactory = std::function<QWidget*()>;
+    void SetBrowserWindowFactory(BrowserWindowFactory factory) { m_browserFactory = std::move(factory); }
+
+    // ---- edit commands: each needs a loaded active view (else false and no
+    // report), calls the view and reports the result on panel 1
+    bool Undo();
+    bool Redo();
+    bool SetXmlDeclaration(const QString& version, const QString& encoding, const QString& standalone);
+    // Code 0 scrolls the selection into view (a success); any other moves
+    // the selection. Without a view the failure is reported.
+    bool SelectNode(int code, const QString& xpath);
+    bool ShowHiddenChildNodes(int levels);
+    void RefreshView();
+    // Mode 1: the selected node with its subtree into the palette's scratch
+    // item.
+    bool CopyToPalette(int mode);
+    // Empties the undo lists of every open document.
+    void ReleaseUndoMemory();
 
     // ---- command state
     void UpdateCommandState();
@@ -268,6 +338,11 @@ private:
     void ConnectMenus();
     void BuildToolsMenuItems();
     bool SaveBeforeProgram(frmView* view);
+    void ConnectEditCommands();
+    void ConnectWindowCommands();
+    // The command shape: the loaded active view or nothing; the result is
+    // reported on panel 1.
+    bool RunOnActiveView(const std::function<bool(frmView&)>& operation);
     void SetItemEnabled(const QString& name, bool enabled);
     // The rectangle of the task pane's client area (twips, pane coordinates).
     QRect TaskPaneClientTwips(int paneWidth, int paneHeight) const;
@@ -316,5 +391,8 @@ private:
     int m_taskPaneTab = 0;
     int m_untitledCounter = 0;
     int m_viewCounter = 0;
+    // Numbers of automatically named browser windows; never reused in a run.
+    int m_browserCounter = 0;
+    BrowserWindowFactory m_browserFactory;
     bool m_unloaded = false;
 };

@@ -331,6 +331,8 @@ void frmMain::ConnectMenus()
     on("mnuWindowTileVertical", &frmMain::TileVertical);
     on("mnuWindowArrangeIcons", &frmMain::ArrangeIcons);
     on("mnuHelpAbout", &frmMain::ShowAbout);
+    ConnectEditCommands();
+    ConnectWindowCommands();
 
     // The Window menu lists the open child windows after its own items.
     QMenu* window = Menu(QStringLiteral("mnuWindow"));

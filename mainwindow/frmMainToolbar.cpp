@@ -8,6 +8,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QHash>
 #include <QIcon>
 #include <QMimeData>
 #include <QToolBar>
@@ -76,6 +77,17 @@ QString DroppedPath(const QString& item)
     return QFileInfo(item).absoluteFilePath();
 }
 
+// The selection moves of the navigation buttons; -1 for other keys.
+int NavigationCodeOfButton(const QString& key)
+{
+    static const QHash<QString, int> codes = {
+        {QStringLiteral("ScrollIntoView"), 0}, {QStringLiteral("Down"), 1},     {QStringLiteral("Up"), 2},
+        {QStringLiteral("Left"), 3},           {QStringLiteral("Right"), 4},    {QStringLiteral("Att"), 5},
+        {QStringLiteral("ArwUpEnd"), 6},       {QStringLiteral("ArwDnEnd"), 7},
+    };
+    return codes.value(key, -1);
+}
+
 } // namespace
 
 void frmMain::BuildToolbar()
@@ -122,6 +134,18 @@ void frmMain::ToolbarButtonClick(const QString& key)
         ApplyTaskPaneVisibility();
     } else if (key == QLatin1String("WebStop")) {
         StopAllBrowserWindows();
+    } else if (key == QLatin1String("Web")) {
+        OpenNewBrowserWindow(1, QString(), 0);
+    } else if (key == QLatin1String("Copy")) {
+        CopyToPalette(1);
+    } else if (key == QLatin1String("Undo")) {
+        Undo();
+    } else if (key == QLatin1String("Redo")) {
+        Redo();
+    } else if (const int code = NavigationCodeOfButton(key); code >= 0) {
+        SelectNode(code, QString());
+    } else if (key == QLatin1String("TreePlus")) {
+        ShowHiddenChildNodes(1);
     } else if (key == QLatin1String("WinTileH")) {
         TileHorizontal();
     } else if (key == QLatin1String("WinTileV")) {

@@ -14,6 +14,9 @@ public:
     bool Alive = true;
     QString Charset;
     QStringList Calls;
+    // What the page automation answers.
+    bool HtmlResult = true;
+    QString HtmlText;
 
     bool IsAlive() const override { return Alive; }
     QString BrowserId() const override { return m_name; }
@@ -26,6 +29,14 @@ public:
         m_url = url;
     }
     void StopNavigation() override { Calls << QStringLiteral("StopNavigation"); }
+    void ScriptModuleName(const QString& name) override { Calls << QStringLiteral("ScriptModuleName ") + name; }
+    void ScriptFunctionName(const QString& name) override { Calls << QStringLiteral("ScriptFunctionName ") + name; }
+    void ScriptType(int type) override { Calls << QStringLiteral("ScriptType %1").arg(type); }
+    void NavigateId(const QString& id) override { Calls << QStringLiteral("NavigateId ") + id; }
+    void RunScriptOnComplete(bool on) override
+    {
+        Calls << QStringLiteral("RunScriptOnComplete %1").arg(on ? QStringLiteral("True") : QStringLiteral("False"));
+    }
     void PrintPage() override { Calls << QStringLiteral("PrintPage"); }
     void SavePageAs() override { Calls << QStringLiteral("SavePageAs"); }
     bool FocusContent() override
@@ -39,6 +50,23 @@ public:
     {
         Calls << QStringLiteral("SetPageCharset ") + name;
         Charset = name;
+    }
+    bool HtmlSet(int elementMode, const QString& element, int index, const QString& text) override
+    {
+        Calls << QStringLiteral("HtmlSet %1 %2 %3 %4").arg(elementMode).arg(element).arg(index).arg(text);
+        return HtmlResult;
+    }
+    bool HtmlMethod(int elementMode, const QString& element, int index, int method) override
+    {
+        Calls << QStringLiteral("HtmlMethod %1 %2 %3 %4").arg(elementMode).arg(element).arg(index).arg(method);
+        return HtmlResult;
+    }
+    bool HtmlGet(int elementMode, const QString& element, int index, int textMode, const QString& attribute,
+                 QString& text) override
+    {
+        Calls << QStringLiteral("HtmlGet %1 %2 %3 %4 %5").arg(elementMode).arg(element).arg(index).arg(textMode).arg(attribute);
+        text = HtmlText;
+        return HtmlResult;
     }
 
 private:

@@ -1,0 +1,178 @@
+// Web-browser child windows: made, found by name, and given addresses;
+// the page automation that scripts reach through them.
+#include "mainwindow/frmMain.h"
+
+#include "browser/BrowserWindowServices.h"
+#include "browser/frmBrowser.h"
+
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QUrl>
+
+QMdiSubWindow* frmMain::SubWindowOfBrowser(const BrowserWindowServices* browser) const
+{
+    if (!browser)
+        return nullptr;
+    for (QMdiSubWindow* w : ChildWindows())
+        if (BrowserOf(w) == browser)
+            return w;
+    return nullptr;
+}
+
+BrowserWindowServices* frmMain::FindBrowserWindow(const QString& windowName) const
+{
+    if (windowName.isEmpty())
+        return nullptr;
+    for (QMdiSubWindow* w : ChildWindows()) {
+        BrowserWindowServices* browser = BrowserOf(w);
+        // Names compare with case: "Web" and "web" are two windows.
+        if (browser && browser->BrowserId() == windowName)
+            return browser;
+    }
+    return nullptr;
+}
+
+BrowserWindowServices* frmMain::FindOrCreateBrowserWindow(const QString& windowName, int kind, bool useActive,
+                                                          bool create)
+{
+    if (kind == 0)
+        return FindBrowserWindow(windowName);
+    if (kind != 1 && kind != 2)
+        return nullptr;
+    if (!windowName.isEmpty()) {
+        if (BrowserWindowServices* named = FindBrowserWindow(windowName))
+            return named;
+    } else if (useActive) {
+        BrowserWindowServices* active = nullptr;
+        if (GetActiveBrowser(active, kind == 2 ? 1 : 0))
+            return active;
+    }
+    if (!create)
+        return nullptr;
+    return CreateBrowserWindow(!windowName.isEmpty(), windowName);
+}
+
+BrowserWindowServices* frmMain::CreateBrowserWindow(bool useName, const QString& windowName)
+{
+    QWidget* window = m_browserFactory ? m_browserFactory() : new frmBrowser;
+    auto* browser = dynamic_cast<BrowserWindowServices*>(window);
+    if (!browser) {
+        delete window;
+        return nullptr;
+    }
+    browser->LetBrowserId(useName ? windowName : QStringLiteral("b") + QString::number(++m_browserCounter));
+    AddChildWindow(window)->show();
+    return browser;
+}
+
+QString frmMain::OpenUrlInBrowser(const QString& url, int mode, int bringToFront, const QString& windowName,
+                                  bool scriptFlag, const QString& moduleName, const QString& functionName,
+                                  int scriptType, const QString& navigateId)
+{
+    BrowserWindowServices* browser = nullptr;
+    switch (mode) {
+    case 1:
+        browser = CreateBrowserWindow(false, QString());
+        break;
+    case 2:
+        browser = FindOrCreateBrowserWindow(QString(), 2, true, true);
+        break;
+    case 3:
+        browser = FindOrCreateBrowserWindow(windowName, 1, false, true);
+        break;
+    default:
+        break;
+    }
+    if (!browser)
+        return QString();
+    if (bringToFront == 1) {
+        if (QMdiSubWindow* w = SubWindowOfBrowser(browser)) {
+            w->showNormal();
+            m_mdi->setActiveSubWindow(w);
+            w->raise();
+        }
+    }
+    if (!url.isEmpty()) {
+        // The script is armed before the navigation starts: pages complete
+        // asynchronously.
+        if (scriptFlag) {
+            browser->ScriptModuleName(moduleName);
+            browser->ScriptFunctionName(functionName);
+            browser->ScriptType(scriptType);
+            browser->NavigateId(navigateId);
+            browser->RunScriptOnComplete(true);
+        }
+        browser->NavigateTo(url);
+    }
+    return browser->BrowserId();
+}
+
+QString frmMain::OpenNewBrowserWindow(int mode, const QString& url, int bringToFront)
+{
+    return OpenUrlInBrowser(url, mode, bringToFront, QString(), false, QString(), QString(), 0, QString());
+}
+
+QString frmMain::BrowsableUrl(const QString& value)
+{
+    const QString text = value.trimmed();
+    if (text.isEmpty())
+        return QString();
+    // A local path is opened as the file it names; a relative one would
+    // depend on the editor's working folder and is not taken.
+    if (QDir::isAbsolutePath(text) && !text.contains(QLatin1Char(':')))
+        return QUrl::fromLocalFile(text).toString();
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid())
+        return QString();
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+        if (url.host().isEmpty())
+            return QString();
+        return url.toString();
+    }
+    if (scheme == QLatin1String("file"))
+        return url.toString();
+    return QString();
+}
+
+QString frmMain::GetBrowserProperty(int mode)
+{
+    BrowserWindowServices* browser = FindOrCreateBrowserWindow(QString(), 2, true, false);
+    if (!browser)
+        return QString();
+    switch (mode) {
+    case 1:
+        return browser->BrowserId();
+    case 2:
+        return browser->CurrentUrl();
+    case 3:
+        return browser->PageTitle();
+    default:
+        return QString();
+    }
+}
+
+bool frmMain::SetBrowserHtml(const QString& windowName, int elementMode, const QString& element, int index,
+                             const QString& text)
+{
+    BrowserWindowServices* browser = FindOrCreateBrowserWindow(windowName, 1, true, false);
+    return browser && browser->HtmlSet(elementMode, element, index, text);
+}
+
+bool frmMain::InvokeBrowserHtmlMethod(const QString& windowName, int elementMode, const QString& element,
+                                      int index, int method)
+{
+    BrowserWindowServices* browser = FindOrCreateBrowserWindow(windowName, 1, true, false);
+    return browser && browser->HtmlMethod(elementMode, element, index, method);
+}
+
+QString frmMain::GetBrowserHtml(const QString& windowName, int elementMode, const QString& element, int index,
+                                int textMode, const QString& attribute)
+{
+    BrowserWindowServices* browser = FindOrCreateBrowserWindow(windowName, 1, true, false);
+    QString text;
+    if (!browser || !browser->HtmlGet(elementMode, element, index, textMode, attribute, text))
+        return QString();
+    return text;
+}

@@ -1,0 +1,114 @@
+// The Edit command routines that the Edit menu, the toolbar and automation
+// share: each acts on the active document view and reports on panel 1.
+#include "mainwindow/frmMain.h"
+
+#include "core/GlobalModule.h"
+#include "core/Manager.h"
+#include "document/Document.h"
+#include "document/DocumentGlobals.h"
+#include "document/Documents.h"
+#include "tools/ManagerTools.h"
+#include "view/frmView.h"
+
+#include <QAction>
+
+namespace {
+
+Manager* Controller() { return GlobalModule::gManager.get(); }
+
+constexpr int kNoNodeSelected = 10101;
+
+} // namespace
+
+bool frmMain::RunOnActiveView(const std::function<bool(frmView&)>& operation)
+{
+    frmView* view = nullptr;
+    if (!GetActiveView(view))
+        return false;
+    const bool ok = operation(*view);
+    ReportCommandResult(ok);
+    return ok;
+}
+
+bool frmMain::Undo()
+{
+    return RunOnActiveView([](frmView& v) { return v.Undo(); });
+}
+
+bool frmMain::Redo()
+{
+    return RunOnActiveView([](frmView& v) { return v.Redo(); });
+}
+
+bool frmMain::SetXmlDeclaration(const QString& version, const QString& encoding, const QString& standalone)
+{
+    return RunOnActiveView(
+        [&](frmView& v) { return v.SetXmlDeclaration(version, encoding, standalone); });
+}
+
+bool frmMain::SelectNode(int code, const QString& xpath)
+{
+    frmView* view = nullptr;
+    if (!GetActiveView(view)) {
+        // The one routine that reports a missing view.
+        ReportCommandResult(false);
+        return false;
+    }
+    bool ok = true;
+    if (code == 0)
+        view->ScrollToSelection();
+    else
+        ok = view->MoveSelection(code, xpath);
+    ReportCommandResult(ok);
+    return ok;
+}
+
+bool frmMain::ShowHiddenChildNodes(int levels)
+{
+    return RunOnActiveView([levels](frmView& v) { return v.ExpandToLevel(levels); });
+}
+
+void frmMain::RefreshView()
+{
+    RunOnActiveView([](frmView& v) { return v.RefreshView(); });
+}
+
+bool frmMain::CopyToPalette(int mode)
+{
+    frmView* view = nullptr;
+    if (!GetActiveView(view))
+        return false;
+    bool ok = false;
+    if (mode == 1) {
+        const qrx::xml::DomNode node = view->SelectedNode();
+        if (node.isNull()) {
+            if (Manager* m = Controller()) {
+                m->SetStatusOk(false);
+                m->SetStatusMessage(m->GetUiText(kNoNodeSelected));
+            }
+        } else {
+            ok = !ManagerTools::Shared().CopyNodeToPalette(node).isEmpty();
+        }
+    }
+    ReportCommandResult(ok);
+    return ok;
+}
+
+void frmMain::ReleaseUndoMemory()
+{
+    DocumentGlobals::DocumentList().ClearAllUndo();
+    UpdateUndoRedoState();
+}
+
+void frmMain::ConnectEditCommands()
+{
+    const auto on = [this](const char* name, auto handler) {
+        connect(Item(QLatin1String(name)), &QAction::triggered, this, handler);
+    };
+    on("mnuEditUndo", [this] { Undo(); });
+    on("mnuEditRedo", [this] { Redo(); });
+    on("mnuEditShowSelection", [this] { SelectNode(0, QString()); });
+    on("mnuEditXmlDeclUtf16", [this] { SetXmlDeclaration(QString(), QStringLiteral("UTF-16"), QString()); });
+    on("mnuEditXmlDeclUtf8", [this] { SetXmlDeclaration(QString(), QStringLiteral("UTF-8"), QString()); });
+    on("mnuEditUndoClear", [this] { ReleaseUndoMemory(); });
+}

@@ -1,0 +1,160 @@
+// New views of a document, DOMs opened in new windows, and the accessors
+// through which automation, searches and transforms reach the active view.
+#include "mainwindow/frmMain.h"
+
+#include "browser/BrowserWindowServices.h"
+#include "core/GlobalModule.h"
+#include "core/Manager.h"
+#include "document/Document.h"
+#include "document/DocumentGlobals.h"
+#include "document/Documents.h"
+#include "document/XmlTools.h"
+#include "view/frmView.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+Manager* Controller() { return GlobalModule::gManager.get(); }
+
+void SetFailedStatus(int textNumber)
+{
+    if (Manager* m = Controller()) {
+        m->SetStatusOk(false);
+        m->SetStatusMessage(m->GetUiText(textNumber));
+    }
+}
+
+constexpr int kNoNodeFound = 10114;
+constexpr int kNotBrowsable = 10150;
+
+} // namespace
+
+void frmMain::NewWindow()
+{
+    frmView* active = nullptr;
+    GetActiveView(active);
+    // The active view need not be loaded; a browser window opens nothing.
+    if (!active || !active->Document())
+        return;
+    auto* view = new frmView;
+    view->AttachDocument(active->Document());
+    AddChildWindow(view)->show();
+}
+
+void frmMain::OpenDomInNewWindow(const qrx::xml::DomDocument& dom, const QString& title)
+{
+    if (dom.isNull())
+        return;
+    auto document = std::make_shared<Document>();
+    document->SetDomDocument(dom);
+    document->MarkModified();
+    document->SetTitle(title.isEmpty() ? NextUntitledName() : title);
+    DocumentGlobals::DocumentList().Add(document);
+    auto* view = new frmView;
+    AddChildWindow(view)->show();
+    view->AttachDocument(document);
+    UpdateCommandState();
+}
+
+std::shared_ptr<Document> frmMain::GetActiveDocument()
+{
+    frmView* view = nullptr;
+    return GetActiveView(view) ? view->Document() : nullptr;
+}
+
+bool frmMain::SelectNodeInDocument(const std::shared_ptr<Document>& document, const QString& xpath)
+{
+    if (!document)
+        return false;
+    frmView* view = nullptr;
+    if (!GetActiveView(view) || view->Document() != document) {
+        view = nullptr;
+        for (DocumentViewServices* candidate : document->Views()) {
+            view = dynamic_cast<frmView*>(candidate);
+            if (view)
+                break;
+        }
+        if (!view)
+            return false;
+        FocusView(view);
+    }
+    view->FocusView();
+    ReportCommandResult(true);
+    if (xpath.isEmpty())
+        return true;
+    const bool ok = view->SelectNodeByXPath(xpath);
+    if (!ok)
+        SetFailedStatus(kNoNodeFound);
+    ReportCommandResult(ok);
+    return ok;
+}
+
+qrx::xml::DomNode frmMain::GetViewNode(const QString& xpath, bool absolute, int position)
+{
+    frmView* view = nullptr;
+    if (!GetActiveView(view))
+        return {};
+    return view->GetXmlNodeByXPath(xpath, absolute, position);
+}
+
+bool frmMain::SetViewNodeValue(const QString& xpath, bool absolute, int position, const QString& text)
+{
+    frmView* view = nullptr;
+    if (!GetActiveView(view))
+        return false;
+    const bool ok = view->SetNodeValueByXPath(xpath, absolute, position, text);
+    ReportCommandResult(ok);
+    return ok;
+}
+
+void frmMain::PrintActiveWindow()
+{
+    frmView* view = nullptr;
+    if (GetActiveView(view)) {
+        view->PrintView();
+        return;
+    }
+    BrowserWindowServices* browser = nullptr;
+    if (GetActiveBrowser(browser, 0))
+        browser->PrintPage();
+}
+
+void frmMain::OpenUrlOfSelectedNode()
+{
+    frmView* view = nullptr;
+    if (!GetActiveView(view)) {
+        ReportCommandResult(false);
+        return;
+    }
+    qrx::xml::DomNode node = view->GetXmlNodeByXPath(QString(), false, 0);
+    if (!node.isNull() && node.nodeType() == qrx::xml::DomNodeType::Element)
+        node = node.firstChild();
+    if (node.isNull() || !XmlTools::NodeTypeHasPart(int(node.nodeType()), 0)) {
+        ReportCommandResult(false);
+        return;
+    }
+    // Only web and file addresses: a value is text anyone may have written,
+    // and other schemes would run script or reach other programs.
+    const QString url = BrowsableUrl(node.nodeValue());
+    if (url.isEmpty()) {
+        SetFailedStatus(kNotBrowsable);
+        ReportCommandResult(false);
+        return;
+    }
+    OpenUrlInBrowser(url, 3, 1, QStringLiteral("StandardWeb"), false, QString(), QString(), 0, QString());
+    ReportCommandResult(true);
+}
+
+void frmMain::ConnectWindowCommands()
+{
+    const auto on = [this](const char* name, auto handler) {
+        connect(Item(QLatin1String(name)), &QAction::triggered, this, handler);
+    };
+    on("mnuWindowNewWindow", [this] { NewWindow(); });
+    on("mnuWindowRefresh", [this] { RefreshView(); });
+    on("mnuWebBrowserNew", [this] { OpenNewBrowserWindow(1, QString(), 0); });
+    on("mnuWebBrowserOpenUrl", [this] { OpenUrlOfSelectedNode(); });
+}

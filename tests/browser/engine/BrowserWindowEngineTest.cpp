@@ -1,0 +1,71 @@
+#include "browser/frmBrowser.h"
+
+#include "platform/htmlview/EngineSetup.h"
+#include "platform/htmlview/WebBrowserControl.h"
+
+#include "../../platform/htmlview/EngineTestSupport.h"
+#include "TestMain.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPointer>
+#include <QUrl>
+
+namespace {
+
+qrx::test::BeforeApplication g_engine(&qrx::html::EngineSetup::beforeApplication);
+
+QUrl WritePage(const QString& name, const QByteArray& content)
+{
+    const QString path = qrx::test::TempRoot() + QLatin1Char('/') + name;
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(content);
+    return QUrl::fromLocalFile(path);
+}
+
+} // namespace
+
+// The window visits the address it is given, then knows its address and
+// title, reaches the page's elements, and closing ends its life.
+TEST(BrowserWindow, NavigatesTakesTitleAndCloses)
+{
+    const QUrl page = WritePage(QStringLiteral("first.html"),
+                                "<html><head><title>First page</title></head><body><p id='p'>inner</p></body></html>");
+    QPointer<frmBrowser> window = new frmBrowser;
+    window->resize(400, 300);
+    window->show();
+    window->LetBrowserId(QStringLiteral("Web"));
+    bool complete = false;
+    QObject::connect(window.data(), &frmBrowser::DocumentComplete, [&] { complete = true; });
+    window->NavigateTo(page.toString());
+    ASSERT_TRUE(waitUntil([&] { return complete; }));
+    EXPECT_EQ(window->PageTitle(), QStringLiteral("First page"));
+    EXPECT_EQ(window->CurrentUrl(), page.toString());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("First page"));
+    EXPECT_EQ(window->BrowserId(), QStringLiteral("Web"));
+    EXPECT_TRUE(window->IsAlive());
+
+    // Page automation reaches the page: the text of the element with an id.
+    QString text;
+    EXPECT_TRUE(window->HtmlGet(2, QStringLiteral("p"), 0, 1, QString(), text));
+    EXPECT_EQ(text, QStringLiteral("inner"));
+
+    window->close();
+    ASSERT_TRUE(waitUntil([&] { return window.isNull(); }, 5000));
+}
+
+// An empty address navigates nowhere; a later page completes normally.
+TEST(BrowserWindow, EmptyAddressIsIgnored)
+{
+    const QUrl page = WritePage(QStringLiteral("second.html"),
+                                "<html><head><title>Second</title></head><body>y</body></html>");
+    frmBrowser window;
+    window.show();
+    window.NavigateTo(QString());
+    settle(300);
+    EXPECT_NE(window.PageTitle(), QStringLiteral("Second"));
+    window.NavigateTo(page.toString());
+    EXPECT_TRUE(waitUntil([&] { return window.PageTitle() == QLatin1String("Second"); }));
+}

@@ -102,6 +102,8 @@ void frmMain::FocusActiveWindow()
     frmView* view = nullptr;
     if (GetActiveView(view)) {
         FocusView(view);
+        // The page inside: its body, or the field of an open edit form.
+        view->FocusView();
         return;
     }
     BrowserWindowServices* browser = nullptr;

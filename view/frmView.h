@@ -253,6 +253,7 @@ private:
     void SetStatus(bool ok, int uiText = 0);
     // Selects a node again when it is still shown; false otherwise.
     bool ReselectIfShown(const DomNode& node);
+    bool UndoOrRedo(bool undo);
 
     qrx::html::HtmlHost* m_web = nullptr;
     PanelStatusBar* m_status = nullptr;

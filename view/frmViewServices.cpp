@@ -54,24 +54,17 @@ bool frmView::ReselectIfShown(const DomNode& node)
     return true;
 }
 
-bool frmView::Undo()
-{
-    if (!m_document)
-        return false;
-    const DomNode selected = m_selectedNode;
-    ClearSelection();
-    const bool ok = m_document->Undo();
-    ReselectIfShown(selected);
-    return ok;
-}
+bool frmView::Undo() { return UndoOrRedo(true); }
 
-bool frmView::Redo()
+bool frmView::Redo() { return UndoOrRedo(false); }
+
+bool frmView::UndoOrRedo(bool undo)
 {
     if (!m_document)
         return false;
     const DomNode selected = m_selectedNode;
     ClearSelection();
-    const bool ok = m_document->Redo();
+    const bool ok = undo ? m_document->Undo() : m_document->Redo();
     ReselectIfShown(selected);
     return ok;
 }

@@ -14,6 +14,7 @@
 #include "prolog/EntityCatalog.h"
 #include "scripting/Application.h"
 #include "tools/ManagerTools.h"
+#include "tools/ToolsWindowServices.h"
 
 QList<CompositionRoot::Seam> CompositionRoot::RequiredSeams()
 {
@@ -34,9 +35,13 @@ QList<CompositionRoot::Seam> CompositionRoot::RequiredSeams()
          [] { return GlobalModule::gManager && GlobalModule::gManager->StoreLoaders(); }},
         {QStringLiteral("helper library: web engine"), [] { return HelperLibrary::WebEngine() != nullptr; }},
         {QStringLiteral("XHTML filter factory"), [] { return XhtmlFilter::HasFactory(); }},
-        // Still to come, each with the layer that implements it: the
-        // tools' window services (ToolsWindowServices; main window's child
-        // windows) and the HTML-compatible writer (serializer).
+        {QStringLiteral("tools: window services"),
+         [] {
+             auto* tools = GlobalModule::gManager ? dynamic_cast<ManagerTools*>(GlobalModule::gManager->StoreLoaders())
+                                                  : nullptr;
+             return tools && tools->WindowServices();
+         }},
+        // Still to come, with the serializer: the HTML-compatible writer.
     };
 }
 
@@ -86,7 +91,11 @@ void CompositionRoot::InstallControllerSeams(Manager& manager)
     });
     // The palette, tools and bookmark stores are read and written by the
     // tools layer.
-    manager.SetStoreLoaders(std::make_unique<ManagerTools>(manager));
+    auto tools = std::make_unique<ManagerTools>(manager);
+    // The main window exists before the controller: searches and transforms
+    // reach its child windows from the start.
+    tools->SetWindowServices(dynamic_cast<ToolsWindowServices*>(DocumentGlobals::gFrmMain));
+    manager.SetStoreLoaders(std::move(tools));
 }
 
 void CompositionRoot::UninstallWindowSeams()
@@ -94,6 +103,9 @@ void CompositionRoot::UninstallWindowSeams()
     DocumentGlobals::gFrmMain = nullptr;
     ManagerEdits::OpenFile = nullptr;
     ManagerEdits::SelectNodeInDocument = nullptr;
+    if (GlobalModule::gManager)
+        if (auto* tools = dynamic_cast<ManagerTools*>(GlobalModule::gManager->StoreLoaders()))
+            tools->SetWindowServices(nullptr);
     if (DocumentGlobals::gXmlTools)
         DocumentGlobals::gXmlTools->SetNamespacePrompt({});
     GlobalModule::gFrmMain = nullptr;

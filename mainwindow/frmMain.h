@@ -2,6 +2,7 @@
 
 #include "core/MainWindowServices.h"
 #include "document/DocumentWindowServices.h"
+#include "tools/ToolsWindowServices.h"
 #include "platform/xml/DomDocument.h"
 
 #include <QHash>
@@ -41,7 +42,10 @@ class HelpViewer;
 // routines look up the active child window, act, and report on the status bar
 // or in a message box. The window keeps its state in the settings object
 // "FormMain" (positions and sizes in twips).
-class frmMain : public QMainWindow, public MainWindowServices, public DocumentWindowServices
+class frmMain : public QMainWindow,
+                public MainWindowServices,
+                public DocumentWindowServices,
+                public ToolsWindowServices
 {
     Q_OBJECT
 public:
@@ -155,6 +159,8 @@ public:
     QString OpenUrlInBrowser(const QString& url, int mode, int bringToFront, const QString& windowName,
                              bool scriptFlag, const QString& moduleName, const QString& functionName,
                              int scriptType, const QString& navigateId);
+    // The same without a per-page script (transform outputs).
+    QString OpenUrlInBrowser(const QString& url, int mode, bool bringToFront, const QString& windowName) override;
     // The first browser window of that exact name, in opening order.
     BrowserWindowServices* FindBrowserWindow(const QString& windowName) const;
     // Kind 0 by name only; kinds 1 and 2 also the active browser window (2:
@@ -172,8 +178,8 @@ public:
     // http, https or file URL, or an absolute local path as a file URL;
     // empty for anything else.
     static QString BrowsableUrl(const QString& value);
-    qrx::xml::DomNode GetViewNode(const QString& xpath, bool absolute, int position);
-    std::shared_ptr<::Document> GetActiveDocument();
+    qrx::xml::DomNode GetViewNode(const QString& xpath, bool absolute, int position) override;
+    std::shared_ptr<::Document> GetActiveDocument() override;
     // Mode 1 the name, 2 the address, 3 the page title of the browser window
     // automation means (never made); "" otherwise.
     QString GetBrowserProperty(int mode);
@@ -185,7 +191,10 @@ public:
                            int textMode, const QString& attribute);
     // A new, modified document of the DOM in a new view; an empty title
     // takes the next untitled name.
-    void OpenDomInNewWindow(const qrx::xml::DomDocument& dom, const QString& title);
+    void OpenDomInNewWindow(const qrx::xml::DomDocument& dom, const QString& title) override;
+    // The palette item becomes the task pane's current item (the pane's own
+    // page shows it; nothing to do until there is one).
+    void ShowPaletteItem(const QString& id) override;
     bool SetViewNodeValue(const QString& xpath, bool absolute, int position, const QString& text);
     void PrintActiveWindow();
     // The child window around a browser window; null when it is not a child.
@@ -229,8 +238,8 @@ public:
     int ShowMessageBoxById(int textNumber, int buttons, int titleNumber);
     void ShowOkMessageById(int textNumber, int titleNumber, bool& shown);
     void ShowLastError(bool result, bool reset);
-    void ShowPleaseWait();
-    void HidePleaseWait();
+    void ShowPleaseWait() override;
+    void HidePleaseWait() override;
     frmLengthyProcess* PleaseWaitWindow() const { return m_pleaseWait.get(); }
     void TakeXmlToolsError();
     // The modal input box with the title, prompt and default text; "" when it

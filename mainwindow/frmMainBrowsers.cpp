@@ -108,6 +108,11 @@ QString frmMain::OpenUrlInBrowser(const QString& url, int mode, int bringToFront
     return browser->BrowserId();
 }
 
+QString frmMain::OpenUrlInBrowser(const QString& url, int mode, bool bringToFront, const QString& windowName)
+{
+    return OpenUrlInBrowser(url, mode, bringToFront ? 1 : 0, windowName, false, QString(), QString(), 0, QString());
+}
+
 QString frmMain::OpenNewBrowserWindow(int mode, const QString& url, int bringToFront)
 {
     return OpenUrlInBrowser(url, mode, bringToFront, QString(), false, QString(), QString(), 0, QString());

@@ -59,6 +59,8 @@ void frmMain::OpenDomInNewWindow(const qrx::xml::DomDocument& dom, const QString
     UpdateCommandState();
 }
 
+void frmMain::ShowPaletteItem(const QString&) { }
+
 std::shared_ptr<Document> frmMain::GetActiveDocument()
 {
     frmView* view = nullptr;

@@ -156,6 +156,13 @@ TEST_F(ChildWindows, BringingToTheFront)
     EXPECT_EQ(ActiveChild(), view);
     window->OpenUrlInBrowser(QString(), 3, 1, QStringLiteral("Web"), false, QString(), QString(), 0, QString());
     EXPECT_EQ(ActiveChild(), web);
+    // As the transforms ask for it.
+    window->FocusView(view);
+    ToolsWindowServices& tools = *window;
+    EXPECT_EQ(tools.OpenUrlInBrowser(QStringLiteral("file:///tmp/out.html"), 3, true, QStringLiteral("Web")),
+              QStringLiteral("Web"));
+    EXPECT_EQ(ActiveChild(), web);
+    EXPECT_EQ(web->CurrentUrl(), QStringLiteral("file:///tmp/out.html"));
 }
 
 TEST_F(ChildWindows, BrowserPropertiesAndPageAutomation)

@@ -80,6 +80,8 @@ constexpr Entry kEnglish[] = {
     {1841, u"Document Element Name is empty."},
     {1842, u"Public ID is empty."},
     {1843, u"System ID is empty."},
+    {1844, u"Document Element Name is not a valid XML name."},
+    {1845, u"Character Encoding is not a valid encoding name."},
     {1902, u"File Path : "},
     {1911, u"Line in the file or script element : "},
     {1914, u"Module "},

@@ -11,6 +11,7 @@
 #include "core/GlobalModule.h"
 #include "core/ManagerUtil.h"
 #include "platform/fs/Fso.h"
+#include "platform/shell/ShellPath.h"
 
 #include <QDir>
 #include <QFile>
@@ -203,9 +204,12 @@ bool Document::SaveAs(const QString& path)
 {
     ClearStatus();
     const QString absolute = Fso::GetAbsolutePathName(path);
+    // Its own file is simply saved again; another open document's file is
+    // never written over.
+    if (HasFilePath() && ShellPath::SamePath(m_filePath, absolute))
+        return Save();
     const Documents& list = m_list ? *m_list : DocumentGlobals::DocumentList();
-    // This document counts too, also when it is not in the list.
-    if (list.IsPathOpen(absolute) || ManagerUtil::EqualsIgnoreCase(m_filePath, absolute))
+    if (list.IsPathOpen(absolute))
         return false;
     if (!WriteFile(absolute))
         return false;

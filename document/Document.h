@@ -73,7 +73,8 @@ public:
     // (".bak" in place of the extension) when the option XmlSaveBackup is on.
     bool Save();
     // Writes to a new path, which then becomes the file path. False, writing
-    // nothing, when an open document already has that path.
+    // nothing, when another open document has that file; its own file is
+    // saved as Save does.
     bool SaveAs(const QString& path);
     // Writes the DOM to a path, HTML-compatibly for htm and html files when
     // the option XmlSaveHtmlCompatibility is on. The text goes to a new file

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class DocumentViewServices;
+
 // What the document model asks of the main window. The main window implements
 // it; tests attach a recording fake. Without one (no window yet), view ids
 // come from a counter of the model and the refreshes do nothing.
@@ -16,4 +18,7 @@ public:
     virtual void UpdateUndoRedoState() = 0;
     // Refills the Transform pane's list of open documents.
     virtual void RefreshTransformPane() = 0;
+    // Save As of a view's document, with the file dialog; false when it was
+    // not saved (as here, without a window).
+    virtual bool SaveViewAs(DocumentViewServices* /*view*/) { return false; }
 };

@@ -7,6 +7,7 @@
 #include "core/GlobalModule.h"
 #include "core/ManagerUtil.h"
 #include "platform/fs/Fso.h"
+#include "platform/shell/ShellPath.h"
 
 namespace {
 
@@ -59,13 +60,18 @@ void Documents::Remove(Document* document)
 
 bool Documents::FindByPath(const QString& path, DocumentPtr& document) const
 {
+    document.reset();
+    if (path.isEmpty())
+        return false;
+    // One file may have many spellings (a link, "..", a relative path); on
+    // this file system letter case tells two files apart.
+    const QString wanted = ShellPath::ComparablePath(path);
     for (const DocumentPtr& d : m_documents) {
-        if (ManagerUtil::EqualsIgnoreCase(d->FilePath(), path)) {
+        if (d->HasFilePath() && ShellPath::ComparablePath(d->FilePath()) == wanted) {
             document = d;
             return true;
         }
     }
-    document.reset();
     return false;
 }
 

@@ -49,7 +49,8 @@ public:
     void Add(const DocumentPtr& document);
     void Remove(Document* document);
 
-    // The first document whose file path equals the path, case ignored.
+    // The first document whose file is the file the path names: canonical
+    // absolute paths compared exactly.
     bool FindByPath(const QString& path, DocumentPtr& document) const;
     bool IsPathOpen(const QString& path) const;
     // Null when no document has the id.

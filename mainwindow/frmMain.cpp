@@ -160,6 +160,9 @@ void frmMain::LoadHandler()
     m_folderPicker->hwnd(this);
     ApplyVisibility();
     m_taskPaneWidth = m->GetParamLong(pane, QStringLiteral("Width"), kDefaultTaskPaneWidth);
+    ReadRecentListLimits();
+    LoadRecentFiles();
+    LoadRecentFolders();
 }
 
 void frmMain::CompleteStartup()
@@ -213,6 +216,8 @@ int frmMain::SaveWindowSettings()
                     (m_statusBarShown ? kStatusBarBit : 0) + (m_toolbarShown ? kToolbarBit : 0)
                         + (m_taskPaneShown ? kTaskPaneBit : 0));
     m->SetParamLong(pane, QStringLiteral("Width"), m_taskPaneWidth);
+    SaveRecentFiles();
+    SaveRecentFolders();
     const QStringList failed = m->SaveAllSettings();
     if (!failed.isEmpty()) {
         // Settings that could not be written are not lost silently.
@@ -294,41 +299,6 @@ QString frmMain::NextViewId()
 void frmMain::RefreshTransformPane()
 {
     // The Transform pane comes with the task pane's page.
-}
-
-bool frmMain::OpenFile(const QString& path)
-{
-    if (path.isEmpty())
-        return false;
-    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    if (!QFileInfo(absolute).isFile()) {
-        ShowMessage(UiText(702), UiText(400));
-        return false;
-    }
-    // Minimal open until the file commands come: an open document gets its
-    // first view activated; otherwise the file loads into a new document and
-    // a new view shows it.
-    Documents& documents = DocumentGlobals::DocumentList();
-    std::shared_ptr<Document> document;
-    if (documents.FindByPath(absolute, document)) {
-        if (!document->Views().isEmpty())
-            FocusView(dynamic_cast<frmView*>(document->Views().first()));
-        return true;
-    }
-    document = std::make_shared<Document>();
-    if (!document->OpenFile(absolute)) {
-        const qrx::xml::DomParseError& error = document->DomDocument().parseError();
-        ShowMessage(error.reason + QLatin1Char('\r') + UiText(800) + absolute + QLatin1Char('\r') + UiText(801)
-                        + QString::number(error.line) + QLatin1Char('\r') + UiText(802) + QString::number(error.linepos),
-                    UiText(810));
-        return false;
-    }
-    document->UpdateTitle(GlobalModule::Options().Long(QStringLiteral("DocumentWindowTitle"), 0));
-    documents.Add(document);
-    auto* view = new frmView;
-    AddChildWindow(view)->show();
-    view->AttachDocument(document);
-    return true;
 }
 
 void frmMain::ShowHelp(const QString& helpFile, int command, int contextId)

@@ -32,6 +32,10 @@ class frmLengthyProcess;
 class frmView;
 class Document;
 
+namespace qrx::xml {
+class DomDocument;
+}
+
 namespace qrx::shell {
 class HelpViewer;
 }
@@ -295,6 +299,61 @@ public:
     QString NextViewId() override;
     void RefreshTransformPane() override;
 
+    // ---- file commands (File menu, toolbar, recent lists, drops, automation)
+    void NewDocument();
+    void NewDocumentFromTemplate();
+    void OpenFileWithDialog();
+    // The open dialog started in the folder, then the chosen file opened.
+    void OpenFileFromFolder(const QString& folder);
+    // False for an empty path; otherwise made absolute and opened.
+    bool OpenFile(const QString& path, frmView*& view);
+    bool OpenFileAndRunScript(const QString& path, const QString& moduleName, const QString& functionName) override;
+    // The one routine behind every open: an open document only gets its view
+    // activated; a file that is missing, no file, too large or not loadable is
+    // reported in a message box and opens nothing.
+    bool OpenDocumentFile(const QString& path, frmView*& view, const QString& moduleName, const QString& functionName);
+    void ShowParseError(const qrx::xml::DomDocument& dom, const QString& path);
+    void CloseActiveWindow();
+    bool SaveActiveWindow();
+    bool SaveActiveWindowAs();
+    bool SaveViewAs(frmView* view);
+    bool SaveViewAs(DocumentViewServices* view) override;
+    // Saves every changed document that has a file; what could not be saved
+    // is shown, and only a complete success says so.
+    bool SaveAll();
+    void ShowDocumentProperties();
+    void ConfirmOverwrite(const QString& path, bool& mayWrite);
+    bool ShowOpenFileDialog(const QString& initialFolder, bool useExtensionSets, int filterKind, int filterIndex,
+                            bool rememberedStart, QString& path);
+    bool ShowSaveFileDialog(const QString& initialFolder, bool useExtensionSets, int filterKind, int filterIndex,
+                            bool joinFolderAndName, QString& name);
+    // The fixed dialog filters; "" for an unknown kind.
+    static QString FixedFileFilter(int kind);
+    static QString FixedFileFilter(int kind, bool longForm);
+    // The extension that the pattern of the index-th pair of a filter starts
+    // with ("" for none or "*").
+    static QString DefaultExtension(const QString& filter, int index);
+    QString RememberedDialogPath() const { return m_dialogPath; }
+    QString RememberedDialogFolder() const { return m_dialogFolder; }
+
+    // ---- recently used files and folders
+    void ReadRecentListLimits();
+    void LoadRecentFiles();
+    void LoadRecentFolders();
+    void AddRecentFile(const QString& path);
+    void AddRecentFolder(const QString& filePath);
+    void RebuildRecentFileMenu();
+    void SaveRecentFiles();
+    void SaveRecentFolders();
+    // Item index from 1.
+    void RecentFileClick(int index);
+    void RecentFolderClick(int index);
+    const QStringList& RecentFiles() const { return m_recentFiles; }
+    const QStringList& RecentFolders() const { return m_recentFolders; }
+    // The texts that tell the files of a recent list apart: base names, file
+    // names where base names meet, full paths where file names meet too.
+    static QStringList RecentFileCaptions(const QStringList& paths);
+
     // ---- MainWindowServices
     bool OpenFile(const QString& path) override;
     void ShowHelp(const QString& helpFile, int command, int contextId) override;
@@ -404,4 +463,19 @@ private:
     int m_browserCounter = 0;
     BrowserWindowFactory m_browserFactory;
     bool m_unloaded = false;
+
+    // File commands and recent lists.
+    void ConnectFileCommands();
+    void BuildRecentMenus();
+    void ShowRecentFolderMenu();
+    QString FileFormText(const QString& param, const QString& defaultValue);
+    void SetFileFormText(const QString& param, const QString& value);
+    QString m_dialogPath;
+    QString m_dialogFolder;
+    QStringList m_recentFiles;
+    QStringList m_recentFolders;
+    int m_mruMaxFiles = 4;
+    int m_mruMaxFolder = 4;
+    QList<QAction*> m_mnuFileMRU;
+    QList<QAction*> m_mnuFolderMRU;
 };

@@ -333,6 +333,7 @@ void frmMain::ConnectMenus()
     on("mnuHelpAbout", &frmMain::ShowAbout);
     ConnectEditCommands();
     ConnectWindowCommands();
+    ConnectFileCommands();
 
     // The Window menu lists the open child windows after its own items.
     QMenu* window = Menu(QStringLiteral("mnuWindow"));

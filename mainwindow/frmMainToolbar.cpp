@@ -129,7 +129,13 @@ void frmMain::ToolbarButtonClick(const QString& key)
 {
     // Each command reports on the status bar itself; the toolbar shows
     // nothing of its own.
-    if (key == QLatin1String("TaskPane")) {
+    if (key == QLatin1String("New")) {
+        NewDocument();
+    } else if (key == QLatin1String("Open")) {
+        OpenFileWithDialog();
+    } else if (key == QLatin1String("Save")) {
+        SaveActiveWindow();
+    } else if (key == QLatin1String("TaskPane")) {
         m_taskPaneShown = !m_taskPaneShown;
         ApplyTaskPaneVisibility();
     } else if (key == QLatin1String("WebStop")) {

@@ -131,6 +131,10 @@ void frmView::resizeEvent(QResizeEvent* event)
 
 void frmView::closeEvent(QCloseEvent* event)
 {
+    if (!m_unloaded && !QueryUnload()) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
     if (event->isAccepted())
         Unload();

@@ -59,6 +59,15 @@ public:
     void LayoutControls();
     bool IsLoaded() const { return m_loaded; }
     bool IsViewReady() const { return m_ready; }
+    // Save and Save As of the document; on success the title follows the
+    // path. Failures leave their reason in the controller's status.
+    bool SaveDocument();
+    bool SaveDocumentAs(const QString& path);
+    void RefreshTitle();
+    // A close request: true when the view may close. The last view of a
+    // changed document asks whether to save it first (unless the main window
+    // is closing everything without questions).
+    bool QueryUnload();
     // Detaches from the page and the document; runs once, when the window
     // closes or at the latest when it is destroyed.
     void Unload();

@@ -127,23 +127,36 @@ TEST_F(DocumentTest, SaveWithoutPathFailsWithStatusCleared)
     EXPECT_EQ(manager().StatusMessage(), "");
 }
 
-TEST_F(DocumentTest, SaveAsOntoAnOpenPathWritesNothing)
+TEST_F(DocumentTest, SaveAsOntoAnotherOpenFileWritesNothingOntoItsOwnSaves)
 {
     auto& list = DocumentGlobals::DocumentList();
     auto first = Opened(Folder() + "/one.xml", "<one/>");
     auto second = Opened(Folder() + "/two.xml", "<two/>");
     list.Add(first);
     list.Add(second);
+    ASSERT_TRUE(QFile::link(Folder() + "/one.xml", Folder() + "/one-link.xml"));
 
-    EXPECT_FALSE(second->SaveAs(Folder() + "/ONE.xml"));
+    // Another document's file, by its name or through a link: refused.
+    EXPECT_FALSE(second->SaveAs(Folder() + "/one.xml"));
+    EXPECT_FALSE(second->SaveAs(Folder() + "/one-link.xml"));
     EXPECT_EQ(Read(Folder() + "/one.xml"), "<one/>");
-    EXPECT_FALSE(first->SaveAs(Folder() + "/one.xml")); // its own path counts too
-    EXPECT_EQ(first->FilePath(), Folder() + "/one.xml");
-    EXPECT_TRUE(manager().StatusOk());
+    EXPECT_EQ(second->FilePath(), Folder() + "/two.xml");
 
-    // A document that is not in the list still refuses its own path.
+    // Another spelling in letter case is another file here.
+    EXPECT_TRUE(second->SaveAs(Folder() + "/ONE.xml"));
+    EXPECT_EQ(second->FilePath(), Folder() + "/ONE.xml");
+    EXPECT_EQ(Read(Folder() + "/one.xml"), "<one/>");
+
+    // Its own file is saved again, also when it is not in the list.
+    first->DomDocument().documentElement().setAttribute("v", "2");
+    first->MarkModified();
+    EXPECT_TRUE(first->SaveAs(Folder() + "/one.xml"));
+    EXPECT_TRUE(first->Unchanged());
+    EXPECT_EQ(first->FilePath(), Folder() + "/one.xml");
+    EXPECT_TRUE(Read(Folder() + "/one.xml").contains("v=\"2\""));
     auto loose = Opened(Folder() + "/three.xml", "<three/>");
-    EXPECT_FALSE(loose->SaveAs(Folder() + "/three.xml"));
+    EXPECT_TRUE(loose->SaveAs(Folder() + "/sub/../three.xml"));
+    EXPECT_EQ(loose->FilePath(), Folder() + "/three.xml");
 }
 
 TEST_F(DocumentTest, HtmlCompatibleWritingByExtension)

@@ -37,21 +37,38 @@ TEST_F(DocumentsTest, IdsRunOnAndAreNotReused)
     EXPECT_EQ(window.transformPaneRefreshes, 5);
 }
 
-TEST_F(DocumentsTest, FindByPathIgnoresCase)
+TEST_F(DocumentsTest, FindByPathNamesOneFileWhateverTheSpelling)
 {
     const QString folder = qrx::test::TempRoot();
-    QFile f(folder + "/a.xml");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<a/>");
-    f.close();
+    QDir().mkpath(folder + "/sub");
+    for (const char* name : {"/a.xml", "/A.xml"}) {
+        QFile f(folder + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<a/>");
+    }
+    ASSERT_TRUE(QFile::link(folder + "/a.xml", folder + "/link.xml"));
     auto doc = std::make_shared<Document>();
     ASSERT_TRUE(doc->OpenFile(folder + "/a.xml"));
     list().Add(doc);
-    std::shared_ptr<Document> found;
-    EXPECT_TRUE(list().FindByPath(folder + "/A.XML", found));
-    EXPECT_EQ(found, doc);
-    EXPECT_FALSE(list().FindByPath(folder + "/b.xml", found));
-    EXPECT_EQ(found, nullptr);
+    Add("Untitled 1"); // no file: never matches
+
+    const struct
+    {
+        QString path;
+        bool found;
+    } cases[] = {
+        {folder + "/a.xml", true},
+        {folder + "/sub/../a.xml", true},
+        {folder + "/link.xml", true},      // a link and its target are one file
+        {folder + "/A.xml", false},        // letter case tells two files apart
+        {folder + "/b.xml", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        std::shared_ptr<Document> found;
+        EXPECT_EQ(list().FindByPath(c.path, found), c.found) << c.path.toStdString();
+        EXPECT_EQ(found, c.found ? doc : nullptr) << c.path.toStdString();
+    }
 }
 
 TEST_F(DocumentsTest, UniqueTitles)

@@ -165,7 +165,7 @@ TEST_F(Frame, ReadinessOpensQueuedFilesShowsFirstRunHelpAndSetsTheFlagOnce)
     EXPECT_FALSE(GlobalModule::gUiReady);
     QCoreApplication::processEvents();
     EXPECT_TRUE(GlobalModule::gUiReady);
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Error|File doesn't exist.")});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Quorix XML Editor|File doesn't exist.")});
     EXPECT_TRUE(m().QueuedFiles().isEmpty());
     ASSERT_NE(window->HelpViewer().Window(), nullptr);
     EXPECT_TRUE(window->HelpViewer().Window()->toPlainText().contains(QStringLiteral("first time")));
@@ -223,7 +223,7 @@ TEST_F(Frame, OpenFileRefusesEmptyAndReportsMissing)
     EXPECT_FALSE(window->OpenFile(QString()));
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_FALSE(window->OpenFile(QDir(qrx::test::ConfigHome()).filePath(QStringLiteral("none.xml"))));
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Error|File doesn't exist.")});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Quorix XML Editor|File doesn't exist.")});
 }
 
 TEST_F(Frame, OpenFileShowsADocumentOnceAndReportsParseErrors)

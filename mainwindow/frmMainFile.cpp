@@ -1,0 +1,526 @@
+// The File menu's commands: new, new from a template, open (by dialog, by
+// path, with a script), close, save, save as, save all, document properties;
+// the parse-error box, the overwrite question and the two file dialogs.
+#include "mainwindow/frmMain.h"
+
+#include "browser/BrowserWindowServices.h"
+#include "core/GlobalModule.h"
+#include "core/Manager.h"
+#include "core/ManagerUtil.h"
+#include "core/ResourceStrings.h"
+#include "document/Document.h"
+#include "document/DocumentGlobals.h"
+#include "document/Documents.h"
+#include "document/XmlTools.h"
+#include "mainwindow/frmXmlFileNew.h"
+#include "platform/fs/Fso.h"
+#include "platform/ui/CommonDialog.h"
+#include "platform/xml/DomParseError.h"
+#include "view/frmView.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <climits>
+
+using qrx::xml::DomElement;
+
+namespace {
+
+Manager* Controller() { return GlobalModule::gManager.get(); }
+
+QString UiText(int number)
+{
+    Manager* m = Controller();
+    return m ? m->GetUiText(number) : ResourceStrings::LoadResText(number);
+}
+
+constexpr int kButtonsOk = 0;
+constexpr int kButtonsOkCancel = 1;
+constexpr int kAnswerOk = 1;
+
+// The loader takes at most this many bytes; a larger file is refused before
+// anything of it is read.
+constexpr qint64 kLargestLoadableFile = INT_MAX;
+// Loads of files from this size on show the please-wait window.
+constexpr qint64 kSlowLoadSize = 4 * 1024 * 1024;
+
+qint32 DocumentWindowTitleMode() { return GlobalModule::Options().Long(QStringLiteral("DocumentWindowTitle"), 0); }
+
+} // namespace
+
+// ---- small helpers ------------------------------------------------------------
+
+QString frmMain::FileFormText(const QString& param, const QString& defaultValue)
+{
+    Manager* m = Controller();
+    if (!m)
+        return defaultValue;
+    return m->GetParamString(m->GetSettingsObject(QStringLiteral("FormMain"), true), param, defaultValue);
+}
+
+void frmMain::SetFileFormText(const QString& param, const QString& value)
+{
+    if (Manager* m = Controller())
+        m->SetParamString(m->GetSettingsObject(QStringLiteral("FormMain"), true), param, value);
+}
+
+void frmMain::ConnectFileCommands()
+{
+    const auto on = [this](const char* name, auto handler) {
+        connect(Item(QLatin1String(name)), &QAction::triggered, this, handler);
+    };
+    on("mnuFileNew", &frmMain::NewDocument);
+    on("mnuFileNewTemplate", &frmMain::NewDocumentFromTemplate);
+    on("mnuFileOpen", &frmMain::OpenFileWithDialog);
+    on("mnuFileClose", &frmMain::CloseActiveWindow);
+    on("mnuFileCloseAll", [this] { CloseAllWindows(true); });
+    on("mnuFileSave", [this] { SaveActiveWindow(); });
+    on("mnuFileSaveAs", [this] { SaveActiveWindowAs(); });
+    on("mnuFileSaveAll", [this] { SaveAll(); });
+    on("mnuFileProperties", &frmMain::ShowDocumentProperties);
+    BuildRecentMenus();
+}
+
+// ---- new documents -------------------------------------------------------------
+
+void frmMain::NewDocument()
+{
+    frmXmlFileNew dialog(this);
+    dialog.Load();
+    RunDialog(dialog);
+    ShowHiddenChildWindows();
+    // Read before the dialog goes.
+    const bool confirmed = dialog.Confirmed();
+    const QString encoding = dialog.Encoding();
+    const QString elementName = dialog.DocumentElementName();
+    const bool includeDocType = dialog.IncludeDocType();
+    const bool isPublic = dialog.IsPublicId();
+    const QString publicId = dialog.PublicId();
+    const QString systemId = dialog.SystemId();
+    dialog.Unload();
+    if (!confirmed || elementName.isEmpty())
+        return;
+
+    auto document = std::make_shared<Document>();
+    document->SetTitle(NextUntitledName());
+    if (!document->CreateNew(QString(), encoding, QString(), elementName, includeDocType, isPublic, publicId,
+                             systemId)) {
+        // The toolkit says what was wrong with the declaration.
+        const XmlTools& tools = DocumentGlobals::Tools();
+        QString text = UiText(812);
+        if (!tools.LastSucceeded() && !tools.LastErrorDescription().isEmpty())
+            text += QStringLiteral("\r\n") + tools.LastErrorDescription();
+        ShowMessageBox(text, kButtonsOk, UiText(11));
+        return;
+    }
+    DocumentGlobals::DocumentList().Add(document);
+    auto* view = new frmView;
+    view->AttachDocument(document);
+    AddChildWindow(view)->show();
+}
+
+void frmMain::NewDocumentFromTemplate()
+{
+    const QString start = FileFormText(QStringLiteral("OpenTemplateFileDialogInitialPath"),
+                                       Fso::BuildPath(Controller() ? Controller()->ProgramFolder() : QString(),
+                                                      QStringLiteral("Schema")));
+    QString path;
+    if (!ShowOpenFileDialog(start, false, 2, 1, false, path))
+        return;
+    ShowHiddenChildWindows();
+    SetFileFormText(QStringLiteral("OpenTemplateFileDialogInitialPath"), Fso::GetParentFolderName(path));
+    auto document = std::make_shared<Document>();
+    // The number is used up even when the template does not load.
+    document->SetTitle(NextUntitledName());
+    if (!document->OpenTemplate(path)) {
+        bool shown = false;
+        ShowOkMessageById(811, 0, shown);
+        return;
+    }
+    DocumentGlobals::DocumentList().Add(document);
+    auto* view = new frmView;
+    view->AttachDocument(document);
+    AddChildWindow(view)->show();
+}
+
+// ---- opening -----------------------------------------------------------------------
+
+void frmMain::OpenFileWithDialog() { OpenFileFromFolder(FileFormText(QStringLiteral("OpenFileInitialPath"), QString())); }
+
+void frmMain::OpenFileFromFolder(const QString& folder)
+{
+    QString path;
+    if (!ShowOpenFileDialog(folder, true, 0, 1, true, path))
+        return;
+    ShowHiddenChildWindows();
+    SetFileFormText(QStringLiteral("OpenFileInitialPath"), Fso::GetParentFolderName(path));
+    frmView* view = nullptr;
+    ReportCommandResult(OpenDocumentFile(path, view, QString(), QString()));
+}
+
+bool frmMain::OpenFile(const QString& path)
+{
+    frmView* view = nullptr;
+    return OpenFile(path, view);
+}
+
+bool frmMain::OpenFile(const QString& path, frmView*& view)
+{
+    if (path.isEmpty())
+        return false;
+    return OpenDocumentFile(Fso::GetAbsolutePathName(path), view, QString(), QString());
+}
+
+bool frmMain::OpenFileAndRunScript(const QString& path, const QString& moduleName, const QString& functionName)
+{
+    if (path.isEmpty())
+        return false;
+    frmView* view = nullptr;
+    return OpenDocumentFile(Fso::GetAbsolutePathName(path), view, moduleName, functionName);
+}
+
+bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QString& moduleName,
+                               const QString& functionName)
+{
+    // The view script is handed over once the view can run one.
+    Q_UNUSED(moduleName);
+    Q_UNUSED(functionName);
+    Documents& documents = DocumentGlobals::DocumentList();
+    std::shared_ptr<Document> open;
+    if (documents.FindByPath(path, open)) {
+        frmView* active = nullptr;
+        GetActiveView(active);
+        frmView* shown = nullptr;
+        for (DocumentViewServices* v : open->Views()) {
+            if (v == active) {
+                shown = active;
+                break;
+            }
+        }
+        if (!shown && !open->Views().isEmpty()) {
+            shown = dynamic_cast<frmView*>(open->Views().first());
+            FocusView(shown);
+        }
+        view = shown;
+        return true;
+    }
+
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        bool shown = false;
+        ShowOkMessageById(702, 0, shown);
+        return false;
+    }
+    // What the loader would report without a position, said plainly.
+    QString refusal;
+    if (info.isDir())
+        refusal = QStringLiteral("This is a folder, not a file.");
+    else if (!info.isFile())
+        refusal = QStringLiteral("This is not a regular file.");
+    else if (!info.isReadable())
+        refusal = QStringLiteral("The file cannot be read: access is denied.");
+    else if (info.size() > kLargestLoadableFile)
+        refusal = QStringLiteral("The file is larger than 2 GB, more than can be loaded.");
+    if (!refusal.isEmpty()) {
+        ShowMessageBox(refusal + QLatin1Char('\r') + UiText(800) + path, kButtonsOk, UiText(810));
+        return false;
+    }
+
+    auto document = std::make_shared<Document>();
+    const bool slow = info.size() >= kSlowLoadSize;
+    if (slow)
+        ShowPleaseWait();
+    const bool loaded = document->OpenFile(path);
+    if (slow)
+        HidePleaseWait();
+    if (!loaded) {
+        ShowParseError(document->DomDocument(), path);
+        return false;
+    }
+    document->UpdateTitle(DocumentWindowTitleMode());
+    documents.Add(document);
+    auto* created = new frmView;
+    AddChildWindow(created)->show();
+    created->AttachDocument(document);
+    AddRecentFile(path);
+    AddRecentFolder(path);
+    view = created;
+    return true;
+}
+
+void frmMain::ShowParseError(const qrx::xml::DomDocument& dom, const QString& path)
+{
+    const qrx::xml::DomParseError& error = dom.parseError();
+    QString text = error.reason + QLatin1Char('\r') + UiText(800) + path;
+    // A failure that has no place in the text (an unreadable file, memory)
+    // shows none rather than line 0.
+    if (error.line > 0)
+        text += QLatin1Char('\r') + UiText(801) + QString::number(error.line) + QLatin1Char('\r') + UiText(802)
+            + QString::number(error.linepos);
+    ShowMessageBox(text, kButtonsOk, UiText(810));
+}
+
+// ---- closing -------------------------------------------------------------------
+
+void frmMain::CloseActiveWindow()
+{
+    QMdiSubWindow* active = MdiArea()->currentSubWindow();
+    if (active && (ViewOf(active) || BrowserOf(active)))
+        active->close();
+}
+
+// ---- saving ----------------------------------------------------------------------
+
+bool frmMain::SaveActiveWindow()
+{
+    Manager* m = Controller();
+    frmView* view = nullptr;
+    if (GetActiveView(view) && view->IsViewReady()) {
+        if (m)
+            m->ClearStatus();
+        if (view->SaveDocument()) {
+            ReportCommandResult(true);
+            return true;
+        }
+        // No reason: the document has no file yet.
+        if (!m || m->StatusOk())
+            return SaveActiveWindowAs();
+        ReportCommandResult(false);
+        ShowLastError(false, true);
+        return false;
+    }
+    BrowserWindowServices* browser = nullptr;
+    if (GetActiveBrowser(browser, 0)) {
+        browser->SavePageAs();
+        return true;
+    }
+    return false;
+}
+
+bool frmMain::SaveActiveWindowAs()
+{
+    frmView* view = nullptr;
+    if (GetActiveView(view) && view->IsViewReady())
+        return SaveViewAs(view);
+    BrowserWindowServices* browser = nullptr;
+    if (GetActiveBrowser(browser, 0)) {
+        browser->SavePageAs();
+        return true;
+    }
+    return false;
+}
+
+bool frmMain::SaveViewAs(DocumentViewServices* view) { return SaveViewAs(dynamic_cast<frmView*>(view)); }
+
+bool frmMain::SaveViewAs(frmView* view)
+{
+    if (!view || !view->Document())
+        return false;
+    const std::shared_ptr<Document> document = view->Document();
+    QString path = document->DisplayName();
+    if (!ShowSaveFileDialog(FileFormText(QStringLiteral("FileSaveAsDialogInitialPath"), QString()), true, 0, 1,
+                            !document->HasFilePath(), path))
+        return false;
+    ShowHiddenChildWindows();
+    SetFileFormText(QStringLiteral("FileSaveAsDialogInitialPath"), Fso::GetParentFolderName(path));
+
+    // Another document's file is never written over; the document's own file
+    // is simply saved again.
+    std::shared_ptr<Document> open;
+    if (DocumentGlobals::DocumentList().FindByPath(path, open) && open != document) {
+        bool shown = false;
+        ShowOkMessageById(725, 0, shown);
+        return false;
+    }
+    bool mayWrite = false;
+    ConfirmOverwrite(path, mayWrite);
+    if (!mayWrite)
+        return false;
+
+    Manager* m = Controller();
+    if (m)
+        m->ClearStatus();
+    if (view->SaveDocumentAs(path)) {
+        AddRecentFile(path);
+        ReportCommandResult(true);
+        RefreshTransformPane();
+        return true;
+    }
+    if (!m || m->StatusOk()) {
+        SetStatusTextById(704);
+        bool shown = false;
+        ShowOkMessageById(704, 0, shown);
+        return false;
+    }
+    ReportCommandResult(false);
+    ShowLastError(false, true);
+    return false;
+}
+
+bool frmMain::SaveAll()
+{
+    const Documents::SaveAllReport report = DocumentGlobals::DocumentList().SaveAllModified();
+    if (report.AllSaved()) {
+        SetStatusTextById(731);
+        return true;
+    }
+    // The model names every document it could not save and why.
+    Manager* m = Controller();
+    ReportCommandResult(false);
+    if (m)
+        ShowMessageBox(m->StatusMessage(), kButtonsOk, UiText(400));
+    return false;
+}
+
+void frmMain::ConfirmOverwrite(const QString& path, bool& mayWrite)
+{
+    mayWrite = !QFileInfo::exists(path) || ShowMessageBoxById(721, kButtonsOkCancel, 710) == kAnswerOk;
+}
+
+void frmMain::ShowDocumentProperties()
+{
+    frmView* view = nullptr;
+    if (GetActiveView(view) && view->IsViewReady() && view->Document()) {
+        const std::shared_ptr<Document> document = view->Document();
+        ShowMessageBox(UiText(document->SavedToFile() ? 1921 : 1922) + QStringLiteral("\r\n") + UiText(1902)
+                           + document->FilePath(),
+                       kButtonsOk, UiText(11));
+        return;
+    }
+    BrowserWindowServices* browser = nullptr;
+    if (GetActiveBrowser(browser, 0))
+        ShowMessageBox(browser->PageTitle(), kButtonsOk, UiText(11));
+}
+
+// ---- file dialogs -----------------------------------------------------------------
+
+QString frmMain::FixedFileFilter(int kind) { return FixedFileFilter(kind, ManagerUtil::ExplorerShowsExtensions()); }
+
+QString frmMain::FixedFileFilter(int kind, bool longForm)
+{
+    switch (kind) {
+    case 1:
+        return longForm ? QStringLiteral("XML (*.xml)|*.xml") : QStringLiteral("XML|*.xml");
+    case 2:
+        return longForm ? QStringLiteral("XML (*.xml; *.xsl; *.xsd)|*.xml;*.xsl;*.xsd|HTML (*.htm; *.html)|*.htm;*.html|"
+                                         "All (*.*)|*.*")
+                        : QStringLiteral("XML|*.xml;*.xsl;*.xsd|HTML|*.htm;*.html|All|*.*");
+    case 3:
+        return longForm ? QStringLiteral("HTML (*.htm; *.html)|*.htm;*.html|All (*.*)|*.*")
+                        : QStringLiteral("HTML|*.htm;*.html|All|*.*");
+    case 4:
+        return longForm ? QStringLiteral("All (*.*)|*.*|XML/HTML (*.xml;*.xsl;*.xsd;*.htm;*.html;*.css;*.js;*.vbs)|"
+                                         "*.xml;*.xsl;*.xsd;*.htm;*.html;*.css;*.js;*.vbs|Graphic Images "
+                                         "(*.gif;*.jpg;*.jpeg;*.png)|*.gif;*.jpg;*.jpeg;*.png")
+                        : QStringLiteral("All|*.*|XML/HTML|*.xml;*.xsl;*.xsd;*.htm;*.html;*.css;*.js;*.vbs|Graphic "
+                                         "Images|*.gif;*.jpg;*.jpeg;*.png");
+    case 5:
+        return longForm ? QStringLiteral("Program (*.exe; *.com)|*.exe;*.com|All (*.*)|*.*")
+                        : QStringLiteral("Program|*.exe;*.com|All|*.*");
+    default:
+        return QString();
+    }
+}
+
+QString frmMain::DefaultExtension(const QString& filter, int index)
+{
+    if (index < 1)
+        return QString();
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    const qsizetype at = 2 * qsizetype(index - 1) + 1;
+    if (at >= parts.size())
+        return QString();
+    // Within the pattern only: a pattern without a dot has no extension.
+    const QString pattern = parts[at];
+    const qsizetype dot = pattern.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return QString();
+    const qsizetype end = pattern.indexOf(QLatin1Char(';'), dot);
+    const QString extension = pattern.mid(dot + 1, end < 0 ? -1 : end - dot - 1);
+    return extension == QLatin1String("*") ? QString() : extension;
+}
+
+namespace {
+
+// The filter and its index: from the extension sets (their selected set; the
+// index given is ignored) or a fixed kind.
+void DialogFilter(bool useExtensionSets, int filterKind, int filterIndex, QString& filter, int& index)
+{
+    if (useExtensionSets) {
+        qint32 selected = 0;
+        if (Manager* m = Controller())
+            m->FileExtSetting().GetFilterString(filter, selected);
+        index = selected;
+        return;
+    }
+    filter = frmMain::FixedFileFilter(filterKind);
+    index = filterIndex;
+}
+
+} // namespace
+
+bool frmMain::ShowOpenFileDialog(const QString& initialFolder, bool useExtensionSets, int filterKind, int filterIndex,
+                                 bool rememberedStart, QString& path)
+{
+    QString filter;
+    int index = 1;
+    DialogFilter(useExtensionSets, filterKind, filterIndex, filter, index);
+    if (filter.isEmpty())
+        return false;
+    QString name;
+    QString folder;
+    if (!path.isEmpty())
+        name = path;
+    else if (rememberedStart && initialFolder == m_dialogFolder)
+        name = m_dialogPath;
+    if (name.isEmpty())
+        folder = initialFolder.isEmpty() ? m_dialogFolder : initialFolder;
+
+    CommonDialog dialog(this);
+    dialog.Filter = filter;
+    dialog.FilterIndex = qMax(1, index);
+    dialog.InitDir = folder;
+    dialog.FileName = name;
+    dialog.CancelError = true;
+    if (!dialog.ShowOpen() || dialog.FileName.isEmpty())
+        return false;
+    path = Fso::GetAbsolutePathName(dialog.FileName);
+    m_dialogPath = path;
+    m_dialogFolder = Fso::GetParentFolderName(path);
+    return true;
+}
+
+bool frmMain::ShowSaveFileDialog(const QString& initialFolder, bool useExtensionSets, int filterKind, int filterIndex,
+                                 bool joinFolderAndName, QString& name)
+{
+    QString filter;
+    int index = 1;
+    DialogFilter(useExtensionSets, filterKind, filterIndex, filter, index);
+    if (filter.isEmpty())
+        return false;
+    QString fileName = name;
+    QString folder;
+    if (fileName.isEmpty()) {
+        folder = initialFolder.isEmpty() ? m_dialogFolder : initialFolder;
+    } else if (joinFolderAndName) {
+        fileName = Fso::BuildPath(initialFolder, fileName);
+        folder = initialFolder;
+    }
+
+    CommonDialog dialog(this);
+    dialog.Filter = filter;
+    dialog.FilterIndex = qMax(1, index);
+    dialog.DefaultExt = DefaultExtension(filter, index);
+    dialog.InitDir = folder;
+    dialog.FileName = fileName;
+    dialog.CancelError = true;
+    if (!dialog.ShowSave() || dialog.FileName.isEmpty())
+        return false;
+    name = Fso::GetAbsolutePathName(dialog.FileName);
+    m_dialogPath = name;
+    m_dialogFolder = Fso::GetParentFolderName(name);
+    return true;
+}

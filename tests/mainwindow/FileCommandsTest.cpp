@@ -1,0 +1,388 @@
+#include "MainWindowFixture.h"
+
+#include "CommonDialogDouble.h"
+#include "mainwindow/frmXmlFileNew.h"
+#include "platform/ui/PanelStatusBar.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+
+namespace {
+
+using qrx::test::CommonDialogDouble;
+
+class FileCommands : public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        folder = QDir(qrx::test::TempRoot()).filePath(QStringLiteral("files"));
+        QDir().mkpath(folder);
+    }
+
+    QString Write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = QDir(folder).filePath(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return path;
+    }
+    static QByteArray Read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    int Windows() const { return int(window->MdiArea()->subWindowList().size()); }
+    frmView* Active() const { return frmMain::ViewOf(window->MdiArea()->currentSubWindow()); }
+
+    // Opens a file and lets its view render.
+    frmView* Open(const QString& path)
+    {
+        frmView* view = nullptr;
+        EXPECT_TRUE(window->OpenFile(path, view)) << path.toStdString();
+        QCoreApplication::processEvents();
+        return view;
+    }
+
+    // Every File > New answers with these values and OK.
+    void AnswerNewDialog(const QString& elementName)
+    {
+        window->SetDialogRunner([elementName](QDialog& dialog) {
+            auto& d = dynamic_cast<frmXmlFileNew&>(dialog);
+            d.findChild<QLineEdit*>(QStringLiteral("txtDocumentElementName"))->setText(elementName);
+            d.findChild<QLineEdit*>(QStringLiteral("txtEncName"))->setText(QStringLiteral("UTF-8"));
+            d.OkClick();
+            return int(d.result());
+        });
+    }
+
+    QString folder;
+};
+
+TEST_F(FileCommands, OpeningAnOpenFileActivatesItsViewWhateverTheSpelling)
+{
+    Start();
+    const QString a = Write("a.xml", "<a/>");
+    Write("A.xml", "<A/>");
+    ASSERT_TRUE(QFile::link(a, QDir(folder).filePath("link.xml")));
+    frmView* first = Open(a);
+    ASSERT_NE(first, nullptr);
+    frmView* other = Open(Write("b.xml", "<b/>"));
+    EXPECT_EQ(Active(), other);
+
+    for (const QString& spelling : {a, folder + "/sub/../a.xml", folder + "/link.xml"}) {
+        window->MdiArea()->setActiveSubWindow(SubWindowOf(other));
+        frmView* view = nullptr;
+        EXPECT_TRUE(window->OpenFile(spelling, view)) << spelling.toStdString();
+        EXPECT_EQ(view, first) << spelling.toStdString();
+        EXPECT_EQ(Active(), first) << spelling.toStdString();
+        EXPECT_EQ(Windows(), 2);
+    }
+    // Letter case names another file on this file system.
+    EXPECT_NE(Open(folder + "/A.xml"), first);
+    EXPECT_EQ(Windows(), 3);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+TEST_F(FileCommands, MissingFileAndParseErrorsAreShownAndOpenNothing)
+{
+    Start();
+    frmView* view = nullptr;
+    EXPECT_FALSE(window->OpenFile(QString(), view));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(window->OpenFile(folder + "/none.xml", view));
+    EXPECT_EQ(messages, QStringList{"Quorix XML Editor|File doesn't exist."});
+
+    messages.clear();
+    const QString bad = Write("bad.xml", "<r>\n  <a></r>");
+    EXPECT_FALSE(window->OpenFile(bad, view));
+    ASSERT_EQ(messages.size(), 1);
+    const QStringList parts = messages[0].split('\r');
+    ASSERT_EQ(parts.size(), 4) << messages[0].toStdString();
+    EXPECT_TRUE(parts[0].startsWith("Parse error|")) << parts[0].toStdString();
+    EXPECT_GT(parts[0].size(), QString("Parse error|").size()) << "the reason is missing";
+    EXPECT_EQ(parts[1], "File : " + bad);
+    EXPECT_EQ(parts[2], "Line : 2");
+    EXPECT_TRUE(parts[3].startsWith("Column : ")) << parts[3].toStdString();
+    EXPECT_EQ(Windows(), 0);
+    EXPECT_EQ(DocumentGlobals::DocumentList().Count(), 0);
+    EXPECT_TRUE(window->RecentFiles().isEmpty());
+}
+
+TEST_F(FileCommands, FileOpenRemembersItsFolderAndPreselectsTheLastFile)
+{
+    Start();
+    const QString a = Write("sub/a.xml", "<a/>");
+    CommonDialogDouble dialogs;
+    dialogs.ChooseFile(a);
+    window->Item("mnuFileOpen")->trigger();
+    ASSERT_NE(Active(), nullptr);
+    EXPECT_EQ(Active()->Document()->FilePath(), a);
+    ASSERT_EQ(dialogs.calls.size(), 1);
+    EXPECT_EQ(dialogs.calls[0].kind, CommonDialog::Kind::Open);
+    EXPECT_EQ(dialogs.calls[0].filter, "XML (*.xml)|*.xml|All (*.*)|*.*") << "the extension sets' filter";
+    EXPECT_EQ(dialogs.calls[0].filterIndex, 1) << "the selected set";
+    EXPECT_EQ(m().GetParamString(Form(), "OpenFileInitialPath", "?"), folder + "/sub");
+    EXPECT_EQ(window->StatusText(), "");
+
+    // The second time the dialog starts on the file chosen before.
+    dialogs.Cancel();
+    window->OpenFileWithDialog();
+    ASSERT_EQ(dialogs.calls.size(), 2);
+    EXPECT_EQ(dialogs.calls[1].fileName, a);
+    EXPECT_EQ(dialogs.calls[1].initDir, "");
+    EXPECT_EQ(Windows(), 1);
+}
+
+TEST_F(FileCommands, UntitledNamesCountOnThroughAFailedTemplate)
+{
+    Start();
+    AnswerNewDialog("root");
+    window->NewDocument();
+    ASSERT_NE(Active(), nullptr);
+    EXPECT_EQ(Active()->Document()->Title(), "Untitled 1");
+
+    CommonDialogDouble dialogs;
+    dialogs.ChooseFile(Write("broken.xml", "<a>"));
+    window->NewDocumentFromTemplate();
+    EXPECT_EQ(messages, QStringList{"Quorix XML Editor|The template file could not be read."});
+    EXPECT_EQ(dialogs.calls[0].filter, frmMain::FixedFileFilter(2));
+    EXPECT_EQ(m().GetParamString(Form(), "OpenTemplateFileDialogInitialPath", "?"), folder);
+
+    window->NewDocument();
+    EXPECT_EQ(Active()->Document()->Title(), "Untitled 3");
+    dialogs.ChooseFile(Write("template.xml", "<t><x/></t>"));
+    window->NewDocumentFromTemplate();
+    const auto fromTemplate = Active()->Document();
+    EXPECT_EQ(fromTemplate->Title(), "Untitled 4");
+    EXPECT_FALSE(fromTemplate->HasFilePath()) << "a template's document keeps no path";
+    EXPECT_EQ(fromTemplate->DomDocument().documentElement().nodeName(), "t");
+    EXPECT_EQ(Windows(), 3);
+}
+
+TEST_F(FileCommands, SaveOfAnUntitledDocumentGoesToSaveAsInTheLastSaveAsFolder)
+{
+    Start();
+    AnswerNewDialog("root");
+    window->NewDocument();
+    QCoreApplication::processEvents();
+    m().SetParamString(Form(), "FileSaveAsDialogInitialPath", folder);
+    const QString target = folder + "/saved.xml";
+    CommonDialogDouble dialogs;
+    dialogs.ChooseFile(target);
+    ASSERT_TRUE(window->SaveActiveWindow());
+    ASSERT_EQ(dialogs.calls.size(), 1);
+    EXPECT_EQ(dialogs.calls[0].kind, CommonDialog::Kind::Save);
+    EXPECT_EQ(dialogs.calls[0].fileName, folder + "/Untitled 1");
+    EXPECT_EQ(dialogs.calls[0].defaultExt, "xml");
+    EXPECT_TRUE(Read(target).contains("<root"));
+    const auto document = Active()->Document();
+    EXPECT_EQ(document->FilePath(), target);
+    EXPECT_EQ(document->Title(), target);
+    EXPECT_EQ(Active()->windowTitle(), target);
+    EXPECT_EQ(window->RecentFiles(), QStringList{target});
+    EXPECT_TRUE(window->RecentFolders().isEmpty()) << "Save As adds the file only";
+
+    // Saved once, Save writes to the file without asking.
+    document->DomDocument().documentElement().setAttribute("v", "2");
+    document->MarkModified();
+    EXPECT_TRUE(window->SaveActiveWindow());
+    EXPECT_EQ(dialogs.calls.size(), 1);
+    EXPECT_TRUE(Read(target).contains("v=\"2\""));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+TEST_F(FileCommands, SaveAsOntoItsOwnFileSavesThereAndOntoAnotherOpenFileIsRefused)
+{
+    Start();
+    const QString own = Write("own.xml", "<own/>");
+    const QString other = Write("other.xml", "<other/>");
+    Open(other);
+    frmView* view = Open(own);
+    const auto document = view->Document();
+    document->DomDocument().documentElement().setAttribute("v", "2");
+    document->MarkModified();
+
+    CommonDialogDouble dialogs;
+    dialogs.ChooseFile(other);
+    EXPECT_FALSE(window->SaveActiveWindowAs());
+    EXPECT_EQ(dialogs.calls[0].fileName, own) << "Save As proposes the document's own path";
+    EXPECT_EQ(messages, QStringList{"Quorix XML Editor|The file is already opened.  Please close the opened document "
+                                    "before overwriting to the file."});
+    EXPECT_EQ(Read(other), "<other/>");
+
+    messages.clear();
+    answer = 1; // OK to "Overwrite?"
+    dialogs.ChooseFile(own);
+    EXPECT_TRUE(window->SaveActiveWindowAs());
+    EXPECT_EQ(messages, QStringList{"Confirmation|Overwrite?"});
+    EXPECT_TRUE(Read(own).contains("v=\"2\""));
+    EXPECT_TRUE(document->Unchanged());
+    EXPECT_EQ(document->FilePath(), own);
+}
+
+TEST_F(FileCommands, OverwriteCancelledLeavesTheFileUntouched)
+{
+    Start();
+    const QString existing = Write("existing.xml", "<keep/>");
+    AnswerNewDialog("root");
+    window->NewDocument();
+    QCoreApplication::processEvents();
+    CommonDialogDouble dialogs;
+    dialogs.ChooseFile(existing);
+    answer = 2;
+    EXPECT_FALSE(window->SaveActiveWindow());
+    EXPECT_EQ(messages, QStringList{"Confirmation|Overwrite?"});
+    EXPECT_EQ(Read(existing), "<keep/>");
+    EXPECT_FALSE(Active()->Document()->HasFilePath());
+    EXPECT_TRUE(window->RecentFiles().isEmpty());
+}
+
+TEST_F(FileCommands, AFailedSaveShowsItsReasonAndKeepsTheDocumentChanged)
+{
+    Start();
+    const QString path = Write("gone/doc.xml", "<doc/>");
+    frmView* view = Open(path);
+    view->Document()->MarkModified();
+    QDir(folder + "/gone").removeRecursively();
+    EXPECT_FALSE(window->SaveActiveWindow());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Quorix XML Editor|The folder does not exist")) << messages[0].toStdString();
+    EXPECT_EQ(window->StatusText(), messages[0].section('|', 1));
+    EXPECT_FALSE(view->Document()->Unchanged());
+    EXPECT_TRUE(m().StatusOk()) << "the status is cleared once shown";
+}
+
+TEST_F(FileCommands, SaveAllShowsWhatItCouldNotSave)
+{
+    Start();
+    frmView* good = Open(Write("good.xml", "<good/>"));
+    frmView* lost = Open(Write("lost/lost.xml", "<lost/>"));
+    good->Document()->MarkModified();
+    lost->Document()->MarkModified();
+    QDir(folder + "/lost").removeRecursively();
+    EXPECT_FALSE(window->SaveAll());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Error|" + folder + "/lost/lost.xml: The folder does not exist"))
+        << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains("good.xml"));
+    EXPECT_NE(window->StatusText(), "All documents have been saved to files.");
+    EXPECT_TRUE(good->Document()->Unchanged());
+
+    messages.clear();
+    answer = 7; // drop the lost document's changes
+    SubWindowOf(lost)->close();
+    EXPECT_TRUE(window->SaveAll());
+    EXPECT_EQ(window->StatusText(), "All documents have been saved to files.");
+}
+
+TEST_F(FileCommands, CloseAllAsksForEachChangedDocumentAndStopsAtCancel)
+{
+    Start();
+    frmView* first = Open(Write("first.xml", "<first/>"));
+    frmView* second = Open(Write("second.xml", "<second/>"));
+    first->Document()->MarkModified();
+    second->Document()->MarkModified();
+    // Visited from the last: No drops the second's changes, Cancel keeps the first.
+    QList<int> answers{7, 2};
+    window->SetMessageBoxHook([&](const QString& prompt, int buttons, const QString& title) {
+        messages << title + '|' + prompt + '|' + QString::number(buttons);
+        return answers.isEmpty() ? 2 : answers.takeFirst();
+    });
+    EXPECT_FALSE(window->CloseAllWindows(true));
+    EXPECT_EQ(messages, (QStringList{folder + "/second.xml|Save changes?|3", folder + "/first.xml|Save changes?|3"}));
+    ASSERT_EQ(DocumentGlobals::DocumentList().Count(), 1);
+    EXPECT_EQ(DocumentGlobals::DocumentList().Item(1)->FilePath(), folder + "/first.xml");
+    EXPECT_EQ(Read(folder + "/second.xml"), "<second/>");
+
+    // Yes saves the document to its file before it closes.
+    answers = {6};
+    EXPECT_TRUE(window->CloseAllWindows(true));
+    EXPECT_EQ(DocumentGlobals::DocumentList().Count(), 0);
+    EXPECT_TRUE(Read(folder + "/first.xml").startsWith("<first"));
+}
+
+TEST_F(FileCommands, ClosingOneOfTwoViewsAsksNothingAndCloseWorksOnBrowsersToo)
+{
+    Start();
+    frmView* view = Open(Write("doc.xml", "<doc/>"));
+    auto second = new frmView;
+    window->AddChildWindow(second)->show();
+    second->AttachDocument(view->Document());
+    view->Document()->MarkModified();
+    window->MdiArea()->setActiveSubWindow(SubWindowOf(second));
+    window->CloseActiveWindow();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(Windows(), 1);
+
+    OpenBrowser();
+    window->Item("mnuFileClose")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Windows(), 1);
+}
+
+TEST_F(FileCommands, TheSaveDialogTakesItsDefaultExtensionFromTheChosenFilter)
+{
+    const struct
+    {
+        const char* filter;
+        int index;
+        const char* extension;
+    } cases[] = {
+        {"XML|*.xml;*.xsl|All|*.*", 1, "xml"},
+        {"XML|*.xml;*.xsl|All|*.*", 2, ""}, // "*" is no extension
+        {"XML|*.xml;*.xsl|All|*.*", 0, ""}, // no set selected
+        {"XML|*.xml;*.xsl|All|*.*", 3, ""},
+        {"Text|*.txt", 1, "txt"},
+        {"Any|*|XML|*.xml", 1, ""}, // a pattern without a dot lends none from the next pair
+        {"Data|data.tar.gz", 1, "tar.gz"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(frmMain::DefaultExtension(c.filter, c.index), c.extension) << c.filter << " #" << c.index;
+
+    // With no extension set selected the dialog gets none.
+    Start();
+    m().FileExtSetting().SelectSet(QString());
+    AnswerNewDialog("root");
+    window->NewDocument();
+    QCoreApplication::processEvents();
+    CommonDialogDouble dialogs;
+    dialogs.Cancel();
+    EXPECT_FALSE(window->SaveActiveWindowAs());
+    EXPECT_EQ(dialogs.calls[0].defaultExt, "");
+    EXPECT_EQ(dialogs.calls[0].filterIndex, 1);
+}
+
+TEST_F(FileCommands, ToolbarAndPropertiesReachTheFileCommands)
+{
+    Start();
+    AnswerNewDialog("root");
+    window->ToolbarButtonClick("New");
+    ASSERT_EQ(Windows(), 1);
+    QCoreApplication::processEvents();
+    window->ShowDocumentProperties();
+    EXPECT_EQ(messages, QStringList{"Quorix XML Editor|This document is not saved to a file.\r\nFile Path : "});
+
+    const QString path = Write("p.xml", "<p/>");
+    CommonDialogDouble dialogs;
+    dialogs.ChooseFile(path);
+    window->ToolbarButtonClick("Open");
+    EXPECT_EQ(Windows(), 2);
+    QCoreApplication::processEvents();
+    messages.clear();
+    window->ShowDocumentProperties();
+    EXPECT_EQ(messages, QStringList{"Quorix XML Editor|This document has been saved to a file.\r\nFile Path : " + path});
+
+    FakeBrowserWindow* browser = OpenBrowser();
+    EXPECT_TRUE(window->SaveActiveWindow());
+    EXPECT_EQ(browser->Calls, QStringList{"SavePageAs"});
+}
+
+} // namespace

@@ -1,0 +1,165 @@
+#include "MainWindowFixture.h"
+
+#include "CommonDialogDouble.h"
+#include "platform/xml/DomElement.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+
+namespace {
+
+using qrx::test::CommonDialogDouble;
+
+class RecentLists : public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        folder = QDir(qrx::test::TempRoot()).filePath(QStringLiteral("recent"));
+        QDir().mkpath(folder);
+    }
+    QString Write(const QString& name, const QByteArray& bytes = "<r/>")
+    {
+        const QString path = QDir(folder).filePath(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return path;
+    }
+    // The captions of the shown items of a submenu, and whether each is enabled.
+    QStringList Shown(const char* menu) const
+    {
+        QStringList shown;
+        for (QAction* a : window->Menu(QLatin1String(menu))->actions())
+            if (a->isVisible())
+                shown << a->text() + (a->isEnabled() ? "" : " [disabled]");
+        return shown;
+    }
+    void Store(const QString& object, const QStringList& paths)
+    {
+        auto o = m().GetChildSettingsObject(Form(), object, true);
+        for (const QString& p : paths)
+            o.appendChild(m().CreateParamElement(QString(), p));
+    }
+    QStringList Stored(const QString& object)
+    {
+        QStringList paths;
+        auto o = m().GetChildSettingsObject(Form(), object, false);
+        for (auto c = o.firstChild(); !c.isNull(); c = c.nextSibling()) {
+            const auto e = c.toElement();
+            EXPECT_EQ(e.getAttribute("name"), "");
+            paths << e.getAttribute("value");
+        }
+        return paths;
+    }
+    QString folder;
+};
+
+TEST_F(RecentLists, CaptionsTellFilesApartByNameThenByPath)
+{
+    const struct
+    {
+        QStringList paths;
+        QStringList captions;
+    } cases[] = {
+        {{"/a/one.xml", "/b/two.xml"}, {"one", "two"}},
+        {{"/a/x.xml", "/b/x.xml"}, {"/a/x.xml", "/b/x.xml"}},
+        {{"/a/x.xml", "/a/x.xsl"}, {"x.xml", "x.xsl"}},
+        {{"/a/Doc.xml", "/a/doc.xml"}, {"Doc", "doc"}},
+        {{"/a/x.xml", "/b/x.xml", "/c/x.txt"}, {"/a/x.xml", "x.xml", "x.txt"}},
+        {{"/a/x.xml", "/b/y.xml", "/c/x.xml"}, {"/a/x.xml", "y", "/c/x.xml"}},
+        {{}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(frmMain::RecentFileCaptions(c.paths), c.captions) << c.paths.join(", ").toStdString();
+}
+
+TEST_F(RecentLists, OpeningPutsFileAndFolderInFrontOnceEach)
+{
+    Start();
+    EXPECT_EQ(Shown("mnuOpenFileMRU"), QStringList{"(None) [disabled]"});
+    EXPECT_EQ(Shown("mnuOpenFolderMRU"), QStringList{"(None) [disabled]"});
+    const QString a = Write("one/a.xml"), b = Write("two/b.xml"), c = Write("one/c&d.xml");
+    ASSERT_TRUE(QFile::link(a, folder + "/two/link.xml"));
+    for (const QString& p : {a, b, c})
+        ASSERT_TRUE(window->OpenFile(p));
+    EXPECT_EQ(window->RecentFiles(), (QStringList{c, b, a}));
+    EXPECT_EQ(window->RecentFolders(), (QStringList{folder + "/one", folder + "/two"}));
+    EXPECT_EQ(Shown("mnuOpenFileMRU"), (QStringList{"&1 c&&d", "&2 b", "&3 a"}));
+    EXPECT_EQ(Shown("mnuOpenFolderMRU"), (QStringList{"&1 " + folder + "/one", "&2 " + folder + "/two"}));
+
+    // An open document is only activated: the lists stay as they are.
+    window->Item("mnuFileMRU(3)")->trigger();
+    EXPECT_EQ(window->RecentFiles(), (QStringList{c, b, a}));
+    // The same file by another name is one entry, in the new spelling.
+    window->CloseAllWindows(false);
+    ASSERT_TRUE(window->OpenFile(folder + "/two/link.xml"));
+    EXPECT_EQ(window->RecentFiles(), (QStringList{folder + "/two/link.xml", c, b}));
+    EXPECT_EQ(window->RecentFolders(), (QStringList{folder + "/two", folder + "/one"}));
+}
+
+TEST_F(RecentLists, LimitsCutTheListsAndZeroShowsNone)
+{
+    GlobalModule::Options().Set("MruMaxFiles", 2);
+    GlobalModule::Options().Set("MruMaxFolder", 0);
+    Start();
+    for (const char* name : {"a.xml", "b.xml", "c.xml"})
+        ASSERT_TRUE(window->OpenFile(Write(name)));
+    EXPECT_EQ(window->RecentFiles(), (QStringList{folder + "/c.xml", folder + "/b.xml"}));
+    EXPECT_TRUE(window->RecentFolders().isEmpty());
+    EXPECT_EQ(Shown("mnuOpenFolderMRU"), QStringList{"(None) [disabled]"});
+
+    GlobalModule::Options().Set("MruMaxFiles", 0);
+    window->ReadRecentListLimits();
+    window->RebuildRecentFileMenu();
+    EXPECT_EQ(Shown("mnuOpenFileMRU"), QStringList{"(None) [disabled]"});
+    ASSERT_TRUE(window->OpenFile(Write("d.xml")));
+    EXPECT_EQ(window->RecentFiles().size(), 2) << "nothing is added";
+}
+
+TEST_F(RecentLists, LoadingDropsWhatIsGoneButCountsItTowardsTheLimit)
+{
+    const QString a = Write("a/a.xml"), b = Write("b/b.xml"), c = Write("c/c.xml"), d = Write("d/d.xml");
+    Store("MruFolder", {folder + "/gone", folder + "/a", folder + "/b", folder + "/c", folder + "/d"});
+    Store("MruFile", {a, folder + "/gone.xml", b, "", c, d});
+    Start();
+    EXPECT_EQ(window->RecentFolders(), (QStringList{folder + "/a", folder + "/b", folder + "/c"}));
+    EXPECT_EQ(Shown("mnuOpenFolderMRU"),
+              (QStringList{"&1 " + folder + "/a", "&2 " + folder + "/b", "&3 " + folder + "/c"}));
+    EXPECT_EQ(window->RecentFiles(), (QStringList{a, b}));
+
+    // What is saved comes back in the same order.
+    window->close();
+    EXPECT_EQ(Stored("MruFile"), (QStringList{a, b}));
+    EXPECT_EQ(Stored("MruFolder"), (QStringList{folder + "/a", folder + "/b", folder + "/c"}));
+}
+
+TEST_F(RecentLists, AFolderItemOpensTheDialogThereAndAFileItemThatFailsStaysListed)
+{
+    const QString a = Write("one/a.xml");
+    Store("MruFolder", {folder + "/one"});
+    Store("MruFile", {a});
+    Start();
+    CommonDialogDouble dialogs;
+    dialogs.ChooseFile(a);
+    window->Item("mnuFolderMRU(1)")->trigger();
+    ASSERT_EQ(dialogs.calls.size(), 1);
+    EXPECT_EQ(dialogs.calls[0].initDir, folder + "/one");
+    EXPECT_EQ(m().GetParamString(Form(), "OpenFileInitialPath", "?"), folder + "/one");
+    EXPECT_EQ(window->MdiArea()->subWindowList().size(), 1);
+
+    window->CloseAllWindows(false);
+    QFile(a).write("");
+    QFile::resize(a, 0);
+    window->Item("mnuFileMRU(1)")->trigger();
+    EXPECT_EQ(window->MdiArea()->subWindowList().size(), 0);
+    EXPECT_NE(window->StatusText(), "");
+    EXPECT_EQ(window->RecentFiles(), QStringList{a});
+}
+
+} // namespace

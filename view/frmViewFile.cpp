@@ -1,0 +1,69 @@
+// Saving the view's document and the question before its last view closes.
+#include "view/frmView.h"
+
+#include "core/GlobalModule.h"
+#include "core/MainWindowServices.h"
+#include "core/Manager.h"
+#include "document/Document.h"
+#include "document/DocumentGlobals.h"
+#include "document/DocumentWindowServices.h"
+
+namespace {
+
+// The platform's answers.
+constexpr int kAnswerYes = 6;
+constexpr int kAnswerNo = 7;
+constexpr int kButtonsYesNoCancel = 3;
+
+} // namespace
+
+bool frmView::SaveDocument()
+{
+    if (!m_document || !m_document->Save())
+        return false;
+    RefreshTitle();
+    return true;
+}
+
+bool frmView::SaveDocumentAs(const QString& path)
+{
+    if (!m_document || !m_document->SaveAs(path))
+        return false;
+    RefreshTitle();
+    return true;
+}
+
+void frmView::RefreshTitle()
+{
+    if (m_document)
+        m_document->UpdateTitle(GlobalModule::Options().Long(QStringLiteral("DocumentWindowTitle"), 0));
+}
+
+bool frmView::QueryUnload()
+{
+    if (AppIsClosingUrgent || !m_document)
+        return true;
+    if (m_document->Views().size() > 1 || m_document->Unchanged())
+        return true;
+    Manager* manager = GlobalModule::gManager.get();
+    MainWindowServices* window = manager ? manager->MainWindow() : nullptr;
+    // Without a main window there is no one to ask.
+    if (!window)
+        return true;
+    const QString title = m_document->Title();
+    const int answer = window->ShowMessageBox(manager->GetUiText(720), kButtonsYesNoCancel, title);
+    if (answer == kAnswerNo)
+        return true;
+    if (answer != kAnswerYes)
+        return false;
+    if (!m_document->HasFilePath())
+        return DocumentGlobals::gFrmMain && DocumentGlobals::gFrmMain->SaveViewAs(this);
+    if (m_document->Save())
+        return true;
+    // The reason the save failed goes with the general text.
+    QString text = manager->GetUiText(704);
+    if (!manager->StatusOk() && !manager->StatusMessage().isEmpty())
+        text += QStringLiteral("\r\n") + manager->StatusMessage();
+    window->ShowMessageBox(text, 0, title);
+    return false;
+}

@@ -37,4 +37,10 @@ public:
     {
         return false;
     }
+    // File > Open, File > New, File > New File from Template and File > Save,
+    // for automation; without a window they do nothing (Save: false).
+    virtual void OpenFileWithDialog() { }
+    virtual void NewDocument() { }
+    virtual void NewDocumentFromTemplate() { }
+    virtual bool SaveActiveWindow() { return false; }
 };

@@ -300,9 +300,9 @@ public:
     void RefreshTransformPane() override;
 
     // ---- file commands (File menu, toolbar, recent lists, drops, automation)
-    void NewDocument();
-    void NewDocumentFromTemplate();
-    void OpenFileWithDialog();
+    void NewDocument() override;
+    void NewDocumentFromTemplate() override;
+    void OpenFileWithDialog() override;
     // The open dialog started in the folder, then the chosen file opened.
     void OpenFileFromFolder(const QString& folder);
     // False for an empty path; otherwise made absolute and opened.
@@ -314,7 +314,7 @@ public:
     bool OpenDocumentFile(const QString& path, frmView*& view, const QString& moduleName, const QString& functionName);
     void ShowParseError(const qrx::xml::DomDocument& dom, const QString& path);
     void CloseActiveWindow();
-    bool SaveActiveWindow();
+    bool SaveActiveWindow() override;
     bool SaveActiveWindowAs();
     bool SaveViewAs(frmView* view);
     bool SaveViewAs(DocumentViewServices* view) override;

@@ -63,9 +63,28 @@ bool Application::confirm(const QString& sMessage)
 bool Application::FileCommand(int iCommandType, int iMode)
 {
     ScriptHostCall call;
-    if (iCommandType == 0)
+    if (iCommandType == 0) {
         GlobalModule::gFileOpenAllowed = iMode == g_handshake;
-    return false;
+        return false;
+    }
+    MainWindowServices* w = ReadyWindow();
+    if (!w)
+        return false;
+    switch (iCommandType) {
+    case 1:
+        w->OpenFileWithDialog();
+        return true;
+    case 2:
+        w->NewDocument();
+        return true;
+    case 3:
+        w->NewDocumentFromTemplate();
+        return true;
+    case 4:
+        return w->SaveActiveWindow();
+    default:
+        return false;
+    }
 }
 
 bool Application::FileOpen(const QString& sFilePath)

@@ -51,6 +51,14 @@ public:
         return entered;
     }
     void ShowHiddenChildWindows() override { calls << QStringLiteral("show hidden"); }
+    void OpenFileWithDialog() override { calls << QStringLiteral("open dialog"); }
+    void NewDocument() override { calls << QStringLiteral("new"); }
+    void NewDocumentFromTemplate() override { calls << QStringLiteral("new from template"); }
+    bool SaveActiveWindow() override
+    {
+        calls << QStringLiteral("save");
+        return openResult;
+    }
 
 private:
     void Modal()
@@ -172,6 +180,18 @@ TEST_F(ApplicationTest, FileOpenFollowsTheAutomationGate)
     EXPECT_EQ(Run(QStringLiteral("return qrx.FileOpen('/tmp/f.xml') + '|' + qrx.FileOpen2('/tmp/g.xml', 'M', 'f');")),
               QStringLiteral("false|false"));
     EXPECT_EQ(window.calls.size(), 3);
+}
+
+TEST_F(ApplicationTest, FileCommandsReachTheFileMenuOnceTheWindowIsReady)
+{
+    const QString script = QStringLiteral("var r = []; for (var t = 1; t <= 5; ++t) r.push(qrx.FileCommand(t, 0));"
+                                          " return r.join(',');");
+    EXPECT_EQ(Run(script), QStringLiteral("false,false,false,false,false"));
+    EXPECT_TRUE(window.calls.isEmpty());
+    GlobalModule::gUiReady = true;
+    window.openResult = false;
+    EXPECT_EQ(Run(script), QStringLiteral("true,true,true,false,false"));
+    EXPECT_EQ(window.calls, QStringList({"open dialog", "new", "new from template", "save"}));
 }
 
 TEST_F(ApplicationTest, AResetAddsTheSameObjectAgain)

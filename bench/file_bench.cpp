@@ -6,6 +6,7 @@
 // Usage: file_bench [megabytes...]   (default: 10 100)
 
 #include "BenchDocuments.h"
+#include "BenchView.h"
 #include "BenchWait.h"
 
 #include "core/GlobalModule.h"
@@ -31,6 +32,7 @@
 namespace {
 
 using qrx::bench::Ms;
+using qrx::bench::ToPainted;
 using qrx::bench::WaitUntil;
 
 void Line(const QString& what, const QString& value, const char* target)
@@ -51,19 +53,6 @@ double Xmllint(const QStringList& arguments)
     return Ms(t);
 }
 
-// Every change is in the page and its last row laid out.
-void ToPainted(frmView& view)
-{
-    view.HtmlDocument()->flush();
-    static_cast<qrx::html::HtmlView*>(view.WebBrowser1())->ping();
-    qrx::html::HtmlNode* last = view.HtmlBody();
-    while (last && last->lastChild())
-        last = last->lastChild();
-    while (last && last->nodeType() != qrx::html::HtmlNode::ElementNode)
-        last = last->parentNode();
-    if (last)
-        static_cast<qrx::html::HtmlElement*>(last)->offsetTop();
-}
 
 void OpenAndSave(frmMain& window, int megabytes, const QTemporaryDir& dir)
 {

@@ -7,6 +7,7 @@
 // Usage: view_bench [megabytes...]   (default: 10 100)
 
 #include "BenchDocuments.h"
+#include "BenchView.h"
 #include "BenchWait.h"
 
 #include "view/frmView.h"
@@ -38,6 +39,7 @@
 
 namespace {
 
+using qrx::bench::ToPainted;
 using qrx::bench::WaitUntil;
 
 // Resident memory of this process in kB.
@@ -58,21 +60,6 @@ void Line(const char* what, const QString& value, const char* target)
     std::fflush(stdout);
 }
 
-// The page has every change and has laid out the last row: the stand-in
-// for "painted" that the HTML layer's own benchmark uses too.
-void ToPainted(frmView& view)
-{
-    auto* host = static_cast<qrx::html::HtmlView*>(view.WebBrowser1());
-    view.HtmlDocument()->flush();
-    host->ping();
-    qrx::html::HtmlNode* last = view.HtmlBody();
-    while (last && last->lastChild())
-        last = last->lastChild();
-    while (last && last->nodeType() != qrx::html::HtmlNode::ElementNode)
-        last = last->parentNode();
-    if (last)
-        static_cast<qrx::html::HtmlElement*>(last)->offsetTop();
-}
 
 std::unique_ptr<frmView> NewView()
 {

@@ -113,27 +113,21 @@ void ShowEntries(const QList<QAction*>& items, const QStringList& captions)
 
 void frmMain::BuildRecentMenus()
 {
-    QMenu* files = Menu(QStringLiteral("mnuOpenFileMRU"));
-    QMenu* folders = Menu(QStringLiteral("mnuOpenFolderMRU"));
-    for (int k = 1; k <= kRecentItems; ++k) {
-        QAction* file = files->addAction(k == 1 ? QStringLiteral("(None)") : QString());
-        file->setObjectName(QStringLiteral("mnuFileMRU"));
-        file->setProperty("index", k);
-        file->setEnabled(false);
-        file->setVisible(k == 1);
-        connect(file, &QAction::triggered, this, [this, k] { RecentFileClick(k); });
-        m_items.insert(QStringLiteral("mnuFileMRU(%1)").arg(k), file);
-        m_mnuFileMRU << file;
-
-        QAction* folder = folders->addAction(k == 1 ? QStringLiteral("(None)") : QString());
-        folder->setObjectName(QStringLiteral("mnuFolderMRU"));
-        folder->setProperty("index", k);
-        folder->setEnabled(false);
-        folder->setVisible(k == 1);
-        connect(folder, &QAction::triggered, this, [this, k] { RecentFolderClick(k); });
-        m_items.insert(QStringLiteral("mnuFolderMRU(%1)").arg(k), folder);
-        m_mnuFolderMRU << folder;
-    }
+    // Item 1 of each submenu is a disabled "(None)"; items 2 to 9 are hidden.
+    const auto build = [this](const QString& menu, const QString& name, QList<QAction*>& items, void (frmMain::*click)(int)) {
+        for (int k = 1; k <= kRecentItems; ++k) {
+            QAction* item = Menu(menu)->addAction(k == 1 ? QStringLiteral("(None)") : QString());
+            item->setObjectName(name);
+            item->setProperty("index", k);
+            item->setEnabled(false);
+            item->setVisible(k == 1);
+            connect(item, &QAction::triggered, this, [this, click, k] { (this->*click)(k); });
+            m_items.insert(QStringLiteral("%1(%2)").arg(name).arg(k), item);
+            items << item;
+        }
+    };
+    build(QStringLiteral("mnuOpenFileMRU"), QStringLiteral("mnuFileMRU"), m_mnuFileMRU, &frmMain::RecentFileClick);
+    build(QStringLiteral("mnuOpenFolderMRU"), QStringLiteral("mnuFolderMRU"), m_mnuFolderMRU, &frmMain::RecentFolderClick);
 }
 
 void frmMain::ReadRecentListLimits()

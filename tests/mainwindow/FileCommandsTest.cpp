@@ -1,4 +1,4 @@
-#include "MainWindowFixture.h"
+#include "FileFixture.h"
 
 #include "CommonDialogDouble.h"
 #include "mainwindow/frmXmlFileNew.h"
@@ -14,30 +14,9 @@ namespace {
 
 using qrx::test::CommonDialogDouble;
 
-class FileCommands : public MainWindowFixture
+class FileCommands : public FileFixture
 {
 protected:
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-        folder = QDir(qrx::test::TempRoot()).filePath(QStringLiteral("files"));
-        QDir().mkpath(folder);
-    }
-
-    QString Write(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = QDir(folder).filePath(name);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-        return path;
-    }
-    static QByteArray Read(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     int Windows() const { return int(window->MdiArea()->subWindowList().size()); }
     frmView* Active() const { return frmMain::ViewOf(window->MdiArea()->currentSubWindow()); }
 
@@ -62,7 +41,6 @@ protected:
         });
     }
 
-    QString folder;
 };
 
 TEST_F(FileCommands, OpeningAnOpenFileActivatesItsViewWhateverTheSpelling)

@@ -1,4 +1,4 @@
-#include "MainWindowFixture.h"
+#include "FileFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,28 +13,18 @@ namespace {
 // Files that are not what an XML editor expects: each is refused with a
 // message that says what is wrong and where, opens no window, reads nothing
 // from the network and pulls no other file's content into a document.
-class HostileFiles : public MainWindowFixture
+class HostileFiles : public FileFixture
 {
 protected:
     void SetUp() override
     {
-        MainWindowFixture::SetUp();
-        folder = QDir(qrx::test::TempRoot()).filePath(QStringLiteral("hostile"));
-        QDir().mkpath(folder);
+        FileFixture::SetUp();
         elsewhere = QDir(qrx::test::TempRoot()).filePath(QStringLiteral("elsewhere"));
-        QDir().mkpath(elsewhere);
         secret = Write(elsewhere + "/secret.txt", "SECRET-CONTENT");
         ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
         Start();
     }
-    static QString Write(const QString& path, const QByteArray& bytes)
-    {
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-        return path;
-    }
-    QString Here(const char* name, const QByteArray& bytes) { return Write(folder + '/' + name, bytes); }
+    QString Here(const char* name, const QByteArray& bytes) { return Write(QLatin1String(name), bytes); }
     QByteArray Url(const char* file) const
     {
         return "http://127.0.0.1:" + QByteArray::number(server.serverPort()) + '/' + file;
@@ -46,7 +36,7 @@ protected:
                                                               : doc->DomDocument().documentElement().text();
     }
 
-    QString folder, elsewhere, secret;
+    QString elsewhere, secret;
     QTcpServer server;
 };
 

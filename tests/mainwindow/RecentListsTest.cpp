@@ -1,4 +1,4 @@
-#include "MainWindowFixture.h"
+#include "FileFixture.h"
 
 #include "CommonDialogDouble.h"
 #include "platform/xml/DomElement.h"
@@ -13,24 +13,9 @@ namespace {
 
 using qrx::test::CommonDialogDouble;
 
-class RecentLists : public MainWindowFixture
+class RecentLists : public FileFixture
 {
 protected:
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-        folder = QDir(qrx::test::TempRoot()).filePath(QStringLiteral("recent"));
-        QDir().mkpath(folder);
-    }
-    QString Write(const QString& name, const QByteArray& bytes = "<r/>")
-    {
-        const QString path = QDir(folder).filePath(name);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-        return path;
-    }
     // The captions of the shown items of a submenu, and whether each is enabled.
     QStringList Shown(const char* menu) const
     {
@@ -57,7 +42,6 @@ protected:
         }
         return paths;
     }
-    QString folder;
 };
 
 TEST_F(RecentLists, CaptionsTellFilesApartByNameThenByPath)

@@ -1,6 +1,7 @@
 #include "app/CompositionRoot.h"
 
 #include "app/HelperWebEngine.h"
+#include "browser/xhtml/HtmlCompatibleSave.h"
 #include "browser/xhtml/XhtmlGlobals.h"
 #include "browser/xhtml/XhtmlTools.h"
 #include "core/GlobalModule.h"
@@ -15,6 +16,13 @@
 #include "scripting/Application.h"
 #include "tools/ManagerTools.h"
 #include "tools/ToolsWindowServices.h"
+
+#include <memory>
+
+namespace {
+// Writes htm and html documents when the option asks for HTML compatibility.
+std::unique_ptr<HtmlCompatibleSave> gHtmlCompatibleSave;
+} // namespace
 
 QList<CompositionRoot::Seam> CompositionRoot::RequiredSeams()
 {
@@ -41,7 +49,7 @@ QList<CompositionRoot::Seam> CompositionRoot::RequiredSeams()
                                                   : nullptr;
              return tools && tools->WindowServices();
          }},
-        // Still to come, with the serializer: the HTML-compatible writer.
+        {QStringLiteral("HTML-compatible writer"), [] { return DocumentGlobals::gHtmlWriter != nullptr; }},
     };
 }
 
@@ -65,6 +73,8 @@ bool CompositionRoot::CreateSharedObjects()
     // The filter command's real filter: a new XHTML tools object per run.
     XhtmlFilter::SetFactory([] { return std::make_unique<XhtmlTools>(); });
     DocumentGlobals::gDocuments = std::make_unique<Documents>();
+    gHtmlCompatibleSave = std::make_unique<HtmlCompatibleSave>();
+    DocumentGlobals::gHtmlWriter = gHtmlCompatibleSave.get();
     return DocumentGlobals::gXmlTools && XhtmlGlobals::gXhtmlTools && DocumentGlobals::gDocuments;
 }
 
@@ -118,4 +128,5 @@ void CompositionRoot::ReleaseSharedObjects()
     XhtmlFilter::SetFactory({});
     XhtmlGlobals::Reset();
     DocumentGlobals::Reset();
+    gHtmlCompatibleSave.reset();
 }

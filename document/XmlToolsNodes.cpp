@@ -444,6 +444,9 @@ QString XmlTools::JoinQualifiedName(const QString& prefix, const QString& localN
 
 // --- escaping and start tags ------------------------------------------------------
 
+// One pass over the text, with the effect of the replacements made in turn:
+// markup characters, the quote, the named characters, then every other
+// character from U+0080 up (none of the earlier ones makes such a character).
 QString XmlTools::EscapeText(const QString& text, bool quote, bool hexadecimal, bool basic,
                              bool named, int apostrophe)
 {
@@ -453,48 +456,65 @@ QString XmlTools::EscapeText(const QString& text, bool quote, bool hexadecimal, 
         {0x2013, "&ndash;"}, {0x2014, "&mdash;"}, {0x2018, "&lsquo;"},  {0x2019, "&rsquo;"},
         {0x201C, "&ldquo;"}, {0x201D, "&rdquo;"}, {0x20AC, "&euro;"},
     };
-    QString out = text;
-    if (basic) {
-        out.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
-        out.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
-        out.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+    const char16_t quoteChar = apostrophe != 0 ? u'\'' : u'"';
+    const char* quoteRef = apostrophe != 0 ? "&apos;" : "&quot;";
+    const QChar* p = text.constData();
+    const qsizetype n = text.size();
+    QString out;
+    qsizetype run = 0;
+    auto flush = [&](qsizetype i) {
+        if (out.isNull())
+            out.reserve(n + 16);
+        out.append(p + run, i - run);
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i].unicode();
+        const char* ref = nullptr;
+        if (c < 0x80) {
+            if (basic && (c == '&' || c == '<' || c == '>'))
+                ref = c == '&' ? "&amp;" : c == '<' ? "&lt;" : "&gt;";
+            else if (quote && c == quoteChar)
+                ref = quoteRef;
+            else
+                continue;
+            flush(i);
+            out.append(QLatin1String(ref));
+            run = i + 1;
+            continue;
+        }
+        if (named) {
+            for (const auto& entry : kNamed) {
+                if (entry.ch == c) {
+                    ref = entry.ref;
+                    break;
+                }
+            }
+        }
+        if (ref) {
+            flush(i);
+            out.append(QLatin1String(ref));
+            run = i + 1;
+        } else if (hexadecimal) {
+            flush(i);
+            char32_t code = c;
+            // A surrogate pair is one character and gets one reference.
+            if (QChar::isHighSurrogate(c) && i + 1 < n && p[i + 1].isLowSurrogate())
+                code = QChar::surrogateToUcs4(c, p[++i].unicode());
+            out.append(QLatin1String("&#x"));
+            out.append(QString::number(code, 16).toUpper());
+            out.append(QLatin1Char(';'));
+            run = i + 1;
+        }
     }
-    if (quote) {
-        if (apostrophe != 0)
-            out.replace(QLatin1Char('\''), QStringLiteral("&apos;"));
-        else
-            out.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
-    }
-    if (named) {
-        for (const auto& entry : kNamed)
-            out.replace(QChar(entry.ch), QLatin1String(entry.ref));
-    }
-    if (hexadecimal)
-        out = EscapeNonAscii(out);
+    if (run == 0)
+        return text;
+    out.append(p + run, n - run);
     return out;
 }
 
 QString XmlTools::EscapeNonAscii(const QString& text)
 {
-    QString out;
-    out.reserve(text.size());
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c.unicode() < 128) {
-            out += c;
-            continue;
-        }
-        char32_t code = c.unicode();
-        // A surrogate pair is one character and gets one reference; a lone
-        // surrogate keeps its own unit's reference.
-        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
-            code = QChar::surrogateToUcs4(c, text.at(i + 1));
-            ++i;
-        }
-        out += QStringLiteral("&#x") + QString::number(code, 16).toUpper() + QLatin1Char(';');
-    }
-    return out;
+    return EscapeText(text, false, true, false, false, 0);
 }
 
 QString XmlTools::GetStartTag(const DomElement& element, bool emptyElement, bool hexadecimal,

@@ -51,33 +51,11 @@ const QSet<QString>& BlockElements()
     return names;
 }
 
-// Text as the DOM writes it: "&", "<" and ">" as references, and a carriage
-// return as one too, so that it survives a parser's line-end handling.
-void AppendEscapedText(QString& out, const QString& s)
-{
-    const QChar* p = s.constData();
-    const qsizetype n = s.size();
-    qsizetype run = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = p[i].unicode();
-        const char* rep = nullptr;
-        switch (c) {
-        case '&': rep = "&amp;"; break;
-        case '<': rep = "&lt;"; break;
-        case '>': rep = "&gt;"; break;
-        case '\r': rep = "&#13;"; break;
-        default: continue;
-        }
-        out.append(p + run, i - run);
-        out.append(QLatin1String(rep));
-        run = i + 1;
-    }
-    out.append(p + run, n - run);
-}
-
-// An attribute value as the DOM writes it: tabs and line ends as references
-// too, which a parser would otherwise turn into blanks.
-void AppendEscapedValue(QString& out, const QString& s)
+// Text and attribute values as the DOM writes them: "&", "<" and ">" (in a
+// value the quote instead of ">") as references, and a carriage return too,
+// so that it survives a parser's line-end handling; in a value also tabs and
+// line feeds, which a parser would otherwise turn into blanks.
+void AppendEscaped(QString& out, const QString& s, bool value)
 {
     const QChar* p = s.constData();
     const qsizetype n = s.size();
@@ -87,12 +65,15 @@ void AppendEscapedValue(QString& out, const QString& s)
         switch (p[i].unicode()) {
         case '&': rep = "&amp;"; break;
         case '<': rep = "&lt;"; break;
-        case '"': rep = "&quot;"; break;
-        case '\t': rep = "&#9;"; break;
-        case '\n': rep = "&#10;"; break;
+        case '>': rep = value ? nullptr : "&gt;"; break;
+        case '"': rep = value ? "&quot;" : nullptr; break;
+        case '\t': rep = value ? "&#9;" : nullptr; break;
+        case '\n': rep = value ? "&#10;" : nullptr; break;
         case '\r': rep = "&#13;"; break;
-        default: continue;
+        default: break;
         }
+        if (!rep)
+            continue;
         out.append(p + run, i - run);
         out.append(QLatin1String(rep));
         run = i + 1;
@@ -410,7 +391,7 @@ void XmlSerializerCompact::WriteStartTag(const DomNode& node, bool selfClosed, b
             m_text.append(QLatin1Char(' '));
             m_text.append(attribute.nodeName());
             m_text.append(QLatin1String("=\""));
-            AppendEscapedValue(m_text, attribute.nodeValue());
+            AppendEscaped(m_text, attribute.nodeValue(), true);
             m_text.append(QLatin1Char('"'));
         }
         m_text.append(selfClosed ? QLatin1String(" />") : QLatin1String(">"));
@@ -457,13 +438,13 @@ void XmlSerializerCompact::WriteMarkupText(const QString& value)
     if (fast) {
         if (m_failed)
             return;
-        AppendEscapedText(m_text, value);
+        AppendEscaped(m_text, value, false);
         MaybeFlush();
         return;
     }
     QString text;
     text.reserve(value.size() + 16);
-    AppendEscapedText(text, value);
+    AppendEscaped(text, value, false);
     if (!m_preserveSpace) {
         // Each of the outer white-space runs becomes one space; inner runs stay.
         qsizetype begin = 0;

@@ -1,7 +1,6 @@
 #include "app/CompositionRoot.h"
 
 #include "app/HelperWebEngine.h"
-#include "browser/xhtml/HtmlCompatibleSave.h"
 #include "browser/xhtml/XhtmlGlobals.h"
 #include "browser/xhtml/XhtmlTools.h"
 #include "core/GlobalModule.h"
@@ -16,13 +15,6 @@
 #include "scripting/Application.h"
 #include "tools/ManagerTools.h"
 #include "tools/ToolsWindowServices.h"
-
-#include <memory>
-
-namespace {
-// Writes htm and html documents when the option asks for HTML compatibility.
-std::unique_ptr<HtmlCompatibleSave> gHtmlCompatibleSave;
-} // namespace
 
 QList<CompositionRoot::Seam> CompositionRoot::RequiredSeams()
 {
@@ -73,8 +65,9 @@ bool CompositionRoot::CreateSharedObjects()
     // The filter command's real filter: a new XHTML tools object per run.
     XhtmlFilter::SetFactory([] { return std::make_unique<XhtmlTools>(); });
     DocumentGlobals::gDocuments = std::make_unique<Documents>();
-    gHtmlCompatibleSave = std::make_unique<HtmlCompatibleSave>();
-    DocumentGlobals::gHtmlWriter = gHtmlCompatibleSave.get();
+    // The shared XHTML tools write htm and html documents when the option asks
+    // for HTML compatibility.
+    DocumentGlobals::gHtmlWriter = XhtmlGlobals::gXhtmlTools.get();
     return DocumentGlobals::gXmlTools && XhtmlGlobals::gXhtmlTools && DocumentGlobals::gDocuments;
 }
 
@@ -126,7 +119,7 @@ void CompositionRoot::UninstallWindowSeams()
 void CompositionRoot::ReleaseSharedObjects()
 {
     XhtmlFilter::SetFactory({});
+    DocumentGlobals::gHtmlWriter = nullptr;
     XhtmlGlobals::Reset();
     DocumentGlobals::Reset();
-    gHtmlCompatibleSave.reset();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/xhtml/PageConversionNode.h"
+#include "document/HtmlCompatibleWriter.h"
 #include "document/XhtmlFilter.h"
 #include "platform/xml/DomDocument.h"
 
@@ -9,14 +10,16 @@
 class XmlTools;
 
 // The XHTML tools: the conversion of a shown web page into an XHTML 1.0
-// document, the filter that strips a converted page down to its content, and
-// the helpers other parts use on XHTML documents. The program shares one
-// instance for the helpers; each conversion and each filter run uses its own,
-// since they keep state (status, base address, filter level) for one call.
+// document, the HTML-compatible save, the filter that strips a converted page
+// down to its content, and the helpers other parts use on XHTML documents.
+// The program shares one instance for the save and the helpers (it is the
+// document layer's HTML-compatible writer); each conversion and each filter
+// run uses its own, since they keep state (status, base address, filter
+// level) for one call.
 //
 // Every node is made through the XML toolkit, so a node the DOM refuses is
 // left out and the reason stays in the toolkit's last result.
-class XhtmlTools : public XhtmlFilter
+class XhtmlTools : public XhtmlFilter, public HtmlCompatibleWriter
 {
 public:
     using DomNode = qrx::xml::DomNode;
@@ -54,6 +57,18 @@ public:
     // whose http-equiv is exactly "Content-Type".
     void RemoveCharsetMeta(const DomDocument& document);
 
+    // --- HTML-compatible save ---------------------------------------------------
+    // Writes the document as XHTML that HTML software reads: explicit end
+    // tags, " />" for the empty elements, a line end after block elements, in
+    // the encoding the XML declaration names (UTF-8 without one). UTF-8 and
+    // UTF-16 are written as such; ISO-8859-1 and US-ASCII in that encoding
+    // with every other character of text and values as a character reference.
+    // Any other encoding is saved as plain XML. True when the file was
+    // written; sets the three save fields.
+    bool SaveHtmlCompatible(const DomDocument& dom, const QString& path) override;
+    // The extension is htm or html, in any case.
+    static bool IsHtmlFileName(const QString& path);
+
     // --- HTML tokenizer ---------------------------------------------------------
     // Parses an element's outer HTML and appends the nodes it builds to the
     // parent. Markup that nests improperly lowers ConversionStatus().
@@ -89,6 +104,11 @@ public:
     // regular expressions).
     static bool IsBlankText(const QString& text);
 
+    // --- outcome of the last HTML-compatible save ------------------------------
+    bool SaveStatus() const override { return m_saveStatus; }
+    QString SaveErrorDescription() const override { return m_saveErrorDescription; }
+    qint32 SaveErrorNumber() const override { return m_saveErrorNumber; }
+
 private:
     // Conversion steps.
     void ConvertTopNodes(const PageConversionInput& page, DomNode fragment);
@@ -123,6 +143,9 @@ private:
     void MarkDataTableBorder(DomElement table);
     bool Remove(const DomNode& node);
 
+    // Success; the error number keeps its last value.
+    void ResetSaveStatus();
+
     DomElement NewHtmlRoot(DomDocument document);
     XmlTools& Tools() const;
 
@@ -135,4 +158,7 @@ private:
     QString m_encoding;
     qint32 m_filterLevel = 0;
     bool m_passUnchanged = true;
+    bool m_saveStatus = false;
+    qint32 m_saveErrorNumber = 0;
+    QString m_saveErrorDescription;
 };

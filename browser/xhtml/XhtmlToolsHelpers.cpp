@@ -3,6 +3,8 @@
 
 #include "document/XmlTools.h"
 
+#include <QSet>
+
 using namespace qrx::xml;
 
 namespace {
@@ -79,7 +81,8 @@ QString XhtmlTools::GetTitle(const DomDocument& document)
 
 bool XhtmlTools::NeedsEndTag(const QString& name)
 {
-    static const QStringList kEmpty = {
+    // A set: the serializer asks for every element without children.
+    static const QSet<QString> kEmpty = {
         QStringLiteral("br"),   QStringLiteral("hr"),    QStringLiteral("img"),  QStringLiteral("input"),
         QStringLiteral("link"), QStringLiteral("meta"),  QStringLiteral("param"), QStringLiteral("area"),
         QStringLiteral("base"), QStringLiteral("col"),   QStringLiteral("frame"), QStringLiteral("basefont"),

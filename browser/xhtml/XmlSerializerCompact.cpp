@@ -1,5 +1,6 @@
 #include "browser/xhtml/XmlSerializerCompact.h"
 
+#include "browser/xhtml/XhtmlTools.h"
 #include "document/XmlTools.h"
 #include "platform/fs/Fso.h"
 #include "platform/fs/SystemCodePage.h"
@@ -24,14 +25,6 @@ constexpr qsizetype kChunk = 32 * 1024;
 // layer reports them, and a general failure for characters an encoding lacks.
 qint32 SystemErrorNumber(int error) { return qint32(0x80070000u | (quint32(error) & 0xFFFFu)); }
 constexpr qint32 kErrorFail = qint32(0x80004005u);
-
-// The thirteen elements HTML knows as empty, compared exactly.
-bool NeedsEndTag(const QString& name)
-{
-    static const QSet<QString> empty = {"br",  "hr",   "img",  "input", "link",  "meta",    "param",
-                                        "area", "base", "col", "frame", "basefont", "isindex"};
-    return !empty.contains(name);
-}
 
 bool IsSpace(char16_t c)
 {
@@ -332,7 +325,7 @@ void XmlSerializerCompact::OpenMarkupElement(const DomNode& element)
     if (!element.hasChildNodes()) {
         const QString name = element.nodeName();
         const bool lineEnd = m_addLineEnd && IsBlockElement(element, name);
-        if (NeedsEndTag(name)) {
+        if (XhtmlTools::NeedsEndTag(name)) {
             WriteStartTag(element, false, bb, false);
             WriteEndTag(element, bb, lineEnd);
         } else {

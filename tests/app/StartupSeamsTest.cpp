@@ -50,6 +50,7 @@ TEST(EditorStartup, EverySeamTheEditorNeedsIsInstalled)
     // not on their first use.
     EXPECT_NE(DocumentGlobals::gXmlTools, nullptr);
     EXPECT_NE(XhtmlGlobals::gXhtmlTools, nullptr);
+    EXPECT_EQ(DocumentGlobals::gHtmlWriter, XhtmlGlobals::gXhtmlTools.get());
     EXPECT_NE(DocumentGlobals::gDocuments, nullptr);
 
     // Nothing below the windows keeps pointing at the window once it is gone.
@@ -61,6 +62,7 @@ TEST(EditorStartup, EverySeamTheEditorNeedsIsInstalled)
     EXPECT_EQ(GlobalModule::gManager->MainWindow(), nullptr);
     EXPECT_EQ(DocumentGlobals::gXmlTools, nullptr);
     EXPECT_EQ(XhtmlGlobals::gXhtmlTools, nullptr);
+    EXPECT_EQ(DocumentGlobals::gHtmlWriter, nullptr);
     EXPECT_FALSE(XhtmlFilter::HasFactory());
     GlobalModule::Shutdown();
 }

@@ -1,6 +1,6 @@
 #include "SerializerTestSupport.h"
 
-#include "browser/xhtml/HtmlCompatibleSave.h"
+#include "browser/xhtml/XhtmlTools.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/OptionsDictionary.h"
@@ -42,7 +42,7 @@ class HtmlCompatibleSaveTest : public ::testing::Test
 {
 protected:
     void TearDown() override { DocumentGlobals::Reset(); }
-    HtmlCompatibleSave save;
+    XhtmlTools save;
 };
 
 TEST_F(HtmlCompatibleSaveTest, HtmlFileNames)
@@ -56,7 +56,7 @@ TEST_F(HtmlCompatibleSaveTest, HtmlFileNames)
         {"/a/page.xml", false}, {"/a/page", false},     {"/a.htm/page", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(HtmlCompatibleSave::IsHtmlFileName(QString::fromLatin1(c.path)), c.html) << c.path;
+        EXPECT_EQ(XhtmlTools::IsHtmlFileName(QString::fromLatin1(c.path)), c.html) << c.path;
 }
 
 // Each encoding the save writes itself comes back as the same tree; the file

@@ -1,15 +1,15 @@
-#include "browser/xhtml/HtmlCompatibleSave.h"
+// The HTML-compatible save of htm and html documents.
+#include "browser/xhtml/XhtmlTools.h"
 
 #include "browser/xhtml/XmlSerializerCompact.h"
-#include "document/DocumentGlobals.h"
 #include "document/XmlTools.h"
 #include "platform/fs/Fso.h"
 
-bool HtmlCompatibleSave::SaveHtmlCompatible(const qrx::xml::DomDocument& dom, const QString& path)
+bool XhtmlTools::SaveHtmlCompatible(const DomDocument& dom, const QString& path)
 {
     if (dom.isNull())
         return false;
-    XmlTools& tools = DocumentGlobals::Tools();
+    XmlTools& tools = Tools();
     const QString encoding = tools.GetDeclaredEncoding(dom);
     XmlSerializerCompact serializer;
     qint32 kind = 1;
@@ -20,7 +20,7 @@ bool HtmlCompatibleSave::SaveHtmlCompatible(const qrx::xml::DomDocument& dom, co
 
     if (kind == 0) {
         // An encoding the serializer does not write: the ordinary save.
-        qrx::xml::DomDocument document = dom;
+        DomDocument document = dom;
         if (tools.SaveDocument(document, path)) {
             ResetSaveStatus();
             return true;
@@ -53,14 +53,14 @@ bool HtmlCompatibleSave::SaveHtmlCompatible(const qrx::xml::DomDocument& dom, co
     return false;
 }
 
-bool HtmlCompatibleSave::IsHtmlFileName(const QString& path)
+bool XhtmlTools::IsHtmlFileName(const QString& path)
 {
     const QString ext = Fso::GetExtensionName(path);
     return ext.compare(QLatin1String("htm"), Qt::CaseInsensitive) == 0
            || ext.compare(QLatin1String("html"), Qt::CaseInsensitive) == 0;
 }
 
-void HtmlCompatibleSave::ResetSaveStatus()
+void XhtmlTools::ResetSaveStatus()
 {
     m_saveStatus = true;
     m_saveErrorDescription.clear();

@@ -1,7 +1,7 @@
 // Prints what the compact serializer costs on an XHTML page of about 10 MB:
 // markup to a string and to a UTF-8 file, plain text and word-wrapped text,
-// beside xmllint reading and writing the same file in the same run. Figures
-// only; nothing is asserted.
+// beside xmllint writing the same file in the same run (its own timing of the
+// save, and its whole run). Figures only; nothing is asserted.
 #include "browser/xhtml/XmlSerializerCompact.h"
 
 #include "platform/xml/DomDocument.h"
@@ -144,21 +144,24 @@ int main(int argc, char** argv)
     if (xmllint.isEmpty()) {
         std::printf("xmllint not found: no reference figures\n");
     } else {
-        auto run = [&](const QStringList& args) {
-            return Best(5, [&] {
-                QProcess p;
-                p.start(xmllint, args);
-                p.waitForFinished(-1);
-            });
-        };
+        // xmllint times its own steps: "Saving took N ms" is its writing
+        // alone, without the parse every run needs first.
         const QString lintOut = dir.filePath(QStringLiteral("lint.xml"));
-        const double lintWrite = run({QStringLiteral("--output"), lintOut, source});
-        const double lintRead = run({QStringLiteral("--noout"), source});
-        const double lintOnlyWrite = std::max(0.1, lintWrite - lintRead);
-        std::printf("xmllint read and write:    %8.1f ms  (read only %.1f ms, so writing %.1f ms)\n", lintWrite,
-                    lintRead, lintOnlyWrite);
-        std::printf("ratio markup to file / xmllint read and write: %.2f (target <= 1.5)\n", markupFile / lintWrite);
-        std::printf("ratio markup to file / xmllint writing alone:  %.2f\n", markupFile / lintOnlyWrite);
+        double lintSave = 1e300;
+        const double lintWrite = Best(5, [&] {
+            QProcess p;
+            p.start(xmllint, {QStringLiteral("--timing"), QStringLiteral("--output"), lintOut, source});
+            p.waitForFinished(-1);
+            const QString timing = QString::fromLocal8Bit(p.readAllStandardError());
+            const qsizetype at = timing.indexOf(QLatin1String("Saving took "));
+            if (at >= 0)
+                lintSave = std::min(lintSave, timing.mid(at + 12).section(QLatin1Char(' '), 0, 0).toDouble());
+        });
+        std::printf("xmllint read and write:    %8.1f ms  (its own timing of the save: %.0f ms)\n", lintWrite,
+                    lintSave);
+        std::printf("ratio markup to file / xmllint read and write: %.2f\n", markupFile / lintWrite);
+        std::printf("ratio markup to file / xmllint saving alone:   %.2f (target <= 1.5)\n",
+                    markupFile / std::max(1.0, lintSave));
         std::printf("ratio plain text / xmllint read and write:     %.2f\n", plain / lintWrite);
     }
     std::printf("peak RSS: %.0f MB\n", PeakRssMb());

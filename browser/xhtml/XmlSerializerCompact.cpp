@@ -280,7 +280,7 @@ void XmlSerializerCompact::CloseFrame(Frame& frame)
     case FrameKind::Children:
         return;
     case FrameKind::Markup:
-        CloseMarkupElement(frame.node);
+        CloseMarkupElement(frame);
         return;
     case FrameKind::Plain:
     case FrameKind::Wrap:
@@ -322,29 +322,30 @@ bool XmlSerializerCompact::IsBlockElement(const DomNode& element, const QString&
 void XmlSerializerCompact::OpenMarkupElement(const DomNode& element)
 {
     const bool bb = IsBbElement(element);
+    QString name = element.nodeName();
     if (!element.hasChildNodes()) {
-        const QString name = element.nodeName();
         const bool lineEnd = m_addLineEnd && IsBlockElement(element, name);
         if (XhtmlTools::NeedsEndTag(name)) {
-            WriteStartTag(element, false, bb, false);
-            WriteEndTag(element, bb, lineEnd);
+            WriteStartTag(element, name, false, bb, false);
+            WriteEndTag(element, name, bb, lineEnd);
         } else {
-            WriteStartTag(element, true, bb, lineEnd);
+            WriteStartTag(element, name, true, bb, lineEnd);
         }
         return;
     }
-    WriteStartTag(element, false, bb, false);
+    WriteStartTag(element, name, false, bb, false);
     Frame frame;
     frame.node = element;
     frame.next = element.firstChild();
     frame.kind = FrameKind::Markup;
+    frame.name = std::move(name);
     m_stack.push_back(std::move(frame));
 }
 
-void XmlSerializerCompact::CloseMarkupElement(const DomNode& element)
+void XmlSerializerCompact::CloseMarkupElement(const Frame& frame)
 {
-    const bool lineEnd = m_addLineEnd && IsBlockElement(element, element.nodeName());
-    WriteEndTag(element, IsBbElement(element), lineEnd);
+    const bool lineEnd = m_addLineEnd && IsBlockElement(frame.node, frame.name);
+    WriteEndTag(frame.node, frame.name, IsBbElement(frame.node), lineEnd);
 }
 
 namespace {
@@ -361,7 +362,8 @@ QString EscapeBbText(const QString& text, bool hexadecimal, bool named)
 
 } // namespace
 
-void XmlSerializerCompact::WriteStartTag(const DomNode& node, bool selfClosed, bool bb, bool lineEnd)
+void XmlSerializerCompact::WriteStartTag(const DomNode& node, const QString& name, bool selfClosed, bool bb,
+                                         bool lineEnd)
 {
     const DomElement element = node.toElement();
     if (!bb && (m_characterRef || m_xhtmlEntityRef)) {
@@ -374,7 +376,7 @@ void XmlSerializerCompact::WriteStartTag(const DomNode& node, bool selfClosed, b
         if (m_failed)
             return;
         m_text.append(QLatin1Char('<'));
-        m_text.append(element.nodeName());
+        m_text.append(name);
         const qrx::xml::DomNamedNodeMap attributes = element.attributes();
         const int count = attributes.length();
         for (int i = 0; i < count; ++i) {
@@ -401,28 +403,28 @@ void XmlSerializerCompact::WriteStartTag(const DomNode& node, bool selfClosed, b
     Emit(QLatin1Char('[') + tag + (selfClosed ? QStringLiteral(" /]") : QStringLiteral("]")), lineEnd);
 }
 
-void XmlSerializerCompact::WriteEndTag(const DomNode& node, bool bb, bool lineEnd)
+void XmlSerializerCompact::WriteEndTag(const DomNode& node, const QString& name, bool bb, bool lineEnd)
 {
     if (!bb) {
         if (m_failed)
             return;
         m_text.append(QLatin1String("</"));
-        m_text.append(node.nodeName());
+        m_text.append(name);
         m_text.append(QLatin1Char('>'));
         Emit(QStringView(), lineEnd);
         return;
     }
     const DomElement element = node.toElement();
-    QString name = element.getAttribute(QStringLiteral("name"));
-    if (name == QLatin1String("*")) {
+    QString tag = element.getAttribute(QStringLiteral("name"));
+    if (tag == QLatin1String("*")) {
         // A list item has no end tag; a line end asked for still comes.
         if (lineEnd)
             Emit(QStringView(), true);
         return;
     }
-    if (name.isEmpty())
-        name = element.baseName();
-    Emit(QStringLiteral("[/") + EscapeBbText(name, m_characterRef, m_xhtmlEntityRef) + QLatin1Char(']'), lineEnd);
+    if (tag.isEmpty())
+        tag = element.baseName();
+    Emit(QStringLiteral("[/") + EscapeBbText(tag, m_characterRef, m_xhtmlEntityRef) + QLatin1Char(']'), lineEnd);
 }
 
 void XmlSerializerCompact::WriteMarkupText(const QString& value)

@@ -109,6 +109,7 @@ private:
         bool skipBlankText = false; // table structure: blank text between cells is not content
         qint32 counter = 1;
         QString marker;
+        QString name; // a markup element's name, read from the DOM once
     };
 
     // Walk.
@@ -120,9 +121,9 @@ private:
 
     // Markup.
     void OpenMarkupElement(const DomNode& element);
-    void CloseMarkupElement(const DomNode& element);
-    void WriteStartTag(const DomNode& element, bool selfClosed, bool bb, bool lineEnd);
-    void WriteEndTag(const DomNode& element, bool bb, bool lineEnd);
+    void CloseMarkupElement(const Frame& frame);
+    void WriteStartTag(const DomNode& element, const QString& name, bool selfClosed, bool bb, bool lineEnd);
+    void WriteEndTag(const DomNode& element, const QString& name, bool bb, bool lineEnd);
     bool IsBbElement(const DomNode& element) const;
     bool IsBlockElement(const DomNode& element, const QString& name) const;
     void WriteMarkupText(const QString& value);

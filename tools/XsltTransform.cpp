@@ -4,7 +4,7 @@
 #include "core/ManagerUtil.h"
 #include "document/DocumentGlobals.h"
 #include "document/XmlTools.h"
-#include "tools/BuiltInXhtmlOutput.h"
+#include "tools/XhtmlLibraryOutput.h"
 #include "tools/ManagerTools.h"
 #include "tools/ToolsWindowServices.h"
 
@@ -23,7 +23,7 @@ bool IsBrowserMode(qint32 mode) { return mode >= 32 && mode <= 63; }
 
 XsltTransform::XsltTransform(ManagerTools& tools)
     : m_tools(tools)
-    , m_xhtml(std::make_unique<BuiltInXhtmlOutput>())
+    , m_xhtml(std::make_unique<XhtmlLibraryOutput>())
     , m_setClipboard(&ManagerUtil::SetClipboardText)
 {
 }
@@ -32,7 +32,7 @@ XsltTransform::~XsltTransform() = default;
 
 void XsltTransform::SetXhtmlHelpers(std::unique_ptr<XhtmlOutputHelpers> helpers)
 {
-    m_xhtml = helpers ? std::move(helpers) : std::make_unique<BuiltInXhtmlOutput>();
+    m_xhtml = helpers ? std::move(helpers) : std::make_unique<XhtmlLibraryOutput>();
 }
 
 XmlTools& XsltTransform::Tools() const { return DocumentGlobals::Tools(); }

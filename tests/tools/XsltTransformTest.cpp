@@ -1,6 +1,6 @@
 #include "EngineFixture.h"
 
-#include "tools/BuiltInXhtmlOutput.h"
+#include "tools/XhtmlLibraryOutput.h"
 #include "tools/XsltTransform.h"
 
 #include <QRegularExpression>
@@ -11,24 +11,24 @@ namespace {
 using namespace storestest;
 
 // The XHTML helpers as the built-in ones, with every call written down.
-class RecordingXhtml : public BuiltInXhtmlOutput
+class RecordingXhtml : public XhtmlLibraryOutput
 {
 public:
     explicit RecordingXhtml(QStringList& calls) : m_calls(calls) { }
     bool WrapInHtmlBody(const DomNode& node, DomElement& html) override
     {
         m_calls << QStringLiteral("WrapInHtmlBody ") + node.nodeName();
-        return BuiltInXhtmlOutput::WrapInHtmlBody(node, html);
+        return XhtmlLibraryOutput::WrapInHtmlBody(node, html);
     }
     void RemoveCharsetMeta(const DomDocument& document) override
     {
         m_calls << QStringLiteral("RemoveCharsetMeta");
-        BuiltInXhtmlOutput::RemoveCharsetMeta(document);
+        XhtmlLibraryOutput::RemoveCharsetMeta(document);
     }
     bool WriteHtmlFile(const DomDocument& document, const QString& path, QString& reason) override
     {
         m_calls << QStringLiteral("WriteHtmlFile");
-        return BuiltInXhtmlOutput::WriteHtmlFile(document, path, reason);
+        return XhtmlLibraryOutput::WriteHtmlFile(document, path, reason);
     }
 
 private:

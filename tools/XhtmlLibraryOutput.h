@@ -2,10 +2,9 @@
 
 #include "tools/XhtmlOutputHelpers.h"
 
-// The transform's XHTML helpers until the XHTML library offers its own: a
-// plain html/body wrapper, the meta removal, and the HTML-compatible writer
-// the document layer has installed (plain XML without one).
-class BuiltInXhtmlOutput : public XhtmlOutputHelpers
+// The transform's XHTML helpers: the shared XHTML tools wrap and clean the
+// page, and the compact serializer writes it.
+class XhtmlLibraryOutput : public XhtmlOutputHelpers
 {
 public:
     bool WrapInHtmlBody(const qrx::xml::DomNode& node, qrx::xml::DomElement& html) override;

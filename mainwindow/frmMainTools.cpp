@@ -9,7 +9,6 @@
 #include "mainwindow/ExternalProgramCommand.h"
 #include "mainwindow/frmOptions.h"
 #include "mainwindow/frmProgramsMan.h"
-#include "platform/ui/CommonDialog.h"
 #include "platform/xml/DomError.h"
 #include "view/frmView.h"
 
@@ -158,39 +157,21 @@ void frmMain::RunExternalProgram(int index)
 
 bool frmMain::SaveBeforeProgram(frmView* view)
 {
-    const std::shared_ptr<Document> document = view->Document();
+    // Only a document without its file needs a name; the others are saved
+    // where they are.
+    if (!view->Document()->HasFilePath())
+        return SaveViewAs(view);
     Manager* m = Controller();
     if (m)
         m->ClearStatus();
-    bool saved = false;
-    if (document->HasFilePath()) {
-        // A document that has its file is saved there; only an untitled one
-        // needs a name.
-        saved = document->Save();
-    } else {
-        CommonDialog dialog(this);
-        QString filter;
-        qint32 filterIndex = 0;
-        if (m)
-            m->FileExtSetting().GetFilterString(filter, filterIndex);
-        dialog.Filter = filter;
-        dialog.FilterIndex = filterIndex < 1 ? 1 : filterIndex;
-        dialog.DefaultExt = QStringLiteral("xml");
-        dialog.Flags = CommonDialog::OFNOverwritePrompt;
-        if (!dialog.ShowSave())
-            return false;
-        saved = document->SaveAs(dialog.FileName);
-        if (saved && m)
-            document->UpdateTitle(GlobalModule::Options().Long(QStringLiteral("DocumentWindowTitle"), 0));
-    }
-    if (!saved) {
-        if (m && m->StatusMessage().isEmpty())
-            m->SetStatusMessage(UiText(706));
-        if (m)
-            m->SetStatusOk(false);
-        ShowLastError(false, true);
-    }
-    return saved;
+    if (view->SaveDocument())
+        return true;
+    if (m && m->StatusMessage().isEmpty())
+        m->SetStatusMessage(UiText(706));
+    if (m)
+        m->SetStatusOk(false);
+    ShowLastError(false, true);
+    return false;
 }
 
 void frmMain::ShowProgramsManager()
@@ -217,5 +198,6 @@ void frmMain::ShowOptions()
     }
     ShowHiddenChildWindows();
     LayoutFrame();
+    ReadRecentListLimits();
     SaveWindowSettings();
 }

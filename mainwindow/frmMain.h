@@ -201,6 +201,7 @@ public:
     void ShowPaletteItem(const QString& id) override;
     bool SetViewNodeValue(const QString& xpath, bool absolute, int position, const QString& text);
     void PrintActiveWindow();
+    void PageSetup();
     // The child window around a browser window; null when it is not a child.
     QMdiSubWindow* SubWindowOfBrowser(const BrowserWindowServices* browser) const;
     // Makes the browser windows; tests give stand-ins without a web engine.

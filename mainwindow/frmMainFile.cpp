@@ -81,7 +81,21 @@ void frmMain::ConnectFileCommands()
     on("mnuFileSaveAs", [this] { SaveActiveWindowAs(); });
     on("mnuFileSaveAll", [this] { SaveAll(); });
     on("mnuFileProperties", &frmMain::ShowDocumentProperties);
+    on("mnuFilePrintPrint", &frmMain::PrintActiveWindow);
+    on("mnuFilePageSetup", &frmMain::PageSetup);
     BuildRecentMenus();
+}
+
+// The printer dialog stands in for page set-up; printing starts only after the question.
+void frmMain::PageSetup()
+{
+    CommonDialog dialog(this);
+    dialog.DialogTitle = QStringLiteral("Page Setup");
+    dialog.CancelError = true;
+    if (!dialog.ShowPrinter())
+        return;
+    if (ShowMessageBoxById(930, 1, 710) == 1)
+        PrintActiveWindow();
 }
 
 // ---- new documents -------------------------------------------------------------

@@ -364,3 +364,31 @@ TEST_F(FileCommands, ToolbarAndPropertiesReachTheFileCommands)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FileCommands, PageSetupAsksBeforePrintingAndStopsAtCancel)
+{
+    Start();
+    QStringList asked;
+    window->SetMessageBoxHook([&](const QString& prompt, int buttons, const QString& title) {
+        asked << QStringLiteral("%1|%2|%3").arg(prompt).arg(buttons).arg(title);
+        return 1;
+    });
+    CommonDialogDouble dialogs;
+    dialogs.Cancel();
+    window->Item("mnuFilePageSetup")->trigger();
+    ASSERT_EQ(dialogs.calls.size(), 1);
+    EXPECT_EQ(dialogs.calls[0].kind, CommonDialog::Kind::Printer);
+    EXPECT_EQ(dialogs.calls[0].dialogTitle, "Page Setup");
+    EXPECT_TRUE(asked.isEmpty()) << "a cancelled printer dialog ends the command";
+
+    // Accepted, the question follows; with no document window printing does nothing.
+    dialogs.Then([](CommonDialog&) { return true; });
+    window->Item("mnuFilePageSetup")->trigger();
+    EXPECT_EQ(asked, QStringList{"Start Printing?|1|Confirmation"});
+    window->Item("mnuFilePrintPrint")->trigger();
+    EXPECT_EQ(Windows(), 0);
+}
+
+} // namespace

@@ -31,6 +31,7 @@ public:
     virtual void NavigateId(const QString& id) = 0;
     virtual void RunScriptOnComplete(bool on) = 0;
     virtual void PrintPage() = 0;
+    virtual void PrintPreviewPage() = 0;
     virtual void SavePageAs() = 0;
     // Gives the focus to the page body (or the browser control).
     virtual bool FocusContent() = 0;

@@ -55,6 +55,7 @@ void frmBrowser::StopNavigation()
 }
 
 void frmBrowser::PrintPage() { m_web->ExecWB(BrowserCommand::Print, BrowserCommandOption::DoDefault); }
+void frmBrowser::PrintPreviewPage() { m_web->ExecWB(BrowserCommand::PrintPreview, BrowserCommandOption::DoDefault); }
 
 void frmBrowser::SavePageAs() { m_web->ExecWB(BrowserCommand::SaveAs, BrowserCommandOption::DoDefault); }
 

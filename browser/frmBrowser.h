@@ -31,6 +31,7 @@ public:
     void NavigateId(const QString& id) override { m_navigateId = id; }
     void RunScriptOnComplete(bool on) override { m_runScriptOnComplete = on; }
     void PrintPage() override;
+    void PrintPreviewPage() override;
     void SavePageAs() override;
     bool FocusContent() override;
     void ArrangeControls() override;

@@ -202,6 +202,7 @@ public:
     bool SetViewNodeValue(const QString& xpath, bool absolute, int position, const QString& text);
     void PrintActiveWindow();
     void PageSetup();
+    void PrintPreviewActiveWindow();
     // The child window around a browser window; null when it is not a child.
     QMdiSubWindow* SubWindowOfBrowser(const BrowserWindowServices* browser) const;
     // Makes the browser windows; tests give stand-ins without a web engine.

@@ -83,6 +83,7 @@ void frmMain::ConnectFileCommands()
     on("mnuFileProperties", &frmMain::ShowDocumentProperties);
     on("mnuFilePrintPrint", &frmMain::PrintActiveWindow);
     on("mnuFilePageSetup", &frmMain::PageSetup);
+    on("mnuFilePrintPreview", &frmMain::PrintPreviewActiveWindow);
     BuildRecentMenus();
 }
 

@@ -124,6 +124,18 @@ void frmMain::PrintActiveWindow()
         browser->PrintPage();
 }
 
+void frmMain::PrintPreviewActiveWindow()
+{
+    frmView* view = nullptr;
+    if (GetActiveView(view)) {
+        view->PrintPreviewView();
+        return;
+    }
+    BrowserWindowServices* browser = nullptr;
+    if (GetActiveBrowser(browser, 0))
+        browser->PrintPreviewPage();
+}
+
 void frmMain::OpenUrlOfSelectedNode()
 {
     frmView* view = nullptr;

@@ -199,6 +199,7 @@ public:
     bool FocusView();
     // The browser control's print command, with its own prompting.
     void PrintView();
+    void PrintPreviewView();
     // Renders the whole document again. True.
     bool RefreshView();
     // The document's undo or redo, keeping the selection where its node is

@@ -39,6 +39,11 @@ void frmView::PrintView()
     m_web->execWB(qrx::html::BrowserCommand::Print, qrx::html::BrowserCommandOption::DoDefault);
 }
 
+void frmView::PrintPreviewView()
+{
+    m_web->execWB(qrx::html::BrowserCommand::PrintPreview, qrx::html::BrowserCommandOption::DoDefault);
+}
+
 bool frmView::RefreshView()
 {
     RenderDocument();

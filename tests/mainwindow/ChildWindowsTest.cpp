@@ -400,6 +400,14 @@ TEST_F(ChildWindows, PrintingTheActiveChild)
     window->PrintActiveWindow();
     EXPECT_EQ(browser->Calls, QStringList{QStringLiteral("PrintPage")});
     EXPECT_EQ(host->commands().size(), 1);
+
+    // File > Print Preview reaches whichever child is active.
+    window->Item(QStringLiteral("mnuFilePrintPreview"))->trigger();
+    EXPECT_EQ(browser->Calls, (QStringList{QStringLiteral("PrintPage"), QStringLiteral("PrintPreviewPage")}));
+    window->MdiArea()->setActiveSubWindow(window->MdiArea()->subWindowList().first());
+    window->Item(QStringLiteral("mnuFilePrintPreview"))->trigger();
+    ASSERT_EQ(host->commands().size(), 2);
+    EXPECT_EQ(host->commands().last().first, qrx::html::BrowserCommand::PrintPreview);
 }
 
 TEST_F(ChildWindows, CascadeAndArrangeIcons)

@@ -38,6 +38,7 @@ public:
         Calls << QStringLiteral("RunScriptOnComplete %1").arg(on ? QStringLiteral("True") : QStringLiteral("False"));
     }
     void PrintPage() override { Calls << QStringLiteral("PrintPage"); }
+    void PrintPreviewPage() override { Calls << QStringLiteral("PrintPreviewPage"); }
     void SavePageAs() override { Calls << QStringLiteral("SavePageAs"); }
     bool FocusContent() override
     {

@@ -49,12 +49,6 @@ constexpr int kMaximizedBit = 2;
 
 Manager* Controller() { return GlobalModule::gManager.get(); }
 
-QString UiText(int number)
-{
-    Manager* m = Controller();
-    return m ? m->GetUiText(number) : ResourceStrings::LoadResText(number);
-}
-
 } // namespace
 
 frmMain::frmMain(QWidget* parent)

@@ -5,6 +5,9 @@
 #include "platform/htmlview/HtmlView.h"
 #include "view/frmView.h"
 
+#include <QList>
+#include <QString>
+
 namespace qrx::bench {
 
 // The page has every change and has laid out the last row: the stand-in
@@ -21,6 +24,17 @@ inline void ToPainted(frmView& view)
         last = last->parentNode();
     if (last)
         static_cast<qrx::html::HtmlElement*>(last)->offsetTop();
+}
+
+// Document sizes in MB named on the command line; 10 and 100 when none are.
+inline QList<int> SizesFromArguments(int argc, char* argv[])
+{
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes << QString::fromLocal8Bit(argv[i]).toInt();
+    if (sizes.isEmpty())
+        sizes = {10, 100};
+    return sizes;
 }
 
 } // namespace qrx::bench

@@ -59,6 +59,12 @@ void frmBrowser::PrintPreviewPage() { m_web->ExecWB(BrowserCommand::PrintPreview
 
 void frmBrowser::SavePageAs() { m_web->ExecWB(BrowserCommand::SaveAs, BrowserCommandOption::DoDefault); }
 
+void frmBrowser::SetTextSize(int size)
+{
+    if (size >= 0 && size <= 4)
+        m_web->ExecWB(BrowserCommand::Zoom, BrowserCommandOption::DoDefault, size);
+}
+
 bool frmBrowser::FocusContent()
 {
     m_web->FocusPage();

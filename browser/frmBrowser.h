@@ -33,6 +33,7 @@ public:
     void PrintPage() override;
     void PrintPreviewPage() override;
     void SavePageAs() override;
+    void SetTextSize(int size) override;
     bool FocusContent() override;
     void ArrangeControls() override;
     QString PageCharset() const override;

@@ -69,6 +69,19 @@ public:
     // The suffix text of a bias.
     static QString FormatZoneSuffix(qint32 bias, bool extended);
 
+    // --- date renderings ---
+
+    // yyyy-MM-dd (extended) or yyyyMMdd; with time, the separator ("T", or a
+    // blank when blankBeforeZone, or nothing), hh:mm:ss or hhmmss (24-hour
+    // clock) and the zone suffix of the offset in effect at that moment,
+    // after a blank when blankBeforeZone. No suffix when the zone is unknown.
+    static QString FormatDateIso8601(const QDateTime& date, bool extended, bool withT, bool blankBeforeZone,
+                                     bool withTime);
+    // The date in the long date format of the user's locale.
+    static QString FormatLongDate(const QDateTime& date);
+    // The present moment with "T" and the time.
+    static QString FormatNowIso8601(bool extended, bool blankBeforeZone);
+
     // --- Unicode text transforms ---
 
     static qint32 FullwidthToAscii(qint32 code);

@@ -137,6 +137,7 @@ constexpr Entry kEnglish[] = {
     {10141, u"Length of XML source exceeds limitation.  Select element with less data."},
     {10142, u"Please select an element."},
     {10150, u"Only http, https and file addresses can be opened in the web browser."},
+    {10151, u"The document has no file path yet.  Save it first."},
     {11002, u"Search Result"},
     {11003, u"Document"},
     {11011, u"Element"},

@@ -3,11 +3,13 @@
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/ResourceStrings.h"
+#include "core/TempFolder.h"
 #include "core/forms/ShellBrowseForFolder.h"
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
 #include "mainwindow/frmLengthyProcess.h"
+#include "platform/htmlview/LocalFileGuard.h"
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/PanelStatusBar.h"
 #include "platform/ui/Twips.h"
@@ -60,6 +62,9 @@ frmMain::frmMain(QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(ResourceStrings::LoadResText(11));
     setAcceptDrops(true);
+    // Documents and transform outputs shown in browser windows are written
+    // to the run's temporary folder; none of their scripts may run.
+    qrx::html::LocalFileGuard::setScriptFreeFolder(TempFolder::Path());
     m_client->setObjectName(QStringLiteral("frmMainClient"));
     m_client->installEventFilter(this);
     setCentralWidget(m_client);

@@ -295,6 +295,43 @@ public:
     using ProcessStarter = std::function<bool(const QString& program, const QStringList& arguments, QString& reason)>;
     void SetProcessStarter(ProcessStarter starter) { m_processStarter = std::move(starter); }
 
+    // ---- Edit > Clipboard
+    // Puts a text about the active child on the clipboard. Codes 0 to 127 and
+    // 768 to 2047 are the view's copies; 128 to 767 the document's path (a
+    // view) or 256 to 511 the page's title and 512 to 767 its address (a
+    // browser window), in the form the low bits choose. The outcome is
+    // reported; other codes, or no fitting child, do nothing.
+    void ClipboardCopy(int code);
+    // The path or address text of a code 128 to 767: bit 1 formats it as a
+    // URL (else a document's path is copied as it is), 2 double quotes, 4
+    // quoted, 8 doubled backslashes, 16 percent-encoded, (code / 32) % 8 the
+    // encoding (0 UTF-8, 1 EUC-JP, else the system's).
+    static QString ClipboardPathText(const QString& text, int code, bool isPageAddress);
+    // The colour dialog on the last colour chosen; true with "#rrggbb".
+    bool ChooseHtmlColor(QString& text);
+    void CopyHtmlColor();
+    void CopyDateAndTime();
+    // A chosen file's URL, absolute or relative to the active document's.
+    void CopyAbsoluteUriOfFile();
+    void CopyRelativeUriOfFile();
+    quint32 LastHtmlColor() const { return m_lastColor; }
+
+    // ---- View menu, Help menu, nodes shown in the browser, Edit > Filter
+    // Shows the task pane with the tab (1 Palette to 6 Script) selected.
+    void SelectTaskPaneTab(int index);
+    // Text size 0 to 4 of the active view's or browser window's page only.
+    void SetTextSize(int size);
+    // Kind 1 the html element around or below the selection, 2 and 3 the
+    // selection (the document when nothing is selected), shown in the
+    // browser window "StandardWeb" as XHTML or as XML.
+    void ViewNodeInBrowser(int kind, bool asXhtml);
+    static qrx::xml::DomNode NodeToViewInBrowser(frmView& view, int kind);
+    // Filters the selection's subtree (the document element when nothing is
+    // selected) as one undoable command; level 1 Little, 2 More.
+    bool FilterXhtmlSelection(int level);
+    void ConvertActiveBrowserToXhtml();
+    void ShowHelpTopic(int contextId);
+
     // ---- file routines the frame's own events need
     // "Untitled " + the next number of the run.
     QString NextUntitledName();
@@ -410,6 +447,9 @@ private:
     bool SaveBeforeProgram(frmView* view);
     void ConnectEditCommands();
     void ConnectWindowCommands();
+    void ConnectClipboardCommands();
+    void ConnectViewCommands();
+    bool CopyFromView(frmView& view, int code);
     // The command shape: the loaded active view or nothing; the result is
     // reported on panel 1.
     bool RunOnActiveView(const std::function<bool(frmView&)>& operation);
@@ -465,6 +505,8 @@ private:
     int m_browserCounter = 0;
     BrowserWindowFactory m_browserFactory;
     bool m_unloaded = false;
+    // The colour chosen last in the colour dialog (red in the low byte).
+    quint32 m_lastColor = 0;
 
     // File commands and recent lists.
     void ConnectFileCommands();

@@ -334,6 +334,8 @@ void frmMain::ConnectMenus()
     ConnectEditCommands();
     ConnectWindowCommands();
     ConnectFileCommands();
+    ConnectClipboardCommands();
+    ConnectViewCommands();
 
     // The Window menu lists the open child windows after its own items.
     QMenu* window = Menu(QStringLiteral("mnuWindow"));

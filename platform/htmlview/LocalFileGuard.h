@@ -15,6 +15,11 @@ public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;
     static bool allowed(const QUrl& page, const QUrl& request);
+
+    // Pages the program itself wrote into this folder (documents and
+    // transform outputs shown in the browser) run none of their scripts.
+    static void setScriptFreeFolder(const QString& folder);
+    static bool runsScripts(const QUrl& page);
 };
 
 } // namespace qrx::html

@@ -1,6 +1,9 @@
 #include "platform/htmlview/WebBrowserPage.h"
 
+#include "platform/htmlview/LocalFileGuard.h"
 #include "platform/htmlview/WebBrowserControl.h"
+
+#include <QWebEngineSettings>
 
 namespace qrx::html {
 
@@ -11,6 +14,10 @@ WebBrowserPage::WebBrowserPage(QWebEngineProfile* profile, WebBrowserControl* co
 
 bool WebBrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)
 {
+    // Set before the document loads, so it holds for the whole page (page
+    // scripts only: the program's own reads run in their isolated world).
+    if (isMainFrame)
+        settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, LocalFileGuard::runsScripts(url));
     emit navigationRequested(url, isMainFrame);
     return true;
 }

@@ -40,6 +40,8 @@ public:
     void PrintPage() override { Calls << QStringLiteral("PrintPage"); }
     void PrintPreviewPage() override { Calls << QStringLiteral("PrintPreviewPage"); }
     void SavePageAs() override { Calls << QStringLiteral("SavePageAs"); }
+    void SetTextSize(int size) override { Calls << QStringLiteral("SetTextSize %1").arg(size); }
+    void ConvertToXhtml() override { Calls << QStringLiteral("ConvertToXhtml"); }
     bool FocusContent() override
     {
         Calls << QStringLiteral("FocusContent");

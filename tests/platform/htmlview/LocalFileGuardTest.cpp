@@ -82,3 +82,52 @@ TEST(LocalFileGuard, localPageLoadsOnlyFromItsOwnFolder)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LocalFileGuard, pagesInTheScriptFreeFolderRunNoScript)
+{
+    const QString root = qrx::test::TempRoot();
+    QDir(root).mkpath(QStringLiteral("shown"));
+    QDir(root).mkpath(QStringLiteral("shown-other"));
+    LocalFileGuard::setScriptFreeFolder(root + QStringLiteral("/shown"));
+    const struct
+    {
+        QString path;
+        bool runs;
+    } cases[] = {
+        {root + QStringLiteral("/shown/page.htm"), false},
+        {root + QStringLiteral("/shown/sub/page.htm"), false},
+        {root + QStringLiteral("/shown/../shown/page.htm"), false},
+        {root + QStringLiteral("/shown-other/page.htm"), true},
+        {root + QStringLiteral("/page.htm"), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LocalFileGuard::runsScripts(QUrl::fromLocalFile(c.path)), c.runs) << c.path.toStdString();
+    EXPECT_TRUE(LocalFileGuard::runsScripts(QUrl(QStringLiteral("https://example.org/"))));
+
+    // In the engine: the same page runs its script elsewhere but not there.
+    const QByteArray html = "<html><head><title>quiet</title></head><body>"
+                            "<script>document.title = 'ran';</script></body></html>";
+    for (const auto& c : {cases[0], cases[3]}) {
+        QFile page(c.path);
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write(html);
+        page.close();
+        WebBrowserControl b;
+        b.resize(300, 200);
+        b.show();
+        bool complete = false;
+        QObject::connect(&b, &WebBrowserControl::DocumentComplete, [&] { complete = true; });
+        b.Navigate(QUrl::fromLocalFile(c.path).toString());
+        ASSERT_TRUE(waitUntil([&] { return complete; }));
+        settle(200);
+        bool ok = false;
+        const QString title = b.evaluateBlocking(QStringLiteral("document.title"), 5000, &ok).toString();
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(title, c.runs ? QStringLiteral("ran") : QStringLiteral("quiet")) << c.path.toStdString();
+    }
+    LocalFileGuard::setScriptFreeFolder(QString());
+}
+
+} // namespace

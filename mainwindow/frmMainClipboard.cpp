@@ -1,0 +1,179 @@
+// Edit > Clipboard: texts about the active child window put on the
+// clipboard. Codes that concern the view's document content go to the view;
+// paths, addresses and titles are formatted here.
+#include "mainwindow/frmMain.h"
+
+#include "browser/BrowserWindowServices.h"
+#include "core/GlobalModule.h"
+#include "core/Manager.h"
+#include "core/ManagerUtil.h"
+#include "core/UrlOrFile.h"
+#include "document/Document.h"
+#include "mainwindow/frmDateTime.h"
+#include "platform/ui/CommonDialog.h"
+#include "view/frmView.h"
+
+#include <QAction>
+
+namespace {
+
+Manager* Controller() { return GlobalModule::gManager.get(); }
+
+// Flag bits of the path and address codes.
+constexpr int kFormat = 1;
+constexpr int kDoubleQuote = 2;
+constexpr int kQuote = 4;
+constexpr int kDoubleBackslash = 8;
+constexpr int kPercentEncode = 16;
+
+constexpr int kNoPathText = 10151;
+
+// The text of a chosen file for the URI items: a UTF-8 percent-encoded file
+// URL that keeps characters at or above 256.
+QString FileUri(const QString& path)
+{
+    return Manager::FormatPathForCopy(path, false, false, true, 0, true, false, false, false);
+}
+
+} // namespace
+
+QString frmMain::ClipboardPathText(const QString& text, int code, bool isPageAddress)
+{
+    const bool quote = code & kQuote;
+    const bool doubleQuote = code & kDoubleQuote;
+    if (!(code & kFormat)) {
+        // A document's path goes as it is; an address may still be quoted.
+        if (!isPageAddress || !quote)
+            return text;
+        const QChar q = doubleQuote ? u'"' : u'\'';
+        return q + text + q;
+    }
+    const int mode = (code / 32) % 8;
+    // A document's path is always a file path; an address is tested.
+    return Manager::FormatPathForCopy(text, isPageAddress, false, code & kPercentEncode, mode, false,
+                                      code & kDoubleBackslash, quote, doubleQuote);
+}
+
+void frmMain::ClipboardCopy(int code)
+{
+    if (code < 0 || code >= 2048)
+        return;
+    Manager* m = Controller();
+    frmView* view = nullptr;
+    if (GetActiveView(view)) {
+        if (m)
+            m->ClearStatus();
+        bool ok = false;
+        if (code < 128 || code >= 768) {
+            ok = CopyFromView(*view, code);
+        } else if (!view->Document()->HasFilePath()) {
+            // An untitled document has no path: the clipboard keeps what it has.
+            if (m) {
+                m->SetStatusOk(false);
+                m->SetStatusMessage(m->GetUiText(kNoPathText));
+            }
+        } else {
+            ok = ManagerUtil::SetClipboardText(ClipboardPathText(view->Document()->FilePath(), code, false));
+        }
+        ReportCommandResult(ok);
+        return;
+    }
+    BrowserWindowServices* browser = nullptr;
+    if (!GetActiveBrowser(browser, 0))
+        return;
+    QString text;
+    if (code >= 256 && code < 512)
+        text = browser->PageTitle();
+    else if (code >= 512 && code < 768)
+        text = ClipboardPathText(browser->CurrentUrl(), code, true);
+    else
+        return;
+    if (m)
+        m->ClearStatus();
+    ReportCommandResult(ManagerUtil::SetClipboardText(text));
+}
+
+bool frmMain::CopyFromView(frmView&, int)
+{
+    // The view's own copies (source, path, names, XHTML) are the view's.
+    return false;
+}
+
+void frmMain::CopyAbsoluteUriOfFile()
+{
+    QString path;
+    if (!ShowOpenFileDialog(m_dialogFolder, false, 4, 1, true, path))
+        return;
+    ManagerUtil::SetClipboardText(FileUri(path));
+}
+
+void frmMain::CopyRelativeUriOfFile()
+{
+    frmView* view = nullptr;
+    if (!GetActiveView(view) || !view->Document()->HasFilePath())
+        return;
+    const QString base = FileUri(view->Document()->FilePath());
+    QString path;
+    if (!ShowOpenFileDialog(m_dialogFolder, false, 4, 1, true, path))
+        return;
+    QString relative;
+    if (UrlOrFile().RelativeUrl(base, FileUri(path), relative) && !relative.isEmpty())
+        ManagerUtil::SetClipboardText(relative);
+}
+
+bool frmMain::ChooseHtmlColor(QString& text)
+{
+    CommonDialog dialog(this);
+    dialog.Color = m_lastColor;
+    dialog.CancelError = true;
+    if (!dialog.ShowColor())
+        return false;
+    m_lastColor = dialog.Color;
+    return ManagerUtil::FormatHtmlColor(text, int(m_lastColor & 0xFF), int((m_lastColor >> 8) & 0xFF),
+                                        int((m_lastColor >> 16) & 0xFF));
+}
+
+void frmMain::CopyHtmlColor()
+{
+    QString text;
+    const bool chosen = ChooseHtmlColor(text);
+    ShowHiddenChildWindows();
+    if (chosen)
+        ManagerUtil::SetClipboardText(text);
+}
+
+void frmMain::CopyDateAndTime()
+{
+    QString text;
+    bool confirmed = false;
+    {
+        frmDateTime dialog(this);
+        dialog.Load();
+        RunDialog(dialog);
+        confirmed = dialog.Confirmed();
+        if (confirmed)
+            text = dialog.ResultText();
+    }
+    ShowHiddenChildWindows();
+    if (confirmed)
+        ManagerUtil::SetClipboardText(text);
+}
+
+void frmMain::ConnectClipboardCommands()
+{
+    const auto on = [this](const char* name, auto handler) {
+        connect(Item(QLatin1String(name)), &QAction::triggered, this, handler);
+    };
+    on("mnuEditCopyClipboardXml", [this] { ClipboardCopy(1); });
+    on("mnuEditCopyClipboardXPath", [this] { ClipboardCopy(2); });
+    on("mnuEditCopyClipboardXmlName", [this] { ClipboardCopy(3); });
+    on("mnuEditCopyClipboardXmlVal", [this] { ClipboardCopy(4); });
+    on("mnuEditCopyClipboardXhtml", [this] { ClipboardCopy(10); });
+    on("mnuEditCopyClipboardFile", [this] { ClipboardCopy(512); });
+    on("mnuEditCopyClipboardUriDoc", [this] { ClipboardCopy(513); });
+    on("mnuEditCopyClipboardTitle", [this] { ClipboardCopy(256); });
+    on("mnuEditCopyClipboardUriRel", [this] { CopyRelativeUriOfFile(); });
+    on("mnuEditCopyClipboardUriAbs", [this] { CopyAbsoluteUriOfFile(); });
+    on("mnuEditCopyClipboardHtmlColor", [this] { CopyHtmlColor(); });
+    on("mnuEditCopyClipboardDate", [this] { CopyDateAndTime(); });
+}

@@ -28,6 +28,11 @@ public:
         cancelled = true;
         return QString();
     }
+    // Panel 1 of the status bar after a command: cleared on success, else the
+    // controller's last-operation message (or "Error" without one).
+    virtual void ReportCommandResult(bool /*ok*/) { }
+    // Panel 1 of the status bar shows a UI text.
+    virtual void SetStatusTextById(int /*number*/) { }
     // Makes every hidden document view and browser window visible again.
     virtual void ShowHiddenChildWindows() { }
     // Opens a document as OpenFile does and, once its view is ready, runs the

@@ -2,6 +2,7 @@
 
 #include "core/GlobalModule.h"
 #include "core/MainWindowServices.h"
+#include "core/ShortcutKeyDispatcher.h"
 #include "platform/automation/AutomationNames.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,13 @@ Manager::~Manager() { DeleteTempFiles(); }
 void Manager::SetAutomationObject(std::unique_ptr<QObject> object) { m_automationObject = std::move(object); }
 
 // ---- last-operation status
+
+int Manager::DispatchShortcutKey(int keyCode, bool shift, bool ctrl, bool alt)
+{
+    // Nothing is bound until the scripting layer installs its dispatcher.
+    constexpr int kNothingBound = 3;
+    return m_shortcutKeys ? m_shortcutKeys->DispatchShortcutKey(keyCode, shift, ctrl, alt) : kNothingBound;
+}
 
 void Manager::ClearStatus()
 {

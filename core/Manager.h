@@ -19,6 +19,7 @@ class QObject;
 class QFont;
 class QWidget;
 class MainWindowServices;
+class ShortcutKeyDispatcher;
 
 // The single controller: folders and settings files, the options, the
 // user-interface texts, the last-operation status, the queue of files to open
@@ -35,6 +36,14 @@ public:
 
     void SetMainWindow(MainWindowServices* window) { m_mainWindow = window; }
     MainWindowServices* MainWindow() const { return m_mainWindow; }
+
+    // ---- shortcut keys
+    // The dispatcher of the scripting layer (not owned); null: none.
+    void SetShortcutKeyDispatcher(ShortcutKeyDispatcher* dispatcher) { m_shortcutKeys = dispatcher; }
+    ShortcutKeyDispatcher* ShortcutKeys() const { return m_shortcutKeys; }
+    // One key press of a window into the dispatcher; 3 (nothing bound)
+    // without one.
+    int DispatchShortcutKey(int keyCode, bool shift, bool ctrl, bool alt);
 
     // ---- folders, provisioning, temporary files
     QString ProgramFolder() const { return m_programFolder; }
@@ -291,6 +300,7 @@ private:
     std::function<QString(const QString&)> m_findProgram;
     std::function<void(QString&, const QString&)> m_entityCatalogLoader;
     MainWindowServices* m_mainWindow = nullptr;
+    ShortcutKeyDispatcher* m_shortcutKeys = nullptr;
     std::unique_ptr<QObject> m_automationObject;
 
     QString m_appDataFolder, m_makerFolder, m_userFolder, m_settingsFolder;

@@ -136,6 +136,7 @@ constexpr Entry kEnglish[] = {
     {10131, u"Since no item in the list is selected, no operation has been performed."},
     {10141, u"Length of XML source exceeds limitation.  Select element with less data."},
     {10142, u"Please select an element."},
+    {10143, u"The document element can only be replaced by exactly one element."},
     {10150, u"Only http, https and file addresses can be opened in the web browser."},
     {10151, u"The document has no file path yet.  Save it first."},
     {11002, u"Search Result"},

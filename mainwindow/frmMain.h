@@ -231,9 +231,9 @@ public:
     void UpdateUndoRedoState() override;
 
     // ---- messages and status bar
-    void ReportCommandResult(bool ok);
+    void ReportCommandResult(bool ok) override;
     void SetStatusText(const QString& text);
-    void SetStatusTextById(int number);
+    void SetStatusTextById(int number) override;
     void SetKeySequenceText(const QString& text);
     QString StatusText() const;
     QString KeySequenceText() const;

@@ -55,6 +55,7 @@ frmView::frmView(QWidget* parent)
         m_web->setParent(this);
     m_web->setObjectName(QStringLiteral("WebBrowser1"));
     connect(m_web, &qrx::html::HtmlHost::documentComplete, this, &frmView::OnDocumentComplete);
+    connect(m_web, &qrx::html::HtmlHost::lostFocus, this, &frmView::OnBrowserLostFocus);
     // The browser's own accelerator keys are switched off by the page's
     // default-action policy, which travels with the page template.
     m_web->setOffline(true);
@@ -76,6 +77,7 @@ void frmView::Unload()
     mHtmlWindow.clear();
     mHtmlBody.clear();
     ForgetSelection();
+    ResetEditState();
     m_links = std::make_unique<NodeLinksOfXmlHtml>();
     if (m_document) {
         // The document may go with its last view: keep it alive until the

@@ -17,6 +17,7 @@ class PanelStatusBar;
 namespace qrx::html {
 class HtmlDocument;
 class HtmlElement;
+class HtmlEvent;
 class HtmlHost;
 class HtmlNode;
 }
@@ -214,6 +215,58 @@ public:
     // version is "1.0") as one undo step.
     bool SetXmlDeclaration(const QString& version, const QString& encoding, const QString& standalone);
 
+
+    // ---- in-place editing: forms, commit and cancel, page events
+    // The kind of edit open: none, a node's own form, a form for a node
+    // about to be inserted, an element's source.
+    enum EditKind { EditNone = 0, EditNode = 1, EditNewNode = 2, EditSource = 3 };
+    int EditState() const { return m_editState; }
+    // State 1 and 3: the edited node DIV; state 2: the new node's DIV.
+    HtmlElement* EditedHtml() const { return m_editedHtml.get(); }
+    // The form for an existing node by its type: name form (element, entity
+    // reference, entity), name/value form (attribute, processing
+    // instruction), value form (text, CDATA, comment); null for other types.
+    ElementRef BuildEditForm(const DomNode& node);
+    ElementRef BuildNameForm(const DomNode& node);
+    ElementRef BuildNameValueForm(const DomNode& node);
+    ElementRef BuildValueForm(const DomNode& node);
+    // An element's markup in a text area; false (10141 in the status) when
+    // it is longer than either limit, false without a status for a node that
+    // is not an element.
+    bool BuildSourceForm(const DomNode& node, ElementRef& form, int softLimit, int hardLimit);
+    // A complete node DIV for a node about to be inserted: icon and an empty
+    // one-line or multi-line form; the name/value variant for an attribute
+    // or a processing instruction.
+    ElementRef BuildNewNodeForm(int nodeType, bool multiLine);
+    ElementRef BuildNewNameValueForm(int nodeType);
+    // Opens a new-node form the caller has put on the page: remembers the
+    // insertion point and the selection, clears the selection and focuses
+    // the form's first field. False while another edit is open.
+    bool OpenNewNodeForm(HtmlElement* formDiv, int nodeType, const DomNode& parent, const DomNode& reference);
+    // Mode 2 edits the selected element's source, any other mode the
+    // selected node; false without a selection.
+    bool BeginEdit(int mode);
+    bool BeginNodeEdit(const DomNode& node, HtmlElement* nodeDiv);
+    bool BeginSourceEdit(const DomNode& element, HtmlElement* nodeDiv);
+    // Each commit builds one undoable command; a refused check leaves the
+    // form open with the typed text and its reason in the status.
+    bool CommitNodeEdit();
+    bool CommitSourceEdit();
+    bool CommitNewNode();
+    void CancelNodeEdit();
+    void CancelSourceEdit();
+    void CancelNewNode();
+    // The commit of whatever edit is open (the page lost the focus).
+    void CommitEdit();
+    // Takes any open form down and ends the edit (a value changed under it).
+    void CancelEdit();
+    void ResetEditState();
+    void RemoveNewNodeForm();
+    void FocusEditControl(HtmlElement* control);
+    // The problem with a value typed for a node of the type, as a UI text
+    // number; 0 when the DOM will take it.
+    static int EditedTextProblem(int nodeType, const QString& text);
+
     // ---- parts
     const NodeLinksOfXmlHtml& Links() const { return *m_links; }
     qrx::html::HtmlHost* WebBrowser1() const { return m_web; }
@@ -233,6 +286,40 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // ---- in-place editing and page events
+    void HookPageEvents();
+    bool OnBodyClick(qrx::html::HtmlEvent& ev);
+    bool OnBodyDblClick(qrx::html::HtmlEvent& ev);
+    bool OnBodyKeyDown(qrx::html::HtmlEvent& ev);
+    bool OnBodyKeyPress(qrx::html::HtmlEvent& ev);
+    bool OnBodyMouseOverOut(qrx::html::HtmlEvent& ev, bool over);
+    bool OnBodySelectStart(qrx::html::HtmlEvent& ev);
+    bool OnBodyBlur();
+    void OnBrowserLostFocus();
+    void ReportToMainWindow(bool ok);
+    int EditColumns() const;
+    ElementRef NewFormDiv();
+    ElementRef AppendControl(HtmlElement* form, const char* tag, const QString& value, int rows);
+    void AppendButtons(HtmlElement* form);
+    // Form values come from the page: bring the model up to date first.
+    void SyncFormValues();
+    bool Refuse(int uiText);
+    bool ApplyEditedValue(const QString& value);
+    bool ReplaceEditedNode(const DomNode& replacement);
+    bool RenameEditedElement(const QString& name);
+    bool InsertNewNode(const DomNode& node);
+    bool CommitAttributeEdit(HtmlElement* div, const DomNode& attribute);
+    bool CommitNewAttribute(const QString& name, const QString& value);
+    void RestoreEditedNode();
+    void RemoveSourceForm();
+    void ClearElementWrapper(HtmlElement* nodeDiv, const DomNode& element);
+    // A source edit's element shown again where its form stood.
+    void RestoreSourceElement();
+    // A commit whose command failed after its form left the page.
+    void RecoverFromLostForm();
+    // The commit of the open edit, never two at once.
+    bool RunCommit();
+
     void OnDocumentComplete();
     // The window the main window's frame shows: the MDI sub-window around the
     // view, or the view itself.
@@ -282,6 +369,18 @@ private:
     int m_editState = 0;
     bool m_tabPressed = false;
     bool m_tabWithoutCtrl = false;
+    // The open in-place edit: what the form edits and where a new node goes.
+    ElementRef m_editedHtml;
+    DomNode m_editedNode;
+    int m_newNodeType = 0;
+    DomNode m_insertParent;
+    DomNode m_insertReference;
+    DomNode m_editPreviousSibling;
+    ElementRef m_sourceContainer;
+    ElementRef m_savedSelectedDiv;
+    DomNode m_savedSelectedNode;
+    int m_editStateAtKeyDown = 0;
+    bool m_committing = false;
     // An XPath asked for before the first render.
     bool m_pendingXPathSet = false;
     QString m_pendingXPath;

@@ -177,7 +177,7 @@ frmView::ElementRef frmView::CreateAttributeContainer()
 void frmView::RenderDocument()
 {
     ForgetSelection();
-    m_editState = 0;
+    ResetEditState();
     m_tabPressed = false;
     SetViewStatusText(QString());
     if (GlobalModule::Options().Long(QStringLiteral("DocumentWindowMax"), 0) != 0) {
@@ -189,6 +189,7 @@ void frmView::RenderDocument()
         return;
     mHtmlBody.bind(doc->body());
     mHtmlWindow.bind(doc->parentWindow());
+    HookPageEvents();
     HtmlElement* body = doc->body();
     if (!body)
         return;

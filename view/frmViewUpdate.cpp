@@ -51,6 +51,8 @@ void frmView::UpdateNodeValue(const DomNode& node)
 {
     if (!m_ready || node.isNull())
         return;
+    // An open form may be on the node that changed.
+    CancelEdit();
     HtmlElement* div = nullptr;
     if (m_links->TryGetHtmlNode(node, div))
         RebuildNodeContent(node, div);

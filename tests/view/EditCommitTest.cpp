@@ -1,0 +1,479 @@
+#include "EditTestSupport.h"
+
+#include "document/CommandInterface.h"
+
+namespace viewtest {
+namespace {
+
+// The document's markup as the DOM writes it, for comparing texts written
+// by hand with the document.
+QString Canon(const QString& xml)
+{
+    qrx::xml::DomDocument dom = qrx::xml::DomDocument::create();
+    dom.setPreserveWhiteSpace(true);
+    EXPECT_TRUE(dom.loadXML(xml)) << xml.toStdString();
+    return dom.xml();
+}
+
+// A path, or "first:" + a path for the first child of that node (entity
+// references are not reached by XPath).
+DomNode Locate(const std::shared_ptr<Document>& document, const QString& where)
+{
+    const qrx::xml::DomDocument dom = document->DomDocument();
+    if (where.startsWith(QLatin1String("first:")))
+        return dom.selectSingleNode(where.mid(6)).firstChild();
+    return dom.selectSingleNode(where);
+}
+
+QString LastStep(const std::shared_ptr<Document>& document)
+{
+    const qint32 depth = document->UndoDepth();
+    return depth > 0 ? document->UndoList()[size_t(depth - 1)]->GetDescription() : QString();
+}
+
+struct EditFixtureWithRows : EditFixture
+{
+    // Opens the form of a node edit (mode 1) or a source edit (mode 2).
+    void Begin(const QString& where, int mode)
+    {
+        const DomNode node = Locate(document, where);
+        ASSERT_FALSE(node.isNull()) << where.toStdString();
+        ASSERT_TRUE(view->SelectXmlNode(node));
+        ASSERT_TRUE(view->BeginEdit(mode)) << where.toStdString();
+        ASSERT_EQ(view->EditState(), mode == 2 ? frmView::EditSource : frmView::EditNode);
+        EXPECT_TRUE(view->SelectedDiv() == nullptr) << "an open edit leaves nothing selected";
+    }
+    // Commit, undo, redo: each time the document and the view agree with
+    // what is expected, and the commit was one step.
+    void ExpectCommitUndoRedo(const QString& original, const QString& expected, const QString& selected,
+                              bool source, const std::string& where)
+    {
+        const qint32 depth = document->UndoDepth();
+        ASSERT_TRUE(source ? view->CommitSourceEdit() : view->CommitNodeEdit()) << where << " " << Status().toStdString();
+        EXPECT_EQ(view->EditState(), frmView::EditNone) << where;
+        EXPECT_EQ(Xml(), Canon(expected)) << where;
+        EXPECT_EQ(document->UndoDepth(), depth + 1) << where;
+        if (selected.isEmpty()) {
+            EXPECT_EQ(view->SelectedDiv(), nullptr) << where << " selects nothing";
+        } else {
+            EXPECT_EQ(view->SelectedNode(), Locate(document, selected)) << where << " selects " << selected.toStdString();
+        }
+        ExpectInStep(where + " after the commit");
+        ASSERT_TRUE(view->Undo()) << where;
+        EXPECT_EQ(Xml(), Canon(original)) << where;
+        ExpectInStep(where + " after undo");
+        ASSERT_TRUE(view->Redo()) << where;
+        EXPECT_EQ(Xml(), Canon(expected)) << where;
+        ExpectInStep(where + " after redo");
+    }
+};
+
+using NodeEdits = EditFixtureWithRows;
+
+// A node edit of each kind is one undoable step; the edited node (or what
+// took its place) is selected afterwards.
+TEST_F(NodeEdits, EachKindCommitsAsOneStep)
+{
+    struct Row
+    {
+        const char* xml;
+        const char* where;
+        QStringList values;
+        const char* expected;
+        const char* selected;
+        const char* step;
+    };
+    const Row rows[] = {
+        {"<r><b x='1'><i/>t</b><c/></r>", "/r/b", {"e2"}, "<r><e2 x='1'><i/>t</e2><c/></r>", "/r/e2",
+         "Set Node Name"},
+        {"<r xmlns:p='urn:p'><b/></r>", "/r/b", {"p:b"}, "<r xmlns:p='urn:p'><p:b/></r>", "/r/*", "Set Node Name"},
+        {"<r a='1' b='2'/>", "/r/@a", {"a", "9 > 8 & \"q\""}, "<r a='9 &gt; 8 &amp; &quot;q&quot;' b='2'/>", "/r/@a",
+         "Set Node Value"},
+        {"<r a='1' b='2'/>", "/r/@a", {"z", "3"}, "<r b='2' z='3'/>", "/r/@z", "Replace Attribute"},
+        {"<r xmlns:p='urn:p' p:a='1'/>", "/r/@*[local-name()='a']", {"p:b", "1"}, "<r xmlns:p='urn:p' p:b='1'/>",
+         "/r/@*[local-name()='b']", "Replace Attribute"},
+        {"<r>old<i/></r>", "/r/text()", {"new\ntext"}, "<r>new\ntext<i/></r>", "/r/text()", "Set Node Value"},
+        {"<r><![CDATA[a<b]]></r>", "/r/node()", {"c]]d"}, "<r><![CDATA[c]]d]]></r>", "/r/node()", "Set Node Value"},
+        // XML allows a "-" at the start of a line of a comment.
+        {"<r><!--x--></r>", "/r/comment()", {"a\n-b"}, "<r><!--a\n-b--></r>", "/r/comment()", "Set Node Value"},
+        // The data is kept as typed, ">" included.
+        {"<r><?t d?></r>", "/r/processing-instruction()", {"t2", "a>b"}, "<r><?t2 a>b?></r>",
+         "/r/processing-instruction()", "Replace Node"},
+        {"<!DOCTYPE r [<!ENTITY e 'x'><!ENTITY f 'y'>]><r>&e;</r>", "first:/r", {"f"},
+         "<!DOCTYPE r [<!ENTITY e 'x'><!ENTITY f 'y'>]><r>&f;</r>", "first:/r", "Replace Node"},
+    };
+    for (const Row& row : rows) {
+        const std::string where = row.where + std::string(" of ") + row.xml;
+        OpenEdit(QLatin1String(row.xml));
+        const QString original = Xml();
+        Begin(QLatin1String(row.where), 1);
+        Fill(row.values);
+        ExpectCommitUndoRedo(original, QLatin1String(row.expected), QLatin1String(row.selected), false, where);
+        ASSERT_TRUE(view->Undo());
+        ASSERT_TRUE(view->Redo());
+        EXPECT_EQ(LastStep(document), QLatin1String(row.step)) << where;
+        TearDown();
+        SetUp();
+    }
+}
+
+// A value change keeps the attribute node; a new name replaces it, and a
+// prefixed name keeps the namespace its prefix has on the element.
+TEST_F(NodeEdits, AttributesKeepTheirNodeOrTheirNamespace)
+{
+    OpenEdit(QStringLiteral("<r xmlns:p='urn:p' p:a='1' b='2'/>"));
+    const DomNode b = Select(QStringLiteral("/r/@b"));
+    Begin(QStringLiteral("/r/@b"), 1);
+    Fill({QStringLiteral("b"), QStringLiteral("5")});
+    ASSERT_TRUE(view->CommitNodeEdit());
+    EXPECT_EQ(Select(QStringLiteral("/r/@b")), b);
+
+    Begin(QStringLiteral("/r/@*[local-name()='a']"), 1);
+    Fill({QStringLiteral("p:c"), QStringLiteral("1")});
+    ASSERT_TRUE(view->CommitNodeEdit());
+    const DomNode c = Select(QStringLiteral("/r/@*[local-name()='c']"));
+    ASSERT_FALSE(c.isNull());
+    EXPECT_EQ(c.namespaceURI(), QStringLiteral("urn:p"));
+    EXPECT_EQ(c.prefix(), QStringLiteral("p"));
+    ExpectInStep();
+}
+
+// Every refusal leaves the document as it was and the form open with what
+// was typed, and says why.
+TEST_F(NodeEdits, RefusalsKeepTheFormAndSayWhy)
+{
+    struct Row
+    {
+        const char* xml;
+        const char* where;
+        QStringList values;
+        int uiText;
+    };
+    const QString lowSurrogate(QChar(0xDC00));
+    const QString highSurrogate(QChar(0xD800));
+    const Row rows[] = {
+        {"<r/>", "/r", {"1x"}, 10105},
+        {"<r/>", "/r", {""}, 10105},
+        {"<r a='1'/>", "/r/@a", {"1x", "v"}, 10104},
+        {"<r a='1' b='2'/>", "/r/@a", {"b", "1"}, 10103},
+        {"<r a='1'/>", "/r/@a", {"q:a", "1"}, 10103},   // the prefix is not declared
+        {"<r a='1'/>", "/r/@a", {"a", "x" + highSurrogate + "y"}, 10106},
+        {"<r>t</r>", "/r/text()", {"a\x01z"}, 10106},
+        {"<r>t</r>", "/r/text()", {"a" + highSurrogate}, 10106},
+        {"<r>t</r>", "/r/text()", {lowSurrogate + "b"}, 10106},
+        {"<r><![CDATA[c]]></r>", "/r/node()", {"a]]>b"}, 10106},
+        {"<r><!--c--></r>", "/r/comment()", {"a--b"}, 10106},
+        {"<r><!--c--></r>", "/r/comment()", {"ab-"}, 10106},
+        {"<r><!--c--></r>", "/r/comment()", {"first line\n--second"}, 10106},
+        {"<r><!--c--></r>", "/r/comment()", {"x" + lowSurrogate}, 10106},
+        {"<r><?t d?></r>", "/r/processing-instruction()", {"t", "a?>b"}, 10106},
+        {"<r><?t d?></r>", "/r/processing-instruction()", {"1t", "d"}, 10105},
+        {"<!DOCTYPE r [<!ENTITY e 'x'>]><r>&e;</r>", "first:/r", {"a b"}, 10105},
+    };
+    for (const Row& row : rows) {
+        const std::string where = row.where + std::string(" of ") + row.xml + " with " + row.values.join('|').toStdString();
+        OpenEdit(QLatin1String(row.xml));
+        const QString original = Xml();
+        const DomNode node = Locate(document, QLatin1String(row.where));
+        Begin(QLatin1String(row.where), 1);
+        Fill(row.values);
+        manager().ClearStatus();
+        EXPECT_FALSE(view->CommitNodeEdit()) << where;
+        EXPECT_FALSE(manager().StatusOk()) << where;
+        EXPECT_EQ(Status(), UiText(row.uiText)) << where;
+        EXPECT_EQ(Xml(), original) << where;
+        EXPECT_EQ(document->UndoDepth(), 0) << where;
+        ASSERT_EQ(view->EditState(), frmView::EditNode) << where;
+        QStringList typed;
+        for (HtmlElement* c : Controls())
+            typed << c->value();
+        EXPECT_EQ(typed, row.values) << where;
+        // Cancel shows the node as it was, selected.
+        view->CancelNodeEdit();
+        EXPECT_EQ(view->EditState(), frmView::EditNone);
+        EXPECT_EQ(view->SelectedNode(), node) << where;
+        ExpectInStep(where);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(NodeEdits, DocumentTypesAndNothingSelectedHaveNoForm)
+{
+    OpenEdit(QStringLiteral("<!DOCTYPE r [<!ENTITY e 'x'>]><r/>"));
+    EXPECT_FALSE(view->BeginEdit(1));
+    ASSERT_TRUE(view->SelectXmlNode(document->DomDocument().firstChild()));
+    EXPECT_FALSE(view->BeginEdit(1));
+    EXPECT_EQ(view->EditState(), frmView::EditNone);
+    EXPECT_EQ(view->SelectedDiv(), nullptr);
+    ExpectInStep();
+}
+
+using SourceEdits = EditFixtureWithRows;
+
+// An element's markup replaced by what was typed: the first new node is
+// selected when the element had a previous sibling, else what followed it,
+// else the parent.
+TEST_F(SourceEdits, TheMarkupReplacesTheElement)
+{
+    struct Row
+    {
+        const char* xml;
+        const char* where;
+        const char* markup;
+        const char* expected;
+        const char* selected;
+    };
+    const Row rows[] = {
+        {"<r><a/><b>x<i/></b><c/></r>", "/r/b", "<b2/><b3>y</b3>", "<r><a/><b2/><b3>y</b3><c/></r>", "/r/b2"},
+        {"<r><b>x</b><c/><d/></r>", "/r/b", "<b2/><b3/>", "<r><b2/><b3/><c/><d/></r>", "/r/c"},   // c shown first
+        // What followed is selected only when it is shown.
+        {"<r><b>x</b><c/></r>", "/r/b", "<b2/><b3/>", "<r><b2/><b3/><c/></r>", ""},
+        {"<r><b/></r>", "/r/b", "<b2/><b3/>", "<r><b2/><b3/></r>", "/r"},
+        {"<r><a/><b/></r>", "/r/b", "", "<r><a/></r>", "/r"},
+        {"<r><b/></r>", "/r/b", "text <!--c--> more", "<r>text <!--c--> more</r>", "/r"},
+        // Declarations the parent already makes are dropped.
+        {"<r xmlns:p='urn:p'><a/><b/></r>", "/r/b", "<p:b xmlns:p='urn:p' q='1'/>",
+         "<r xmlns:p='urn:p'><a/><p:b q='1'/></r>", "/r/*[2]"},
+        // The document element, by exactly one element.
+        {"<!--c--><r><a/></r>", "/r", "  <s x='1'><t/></s>\n", "<!--c--><s x='1'><t/></s>", "/s"},
+    };
+    for (const Row& row : rows) {
+        const std::string where = row.where + std::string(" of ") + row.xml + " by " + row.markup;
+        OpenEdit(QLatin1String(row.xml));
+        const QString original = Xml();
+        if (QLatin1String(row.selected) == QLatin1String("/r/c")) {
+            ASSERT_TRUE(view->EnsureNodeRendered(Select(QStringLiteral("/r/c"))));
+        }
+        Begin(QLatin1String(row.where), 2);
+        ASSERT_EQ(Controls().size(), 1) << where;
+        EXPECT_EQ(Controls()[0]->value(), Locate(document, QLatin1String(row.where)).xml()) << where;
+        Fill({QLatin1String(row.markup)});
+        ExpectCommitUndoRedo(original, QLatin1String(row.expected), QLatin1String(row.selected), true, where);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(SourceEdits, RefusalsKeepTheFormAndCancelShowsTheElementAgain)
+{
+    struct Row
+    {
+        const char* where;
+        const char* markup;
+        int uiText;   // 0: the parser's reason
+    };
+    const Row rows[] = {
+        {"/r", "<a/><b/>", 10143},
+        {"/r", "", 10143},
+        {"/r", "only text", 10143},
+        {"/r", "<a/><!--c-->", 10143},
+        {"/r/b", "<open>", 0},
+    };
+    for (const Row& row : rows) {
+        const std::string where = std::string(row.where) + " by " + row.markup;
+        OpenEdit(QStringLiteral("<r><a/><b>x</b>tail</r>"));
+        const QString original = Xml();
+        const DomNode element = Select(QLatin1String(row.where));
+        Begin(QLatin1String(row.where), 2);
+        Fill({QLatin1String(row.markup)});
+        manager().ClearStatus();
+        EXPECT_FALSE(view->CommitSourceEdit()) << where;
+        EXPECT_FALSE(manager().StatusOk()) << where;
+        if (row.uiText) {
+            EXPECT_EQ(Status(), UiText(row.uiText)) << where;
+        } else {
+            EXPECT_FALSE(Status().isEmpty()) << where;
+        }
+        EXPECT_EQ(Xml(), original) << where;
+        ASSERT_EQ(view->EditState(), frmView::EditSource) << where;
+        EXPECT_EQ(Controls().value(0)->value(), QLatin1String(row.markup)) << where;
+        view->CancelSourceEdit();
+        EXPECT_EQ(view->EditState(), frmView::EditNone);
+        EXPECT_EQ(view->SelectedNode(), element) << where;
+        ExpectInStep(where);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(SourceEdits, OnlyElementsOfLimitedSizeOpen)
+{
+    OpenEdit(QStringLiteral("<r><a>%1</a>t</r>").arg(QString(5000, QLatin1Char('x'))));
+    ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/a"))));
+    EXPECT_FALSE(view->BeginEdit(2));
+    EXPECT_EQ(Status(), UiText(10141));
+    ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/text()"))));
+    EXPECT_FALSE(view->BeginEdit(2));
+    EXPECT_EQ(Status(), UiText(10142));
+    EXPECT_EQ(view->EditState(), frmView::EditNone);
+    ExpectInStep();
+}
+
+using NewNodes = EditFixtureWithRows;
+
+// A form for a new node, committed: the node goes in at the form's place and
+// is selected; undo takes it out again.
+TEST_F(NewNodes, EachKindIsInsertedAsOneStep)
+{
+    struct Row
+    {
+        int type;
+        const char* parent;
+        const char* reference;
+        QStringList values;
+        const char* expected;
+        const char* selected;
+    };
+    const Row rows[] = {
+        {3, "/r/e", "", {"hi"}, "<r><e>hi</e><f/></r>", "/r/e/text()"},
+        {1, "/r", "/r/f", {"k"}, "<r><e/><k/><f/></r>", "/r/k"},
+        {4, "/r", "", {"a<b"}, "<r><e/><f/><![CDATA[a<b]]></r>", "/r/node()[3]"},
+        {8, "/r/f", "", {"note\n-x"}, "<r><e/><f><!--note\n-x--></f></r>", "/r/f/comment()"},
+        {7, "/r", "/r/e", {"t", "a>b"}, "<r><?t a>b?><e/><f/></r>", "/r/processing-instruction()"},
+        {2, "/r/f", "", {"n", "v&"}, "<r><e/><f n='v&amp;'/></r>", "/r/f/@n"},
+    };
+    for (const Row& row : rows) {
+        const std::string where = "type " + std::to_string(row.type) + " under " + row.parent;
+        OpenEdit(QStringLiteral("<r><e/><f/></r>"));
+        const QString original = Xml();
+        ASSERT_NE(OpenNewForm(row.type, QLatin1String(row.parent), QLatin1String(row.reference)), nullptr) << where;
+        EXPECT_EQ(view->EditState(), frmView::EditNewNode);
+        Fill(row.values);
+        ASSERT_TRUE(view->CommitNewNode()) << where << " " << Status().toStdString();
+        EXPECT_EQ(view->EditState(), frmView::EditNone);
+        EXPECT_EQ(Xml(), Canon(QLatin1String(row.expected))) << where;
+        EXPECT_EQ(view->SelectedNode(), Select(QLatin1String(row.selected))) << where;
+        ExpectInStep(where);
+        ASSERT_TRUE(view->Undo());
+        EXPECT_EQ(Xml(), original) << where;
+        ExpectInStep(where + " undone");
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(NewNodes, RefusalsKeepTheFormAndCancelRestoresTheSelection)
+{
+    OpenEdit(QStringLiteral("<r a='1'><e/></r>"));
+    const QString original = Xml();
+    struct Row
+    {
+        int type;
+        const char* parent;
+        QStringList values;
+        int uiText;
+    };
+    const Row rows[] = {
+        {1, "/r/e", {"1k"}, 10105},
+        {3, "/r/e", {QStringLiteral("a") + QChar(0xD800)}, 10106},
+        {4, "/r/e", {"x]]>"}, 10106},
+        {8, "/r/e", {"a--"}, 10106},
+        {7, "/r/e", {"t", "?>"}, 10106},
+        {7, "/r/e", {"", "d"}, 10105},
+        {2, "/r", {"a", "2"}, 10103},
+        {2, "/r", {"1a", "2"}, 10105},
+        {5, "/r/e", {"a b"}, 10105},
+    };
+    const DomNode selected = Select(QStringLiteral("/r/e"));
+    for (const Row& row : rows) {
+        const std::string where = "type " + std::to_string(row.type) + " " + row.values.join('|').toStdString();
+        ASSERT_TRUE(view->SelectXmlNode(selected));
+        ASSERT_NE(OpenNewForm(row.type, QLatin1String(row.parent)), nullptr) << where;
+        EXPECT_EQ(view->SelectedDiv(), nullptr);
+        Fill(row.values);
+        manager().ClearStatus();
+        EXPECT_FALSE(view->CommitNewNode()) << where;
+        EXPECT_EQ(Status(), UiText(row.uiText)) << where;
+        EXPECT_EQ(view->EditState(), frmView::EditNewNode) << where;
+        EXPECT_EQ(Xml(), original) << where;
+        // The container made for the form goes with it.
+        view->CancelNewNode();
+        EXPECT_EQ(view->EditState(), frmView::EditNone);
+        EXPECT_EQ(view->SelectedNode(), selected) << where;
+        ExpectInStep(where);
+    }
+}
+
+// An element with an undeclared prefix asks for its namespace.
+TEST_F(NewNodes, APrefixedElementAsksForItsNamespace)
+{
+    QStringList asked;
+    DocumentGlobals::Tools().SetNamespacePrompt([&](const QString& title, const QString& prompt) {
+        asked << title + QLatin1Char('|') + prompt;
+        // Answering takes the focus from the page, which commits again.
+        view->CommitEdit();
+        return QStringLiteral("urn:x");
+    });
+    OpenEdit(QStringLiteral("<r/>"));
+    ASSERT_NE(OpenNewForm(1, QStringLiteral("/r")), nullptr);
+    Fill({QStringLiteral("x:k")});
+    ASSERT_TRUE(view->CommitNewNode()) << Status().toStdString();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Element Namespace|Namespace for x:k?")});
+    const DomNode k = Select(QStringLiteral("/r/*"));
+    EXPECT_EQ(k.nodeName(), QStringLiteral("x:k"));
+    EXPECT_EQ(k.namespaceURI(), QStringLiteral("urn:x"));
+    EXPECT_EQ(document->UndoDepth(), 1);
+    ExpectInStep();
+    DocumentGlobals::Tools().SetNamespacePrompt({});
+}
+
+using ChangesUnderAForm = EditFixtureWithRows;
+
+// A value changed elsewhere takes the open form down and ends the edit: a
+// later commit (the page losing the focus) finds nothing to commit.
+TEST_F(ChangesUnderAForm, AValueChangeEndsTheEdit)
+{
+    struct Row
+    {
+        const char* edited;
+        int mode;
+        const char* changed;
+    };
+    const Row rows[] = {
+        {"/r/a/text()", 1, "/r/a/text()"},   // the node in the form itself
+        {"/r/a/text()", 1, "/r/b/@v"},
+        {"/r/b/@v", 1, "/r/a/text()"},
+        {"/r/b", 2, "/r/a/text()"},
+        {"/r/b", 2, "/r/b/text()"},          // inside the element whose source is open
+    };
+    for (const Row& row : rows) {
+        const std::string where = std::string(row.edited) + " while " + row.changed + " changes";
+        OpenEdit(QStringLiteral("<r><a>one</a><b v='1'>two</b></r>"));
+        Begin(QLatin1String(row.edited), row.mode);
+        Fill({Controls().size() == 2 ? QStringList{Controls()[0]->value(), QStringLiteral("typed")}
+                                     : QStringList{QStringLiteral("typed")}});
+        ASSERT_TRUE(view->SetNodeValueWithUndo(Select(QLatin1String(row.changed)), QStringLiteral("changed")));
+        EXPECT_EQ(view->EditState(), frmView::EditNone) << where;
+        ExpectInStep(where);
+        const QString after = Xml();
+        view->CommitEdit();
+        EXPECT_FALSE(view->CommitNodeEdit());
+        EXPECT_EQ(Xml(), after) << where;
+        EXPECT_EQ(document->UndoDepth(), 1) << where;
+        TearDown();
+        SetUp();
+    }
+}
+
+// The page losing the focus commits the open form as OK would; a refused
+// commit leaves it open.
+TEST_F(ChangesUnderAForm, LosingTheFocusCommits)
+{
+    OpenEdit(QStringLiteral("<r>one</r>"));
+    Begin(QStringLiteral("/r/text()"), 1);
+    Fill({QStringLiteral("two")});
+    emit view->WebBrowser1()->lostFocus();
+    EXPECT_EQ(view->EditState(), frmView::EditNone);
+    EXPECT_EQ(Xml(), Canon(QStringLiteral("<r>two</r>")));
+
+    Begin(QStringLiteral("/r/text()"), 1);
+    Fill({QStringLiteral("bad\x02")});
+    emit view->WebBrowser1()->lostFocus();
+    EXPECT_EQ(view->EditState(), frmView::EditNode);
+    EXPECT_EQ(Xml(), Canon(QStringLiteral("<r>two</r>")));
+    EXPECT_EQ(window.reports, QList<bool>()) << "a commit on focus loss reports nothing";
+}
+
+} // namespace
+} // namespace viewtest

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "ViewTestSupport.h"
+
+#include "core/MainWindowServices.h"
+#include "platform/html/HtmlEventSimulator.h"
+#include "platform/html/HtmlText.h"
+#include "platform/xml/DomAttribute.h"
+#include "platform/xml/DomElement.h"
+#include "tests/core/RecordingShortcutKeyDispatcher.h"
+
+namespace viewtest {
+
+// A main window that records what the view reports on its status bar.
+class RecordingStatusWindow : public MainWindowServices
+{
+public:
+    QList<bool> reports;      // ReportCommandResult
+    QList<int> statusTexts;   // SetStatusTextById
+
+    bool OpenFile(const QString&) override { return false; }
+    void ShowHelp(const QString&, int, int) override { }
+    void ShowMessage(const QString&, const QString&) override { }
+    void ReportCommandResult(bool ok) override { reports << ok; }
+    void SetStatusTextById(int number) override { statusTexts << number; }
+};
+
+// A rendered view with a controller, a recording main window and shortcut
+// dispatcher, and the page's event simulator.
+struct EditFixture : StatusFixture
+{
+    void SetUp() override
+    {
+        StatusFixture::SetUp();
+        GlobalModule::InitNodeTypeTables();
+        manager().SetMainWindow(&window);
+        manager().SetShortcutKeyDispatcher(&keys);
+    }
+    void TearDown() override
+    {
+        simulator.reset();
+        StatusFixture::TearDown();
+    }
+    void OpenEdit(const QString& xml, bool preserveWhiteSpace = true)
+    {
+        Open(xml, preserveWhiteSpace);
+        simulator = std::make_unique<qrx::html::HtmlEventSimulator>(view->HtmlDocument());
+    }
+    // Shows and selects the node at the path.
+    HtmlElement* Show(const QString& xpath)
+    {
+        const DomNode node = Select(xpath);
+        EXPECT_FALSE(node.isNull()) << xpath.toStdString();
+        EXPECT_TRUE(view->SelectXmlNode(node)) << xpath.toStdString();
+        return view->Links().HtmlNodeOf(node);
+    }
+    QString Xml() const { return document->DomDocument().xml(); }
+    QString Status() { return manager().StatusMessage(); }
+    QString UiText(int number) { return manager().GetUiText(number); }
+    // The form's controls in order: the single control, or name then value.
+    QList<HtmlElement*> Controls() const
+    {
+        QList<HtmlElement*> out;
+        if (view->EditState() == frmView::EditSource) {
+            for (HtmlElement* e : view->HtmlBody()->getElementsByTagName(QStringLiteral("TEXTAREA")))
+                out << e;
+            return out;
+        }
+        for (HtmlElement* e : ElementChildren(view->ContentSpanOf(view->EditedHtml())))
+            if (e->is("INPUT") || e->is("TEXTAREA"))
+                out << e;
+        return out;
+    }
+    HtmlElement* Button(const char* id) const
+    {
+        return view->HtmlDocument()->getElementById(QLatin1String(id));
+    }
+    // Fills the open form as a user would leave it.
+    void Fill(const QStringList& values)
+    {
+        const QList<HtmlElement*> controls = Controls();
+        ASSERT_EQ(controls.size(), values.size());
+        for (int i = 0; i < values.size(); ++i)
+            controls[i]->setValue(values[i]);
+    }
+    // Puts a new-node form where the insert commands would and opens it.
+    HtmlElement* OpenNewForm(int type, const QString& parentPath, const QString& referencePath = QString())
+    {
+        const DomNode parent = Select(parentPath);
+        const DomNode reference = referencePath.isEmpty() ? DomNode() : Select(referencePath);
+        if (parent.nodeType() != DomNodeType::Document) {
+            EXPECT_TRUE(view->EnsureNodeRendered(parent));
+        }
+        if (!reference.isNull()) {
+            EXPECT_TRUE(view->EnsureNodeRendered(reference));
+        }
+        const bool nameValue = type == 2 || type == 7;
+        const bool multiLine = type == 3 || type == 4 || type == 8;
+        ElementRef form = nameValue ? view->BuildNewNameValueForm(type) : view->BuildNewNodeForm(type, multiLine);
+        HtmlElement* container = nullptr;
+        if (type == 2) {
+            container = view->GetOrAddAttributeContainer(view->Links().HtmlNodeOf(parent));
+        } else {
+            container = view->GetOrAddChildrenContainer(parent, view->Links().HtmlNodeOf(parent));
+        }
+        EXPECT_NE(container, nullptr);
+        if (!container)
+            return nullptr;
+        HtmlElement* before = reference.isNull() ? nullptr : view->OuterHtmlOfNode(reference);
+        container->insertBefore(form, before);
+        EXPECT_TRUE(view->OpenNewNodeForm(form.get(), type, parent, reference));
+        return form.get();
+    }
+    using ElementRef = frmView::ElementRef;
+
+    RecordingStatusWindow window;
+    RecordingShortcutKeyDispatcher keys;
+    std::unique_ptr<qrx::html::HtmlEventSimulator> simulator;
+};
+
+} // namespace viewtest

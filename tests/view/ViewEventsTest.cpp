@@ -1,0 +1,241 @@
+#include "EditTestSupport.h"
+
+#include "platform/html/HtmlSerializer.h"
+
+namespace viewtest {
+namespace {
+
+using ViewEvents = EditFixture;
+
+// Clicks in the tree: a node selects it, the empty page clears the
+// selection, a placeholder reveals and selects the first node it hides.
+TEST_F(ViewEvents, ClicksSelectClearAndReveal)
+{
+    OpenEdit(QStringLiteral("<r a='1'><x>t</x><y/><z/></r>"));
+    const auto content = [&](const char* xpath) { return view->ContentSpanOf(DivOf(QLatin1String(xpath))); };
+
+    EXPECT_TRUE(simulator->click(content("/r/@a")).returnValue);
+    EXPECT_EQ(view->SelectedNode(), Select(QStringLiteral("/r/@a")));
+    EXPECT_FALSE(view->ViewStatusText().isEmpty());
+    // The icon is part of the node too.
+    simulator->click(view->IconSpanOf(DivOf(QStringLiteral("/r/x"))));
+    EXPECT_EQ(view->SelectedNode(), Select(QStringLiteral("/r/x")));
+
+    EXPECT_TRUE(simulator->click(view->HtmlBody()).returnValue);
+    EXPECT_EQ(view->SelectedDiv(), nullptr);
+    EXPECT_TRUE(view->ViewStatusText().isEmpty());
+
+    // The placeholder after x stands for y and z.
+    HtmlElement* placeholder = view->PlaceholderAfter(DivOf(QStringLiteral("/r/x")), 1);
+    ASSERT_NE(placeholder, nullptr);
+    simulator->click(view->ContentSpanOf(placeholder));
+    EXPECT_EQ(view->SelectedNode(), Select(QStringLiteral("/r/y")));
+    ExpectInStep();
+    EXPECT_TRUE(window.reports.isEmpty()) << "selecting reports nothing";
+}
+
+// A double click opens the node's form; where there is no node it returns
+// false so that the page selects no word.
+TEST_F(ViewEvents, DoubleClicksOpenFormsOrSayError)
+{
+    OpenEdit(QStringLiteral("<!DOCTYPE r [<!ENTITY e 'x'>]><r><x/><y/></r>"));
+    HtmlElement* placeholder = view->PlaceholderAfter(DivOf(QStringLiteral("/r/x")), 1);
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_FALSE(simulator->dblClick(placeholder).returnValue);
+    EXPECT_FALSE(simulator->dblClick(view->ChildContainerOf(DivOf(QStringLiteral("/r")))).returnValue);
+    EXPECT_TRUE(simulator->dblClick(view->HtmlBody()).returnValue);
+    EXPECT_EQ(view->EditState(), frmView::EditNone);
+
+    // A document type has no form: nothing stays selected and the main
+    // window shows "Error".
+    HtmlElement* doctype = view->Links().HtmlNodeOf(document->DomDocument().firstChild());
+    ASSERT_NE(doctype, nullptr);
+    simulator->click(view->ContentSpanOf(doctype));
+    EXPECT_TRUE(simulator->dblClick(view->ContentSpanOf(doctype)).returnValue);
+    EXPECT_EQ(view->EditState(), frmView::EditNone);
+    EXPECT_EQ(view->SelectedDiv(), nullptr);
+    EXPECT_EQ(window.statusTexts, QList<int>{400});
+
+    EXPECT_TRUE(simulator->dblClick(view->ContentSpanOf(DivOf(QStringLiteral("/r/x")))).returnValue);
+    EXPECT_EQ(view->EditState(), frmView::EditNode);
+    EXPECT_EQ(view->EditedHtml(), DivOf(QStringLiteral("/r/x")));
+    EXPECT_EQ(window.reports, QList<bool>{true});
+    // The field has the focus, ready for typing.
+    EXPECT_EQ(view->HtmlDocument()->activeElement(), Controls().value(0));
+}
+
+// While a form is open only its buttons and fields count; OK commits and
+// reports, Cancel puts the node back and reports success.
+TEST_F(ViewEvents, FormButtonsCommitAndCancel)
+{
+    OpenEdit(QStringLiteral("<r><x>old</x><y/></r>"));
+    ASSERT_TRUE(view->EnsureNodeRendered(Select(QStringLiteral("/r/x/text()"))));
+    HtmlElement* text = DivOf(QStringLiteral("/r/x/text()"));
+    simulator->dblClick(view->ContentSpanOf(text));
+    ASSERT_EQ(view->EditState(), frmView::EditNode);
+    window.reports.clear();
+
+    // Clicks elsewhere in the tree change nothing.
+    simulator->click(view->ContentSpanOf(DivOf(QStringLiteral("/r/x"))));
+    EXPECT_EQ(view->SelectedDiv(), nullptr);
+    EXPECT_EQ(view->EditState(), frmView::EditNode);
+    EXPECT_TRUE(window.reports.isEmpty());
+    // A double click in the field selects its text and opens nothing else.
+    EXPECT_TRUE(simulator->dblClick(Controls()[0]).returnValue);
+    EXPECT_EQ(view->EditedHtml(), text);
+    // Text can be selected in the field only.
+    EXPECT_TRUE(simulator->selectStart(Controls()[0]).returnValue);
+    EXPECT_FALSE(simulator->selectStart(view->HtmlBody()).returnValue);
+
+    // A refused value: the click reports the reason and the form stays.
+    Controls()[0]->setValue(QStringLiteral("bad\x01"));
+    EXPECT_FALSE(simulator->click(Button("editOK")).returnValue);
+    EXPECT_EQ(window.reports, QList<bool>{false});
+    EXPECT_EQ(Status(), UiText(10106));
+    EXPECT_EQ(view->EditState(), frmView::EditNode);
+
+    // What the user typed arrives with the click.
+    Controls()[0]->setValue(QString());
+    simulator->type(Controls()[0], QStringLiteral("New"));
+    EXPECT_TRUE(simulator->click(Button("editOK")).returnValue);
+    EXPECT_EQ(window.reports, (QList<bool>{false, true}));
+    EXPECT_EQ(Select(QStringLiteral("/r/x/text()")).nodeValue(), QStringLiteral("New"));
+    EXPECT_EQ(view->EditState(), frmView::EditNone);
+    EXPECT_EQ(view->SelectedNode(), Select(QStringLiteral("/r/x/text()")));
+    ExpectInStep();
+
+    simulator->dblClick(view->ContentSpanOf(text));
+    ASSERT_EQ(view->EditState(), frmView::EditNode);
+    Controls()[0]->setValue(QStringLiteral("dropped"));
+    EXPECT_TRUE(simulator->click(Button("editCancel")).returnValue);
+    EXPECT_EQ(window.reports.last(), true);
+    EXPECT_EQ(Select(QStringLiteral("/r/x/text()")).nodeValue(), QStringLiteral("New"));
+    EXPECT_EQ(view->SelectedNode(), Select(QStringLiteral("/r/x/text()")));
+    ExpectInStep();
+
+    // A click on the page while a form is open clears the selection; the
+    // form stays.
+    simulator->dblClick(view->ContentSpanOf(text));
+    EXPECT_TRUE(simulator->click(view->HtmlBody()).returnValue);
+    EXPECT_EQ(view->EditState(), frmView::EditNode);
+}
+
+// Keys go to the shortcut dispatcher while no form is open, and only then.
+TEST_F(ViewEvents, KeysReachTheDispatcherWithoutAForm)
+{
+    OpenEdit(QStringLiteral("<r><x>t</x></r>"));
+    using Key = RecordingShortcutKeyDispatcher::Key;
+    simulator->keyDown(view->HtmlBody(), 46, true, false, true);
+    simulator->keyDown(view->HtmlBody(), 113);
+    EXPECT_EQ(keys.keys, (QList<Key>{{46, true, false, true}, {113, false, false, false}}));
+
+    ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/x"))));
+    ASSERT_TRUE(view->BeginEdit(1));
+    simulator->key(Controls()[0], 65);
+    simulator->keyDown(Controls()[0], 113);
+    EXPECT_EQ(keys.keys.size(), 2) << "keys in a form belong to the form";
+}
+
+// A shortcut that opens a form keeps its own character out of it; the
+// keys after it are typed as usual.
+TEST_F(ViewEvents, AShortcutThatOpensAFormTypesNothingIntoIt)
+{
+    OpenEdit(QStringLiteral("<r><x>t</x></r>"));
+    ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/x"))));
+    keys.onKey = [&](const RecordingShortcutKeyDispatcher::Key& k) {
+        if (k.code == 69)
+            view->BeginEdit(1);
+        return 2;
+    };
+    EXPECT_TRUE(simulator->keyDown(view->HtmlBody(), 69).returnValue);
+    ASSERT_EQ(view->EditState(), frmView::EditNode);
+    EXPECT_FALSE(simulator->keyPress(Controls()[0], 'e').returnValue);
+    simulator->keyDown(Controls()[0], 70);
+    EXPECT_TRUE(simulator->keyPress(Controls()[0], 'f').returnValue);
+    // Without any form, characters are the page's to handle.
+    view->CancelNodeEdit();
+    simulator->keyDown(view->HtmlBody(), 71);
+    EXPECT_TRUE(simulator->keyPress(view->HtmlBody(), 'g').returnValue);
+}
+
+// Tab in the tree keeps the focus in the view; Ctrl+Tab lets it leave.
+TEST_F(ViewEvents, TabKeepsTheFocusInTheView)
+{
+    OpenEdit(QStringLiteral("<r><x>t</x></r>"));
+    qrx::html::HtmlDocument* page = view->HtmlDocument();
+    HtmlElement* elsewhere = DivOf(QStringLiteral("/r/x"));
+
+    elsewhere->focus();
+    simulator->keyDown(view->HtmlBody(), 9, false, true, false);
+    simulator->blur();
+    EXPECT_EQ(page->activeElement(), elsewhere);
+
+    simulator->keyDown(view->HtmlBody(), 9);
+    elsewhere->focus();
+    simulator->blur();
+    EXPECT_EQ(page->activeElement(), view->HtmlBody());
+    // Only once: the flag went with the blur.
+    elsewhere->focus();
+    simulator->blur();
+    EXPECT_EQ(page->activeElement(), elsewhere);
+
+    // A focus in between forgets the Tab.
+    simulator->keyDown(view->HtmlBody(), 9);
+    simulator->focus();
+    elsewhere->focus();
+    simulator->blur();
+    EXPECT_EQ(page->activeElement(), elsewhere);
+}
+
+// The node under the pointer is underlined through its runtime style only:
+// nothing of it reaches the page's markup.
+TEST_F(ViewEvents, ThePointerUnderlinesOneNode)
+{
+    OpenEdit(QStringLiteral("<r a='1' b='2'><x/><y/></r>"));
+    HtmlElement* a = DivOf(QStringLiteral("/r/@a"));
+    HtmlElement* b = DivOf(QStringLiteral("/r/@b"));
+    HtmlElement* r = DivOf(QStringLiteral("/r"));
+    const QString markup = qrx::html::HtmlSerializer::outerHTML(view->HtmlBody());
+
+    simulator->hover(nullptr, view->ContentSpanOf(a));
+    EXPECT_TRUE(a->runtimeStyle().textDecorationUnderline());
+    EXPECT_FALSE(b->runtimeStyle().textDecorationUnderline());
+    EXPECT_FALSE(r->runtimeStyle().textDecorationUnderline());
+    EXPECT_EQ(qrx::html::HtmlSerializer::outerHTML(view->HtmlBody()), markup);
+    simulator->hover(view->ContentSpanOf(a), view->ContentSpanOf(b));
+    EXPECT_FALSE(a->runtimeStyle().textDecorationUnderline());
+    EXPECT_TRUE(b->runtimeStyle().textDecorationUnderline());
+
+    HtmlElement* placeholder = view->PlaceholderAfter(DivOf(QStringLiteral("/r/x")), 1);
+    ASSERT_NE(placeholder, nullptr);
+    simulator->hover(view->ContentSpanOf(b), view->ContentSpanOf(placeholder));
+    EXPECT_FALSE(placeholder->runtimeStyle().textDecorationUnderline());
+    EXPECT_FALSE(r->runtimeStyle().textDecorationUnderline());
+}
+
+TEST_F(ViewEvents, TheBrowsersMenuNeverShows)
+{
+    OpenEdit(QStringLiteral("<r/>"));
+    EXPECT_FALSE(simulator->contextMenu(DivOf(QStringLiteral("/r"))).returnValue);
+    EXPECT_FALSE(simulator->contextMenu(view->HtmlBody()).returnValue);
+}
+
+// Before the first render nothing is handled.
+TEST_F(ViewEvents, NothingHappensBeforeTheViewIsReady)
+{
+    auto doc = MakeDocument(QStringLiteral("<r/>"));
+    frmView early;
+    ASSERT_TRUE(WaitFor([&] { return early.HtmlDocument() && early.HtmlBody(); }));
+    qrx::html::HtmlEventSimulator sim(early.HtmlDocument());
+    EXPECT_FALSE(early.IsViewReady());
+    sim.keyDown(early.HtmlBody(), 65);
+    EXPECT_TRUE(keys.keys.isEmpty());
+    EXPECT_FALSE(sim.keyPress(early.HtmlBody(), 'a').returnValue);
+    EXPECT_TRUE(sim.dblClick(early.HtmlBody()).returnValue);
+    early.CommitEdit();
+    early.CancelEdit();
+    EXPECT_EQ(early.EditState(), frmView::EditNone);
+}
+
+} // namespace
+} // namespace viewtest

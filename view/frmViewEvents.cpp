@@ -1,0 +1,214 @@
+// The page's mouse and keyboard events: what a click, a double click, a key,
+// the pointer and the focus do in the tree and in an open edit form.
+
+#include "view/frmView.h"
+
+#include "core/GlobalModule.h"
+#include "core/MainWindowServices.h"
+#include "core/Manager.h"
+#include "platform/html/HtmlDocument.h"
+#include "platform/html/HtmlEvent.h"
+#include "platform/html/HtmlHost.h"
+#include "platform/html/HtmlTextRange.h"
+
+using qrx::html::HtmlEvent;
+using qrx::html::HtmlEventType;
+using qrx::xml::DomNodeType;
+
+namespace {
+
+constexpr int kKeyTab = 9;
+constexpr int kUiTextError = 400;
+
+MainWindowServices* MainWindow()
+{
+    Manager* manager = GlobalModule::gManager.get();
+    return manager ? manager->MainWindow() : nullptr;
+}
+
+} // namespace
+
+void frmView::HookPageEvents()
+{
+    mHtmlBody.on(HtmlEventType::Click, [this](HtmlEvent& ev) { return OnBodyClick(ev); })
+        .on(HtmlEventType::DblClick, [this](HtmlEvent& ev) { return OnBodyDblClick(ev); })
+        .on(HtmlEventType::KeyDown, [this](HtmlEvent& ev) { return OnBodyKeyDown(ev); })
+        .on(HtmlEventType::KeyPress, [this](HtmlEvent& ev) { return OnBodyKeyPress(ev); })
+        .on(HtmlEventType::MouseOver, [this](HtmlEvent& ev) { return OnBodyMouseOverOut(ev, true); })
+        .on(HtmlEventType::MouseOut, [this](HtmlEvent& ev) { return OnBodyMouseOverOut(ev, false); })
+        // The browser's own context menu never shows in the tree.
+        .on(HtmlEventType::ContextMenu, [](HtmlEvent&) { return false; })
+        .on(HtmlEventType::Copy, [](HtmlEvent&) { return true; })
+        .on(HtmlEventType::SelectStart, [this](HtmlEvent& ev) { return OnBodySelectStart(ev); })
+        .on(HtmlEventType::Blur, [this](HtmlEvent&) { return OnBodyBlur(); })
+        .on(HtmlEventType::Focus, [this](HtmlEvent&) {
+            m_tabPressed = false;
+            m_tabWithoutCtrl = false;
+            return true;
+        });
+}
+
+void frmView::ReportToMainWindow(bool ok)
+{
+    if (MainWindowServices* window = MainWindow())
+        window->ReportCommandResult(ok);
+}
+
+bool frmView::OnBodyClick(HtmlEvent& ev)
+{
+    if (!m_ready)
+        return true;
+    HtmlElement* source = ev.srcElement();
+    if (!source)
+        return true;
+    if (source->is("BODY")) {
+        // A click beside the tree: the open form comes back into view, the
+        // selection goes.
+        if (m_editState != EditNone)
+            ScrollToNode(m_editState == EditSource ? m_sourceContainer.get() : m_editedHtml.get());
+        ClearSelection();
+        return true;
+    }
+    if (m_editState != EditNone) {
+        if (!source->is("BUTTON"))
+            return true;
+        bool ok = true;
+        if (source->id() == QLatin1String("editOK")) {
+            ok = RunCommit();
+        } else if (source->id() == QLatin1String("editCancel")) {
+            switch (m_editState) {
+            case EditNode:
+                CancelNodeEdit();
+                break;
+            case EditNewNode:
+                CancelNewNode();
+                break;
+            case EditSource:
+                CancelSourceEdit();
+                break;
+            default:
+                break;
+            }
+        }
+        ReportToMainWindow(ok);
+        return ok;
+    }
+    DomNode node;
+    HtmlElement* div = nullptr;
+    if (HitTest(source, node, div)) {
+        ClearSelection();
+        SelectRenderedNode(div, node);
+        return true;
+    }
+    HtmlElement* placeholder = nullptr;
+    HtmlElement* anchor = nullptr;
+    DomNode hidden;
+    if (FindHiddenNodeAt(source, placeholder, hidden, anchor))
+        SelectXmlNode(hidden);
+    return true;
+}
+
+bool frmView::OnBodyDblClick(HtmlEvent& ev)
+{
+    if (!m_ready)
+        return true;
+    HtmlElement* source = ev.srcElement();
+    if (!source)
+        return true;
+    if (source->is("BODY")) {
+        HtmlElement* edited = m_editState == EditSource ? m_sourceContainer.get() : m_editedHtml.get();
+        if (m_editState != EditNone && edited)
+            edited->scrollIntoView();
+        ClearSelection();
+        return true;
+    }
+    if (m_editState != EditNone) {
+        // A double click in a field selects all of its text.
+        if (source->is("TEXTAREA")) {
+            qrx::html::HtmlTextRange range = source->createTextRange();
+            range.moveToElementText(source);
+            range.select();
+        } else if (source->is("INPUT")) {
+            qrx::html::HtmlTextRange range = source->createTextRange();
+            range.expand(QStringLiteral("textedit"));
+            range.select();
+        }
+        return true;
+    }
+    DomNode node;
+    HtmlElement* div = nullptr;
+    // Nothing under the pointer: no word of the page gets selected either.
+    if (!HitTest(source, node, div))
+        return false;
+    ClearSelection();
+    if (BeginNodeEdit(node, div)) {
+        ReportToMainWindow(true);
+    } else if (MainWindowServices* window = MainWindow()) {
+        window->SetStatusTextById(kUiTextError);
+    }
+    return true;
+}
+
+bool frmView::OnBodyKeyDown(HtmlEvent& ev)
+{
+    if (!m_ready)
+        return true;
+    m_editStateAtKeyDown = m_editState;
+    // With a form open the key belongs to the form's field.
+    if (m_editState != EditNone)
+        return true;
+    m_tabPressed = ev.keyCode() == kKeyTab;
+    m_tabWithoutCtrl = m_tabPressed && !ev.ctrlKey();
+    if (Manager* manager = GlobalModule::gManager.get())
+        manager->DispatchShortcutKey(ev.keyCode(), ev.shiftKey(), ev.ctrlKey(), ev.altKey());
+    return true;
+}
+
+bool frmView::OnBodyKeyPress(HtmlEvent&)
+{
+    if (!m_ready)
+        return false;
+    // A shortcut that has just opened a form keeps its character out of it.
+    return m_editStateAtKeyDown != EditNone || m_editState == EditNone;
+}
+
+bool frmView::OnBodyMouseOverOut(HtmlEvent& ev, bool over)
+{
+    HtmlElement* source = ev.srcElement();
+    if (!m_ready || !source || source->is("BODY") || source->is("TEXTAREA"))
+        return true;
+    DomNode node;
+    HtmlElement* div = nullptr;
+    // The runtime style: the underline never reaches the page's own markup
+    // or copies of it.
+    if (HitTest(source, node, div))
+        div->runtimeStyle().setTextDecorationUnderline(over);
+    return true;
+}
+
+bool frmView::OnBodySelectStart(HtmlEvent& ev)
+{
+    HtmlElement* source = ev.srcElement();
+    return m_editState != EditNone && source && (source->is("TEXTAREA") || source->is("INPUT"));
+}
+
+bool frmView::OnBodyBlur()
+{
+    // Tab in the tree keeps the focus in the view; Ctrl+Tab lets it go.
+    if (m_tabPressed) {
+        m_tabPressed = false;
+        if (m_tabWithoutCtrl) {
+            if (HtmlElement* body = HtmlBody())
+                body->focus();
+            m_tabWithoutCtrl = false;
+        }
+    }
+    return true;
+}
+
+void frmView::OnBrowserLostFocus()
+{
+    // The focus left the page for another window: a pending edit is
+    // committed as OK would, and its result goes unreported.
+    CommitEdit();
+}

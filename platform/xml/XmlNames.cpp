@@ -190,6 +190,7 @@ const QualifiedName* QualifiedName::intern(const QString& qname, const QString& 
     auto* q = new QualifiedName;
     q->qname = qname;
     q->uri = uri;
+    q->xmlnsDecl = uri == xmlnsNamespaceUri();
     const qsizetype colon = qname.indexOf(QLatin1Char(':'));
     if (colon > 0) {
         q->prefix = qname.left(colon);

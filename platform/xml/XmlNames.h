@@ -23,6 +23,7 @@ struct QualifiedName
     QString prefix;
     QString local;
     QString uri;
+    bool xmlnsDecl = false; // in the xmlns namespace: a namespace declaration, asked per node by walks
 
     static const QualifiedName* intern(const QString& qname, const QString& uri);
 };

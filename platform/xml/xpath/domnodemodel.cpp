@@ -19,16 +19,6 @@ bool isAttributeImpl(const NodeImpl* n)
 
 } // namespace
 
-bool DomNodeModel::isDeclaration(const NodeImpl* n)
-{
-    return n->type == DomNodeType::ProcessingInstruction && n->name && n->name->qname == u"xml";
-}
-
-bool DomNodeModel::isNamespaceDecl(const NodeImpl* n)
-{
-    return n->type == DomNodeType::Attribute && n->name && n->name->uri == xmlnsNamespaceUri();
-}
-
 bool DomNodeModel::skipped(const NodeImpl* n)
 {
     switch (n->type) {
@@ -36,17 +26,6 @@ bool DomNodeModel::skipped(const NodeImpl* n)
         return true;
     case DomNodeType::ProcessingInstruction:
         return isDeclaration(n);
-    default:
-        return false;
-    }
-}
-
-bool DomNodeModel::hasChildList(const NodeImpl* n)
-{
-    switch (n->type) {
-    case DomNodeType::Element: case DomNodeType::Document: case DomNodeType::DocumentFragment:
-    case DomNodeType::EntityReference:
-        return true;
     default:
         return false;
     }
@@ -78,7 +57,7 @@ const NodeImpl* DomNodeModel::prevUp(const NodeImpl* c)
 }
 
 // The first visible node at or after c, entering entity references.
-const NodeImpl* DomNodeModel::forwardFrom(const NodeImpl* c)
+const NodeImpl* DomNodeModel::forwardAcross(const NodeImpl* c)
 {
     while (c) {
         if (c->type == DomNodeType::EntityReference) {
@@ -110,11 +89,10 @@ const NodeImpl* DomNodeModel::backwardFrom(const NodeImpl* c)
     return nullptr;
 }
 
-XNode DomNodeModel::fromImpl(const NodeImpl* n)
+XNode DomNodeModel::attributeNode(const NodeImpl* n)
 {
-    XNode x;
-    x.p = n;
-    if (n && isAttributeImpl(n) && n->parent && n->parent->type == DomNodeType::Element) {
+    XNode x{n, 0, false};
+    if (n->parent && n->parent->type == DomNodeType::Element) {
         const auto& attrs = detail::asElement(n->parent)->attrs;
         const auto it = std::find(attrs.begin(), attrs.end(), n);
         x.index = quint32(it - attrs.begin());
@@ -122,35 +100,9 @@ XNode DomNodeModel::fromImpl(const NodeImpl* n)
     return x;
 }
 
-NodeKind DomNodeModel::kind(XNode n) const
+// The parent of a node whose parent is an entity reference or missing.
+XNode DomNodeModel::parentAcross(const NodeImpl* p)
 {
-    if (n.synth)
-        return NodeKind::Root;
-    switch (n.p->type) {
-    case DomNodeType::Document: case DomNodeType::DocumentFragment:
-        return NodeKind::Root;
-    case DomNodeType::Attribute:
-        return isNamespaceDecl(n.p) ? NodeKind::Namespace : NodeKind::Attribute;
-    case DomNodeType::Text:
-        return NodeKind::Text;
-    case DomNodeType::CDataSection:
-        return NodeKind::CData;
-    case DomNodeType::Comment:
-        return NodeKind::Comment;
-    case DomNodeType::ProcessingInstruction:
-        return NodeKind::PI;
-    default:
-        return NodeKind::Element;
-    }
-}
-
-XNode DomNodeModel::parent(XNode n) const
-{
-    if (n.synth || !n.p)
-        return {};
-    const NodeImpl* p = n.p;
-    if (isAttributeImpl(p))
-        return p->parent ? fromImpl(p->parent) : XNode{};
     const NodeImpl* last = p;
     const NodeImpl* q = p->parent;
     while (q && q->type == DomNodeType::EntityReference) {
@@ -174,18 +126,6 @@ XNode DomNodeModel::root(XNode n) const
     return r;
 }
 
-XNode DomNodeModel::firstChild(XNode n) const
-{
-    if (n.synth) {
-        if (isAttributeImpl(n.p))
-            return {};
-        return fromImpl(forwardFrom(n.p));
-    }
-    if (!hasChildList(n.p))
-        return {};
-    return fromImpl(forwardFrom(n.p->first));
-}
-
 XNode DomNodeModel::lastChild(XNode n) const
 {
     if (n.synth) {
@@ -198,34 +138,11 @@ XNode DomNodeModel::lastChild(XNode n) const
     return fromImpl(backwardFrom(detail::lastChild(n.p)));
 }
 
-XNode DomNodeModel::nextSibling(XNode n) const
-{
-    if (n.synth || isAttributeImpl(n.p))
-        return {};
-    return fromImpl(forwardFrom(nextUp(n.p)));
-}
-
 XNode DomNodeModel::previousSibling(XNode n) const
 {
     if (n.synth || isAttributeImpl(n.p))
         return {};
     return fromImpl(backwardFrom(prevUp(n.p)));
-}
-
-XNode DomNodeModel::attributeAt(const NodeImpl* owner, size_t from) const
-{
-    const auto& attrs = detail::asElement(owner)->attrs;
-    for (size_t i = from; i < attrs.size(); ++i)
-        if (!isNamespaceDecl(attrs[i]))
-            return XNode{attrs[i], quint32(i), false};
-    return {};
-}
-
-XNode DomNodeModel::firstAttribute(XNode n) const
-{
-    if (n.synth || n.p->type != DomNodeType::Element)
-        return {};
-    return attributeAt(n.p, 0);
 }
 
 XNode DomNodeModel::nextAttribute(XNode n) const
@@ -260,18 +177,11 @@ void DomNodeModel::namespaces(XNode element, std::vector<XNode>& out) const
     }
 }
 
-bool DomNodeModel::matchName(XNode n, const NodeTest& t) const
+bool DomNodeModel::matchNewName(XNode n, const NodeTest& t) const
 {
     const QualifiedName* qn = n.p->name;
-    if (!qn)
-        return false;
-    if (isNamespaceDecl(n.p))
+    if (isNamespaceDecl(n.p)) // named by its prefix, in no namespace
         return t.uri.isEmpty() && localName(n) == t.local;
-    // names are interned: remember the last matching and the last failing name
-    if (t.keys.local == qn)
-        return true;
-    if (t.keys.uri == qn)
-        return false;
     const bool ok = qn->local == t.local && qn->uri == t.uri;
     (ok ? t.keys.local : t.keys.uri) = qn;
     return ok;
@@ -459,6 +369,15 @@ void DomNodeModel::sortUnique(std::vector<XNode>& v) const
 {
     if (v.size() < 2)
         return;
+    // Steps from sorted contexts often give sorted nodes already (a sibling step with [1], parents
+    // and ancestors with repeats): neighbours are cheap to check, a walk over the tree is not.
+    bool sorted = true;
+    for (size_t i = 1; i < v.size() && sorted; ++i)
+        sorted = compare(v[i - 1], v[i]) <= 0;
+    if (sorted) {
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+        return;
+    }
     if (v.size() <= 32) {
         std::sort(v.begin(), v.end(), [this](XNode a, XNode b) { return compare(a, b) < 0; });
         v.erase(std::unique(v.begin(), v.end()), v.end());

@@ -28,19 +28,79 @@ class DomNodeModel
 public:
     using Node = XNode;
 
-    static XNode fromImpl(const detail::NodeImpl* n);
+    static XNode fromImpl(const detail::NodeImpl* n)
+    {
+        if (n && n->type == DomNodeType::Attribute)
+            return attributeNode(n);
+        return XNode{n, 0, false};
+    }
 
-    NodeKind kind(XNode n) const;
-    XNode parent(XNode n) const;
-    XNode firstChild(XNode n) const;
+    // The walks below run once per node of large trees: the common shapes (no entity
+    // references, nothing hidden) are answered here, the rest out of line.
+    NodeKind kind(XNode n) const
+    {
+        if (n.synth)
+            return NodeKind::Root;
+        switch (n.p->type) {
+        case DomNodeType::Element: return NodeKind::Element;
+        case DomNodeType::Text: return NodeKind::Text;
+        case DomNodeType::Attribute: return isNamespaceDecl(n.p) ? NodeKind::Namespace : NodeKind::Attribute;
+        case DomNodeType::CDataSection: return NodeKind::CData;
+        case DomNodeType::Comment: return NodeKind::Comment;
+        case DomNodeType::ProcessingInstruction: return NodeKind::PI;
+        case DomNodeType::Document: case DomNodeType::DocumentFragment: return NodeKind::Root;
+        default: return NodeKind::Element;
+        }
+    }
+    XNode parent(XNode n) const
+    {
+        if (n.synth || !n.p)
+            return {};
+        const detail::NodeImpl* q = n.p->parent;
+        if (n.p->type == DomNodeType::Attribute)
+            return XNode{q, 0, false};
+        if (q && q->type != DomNodeType::EntityReference)
+            return XNode{q, 0, false};
+        return parentAcross(n.p);
+    }
+    XNode firstChild(XNode n) const
+    {
+        if (n.synth)
+            return n.p->type == DomNodeType::Attribute ? XNode{} : XNode{forwardFrom(n.p), 0, false};
+        if (!hasChildList(n.p))
+            return {};
+        return XNode{forwardFrom(n.p->first), 0, false};
+    }
     XNode lastChild(XNode n) const;
-    XNode nextSibling(XNode n) const;
+    XNode nextSibling(XNode n) const
+    {
+        if (n.synth || n.p->type == DomNodeType::Attribute)
+            return {};
+        const detail::NodeImpl* s = n.p->next;
+        return XNode{s ? forwardFrom(s) : forwardFrom(nextUp(n.p)), 0, false};
+    }
     XNode previousSibling(XNode n) const;
-    XNode firstAttribute(XNode n) const;
+    XNode firstAttribute(XNode n) const
+    {
+        if (n.synth || n.p->type != DomNodeType::Element)
+            return {};
+        return attributeAt(n.p, 0);
+    }
     XNode nextAttribute(XNode n) const;
     void namespaces(XNode element, std::vector<XNode>& out) const;
     XNode root(XNode n) const;
-    bool matchName(XNode n, const NodeTest& t) const;
+    bool matchName(XNode n, const NodeTest& t) const
+    {
+        const QualifiedName* qn = n.p->name;
+        if (!qn)
+            return false;
+        // names are interned: remember the last matching and the last failing name
+        if (t.keys.local == qn)
+            return true;
+        if (t.keys.uri == qn)
+            return false;
+        return matchNewName(n, t);
+    }
     QString localName(XNode n) const;
     QString namespaceUri(XNode n) const;
     QString qualifiedName(XNode n) const;
@@ -55,17 +115,149 @@ public:
     // -1, 0, 1 as a comes before, is, or comes after b in document order
     int compare(XNode a, XNode b) const;
 
+    // The descendant axis in document order, calling f until it returns false: a walk over the
+    // tree's own links, where a walk through firstChild/nextSibling/parent would redo their
+    // checks at every node.
+    template<class F>
+    bool forEachDescendant(XNode c, F&& f) const
+    {
+        const detail::NodeImpl* top = c.p;
+        const detail::NodeImpl* n;
+        if (c.synth) {
+            if (top->type == DomNodeType::Attribute)
+                return true;
+            n = top; // the synthetic root's subtree starts with the detached node itself
+        } else {
+            if (!hasChildList(top))
+                return true;
+            n = top->first;
+        }
+        while (n) {
+            bool enter = false;
+            switch (n->type) {
+            case DomNodeType::Element:
+                if (!f(XNode{n, 0, false}))
+                    return false;
+                enter = true;
+                break;
+            case DomNodeType::EntityReference:
+                enter = true; // transparent
+                break;
+            case DomNodeType::DocumentType: case DomNodeType::Entity: case DomNodeType::Notation:
+            case DomNodeType::Attribute: case DomNodeType::Document: case DomNodeType::DocumentFragment:
+                break;
+            case DomNodeType::ProcessingInstruction:
+                if (!isDeclaration(n) && !f(XNode{n, 0, false}))
+                    return false;
+                break;
+            default:
+                if (!f(XNode{n, 0, false}))
+                    return false;
+                break;
+            }
+            if (enter && n->first) {
+                n = n->first;
+                continue;
+            }
+            while (n != top && !n->next)
+                n = n->parent;
+            if (n == top)
+                return true;
+            n = n->next;
+        }
+        return true;
+    }
+
+    // The attributes (not declarations) that pass a Name test, in order, until f returns false.
+    // Interned names spare reading a name that matched or failed before.
+    template<class F>
+    bool forEachAttributeNamed(XNode c, const NodeTest& t, F&& f) const
+    {
+        if (c.synth || c.p->type != DomNodeType::Element)
+            return true;
+        const auto& attrs = detail::asElement(c.p)->attrs;
+        for (size_t i = 0; i < attrs.size(); ++i) {
+            const detail::NodeImpl* a = attrs[i];
+            const QualifiedName* qn = a->name;
+            if (qn == t.keys.uri) // failed before
+                continue;
+            if (qn != t.keys.local && (isNamespaceDecl(a) || !matchName(XNode{a, quint32(i), false}, t)))
+                continue;
+            if (!f(XNode{a, quint32(i), false}))
+                return false;
+        }
+        return true;
+    }
+
+    // f(QStringView of the string value), without copying the common single-string values.
+    template<class F>
+    auto withStringValue(XNode n, F&& f) const
+    {
+        const detail::NodeImpl* p = n.p;
+        if (!n.synth) {
+            if (!hasChildList(p))
+                return f(QStringView(p->value));
+            const detail::NodeImpl* c = p->first;
+            if (!c)
+                return f(QStringView());
+            if (!c->next && (c->type == DomNodeType::Text || c->type == DomNodeType::CDataSection))
+                return f(QStringView(c->value));
+        }
+        const QString s = stringValue(n);
+        return f(QStringView(s));
+    }
+
 private:
-    static bool isDeclaration(const detail::NodeImpl* n);
-    static bool isNamespaceDecl(const detail::NodeImpl* n);
+    static bool isDeclaration(const detail::NodeImpl* n)
+    {
+        return n->type == DomNodeType::ProcessingInstruction && n->name && n->name->qname == u"xml";
+    }
+    static bool isNamespaceDecl(const detail::NodeImpl* n)
+    {
+        return n->type == DomNodeType::Attribute && n->name && n->name->xmlnsDecl;
+    }
+    static bool hasChildList(const detail::NodeImpl* n)
+    {
+        switch (n->type) {
+        case DomNodeType::Element: case DomNodeType::Document: case DomNodeType::DocumentFragment:
+        case DomNodeType::EntityReference:
+            return true;
+        default:
+            return false;
+        }
+    }
+    // what XPath sees as it stands: not an entity reference and not hidden
+    static bool plainVisible(const detail::NodeImpl* n)
+    {
+        switch (n->type) {
+        case DomNodeType::Element: case DomNodeType::Text: case DomNodeType::CDataSection:
+        case DomNodeType::Comment:
+            return true;
+        default:
+            return false;
+        }
+    }
+    static const detail::NodeImpl* forwardFrom(const detail::NodeImpl* c)
+    {
+        return !c || plainVisible(c) ? c : forwardAcross(c);
+    }
     static bool skipped(const detail::NodeImpl* n);
-    static bool hasChildList(const detail::NodeImpl* n);
-    static const detail::NodeImpl* forwardFrom(const detail::NodeImpl* c);
+    static XNode attributeNode(const detail::NodeImpl* n);
+    static const detail::NodeImpl* forwardAcross(const detail::NodeImpl* c);
     static const detail::NodeImpl* backwardFrom(const detail::NodeImpl* c);
     static const detail::NodeImpl* nextUp(const detail::NodeImpl* c);
     static const detail::NodeImpl* prevUp(const detail::NodeImpl* c);
+    static XNode parentAcross(const detail::NodeImpl* p);
     static void appendText(const detail::NodeImpl* n, QString& out);
-    XNode attributeAt(const detail::NodeImpl* owner, size_t from) const;
+    XNode attributeAt(const detail::NodeImpl* owner, size_t from) const
+    {
+        const auto& attrs = detail::asElement(owner)->attrs;
+        for (size_t i = from; i < attrs.size(); ++i)
+            if (!isNamespaceDecl(attrs[i]))
+                return XNode{attrs[i], quint32(i), false};
+        return {};
+    }
+    bool matchNewName(XNode n, const NodeTest& t) const;
     void walkSorted(std::vector<XNode>& v) const;
 };
 

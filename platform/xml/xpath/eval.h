@@ -31,6 +31,10 @@ enum class NodeKind : quint8 { Root, Element, Attribute, Text, CData, Comment, P
 //   QString domNodeName(Node), domText(Node), domValue(Node);  int domNodeType(Node);
 //   Node elementById(Node anyNodeOfTheTree, const QString& id);
 //   void sortUnique(std::vector<Node>&);  document order, duplicates removed
+// and may provide, for speed:
+//   bool forEachDescendant(Node, F);  the descendant axis in document order until F returns false
+//   bool forEachAttributeNamed(Node, const NodeTest&, F);  attributes passing a Name test, likewise
+//   R withStringValue(Node, F);  F(QStringView of the string value)
 template<class M>
 class XPathEvaluator
 {
@@ -264,6 +268,8 @@ private:
     template<class F>
     bool descendants(Node c, F&& f) const
     {
+        if constexpr (requires { m.forEachDescendant(c, f); })
+            return m.forEachDescendant(c, f);
         Node n = m.firstChild(c);
         while (n) {
             if (!f(n))
@@ -334,14 +340,9 @@ private:
         const size_t limit = literalLimit(s);
         if (limit == 0)
             return;
-        const NodeKind pk = principal(s.axis);
-        forAxis(s.axis, c, [&](Node n) {
-            if (test(s.test, pk, n)) {
-                out.push_back(n);
-                if (out.size() - base >= limit)
-                    return false;
-            }
-            return true;
+        forMatching(s, c, [&](Node n) {
+            out.push_back(n);
+            return out.size() - base < limit;
         });
         for (const auto& p : s.predicates)
             filter(*p, out, base);
@@ -578,12 +579,10 @@ private:
         }
         if (!unique)
             return false;
-        const NodeKind pk = principal(last.axis);
         size_t n = 0;
         for (Node x : cur)
-            forAxis(last.axis, x, [&](Node y) {
-                if (test(last.test, pk, y))
-                    ++n;
+            forMatching(last, x, [&](Node) {
+                ++n;
                 return true;
             });
         result = double(n);
@@ -601,9 +600,29 @@ private:
     template<class F>
     void streamSimple(const Expr& e, const Ctx& c, F&& f) const
     {
-        const Step& s = e.steps.front();
+        forMatching(e.steps.front(), c.node, f);
+    }
+
+    // Calls f for the nodes of a step's axis that pass its node test, until f returns false.
+    template<class F>
+    bool forMatching(const Step& s, Node c, F&& f) const
+    {
+        if constexpr (requires { m.forEachAttributeNamed(c, s.test, f); }) {
+            if (s.axis == Axis::Attribute && s.test.kind == TestKind::Name)
+                return m.forEachAttributeNamed(c, s.test, f);
+        }
         const NodeKind pk = principal(s.axis);
-        forAxis(s.axis, c.node, [&](Node n) { return test(s.test, pk, n) ? f(n) : true; });
+        return forAxis(s.axis, c, [&](Node n) { return test(s.test, pk, n) ? f(n) : true; });
+    }
+
+    // Calls f with a view of the node's string value, sparing a copy where the model can.
+    template<class F>
+    auto withStringValue(Node n, F&& f) const
+    {
+        if constexpr (requires { m.withStringValue(n, f); })
+            return m.withStringValue(n, f);
+        else
+            return f(QStringView(m.stringValue(n)));
     }
 
     bool boolOf(const Expr& e, const Ctx& c)
@@ -731,10 +750,10 @@ private:
 
     // Two strings under the operator; relational operators compare numbers, except the
     // case-insensitive XSL Pattern forms, which compare the strings.
-    static bool cmpStr(Op op, const QString& a, const QString& b, bool ci)
+    static bool cmpStr(Op op, QStringView a, QStringView b, bool ci)
     {
         if (ci) {
-            const int r = QString::compare(a, b, Qt::CaseInsensitive);
+            const int r = a.compare(b, Qt::CaseInsensitive);
             return cmpNum(op, r, 0);
         }
         if (op == Op::Eq)
@@ -764,13 +783,13 @@ private:
         if (lit.op == Op::Number) {
             const double v = lit.number;
             streamSimple(path, c, [&](Node n) {
-                hit = cmpNum(op, XPathValues::stringToNumber(m.stringValue(n)), v);
+                hit = withStringValue(n, [&](QStringView s) { return cmpNum(op, XPathValues::stringToNumber(s), v); });
                 return !hit;
             });
         } else {
             const QString& v = lit.text;
             streamSimple(path, c, [&](Node n) {
-                hit = cmpStr(op, m.stringValue(n), v, ci);
+                hit = withStringValue(n, [&](QStringView s) { return cmpStr(op, s, v, ci); });
                 return !hit;
             });
         }

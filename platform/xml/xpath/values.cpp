@@ -1,5 +1,8 @@
 #include "platform/xml/xpath/values.h"
 
+#include <QVarLengthArray>
+
+#include <charconv>
 #include <cmath>
 #include <algorithm>
 #include <limits>
@@ -59,9 +62,24 @@ double XPathValues::stringToNumber(QStringView s)
     }
     if (!digits || i != n)
         return std::numeric_limits<double>::quiet_NaN();
-    // QString::toDouble is locale-independent; a lone "." or "-." has no digits and was refused above
-    const double v = s.sliced(start, n - start).toString().toDouble();
-    return v;
+    // from_chars ignores the locale and rounds correctly; the text is ASCII by now
+    QVarLengthArray<char, 64> ascii(n - start);
+    for (qsizetype k = start; k < n; ++k)
+        ascii[k - start] = char(s[k].unicode());
+    double v = 0;
+    if (std::from_chars(ascii.data(), ascii.data() + ascii.size(), v).ec == std::errc())
+        return v;
+    // Out of range: the nearest double is an infinity when a digit before the point is not
+    // zero, else a zero, signed either way.
+    const bool negative = ascii[0] == '-';
+    bool large = false;
+    for (char ch : ascii) {
+        if (ch == '.')
+            break;
+        large = large || (ch >= '1' && ch <= '9');
+    }
+    const double magnitude = large ? std::numeric_limits<double>::infinity() : 0.0;
+    return negative ? -magnitude : magnitude;
 }
 
 double XPathValues::round(double d)

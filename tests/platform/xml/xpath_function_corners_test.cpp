@@ -144,6 +144,16 @@ const Row kRows[] = {
     {"/", "number(/r/missing)", "NaN"},
     {"/", "number(namespace-uri(/r))", "NaN"},
     {"/", "sum(/r/missing)", "0"},
+    // number(string): optional white space, an optional minus, a Number, optional white space,
+    // "converted to the IEEE 754 number that is nearest"; any other string is NaN.
+    {"/", "number(' -.5 ')", "-0.5"},
+    {"/", "number('12.')", "12"},
+    {"/", "number('.')", "NaN"},
+    {"/", "number('-')", "NaN"},
+    {"/", "number('+1')", "NaN"},
+    {"/", "number('1e3')", "NaN"},
+    {"/", "number('0.1') * 3 = 0.30000000000000004", "true"},
+    {"/", "1 div number('-0')", "-Infinity"},
     {"/", "sum(/r/e)", "NaN"},
 
     // floor and ceiling: integers at or below, at or above; NaN, the infinities and the sign of
@@ -214,4 +224,26 @@ TEST(XPathFunctionCorners, FollowTheRecommendationOnLibxml2sTree)
             << "context " << r.context << ": " << r.expr;
     }
     xmlFreeDoc(doc);
+}
+
+// Numerals beyond a double's range: the nearest IEEE 754 number is an infinity or a zero.
+TEST(XPathFunctionCorners, NumeralsBeyondDoubleRangeBecomeInfinityOrZero)
+{
+    const QString zeros(400, u'0');
+    const struct
+    {
+        QString expr;
+        const char* expected;
+    } rows[] = {
+        {QStringLiteral("number('1%1')").arg(zeros), "Infinity"},
+        {QStringLiteral("number(' -1%1.5 ')").arg(zeros), "-Infinity"},
+        {QStringLiteral("1 div number('0.%1%2')").arg(zeros, u"1"), "Infinity"},   // +0
+        {QStringLiteral("1 div number('-0.%1%2')").arg(zeros, u"1"), "-Infinity"}, // -0
+    };
+    DomDocument doc = DomDocument::create();
+    ASSERT_TRUE(doc.loadXML(QStringLiteral("<r/>")));
+    DomNodeModel model;
+    for (const auto& r : rows)
+        EXPECT_EQ(evaluate(model, DomNodeModel::fromImpl(doc.impl()), r.expr.toUtf8().constData()), r.expected)
+            << r.expr.left(16).toStdString();
 }

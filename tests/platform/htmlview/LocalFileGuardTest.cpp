@@ -28,6 +28,24 @@ struct GuardCase
 
 void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.name; }
 
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Shows the local file in the control and waits until it has completed.
+bool ShowPage(WebBrowserControl& b, const QString& path)
+{
+    b.resize(300, 200);
+    b.show();
+    bool complete = false;
+    QObject::connect(&b, &WebBrowserControl::DocumentComplete, [&] { complete = true; });
+    b.Navigate(QUrl::fromLocalFile(path).toString());
+    return waitUntil([&] { return complete; });
+}
+
 class LocalFileRule : public ::testing::TestWithParam<GuardCase>
 {
 };
@@ -59,18 +77,11 @@ TEST(LocalFileGuard, localPageLoadsOnlyFromItsOwnFolder)
     img.fill(Qt::red);
     ASSERT_TRUE(img.save(root + QStringLiteral("/site/inside.png")));
     ASSERT_TRUE(img.save(root + QStringLiteral("/outside.png")));
-    QFile page(root + QStringLiteral("/site/page.html"));
-    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.write("<html><body><img src=\"inside.png\"><img src=\"../outside.png\"></body></html>");
-    page.close();
+    const QString page = root + QStringLiteral("/site/page.html");
+    WriteFile(page, "<html><body><img src=\"inside.png\"><img src=\"../outside.png\"></body></html>");
 
     WebBrowserControl b;
-    b.resize(300, 200);
-    b.show();
-    bool complete = false;
-    QObject::connect(&b, &WebBrowserControl::DocumentComplete, [&] { complete = true; });
-    b.Navigate(QUrl::fromLocalFile(page.fileName()).toString());
-    ASSERT_TRUE(waitUntil([&] { return complete; }));
+    ASSERT_TRUE(ShowPage(b, page));
     QJsonArray widths;
     ASSERT_TRUE(waitUntil([&] {
         bool ok = false;
@@ -110,17 +121,9 @@ TEST(LocalFileGuard, pagesInTheScriptFreeFolderRunNoScript)
     const QByteArray html = "<html><head><title>quiet</title></head><body>"
                             "<script>document.title = 'ran';</script></body></html>";
     for (const auto& c : {cases[0], cases[3]}) {
-        QFile page(c.path);
-        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-        page.write(html);
-        page.close();
+        WriteFile(c.path, html);
         WebBrowserControl b;
-        b.resize(300, 200);
-        b.show();
-        bool complete = false;
-        QObject::connect(&b, &WebBrowserControl::DocumentComplete, [&] { complete = true; });
-        b.Navigate(QUrl::fromLocalFile(c.path).toString());
-        ASSERT_TRUE(waitUntil([&] { return complete; }));
+        ASSERT_TRUE(ShowPage(b, c.path));
         settle(200);
         bool ok = false;
         const QString title = b.evaluateBlocking(QStringLiteral("document.title"), 5000, &ok).toString();

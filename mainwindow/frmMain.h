@@ -331,6 +331,12 @@ public:
     bool FilterXhtmlSelection(int level);
     void ConvertActiveBrowserToXhtml();
     void ShowHelpTopic(int contextId);
+    // Tools > Customize: the scripting layer's dialog of menus and shortcut
+    // keys, made by the factory its layer installs (nothing without one);
+    // then the script tree is refreshed and every settings file written.
+    void ShowCustomize();
+    using DialogFactory = std::function<std::unique_ptr<QDialog>(QWidget* owner)>;
+    void SetCustomizeDialogFactory(DialogFactory factory) { m_customizeFactory = std::move(factory); }
 
     // ---- file routines the frame's own events need
     // "Untitled " + the next number of the run.
@@ -507,6 +513,7 @@ private:
     bool m_unloaded = false;
     // The colour chosen last in the colour dialog (red in the low byte).
     quint32 m_lastColor = 0;
+    DialogFactory m_customizeFactory;
 
     // File commands and recent lists.
     void ConnectFileCommands();

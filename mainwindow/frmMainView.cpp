@@ -13,6 +13,7 @@
 #include "view/frmView.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QTabBar>
 
 namespace {
@@ -131,6 +132,21 @@ void frmMain::ShowHelpTopic(int contextId)
         ShowHelp(m->HelpFilePath(), qrx::shell::HelpViewer::HelpContextCommand, contextId);
 }
 
+void frmMain::ShowCustomize()
+{
+    if (!m_customizeFactory)
+        return;
+    {
+        const std::unique_ptr<QDialog> dialog = m_customizeFactory(this);
+        if (!dialog)
+            return;
+        RunDialog(*dialog);
+    }
+    ShowHiddenChildWindows();
+    RefreshScriptTree();
+    SaveWindowSettings();
+}
+
 void frmMain::ConnectViewCommands()
 {
     const auto on = [this](const char* name, auto handler) {
@@ -148,6 +164,7 @@ void frmMain::ConnectViewCommands()
     on("mnuWebBrowserXhtmlConversion", [this] { ConvertActiveBrowserToXhtml(); });
     on("mnuEditFilterLittle", [this] { FilterXhtmlSelection(1); });
     on("mnuEditFilterMore", [this] { FilterXhtmlSelection(2); });
+    on("mnuToolsCustomize", [this] { ShowCustomize(); });
     Item(QStringLiteral("mnuHelpContents"))->setShortcut(QKeySequence(Qt::Key_F1));
     on("mnuHelpContents", [this] { ShowHelpTopic(0); });
     on("mnuLicenseAgreement", [this] { ShowHelpTopic(kLicenseTopic); });

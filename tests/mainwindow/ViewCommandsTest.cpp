@@ -6,6 +6,8 @@
 #include "tools/ManagerTools.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 #include <QTabBar>
@@ -203,6 +205,28 @@ TEST_F(ViewCommandsTest, ConvertToXhtmlGoesToTheActiveBrowserOnly)
     window->MdiArea()->setActiveSubWindow(SubWindowOf(browser));
     window->Item(QStringLiteral("mnuWebBrowserXhtmlConversion"))->trigger();
     EXPECT_TRUE(browser->Calls.contains(QStringLiteral("ConvertToXhtml")));
+}
+
+// Customize comes from the scripting layer; after it the script tree is
+// refreshed and the settings are written.
+TEST_F(ViewCommandsTest, CustomizeRunsItsDialogThenRefreshesAndSaves)
+{
+    Start();
+    QAction* item = window->Item(QStringLiteral("mnuToolsCustomize"));
+    item->trigger(); // no dialog installed: nothing happens
+    const QString app = QDir(m().SettingsFolder()).filePath(QStringLiteral("app.xml"));
+    QFile::remove(app);
+    new QTreeWidgetItem(window->ScriptTree(), QStringList{QStringLiteral("stale")});
+    int shown = 0;
+    window->SetCustomizeDialogFactory([](QWidget* owner) { return std::make_unique<QDialog>(owner); });
+    window->SetDialogRunner([&shown](QDialog&) {
+        ++shown;
+        return int(QDialog::Rejected);
+    });
+    item->trigger();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(window->ScriptTree()->topLevelItemCount(), 0);
+    EXPECT_TRUE(QFile::exists(app));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "scripting/Application.h"
 #include "tools/ManagerTools.h"
 #include "tools/ToolsWindowServices.h"
+#include "view/ViewWindowServices.h"
 
 QList<CompositionRoot::Seam> CompositionRoot::RequiredSeams()
 {
@@ -42,6 +43,7 @@ QList<CompositionRoot::Seam> CompositionRoot::RequiredSeams()
              return tools && tools->WindowServices();
          }},
         {QStringLiteral("HTML-compatible writer"), [] { return DocumentGlobals::gHtmlWriter != nullptr; }},
+        {QStringLiteral("view-window services"), [] { return ViewWindowServices::gFrmMain != nullptr; }},
     };
 }
 
@@ -74,6 +76,7 @@ bool CompositionRoot::CreateSharedObjects()
 void CompositionRoot::InstallWindowSeams(frmMain& window)
 {
     DocumentGlobals::gFrmMain = &window;
+    ViewWindowServices::gFrmMain = &window;
     ManagerEdits::OpenFile = [&window](const QString& path) { return window.OpenFile(path); };
     ManagerEdits::SelectNodeInDocument = [&window](const std::shared_ptr<Document>& document,
                                                    const QString& xpath) {
@@ -104,6 +107,7 @@ void CompositionRoot::InstallControllerSeams(Manager& manager)
 void CompositionRoot::UninstallWindowSeams()
 {
     DocumentGlobals::gFrmMain = nullptr;
+    ViewWindowServices::gFrmMain = nullptr;
     ManagerEdits::OpenFile = nullptr;
     ManagerEdits::SelectNodeInDocument = nullptr;
     if (GlobalModule::gManager)

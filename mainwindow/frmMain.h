@@ -3,6 +3,7 @@
 #include "core/MainWindowServices.h"
 #include "document/DocumentWindowServices.h"
 #include "tools/ToolsWindowServices.h"
+#include "view/ViewWindowServices.h"
 #include "platform/xml/DomDocument.h"
 
 #include <QHash>
@@ -49,7 +50,8 @@ class HelpViewer;
 class frmMain : public QMainWindow,
                 public MainWindowServices,
                 public DocumentWindowServices,
-                public ToolsWindowServices
+                public ToolsWindowServices,
+                public ViewWindowServices
 {
     Q_OBJECT
 public:
@@ -222,8 +224,31 @@ public:
     // Mode 1: the selected node with its subtree into the palette's scratch
     // item.
     bool CopyToPalette(int mode);
+    // Delete modes, move and copy codes and insert positions as the view's
+    // node commands take them.
+    bool DeleteNode(int mode);
+    bool MoveOrCopyNode(int code, bool copy);
+    bool InsertCharacterData(int nodeType, const QString& text, int position);
+    // An empty name is refused before any view is looked for.
+    bool InsertElement(const QString& qualifiedName, int position);
+    bool InsertAttribute(const QString& qualifiedName, const QString& value);
+    // Copies the selected node to the palette and deletes it only when the
+    // copy succeeded, so a failed copy never loses the node.
+    void CutToPalette();
     // Empties the undo lists of every open document.
     void ReleaseUndoMemory();
+
+    // ---- what the document views ask of the window
+    // The palette item of that name; with an empty name the task pane's
+    // current item (none until the task pane has a palette list).
+    qrx::xml::DomElement FindPaletteItem(const QString& name) override;
+    bool AskXhtmlSourceCopy(ParamXhtmlSourceCopy& param) override;
+    // By module name, without arguments; a missing module or procedure and a
+    // failing run are shown in a message box.
+    bool RunScriptProcedure(const QString& moduleName, const QString& procedureName) override;
+    // The palette item at the position of the active view's selection,
+    // reported on panel 1.
+    bool InsertPaletteItem(int position, const QString& itemName);
 
     // ---- command state
     void UpdateCommandState();

@@ -94,6 +94,43 @@ bool frmMain::CopyToPalette(int mode)
     return ok;
 }
 
+bool frmMain::DeleteNode(int mode)
+{
+    return RunOnActiveView([mode](frmView& v) { return v.DeleteSelectedNode(mode); });
+}
+
+bool frmMain::MoveOrCopyNode(int code, bool copy)
+{
+    return RunOnActiveView(
+        [=](frmView& v) { return copy ? v.CopySelectedNode(code) : v.MoveSelectedNode(code); });
+}
+
+bool frmMain::InsertCharacterData(int nodeType, const QString& text, int position)
+{
+    return RunOnActiveView([&](frmView& v) { return v.InsertValueNode(nodeType, text, position); });
+}
+
+bool frmMain::InsertElement(const QString& qualifiedName, int position)
+{
+    if (qualifiedName.isEmpty())
+        return false;
+    return RunOnActiveView([&](frmView& v) { return v.InsertElementNode(qualifiedName, position); });
+}
+
+bool frmMain::InsertAttribute(const QString& qualifiedName, const QString& value)
+{
+    if (qualifiedName.isEmpty())
+        return false;
+    return RunOnActiveView([&](frmView& v) { return v.InsertAttributeNode(qualifiedName, value); });
+}
+
+void frmMain::CutToPalette()
+{
+    // The copy reports its own failure; the node stays where it was then.
+    if (CopyToPalette(1))
+        DeleteNode(0);
+}
+
 void frmMain::ReleaseUndoMemory()
 {
     DocumentGlobals::DocumentList().ClearAllUndo();
@@ -111,4 +148,20 @@ void frmMain::ConnectEditCommands()
     on("mnuEditXmlDeclUtf16", [this] { SetXmlDeclaration(QString(), QStringLiteral("UTF-16"), QString()); });
     on("mnuEditXmlDeclUtf8", [this] { SetXmlDeclaration(QString(), QStringLiteral("UTF-8"), QString()); });
     on("mnuEditUndoClear", [this] { ReleaseUndoMemory(); });
+    on("mnuEditDeleteAll", [this] { DeleteNode(0); });
+    on("mnuEditDeleteOnly", [this] { DeleteNode(1); });
+    on("mnuEditDeleteLast", [this] { DeleteNode(2); });
+    on("mnuEditDeleteFirst", [this] { DeleteNode(3); });
+    on("mnuEditNodeCopyNext", [this] { MoveOrCopyNode(4, true); });
+    on("mnuEditNodeCopyFirst", [this] { MoveOrCopyNode(5, true); });
+    on("mnuEditNodeCopyLast", [this] { MoveOrCopyNode(6, true); });
+    static const std::pair<const char*, int> kMoves[] = {
+        {"mnuEditNodeMovePreviousLast", 1}, {"mnuEditNodeMovePreviousFirst", 2}, {"mnuEditNodeMovePrevious", 3},
+        {"mnuEditNodeMoveNext", 4},         {"mnuEditNodeMoveFirst", 5},         {"mnuEditNodeMoveLast", 6},
+        {"mnuEditNodeMoveParentPrevious", 7}, {"mnuEditNodeMoveParentNext", 8}, {"mnuEditNodeMoveNextLast", 9},
+        {"mnuEditNodeMoveNextFirst", 10},   {"mnuEditNodeMoveParentPL", 11},     {"mnuEditNodeMoveParentNF", 12},
+    };
+    for (const auto& [name, code] : kMoves)
+        on(name, [this, code = code] { MoveOrCopyNode(code, false); });
+    on("mnuEditPaletteCut", [this] { CutToPalette(); });
 }

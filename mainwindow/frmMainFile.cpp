@@ -200,9 +200,6 @@ bool frmMain::OpenFileAndRunScript(const QString& path, const QString& moduleNam
 bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QString& moduleName,
                                const QString& functionName)
 {
-    // The view script is handed over once the view can run one.
-    Q_UNUSED(moduleName);
-    Q_UNUSED(functionName);
     Documents& documents = DocumentGlobals::DocumentList();
     std::shared_ptr<Document> open;
     if (documents.FindByPath(path, open)) {
@@ -220,6 +217,8 @@ bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QStrin
             FocusView(shown);
         }
         view = shown;
+        if (shown && !moduleName.isEmpty())
+            shown->SetViewScript(true, moduleName, functionName);
         return true;
     }
 
@@ -258,6 +257,8 @@ bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QStrin
     document->UpdateTitle(DocumentWindowTitleMode());
     documents.Add(document);
     auto* created = new frmView;
+    if (!moduleName.isEmpty())
+        created->SetViewScript(true, moduleName, functionName);
     AddChildWindow(created)->show();
     created->AttachDocument(document);
     AddRecentFile(path);

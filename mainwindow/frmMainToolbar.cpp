@@ -142,8 +142,13 @@ void frmMain::ToolbarButtonClick(const QString& key)
         StopAllBrowserWindows();
     } else if (key == QLatin1String("Web")) {
         OpenNewBrowserWindow(1, QString(), 0);
+    } else if (key == QLatin1String("Cut")) {
+        CutToPalette();
     } else if (key == QLatin1String("Copy")) {
         CopyToPalette(1);
+    } else if (key == QLatin1String("Paste")) {
+        // The scratch item every copy to the palette fills.
+        InsertPaletteItem(1, QStringLiteral("Palette"));
     } else if (key == QLatin1String("Undo")) {
         Undo();
     } else if (key == QLatin1String("Redo")) {

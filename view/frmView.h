@@ -5,6 +5,7 @@
 #include "document/DocumentViewServices.h"
 #include "platform/html/HtmlEventBinder.h"
 #include "platform/html/HtmlRef.h"
+#include "platform/xml/DomElement.h"
 #include "platform/xml/DomNodeType.h"
 
 #include <QWidget>
@@ -13,6 +14,7 @@
 
 class Document;
 class PanelStatusBar;
+class ParamXhtmlSourceCopy;
 
 namespace qrx::html {
 class HtmlDocument;
@@ -392,4 +394,47 @@ private:
         HtmlElement* container = nullptr;
         HtmlElement* before = nullptr;
     } m_placeHint;
+
+    // ---- node commands, palette insertion, clipboard copies, view script
+public:
+    // Positions of an insertion, relative to the selected node: 1 before it
+    // under its parent, 2 last child of its parent, 3 its last child.
+    // Delete modes 0 the node, 1 the node alone (children stay), 2 up to the
+    // last sibling, 3 from the first sibling. Each command is one undo step;
+    // a refusal leaves its reason in the controller's status, or none.
+    bool DeleteSelectedNode(qint32 mode);
+    // Move codes 1 to 12 and copy codes 1 to 10; any other code is refused.
+    bool MoveSelectedNode(qint32 code);
+    bool CopySelectedNode(qint32 code);
+    // Text (3), CDATA (4) or comment (8) with the value, at the position.
+    bool InsertValueNode(int nodeType, const QString& value, int position);
+    bool InsertElementNode(const QString& qualifiedName, int position);
+    bool InsertAttributeNode(const QString& qualifiedName, const QString& value);
+    // Whether a node of the type may stand beside the selected node.
+    bool IsInsertAllowedBeside(const DomNode& selected, int nodeType) const;
+    // A palette item (by name; empty: the task pane's current item) at the
+    // position; attribute items are set on the selected element.
+    bool InsertPaletteItem(int position, const QString& itemName);
+    bool InsertPaletteAttributes(const qrx::xml::DomElement& item);
+    // Codes 1 source, 2 path, 3 name, 4 value, 5 namespace URI, 10 XHTML
+    // through the wizard, 128 to 2047 XHTML with the options in the bits.
+    bool CopyToClipboard(qint32 code);
+    bool CopyXhtmlSource(const ParamXhtmlSourceCopy& param);
+    bool FocusBody();
+    // Arms (or with false cancels) a procedure that runs once after the
+    // next full render, or at once when the view is ready.
+    void SetViewScript(bool pending, const QString& moduleName, const QString& procedureName);
+    void RunViewScript();
+    bool ViewScriptPending() const { return m_viewScriptPending; }
+
+private:
+    // Takes down an open in-place form before a command changes the tree.
+    void CancelOpenEdit();
+    // Renders the node where it stands and selects it; nothing for null.
+    void SelectShownNode(const DomNode& node);
+    // Parent and reference node of an insertion at the position.
+    bool InsertionPlace(int position, DomNode& parent, DomNode& reference) const;
+    bool m_viewScriptPending = false;
+    QString m_viewScriptModule;
+    QString m_viewScriptProcedure;
 };

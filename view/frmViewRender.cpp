@@ -208,5 +208,6 @@ void frmView::RenderDocument()
         SelectNodeByXPath(m_pendingXPath);
         m_pendingXPath.clear();
     }
+    RunViewScript();
     emit Rendered();
 }

@@ -1,7 +1,9 @@
 // Small services of a view that the main window's commands call: focus,
-// printing, undo and redo that keep the selection, a node's value set by
-// XPath, the XML declaration and a fresh render.
+// the view script, printing, undo and redo that keep the selection, a node's
+// value set by XPath, the XML declaration and a fresh render.
 #include "view/frmView.h"
+
+#include "view/ViewWindowServices.h"
 
 #include "document/CmdSetNodeValue.h"
 #include "document/Document.h"
@@ -32,6 +34,36 @@ bool frmView::FocusView()
     else if (active->is("TEXTAREA") || active->is("INPUT") || active->is("BUTTON"))
         active->focus();
     return true;
+}
+
+bool frmView::FocusBody()
+{
+    HtmlElement* body = HtmlBody();
+    if (!body)
+        return false;
+    body->focus();
+    return true;
+}
+
+void frmView::SetViewScript(bool pending, const QString& moduleName, const QString& procedureName)
+{
+    m_viewScriptPending = pending;
+    if (!pending)
+        return;
+    m_viewScriptModule = moduleName;
+    m_viewScriptProcedure = procedureName;
+    if (m_ready)
+        RunViewScript();
+}
+
+void frmView::RunViewScript()
+{
+    if (!m_viewScriptPending)
+        return;
+    // Cleared first: the script runs once, even when it renders the view again.
+    m_viewScriptPending = false;
+    if (ViewWindowServices* window = ViewWindowServices::gFrmMain)
+        window->RunScriptProcedure(m_viewScriptModule, m_viewScriptProcedure);
 }
 
 void frmView::PrintView()

@@ -34,6 +34,7 @@ protected:
         window = std::make_unique<frmMain>();
         m().SetMainWindow(window.get());
         DocumentGlobals::gFrmMain = window.get();
+        ViewWindowServices::gFrmMain = window.get();
         window->SetMessageBoxHook([this](const QString& prompt, int buttons, const QString& title) {
             messages << title + QLatin1Char('|') + prompt;
             return answer < 0 ? (buttons == 0 ? 1 : 2) : answer;
@@ -44,6 +45,7 @@ protected:
         if (window)
             window->MdiArea()->closeAllSubWindows();
         DocumentGlobals::gFrmMain = nullptr;
+        ViewWindowServices::gFrmMain = nullptr;
         if (GlobalModule::gManager)
             m().SetMainWindow(nullptr);
         window.reset();

@@ -1,0 +1,83 @@
+// What the document views ask of the main window: palette items, the XHTML
+// copy wizard and script procedures run by module name.
+#include "mainwindow/frmMain.h"
+
+#include "browser/frmXhtmlSourceCopy.h"
+#include "core/GlobalModule.h"
+#include "core/Manager.h"
+#include "platform/script/ScriptHost.h"
+#include "tools/ManagerTools.h"
+#include "view/frmView.h"
+
+namespace {
+
+QString Text(int number)
+{
+    Manager* m = GlobalModule::gManager.get();
+    return m ? m->GetUiText(number) : QString();
+}
+
+constexpr int kButtonsOk = 0;
+constexpr int kErrorTitle = 400;
+constexpr int kModule = 1914;
+constexpr int kFunction = 1915;
+constexpr int kNotLoaded = 1916;
+constexpr int kLineInFile = 1911;
+
+} // namespace
+
+qrx::xml::DomElement frmMain::FindPaletteItem(const QString& name)
+{
+    // The task pane's palette list, which would hold the current item, is
+    // still to come.
+    if (name.isEmpty() || !GlobalModule::gManager)
+        return {};
+    return ManagerTools::Shared().GetPaletteItemByName(name);
+}
+
+bool frmMain::AskXhtmlSourceCopy(ParamXhtmlSourceCopy& param)
+{
+    bool confirmed = false;
+    {
+        frmXhtmlSourceCopy wizard(this);
+        RunDialog(wizard);
+        confirmed = wizard.Confirmed();
+        if (confirmed)
+            param = wizard.Param();
+    }
+    ShowHiddenChildWindows();
+    return confirmed;
+}
+
+bool frmMain::RunScriptProcedure(const QString& moduleName, const QString& procedureName)
+{
+    ScriptHost* host = GlobalModule::gScriptControl.get();
+    if (!host || !host->Ready())
+        return false;
+    ScriptModule* module = host->Module(moduleName, false);
+    if (!module) {
+        ShowMessageBox(Text(kModule) + moduleName + Text(kNotLoaded), kButtonsOk, Text(kErrorTitle));
+        return false;
+    }
+    const std::optional<Procedure> procedure = module->FindProcedure(procedureName);
+    if (!procedure) {
+        ShowMessageBox(Text(kFunction) + procedureName + Text(kNotLoaded), kButtonsOk, Text(kErrorTitle));
+        return false;
+    }
+    // A procedure that expects arguments is not one a view can run.
+    if (procedure->numArgs > 0)
+        return false;
+    if (module->Run(*procedure, {}))
+        return true;
+    const QString lineEnd = QStringLiteral("\r\n");
+    ShowMessageBox(Text(kModule) + QStringLiteral(": ") + moduleName + lineEnd + Text(kFunction)
+                       + QStringLiteral(": ") + procedureName + lineEnd + host->LastError.description + lineEnd
+                       + Text(kLineInFile) + QString::number(host->LastError.line),
+                   kButtonsOk, Text(kErrorTitle));
+    return false;
+}
+
+bool frmMain::InsertPaletteItem(int position, const QString& itemName)
+{
+    return RunOnActiveView([&](frmView& v) { return v.InsertPaletteItem(position, itemName); });
+}

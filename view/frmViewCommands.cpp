@@ -1,0 +1,323 @@
+// The commands that change the document around the selected node: delete,
+// move, copy, and insert text, CDATA, comments, elements and attributes. Each
+// runs undoable commands through the document and then puts the selection
+// where the user expects it.
+#include "view/frmView.h"
+
+#include "core/GlobalModule.h"
+#include "core/Manager.h"
+#include "core/NodeTypeTables.h"
+#include "document/CmdInsertNode.h"
+#include "document/CmdMoveNode.h"
+#include "document/CmdRemoveAttribute.h"
+#include "document/CmdRemoveNode.h"
+#include "document/Document.h"
+#include "document/DocumentGlobals.h"
+#include "document/ManagerEdits.h"
+#include "document/XmlTools.h"
+#include "platform/xml/DomError.h"
+
+using qrx::xml::DomAttribute;
+using qrx::xml::DomElement;
+using qrx::xml::DomNodeType;
+
+namespace {
+
+Manager* Controller() { return GlobalModule::gManager.get(); }
+
+void SetInsertError(int nodeType)
+{
+    if (Manager* m = Controller())
+        m->SetInsertErrorStatus(nodeType);
+}
+
+constexpr int kForbiddenName = 10105;
+constexpr int kForbiddenText = 10106;
+constexpr int kUndeclaredPrefix = 10103;
+
+// Whether the node still stands in its document (a rebuilt element's old
+// self, or its old attributes, do not).
+bool InDocument(const qrx::xml::DomNode& node)
+{
+    qrx::xml::DomNode n = node;
+    if (n.nodeType() == DomNodeType::Attribute)
+        n = DocumentGlobals::Tools().GetParentElement(n);
+    for (; !n.isNull(); n = n.parentNode()) {
+        if (n.nodeType() == DomNodeType::Document)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void frmView::CancelOpenEdit()
+{
+    // No in-place form can be open yet: the forms and their cancel come with
+    // the in-place editing. A command must never leave a form standing over a
+    // tree it changed.
+    if (m_editState == 0)
+        return;
+}
+
+void frmView::SelectShownNode(const DomNode& node)
+{
+    if (node.isNull() || !InDocument(node) || !EnsureNodeRendered(node))
+        return;
+    if (HtmlElement* div = m_links->HtmlNodeOf(node))
+        SelectRenderedNode(div, node);
+}
+
+bool frmView::InsertionPlace(int position, DomNode& parent, DomNode& reference) const
+{
+    parent = DomNode();
+    reference = DomNode();
+    const DomNode selected = m_selectedNode;
+    switch (position) {
+    case 1:
+        parent = selected.parentNode();
+        reference = selected;
+        break;
+    case 2:
+        parent = selected.parentNode();
+        break;
+    case 3:
+        parent = selected;
+        break;
+    default:
+        return false;
+    }
+    return !parent.isNull();
+}
+
+bool frmView::DeleteSelectedNode(qint32 mode)
+{
+    CancelOpenEdit();
+    if (!m_document)
+        return false;
+    HtmlElement* div = m_selectedDiv.get();
+    const DomNode node = m_selectedNode;
+    ClearSelection();
+    if (node.isNull())
+        return false;
+
+    if (node.nodeType() == DomNodeType::Attribute) {
+        HtmlElement* neighbourDiv = nullptr;
+        DomNode neighbour;
+        AdjacentRenderedSibling(div, neighbourDiv, neighbour);
+        DomNode owner = div ? OwnerElementOfAttributeHtml(div) : DomNode();
+        if (owner.isNull())
+            owner = DocumentGlobals::Tools().GetParentElement(node);
+        auto command = std::make_shared<CmdRemoveAttribute>();
+        command->OldAttribute = node.toAttribute();
+        command->ElementNode = owner.toElement();
+        const bool ok = m_document->ExecuteCommand(command);
+        if (command->RemovedInPlace()) {
+            SelectShownNode(neighbour.isNull() ? owner : neighbour);
+        } else {
+            // The element was rebuilt without the declaration: its attributes
+            // are new nodes, found again by name.
+            const DomElement rebuilt = command->ElementNode;
+            DomNode next;
+            if (!neighbour.isNull() && !rebuilt.isNull())
+                next = rebuilt.getAttributeNode(neighbour.nodeName());
+            SelectShownNode(next.isNull() ? DomNode(rebuilt) : next);
+        }
+        return ok;
+    }
+
+    const DomNode next = XmlTools::GetNodeAfterRemoval(node, mode == 2 || mode == 3 ? 3 : 1);
+    auto command = std::make_shared<CmdRemoveNode>();
+    command->SetTargetNode(node);
+    command->SetMode(mode);
+    const bool ok = m_document->ExecuteCommand(command);
+    SelectShownNode(next);
+    return ok;
+}
+
+bool frmView::MoveSelectedNode(qint32 code)
+{
+    CancelOpenEdit();
+    if (!m_document)
+        return false;
+    const DomNode node = m_selectedNode;
+    if (node.isNull())
+        return false;
+    // A refused move keeps the node selected. The toolkit reads an unknown
+    // code as code 1: a script passing a wrong number must not move anything.
+    if (node.nodeType() == DomNodeType::Attribute || code < 1 || code > 12)
+        return false;
+    ClearSelection();
+    const DomNode next = code == 3 || code == 4 ? node : XmlTools::GetNodeAfterRemoval(node, 1);
+    DomNode parent, reference, first, stop;
+    if (!DocumentGlobals::Tools().GetMoveTarget(node, code, parent, reference, first, stop)) {
+        SelectShownNode(node);
+        return false;
+    }
+    auto command = std::make_shared<CmdMoveNode>();
+    command->SetFirstNode(first);
+    if (!stop.isNull())
+        command->SetStopNode(stop);
+    command->SetNewParent(parent);
+    if (!reference.isNull())
+        command->SetReferenceNode(reference);
+    const bool ok = m_document->ExecuteCommand(command);
+    SelectShownNode(next);
+    return ok;
+}
+
+bool frmView::CopySelectedNode(qint32 code)
+{
+    CancelOpenEdit();
+    if (!m_document)
+        return false;
+    const DomNode node = m_selectedNode;
+    if (node.isNull())
+        return false;
+    // The toolkit reads an unknown code as code 4.
+    if (node.nodeType() == DomNodeType::Attribute || code < 1 || code > 10)
+        return false;
+    ClearSelection();
+    DomNode parent, reference;
+    if (!DocumentGlobals::Tools().GetCopyTarget(node, code, parent, reference)) {
+        SelectShownNode(node);
+        return false;
+    }
+    const DomNode clone = node.cloneNode(true);
+    bool ok = false;
+    if (XmlTools::CanInsertNode(parent, clone)) {
+        auto command = std::make_shared<CmdInsertNode>();
+        command->SetParentNode(parent);
+        command->SetReferenceNode(reference);
+        command->SetNewNode(clone);
+        ok = m_document->ExecuteCommand(command);
+    }
+    SelectShownNode(node);
+    return ok;
+}
+
+bool frmView::InsertValueNode(int nodeType, const QString& value, int position)
+{
+    CancelOpenEdit();
+    if (!m_document)
+        return false;
+    const DomNodeType type = DomNodeType(nodeType);
+    if (type != DomNodeType::Text && type != DomNodeType::CDataSection && type != DomNodeType::Comment)
+        return false;
+    const DomNode selected = m_selectedNode;
+    if (selected.isNull())
+        return false;
+    DomNode parent, reference;
+    InsertionPlace(position, parent, reference);
+    // The DOM refuses what cannot be written back: "]]>" in a CDATA section,
+    // "--" or a final "-" in a comment, characters XML does not allow.
+    DomNode node;
+    qrx::xml::DomDocument dom = m_document->DomDocument();
+    try {
+        if (type == DomNodeType::Text)
+            node = dom.createTextNode(value);
+        else if (type == DomNodeType::CDataSection)
+            node = dom.createCDATASection(value);
+        else
+            node = dom.createComment(value);
+    } catch (const qrx::xml::DomError&) {
+        SetStatus(false, kForbiddenText);
+        return false;
+    }
+    if (!XmlTools::CanInsertNode(parent, node)) {
+        SetInsertError(nodeType);
+        return false;
+    }
+    auto command = std::make_shared<CmdInsertNode>();
+    command->SetParentNode(parent);
+    command->SetReferenceNode(reference);
+    command->SetNewNode(node);
+    const bool ok = m_document->ExecuteCommand(command);
+    ClearSelection();
+    SelectShownNode(selected);
+    return ok;
+}
+
+bool frmView::InsertElementNode(const QString& qualifiedName, int position)
+{
+    CancelOpenEdit();
+    if (!m_document)
+        return false;
+    const DomNode selected = m_selectedNode;
+    if (selected.isNull())
+        return false;
+    DomNode parent, reference;
+    InsertionPlace(position, parent, reference);
+    if (!XmlTools::IsQName(qualifiedName))
+        return false;
+    const DomElement element = DocumentGlobals::Tools().CreateElementInScope(parent, qualifiedName, false);
+    if (element.isNull())
+        return false;
+    if (!XmlTools::CanInsertNode(parent, element)) {
+        SetInsertError(int(DomNodeType::Element));
+        return false;
+    }
+    auto command = std::make_shared<CmdInsertNode>();
+    command->SetParentNode(parent);
+    command->SetReferenceNode(reference);
+    command->SetNewNode(element);
+    const bool ok = m_document->ExecuteCommand(command);
+    ClearSelection();
+    SelectShownNode(selected);
+    return ok;
+}
+
+bool frmView::InsertAttributeNode(const QString& qualifiedName, const QString& value)
+{
+    CancelOpenEdit();
+    if (!m_document)
+        return false;
+    const DomNode selected = m_selectedNode;
+    if (selected.isNull())
+        return false;
+    // A name the DOM cannot take is a naming fault, not a misplaced node.
+    if (!XmlTools::IsQName(qualifiedName)) {
+        SetStatus(false, kForbiddenName);
+        return false;
+    }
+    HtmlElement* div = m_selectedDiv.get();
+    DomElement knownOwner;
+    if (selected.nodeType() == DomNodeType::Attribute && div)
+        knownOwner = OwnerElementOfAttributeHtml(div).toElement();
+    DomElement element = DocumentGlobals::Tools().GetOwnerElement(selected, knownOwner);
+    if (element.isNull())
+        return false;
+    // A prefix nothing declares would be refused without a word.
+    XmlTools& tools = DocumentGlobals::Tools();
+    QString uri;
+    if (tools.AnalyzeName(qualifiedName) && !XmlTools::LookupNamespaceUri(element, tools.NodeNamePrefix, uri)) {
+        SetStatus(false, kUndeclaredPrefix);
+        return false;
+    }
+    QString name = qualifiedName;
+    QString prefix, localName, namespaceUri;
+    const bool ok = ManagerEdits::SetAttributeWithUndo(m_document.get(), element, 0, name, prefix, localName,
+                                                       namespaceUri, value);
+    ClearSelection();
+    // A namespace declaration rebuilds the element: the selection moves to
+    // the rebuilt element, or to its attribute of the same name.
+    DomNode reselect = selected;
+    if (!InDocument(selected) && !element.isNull()) {
+        reselect = element;
+        if (selected.nodeType() == DomNodeType::Attribute) {
+            if (const DomAttribute same = element.getAttributeNode(selected.nodeName()); !same.isNull())
+                reselect = same;
+        }
+    }
+    SelectShownNode(reselect);
+    return ok;
+}
+
+bool frmView::IsInsertAllowedBeside(const DomNode& selected, int nodeType) const
+{
+    if (selected.isNull())
+        return false;
+    if (selected.nodeType() == DomNodeType::Attribute)
+        return nodeType == int(DomNodeType::Attribute);
+    return XmlTools::CanInsertNodeType(selected.parentNode(), nodeType);
+}

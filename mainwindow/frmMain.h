@@ -235,6 +235,17 @@ public:
     // Copies the selected node to the palette and deletes it only when the
     // copy succeeded, so a failed copy never loses the node.
     void CutToPalette();
+    // Mode 2 opens the selected element's source, any other mode the
+    // selected node's form.
+    bool ModifyNode(int mode);
+    // Open the form for a new node at the position.
+    void InsertElementUI(int position);
+    void InsertTextUI(int position);
+    void InsertCdataSectionUI(int position);
+    void InsertCommentUI(int position);
+    void InsertProcessingInstructionUI(int position);
+    void InsertEntityReferenceUI(int position);
+    void InsertAttributeUI();
     // Empties the undo lists of every open document.
     void ReleaseUndoMemory();
 

@@ -131,6 +131,46 @@ void frmMain::CutToPalette()
         DeleteNode(0);
 }
 
+bool frmMain::ModifyNode(int mode)
+{
+    return RunOnActiveView([mode](frmView& v) { return v.BeginEdit(mode); });
+}
+
+void frmMain::InsertElementUI(int position)
+{
+    RunOnActiveView([position](frmView& v) { return v.BeginInsertElement(position); });
+}
+
+void frmMain::InsertTextUI(int position)
+{
+    RunOnActiveView([position](frmView& v) { return v.BeginInsertText(position); });
+}
+
+void frmMain::InsertCdataSectionUI(int position)
+{
+    RunOnActiveView([position](frmView& v) { return v.BeginInsertCdata(position); });
+}
+
+void frmMain::InsertCommentUI(int position)
+{
+    RunOnActiveView([position](frmView& v) { return v.BeginInsertComment(position); });
+}
+
+void frmMain::InsertProcessingInstructionUI(int position)
+{
+    RunOnActiveView([position](frmView& v) { return v.BeginInsertPi(position); });
+}
+
+void frmMain::InsertEntityReferenceUI(int position)
+{
+    RunOnActiveView([position](frmView& v) { return v.BeginInsertEntityReference(position); });
+}
+
+void frmMain::InsertAttributeUI()
+{
+    RunOnActiveView([](frmView& v) { return v.BeginInsertAttribute(); });
+}
+
 void frmMain::ReleaseUndoMemory()
 {
     DocumentGlobals::DocumentList().ClearAllUndo();
@@ -164,4 +204,26 @@ void frmMain::ConnectEditCommands()
     for (const auto& [name, code] : kMoves)
         on(name, [this, code = code] { MoveOrCopyNode(code, false); });
     on("mnuEditPaletteCut", [this] { CutToPalette(); });
+    on("mnuEditModifyNode", [this] { ModifyNode(1); });
+    on("mnuEditModifySrc", [this] { ModifyNode(2); });
+    on("mnuEditAttribute", [this] { InsertAttributeUI(); });
+    // Each submenu's items in the order Append as Child, Append, Insert.
+    const struct
+    {
+        const char* prefix;
+        void (frmMain::*begin)(int);
+    } inserts[] = {
+        {"mnuEditElement", &frmMain::InsertElementUI},          {"mnuEditText", &frmMain::InsertTextUI},
+        {"mnuEditComment", &frmMain::InsertCommentUI},          {"mnuEditCdata", &frmMain::InsertCdataSectionUI},
+        {"mnuEditPi", &frmMain::InsertProcessingInstructionUI},
+    };
+    for (const auto& insert : inserts) {
+        const QString prefix = QLatin1String(insert.prefix);
+        const auto begin = insert.begin;
+        const std::pair<const char*, int> places[] = {{"AppendCh", 3}, {"Append", 2}, {"Insert", 1}};
+        for (const auto& [suffix, position] : places) {
+            const QByteArray name = (prefix + QLatin1String(suffix)).toLatin1();
+            on(name.constData(), [this, begin, position = position] { (this->*begin)(position); });
+        }
+    }
 }

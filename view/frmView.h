@@ -412,6 +412,19 @@ public:
     bool InsertAttributeNode(const QString& qualifiedName, const QString& value);
     // Whether a node of the type may stand beside the selected node.
     bool IsInsertAllowedBeside(const DomNode& selected, int nodeType) const;
+    // Open the form for a new node at the position (the document level when
+    // nothing is selected); false while another form is open or where the
+    // node may not go (the reason in the status).
+    bool BeginInsertElement(int position);
+    bool BeginInsertText(int position);
+    bool BeginInsertCdata(int position);
+    bool BeginInsertComment(int position);
+    bool BeginInsertPi(int position);
+    bool BeginInsertEntityReference(int position);
+    bool BeginInsertNode(int nodeType, int position);
+    // The name/value form in the attributes of the selected element (or of
+    // the selected attribute's element).
+    bool BeginInsertAttribute();
     // A palette item (by name; empty: the task pane's current item) at the
     // position; attribute items are set on the selected element.
     bool InsertPaletteItem(int position, const QString& itemName);
@@ -432,6 +445,8 @@ private:
     void CancelOpenEdit();
     // Renders the node where it stands and selects it; nothing for null.
     void SelectShownNode(const DomNode& node);
+    // The controller's status for a node type that may not go there.
+    static void SetInsertError(int nodeType);
     // Parent and reference node of an insertion at the position.
     bool InsertionPlace(int position, DomNode& parent, DomNode& reference) const;
     bool m_viewScriptPending = false;

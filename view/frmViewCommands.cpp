@@ -25,12 +25,6 @@ namespace {
 
 Manager* Controller() { return GlobalModule::gManager.get(); }
 
-void SetInsertError(int nodeType)
-{
-    if (Manager* m = Controller())
-        m->SetInsertErrorStatus(nodeType);
-}
-
 constexpr int kForbiddenName = 10105;
 constexpr int kForbiddenText = 10106;
 constexpr int kUndeclaredPrefix = 10103;
@@ -51,13 +45,29 @@ bool InDocument(const qrx::xml::DomNode& node)
 
 } // namespace
 
+void frmView::SetInsertError(int nodeType)
+{
+    if (Manager* m = Controller())
+        m->SetInsertErrorStatus(nodeType);
+}
+
 void frmView::CancelOpenEdit()
 {
-    // No in-place form can be open yet: the forms and their cancel come with
-    // the in-place editing. A command must never leave a form standing over a
-    // tree it changed.
-    if (m_editState == 0)
-        return;
+    // A command must never leave a form standing over a tree it changed: the
+    // form goes as Cancel takes it, which also puts the selection back.
+    switch (m_editState) {
+    case EditNode:
+        CancelNodeEdit();
+        break;
+    case EditNewNode:
+        CancelNewNode();
+        break;
+    case EditSource:
+        CancelSourceEdit();
+        break;
+    default:
+        break;
+    }
 }
 
 void frmView::SelectShownNode(const DomNode& node)

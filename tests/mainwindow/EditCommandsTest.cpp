@@ -45,6 +45,9 @@ TEST_F(EditCommands, WithoutAnActiveViewNothingHappens)
         {"InsertAttribute", [](frmMain& w) { return w.InsertAttribute(QStringLiteral("a"), QString()); }, false},
         {"InsertPaletteItem", [](frmMain& w) { return w.InsertPaletteItem(1, QStringLiteral("Palette")); }, false},
         {"CutToPalette", [](frmMain& w) { w.CutToPalette(); return false; }, false},
+        {"ModifyNode", [](frmMain& w) { return w.ModifyNode(1); }, false},
+        {"InsertElementUI", [](frmMain& w) { w.InsertElementUI(3); return false; }, false},
+        {"InsertAttributeUI", [](frmMain& w) { w.InsertAttributeUI(); return false; }, false},
         {"SelectNode 1", [](frmMain& w) { return w.SelectNode(1, QString()); }, true},
         {"SelectNode 0", [](frmMain& w) { return w.SelectNode(0, QString()); }, true},
     };

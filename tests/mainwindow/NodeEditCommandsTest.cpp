@@ -72,6 +72,74 @@ TEST_F(NodeEditCommands, EveryMenuItemRunsItsCommand)
     }
 }
 
+// Each item of the insert submenus opens its form at its place; the
+// commit inserts the typed node there.
+TEST_F(NodeEditCommands, InsertItemsOpenTheirForms)
+{
+    frmView* view = OpenView(QStringLiteral("<r><b/></r>"));
+    const struct
+    {
+        const char* item;
+        const char* typed;
+        const char* after;
+    } rows[] = {
+        {"mnuEditElementAppendCh", "n", "<r><b><n/></b></r>"},
+        {"mnuEditElementAppend", "n", "<r><b/><n/></r>"},
+        {"mnuEditElementInsert", "n", "<r><n/><b/></r>"},
+        {"mnuEditTextAppendCh", "t", "<r><b>t</b></r>"},
+        {"mnuEditTextAppend", "t", "<r><b/>t</r>"},
+        {"mnuEditTextInsert", "t", "<r>t<b/></r>"},
+        {"mnuEditCommentAppendCh", "c", "<r><b><!--c--></b></r>"},
+        {"mnuEditCommentAppend", "c", "<r><b/><!--c--></r>"},
+        {"mnuEditCommentInsert", "c", "<r><!--c--><b/></r>"},
+        {"mnuEditCdataAppendCh", "d", "<r><b><![CDATA[d]]></b></r>"},
+        {"mnuEditCdataAppend", "d", "<r><b/><![CDATA[d]]></r>"},
+        {"mnuEditCdataInsert", "d", "<r><![CDATA[d]]><b/></r>"},
+        {"mnuEditPiAppendCh", "p", "<r><b><?p?></b></r>"},
+        {"mnuEditPiAppend", "p", "<r><b/><?p?></r>"},
+        {"mnuEditPiInsert", "p", "<r><?p?><b/></r>"},
+        {"mnuEditAttribute", "k", "<r><b k=\"\"/></r>"},
+    };
+    for (const auto& r : rows) {
+        ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r/b"))) << r.item;
+        window->SetStatusText(QStringLiteral("before"));
+        Trigger(r.item);
+        EXPECT_EQ(window->StatusText(), QString()) << r.item;
+        ASSERT_EQ(view->EditState(), frmView::EditNewNode) << r.item;
+        // The first field: the name of a processing instruction or attribute.
+        const QString item = QLatin1String(r.item);
+        const int type = item.contains(QLatin1String("Pi")) ? 7 : item.contains(QLatin1String("Attribute")) ? 2 : 1;
+        auto* field = view->FocusControlOf(view->EditedHtml(), type);
+        ASSERT_NE(field, nullptr) << r.item;
+        field->setValue(QString::fromUtf8(r.typed));
+        ASSERT_TRUE(view->CommitNewNode()) << r.item;
+        EXPECT_EQ(Text(view), QString::fromUtf8(r.after)) << r.item;
+        ASSERT_TRUE(window->Undo()) << r.item;
+    }
+
+    // A form at a place the node may not go is refused with the reason.
+    ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r")));
+    Trigger("mnuEditTextAppend");
+    EXPECT_EQ(window->StatusText(), QStringLiteral("Text node can be inserted or appended only below an element."));
+    EXPECT_EQ(view->EditState(), frmView::EditNone);
+}
+
+TEST_F(NodeEditCommands, ModifyItemsOpenTheNodeOrSourceForm)
+{
+    frmView* view = OpenView(QStringLiteral("<r><b>t</b></r>"));
+    ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r/b/text()")));
+    Trigger("mnuEditModifySrc");
+    EXPECT_EQ(window->StatusText(), QStringLiteral("Please select an element."));
+    ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r/b/text()")));
+    Trigger("mnuEditModifyNode");
+    EXPECT_EQ(window->StatusText(), QString());
+    EXPECT_EQ(view->EditState(), frmView::EditNode);
+    view->CancelNodeEdit();
+    ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r/b")));
+    EXPECT_TRUE(window->ModifyNode(2));
+    EXPECT_EQ(view->EditState(), frmView::EditSource);
+}
+
 TEST_F(NodeEditCommands, InsertRoutinesReportTheReasonOfARefusal)
 {
     frmView* view = OpenView(QStringLiteral("<r><b/></r>"));

@@ -1,0 +1,157 @@
+// Opening the form for a new node at the selection: where it stands, what
+// its commit inserts, what Cancel leaves, and where it may not go.
+#include "EditTestSupport.h"
+
+using namespace viewtest;
+
+namespace {
+
+const char* const kDoc = "<r a='1'><b/>t<c><d/></c></r>";
+
+using Begin = std::function<bool(frmView&)>;
+
+Begin Insert(int type, int position)
+{
+    return [=](frmView& v) { return v.BeginInsertNode(type, position); };
+}
+
+struct InsertForm : EditFixture
+{
+    void Start(const char* select)
+    {
+        OpenEdit(QString::fromUtf8(kDoc));
+        if (*select)
+            Show(QString::fromUtf8(select));
+        else
+            view->ClearSelection();
+        manager().ClearStatus();
+    }
+};
+
+TEST_F(InsertForm, TheFormStandsWhereTheNodeWillGo)
+{
+    const struct
+    {
+        const char* select;
+        Begin begin;
+        QStringList typed;
+        const char* after;
+    } rows[] = {
+        {"/r/b", Insert(1, 3), {"n"}, "<r a=\"1\"><b><n/></b>t<c><d/></c></r>"},
+        {"/r/b", Insert(3, 1), {"x"}, "<r a=\"1\">x<b/>t<c><d/></c></r>"},
+        {"/r/b", Insert(8, 2), {"m"}, "<r a=\"1\"><b/>t<c><d/></c><!--m--></r>"},
+        {"/r/c", Insert(4, 3), {"<&>"}, "<r a=\"1\"><b/>t<c><d/><![CDATA[<&>]]></c></r>"},
+        {"/r/c/d", Insert(7, 1), {"pi", "data"}, "<r a=\"1\"><b/>t<c><?pi data?><d/></c></r>"},
+        {"", Insert(8, 2), {"end"}, "<r a=\"1\"><b/>t<c><d/></c></r>\r\n<!--end-->"},
+        {"", Insert(7, 3), {"top", ""}, "<r a=\"1\"><b/>t<c><d/></c></r>\r\n<?top?>"},
+        {"/r/b", [](frmView& v) { return v.BeginInsertElement(2); }, {"e"}, "<r a=\"1\"><b/>t<c><d/></c><e/></r>"},
+        {"/r/b", [](frmView& v) { return v.BeginInsertText(3); }, {"y"}, "<r a=\"1\"><b>y</b>t<c><d/></c></r>"},
+        {"/r/b", [](frmView& v) { return v.BeginInsertCdata(3); }, {"y"}, "<r a=\"1\"><b><![CDATA[y]]></b>t<c><d/></c></r>"},
+        {"/r/b", [](frmView& v) { return v.BeginInsertComment(1); }, {"y"}, "<r a=\"1\"><!--y--><b/>t<c><d/></c></r>"},
+        {"/r/b", [](frmView& v) { return v.BeginInsertPi(3); }, {"p", "q"}, "<r a=\"1\"><b><?p q?></b>t<c><d/></c></r>"},
+        {"/r/b", [](frmView& v) { return v.BeginInsertAttribute(); }, {"k", "v"}, "<r a=\"1\"><b k=\"v\"/>t<c><d/></c></r>"},
+        {"/r/@a", [](frmView& v) { return v.BeginInsertAttribute(); }, {"k", "v"}, "<r a=\"1\" k=\"v\"><b/>t<c><d/></c></r>"},
+    };
+    for (int commit = 0; commit < 2; ++commit) {
+        for (const auto& r : rows) {
+            const std::string where = std::string(r.select) + " " + r.after + (commit ? " committed" : " cancelled");
+            Start(r.select);
+            const QString before = Xml();
+            const DomNode selected = Select(QString::fromUtf8(*r.select ? r.select : "/"));
+            ASSERT_TRUE(r.begin(*view)) << where;
+            EXPECT_EQ(view->EditState(), frmView::EditNewNode) << where;
+            EXPECT_EQ(view->SelectedDiv(), nullptr) << where;
+            // Nothing changes before OK.
+            EXPECT_EQ(Xml(), before) << where;
+            Fill(r.typed);
+            if (commit) {
+                EXPECT_TRUE(view->CommitNewNode()) << where << " " << Status().toStdString();
+                EXPECT_EQ(Xml().trimmed(), QString::fromUtf8(r.after)) << where;
+            } else {
+                view->CancelNewNode();
+                EXPECT_EQ(Xml(), before) << where;
+                if (*r.select) {
+                    EXPECT_EQ(view->Links().XmlNodeOf(view->SelectedDiv()), selected) << where;
+                }
+            }
+            EXPECT_EQ(view->EditState(), frmView::EditNone) << where;
+            ExpectInStep(where);
+            TearDown();
+            SetUp();
+        }
+    }
+}
+
+TEST_F(InsertForm, RefusalsOpenNoForm)
+{
+    const struct
+    {
+        const char* select;
+        Begin begin;
+        int statusText; // 0: no message
+    } rows[] = {
+        {"", Insert(1, 1), 10101},
+        {"", Insert(1, 2), 821},
+        {"", Insert(3, 3), 823},
+        {"/r", Insert(1, 2), 821},
+        {"/r", Insert(3, 1), 823},
+        {"/r/text()", Insert(8, 3), 828},
+        {"/r/@a", Insert(3, 3), 0},
+        {"/r/@a", Insert(3, 1), 823},
+        {"/r/b", Insert(1, 0), 0},
+        {"/r/b", Insert(1, 4), 0},
+        {"/r/b", Insert(2, 3), 0},
+        {"/r/b", Insert(6, 3), 0},
+        {"/r/text()", [](frmView& v) { return v.BeginInsertAttribute(); }, 822},
+        {"", [](frmView& v) { return v.BeginInsertAttribute(); }, 0},
+    };
+    for (const auto& r : rows) {
+        Start(r.select);
+        const QString page = Compact(*view);
+        EXPECT_FALSE(r.begin(*view)) << r.select;
+        EXPECT_EQ(Status(), r.statusText ? UiText(r.statusText) : QString()) << r.select;
+        EXPECT_EQ(view->EditState(), frmView::EditNone) << r.select;
+        EXPECT_EQ(Compact(*view), page) << r.select;
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(InsertForm, OneFormAtATimeAndCommandsTakeAnOpenFormDown)
+{
+    Start("/r/b");
+    ASSERT_TRUE(view->BeginInsertText(3));
+    EXPECT_FALSE(view->BeginInsertElement(1));
+    EXPECT_FALSE(view->BeginInsertAttribute());
+
+    // A node command first cancels the form, which puts the selection back.
+    EXPECT_TRUE(view->DeleteSelectedNode(0));
+    EXPECT_EQ(view->EditState(), frmView::EditNone);
+    EXPECT_EQ(Xml().trimmed(), QStringLiteral("<r a=\"1\">t<c><d/></c></r>"));
+    ExpectInStep("after the delete");
+
+    // An open node edit goes the same way before a move.
+    Show(QStringLiteral("/r/c/d"));
+    ASSERT_TRUE(view->BeginEdit(1));
+    EXPECT_TRUE(view->MoveSelectedNode(8));
+    EXPECT_EQ(view->EditState(), frmView::EditNone);
+    EXPECT_EQ(Xml().trimmed(), QStringLiteral("<r a=\"1\">t<c/><d/></r>"));
+    ExpectInStep("after the move");
+}
+
+TEST_F(InsertForm, AnAttributeFormMakesTheAttributeContainerBeforeTheChildren)
+{
+    OpenEdit(QStringLiteral("<r><c><d/></c></r>"));
+    Show(QStringLiteral("/r/c"));
+    ASSERT_TRUE(view->BeginInsertAttribute());
+    HtmlElement* div = view->Links().HtmlNodeOf(Select(QStringLiteral("/r/c")));
+    HtmlElement* attributes = view->AttributeContainerOf(div);
+    ASSERT_NE(attributes, nullptr);
+    EXPECT_EQ(attributes->firstChild(), view->EditedHtml());
+    EXPECT_EQ(attributes->nextSibling(), view->ChildContainerOf(div));
+    view->CancelNewNode();
+    EXPECT_EQ(view->AttributeContainerOf(div), nullptr);
+    ExpectInStep("cancelled");
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+// Opening the form for a node about to be inserted: where it may go is
+// checked first, then the empty form stands where the node will stand.
+#include "view/frmView.h"
+
+#include "core/NodeTypeTables.h"
+#include "document/Document.h"
+#include "document/XmlTools.h"
+#include "platform/html/HtmlElement.h"
+
+using qrx::xml::DomNodeType;
+
+namespace {
+
+constexpr int kNoNodeSelected = 10101;
+
+} // namespace
+
+bool frmView::BeginInsertElement(int position) { return BeginInsertNode(int(DomNodeType::Element), position); }
+bool frmView::BeginInsertText(int position) { return BeginInsertNode(int(DomNodeType::Text), position); }
+bool frmView::BeginInsertCdata(int position) { return BeginInsertNode(int(DomNodeType::CDataSection), position); }
+bool frmView::BeginInsertComment(int position) { return BeginInsertNode(int(DomNodeType::Comment), position); }
+
+bool frmView::BeginInsertPi(int position)
+{
+    return BeginInsertNode(int(DomNodeType::ProcessingInstruction), position);
+}
+
+bool frmView::BeginInsertEntityReference(int position)
+{
+    return BeginInsertNode(int(DomNodeType::EntityReference), position);
+}
+
+bool frmView::BeginInsertNode(int nodeType, int position)
+{
+    if (!m_ready || !m_document || m_editState != EditNone)
+        return false;
+    const DomNodeType type = DomNodeType(nodeType);
+    const bool multiLine = type == DomNodeType::Text || type == DomNodeType::CDataSection
+                           || type == DomNodeType::Comment;
+    const bool oneLine = type == DomNodeType::Element || type == DomNodeType::EntityReference;
+    if ((!multiLine && !oneLine && type != DomNodeType::ProcessingInstruction) || position < 1 || position > 3)
+        return false;
+
+    const DomNode selected = m_selectedNode;
+    HtmlElement* selectedDiv = m_selectedDiv.get();
+    DomNode parent;
+    if (selected.isNull()) {
+        // There is no node to insert before.
+        if (position == 1) {
+            SetStatus(false, kNoNodeSelected);
+            return false;
+        }
+        parent = m_document->DomDocument();
+        if (!XmlTools::CanInsertNodeType(parent, nodeType)) {
+            SetInsertError(nodeType);
+            return false;
+        }
+    } else if (position != 3) {
+        if (!IsInsertAllowedBeside(selected, nodeType)) {
+            SetInsertError(nodeType);
+            return false;
+        }
+        parent = selected.parentNode();
+    } else {
+        if (selected.nodeType() == DomNodeType::Attribute)
+            return false;
+        if (!NodeTypeTables::Allowed(int(selected.nodeType()), nodeType)) {
+            SetInsertError(nodeType);
+            return false;
+        }
+        parent = selected;
+    }
+
+    const ElementRef form = type == DomNodeType::ProcessingInstruction ? BuildNewNameValueForm(nodeType)
+                                                                       : BuildNewNodeForm(nodeType, multiLine);
+    HtmlElement* container = GetOrAddChildrenContainer(parent, m_links->HtmlNodeOf(parent));
+    if (!form || !container)
+        return false;
+    if (position == 1) {
+        HtmlElement* outer = OuterHtmlOf(selectedDiv, int(selected.nodeType()));
+        if (!outer || !outer->parentNode())
+            return false;
+        outer->parentNode()->insertBefore(form, outer);
+    } else {
+        container->appendChild(form);
+    }
+    return OpenNewNodeForm(form.get(), nodeType, parent, position == 1 ? selected : DomNode());
+}
+
+bool frmView::BeginInsertAttribute()
+{
+    if (!m_ready || !m_document || m_editState != EditNone)
+        return false;
+    const DomNode selected = m_selectedNode;
+    if (selected.isNull())
+        return false;
+    DomNode element;
+    if (selected.nodeType() == DomNodeType::Element)
+        element = selected;
+    else if (selected.nodeType() == DomNodeType::Attribute)
+        element = OwnerElementOfAttributeHtml(m_selectedDiv.get());
+    if (element.isNull()) {
+        SetInsertError(int(DomNodeType::Attribute));
+        return false;
+    }
+    const ElementRef form = BuildNewNameValueForm(int(DomNodeType::Attribute));
+    HtmlElement* attributes = GetOrAddAttributeContainer(m_links->HtmlNodeOf(element));
+    if (!form || !attributes)
+        return false;
+    attributes->appendChild(form);
+    return OpenNewNodeForm(form.get(), int(DomNodeType::Attribute), element, DomNode());
+}

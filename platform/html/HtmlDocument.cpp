@@ -306,6 +306,9 @@ bool HtmlDocument::syncFromPage()
     if (!m_sink)
         return true;
     flush();
+    // The user cannot type while a handler runs.
+    if (m_dispatching > 0)
+        return true;
     return m_sink->pullState();
 }
 
@@ -385,7 +388,16 @@ bool HtmlDocument::dispatchPageEvent(const HtmlPageEvent& pe)
         else
             ev.setFromTo(target.get(), related);
     }
-    const bool result = runHandlers(ev, target.get(), windowTarget);
+    bool result = true;
+    {
+        struct Dispatching
+        {
+            int& depth;
+            explicit Dispatching(int& d) : depth(d) { ++depth; }
+            ~Dispatching() { --depth; }
+        } dispatching(m_dispatching);
+        result = runHandlers(ev, target.get(), windowTarget);
+    }
 #ifndef NDEBUG
     if (!windowTarget && m_policy.kind() != HtmlPagePolicy::Kind::None && !result
         && !m_policy.prevents(pe.type, target->tagName(), pe.keyCode, pe.shift, pe.ctrl, pe.alt)) {

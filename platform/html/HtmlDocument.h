@@ -44,6 +44,7 @@ public:
     HtmlNode* nodeByHandle(quint32 handle) const;
 
     // Blocking pull of the page's dirty form state; false when the page gave no answer.
+    // While a page event is dispatched the state it brought is current: no pull.
     bool syncFromPage();
     // Entry of the bridge and the simulator; returns the handlers' returnValue.
     bool dispatchPageEvent(const HtmlPageEvent& ev);
@@ -106,6 +107,7 @@ private:
     QString m_title;
     HtmlPatchSink* m_sink = nullptr;
     int m_suppress = 0;
+    int m_dispatching = 0;
     QList<QByteArray> m_ops;       // each op as JSON text
     // The last op, when it inserts before a node of a parent: the next insert
     // at that place joins it.

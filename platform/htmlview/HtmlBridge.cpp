@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QTimer>
 
 namespace qrx::html {
 
@@ -47,25 +48,27 @@ void HtmlBridge::ready(int protocolVersion)
 
 void HtmlBridge::post(const QString& json)
 {
-    if (BlockingCall::active()) {
-        if (m_queued.isEmpty()) {
-            QPointer<HtmlBridge> self(this);
-            BlockingCall::whenIdle([self] {
-                if (self)
-                    self->drain();
-            });
-        }
-        m_queued.append(json);
-        return;
+    // Events are dispatched from the program's own event loop, never inside
+    // the engine's delivery of the message: a handler that reads the page
+    // (layout, form state) waits for an answer the engine would otherwise
+    // hold back until the delivery returned.
+    m_queued.append(json);
+    scheduleDrain();
+}
+
+void HtmlBridge::scheduleDrain()
+{
+    // A timer rather than a posted event: the engine's own work arrives as
+    // posted events, and those posted while a posted event is delivered can
+    // wait until it returns, which a handler's blocking read would not see.
+    if (!m_drainTimer) {
+        m_drainTimer = new QTimer(this);
+        m_drainTimer->setSingleShot(true);
+        m_drainTimer->setInterval(0);
+        connect(m_drainTimer, &QTimer::timeout, this, &HtmlBridge::drain);
     }
-    if (!m_queued.isEmpty()) {
-        m_queued.append(json);
-        drain();
-        return;
-    }
-    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
-    if (doc.isArray())
-        emit pageEvent(doc.array());
+    if (!m_drainTimer->isActive())
+        m_drainTimer->start();
 }
 
 void HtmlBridge::drain()
@@ -75,11 +78,12 @@ void HtmlBridge::drain()
         if (doc.isArray())
             emit pageEvent(doc.array());
     }
+    // Events that came during a blocking call follow when it has ended.
     if (!m_queued.isEmpty()) {
         QPointer<HtmlBridge> self(this);
         BlockingCall::whenIdle([self] {
             if (self)
-                self->drain();
+                self->scheduleDrain();
         });
     }
 }

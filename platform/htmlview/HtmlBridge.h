@@ -5,13 +5,15 @@
 #include <QObject>
 #include <QString>
 
+class QTimer;
 class QWebEnginePage;
 
 namespace qrx::html {
 
 // The program's end of an internal page's channel (object "qrx"): patch batches
 // out, page events in, and blocking pulls answered by the page. Page events
-// that arrive while any blocking call runs are queued and delivered after it.
+// are delivered in order on the next turn of the event loop; those that arrive
+// while any blocking call runs are delivered after it.
 class HtmlBridge : public QObject
 {
     Q_OBJECT
@@ -41,6 +43,7 @@ signals:
     void pageEvent(const QJsonArray& message);
 
 private:
+    void scheduleDrain();
     void drain();
 
     bool m_ready = false;
@@ -48,6 +51,7 @@ private:
     double m_answeredSeq = -1;
     QJsonValue m_answer;
     QList<QString> m_queued;
+    QTimer* m_drainTimer = nullptr;
 };
 
 } // namespace qrx::html

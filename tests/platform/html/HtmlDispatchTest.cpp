@@ -2,6 +2,7 @@
 #include "platform/html/HtmlEvent.h"
 #include "platform/html/HtmlEventBinder.h"
 #include "platform/html/HtmlEventSimulator.h"
+#include "platform/html/HtmlPatchSink.h"
 
 #include "QtPrinters.h"
 
@@ -173,6 +174,40 @@ TEST(HtmlDispatch, eventsForNodesNoLongerInThePageAreDropped)
     ev.target = 999999;
     EXPECT_TRUE(doc.dispatchPageEvent(ev));
     EXPECT_EQ(calls, 0);
+}
+
+// A handler that asks for the page's form state gets the state its event
+// brought, without asking the page, which answers only after the handler.
+TEST(HtmlDispatch, handlersReadFormStateWithoutAskingThePage)
+{
+    struct CountingSink : HtmlPatchSink
+    {
+        int pulls = 0;
+        void applyPatch(quint64, const QByteArray&) override { }
+        void scheduleFlush() override { }
+        int layoutQuery(const HtmlElement*, LayoutProperty) override { return 0; }
+        bool pullState() override { ++pulls; return true; }
+    } sink;
+    HtmlDocument doc;
+    doc.setPatchSink(&sink);
+    auto field = doc.createElement(QStringLiteral("INPUT"));
+    doc.body()->appendChild(field);
+    QString seen;
+    doc.body()->attachEvent(HtmlEventType::Click, [&](HtmlEvent&) {
+        EXPECT_TRUE(doc.syncFromPage());
+        seen = field->value();
+        return true;
+    });
+    HtmlPageEvent ev;
+    ev.target = field->pageHandle();
+    ev.pageSeq = doc.lastFlushedSeq();
+    ev.state = {{field->pageHandle(), QStringLiteral("typed"), false, -1}};
+    doc.dispatchPageEvent(ev);
+    EXPECT_EQ(seen, QStringLiteral("typed"));
+    EXPECT_EQ(sink.pulls, 0);
+    EXPECT_TRUE(doc.syncFromPage());
+    EXPECT_EQ(sink.pulls, 1);
+    doc.setPatchSink(nullptr);
 }
 
 TEST(HtmlDispatch, windowFocusGoesToWindowHandlers)

@@ -138,6 +138,26 @@ TEST_F(ViewFixture, realClickReachesTheHandlerOfTheClickedElement)
     }, 10000));
 }
 
+// A handler may read the page while it runs: the layout of what was clicked
+// is answered (a read the page never answers gives 0 after a long wait).
+TEST_F(ViewFixture, aHandlerReadsTheLayoutOfThePage)
+{
+    open(HtmlPageTemplate::view(QString()));
+    auto row = doc->createElement(QStringLiteral("DIV"));
+    row->setInnerText(QStringLiteral("a row to click"));
+    doc->body()->appendChild(row);
+    int height = -1;
+    doc->body()->attachEvent(HtmlEventType::Click, [&](HtmlEvent& ev) {
+        height = ev.srcElement()->offsetHeight();
+        return true;
+    });
+    QWidget* in = input();
+    ASSERT_NE(in, nullptr);
+    clickAt(in, centerOf(row.get()));
+    ASSERT_TRUE(waitUntil([&] { return height >= 0; }, 10000)) << "the click never arrived";
+    EXPECT_GT(height, 0);
+}
+
 TEST_F(ViewFixture, typedTextIsReadBackSynchronouslyAndBlockedKeysStayBlocked)
 {
     open(HtmlPageTemplate::view(QString()));

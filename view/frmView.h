@@ -383,6 +383,7 @@ private:
     DomNode m_savedSelectedNode;
     int m_editStateAtKeyDown = 0;
     bool m_committing = false;
+    ElementRef m_underlinedDiv;
     // An XPath asked for before the first render.
     bool m_pendingXPathSet = false;
     QString m_pendingXPath;

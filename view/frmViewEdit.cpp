@@ -59,11 +59,6 @@ int MaxLines()
     return std::max(1, int(GlobalModule::Options().Long(QStringLiteral("EditTextAreaMaxLines"), 6)));
 }
 
-bool IsNameValueType(int type)
-{
-    return type == int(DomNodeType::Attribute) || type == int(DomNodeType::ProcessingInstruction);
-}
-
 XmlTools& Tools() { return DocumentGlobals::Tools(); }
 
 } // namespace

@@ -179,10 +179,19 @@ bool frmView::OnBodyMouseOverOut(HtmlEvent& ev, bool over)
         return true;
     DomNode node;
     HtmlElement* div = nullptr;
+    const bool found = HitTest(source, node, div);
+    // The pointer may leave an element that a commit took off the page, out
+    // of reach of the hit test: the one underlined last is remembered.
+    if (m_underlinedDiv && (!over || (found && div != m_underlinedDiv.get()))) {
+        m_underlinedDiv->runtimeStyle().setTextDecorationUnderline(false);
+        m_underlinedDiv = nullptr;
+    }
     // The runtime style: the underline never reaches the page's own markup
     // or copies of it.
-    if (HitTest(source, node, div))
+    if (found) {
         div->runtimeStyle().setTextDecorationUnderline(over);
+        m_underlinedDiv = over ? div : nullptr;
+    }
     return true;
 }
 

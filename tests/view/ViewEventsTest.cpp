@@ -210,7 +210,21 @@ TEST_F(ViewEvents, ThePointerUnderlinesOneNode)
     ASSERT_NE(placeholder, nullptr);
     simulator->hover(view->ContentSpanOf(b), view->ContentSpanOf(placeholder));
     EXPECT_FALSE(placeholder->runtimeStyle().textDecorationUnderline());
+    EXPECT_FALSE(b->runtimeStyle().textDecorationUnderline());
     EXPECT_FALSE(r->runtimeStyle().textDecorationUnderline());
+
+    // The pointer rests on a form's OK button, which the commit takes away:
+    // leaving it still takes the underline off its node.
+    ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/@a"))));
+    ASSERT_TRUE(view->BeginEdit(1));
+    HtmlElement* ok = Button("editOK");
+    simulator->hover(nullptr, ok);
+    EXPECT_TRUE(a->runtimeStyle().textDecorationUnderline());
+    simulator->click(ok);
+    ASSERT_EQ(view->EditState(), frmView::EditNone);
+    simulator->hover(ok, view->ContentSpanOf(r));
+    EXPECT_FALSE(a->runtimeStyle().textDecorationUnderline());
+    EXPECT_TRUE(r->runtimeStyle().textDecorationUnderline());
 }
 
 TEST_F(ViewEvents, TheBrowsersMenuNeverShows)

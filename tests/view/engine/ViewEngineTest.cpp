@@ -1,7 +1,6 @@
 #include "view/frmView.h"
 
 #include "core/GlobalModule.h"
-#include "app/EditorStartupHost.h"
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
@@ -13,6 +12,7 @@
 #include "platform/xml/DomDocument.h"
 
 #include "../../platform/htmlview/EngineTestSupport.h"
+#include "EditorHost.h"
 #include "TestMain.h"
 
 #include <gtest/gtest.h>
@@ -120,30 +120,6 @@ TEST(ViewEngine, UpdatesAndScrollingReachThePage)
     ASSERT_TRUE(host->pullState());
     EXPECT_EQ(body->scrollTop(), top - 30 * window / 100);
 }
-
-// The editor's own start-up host, with the built program folder, a file on
-// the command line and message boxes recorded instead of shown.
-class EditorHost : public EditorStartupHost
-{
-public:
-    QStringList args;
-    QStringList messages;
-
-    QString ProgramFolder() override { return QStringLiteral(QRX_PROGRAM_DIR); }
-    void MessageBox(const QString& text, const QString& title) override { messages << title + QStringLiteral(": ") + text; }
-    QStringList CommandLineArguments() override { return args; }
-    MainWindowServices* LoadAndShowMainWindow() override
-    {
-        MainWindowServices* window = EditorStartupHost::LoadAndShowMainWindow();
-        if (frmMain* main = MainWindow()) {
-            main->SetMessageBoxHook([this](const QString& text, int, const QString& title) {
-                messages << title + QStringLiteral(": ") + text;
-                return 1;
-            });
-        }
-        return window;
-    }
-};
 
 TEST(ViewEngine, TheEditorStartedWithAFileShowsItsTree)
 {

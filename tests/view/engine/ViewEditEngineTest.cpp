@@ -1,0 +1,179 @@
+#include "view/frmView.h"
+
+#include "core/GlobalModule.h"
+#include "core/Manager.h"
+#include "document/Document.h"
+#include "mainwindow/frmMain.h"
+#include "platform/html/HtmlDocument.h"
+#include "platform/html/HtmlSerializer.h"
+#include "platform/htmlview/HtmlView.h"
+#include "platform/xml/DomDocument.h"
+#include "tests/core/RecordingShortcutKeyDispatcher.h"
+
+#include "../../platform/htmlview/EngineTestSupport.h"
+#include "EditorHost.h"
+#include "TestMain.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace {
+
+using qrx::html::HtmlElement;
+
+// A user's double click: two presses close together.
+void DoubleClickAt(QWidget* target, QPoint pos)
+{
+    clickAt(target, pos);
+    clickAt(target, pos);
+}
+
+QPoint PageCenterOf(HtmlElement* e)
+{
+    return QPoint(e->offsetLeft() + 4, e->offsetTop() + e->offsetHeight() / 2);
+}
+
+void TypeText(QWidget* target, const QString& text)
+{
+    for (const QChar c : text)
+        keyAt(target, Qt::Key_A + (c.toLower().unicode() - 'a'), Qt::NoModifier, QString(c));
+}
+
+QString Json(const QJsonValue& v)
+{
+    return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+}
+
+// The editor with one file open and its view ready on the web engine.
+struct EditorWithFile : ::testing::Test
+{
+    void Start(const QByteArray& content)
+    {
+        path = QDir(qrx::test::TempRoot()).filePath(QStringLiteral("road.xml"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        host.args = {path};
+        ASSERT_TRUE(GlobalModule::Main(host)) << host.messages.join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(waitUntil([&] {
+            const auto windows = host.MainWindow()->MdiArea()->subWindowList();
+            view = windows.isEmpty() ? nullptr : qobject_cast<frmView*>(windows.first()->widget());
+            return view && view->IsViewReady();
+        })) << "no document window came up: " << host.messages.join(QLatin1Char('\n')).toStdString();
+        page = qobject_cast<qrx::html::HtmlView*>(view->WebBrowser1());
+        ASSERT_NE(page, nullptr) << "the view does not run on the web engine";
+        ASSERT_TRUE(waitUntil([&] { return page->engineView()->focusProxy() != nullptr; }, 10000));
+        input = page->engineView()->focusProxy();
+    }
+    void TearDown() override
+    {
+        if (GlobalModule::gManager)
+            GlobalModule::gManager->SetShortcutKeyDispatcher(nullptr);
+        host.ReleaseMainWindow();
+        GlobalModule::Shutdown();
+    }
+    void ExpectPageMirrorsModel()
+    {
+        const QJsonValue mirror = page->pullMirror();
+        ASSERT_TRUE(mirror.isArray()) << "no answer from the page";
+        EXPECT_EQ(Json(mirror), Json(qrx::html::HtmlSerializer::mirror(view->HtmlBody())));
+    }
+    // Waits until every event sent so far has come back from the page.
+    void Settle()
+    {
+        ASSERT_TRUE(page->ping());
+        settle(50);
+    }
+
+    EditorHost host;
+    QString path;
+    frmView* view = nullptr;
+    qrx::html::HtmlView* page = nullptr;
+    QWidget* input = nullptr;
+};
+
+// The road of an edit: a file opened, a node double-clicked, its new value
+// typed and committed with OK, undone, redone and saved.
+TEST_F(EditorWithFile, ANodeIsEditedInPlaceUndoneAndSaved)
+{
+    Start("<?xml version=\"1.0\"?>\n<doc><item>old</item><other/></doc>\n");
+    const qrx::xml::DomDocument dom = view->Document()->DomDocument();
+    const qrx::xml::DomNode text = dom.selectSingleNode(QStringLiteral("/doc/item/text()"));
+    ASSERT_TRUE(view->EnsureNodeRendered(text));
+    HtmlElement* div = view->Links().HtmlNodeOf(text);
+    ASSERT_NE(div, nullptr);
+
+    DoubleClickAt(input, PageCenterOf(view->ContentSpanOf(div)));
+    ASSERT_TRUE(waitUntil([&] { return view->EditState() == frmView::EditNode; }, 10000))
+        << "the double click opened no form";
+    ExpectPageMirrorsModel();
+    // The form's field has the focus with its text selected: typing replaces it.
+    Settle();
+    TypeText(input, QStringLiteral("new"));
+    Settle();
+    HtmlElement* ok = view->HtmlDocument()->getElementById(QStringLiteral("editOK"));
+    ASSERT_NE(ok, nullptr);
+    clickAt(input, PageCenterOf(ok));
+    ASSERT_TRUE(waitUntil([&] { return view->EditState() == frmView::EditNone; }, 10000)) << "OK did not commit";
+    EXPECT_EQ(text.nodeValue(), QStringLiteral("new"));
+    EXPECT_EQ(view->SelectedNode(), text);
+    EXPECT_FALSE(view->Document()->Unchanged());
+    ExpectPageMirrorsModel();
+
+    frmMain* main = host.MainWindow();
+    ASSERT_TRUE(main->Undo());
+    EXPECT_EQ(text.nodeValue(), QStringLiteral("old"));
+    ASSERT_TRUE(main->Redo());
+    EXPECT_EQ(text.nodeValue(), QStringLiteral("new"));
+    ExpectPageMirrorsModel();
+
+    ASSERT_TRUE(main->SaveActiveWindow()) << main->StatusText().toStdString();
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    EXPECT_TRUE(bytes.contains("<item>new</item>")) << bytes.toStdString();
+    EXPECT_TRUE(view->Document()->Unchanged());
+}
+
+// A key pressed in the tree goes to the shortcut dispatcher; its default
+// action in the page (Ctrl+A selecting the whole page) does not happen.
+// Keys typed into a form go to the form only.
+TEST_F(EditorWithFile, KeysInTheTreeReachTheDispatcherNotThePage)
+{
+    Start("<doc><item>old</item></doc>");
+    RecordingShortcutKeyDispatcher keys;
+    GlobalModule::gManager->SetShortcutKeyDispatcher(&keys);
+    view->FocusView();
+    Settle();
+    keyAt(input, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return !keys.keys.isEmpty(); }, 10000)) << "the key never reached the dispatcher";
+    EXPECT_EQ(keys.keys.first(), (RecordingShortcutKeyDispatcher::Key{65, false, true, false}));
+    bool done = false;
+    QString selection = QStringLiteral("?");
+    page->page()->runJavaScript(QStringLiteral("String(window.getSelection())"),
+                                              [&](const QVariant& v) {
+                                                  selection = v.toString();
+                                                  done = true;
+                                              });
+    ASSERT_TRUE(waitUntil([&] { return done; }, 10000));
+    EXPECT_EQ(selection, QString());
+
+    const qrx::xml::DomNode item = view->Document()->DomDocument().selectSingleNode(QStringLiteral("/doc/item"));
+    ASSERT_TRUE(view->SelectXmlNode(item));
+    ASSERT_TRUE(view->BeginEdit(1));
+    const int before = keys.keys.size();
+    Settle();
+    TypeText(input, QStringLiteral("x"));
+    Settle();
+    EXPECT_EQ(keys.keys.size(), before);
+}
+
+} // namespace

@@ -311,6 +311,8 @@ private:
     bool RenameEditedElement(const QString& name);
     bool InsertNewNode(const DomNode& node);
     bool CommitAttributeEdit(HtmlElement* div, const DomNode& attribute);
+    // An entity reference or a processing instruction made from its form.
+    bool CreateNodeFromForm(int type, HtmlElement* div, DomNode& created);
     bool CommitNewAttribute(const QString& name, const QString& value);
     void RestoreEditedNode();
     void RemoveSourceForm();

@@ -407,29 +407,10 @@ bool frmView::CommitNodeEdit()
             return false;
         break;
     }
-    case DomNodeType::EntityReference: {
-        HtmlElement* input = EditControlOf(div);
-        const QString name = input ? input->value() : QString();
-        if (!XmlTools::IsQName(name))
-            return Refuse(kUiTextForbiddenName);
-        DomNode reference;
-        if (!Tools().CreateEntityReference(name, reference) || !ReplaceEditedNode(reference))
-            return false;
-        break;
-    }
+    case DomNodeType::EntityReference:
     case DomNodeType::ProcessingInstruction: {
-        HtmlElement* input = NameInputOf(div);
-        HtmlElement* area = ValueTextAreaOf(div);
-        const QString target = input ? input->value() : QString();
-        const QString data = area ? area->value() : QString();
-        if (!XmlTools::IsQName(target))
-            return Refuse(kUiTextForbiddenName);
-        // The data is stored as typed: only "?>", which would end the
-        // instruction early, is refused.
-        if (const int problem = EditedTextProblem(type, data))
-            return Refuse(problem);
-        DomNode pi;
-        if (!Tools().CreateProcessingInstruction(target, data, pi) || !ReplaceEditedNode(pi))
+        DomNode replacement;
+        if (!CreateNodeFromForm(type, div, replacement) || !ReplaceEditedNode(replacement))
             return false;
         break;
     }
@@ -438,6 +419,29 @@ bool frmView::CommitNodeEdit()
     }
     ResetEditState();
     return true;
+}
+
+bool frmView::CreateNodeFromForm(int type, HtmlElement* div, DomNode& created)
+{
+    XmlTools& tools = Tools();
+    if (type == int(DomNodeType::EntityReference)) {
+        HtmlElement* input = EditControlOf(div);
+        const QString name = input ? input->value() : QString();
+        if (!XmlTools::IsQName(name))
+            return Refuse(kUiTextForbiddenName);
+        return tools.CreateEntityReference(name, created);
+    }
+    HtmlElement* input = NameInputOf(div);
+    HtmlElement* area = ValueTextAreaOf(div);
+    const QString target = input ? input->value() : QString();
+    const QString data = area ? area->value() : QString();
+    if (!XmlTools::IsQName(target))
+        return Refuse(kUiTextForbiddenName);
+    // The data is stored as typed: only "?>", which would end the
+    // instruction early, is refused.
+    if (const int problem = EditedTextProblem(type, data))
+        return Refuse(problem);
+    return tools.CreateProcessingInstruction(target, data, created);
 }
 
 bool frmView::CommitAttributeEdit(HtmlElement* div, const DomNode& attribute)
@@ -657,26 +661,11 @@ bool frmView::CommitNewNode()
         break;
     }
     case DomNodeType::EntityReference:
-        if (!XmlTools::IsQName(first))
-            return Refuse(kUiTextForbiddenName);
-        if (!tools.CreateEntityReference(first, created))
+    case DomNodeType::ProcessingInstruction:
+        if (!CreateNodeFromForm(type, div, created))
             return false;
         RemoveNewNodeForm();
         break;
-    case DomNodeType::ProcessingInstruction: {
-        HtmlElement* input = NameInputOf(div);
-        HtmlElement* area = ValueTextAreaOf(div);
-        const QString target = input ? input->value() : QString();
-        const QString data = area ? area->value() : QString();
-        if (!XmlTools::IsQName(target))
-            return Refuse(kUiTextForbiddenName);
-        if (const int problem = EditedTextProblem(type, data))
-            return Refuse(problem);
-        if (!tools.CreateProcessingInstruction(target, data, created))
-            return false;
-        RemoveNewNodeForm();
-        break;
-    }
     default:
         return false;
     }

@@ -28,7 +28,7 @@ class DomNodeModel
 public:
     using Node = XNode;
 
-    static XNode fromImpl(const detail::NodeImpl* n)
+    Q_ALWAYS_INLINE static XNode fromImpl(const detail::NodeImpl* n)
     {
         if (n && n->type == DomNodeType::Attribute)
             return attributeNode(n);
@@ -37,7 +37,7 @@ public:
 
     // The walks below run once per node of large trees: the common shapes (no entity
     // references, nothing hidden) are answered here, the rest out of line.
-    NodeKind kind(XNode n) const
+    Q_ALWAYS_INLINE NodeKind kind(XNode n) const
     {
         if (n.synth)
             return NodeKind::Root;
@@ -52,7 +52,7 @@ public:
         default: return NodeKind::Element;
         }
     }
-    XNode parent(XNode n) const
+    Q_ALWAYS_INLINE XNode parent(XNode n) const
     {
         if (n.synth || !n.p)
             return {};
@@ -63,7 +63,7 @@ public:
             return XNode{q, 0, false};
         return parentAcross(n.p);
     }
-    XNode firstChild(XNode n) const
+    Q_ALWAYS_INLINE XNode firstChild(XNode n) const
     {
         if (n.synth)
             return n.p->type == DomNodeType::Attribute ? XNode{} : XNode{forwardFrom(n.p), 0, false};
@@ -72,7 +72,7 @@ public:
         return XNode{forwardFrom(n.p->first), 0, false};
     }
     XNode lastChild(XNode n) const;
-    XNode nextSibling(XNode n) const
+    Q_ALWAYS_INLINE XNode nextSibling(XNode n) const
     {
         if (n.synth || n.p->type == DomNodeType::Attribute)
             return {};
@@ -89,7 +89,7 @@ public:
     XNode nextAttribute(XNode n) const;
     void namespaces(XNode element, std::vector<XNode>& out) const;
     XNode root(XNode n) const;
-    bool matchName(XNode n, const NodeTest& t) const
+    Q_ALWAYS_INLINE bool matchName(XNode n, const NodeTest& t) const
     {
         const QualifiedName* qn = n.p->name;
         if (!qn)
@@ -212,11 +212,11 @@ private:
     {
         return n->type == DomNodeType::ProcessingInstruction && n->name && n->name->qname == u"xml";
     }
-    static bool isNamespaceDecl(const detail::NodeImpl* n)
+    Q_ALWAYS_INLINE static bool isNamespaceDecl(const detail::NodeImpl* n)
     {
         return n->type == DomNodeType::Attribute && n->name && n->name->xmlnsDecl;
     }
-    static bool hasChildList(const detail::NodeImpl* n)
+    Q_ALWAYS_INLINE static bool hasChildList(const detail::NodeImpl* n)
     {
         switch (n->type) {
         case DomNodeType::Element: case DomNodeType::Document: case DomNodeType::DocumentFragment:
@@ -227,7 +227,7 @@ private:
         }
     }
     // what XPath sees as it stands: not an entity reference and not hidden
-    static bool plainVisible(const detail::NodeImpl* n)
+    Q_ALWAYS_INLINE static bool plainVisible(const detail::NodeImpl* n)
     {
         switch (n->type) {
         case DomNodeType::Element: case DomNodeType::Text: case DomNodeType::CDataSection:
@@ -237,7 +237,7 @@ private:
             return false;
         }
     }
-    static const detail::NodeImpl* forwardFrom(const detail::NodeImpl* c)
+    Q_ALWAYS_INLINE static const detail::NodeImpl* forwardFrom(const detail::NodeImpl* c)
     {
         return !c || plainVisible(c) ? c : forwardAcross(c);
     }

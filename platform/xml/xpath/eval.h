@@ -460,9 +460,60 @@ private:
                 ++i;
                 continue;
             }
+            if (i + 1 < e.steps.size() && parentFusable(e.steps[i], e.steps[i + 1], cur)) {
+                cur = childrenOfDescendants(cur, e.steps[i], e.steps[i + 1]);
+                ++i;
+                continue;
+            }
             cur = stepAll(e.steps[i], cur);
         }
         return cur;
+    }
+
+    // "//E[p]/T[q]" with no positional predicate: the children passing T[q] of the descendants
+    // passing E[p] are the descendants passing T[q] whose parent passes E[p]. One walk finds
+    // them in document order, with neither the set in between nor a sort.
+    bool parentFusable(const Step& a, const Step& b, const NodeSet& cur) const
+    {
+        return (a.axis == Axis::Descendant || a.axis == Axis::DescendantOrSelf) && !a.positional
+            && b.axis == Axis::Child && !b.positional && !hasAttributeLike(cur);
+    }
+
+    NodeSet childrenOfDescendants(const NodeSet& contexts, const Step& a, const Step& b)
+    {
+        NodeSet out;
+        Node top{};
+        for (Node c : contexts) {
+            if (top && isAncestor(top, c))
+                continue; // inside an earlier context: nothing new
+            top = c;
+            Node lastParent{};
+            bool parentPasses = false;
+            descendants(c, [&](Node n) {
+                if (!test(b.test, NodeKind::Element, n))
+                    return true;
+                const Node p = m.parent(n);
+                if (p != lastParent) { // siblings share the answer
+                    lastParent = p;
+                    parentPasses = (a.axis == Axis::DescendantOrSelf || p != c) && test(a.test, NodeKind::Element, p)
+                        && predicatesHold(a, p);
+                }
+                if (parentPasses && predicatesHold(b, n))
+                    out.push_back(n);
+                return true;
+            });
+        }
+        return out;
+    }
+
+    // A step's predicates, none of them positional, on one node.
+    bool predicatesHold(const Step& s, Node n)
+    {
+        const Ctx c{n, 1, 1};
+        for (const auto& p : s.predicates)
+            if (!predicateTrue(*p, c))
+                return false;
+        return true;
     }
 
     // "//" followed by a child step with a positional predicate ("//x[1]"): rather than collect

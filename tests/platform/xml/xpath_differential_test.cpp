@@ -163,3 +163,25 @@ TEST(XPathDifferential, DetachedCopiesBehaveAsIfUnderADocument)
             << e;
     }
 }
+
+// Shapes whose answers are built in document order without a sort: a descendant step followed
+// by a child step, and sibling or parent steps from many contexts. Nested matches, entity
+// references and every node of the tree as the context.
+TEST(XPathDifferential, DescendantChildAndSiblingStepsAgreeFromEveryContext)
+{
+    DomDocument doc = DomDocument::create();
+    ASSERT_TRUE(doc.loadXML(QStringLiteral(
+        "<!DOCTYPE r [<!ENTITY e \"<a x='3'>t4<a>t5</a></a>\">]>"
+        "<r x='0'><a x='1'>t1<a>t2<b/></a>&e;<b x='2'>t3</b></a><a>t6</a>&e;<b/></r>")));
+    const char* const expressions[] = {
+        "descendant::*[@x]/text()", "descendant::a/a", "descendant-or-self::a[@x]/*", "//a[a]/text()",
+        "//*[@x]/a[@x]", "descendant::a[not(@x)]/text()", ".//a/b", "//a/preceding-sibling::*[1]",
+        "//text()/following-sibling::*[1]", "//a/ancestor::*", "(//b | //a)/..", "//b | //a[@x]",
+    };
+    const QList<DomNode> contexts = selectNative(doc, QStringLiteral("//node() | //@* | /"), Language::XPath, {});
+    for (const char* e : expressions)
+        for (const DomNode& c : contexts) {
+            const QString d = compareOne(c, QString::fromUtf8(e));
+            EXPECT_TRUE(d.isEmpty()) << e << " from " << label(c).toStdString() << ": " << d.toStdString();
+        }
+}

@@ -35,7 +35,7 @@ frmDateTime::frmDateTime(QWidget* parent)
     setWindowTitle(QStringLiteral("Date and Time to Clipboard"));
     Tag(this, 1700);
     // A fixed dialog: no minimise or maximise box, no taskbar entry.
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     auto* pickerLabel = new QLabel(QStringLiteral("&Date and Time:"), this);
     pickerLabel->setObjectName(QStringLiteral("lblDateTime"));
@@ -86,6 +86,7 @@ frmDateTime::frmDateTime(QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
     layout->addLayout(right, 2);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_picker, &QDateTimeEdit::dateTimeChanged, this, &frmDateTime::FillFormats);
     connect(m_ok, &QPushButton::clicked, this, [this] {

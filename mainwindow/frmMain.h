@@ -491,7 +491,6 @@ private:
     void ConnectWindowCommands();
     void ConnectClipboardCommands();
     void ConnectViewCommands();
-    bool CopyFromView(frmView& view, int code);
     // The command shape: the loaded active view or nothing; the result is
     // reported on panel 1.
     bool RunOnActiveView(const std::function<bool(frmView&)>& operation);

@@ -65,7 +65,7 @@ void frmMain::ClipboardCopy(int code)
             m->ClearStatus();
         bool ok = false;
         if (code < 128 || code >= 768) {
-            ok = CopyFromView(*view, code);
+            ok = view->CopyToClipboard(code);
         } else if (!view->Document()->HasFilePath()) {
             // An untitled document has no path: the clipboard keeps what it has.
             if (m) {
@@ -91,12 +91,6 @@ void frmMain::ClipboardCopy(int code)
     if (m)
         m->ClearStatus();
     ReportCommandResult(ManagerUtil::SetClipboardText(text));
-}
-
-bool frmMain::CopyFromView(frmView&, int)
-{
-    // The view's own copies (source, path, names, XHTML) are the view's.
-    return false;
 }
 
 void frmMain::CopyAbsoluteUriOfFile()

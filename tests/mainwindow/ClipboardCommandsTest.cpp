@@ -127,6 +127,50 @@ TEST_F(ClipboardCommandsTest, CodesAreRoutedByTheKindOfActiveChild)
     }
 }
 
+// Codes 0 to 127 and 768 to 2047 are the view's copies of its document; a
+// refused one leaves the clipboard alone and says "Error".
+TEST_F(ClipboardCommandsTest, ViewCodesReachTheActiveView)
+{
+    frmView* view = OpenView(QStringLiteral("<r a='1'><b>text</b></r>"));
+    const struct
+    {
+        const char* select; // "" for nothing selected
+        int code;
+        QString expected;
+        bool ok;
+    } cases[] = {
+        {"", 2, QStringLiteral("/"), true},
+        {"/r/b", 1, QStringLiteral("<b>text</b>"), true},
+        {"/r/b", 2, QStringLiteral("/r/b[1]"), true},
+        {"/r/@a", 3, QStringLiteral("a"), true},
+        {"/r/@a", 4, QStringLiteral("1"), true},
+        {"/r/b/text()", 3, kUntouched, false},
+        {"/r/b", 6, kUntouched, false},
+        {"/r/b", 127, kUntouched, false},
+        // 1024 + 8: plain text of the whole document, from the view.
+        {"/r/b", 1024 + 8, QStringLiteral("text"), true},
+    };
+    for (const auto& c : cases) {
+        if (*c.select)
+            ASSERT_TRUE(view->SelectNodeByXPath(QString::fromUtf8(c.select))) << c.select;
+        else
+            view->ClearSelection();
+        QGuiApplication::clipboard()->setText(kUntouched);
+        window->SetStatusText(QStringLiteral("before"));
+        window->ClipboardCopy(c.code);
+        EXPECT_EQ(Clipboard().trimmed(), c.expected) << c.code << " " << c.select;
+        EXPECT_EQ(window->StatusText(), c.ok ? QString() : m().GetUiText(400)) << c.code << " " << c.select;
+    }
+    // The XHTML wizard of code 10, cancelled.
+    window->SetDialogRunner([](QDialog& dialog) {
+        dialog.reject();
+        return int(QDialog::Rejected);
+    });
+    QGuiApplication::clipboard()->setText(kUntouched);
+    window->Item(QStringLiteral("mnuEditCopyClipboardXhtml"))->trigger();
+    EXPECT_EQ(Clipboard(), kUntouched);
+}
+
 TEST_F(ClipboardCommandsTest, MenuItemsCopyPathUriAndTitle)
 {
     frmView* view = OpenSaved(QStringLiteral("m.xml"));

@@ -76,19 +76,7 @@ bool frmView::OnBodyClick(HtmlEvent& ev)
         if (source->id() == QLatin1String("editOK")) {
             ok = RunCommit();
         } else if (source->id() == QLatin1String("editCancel")) {
-            switch (m_editState) {
-            case EditNode:
-                CancelNodeEdit();
-                break;
-            case EditNewNode:
-                CancelNewNode();
-                break;
-            case EditSource:
-                CancelSourceEdit();
-                break;
-            default:
-                break;
-            }
+            CancelOpenEdit();
         }
         ReportToMainWindow(ok);
         return ok;
@@ -207,8 +195,7 @@ bool frmView::OnBodyBlur()
     if (m_tabPressed) {
         m_tabPressed = false;
         if (m_tabWithoutCtrl) {
-            if (HtmlElement* body = HtmlBody())
-                body->focus();
+            FocusBody();
             m_tabWithoutCtrl = false;
         }
     }

@@ -444,8 +444,11 @@ public:
     bool ViewScriptPending() const { return m_viewScriptPending; }
 
 private:
-    // Takes down an open in-place form before a command changes the tree.
+    // Takes down an open in-place form as its Cancel button does.
     void CancelOpenEdit();
+    // The selected node for a move or copy with a code from 1 to lastCode,
+    // the selection cleared; null (selection kept) when it is refused.
+    DomNode TakeNodeToMoveOrCopy(qint32 code, qint32 lastCode);
     // Renders the node where it stands and selects it; nothing for null.
     void SelectShownNode(const DomNode& node);
     // The controller's status for a node type that may not go there.

@@ -145,19 +145,24 @@ bool frmView::DeleteSelectedNode(qint32 mode)
     return ok;
 }
 
-bool frmView::MoveSelectedNode(qint32 code)
+frmView::DomNode frmView::TakeNodeToMoveOrCopy(qint32 code, qint32 lastCode)
 {
     CancelOpenEdit();
-    if (!m_document)
-        return false;
     const DomNode node = m_selectedNode;
+    // A refused command keeps the node selected. The toolkit reads an unknown
+    // code as another one: a script passing a wrong number must not move or
+    // copy anything.
+    if (!m_document || node.isNull() || node.nodeType() == DomNodeType::Attribute || code < 1 || code > lastCode)
+        return {};
+    ClearSelection();
+    return node;
+}
+
+bool frmView::MoveSelectedNode(qint32 code)
+{
+    const DomNode node = TakeNodeToMoveOrCopy(code, 12);
     if (node.isNull())
         return false;
-    // A refused move keeps the node selected. The toolkit reads an unknown
-    // code as code 1: a script passing a wrong number must not move anything.
-    if (node.nodeType() == DomNodeType::Attribute || code < 1 || code > 12)
-        return false;
-    ClearSelection();
     const DomNode next = code == 3 || code == 4 ? node : XmlTools::GetNodeAfterRemoval(node, 1);
     DomNode parent, reference, first, stop;
     if (!DocumentGlobals::Tools().GetMoveTarget(node, code, parent, reference, first, stop)) {
@@ -178,16 +183,9 @@ bool frmView::MoveSelectedNode(qint32 code)
 
 bool frmView::CopySelectedNode(qint32 code)
 {
-    CancelOpenEdit();
-    if (!m_document)
-        return false;
-    const DomNode node = m_selectedNode;
+    const DomNode node = TakeNodeToMoveOrCopy(code, 10);
     if (node.isNull())
         return false;
-    // The toolkit reads an unknown code as code 4.
-    if (node.nodeType() == DomNodeType::Attribute || code < 1 || code > 10)
-        return false;
-    ClearSelection();
     DomNode parent, reference;
     if (!DocumentGlobals::Tools().GetCopyTarget(node, code, parent, reference)) {
         SelectShownNode(node);

@@ -415,7 +415,7 @@ private:
             if (hasAttributeLike(in))
                 break;
             if (nested(in))
-                return childrenInOrder(in, s, false);
+                return childrenInOrder(in, s);
             sorted = true;
             break;
         case Axis::Descendant:
@@ -525,15 +525,77 @@ private:
             && b.axis == Axis::Child && !hasAttributeLike(cur) && (cur.size() == 1 || !nested(cur));
     }
 
+    // One pre-order walk: every node passing the test is kept in place in document order, and
+    // when the walk leaves a node, the predicates run over its children kept so far (positions
+    // count among them); the children they refuse are dropped at the end.
     NodeSet descendantChildren(const NodeSet& contexts, const Step& step)
     {
-        return childrenInOrder(contexts, step, true);
+        NodeSet out;
+        std::vector<size_t> kept;   // indexes in out of the kept children of the open nodes
+        std::vector<size_t> frames; // per open node: where its children begin in kept
+        NodeSet group;
+        bool refused = false;
+        const size_t limit = literalLimit(step);
+        if (limit == 0)
+            return out;
+        auto close = [&] {
+            const size_t begin = frames.back();
+            frames.pop_back();
+            if (kept.size() > begin && !step.predicates.empty()) {
+                group.clear();
+                for (size_t i = begin; i < kept.size(); ++i)
+                    group.push_back(out[kept[i]]);
+                for (const auto& p : step.predicates)
+                    filter(*p, group, 0);
+                // group is an ordered subset of the kept children: drop the others
+                size_t g = 0;
+                for (size_t i = begin; i < kept.size(); ++i) {
+                    if (g < group.size() && out[kept[i]] == group[g]) {
+                        ++g;
+                    } else {
+                        out[kept[i]] = Node{};
+                        refused = true;
+                    }
+                }
+            }
+            kept.resize(begin);
+        };
+        for (Node top : contexts) {
+            frames.push_back(kept.size());
+            Node n = m.firstChild(top);
+            while (n) {
+                if (test(step.test, NodeKind::Element, n) && kept.size() - frames.back() < limit) {
+                    kept.push_back(out.size());
+                    out.push_back(n);
+                }
+                if (Node d = m.firstChild(n)) {
+                    frames.push_back(kept.size());
+                    n = d;
+                    continue;
+                }
+                while (n) {
+                    if (Node sib = m.nextSibling(n)) {
+                        n = sib;
+                        break;
+                    }
+                    n = m.parent(n);
+                    close(); // leaving n's children
+                    if (n == top)
+                        n = Node{};
+                }
+            }
+            if (!frames.empty()) // top without children
+                close();
+        }
+        if (refused)
+            out.erase(std::remove(out.begin(), out.end(), Node{}), out.end());
+        return out;
     }
 
-    // The child step from sorted contexts (or, with everyNode, from every node of their
-    // subtrees), in document order without a sort: a pre-order walk keeps each node that its
-    // parent's filtered child list holds. Subtrees holding no context are skipped.
-    NodeSet childrenInOrder(const NodeSet& contexts, const Step& step, bool everyNode)
+    // The child step from sorted contexts, in document order without a sort: a pre-order walk
+    // keeps each node that its parent's filtered child list holds. Subtrees holding no context
+    // are skipped.
+    NodeSet childrenInOrder(const NodeSet& contexts, const Step& step)
     {
         struct Frame
         {
@@ -543,8 +605,6 @@ private:
         std::vector<Frame> stack;
         size_t k = 0; // the next context not yet reached
         auto isContext = [&](Node n) {
-            if (everyNode)
-                return true;
             if (k < contexts.size() && contexts[k] == n) {
                 ++k;
                 return true;
@@ -558,9 +618,7 @@ private:
             stack.push_back(Frame{b, buf.size(), b});
         };
         while (k < contexts.size()) {
-            const Node top = contexts[k];
-            if (!everyNode)
-                ++k;
+            const Node top = contexts[k++];
             enter(top, true);
             Node n = m.firstChild(top);
             while (n) {
@@ -571,7 +629,7 @@ private:
                 }
                 const bool context = isContext(n);
                 Node d = m.firstChild(n);
-                if (d && (context || everyNode || (k < contexts.size() && isAncestor(n, contexts[k])))) {
+                if (d && (context || (k < contexts.size() && isAncestor(n, contexts[k])))) {
                     enter(n, context);
                     n = d;
                     continue;
@@ -590,8 +648,6 @@ private:
             }
             stack.clear();
             buf.clear();
-            if (everyNode)
-                ++k;
         }
         return out;
     }
@@ -662,8 +718,23 @@ private:
             if (s.axis == Axis::Attribute && s.test.kind == TestKind::Name)
                 return m.forEachAttributeNamed(c, s.test, f);
         }
+        // the common tests chosen once, not per node
         const NodeKind pk = principal(s.axis);
-        return forAxis(s.axis, c, [&](Node n) { return test(s.test, pk, n) ? f(n) : true; });
+        switch (s.test.kind) {
+        case TestKind::AnyNode:
+            return forAxis(s.axis, c, f);
+        case TestKind::AnyName:
+            return forAxis(s.axis, c, [&](Node n) { return m.kind(n) == pk ? f(n) : true; });
+        case TestKind::Name:
+            return forAxis(s.axis, c, [&](Node n) { return m.kind(n) == pk && m.matchName(n, s.test) ? f(n) : true; });
+        case TestKind::Text:
+            return forAxis(s.axis, c, [&](Node n) {
+                const NodeKind k = m.kind(n);
+                return k == NodeKind::Text || k == NodeKind::CData ? f(n) : true;
+            });
+        default:
+            return forAxis(s.axis, c, [&](Node n) { return test(s.test, pk, n) ? f(n) : true; });
+        }
     }
 
     // Calls f with a view of the node's string value, sparing a copy where the model can.

@@ -165,7 +165,8 @@ TEST(XPathDifferential, DetachedCopiesBehaveAsIfUnderADocument)
 }
 
 // Shapes whose answers are built in document order without a sort: a descendant step followed
-// by a child step, and sibling or parent steps from many contexts. Nested matches, entity
+// by a child step, "//" before positional predicates, and sibling or parent steps from many
+// contexts. Nested matches, entity
 // references and every node of the tree as the context.
 TEST(XPathDifferential, DescendantChildAndSiblingStepsAgreeFromEveryContext)
 {
@@ -177,6 +178,7 @@ TEST(XPathDifferential, DescendantChildAndSiblingStepsAgreeFromEveryContext)
         "descendant::*[@x]/text()", "descendant::a/a", "descendant-or-self::a[@x]/*", "//a[a]/text()",
         "//*[@x]/a[@x]", "descendant::a[not(@x)]/text()", ".//a/b", "//a/preceding-sibling::*[1]",
         "//text()/following-sibling::*[1]", "//a/ancestor::*", "(//b | //a)/..", "//b | //a[@x]",
+        "//a[1]", "//*[2]/text()", "//a[last()][@x]", ".//node()[position() > 1][1]",
     };
     const QList<DomNode> contexts = selectNative(doc, QStringLiteral("//node() | //@* | /"), Language::XPath, {});
     for (const char* e : expressions)

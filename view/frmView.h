@@ -453,6 +453,9 @@ private:
     void SelectShownNode(const DomNode& node);
     // The controller's status for a node type that may not go there.
     static void SetInsertError(int nodeType);
+    // One undoable insertion of a node (or a fragment's children) under the
+    // parent before the reference (null: at the end).
+    bool InsertWithUndo(const DomNode& parent, const DomNode& reference, const DomNode& node);
     // Parent and reference node of an insertion at the position.
     bool InsertionPlace(int position, DomNode& parent, DomNode& reference) const;
     bool m_viewScriptPending = false;

@@ -78,6 +78,15 @@ void frmView::SelectShownNode(const DomNode& node)
         SelectRenderedNode(div, node);
 }
 
+bool frmView::InsertWithUndo(const DomNode& parent, const DomNode& reference, const DomNode& node)
+{
+    auto command = std::make_shared<CmdInsertNode>();
+    command->SetParentNode(parent);
+    command->SetReferenceNode(reference);
+    command->SetNewNode(node);
+    return m_document->ExecuteCommand(command);
+}
+
 bool frmView::InsertionPlace(int position, DomNode& parent, DomNode& reference) const
 {
     parent = DomNode();
@@ -193,13 +202,8 @@ bool frmView::CopySelectedNode(qint32 code)
     }
     const DomNode clone = node.cloneNode(true);
     bool ok = false;
-    if (XmlTools::CanInsertNode(parent, clone)) {
-        auto command = std::make_shared<CmdInsertNode>();
-        command->SetParentNode(parent);
-        command->SetReferenceNode(reference);
-        command->SetNewNode(clone);
-        ok = m_document->ExecuteCommand(command);
-    }
+    if (XmlTools::CanInsertNode(parent, clone))
+        ok = InsertWithUndo(parent, reference, clone);
     SelectShownNode(node);
     return ok;
 }
@@ -236,11 +240,7 @@ bool frmView::InsertValueNode(int nodeType, const QString& value, int position)
         SetInsertError(nodeType);
         return false;
     }
-    auto command = std::make_shared<CmdInsertNode>();
-    command->SetParentNode(parent);
-    command->SetReferenceNode(reference);
-    command->SetNewNode(node);
-    const bool ok = m_document->ExecuteCommand(command);
+    const bool ok = InsertWithUndo(parent, reference, node);
     ClearSelection();
     SelectShownNode(selected);
     return ok;
@@ -265,11 +265,7 @@ bool frmView::InsertElementNode(const QString& qualifiedName, int position)
         SetInsertError(int(DomNodeType::Element));
         return false;
     }
-    auto command = std::make_shared<CmdInsertNode>();
-    command->SetParentNode(parent);
-    command->SetReferenceNode(reference);
-    command->SetNewNode(element);
-    const bool ok = m_document->ExecuteCommand(command);
+    const bool ok = InsertWithUndo(parent, reference, element);
     ClearSelection();
     SelectShownNode(selected);
     return ok;

@@ -5,7 +5,6 @@
 
 #include "view/ViewWindowServices.h"
 
-#include "document/CmdInsertNode.h"
 #include "document/CmdReplaceAttribute.h"
 #include "document/CmdSetAttribute.h"
 #include "document/Document.h"
@@ -57,11 +56,7 @@ bool frmView::InsertPaletteItem(int position, const QString& itemName)
     // A declaration the place already makes with the same URI would only
     // repeat it.
     tools.RemoveRedundantXmlns(fragment, parent);
-    auto command = std::make_shared<CmdInsertNode>();
-    command->SetParentNode(parent);
-    command->SetReferenceNode(reference);
-    command->SetNewNode(fragment);
-    if (!m_document->ExecuteCommand(command))
+    if (!InsertWithUndo(parent, reference, fragment))
         return false;
     ClearSelection();
     SelectShownNode(selected);

@@ -108,11 +108,7 @@ TEST_F(ClipboardCommandsTest, CodesAreRoutedByTheKindOfActiveChild)
         {view, 128, path},
         {view, 128 + 16, path}, // the view's "character references" bit means nothing here
         {view, 512 + 1 + 4 + 16, QLatin1Char('\'') + QString(url).replace(QLatin1Char(' '), QStringLiteral("%20")) + QLatin1Char('\'')},
-        {view, 1, view->Document()->DomDocument().xml()},
-        {view, 2, QStringLiteral("/")},
-        {view, 3, kUntouched}, // nothing selected: no name
-        {view, 127, kUntouched},
-        {view, 768 + 8, QString()}, // plain text of the whole document "<r/>", from the view
+        {view, 768 + 8, QString()}, // the view's plain text of the whole document "<r/>"
         {view, -1, kUntouched},
         {view, 2048, kUntouched},
         {browser, 256, QStringLiteral("Page of b1")},

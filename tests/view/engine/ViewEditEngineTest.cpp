@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QWebEnginePage>
@@ -174,6 +175,31 @@ TEST_F(EditorWithFile, KeysInTheTreeReachTheDispatcherNotThePage)
     TypeText(input, QStringLiteral("x"));
     Settle();
     EXPECT_EQ(keys.keys.size(), before);
+}
+
+// Moving the focus to another control of the editor while a value is being
+// typed commits the value.
+TEST_F(EditorWithFile, FocusLeavingThePageCommitsTheForm)
+{
+    Start("<doc><item>old</item></doc>");
+    const qrx::xml::DomNode text =
+        view->Document()->DomDocument().selectSingleNode(QStringLiteral("/doc/item/text()"));
+    ASSERT_TRUE(view->EnsureNodeRendered(text));
+    ASSERT_TRUE(view->SelectXmlNode(text));
+    view->FocusView();
+    ASSERT_TRUE(view->BeginEdit(1));
+    Settle();
+    TypeText(input, QStringLiteral("typed"));
+    Settle();
+    EXPECT_EQ(view->EditState(), frmView::EditNode);
+
+    QLineEdit elsewhere(host.MainWindow());
+    elsewhere.show();
+    elsewhere.setFocus();
+    ASSERT_TRUE(waitUntil([&] { return view->EditState() == frmView::EditNone; }, 10000))
+        << "losing the focus did not commit";
+    EXPECT_EQ(text.nodeValue(), QStringLiteral("typed"));
+    EXPECT_EQ(view->Document()->UndoDepth(), 1);
 }
 
 } // namespace

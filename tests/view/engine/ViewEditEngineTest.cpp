@@ -173,7 +173,9 @@ TEST_F(EditorWithFile, KeysInTheTreeReachTheDispatcherNotThePage)
     const int before = keys.keys.size();
     Settle();
     TypeText(input, QStringLiteral("x"));
-    Settle();
+    HtmlElement* field = view->EditControlOf(view->EditedHtml());
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page->pullState() && field->value().endsWith(QLatin1Char('x')); }, 10000));
     EXPECT_EQ(keys.keys.size(), before);
 }
 
@@ -190,7 +192,12 @@ TEST_F(EditorWithFile, FocusLeavingThePageCommitsTheForm)
     ASSERT_TRUE(view->BeginEdit(1));
     Settle();
     TypeText(input, QStringLiteral("typed"));
-    Settle();
+    // Keys travel apart from the page's messages: wait until the field holds
+    // all of them, as it would by the time a user moves on.
+    HtmlElement* field = view->EditControlOf(view->EditedHtml());
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page->pullState() && field->value() == QLatin1String("typed"); }, 10000))
+        << field->value().toStdString();
     EXPECT_EQ(view->EditState(), frmView::EditNode);
 
     QLineEdit elsewhere(host.MainWindow());

@@ -573,16 +573,7 @@ private:
                     n = d;
                     continue;
                 }
-                while (n) {
-                    if (Node sib = m.nextSibling(n)) {
-                        n = sib;
-                        break;
-                    }
-                    n = m.parent(n);
-                    close(); // leaving n's children
-                    if (n == top)
-                        n = Node{};
-                }
+                n = nextOutside(n, top, close);
             }
             if (!frames.empty()) // top without children
                 close();
@@ -590,6 +581,22 @@ private:
         if (refused)
             out.erase(std::remove(out.begin(), out.end(), Node{}), out.end());
         return out;
+    }
+
+    // The node after n's subtree in a pre-order walk below top (null at the end), calling
+    // leave() each time the walk climbs out of a node's children.
+    template<class F>
+    Node nextOutside(Node n, Node top, F&& leave) const
+    {
+        while (n) {
+            if (Node sib = m.nextSibling(n))
+                return sib;
+            n = m.parent(n);
+            leave();
+            if (n == top)
+                return Node{};
+        }
+        return n;
     }
 
     // The child step from sorted contexts, in document order without a sort: a pre-order walk
@@ -634,17 +641,10 @@ private:
                     n = d;
                     continue;
                 }
-                while (n) {
-                    if (Node sib = m.nextSibling(n)) {
-                        n = sib;
-                        break;
-                    }
-                    n = m.parent(n);
-                    buf.resize(stack.back().begin); // leaving n's children
+                n = nextOutside(n, top, [&] {
+                    buf.resize(stack.back().begin);
                     stack.pop_back();
-                    if (n == top)
-                        n = Node{};
-                }
+                });
             }
             stack.clear();
             buf.clear();

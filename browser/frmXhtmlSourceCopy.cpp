@@ -199,7 +199,7 @@ void frmXhtmlSourceCopy::FormLoad()
     m_param = ParamXhtmlSourceCopy();
     m_param.LetInputNodeMode(number("InputNodeMode", 1));
     m_param.LetFormatMode(number("FormatMode", 0));
-    m_param.LetWordWrapChr(number("WordWrapChr", 60));
+    m_param.LetWordWrapChr(number("WordWrapChr", ParamXhtmlSourceCopy::kDefaultWordWrapChr));
     ClampParam();
     SelectInputNode(m_param.InputNodeMode());
     SelectFormatMode(m_param.FormatMode());

@@ -11,8 +11,10 @@ ParamXhtmlSourceCopy ParamXhtmlSourceCopy::FromCopyCode(qint32 code)
         p.LetPreserveSpace(true);
     if (code & 8)
         p.LetFormatMode(2);
-    if (code & 256)
+    if (code & 256) {
         p.LetFormatMode(3);
+        p.LetWordWrapChr(kDefaultWordWrapChr);
+    }
     if (code & 16)
         p.LetCharacterRef(true);
     if (code & 32)

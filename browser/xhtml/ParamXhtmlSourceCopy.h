@@ -39,11 +39,15 @@ public:
     bool IsOuterNode() const { return m_inputNodeMode == 1; }
     bool IsWholeDocument() const { return m_inputNodeMode == 0; }
 
-    // The record of an automation copy code (128 to 2047): the whole document,
-    // width 0, and by the code's bits a format (a later bit wins: 1 source,
+    // The wizard's wrap width when nothing is stored.
+    static constexpr qint32 kDefaultWordWrapChr = 60;
+
+    // The record of an automation copy code (128 to 2047): the whole document
+    // and by the code's bits a format (a later bit wins: 1 source,
     // 2 HTML, 8 plain, 256 word-wrapped) and options (4 preserve spaces,
     // 16 character references, 32 line ends, 64 entity names, 128 HTML
-    // clipboard format).
+    // clipboard format). Word-wrapped text wraps at the wizard's default width:
+    // a width of 0 would put every character on a line of its own.
     static ParamXhtmlSourceCopy FromCopyCode(qint32 code);
 
 private:

@@ -65,13 +65,14 @@ TEST(XhtmlSourceCopy, AutomationCopyCodes)
         qint32 code;
         qint32 format;
         bool html, preserve, characterRef, lineEnd, entityRef;
+        qint32 width;
     } cases[] = {
-        {128, 0, true, false, false, false, false},
-        {1 | 8, 2, false, false, false, false, false}, // a later format bit wins
-        {2 | 256, 3, false, false, false, false, false},
-        {258, 3, false, false, false, false, false},
-        {384, 3, true, false, false, false, false},
-        {4 | 16 | 32 | 64 | 1, 0, false, true, true, true, true},
+        {128, 0, true, false, false, false, false, 0},
+        {1 | 8, 2, false, false, false, false, false, 0}, // a later format bit wins
+        {2 | 256, 3, false, false, false, false, false, 60},
+        {258, 3, false, false, false, false, false, 60},
+        {384, 3, true, false, false, false, false, 60},
+        {4 | 16 | 32 | 64 | 1, 0, false, true, true, true, true, 0},
     };
     for (const auto& c : cases) {
         const ParamXhtmlSourceCopy p = ParamXhtmlSourceCopy::FromCopyCode(c.code);
@@ -82,13 +83,24 @@ TEST(XhtmlSourceCopy, AutomationCopyCodes)
         EXPECT_EQ(p.AddLineEnd(), c.lineEnd) << c.code;
         EXPECT_EQ(p.XhtmlEntityRef(), c.entityRef) << c.code;
         EXPECT_TRUE(p.IsWholeDocument()) << c.code;
-        EXPECT_EQ(p.WordWrapChr(), 0) << c.code;
+        EXPECT_EQ(p.WordWrapChr(), c.width) << c.code;
     }
-    // Width 0 still ends normally: one character a line after an empty line.
-    const DomDocument doc = Parse(QStringLiteral("<p>ab</p>"));
+}
+
+TEST(XhtmlSourceCopy, WordWrappedCopyCodeWrapsWordsNotCharacters)
+{
+    // A code leaves no room for a width: with 0 every character would get a line.
+    const QString word = QStringLiteral("abcdefghi");
+    QStringList words;
+    for (int i = 0; i < 10; ++i)
+        words << word;
+    const DomDocument doc = Parse(QStringLiteral("<p>") + words.join(u' ') + QStringLiteral("</p>"));
     QString result;
     ASSERT_TRUE(XhtmlSourceCopy::Serialize(ParamXhtmlSourceCopy::FromCopyCode(258), doc, DomNode(), result));
-    EXPECT_EQ(result, QStringLiteral("\r\na\r\nb\r\n"));
+    const QStringList lines = result.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << result.toStdString();
+    EXPECT_EQ(lines[0], QStringList(words.mid(0, 6)).join(u' '));
+    EXPECT_EQ(lines[1], QStringList(words.mid(6)).join(u' '));
 }
 
 } // namespace

@@ -47,7 +47,9 @@ bool haveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instan
 QString nameFilter(const QString& description, const QString& patterns)
 {
     QString globs;
-    for (const QChar c : QString(patterns).replace(QLatin1Char(';'), QLatin1Char(' '))) {
+    // Named: a range-for over replace()'s reference to a temporary would read a dead string.
+    const QString spaced = QString(patterns).replace(QLatin1Char(';'), QLatin1Char(' '));
+    for (const QChar c : spaced) {
         if (c.isLetter() && c.toLower() != c.toUpper())
             globs += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
         else

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/html/HtmlElement.h"
 #include "platform/html/HtmlPageEvent.h"
+#include "platform/html/HtmlRef.h"
 
 #include <QHash>
 #include <QString>
@@ -8,7 +10,6 @@
 namespace qrx::html {
 
 class HtmlDocument;
-class HtmlElement;
 
 // Plays the page's part for tests: user clicks, keys, typing and hovering go
 // through HtmlDocument::dispatchPageEvent exactly as the bridge delivers them,
@@ -56,7 +57,8 @@ private:
 
     HtmlDocument* m_doc;
     QHash<quint32, HtmlControlState> m_dirty;
-    HtmlElement* m_focus = nullptr;
+    // Held: a handler may take the focused control out of the page and drop it.
+    HtmlRef<HtmlElement> m_focus;
 };
 
 } // namespace qrx::html

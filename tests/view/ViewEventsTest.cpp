@@ -1,5 +1,6 @@
 #include "EditTestSupport.h"
 
+#include "platform/html/HtmlRef.h"
 #include "platform/html/HtmlSerializer.h"
 
 namespace viewtest {
@@ -217,7 +218,8 @@ TEST_F(ViewEvents, ThePointerUnderlinesOneNode)
     // leaving it still takes the underline off its node.
     ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/@a"))));
     ASSERT_TRUE(view->BeginEdit(1));
-    HtmlElement* ok = Button("editOK");
+    // Held, as the page holds the element it last reported under the pointer.
+    const qrx::html::HtmlRef<HtmlElement> ok = Button("editOK");
     simulator->hover(nullptr, ok);
     EXPECT_TRUE(a->runtimeStyle().textDecorationUnderline());
     simulator->click(ok);

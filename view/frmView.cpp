@@ -65,6 +65,10 @@ frmView::frmView(QWidget* parent)
 
 frmView::~frmView()
 {
+    // Closing the widget below moves the focus, and the page reports that:
+    // no slot of this half-destroyed view may run for it.
+    if (m_web)
+        m_web->disconnect(this);
     Unload();
 }
 

@@ -257,6 +257,11 @@ TEST_F(Frame, TheWindowGoesWithItsChildrenStillOpen)
     OpenView();
     OpenView();
     OpenBrowser();
+    // As the editor ends: the seams go before the window, which then takes
+    // its children with it.
+    DocumentGlobals::gFrmMain = nullptr;
+    ViewWindowServices::gFrmMain = nullptr;
+    m().SetMainWindow(nullptr);
     window.reset();
     EXPECT_EQ(DocumentGlobals::DocumentList().Count(), 0);
 }

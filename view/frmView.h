@@ -303,6 +303,8 @@ private:
     ElementRef NewFormDiv();
     ElementRef AppendControl(HtmlElement* form, const char* tag, const QString& value, int rows);
     void AppendButtons(HtmlElement* form);
+    // "Name: " with its INPUT, a line break, "Value: " with its TEXTAREA.
+    void AppendNameValueFields(HtmlElement* form, const QString& name, const QString& value, int rows);
     // Form values come from the page: bring the model up to date first.
     void SyncFormValues();
     bool Refuse(int uiText);

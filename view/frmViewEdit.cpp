@@ -105,6 +105,16 @@ void frmView::AppendButtons(HtmlElement* form)
     button(QStringLiteral("Cancel"), QStringLiteral("editCancel"));
 }
 
+void frmView::AppendNameValueFields(HtmlElement* form, const QString& name, const QString& value, int rows)
+{
+    qrx::html::HtmlDocument* doc = HtmlDocument();
+    form->appendChild(doc->createTextNode(QStringLiteral("Name: ")));
+    AppendControl(form, "INPUT", name, 0);
+    form->appendChild(doc->createElement(QStringLiteral("BR")));
+    form->appendChild(doc->createTextNode(QStringLiteral("Value: ")));
+    AppendControl(form, "TEXTAREA", value, rows);
+}
+
 frmView::ElementRef frmView::BuildEditForm(const DomNode& node)
 {
     if (node.isNull())
@@ -141,14 +151,9 @@ frmView::ElementRef frmView::BuildNameValueForm(const DomNode& node)
     ElementRef form = NewFormDiv();
     if (!form)
         return nullptr;
-    qrx::html::HtmlDocument* doc = HtmlDocument();
     const QString value = node.nodeValue();
-    form->appendChild(doc->createTextNode(QStringLiteral("Name: ")));
-    AppendControl(form.get(), "INPUT", node.nodeName(), 0);
-    form->appendChild(doc->createElement(QStringLiteral("BR")));
-    form->appendChild(doc->createTextNode(QStringLiteral("Value: ")));
     // A long value gets as many rows as it asks for.
-    AppendControl(form.get(), "TEXTAREA", value, RowsFor(value.size(), EditColumns(), 1, 0));
+    AppendNameValueFields(form.get(), node.nodeName(), value, RowsFor(value.size(), EditColumns(), 1, 0));
     AppendButtons(form.get());
     return form;
 }
@@ -222,11 +227,7 @@ frmView::ElementRef frmView::BuildNewNameValueForm(int nodeType)
     ElementRef div = NewNodeDiv(doc, nodeType);
     ElementRef form = NewFormDiv();
     div->appendChild(form);
-    form->appendChild(doc->createTextNode(QStringLiteral("Name: ")));
-    AppendControl(form.get(), "INPUT", QString(), 0);
-    form->appendChild(doc->createElement(QStringLiteral("BR")));
-    form->appendChild(doc->createTextNode(QStringLiteral("Value: ")));
-    AppendControl(form.get(), "TEXTAREA", QString(), 1);
+    AppendNameValueFields(form.get(), QString(), QString(), 1);
     AppendButtons(form.get());
     return div;
 }

@@ -247,13 +247,18 @@ QString XmlTools::GetLocationPath(const DomNode& node, int mode)
         return QString();
     if (mode == 2)
         return QStringLiteral("//") + SelectionStep(node, 2);
-    QString path;
+    // Steps are found from the node up and joined once: putting each in front
+    // of the path copied the whole path per level, quadratic in the depth.
+    QStringList steps;
     DomNode current = node;
     while (current && current.nodeType() != DomNodeType::Document) {
-        path = QLatin1Char('/') + SelectionStep(current, mode) + path;
+        steps.append(SelectionStep(current, mode));
         current = current.nodeType() == DomNodeType::Attribute ? DomNode(GetParentElement(current))
                                                                : current.parentNode();
     }
+    QString path;
+    for (auto it = steps.crbegin(); it != steps.crend(); ++it)
+        path += QLatin1Char('/') + *it;
     return path;
 }
 

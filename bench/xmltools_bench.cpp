@@ -1,13 +1,18 @@
 // Prints the cost of the toolkit's location paths and settings lookups on
-// documents of about 10 MB. Figures only; nothing is asserted.
+// documents of about 10 MB, and of the view's find of a node by path at the
+// sizes named on the command line (default 10 and 100 MB). Figures only;
+// nothing is asserted.
 #include "document/XmlTools.h"
 
 #include "bench/BenchDocuments.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -46,6 +51,51 @@ void Collect(const DomNode& node, std::vector<DomNode>& out)
 double Micro(qint64 ns, int count)
 {
     return count ? double(ns) / 1000.0 / count : 0.0;
+}
+
+QString LoadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll().split(' ').value(0)) : QStringLiteral("?");
+}
+
+// The view's find of a node by path (entity references left out), on paths
+// to single nodes across the document, beside the plain selection of the
+// same paths: the find must not cost what the document weighs.
+void FindByPath(XmlTools& tools, const DomDocument& dom, int megabytes)
+{
+    const int sections = dom.documentElement().childNodes().length();
+    QStringList paths;
+    for (int k = 1; k <= 20; ++k) {
+        const int section = std::max(1, sections * k / 20);
+        paths << QStringLiteral("/root/section[%1]/item[%2]/*[1]/leaf[2]").arg(section).arg(k)
+              << QStringLiteral("/root/section[%1]").arg(section);
+    }
+    auto run = [&](bool skipping, double& worst) {
+        QElapsedTimer t;
+        double total = 0;
+        worst = 0;
+        int found = 0;
+        for (int round = 0; round < 5; ++round) {
+            for (const QString& path : paths) {
+                t.start();
+                const DomNode hit = skipping ? tools.SelectSingleNodeSkippingEntityRefs(dom, path)
+                                             : tools.SelectSingleNode(dom, path);
+                const double us = double(t.nsecsElapsed()) / 1000.0;
+                found += hit.isNull() ? 0 : 1;
+                total += us;
+                worst = std::max(worst, us);
+            }
+        }
+        return std::make_pair(total / (5.0 * paths.size()), found);
+    };
+    double worstFind = 0;
+    double worstPlain = 0;
+    const auto find = run(true, worstFind);
+    const auto plain = run(false, worstPlain);
+    std::printf("find by path at %d MB, references left out: %.1f us mean, %.1f us worst (%d found); "
+                "plain selection %.1f / %.1f us   target <= 1000 us   load %s\n",
+                megabytes, find.first, worstFind, find.second, plain.first, worstPlain, qPrintable(LoadAverage()));
 }
 
 } // namespace
@@ -100,6 +150,23 @@ int main(int argc, char** argv)
         tools.GetLocationPath(lastSection, 0);
     std::printf("location path of the last of %d sections: %.2f us\n",
                 mixed.documentElement().childNodes().length(), Micro(t.nsecsElapsed(), 1000));
+
+    // The find at the sizes named on the command line (default 10 and 100 MB).
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes << QString::fromLocal8Bit(argv[i]).toInt();
+    if (sizes.isEmpty())
+        sizes = {10, 100};
+    for (int mb : sizes) {
+        if (mb == 10) {
+            FindByPath(tools, mixed, 10);
+            continue;
+        }
+        const QString text = MixedDocument(370 * mb);
+        DomDocument large = tools.CreateDomDocument(false, false, false);
+        if (large.loadXML(text))
+            FindByPath(tools, large, mb);
+    }
 
     const QString settingsText = SettingsDocument(5400, 60);
     DomDocument settings = tools.CreateDomDocument(false, false, false);

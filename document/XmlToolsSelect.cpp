@@ -1,5 +1,7 @@
 #include "document/XmlTools.h"
 
+#include "platform/xml/xpath/engine.h"
+
 #include <vector>
 
 using namespace qrx::xml;
@@ -96,57 +98,18 @@ XmlTools::DomNode XmlTools::SelectSingleNodeSkippingEntityRefs(const DomNode& co
         m_succeeded = false;
         return DomNode();
     }
-    DomNode copy = context.cloneNode(true);
-    if (context.nodeType() == DomNodeType::Document) {
-        // The copy answers in the language of the document it was taken from.
-        const QString name = QStringLiteral("SelectionLanguage");
-        copy.toDocument().setProperty(name, context.toDocument().getProperty(name));
-    }
-    RemoveEntityReferences(copy);
-
-    const DomNode hit = SelectSingleNode(copy, expression);
-    if (hit.isNull()) {
-        m_succeeded = false;
+    // The answer of a copy of the context without its entity references,
+    // found in the real tree: copying the document for a path to one node
+    // would cost what the document weighs.
+    DomNode hit;
+    if (!Capture([&] {
+            const QList<DomNode> hits = qrx::xml::xpath::selectInSubtreeWithoutReferences(context, expression, true);
+            if (!hits.isEmpty())
+                hit = hits.first();
+        }))
         return DomNode();
-    }
-    const bool attributeHit = hit.nodeType() == DomNodeType::Attribute;
-    DomNode node = attributeHit ? DomNode(GetParentElement(hit)) : hit;
-
-    std::vector<int> positions;
-    while (node && node != copy && node.nodeType() != DomNodeType::Document) {
-        int position = 1;
-        for (DomNode p = node.previousSibling(); p; p = p.previousSibling())
-            ++position;
-        positions.push_back(position);
-        node = node.nodeType() == DomNodeType::Attribute ? DomNode(GetParentElement(node))
-                                                         : node.parentNode();
-    }
-
-    DomNode real = context;
-    for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
-        int count = 0;
-        DomNode child = real.firstChild();
-        while (child) {
-            if (child.nodeType() != DomNodeType::EntityReference && ++count == *it)
-                break;
-            child = child.nextSibling();
-        }
-        if (child.isNull()) {
-            // The tree changed under the find.
-            m_succeeded = false;
-            return DomNode();
-        }
-        real = child;
-    }
-    if (attributeHit) {
-        if (real.nodeType() != DomNodeType::Element) {
-            m_succeeded = false;
-            return DomNode();
-        }
-        real = real.toElement().getAttributeNode(hit.nodeName());
-    }
-    m_succeeded = true;
-    return real;
+    m_succeeded = !hit.isNull();
+    return hit;
 }
 
 bool XmlTools::TransformNode(const DomNode& node, const DomNode& styleSheet, QString& output)

@@ -888,13 +888,13 @@ QString nodeName(const NodeImpl* n)
     }
 }
 
-namespace {
 // In document order, without recursion: trees may nest deeper than the
 // stack allows.
-void appendText(const NodeImpl* top, QString& out)
+void appendText(const NodeImpl* top, QString& out, bool enterReferences)
 {
     for (const NodeImpl* c = top->first; c;) {
-        if ((c->type == DomNodeType::Element || c->type == DomNodeType::EntityReference) && c->first) {
+        if ((c->type == DomNodeType::Element || (enterReferences && c->type == DomNodeType::EntityReference))
+            && c->first) {
             c = c->first;
             continue;
         }
@@ -908,7 +908,6 @@ void appendText(const NodeImpl* top, QString& out)
         c = c->next;
     }
 }
-} // namespace
 
 QString textOf(const NodeImpl* n)
 {
@@ -926,7 +925,7 @@ QString textOf(const NodeImpl* n)
         if (n->first && !n->first->next && n->first->type == DomNodeType::Text)
             return n->first->value;
         QString out;
-        appendText(n, out);
+        appendText(n, out, true);
         return out;
     }
     }

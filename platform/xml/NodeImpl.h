@@ -146,6 +146,9 @@ NodeImpl* makeAttribute(DocImpl* doc, const QString& qname, const QString& uri, 
 // Names and values.
 QString nodeName(const NodeImpl* n);
 QString textOf(const NodeImpl* n);
+// The text and CDATA below top in document order, with the expansions of entity references or
+// without them.
+void appendText(const NodeImpl* top, QString& out, bool enterReferences);
 bool isAncestorOrSelf(const NodeImpl* ancestor, const NodeImpl* n);
 
 // Throws the refusal for invalid character data of the given type.

@@ -1,7 +1,7 @@
 #include "platform/xml/xpath/domnodemodel.h"
 
-#include <QSet>
-#include <QVarLengthArray>
+#include "platform/xml/xpath/nodeorder.h"
+
 
 #include <algorithm>
 
@@ -159,22 +159,7 @@ XNode DomNodeModel::nextAttribute(XNode n) const
 
 void DomNodeModel::namespaces(XNode element, std::vector<XNode>& out) const
 {
-    // the nearest declaration of each prefix; an empty value undeclares it
-    QVarLengthArray<QString, 8> seen;
-    for (XNode e = element; e && !e.synth && e.p->type == DomNodeType::Element; e = parent(e)) {
-        const auto& attrs = detail::asElement(e.p)->attrs;
-        for (size_t i = 0; i < attrs.size(); ++i) {
-            const NodeImpl* a = attrs[i];
-            if (!isNamespaceDecl(a))
-                continue;
-            const QString prefix = a->name->qname == u"xmlns" ? QString() : a->name->local;
-            if (std::find(seen.begin(), seen.end(), prefix) != seen.end())
-                continue;
-            seen.append(prefix);
-            if (!a->value.isEmpty())
-                out.push_back(XNode{a, quint32(i), false});
-        }
-    }
+    nodeorder::namespaces(*this, element, out);
 }
 
 bool DomNodeModel::matchNewName(XNode n, const NodeTest& t) const
@@ -316,144 +301,12 @@ XNode DomNodeModel::elementById(XNode n, const QString& id) const
 
 int DomNodeModel::compare(XNode a, XNode b) const
 {
-    if (a == b)
-        return 0;
-    QVarLengthArray<XNode, 32> ca, cb;
-    for (XNode x = a; x; x = parent(x))
-        ca.append(x);
-    for (XNode x = b; x; x = parent(x))
-        cb.append(x);
-    if (ca.back() != cb.back()) // different trees: any fixed order
-        return std::less<const void*>()(ca.back().p, cb.back().p) ? -1 : 1;
-    qsizetype i = ca.size() - 1, j = cb.size() - 1;
-    while (i > 0 && j > 0 && ca[i - 1] == cb[j - 1]) {
-        --i;
-        --j;
-    }
-    if (i == 0)
-        return -1; // a is an ancestor of b
-    if (j == 0)
-        return 1;
-    const XNode x = ca[i - 1], y = cb[j - 1];
-    const bool ax = isAttributeImpl(x.p), ay = isAttributeImpl(y.p);
-    if (ax != ay)
-        return ax ? -1 : 1; // attributes come before children
-    if (ax) {
-        const NodeImpl* owner = x.p->parent;
-        if (owner && owner == y.p->parent) {
-            const auto& attrs = detail::asElement(owner)->attrs;
-            const auto ix = std::find(attrs.begin(), attrs.end(), x.p);
-            const auto iy = std::find(attrs.begin(), attrs.end(), y.p);
-            return ix < iy ? -1 : 1;
-        }
-        return std::less<const void*>()(x.p, y.p) ? -1 : 1;
-    }
-    // siblings: search outwards from x in both directions
-    XNode f = x, bk = x;
-    while (f || bk) {
-        if (f) {
-            f = nextSibling(f);
-            if (f == y)
-                return -1;
-        }
-        if (bk) {
-            bk = previousSibling(bk);
-            if (bk == y)
-                return 1;
-        }
-    }
-    return std::less<const void*>()(x.p, y.p) ? -1 : 1;
+    return nodeorder::compare(*this, a, b);
 }
 
 void DomNodeModel::sortUnique(std::vector<XNode>& v) const
 {
-    if (v.size() < 2)
-        return;
-    // Steps from sorted contexts often give sorted nodes already (a sibling step with [1], parents
-    // and ancestors with repeats): neighbours are cheap to check, a walk over the tree is not.
-    bool sorted = true;
-    for (size_t i = 1; i < v.size() && sorted; ++i)
-        sorted = compare(v[i - 1], v[i]) <= 0;
-    if (sorted) {
-        v.erase(std::unique(v.begin(), v.end()), v.end());
-        return;
-    }
-    if (v.size() <= 32) {
-        std::sort(v.begin(), v.end(), [this](XNode a, XNode b) { return compare(a, b) < 0; });
-        v.erase(std::unique(v.begin(), v.end()), v.end());
-        return;
-    }
-    walkSorted(v);
-}
-
-// Large sets: mark the nodes, then walk their trees once in document order and collect them.
-void DomNodeModel::walkSorted(std::vector<XNode>& v) const
-{
-    QSet<const NodeImpl*> wanted;
-    wanted.reserve(qsizetype(v.size()));
-    std::vector<XNode> roots;
-    for (XNode n : v) {
-        if (n.synth) {
-            if (std::find(roots.begin(), roots.end(), n) == roots.end())
-                roots.push_back(n);
-            continue;
-        }
-        wanted.insert(n.p);
-    }
-    for (XNode n : v)
-        if (!n.synth) {
-            const XNode r = root(n);
-            if (std::find(roots.begin(), roots.end(), r) == roots.end())
-                roots.push_back(r);
-        }
-    std::sort(roots.begin(), roots.end(), [](XNode a, XNode b) { return std::less<const void*>()(a.p, b.p); });
-    const bool hadSynth = std::any_of(v.begin(), v.end(), [](XNode n) { return n.synth; });
-    std::vector<XNode> synthWanted;
-    if (hadSynth)
-        for (XNode n : v)
-            if (n.synth)
-                synthWanted.push_back(n);
-    v.clear();
-    qsizetype remaining = wanted.size();
-    for (XNode r : roots) {
-        if (r.synth && std::find(synthWanted.begin(), synthWanted.end(), r) != synthWanted.end())
-            v.push_back(r);
-        // pre-order walk; attributes (and declarations, for namespace nodes) after their element
-        auto visit = [&](XNode n) {
-            if (!n.synth && wanted.contains(n.p)) {
-                v.push_back(n);
-                --remaining;
-            }
-            if (!n.synth && n.p->type == DomNodeType::Element) {
-                const auto& attrs = detail::asElement(n.p)->attrs;
-                for (size_t i = 0; i < attrs.size() && remaining > 0; ++i)
-                    if (wanted.contains(attrs[i])) {
-                        v.push_back(XNode{attrs[i], quint32(i), false});
-                        --remaining;
-                    }
-            }
-        };
-        visit(r);
-        XNode n = firstChild(r);
-        while (n && remaining > 0) {
-            visit(n);
-            XNode d = firstChild(n);
-            if (d) {
-                n = d;
-                continue;
-            }
-            while (n) {
-                XNode s = nextSibling(n);
-                if (s) {
-                    n = s;
-                    break;
-                }
-                n = parent(n);
-                if (n == r)
-                    n = {};
-            }
-        }
-    }
+    nodeorder::sortUnique(*this, v);
 }
 
 } // namespace qrx::xml::xpath

@@ -168,6 +168,20 @@ public:
         return true;
     }
 
+    // The child elements that pass a Name test, in order, until f returns false: the child step
+    // of most paths, over the links themselves.
+    template<class F>
+    bool forEachChildNamed(XNode c, const NodeTest& t, F&& f) const
+    {
+        if (c.synth || !hasChildList(c.p)) {
+            for (XNode n = firstChild(c); n; n = nextSibling(n))
+                if (kind(n) == NodeKind::Element && matchName(n, t) && !f(n))
+                    return false;
+            return true;
+        }
+        return childrenNamed(c.p, t, f);
+    }
+
     // The attributes (not declarations) that pass a Name test, in order, until f returns false.
     // Interned names spare reading a name that matched or failed before.
     template<class F>
@@ -207,14 +221,10 @@ public:
         return f(QStringView(s));
     }
 
-private:
+    // Node kinds as XPath takes them (shared with the other models of this tree).
     static bool isDeclaration(const detail::NodeImpl* n)
     {
         return n->type == DomNodeType::ProcessingInstruction && n->name && n->name->qname == u"xml";
-    }
-    Q_ALWAYS_INLINE static bool isNamespaceDecl(const detail::NodeImpl* n)
-    {
-        return n->type == DomNodeType::Attribute && n->name && n->name->xmlnsDecl;
     }
     Q_ALWAYS_INLINE static bool hasChildList(const detail::NodeImpl* n)
     {
@@ -237,6 +247,27 @@ private:
             return false;
         }
     }
+
+private:
+    // The children of p passing the test, entity references entered as if they were not there.
+    template<class F>
+    bool childrenNamed(const detail::NodeImpl* p, const NodeTest& t, F& f) const
+    {
+        for (const detail::NodeImpl* n = p->first; n; n = n->next) {
+            if (n->type == DomNodeType::Element) {
+                if (matchName(XNode{n, 0, false}, t) && !f(XNode{n, 0, false}))
+                    return false;
+            } else if (n->type == DomNodeType::EntityReference && n->first) {
+                if (!childrenNamed(n, t, f))
+                    return false;
+            }
+        }
+        return true;
+    }
+    Q_ALWAYS_INLINE static bool isNamespaceDecl(const detail::NodeImpl* n)
+    {
+        return n->type == DomNodeType::Attribute && n->name && n->name->xmlnsDecl;
+    }
     Q_ALWAYS_INLINE static const detail::NodeImpl* forwardFrom(const detail::NodeImpl* c)
     {
         return !c || plainVisible(c) ? c : forwardAcross(c);
@@ -258,7 +289,6 @@ private:
         return {};
     }
     bool matchNewName(XNode n, const NodeTest& t) const;
-    void walkSorted(std::vector<XNode>& v) const;
 };
 
 } // namespace qrx::xml::xpath

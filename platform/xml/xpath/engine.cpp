@@ -163,16 +163,40 @@ QList<DomNode> select(const DomNode& context, const QString& expr, Language lang
     return hits;
 }
 
-QList<DomNode> selectFromDocumentSettings(const DomNode& context, const QString& expr, bool firstOnly)
+namespace {
+
+// The owner document's language and namespace bindings.
+struct DocumentSettings
+{
+    Language language = Language::XPath;
+    NamespaceBindings namespaces;
+};
+
+DocumentSettings settingsOf(const DomNode& context)
 {
     NodeImpl* n = context.impl();
     if (!n)
         throw DomError(hr::E_INVALIDARG, QStringLiteral("The node is empty (no object)."));
     DocImpl* doc = n->doc;
-    const NamespaceBindings ns = doc->selectionNamespaces.isEmpty()
-        ? NamespaceBindings()
-        : parseSelectionNamespaces(doc->selectionNamespaces);
-    return select(context, expr, doc->xslPattern ? Language::XSLPattern : Language::XPath, ns, firstOnly);
+    DocumentSettings s;
+    s.language = doc->xslPattern ? Language::XSLPattern : Language::XPath;
+    if (!doc->selectionNamespaces.isEmpty())
+        s.namespaces = parseSelectionNamespaces(doc->selectionNamespaces);
+    return s;
+}
+
+} // namespace
+
+QList<DomNode> selectFromDocumentSettings(const DomNode& context, const QString& expr, bool firstOnly)
+{
+    const DocumentSettings s = settingsOf(context);
+    return select(context, expr, s.language, s.namespaces, firstOnly);
+}
+
+QList<DomNode> selectInSubtreeWithoutReferences(const DomNode& context, const QString& expr, bool firstOnly)
+{
+    const DocumentSettings s = settingsOf(context);
+    return selectNativeInSubtree(context, expr, s.language, s.namespaces, firstOnly);
 }
 
 } // namespace qrx::xml::xpath

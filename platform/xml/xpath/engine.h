@@ -48,4 +48,9 @@ QList<DomNode> selectWithMirror(const DomNode& context, const QString& expr,
 // Uses the SelectionLanguage and SelectionNamespaces of the context's owner document.
 QList<DomNode> selectFromDocumentSettings(const DomNode& context, const QString& expr, bool firstOnly);
 
+// The same settings, on the context's subtree as a tree of its own with every entity reference
+// left out together with its expansion: the answers a detached copy of the subtree without its
+// references would give, as nodes of the real tree and without making the copy. Native engine.
+QList<DomNode> selectInSubtreeWithoutReferences(const DomNode& context, const QString& expr, bool firstOnly);
+
 } // namespace qrx::xml::xpath

@@ -34,6 +34,7 @@ enum class NodeKind : quint8 { Root, Element, Attribute, Text, CData, Comment, P
 // and may provide, for speed:
 //   bool forEachDescendant(Node, F);  the descendant axis in document order until F returns false
 //   bool forEachAttributeNamed(Node, const NodeTest&, F);  attributes passing a Name test, likewise
+//   bool forEachChildNamed(Node, const NodeTest&, F);  child elements passing a Name test, likewise
 //   R withStringValue(Node, F);  F(QStringView of the string value)
 template<class M>
 class XPathEvaluator
@@ -340,9 +341,27 @@ private:
         const size_t limit = literalLimit(s);
         if (limit == 0)
             return;
+        if (limit != std::numeric_limits<size_t>::max()) {
+            // "[n]" first: only the n-th node counts, none before it need be kept, and the
+            // other predicates see it alone.
+            size_t seen = 0;
+            Node hit{};
+            forMatching(s, c, [&](Node n) {
+                if (++seen < limit)
+                    return true;
+                hit = n;
+                return false;
+            });
+            if (!hit)
+                return;
+            out.push_back(hit);
+            for (size_t i = 1; i < s.predicates.size(); ++i)
+                filter(*s.predicates[i], out, base);
+            return;
+        }
         forMatching(s, c, [&](Node n) {
             out.push_back(n);
-            return out.size() - base < limit;
+            return true;
         });
         for (const auto& p : s.predicates)
             filter(*p, out, base);
@@ -717,6 +736,10 @@ private:
         if constexpr (requires { m.forEachAttributeNamed(c, s.test, f); }) {
             if (s.axis == Axis::Attribute && s.test.kind == TestKind::Name)
                 return m.forEachAttributeNamed(c, s.test, f);
+        }
+        if constexpr (requires { m.forEachChildNamed(c, s.test, f); }) {
+            if (s.axis == Axis::Child && s.test.kind == TestKind::Name)
+                return m.forEachChildNamed(c, s.test, f);
         }
         // the common tests chosen once, not per node
         const NodeKind pk = principal(s.axis);

@@ -3,6 +3,7 @@
 #include "platform/xml/DomError.h"
 #include "platform/xml/xpath/domnodemodel.h"
 #include "platform/xml/xpath/parser.h"
+#include "platform/xml/xpath/subtreenodemodel.h"
 #include "platform/xml/xpath/xslpattern.h"
 
 #include <QHash>
@@ -66,18 +67,17 @@ QueryCache& cache()
 
 } // namespace
 
-QList<DomNode> selectNative(const DomNode& context, const QString& expr, Language language,
-                            const NamespaceBindings& namespaces, bool firstOnly)
+namespace {
+
+template<class Model>
+QList<DomNode> run(const Model& model, XNode context, const QString& expr, Language language,
+                   const NamespaceBindings& namespaces, bool firstOnly)
 {
-    detail::NodeImpl* ctx = context.impl();
-    if (!ctx)
-        throw DomError(hr::E_INVALIDARG, QStringLiteral("The node is empty (no object)."));
     QList<DomNode> out;
     try {
         const std::shared_ptr<const Query> q = cache().get(expr, language, namespaces);
-        DomNodeModel model;
-        XPathEvaluator<DomNodeModel> ev(model, *q);
-        const std::vector<XNode> hits = ev.select(DomNodeModel::fromImpl(ctx));
+        XPathEvaluator<Model> ev(model, *q);
+        const std::vector<XNode> hits = ev.select(context);
         out.reserve(firstOnly ? 1 : qsizetype(hits.size()));
         for (const XNode& n : hits) {
             if (n.synth) // the synthetic root above a detached tree has no node to hand out
@@ -90,6 +90,30 @@ QList<DomNode> selectNative(const DomNode& context, const QString& expr, Languag
         throw DomError(hr::E_FAIL, e.description());
     }
     return out;
+}
+
+detail::NodeImpl* checkedContext(const DomNode& context)
+{
+    detail::NodeImpl* ctx = context.impl();
+    if (!ctx)
+        throw DomError(hr::E_INVALIDARG, QStringLiteral("The node is empty (no object)."));
+    return ctx;
+}
+
+} // namespace
+
+QList<DomNode> selectNative(const DomNode& context, const QString& expr, Language language,
+                            const NamespaceBindings& namespaces, bool firstOnly)
+{
+    detail::NodeImpl* ctx = checkedContext(context);
+    return run(DomNodeModel(), DomNodeModel::fromImpl(ctx), expr, language, namespaces, firstOnly);
+}
+
+QList<DomNode> selectNativeInSubtree(const DomNode& context, const QString& expr, Language language,
+                                     const NamespaceBindings& namespaces, bool firstOnly)
+{
+    const SubtreeNodeModel model(checkedContext(context));
+    return run(model, model.context(), expr, language, namespaces, firstOnly);
 }
 
 } // namespace qrx::xml::xpath

@@ -11,4 +11,9 @@ namespace qrx::xml::xpath {
 QList<DomNode> selectNative(const DomNode& context, const QString& expr, Language language,
                             const NamespaceBindings& namespaces, bool firstOnly = false);
 
+// The same on the context's subtree taken as a tree of its own, entity references and their
+// expansions left out (SubtreeNodeModel).
+QList<DomNode> selectNativeInSubtree(const DomNode& context, const QString& expr, Language language,
+                                     const NamespaceBindings& namespaces, bool firstOnly = false);
+
 } // namespace qrx::xml::xpath

@@ -1,6 +1,7 @@
 #include "document/ManagerEdits.h"
 
 #include "document/CmdInsertNode.h"
+#include "document/CmdCompound.h"
 #include "document/CmdMoveNode.h"
 #include "document/CmdReplaceAttribute.h"
 #include "document/CmdReplaceNode.h"
@@ -223,16 +224,19 @@ bool ManagerEdits::SortNodes(Document* document, const QString& xpath, const QSt
     if (items.size() >= 2)
         CommonSort::QuickSort(items, 0, qsizetype(items.size()) - 1);
 
-    bool result = false;
+    // One sort is one undo step: every move goes into one compound command.
+    auto sort = std::make_shared<CmdCompound>(QStringLiteral("Sort Nodes"));
     for (const auto& item : items) {
         const DomNode node = item->Node();
         auto move = std::make_shared<CmdMoveNode>();
         move->SetFirstNode(node);
         move->SetStopNode(node.nextSibling());
         move->SetNewParent(node.parentNode());
-        result = document->ExecuteCommand(move);
+        sort->Add(move);
     }
-    return result;
+    if (sort->IsEmpty())
+        return false;
+    return document->ExecuteCommand(sort);
 }
 
 bool ManagerEdits::AppendNodeToDocument(const QString& path, const QString& xpath, int step, const DomNode& node,

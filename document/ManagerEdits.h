@@ -53,8 +53,8 @@ public:
     // Sorts the nodes that the XPath selects by the key that keyXPath selects
     // relative to each (key mode 2: the first run of digits as a number; any
     // other: the text, case ignored). Each node moves to the end of its own
-    // parent, one undo step per node. A node without a key keeps its place.
-    // The result of the last move; false when no node had a key.
+    // parent, all of it one undo step. A node without a key keeps its place.
+    // False, with nothing moved, when no node had a key or a move failed.
     static bool SortNodes(Document* document, const QString& xpath, const QString& keyXPath, int keyMode,
                           bool ascending);
 

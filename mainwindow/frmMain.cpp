@@ -9,11 +9,14 @@
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
 #include "mainwindow/frmLengthyProcess.h"
+#include "platform/html/HtmlHost.h"
+#include "platform/html/HtmlPageTemplate.h"
 #include "platform/htmlview/LocalFileGuard.h"
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/PanelStatusBar.h"
 #include "platform/ui/Twips.h"
 #include "tools/ManagerTools.h"
+#include "taskpane/TaskPane.h"
 #include "tools/SearchEngine.h"
 #include "view/frmView.h"
 
@@ -114,6 +117,9 @@ frmMain::~frmMain()
     m_mdi->disconnect(this);
     for (QMdiSubWindow* w : m_mdi->subWindowList())
         w->disconnect(this);
+    // The children go while the frame is still whole: a document that loses
+    // its last view asks the frame to refresh its Transform pane.
+    qDeleteAll(m_mdi->subWindowList());
 }
 
 void frmMain::LoadHandler()
@@ -162,6 +168,10 @@ void frmMain::LoadHandler()
     ReadRecentListLimits();
     LoadRecentFiles();
     LoadRecentFolders();
+    // The task pane's page is an empty page that the task pane builds once
+    // it has loaded.
+    m_webTaskPaneHost->setOffline(true);
+    m_webTaskPaneHost->navigateInternal(qrx::html::HtmlPageTemplate::blank());
 }
 
 void frmMain::CompleteStartup()
@@ -170,16 +180,18 @@ void frmMain::CompleteStartup()
     LayoutFrame();
     RefreshScriptTree();
     BuildToolsProgramsMenu();
-    // The task pane's page reports that it has loaded once its page exists;
-    // until then the event loop's first turn stands for it.
-    QTimer::singleShot(0, this, &frmMain::TaskPaneLoaded);
+    m_startupComplete = true;
+    // The user interface is ready once the task pane's page has loaded too.
+    if (m_taskPanePageComplete)
+        QTimer::singleShot(0, this, &frmMain::TaskPaneLoaded);
 }
 
 void frmMain::TaskPaneLoaded()
 {
     if (GlobalModule::gUiReady)
         return;
-    ShowTaskPaneTab(TaskPaneTabKey(m_tabTaskPane->currentIndex()));
+    m_taskPane->BindTaskPanePage();
+    ActivateTaskPane();
     if (Manager* m = Controller()) {
         m->OpenQueuedFiles();
         m->ShowFirstRunHelp();
@@ -217,6 +229,7 @@ int frmMain::SaveWindowSettings()
     m->SetParamLong(pane, QStringLiteral("Width"), m_taskPaneWidth);
     SaveRecentFiles();
     SaveRecentFolders();
+    m_taskPane->SaveTaskPaneKeywords();
     const QStringList failed = m->SaveAllSettings();
     if (!failed.isEmpty()) {
         // Settings that could not be written are not lost silently.
@@ -297,7 +310,8 @@ QString frmMain::NextViewId()
 
 void frmMain::RefreshTransformPane()
 {
-    // The Transform pane comes with the task pane's page.
+    if (m_taskPane)
+        m_taskPane->Transform().RefreshTransformPane();
 }
 
 void frmMain::ShowHelp(const QString& helpFile, int command, int contextId)

@@ -2,6 +2,7 @@
 
 #include "core/MainWindowServices.h"
 #include "document/DocumentWindowServices.h"
+#include "taskpane/TaskPaneWindowServices.h"
 #include "tools/ToolsWindowServices.h"
 #include "view/ViewWindowServices.h"
 #include "platform/xml/DomDocument.h"
@@ -29,6 +30,7 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class ShellBrowseForFolder;
+class TaskPane;
 class frmLengthyProcess;
 class frmView;
 class Document;
@@ -41,6 +43,10 @@ namespace qrx::shell {
 class HelpViewer;
 }
 
+namespace qrx::html {
+class HtmlHost;
+}
+
 // The editor's main window: a multiple-document frame around the document
 // views and web-browser windows, with menus, a toolbar, a two-panel status bar
 // and the task pane docked at its left edge. Every command ends here: the
@@ -51,7 +57,8 @@ class frmMain : public QMainWindow,
                 public MainWindowServices,
                 public DocumentWindowServices,
                 public ToolsWindowServices,
-                public ViewWindowServices
+                public ViewWindowServices,
+                public TaskPaneWindowServices
 {
     Q_OBJECT
 public:
@@ -70,8 +77,10 @@ public:
     int SaveWindowSettings();
     // Called once by the start-up right after the window is shown.
     void CompleteStartup();
-    // The task pane's page has loaded: open the queued files, show the
-    // first-run help; then the user interface is ready. Runs once.
+    // The task pane's page has loaded and the start-up is complete: the page
+    // is bound and built, the task pane brought up to date, the queued files
+    // opened and the first-run help shown; then the user interface is ready.
+    // Runs once.
     void TaskPaneLoaded();
     // Closing the window: false while a search runs or while a document stays
     // open after every child window was asked to close.
@@ -117,12 +126,18 @@ public:
     bool SplitterDragging() const { return m_splitterDragging; }
     int SplitterBarLeftTwips() const { return m_splitterBarLeft; }
 
-    // ---- task pane (the page itself comes with the task pane)
+    // ---- task pane
     // Shows the pane of a tab key and sets the current tab number (1 to 6 in
     // tab order, 0 for any other key).
     void ShowTaskPaneTab(const QString& key);
-    int TaskPaneTabNumber() const { return m_taskPaneTab; }
-    void SetTaskPaneTabNumber(int number) { m_taskPaneTab = number; }
+    int TaskPaneTabNumber() const;
+    void SetTaskPaneTabNumber(int number);
+    // Brings the task pane up to date with the tab strip's selected tab.
+    void ActivateTaskPane();
+    // The page, its state, its panes and the dispatch of its events.
+    ::TaskPane& TaskPaneShell() const { return *m_taskPane; }
+    // The browser control that shows the task pane's page.
+    qrx::html::HtmlHost& TaskPaneBrowser() const { return *m_webTaskPaneHost; }
     void RefreshScriptTree();
 
     // ---- child windows
@@ -186,6 +201,9 @@ public:
     static QString BrowsableUrl(const QString& value);
     qrx::xml::DomNode GetViewNode(const QString& xpath, bool absolute, int position) override;
     std::shared_ptr<::Document> GetActiveDocument() override;
+    // The active loaded document view gets the window's and then its own
+    // focus; false without one.
+    bool FocusActiveView() override;
     // Mode 1 the name, 2 the address, 3 the page title of the browser window
     // automation means (never made); "" otherwise.
     QString GetBrowserProperty(int mode);
@@ -223,7 +241,7 @@ public:
     void RefreshView();
     // Mode 1: the selected node with its subtree into the palette's scratch
     // item.
-    bool CopyToPalette(int mode);
+    bool CopyToPalette(int mode) override;
     // Delete modes, move and copy codes and insert positions as the view's
     // node commands take them.
     bool DeleteNode(int mode);
@@ -259,7 +277,7 @@ public:
     bool RunScriptProcedure(const QString& moduleName, const QString& procedureName) override;
     // The palette item at the position of the active view's selection,
     // reported on panel 1.
-    bool InsertPaletteItem(int position, const QString& itemName);
+    bool InsertPaletteItem(int position, const QString& itemName) override;
 
     // ---- command state
     void UpdateCommandState();
@@ -279,11 +297,11 @@ public:
     int ShowMessageBox(const QString& prompt, int buttons, const QString& title);
     int ShowMessageBoxById(int textNumber, int buttons, int titleNumber);
     void ShowOkMessageById(int textNumber, int titleNumber, bool& shown);
-    void ShowLastError(bool result, bool reset);
+    void ShowLastError(bool result, bool reset) override;
     void ShowPleaseWait() override;
     void HidePleaseWait() override;
     frmLengthyProcess* PleaseWaitWindow() const { return m_pleaseWait.get(); }
-    void TakeXmlToolsError();
+    void TakeXmlToolsError() override;
     // The modal input box with the title, prompt and default text; "" when it
     // was cancelled (cancelled, when given, tells the two apart). Hidden child
     // windows are shown again afterwards.
@@ -508,8 +526,13 @@ private:
     QWidget* m_client;
     QWidget* m_picTaskPane = nullptr;
     QTabBar* m_tabTaskPane = nullptr;
+    // The page's place in the pane; the browser control fills it.
     QWidget* m_webTaskPane = nullptr;
-    QLabel* m_webTaskPaneText = nullptr;
+    qrx::html::HtmlHost* m_webTaskPaneHost = nullptr;
+    std::unique_ptr<::TaskPane> m_taskPane;
+    // Readiness waits for both the page and the end of the start-up.
+    bool m_taskPanePageComplete = false;
+    bool m_startupComplete = false;
     QTreeWidget* m_treScriptMacro = nullptr;
     QPushButton* m_cmdScriptExecute = nullptr;
     QToolButton* m_cmdTaskPaneClose = nullptr;
@@ -539,7 +562,6 @@ private:
     // Twips, kept as numbers so that pixel rounding never changes them.
     int m_taskPaneWidth = 4000;
     int m_splitterBarLeft = 0;
-    int m_taskPaneTab = 0;
     int m_untitledCounter = 0;
     int m_viewCounter = 0;
     // Numbers of automatically named browser windows; never reused in a run.

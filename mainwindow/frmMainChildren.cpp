@@ -97,15 +97,21 @@ void frmMain::FocusView(frmView* view)
     view->setFocus();
 }
 
-void frmMain::FocusActiveWindow()
+bool frmMain::FocusActiveView()
 {
     frmView* view = nullptr;
-    if (GetActiveView(view)) {
-        FocusView(view);
-        // The page inside: its body, or the field of an open edit form.
-        view->FocusView();
+    if (!GetActiveView(view))
+        return false;
+    FocusView(view);
+    view->FocusView();
+    return true;
+}
+
+void frmMain::FocusActiveWindow()
+{
+    // The page inside a view: its body, or the field of an open edit form.
+    if (FocusActiveView())
         return;
-    }
     BrowserWindowServices* browser = nullptr;
     if (GetActiveBrowser(browser, 0))
         browser->FocusContent();

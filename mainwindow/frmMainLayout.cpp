@@ -7,15 +7,17 @@
 #include "core/ManagerUtil.h"
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
+#include "platform/html/HtmlHost.h"
+#include "platform/html/HtmlHostFactory.h"
 #include "platform/ui/PanelStatusBar.h"
 #include "platform/ui/Twips.h"
+#include "taskpane/TaskPane.h"
 #include "view/frmView.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -46,19 +48,18 @@ constexpr int kSplitterBarInset = 20;
 // How much of a window a screen must show for the user to grab it (pixels).
 constexpr int kGrabbable = 48;
 
-struct TaskPaneTab
+struct TabStripEntry
 {
     const char16_t* caption;
     const char16_t* key;
     int text;
 };
 
-constexpr TaskPaneTab kTabs[] = {
+constexpr TabStripEntry kTabs[] = {
     {u"Palette", u"panePalette", 2101},     {u"Search", u"paneSearch", 2102},
     {u"Procedure", u"paneProcedure", 2103}, {u"Transform", u"paneTransform", 2104},
     {u"Bookmark", u"paneBookmark", 2106},   {u"Script", u"tabKeyMacro", 2105},
 };
-constexpr int kScriptTab = 6;
 
 QRect Px(int left, int top, int width, int height)
 {
@@ -82,24 +83,33 @@ void frmMain::BuildTaskPane()
     m_tabTaskPane->setObjectName(QStringLiteral("tabTaskPane"));
     m_tabTaskPane->setExpanding(false);
     m_tabTaskPane->setUsesScrollButtons(true);
-    for (const TaskPaneTab& t : kTabs) {
+    for (const TabStripEntry& t : kTabs) {
         const int i = m_tabTaskPane->addTab(QString::fromUtf16(t.caption));
         m_tabTaskPane->setTabData(i, QStringLiteral("c=") + QString::number(t.text));
     }
     m_tabTaskPane->installEventFilter(this);
     connect(m_tabTaskPane, &QTabBar::currentChanged, this, &frmMain::TaskPaneTabClick);
 
-    // The task pane's page is built by the task pane itself; until then this
-    // page stands in for it and shows the chosen pane's name.
+    // The browser control that shows the task pane's page fills the page's
+    // place; the page is built once the control has loaded it.
     m_webTaskPane = new QWidget(m_picTaskPane);
     m_webTaskPane->setObjectName(QStringLiteral("webTaskPane"));
     m_webTaskPane->setAutoFillBackground(true);
     m_webTaskPane->setBackgroundRole(QPalette::Base);
     auto* pageLayout = new QVBoxLayout(m_webTaskPane);
-    m_webTaskPaneText = new QLabel(m_webTaskPane);
-    m_webTaskPaneText->setObjectName(QStringLiteral("lblTaskPanePage"));
-    m_webTaskPaneText->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    pageLayout->addWidget(m_webTaskPaneText);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    m_webTaskPaneHost = qrx::html::HtmlHostFactory::create(m_webTaskPane);
+    // The engine host is owned by its widget; the headless host has none.
+    if (QWidget* control = m_webTaskPaneHost->widget())
+        pageLayout->addWidget(control);
+    else
+        m_webTaskPaneHost->setParent(m_webTaskPane);
+    m_webTaskPaneHost->setObjectName(QStringLiteral("webTaskPaneControl"));
+    connect(m_webTaskPaneHost, &qrx::html::HtmlHost::documentComplete, this, [this] {
+        m_taskPanePageComplete = true;
+        if (m_startupComplete)
+            TaskPaneLoaded();
+    });
 
     m_treScriptMacro = new QTreeWidget(m_picTaskPane);
     m_treScriptMacro->setObjectName(QStringLiteral("treScriptMacro"));
@@ -109,6 +119,8 @@ void frmMain::BuildTaskPane()
     m_cmdScriptExecute->setObjectName(QStringLiteral("cmdScriptExecute"));
     m_cmdScriptExecute->setProperty("tag", QStringLiteral("c=2201"));
     m_cmdScriptExecute->hide();
+    m_taskPane = std::make_unique<::TaskPane>(*m_webTaskPaneHost, m_webTaskPane, m_treScriptMacro, m_cmdScriptExecute,
+                                            *this);
 
     m_cmdTaskPaneClose = new QToolButton(m_picTaskPane);
     m_cmdTaskPaneClose->setObjectName(QStringLiteral("cmdTaskPaneClose"));
@@ -131,12 +143,15 @@ void frmMain::BuildTaskPane()
     m_picSplitter->setAutoFillBackground(true);
     m_picSplitter->setBackgroundRole(QPalette::Dark);
     m_picSplitter->hide();
+    // Ctrl+Tab from anywhere in the pane (the page, the script tree) that
+    // nothing there takes.
+    m_picTaskPane->installEventFilter(this);
 }
 
 void frmMain::ApplyVisibility()
 {
     ApplyTaskPaneVisibility();
-    m_taskPaneTab = m_taskPaneShown ? 1 : 0;
+    SetTaskPaneTabNumber(m_taskPaneShown ? 1 : 0);
     ApplyMenuState();
 }
 
@@ -256,7 +271,7 @@ void frmMain::RefreshAll()
     ApplyMenuState();
     LayoutFrame();
     LayoutChildWindows();
-    ShowTaskPaneTab(TaskPaneTabKey(m_tabTaskPane->currentIndex()));
+    ActivateTaskPane();
 }
 
 QRect frmMain::PullOntoScreen(const QRect& window, const QList<QRect>& screens)
@@ -303,19 +318,17 @@ void frmMain::SplitterMouseUp()
     m_splitterDragging = false;
 }
 
-void frmMain::ShowTaskPaneTab(const QString& key)
+void frmMain::ShowTaskPaneTab(const QString& key) { m_taskPane->ShowTaskPaneTab(key); }
+
+int frmMain::TaskPaneTabNumber() const { return int(m_taskPane->State().taskPaneState); }
+
+void frmMain::SetTaskPaneTabNumber(int number)
 {
-    m_taskPaneTab = 0;
-    for (int i = 0; i < int(std::size(kTabs)); ++i)
-        if (key == QString::fromUtf16(kTabs[i].key))
-            m_taskPaneTab = i + 1;
-    const bool script = m_taskPaneTab == kScriptTab;
-    m_webTaskPane->setVisible(!script);
-    m_treScriptMacro->setVisible(script);
-    m_cmdScriptExecute->setVisible(script);
-    if (m_taskPaneTab > 0)
-        m_webTaskPaneText->setText(m_tabTaskPane->tabText(m_taskPaneTab - 1));
+    m_taskPane->State().taskPaneState = number >= 1 && number <= int(std::size(kTabs)) ? TaskPaneTab(number)
+                                                                                          : TaskPaneTab::None;
 }
+
+void frmMain::ActivateTaskPane() { m_taskPane->ActivateTaskPane(TaskPaneTabKey(m_tabTaskPane->currentIndex())); }
 
 void frmMain::RefreshScriptTree()
 {
@@ -354,7 +367,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         default:
             break;
         }
-    } else if (watched == m_tabTaskPane && event->type() == QEvent::KeyPress) {
+    } else if ((watched == m_tabTaskPane || watched == m_picTaskPane) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (key->modifiers() & Qt::ControlModifier)) {
             const int shift = ((key->modifiers() & Qt::ShiftModifier) || key->key() == Qt::Key_Backtab ? 1 : 0) | 2;

@@ -9,6 +9,7 @@
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
 #include "document/XmlTools.h"
+#include "taskpane/TaskPane.h"
 #include "view/frmView.h"
 
 #include <QAction>
@@ -59,7 +60,7 @@ void frmMain::OpenDomInNewWindow(const qrx::xml::DomDocument& dom, const QString
     UpdateCommandState();
 }
 
-void frmMain::ShowPaletteItem(const QString&) { }
+void frmMain::ShowPaletteItem(const QString& id) { m_taskPane->Palette().ShowPaletteItem(id); }
 
 std::shared_ptr<Document> frmMain::GetActiveDocument()
 {

@@ -178,10 +178,10 @@ TEST_F(ManagerEditsTest, SortByNumberOrText)
         EXPECT_EQ(Xml(doc), before);
     }
 
-    // One undo step per node that moved.
+    // One undo step for the whole sort.
     auto doc = NewDocument("<r><n k='3'/><n k='1'/><n k='2'/></r>");
     ASSERT_TRUE(ManagerEdits::SortNodes(doc.get(), "/r/n", "@k", 2, true));
-    EXPECT_EQ(doc->UndoDepth(), 3);
+    EXPECT_EQ(doc->UndoDepth(), 1);
     // An element as the key: its text.
     auto texts = NewDocument("<r><n><k>b</k></n><n><k>a</k></n></r>");
     ASSERT_TRUE(ManagerEdits::SortNodes(texts.get(), "/r/n", "k", 0, true));

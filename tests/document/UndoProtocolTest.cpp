@@ -1,5 +1,6 @@
 #include "DocumentTestSupport.h"
 
+#include "document/CmdCompound.h"
 #include "document/CmdSetNodeValue.h"
 
 using namespace doctest;
@@ -18,10 +19,15 @@ public:
     Document* listener = nullptr;
     int executes = 0;
     int undos = 0;
+    // Where the calls are written down, when given.
+    QStringList* log = nullptr;
+    QString name;
 
     bool Execute() override
     {
         ++executes;
+        if (log)
+            *log << QStringLiteral("do ") + name;
         if (throwOnExecute)
             throw DomError(hr::E_FAIL, QStringLiteral("refused"));
         return executeResult;
@@ -29,6 +35,8 @@ public:
     bool Undo() override
     {
         ++undos;
+        if (log)
+            *log << QStringLiteral("undo ") + name;
         if (throwOnUndo)
             throw DomError(hr::E_FAIL, QStringLiteral("refused"));
         return undoResult;
@@ -210,3 +218,60 @@ TEST_F(UndoProtocolTest, EscapingDomErrorsLeaveTheUndoStateAlone)
 }
 
 } // namespace
+
+// A compound command is one undo step; when one of its commands fails or
+// throws, the ones done before it are taken back.
+TEST_F(UndoProtocolTest, ACompoundCommandIsOneStepAndAllOrNothing)
+{
+    const struct
+    {
+        const char* name;
+        int failing;       // index of the command that fails, -1 none
+        bool throws;
+        bool executed;
+        const char* log;
+    } cases[] = {
+        {"all done", -1, false, true, "do a,do b,do c"},
+        {"the second refuses", 1, false, false, "do a,do b,undo a"},
+        {"the second throws", 1, true, false, "do a,do b,undo a"},
+        {"the first refuses", 0, false, false, "do a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = NewDocument("<r/>");
+        QStringList log;
+        auto compound = std::make_shared<CmdCompound>(QStringLiteral("Sort Nodes"));
+        std::vector<std::shared_ptr<ScriptedCommand>> parts;
+        for (const char* name : {"a", "b", "c"}) {
+            auto part = std::make_shared<ScriptedCommand>();
+            part->log = &log;
+            part->name = QLatin1String(name);
+            part->executeResult = int(parts.size()) != c.failing;
+            part->throwOnExecute = c.throws && int(parts.size()) == c.failing;
+            parts.push_back(part);
+            compound->Add(part);
+        }
+        if (c.throws)
+            EXPECT_THROW(doc->ExecuteCommand(compound), DomError);
+        else
+            EXPECT_EQ(doc->ExecuteCommand(compound), c.executed);
+        EXPECT_EQ(log.join(u','), QLatin1String(c.log));
+        EXPECT_EQ(doc->UndoDepth(), c.executed ? 1 : 0);
+        for (const auto& part : parts)
+            EXPECT_EQ(part->listener, doc.get());
+        if (!c.executed)
+            continue;
+        log.clear();
+        ASSERT_TRUE(doc->Undo());
+        EXPECT_EQ(log.join(u','), QStringLiteral("undo c,undo b,undo a"));
+        // An undo that fails half way redoes what it had undone.
+        log.clear();
+        ASSERT_TRUE(doc->Redo());
+        parts[1]->undoResult = false;
+        log.clear();
+        EXPECT_FALSE(doc->Undo());
+        EXPECT_EQ(log.join(u','), QStringLiteral("undo c,undo b,do c"));
+        EXPECT_EQ(doc->UndoDepth(), 1);
+    }
+    EXPECT_FALSE(CmdCompound(QStringLiteral("empty")).Execute());
+}

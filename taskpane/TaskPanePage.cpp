@@ -1,0 +1,375 @@
+// The page frame, the element conventions, and the Palette and Search panes.
+#include "taskpane/TaskPanePage.h"
+
+#include "core/GlobalModule.h"
+#include "core/Manager.h"
+#include "core/ResourceStrings.h"
+#include "platform/html/HtmlDocument.h"
+#include "platform/html/HtmlSerializer.h"
+#include "taskpane/TaskPaneState.h"
+
+using qrx::html::HtmlElement;
+using qrx::html::HtmlNode;
+
+namespace {
+
+constexpr TaskPaneList kBoundLists[] = {TaskPaneList::Palette,    TaskPaneList::Queries,    TaskPaneList::Results,
+                                        TaskPaneList::Procedures, TaskPaneList::Operations, TaskPaneList::Bookmarks};
+
+QString Id(const char* id) { return QString::fromLatin1(id); }
+
+} // namespace
+
+void TaskPanePage::BuildTaskPanePage(TaskPaneState& state, HtmlElement* body)
+{
+    if (!body || !body->ownerDocument())
+        return;
+    TaskPanePage page(*body->ownerDocument());
+    body->style().setBackgroundColor(QStringLiteral("#f8f8f8"));
+    body->style().setMargin(QStringLiteral("0px"));
+    body->style().setBorderWidth(QStringLiteral("0px"));
+    page.BuildPalettePane(body);
+    page.BuildSearchPane(body);
+    page.BuildProcedurePane(body);
+    page.BuildBookmarkPane(body);
+    page.BuildTransformPane(body);
+    for (TaskPaneList list : kBoundLists) {
+        qrx::html::HtmlEventBinder& binder = state.ListBinder(list);
+        binder.clear();
+        if (HtmlElement* select = page.m_document.getElementById(TaskPaneState::ListId(list)))
+            binder.bind(select);
+    }
+    state.currentOperationIndex = -1;
+}
+
+TaskPanePage::TaskPanePage(qrx::html::HtmlDocument& document) : m_document(document) {}
+
+QString TaskPanePage::Text(int number)
+{
+    if (Manager* m = GlobalModule::gManager.get())
+        return m->GetUiText(number);
+    return ResourceStrings::LoadResText(number);
+}
+
+QString TaskPanePage::Markup(int number) { return qrx::html::HtmlSerializer::escapeText(Text(number)); }
+
+// ---- element conventions -------------------------------------------------------
+
+HtmlElement* TaskPanePage::Append(HtmlElement* parent, const char* tag)
+{
+    return static_cast<HtmlElement*>(parent->appendChild(m_document.createElement(QString::fromLatin1(tag))));
+}
+
+HtmlElement* TaskPanePage::Pane(HtmlElement* body, const char* id)
+{
+    HtmlElement* pane = Append(body, "DIV");
+    pane->setId(Id(id));
+    return pane;
+}
+
+HtmlElement* TaskPanePage::Block(HtmlElement* parent, const char* id)
+{
+    HtmlElement* block = Append(parent, "DIV");
+    block->setId(Id(id));
+    return block;
+}
+
+HtmlElement* TaskPanePage::Section(HtmlElement* parent, const QString& title, const Colours& colours, const char* id)
+{
+    HtmlElement* header = Append(parent, "DIV");
+    if (id)
+        header->setId(Id(id));
+    header->style().setMargin(QStringLiteral("0.1em"));
+    header->style().setPadding(QStringLiteral("0.1em"));
+    header->style().setBackgroundColor(QString::fromLatin1(colours.header));
+    header->setInnerText(title);
+    m_labelColour = colours.label;
+    return Box(header, colours.border, colours.frame);
+}
+
+HtmlElement* TaskPanePage::Label(HtmlElement* parent, const QString& text) { return Label(parent, text, m_labelColour); }
+
+HtmlElement* TaskPanePage::Label(HtmlElement* parent, const QString& text, const char* colour)
+{
+    HtmlElement* label = Append(parent, "DIV");
+    if (colour)
+        label->style().setBackgroundColor(QString::fromLatin1(colour));
+    label->setInnerText(text);
+    return label;
+}
+
+void TaskPanePage::LabelWithSpan(HtmlElement* parent, const QString& text, const char* spanId)
+{
+    EmptyElement(Label(parent, text), "SPAN", spanId);
+}
+
+HtmlElement* TaskPanePage::TextBox(HtmlElement* parent, const char* id)
+{
+    HtmlElement* box = Append(parent, "INPUT");
+    box->setId(Id(id));
+    box->setSize(20);
+    return box;
+}
+
+HtmlElement* TaskPanePage::List(HtmlElement* parent, const char* id)
+{
+    HtmlElement* list = Append(parent, "SELECT");
+    list->setId(Id(id));
+    list->setSize(5);
+    return list;
+}
+
+HtmlElement* TaskPanePage::DropDown(HtmlElement* parent, const char* id)
+{
+    HtmlElement* list = Append(parent, "SELECT");
+    list->setId(Id(id));
+    list->setSize(1);
+    return list;
+}
+
+void TaskPanePage::AddOption(HtmlElement* select, const QString& value, const QString& text, bool selected)
+{
+    const qrx::html::HtmlRef<HtmlElement> option = m_document.createElement(QStringLiteral("OPTION"));
+    option->setText(text);
+    option->setValue(value);
+    if (selected)
+        option->setSelected(true);
+    select->add(option);
+}
+
+HtmlElement* TaskPanePage::Button(HtmlElement* parent, const char* id, int caption, int tooltip)
+{
+    HtmlElement* button = Append(parent, "BUTTON");
+    button->setId(Id(id));
+    button->setInnerText(Text(caption));
+    if (tooltip)
+        button->setTitle(Text(tooltip));
+    return button;
+}
+
+void TaskPanePage::Break(HtmlElement* parent) { Append(parent, "BR"); }
+
+void TaskPanePage::TextNode(HtmlElement* parent, const QString& text) { parent->appendChild(m_document.createTextNode(text)); }
+
+HtmlElement* TaskPanePage::EmptyElement(HtmlElement* parent, const char* tag, const char* id)
+{
+    HtmlElement* element = Append(parent, tag);
+    element->setId(Id(id));
+    element->setInnerText(QString());
+    return element;
+}
+
+HtmlElement* TaskPanePage::Indent(HtmlElement* parent)
+{
+    HtmlElement* indent = Append(parent, "DIV");
+    indent->style().setMarginLeft(QStringLiteral("1em"));
+    return indent;
+}
+
+HtmlElement* TaskPanePage::Box(HtmlElement* parent, const char* border, const char* background)
+{
+    HtmlElement* box = Append(parent, "DIV");
+    box->style().setMargin(QStringLiteral("0.1em"));
+    box->style().setPadding(QStringLiteral("0.2em"));
+    box->style().setBorderStyle(QStringLiteral("solid"));
+    box->style().setBorderWidth(QStringLiteral("2px"));
+    box->style().setBorderColor(QString::fromLatin1(border));
+    box->style().setBackgroundColor(QString::fromLatin1(background));
+    return box;
+}
+
+HtmlElement* TaskPanePage::ChoiceBox(HtmlElement* parent, const char* border, const char* background,
+                                     const QString& markup)
+{
+    HtmlElement* box = Box(parent, border, background);
+    box->setInnerHTML(markup);
+    return box;
+}
+
+void TaskPanePage::CheckBox(HtmlElement* parent, const char* id, HtmlNode* before)
+{
+    const qrx::html::HtmlRef<HtmlElement> box = m_document.createElement(QStringLiteral("INPUT"));
+    box->setType(QStringLiteral("checkbox"));
+    box->setId(Id(id));
+    parent->insertBefore(box, before);
+}
+
+// ---- Palette pane --------------------------------------------------------------
+
+void TaskPanePage::BuildPalettePane(HtmlElement* body)
+{
+    HtmlElement* pane = Pane(body, "panePalette");
+
+    HtmlElement* f = Section(pane, Text(11101), {"#e0b090", "#b06000", "#f0c080", "#e0a060"});
+    Label(f, Text(11102));
+    TextBox(f, "palSeaKeyTxt");
+    Break(f);
+    Button(f, "palSeaBtn", 2102);
+    Break(f);
+    Label(f, Text(11002) + u':');
+    List(f, "palResSel");
+    Break(f);
+    Button(f, "palRemoveBtn", 411, 11105);
+    Button(f, "palRemoveAllBtn", 412, 11106);
+    Label(f, Text(11107));
+    Button(f, "palImportBtn", 11108, 11109);
+    Button(f, "palExportBtn", 11110, 11111);
+
+    f = Section(pane, Text(11120), {"#d0d0b0", "#808000", "#d8c890", nullptr});
+    Button(f, "palEdtCpBtn", 11121, 11122);
+    Button(f, "palEdtCpChildBtn", 11057, 11126);
+    Button(f, "palEdtCpSelfBtn", 11123, 11124);
+    Button(f, "palEdtCpAttBtn", 11032, 11125);
+
+    f = Section(pane, Text(11130), {"#c4d080", "#008000", "#e0d080", "#d0c060"}, "palCur");
+    LabelWithSpan(f, Text(11131), "palCurNam");
+    TextBox(f, "palCurNamTxt");
+    Break(f);
+    Button(f, "palChaNamBtn", 11132);
+    Button(f, "palDupPalBtn", 11133, 11134);
+    Break(f);
+    LabelWithSpan(f, Text(11135) + u' ', "palCurKey");
+    TextBox(f, "palCurKeyTxt");
+    Break(f);
+    Button(f, "palChaKeyBtn", 11136);
+    Label(f, Text(11137));
+    Button(f, "palEdtInsBtn", 11051);
+    Button(f, "palEdtApdBtn", 11052);
+    Button(f, "palEdtApCBtn", 11053);
+    Label(f, Text(11138));
+    EmptyElement(f, "DIV", "palCon");
+}
+
+// ---- Search pane ---------------------------------------------------------------
+
+void TaskPanePage::BuildSearchPane(HtmlElement* body)
+{
+    HtmlElement* pane = Pane(body, "paneSearch");
+
+    HtmlElement* f = Section(pane, Text(11201), {"#e8f0c8", "#008000", "#f0ffe8", "#d8f0d8"});
+    Label(f, Text(11202));
+    Button(f, "seaSeaAddNewBtn", 413);
+    Break(f);
+    Label(f, Text(11102));
+    TextBox(f, "seaSeaKeyTxt");
+    Break(f);
+    Button(f, "seaSeaSeaBtn", 2102);
+    Break(f);
+    Label(f, Text(11203));
+    List(f, "seaSeaResSel");
+    Break(f);
+    Button(f, "seaSeaRmvBtn", 411, 11204);
+
+    HtmlElement* current = Block(pane, "paneSeaCur");
+
+    f = Section(current, Text(11210), {"#b8e0e0", "#008080", "#d4e4e4", "#c8e8f0"});
+    LabelWithSpan(f, Text(11131), "seaCurNam");
+    TextBox(f, "seaCurNamTxt");
+    Break(f);
+    Button(f, "seaCurChaNamBtn", 11132);
+    Button(f, "seaCurDupSeaBtn", 414, 11211);
+    Break(f);
+    LabelWithSpan(f, Text(11135) + u' ', "seaCurKey");
+    TextBox(f, "seaCurKeyTxt");
+    Break(f);
+    Button(f, "seaCurChaKeyBtn", 11136);
+
+    // The location section's frame is itself the choice box.
+    f = Section(current, Text(11220), {"#d0e8ff", "#000080", "#e0f8ff", nullptr});
+    f->setInnerHTML(QStringLiteral("<INPUT id='seaLocC' checked='true' name='seaLoc' type='radio' value='C'/> ")
+                    + Markup(11221)
+                    + QStringLiteral("<BR/><INPUT id='seaLocS' name='seaLoc' type='radio' value='S'/> ")
+                    + Markup(11222)
+                    + QStringLiteral("<BR/><INPUT id='seaLocA' name='seaLoc' type='radio' value='A'> ")
+                    + Markup(11223)
+                    + QStringLiteral("<BR><INPUT id='seaLocF' name='seaLoc' type='radio' value='F'> ")
+                    + Markup(11224));
+    HtmlElement* folders = Indent(f);
+    List(folders, "seaLocFoldersSel");
+    Break(folders);
+    Button(folders, "seaLocFoldersAddBtn", 413, 11230);
+    Button(folders, "seaLocFoldersRmvBtn", 411, 11231);
+    Break(folders);
+    TextNode(folders, Text(11232));
+    Break(folders);
+    DropDown(folders, "seaLocFoldFilTypSel");
+
+    f = Section(current, Text(11240), {"#a0d8f8", "#000080", "#e0f0ff", "#b0d8f8"});
+    Label(f, Text(11241));
+    ChoiceBox(f, "#000080", "#e8f0ff",
+              QStringLiteral("<INPUT id='seaPatMthS' name='seaPatMth' type='radio' value='S' checked='true'/> ")
+                  + Markup(11242)
+                  + QStringLiteral("<BR><INPUT id='seaPatMthX' name='seaPatMth' type='radio' value='X'> ")
+                  + Markup(11243));
+    HtmlElement* xpath = Block(f, "paneSeaPatXPath");
+    Label(xpath, Text(11250));
+    HtmlElement* pattern = Append(xpath, "TEXTAREA");
+    pattern->setId(QStringLiteral("seaPatXPathTxt"));
+    pattern->setCols(20);
+    pattern->setRows(12);
+
+    HtmlElement* simple = Block(f, "paneSeaPatSim");
+    Label(simple, Text(11252));
+    ChoiceBox(simple, "#000080", "#e8f0ff",
+              QStringLiteral("<INPUT id='seaPatSimNodeTypeE' name='seaPatSimNodeType' type='radio' value='E'> ")
+                  + Markup(11011)
+                  + QStringLiteral("<BR><INPUT id='seaPatSimNodeTypeA' name='seaPatSimNodeType' type='radio' value='A'> ")
+                  + Markup(11012)
+                  + QStringLiteral("<BR><INPUT id='seaPatSimNodeTypeT' name='seaPatSimNodeType' type='radio' value='T'> ")
+                  + Markup(11253));
+    HtmlElement* element = Block(simple, "paneSeaPatSimElm");
+    Label(element, Text(11011) + u':');
+    TextBox(element, "seaPatSimElmTxt");
+    BuildPatternBlock(element, QStringLiteral("Elm"));
+    HtmlElement* attribute = Block(simple, "paneSeaPatSimAtt");
+    Label(attribute, Text(11265));
+    TextBox(attribute, "seaPatSimAttNamTxt");
+    BuildPatternBlock(attribute, QStringLiteral("AttNam"));
+    Label(attribute, Text(11266));
+    TextBox(attribute, "seaPatSimAttValTxt");
+    BuildPatternBlock(attribute, QStringLiteral("AttVal"));
+    HtmlElement* text = Block(simple, "paneSeaPatSimTxt");
+    Label(text, Text(11013) + u':');
+    TextBox(text, "seaPatSimTxtTxt");
+    BuildPatternBlock(text, QStringLiteral("Txt"));
+
+    HtmlElement* operation = Append(f, "DIV");
+    Label(operation, Text(11270));
+    HtmlElement* choice =
+        ChoiceBox(operation, "#000080", "#e8f0ff",
+                  QStringLiteral("<INPUT id='seaOpeS' name='seaOpe' type='radio' value='S' checked='true'> ")
+                      + Markup(11271)
+                      + QStringLiteral("<BR><INPUT id='seaOpeE' name='seaOpe' type='radio' value='E'> ")
+                      + Markup(11272));
+    HtmlElement* procedure = Indent(choice);
+    EmptyElement(procedure, "SPAN", "seaOpePro");
+    Break(procedure);
+    Button(procedure, "seaOpeSetCurProBtn", 11273, 11274);
+    Button(operation, "seaExeBtn", 11275);
+
+    f = Section(current, Text(11002), {"#e8d0f0", "#800080", "#fff0f8", "#f0c0e8"}, "paneSeaRes");
+    Label(f, Text(11280))->setId(QStringLiteral("seaResTotal"));
+    List(f, "seaResSel");
+    Label(f, Text(11281));
+    Button(f, "seaNaviFirstBtn", 11282);
+    Button(f, "seaNaviPreviousBtn", 11283);
+    Button(f, "seaNaviNextBtn", 11284);
+    Button(f, "seaNaviLastBtn", 11285);
+}
+
+void TaskPanePage::BuildPatternBlock(HtmlElement* parent, const QString& part)
+{
+    static const char* const kPatternLabel = "#c8d8f8";
+    const QString prefix = QStringLiteral("seaPatSim") + part;
+    HtmlElement* block = Indent(parent);
+    Label(block, Text(11260), kPatternLabel);
+    ChoiceBox(block, "#000080", "#e8f0ff",
+              QStringLiteral("<INPUT id='%1PatTypeT' name='%1PatType' type='radio' value='T' checked='true'> ").arg(prefix)
+                  + Markup(11261)
+                  + QStringLiteral("<DIV style='margin-left:1em'><INPUT id='%1PatTypeTW' type='checkbox'/> ").arg(prefix)
+                  + Markup(11262)
+                  + QStringLiteral("</DIV><INPUT id='%1PatTypeR' name='%1PatType' type='radio' value='R'> ").arg(prefix)
+                  + Markup(11263));
+    HtmlElement* ignoreCase = Label(block, u' ' + Text(11264), kPatternLabel);
+    CheckBox(ignoreCase, (prefix + QStringLiteral("PatIC")).toLatin1().constData(), ignoreCase->firstChild());
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/xml/DomDocument.h"
+
+#include <QString>
+
+#include <memory>
+
+class Document;
+
+// What the task pane asks of the main window that holds it. The main window
+// implements it and hands itself to the task pane it makes; tests give a
+// recording fake. Member names are those of the window's own routines.
+class TaskPaneWindowServices
+{
+public:
+    virtual ~TaskPaneWindowServices() = default;
+
+    // The document of the active child window when it is a loaded document
+    // view; null otherwise.
+    virtual std::shared_ptr<Document> GetActiveDocument() = 0;
+    // A node of the active loaded document view, as the view's XPath lookup
+    // finds it (from the document with `absolute`, else from the selection;
+    // an empty XPath gives that start node). Null without a loaded view.
+    virtual qrx::xml::DomNode GetViewNode(const QString& xpath, bool absolute, int relativePosition) = 0;
+    // Gives the window focus to the active loaded document view, then the
+    // view its own focus; false (nothing done) without one.
+    virtual bool FocusActiveView() = 0;
+    // Panel 1 of the status bar after a command: cleared on success, else the
+    // stored last-operation message.
+    virtual void ReportCommandResult(bool ok) = 0;
+    // Copies the XML toolkit's last result into the last-operation status.
+    virtual void TakeXmlToolsError() = 0;
+    // Shows a failed last-operation status in a message box; resets it to
+    // success afterwards when either flag is set.
+    virtual void ShowLastError(bool result, bool reset) = 0;
+    // Wraps the DOM in a new, modified document in a new view; an empty title
+    // gives the next untitled name.
+    virtual void OpenDomInNewWindow(const qrx::xml::DomDocument& dom, const QString& title) = 0;
+    // The modeless please-wait window.
+    virtual void ShowPleaseWait() = 0;
+    virtual void HidePleaseWait() = 0;
+    // The palette commands of the main window that act on the active view:
+    // copy the selection (mode 1 the node with its subtree, 2 its attributes,
+    // 3 the node alone, 4 its children) and insert a palette item (position 1
+    // insert, 2 append, 3 append as child; an empty name: the current item).
+    virtual bool CopyToPalette(int mode) = 0;
+    virtual bool InsertPaletteItem(int position, const QString& itemName) = 0;
+};

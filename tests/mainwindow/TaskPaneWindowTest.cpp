@@ -1,0 +1,149 @@
+#include "MainWindowFixture.h"
+
+#include "core/TempFolder.h"
+#include "platform/html/HeadlessHtmlHost.h"
+#include "platform/html/HtmlDocument.h"
+#include "platform/html/HtmlEventSimulator.h"
+#include "platform/htmlview/LocalFileGuard.h"
+#include "taskpane/TaskPane.h"
+#include "tools/ManagerTools.h"
+
+#include <QFileInfo>
+#include <QTabBar>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+using qrx::html::HtmlElement;
+
+const char* const kSortedKeys = "<r><i k='100'/><i k='9'/><i k='10'/></r>";
+const char* const kStyleSheet =
+    "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+    "<xsl:template match='/'><html><body><p><xsl:value-of select='count(//i)'/></p>"
+    "<script>document.title='ran'</script></body></html></xsl:template></xsl:stylesheet>";
+
+class TaskPaneWindow : public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        window->SetBrowserWindowFactory([] { return new FakeBrowserWindow; });
+        ManagerTools::Shared().SetWindowServices(window.get());
+    }
+    void TearDown() override
+    {
+        ManagerTools::Shared().SetWindowServices(nullptr);
+        MainWindowFixture::TearDown();
+    }
+    qrx::html::HtmlDocument& Page() { return *window->TaskPaneBrowser().document(); }
+    HtmlElement* El(const char* id) { return Page().getElementById(QLatin1String(id)); }
+    qrx::html::HtmlEventSimulator Sim() { return qrx::html::HtmlEventSimulator(&Page()); }
+    QString Keys(frmView* view)
+    {
+        QStringList keys;
+        for (auto c = view->Document()->DomDocument().documentElement().firstChild(); c; c = c.nextSibling())
+            keys << c.toElement().getAttribute(QStringLiteral("k"));
+        return keys.join(u',');
+    }
+};
+
+// The editor is ready once the page has loaded and been built: the Palette
+// pane shows, and a click on a tab shows its pane instead.
+TEST_F(TaskPaneWindow, ThePageIsBuiltBeforeTheEditorIsReady)
+{
+    window->LoadHandler();
+    window->show();
+    window->CompleteStartup();
+    EXPECT_FALSE(GlobalModule::gUiReady);
+    EXPECT_EQ(window->TaskPaneShell().State().taskPaneDocument, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([] { return GlobalModule::gUiReady; }));
+    ASSERT_NE(El("panePalette"), nullptr);
+    EXPECT_EQ(El("panePalette")->style().display(), QStringLiteral("block"));
+    EXPECT_EQ(El("paneSearch")->style().display(), QStringLiteral("none"));
+    EXPECT_EQ(Page().activeElement(), El("palSeaKeyTxt"));
+    window->TaskPaneTabs()->setCurrentIndex(3);
+    EXPECT_EQ(window->TaskPaneTabNumber(), 4);
+    EXPECT_EQ(El("paneTransform")->style().display(), QStringLiteral("block"));
+    EXPECT_EQ(El("panePalette")->style().display(), QStringLiteral("none"));
+}
+
+TEST_F(TaskPaneWindow, KeywordsSurviveARestart)
+{
+    Start();
+    auto sim = Sim();
+    sim.type(El("palSeaKeyTxt"), QStringLiteral("two words"));
+    sim.type(El("bkmSeaKeyTxt"), QStringLiteral("mark"));
+    window->close();
+    ASSERT_FALSE(window->isVisible());
+
+    TearDown();
+    SetUp();
+    Start();
+    EXPECT_EQ(El("palSeaKeyTxt")->value(), QStringLiteral("two words"));
+    EXPECT_EQ(El("seaSeaKeyTxt")->value(), QString());
+    EXPECT_EQ(El("bkmSeaKeyTxt")->value(), QStringLiteral("mark"));
+}
+
+// With a style sheet and a document open: the result in a new window, and in
+// the browser window "StandardWeb" as a temporary page that runs no script.
+TEST_F(TaskPaneWindow, TransformWithAnOpenStyleSheet)
+{
+    Start();
+    frmView* styleSheet = OpenView(QLatin1String(kStyleSheet));
+    frmView* source = OpenView(QLatin1String(kSortedKeys));
+    window->TaskPaneTabs()->setCurrentIndex(3);
+    HtmlElement* list = El("traXsltSel");
+    ASSERT_EQ(list->options().length(), 2);
+    list->setSelectedIndex(0);
+    EXPECT_EQ(list->options().item(0)->value(), styleSheet->Document()->Id);
+
+    auto sim = Sim();
+    sim.click(El("traTraBtn"));
+    ASSERT_EQ(DocumentGlobals::DocumentList().Count(), 3);
+    const auto result = DocumentGlobals::DocumentList().Item(3);
+    EXPECT_EQ(result->DomDocument().documentElement().xml(),
+              QStringLiteral("<html><body><p>3</p><script>document.title='ran'</script></body></html>"));
+    EXPECT_EQ(window->GetActiveDocument(), result);
+    // The list followed the new document.
+    EXPECT_EQ(list->options().length(), 3);
+    EXPECT_EQ(list->selectedIndex(), 0);
+
+    window->MdiArea()->setActiveSubWindow(SubWindowOf(source));
+    sim.click(El("traTraWebDocBtn"));
+    BrowserWindowServices* web = window->FindBrowserWindow(QStringLiteral("StandardWeb"));
+    ASSERT_NE(web, nullptr);
+    const QUrl shown(web->CurrentUrl());
+    ASSERT_TRUE(shown.isLocalFile());
+    EXPECT_EQ(QFileInfo(shown.toLocalFile()).canonicalPath(), QFileInfo(TempFolder::Path()).canonicalFilePath());
+    EXPECT_FALSE(qrx::html::LocalFileGuard::runsScripts(shown));
+    // It reads nothing outside its own folder.
+    EXPECT_FALSE(qrx::html::LocalFileGuard::allowed(shown, QUrl::fromLocalFile(QStringLiteral("/etc/passwd"))));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// The numeric sort of 9, 10 and 100, undone with one Undo.
+TEST_F(TaskPaneWindow, SortingByNumberIsOneUndoStep)
+{
+    Start();
+    frmView* view = OpenView(QLatin1String(kSortedKeys));
+    window->TaskPaneTabs()->setCurrentIndex(3);
+    auto sim = Sim();
+    sim.type(El("traSrtXPathTxt"), QStringLiteral("/r/i"));
+    sim.type(El("traSrtKeyXPathTxt"), QStringLiteral("@k"));
+    El("traSrtKeyTypeSel")->setSelectedIndex(1);
+    sim.click(El("traSrtBtn"));
+    EXPECT_EQ(Keys(view), QStringLiteral("9,10,100"));
+    EXPECT_EQ(window->StatusText(), QString());
+    ASSERT_TRUE(window->Undo());
+    EXPECT_EQ(Keys(view), QStringLiteral("100,9,10"));
+    sim.click(El("traSortOdrD"));
+    sim.click(El("traSrtBtn"));
+    EXPECT_EQ(Keys(view), QStringLiteral("100,10,9"));
+    sim.type(El("traSrtXPathTxt"), QStringLiteral("/r/none"));
+    sim.click(El("traSrtBtn"));
+    EXPECT_EQ(window->StatusText(), QStringLiteral("No node found"));
+}
+
+} // namespace

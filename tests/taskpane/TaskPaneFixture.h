@@ -1,0 +1,176 @@
+#pragma once
+
+#include "tests/core/CoreFixture.h"
+#include "tests/support/QtPrinters.h"
+
+#include "core/OptionsDictionary.h"
+#include "document/Document.h"
+#include "document/DocumentGlobals.h"
+#include "document/Documents.h"
+#include "document/XmlTools.h"
+#include "platform/html/HeadlessHtmlHost.h"
+#include "platform/html/HtmlDocument.h"
+#include "platform/html/HtmlEventSimulator.h"
+#include "platform/html/HtmlPageTemplate.h"
+#include "taskpane/TaskPane.h"
+#include "taskpane/TaskPaneWindowServices.h"
+#include "tools/ManagerTools.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include <memory>
+
+namespace taskpanetest {
+
+using namespace coretest;
+using qrx::html::HtmlElement;
+using qrx::xml::DomDocument;
+using qrx::xml::DomNode;
+
+// The main window as the task pane sees it: an active document set by the
+// test, its view node answered from it, and every request written down.
+class RecordingWindow : public TaskPaneWindowServices
+{
+public:
+    std::shared_ptr<Document> activeDocument;
+    DomNode selectedNode;
+    QStringList calls;
+    QList<DomDocument> openedDoms;
+    bool focusable = true;
+
+    std::shared_ptr<Document> GetActiveDocument() override { return activeDocument; }
+    DomNode GetViewNode(const QString& xpath, bool absolute, int position) override
+    {
+        calls << QStringLiteral("GetViewNode %1 %2 %3").arg(xpath).arg(absolute).arg(position);
+        if (!activeDocument)
+            return {};
+        if (absolute || selectedNode.isNull())
+            return xpath.isEmpty() ? DomNode(activeDocument->DomDocument()) : DomNode();
+        return selectedNode;
+    }
+    bool FocusActiveView() override
+    {
+        calls << QStringLiteral("FocusActiveView");
+        return activeDocument && focusable;
+    }
+    void ReportCommandResult(bool ok) override
+    {
+        Manager& m = *GlobalModule::gManager;
+        calls << QStringLiteral("ReportCommandResult %1").arg(ok) + (ok ? QString() : u' ' + m.StatusMessage());
+    }
+    void TakeXmlToolsError() override
+    {
+        const XmlTools& tools = DocumentGlobals::Tools();
+        GlobalModule::gManager->SetStatusOk(tools.LastSucceeded());
+        GlobalModule::gManager->SetStatusMessage(tools.LastErrorDescription());
+        calls << QStringLiteral("TakeXmlToolsError");
+    }
+    void ShowLastError(bool result, bool reset) override
+    {
+        calls << QStringLiteral("ShowLastError %1 %2 ").arg(result).arg(reset) + GlobalModule::gManager->StatusMessage();
+    }
+    void OpenDomInNewWindow(const DomDocument& dom, const QString& title) override
+    {
+        openedDoms << dom;
+        calls << QStringLiteral("OpenDomInNewWindow ") + title;
+    }
+    void ShowPleaseWait() override { calls << QStringLiteral("ShowPleaseWait"); }
+    void HidePleaseWait() override { calls << QStringLiteral("HidePleaseWait"); }
+    bool CopyToPalette(int mode) override
+    {
+        calls << QStringLiteral("CopyToPalette %1").arg(mode);
+        return false;
+    }
+    bool InsertPaletteItem(int position, const QString& name) override
+    {
+        calls << QStringLiteral("InsertPaletteItem %1 %2").arg(position).arg(name);
+        return false;
+    }
+};
+
+// Runs the event loop until cond holds; false after the limit (a hang fails).
+inline bool WaitFor(const std::function<bool()>& cond, int limitMs = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// A controller with loaded settings (and, when given, the interface language
+// and ui.xml items), a headless page loaded and the task pane around it.
+class TaskPaneTest : public CoreTest
+{
+protected:
+    void TearDown() override
+    {
+        pane.reset();
+        host.reset();
+        DocumentGlobals::Reset();
+        CoreTest::TearDown();
+    }
+
+    // The language's items are written to ui.xml before the settings load.
+    // Without the pane only the page is loaded (not built).
+    void Start(const QString& uiLang = QString(), const QString& uiItems = QString(), bool withPane = true)
+    {
+        if (!uiLang.isEmpty()) {
+            WriteFile(programFolder + QStringLiteral("/AppData/ui.xml"),
+                      (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><uiSetting>") + uiItems
+                       + QStringLiteral("</uiSetting>"))
+                          .toUtf8());
+        }
+        GlobalModule::gManager = std::make_unique<Manager>(programFolder);
+        Manager& m = *GlobalModule::gManager;
+        m.InitFolders();
+        ASSERT_TRUE(m.PrepareSettings());
+        ASSERT_TRUE(m.LoadAllSettings());
+        if (!uiLang.isEmpty()) {
+            // As a start-up with these options would have read them.
+            GlobalModule::gOptions->Set(QStringLiteral("UiLoad"), 1);
+            GlobalModule::gOptions->Set(QStringLiteral("UiLang"), uiLang);
+            m.LoadUiLanguage();
+            m.FillOperationDisplayNames();
+        }
+        host = std::make_unique<qrx::html::HeadlessHtmlHost>();
+        host->navigateInternal(qrx::html::HtmlPageTemplate::blank());
+        ASSERT_TRUE(WaitFor([this] { return host->document() != nullptr; }));
+        if (!withPane)
+            return;
+        pane = std::make_unique<TaskPane>(*host, &page, &tree, &execute, window);
+        pane->BindTaskPanePage();
+    }
+
+    static Manager& M() { return *GlobalModule::gManager; }
+    TaskPaneState& State() { return pane->State(); }
+    qrx::html::HtmlDocument& Page() { return *host->document(); }
+    HtmlElement* El(const char* id) { return Page().getElementById(QLatin1String(id)); }
+    qrx::html::HtmlEventSimulator Sim() { return qrx::html::HtmlEventSimulator(&Page()); }
+
+    // An open, registered document with that content and title.
+    std::shared_ptr<Document> Open(const QString& xml, const QString& title = QStringLiteral("doc"))
+    {
+        auto document = std::make_shared<Document>();
+        DomDocument dom = DocumentGlobals::Tools().CreateDomDocument(false, false, true);
+        EXPECT_TRUE(dom.loadXML(xml)) << xml.toStdString();
+        document->SetDomDocument(dom);
+        document->SetTitle(title);
+        DocumentGlobals::DocumentList().Add(document);
+        return document;
+    }
+
+    RecordingWindow window;
+    std::unique_ptr<qrx::html::HeadlessHtmlHost> host;
+    QWidget page;
+    QWidget tree;
+    QWidget execute;
+    std::unique_ptr<TaskPane> pane;
+};
+
+} // namespace taskpanetest

@@ -1,0 +1,80 @@
+#include "mainwindow/frmMain.h"
+
+#include "core/GlobalModule.h"
+#include "platform/html/HtmlDocument.h"
+#include "platform/html/HtmlSerializer.h"
+#include "platform/htmlview/HtmlView.h"
+#include "taskpane/TaskPane.h"
+
+#include "../../platform/htmlview/EngineTestSupport.h"
+#include "../../view/engine/EditorHost.h"
+#include "TestMain.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QTabBar>
+#include <QTest>
+#include <QTreeWidget>
+#include <QWebEngineView>
+
+namespace {
+
+const qrx::test::BeforeApplication engine(&qrx::html::EngineSetup::beforeApplication);
+
+QString Json(const QJsonValue& v) { return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact)); }
+
+// The editor on the web engine: the task pane's page loads and is built
+// before the editor is ready, the page shows what the model holds, and a
+// click on a tab shows that tab's pane only.
+TEST(TaskPaneEngine, TheRealPageLoadsShowsAndSwitchesTabs)
+{
+    EditorHost host;
+    ASSERT_TRUE(GlobalModule::Main(host)) << host.messages.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(waitUntil([] { return GlobalModule::gUiReady; })) << "the task pane's page never loaded";
+    frmMain* window = host.MainWindow();
+    auto* page = qobject_cast<qrx::html::HtmlView*>(&window->TaskPaneBrowser());
+    ASSERT_NE(page, nullptr) << "the task pane does not run on the web engine";
+    qrx::html::HtmlDocument* doc = page->document();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(window->TaskPaneShell().State().taskPaneDocument, doc);
+    ASSERT_NE(doc->getElementById(QStringLiteral("traSrtBtn")), nullptr);
+
+    // The page the engine shows is the page the model holds.
+    EXPECT_EQ(Json(page->pullMirror()), Json(qrx::html::HtmlSerializer::mirror(doc->body())));
+
+    const auto shown = [doc](const char* id) {
+        return doc->getElementById(QLatin1String(id))->offsetHeight() > 0;
+    };
+    EXPECT_TRUE(shown("panePalette"));
+    for (const char* id : {"paneSearch", "paneProcedure", "paneBookmark", "paneTransform"})
+        EXPECT_FALSE(shown(id)) << id;
+
+    // A click on a tab, Ctrl+Tab in the page, and a choice by code.
+    QTabBar* tabs = window->TaskPaneTabs();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    ASSERT_TRUE(waitUntil([&] { return shown("paneSearch"); }));
+    EXPECT_FALSE(shown("panePalette"));
+    EXPECT_EQ(window->TaskPaneTabNumber(), 2);
+
+    ASSERT_TRUE(waitUntil([&] { return page->engineView()->focusProxy() != nullptr; }));
+    keyAt(page->engineView()->focusProxy(), Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return shown("paneProcedure"); }));
+    EXPECT_FALSE(shown("paneSearch"));
+    EXPECT_EQ(window->TaskPaneTabNumber(), 3);
+
+    tabs->setCurrentIndex(5);
+    ASSERT_TRUE(waitUntil([&] { return window->ScriptTree()->isVisible(); }));
+    EXPECT_FALSE(window->TaskPanePage()->isVisible());
+
+    tabs->setCurrentIndex(3);
+    ASSERT_TRUE(waitUntil([&] { return window->TaskPanePage()->isVisible() && shown("paneTransform"); }));
+    EXPECT_FALSE(shown("paneProcedure"));
+    EXPECT_EQ(Json(page->pullMirror()), Json(qrx::html::HtmlSerializer::mirror(doc->body())));
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(QLatin1Char('\n')).toStdString();
+
+    host.ReleaseMainWindow();
+    GlobalModule::Shutdown();
+}
+
+} // namespace

@@ -1,30 +1,39 @@
 #include "document/CmdCompound.h"
 
+void CmdCompound::Add(CommandPtr command) { m_steps.push_back({std::move(command), {}}); }
+
+void CmdCompound::AddLater(std::function<CommandPtr()> make) { m_steps.push_back({nullptr, std::move(make)}); }
+
 void CmdCompound::SetEventListener(Document* oDocument)
 {
     CommandBase::SetEventListener(oDocument);
-    for (const auto& command : m_commands)
-        command->SetEventListener(oDocument);
+    for (const Step& step : m_steps)
+        if (step.command)
+            step.command->SetEventListener(oDocument);
 }
 
 bool CmdCompound::Execute()
 {
-    if (m_commands.empty())
+    if (m_steps.empty())
         return false;
-    for (size_t done = 0; done < m_commands.size(); ++done) {
+    for (size_t done = 0; done < m_steps.size(); ++done) {
+        Step& step = m_steps[done];
         bool ok = false;
         try {
-            ok = m_commands[done]->Execute();
+            if (!step.command && step.make) {
+                step.command = step.make();
+                if (step.command)
+                    step.command->SetEventListener(EventListener());
+            }
+            ok = step.command && step.command->Execute();
         } catch (...) {
-            // Each command leaves the tree as it was when it throws; the
-            // ones before it are taken back before the error goes on.
-            for (size_t i = done; i-- > 0;)
-                m_commands[i]->Undo();
+            // A command leaves the tree as it was when it throws; those before
+            // it are taken back before the error goes on.
+            UndoFirst(done);
             throw;
         }
         if (!ok) {
-            for (size_t i = done; i-- > 0;)
-                m_commands[i]->Undo();
+            UndoFirst(done);
             return false;
         }
     }
@@ -33,20 +42,30 @@ bool CmdCompound::Execute()
 
 bool CmdCompound::Undo()
 {
-    for (size_t undone = m_commands.size(); undone-- > 0;) {
+    for (size_t undone = m_steps.size(); undone-- > 0;) {
         bool ok = false;
         try {
-            ok = m_commands[undone]->Undo();
+            ok = m_steps[undone].command && m_steps[undone].command->Undo();
         } catch (...) {
-            for (size_t i = undone + 1; i < m_commands.size(); ++i)
-                m_commands[i]->Execute();
+            RedoFrom(undone + 1);
             throw;
         }
         if (!ok) {
-            for (size_t i = undone + 1; i < m_commands.size(); ++i)
-                m_commands[i]->Execute();
+            RedoFrom(undone + 1);
             return false;
         }
     }
     return true;
+}
+
+void CmdCompound::UndoFirst(size_t count)
+{
+    for (size_t i = count; i-- > 0;)
+        m_steps[i].command->Undo();
+}
+
+void CmdCompound::RedoFrom(size_t from)
+{
+    for (size_t i = from; i < m_steps.size(); ++i)
+        m_steps[i].command->Execute();
 }

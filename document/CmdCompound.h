@@ -2,6 +2,7 @@
 
 #include "document/CommandBase.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,10 +13,16 @@
 class CmdCompound : public CommandBase
 {
 public:
+    using CommandPtr = std::shared_ptr<CommandInterface>;
+
     explicit CmdCompound(QString description) : m_description(std::move(description)) {}
 
-    void Add(std::shared_ptr<CommandInterface> command) { m_commands.push_back(std::move(command)); }
-    bool IsEmpty() const { return m_commands.empty(); }
+    void Add(CommandPtr command);
+    // A command made only when the compound first runs, right before it
+    // runs: it sees the tree as the commands before it left it. A redo runs
+    // the command made then again.
+    void AddLater(std::function<CommandPtr()> make);
+    bool IsEmpty() const { return m_steps.empty(); }
 
     void SetEventListener(Document* oDocument) override;
     // False when it holds no command.
@@ -24,6 +31,16 @@ public:
     QString GetDescription() const override { return m_description; }
 
 private:
+    struct Step
+    {
+        CommandPtr command;
+        std::function<CommandPtr()> make;
+    };
+    // Takes back the commands before `count`, the last one first.
+    void UndoFirst(size_t count);
+    // Runs again the commands from `from` on.
+    void RedoFrom(size_t from);
+
     QString m_description;
-    std::vector<std::shared_ptr<CommandInterface>> m_commands;
+    std::vector<Step> m_steps;
 };

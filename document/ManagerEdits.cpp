@@ -228,11 +228,14 @@ bool ManagerEdits::SortNodes(Document* document, const QString& xpath, const QSt
     auto sort = std::make_shared<CmdCompound>(QStringLiteral("Sort Nodes"));
     for (const auto& item : items) {
         const DomNode node = item->Node();
-        auto move = std::make_shared<CmdMoveNode>();
-        move->SetFirstNode(node);
-        move->SetStopNode(node.nextSibling());
-        move->SetNewParent(node.parentNode());
-        sort->Add(move);
+        // The node's next sibling when its turn comes, after the moves before it.
+        sort->AddLater([node]() -> CmdCompound::CommandPtr {
+            auto move = std::make_shared<CmdMoveNode>();
+            move->SetFirstNode(node);
+            move->SetStopNode(node.nextSibling());
+            move->SetNewParent(node.parentNode());
+            return move;
+        });
     }
     if (sort->IsEmpty())
         return false;

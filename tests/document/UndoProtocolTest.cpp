@@ -231,9 +231,9 @@ TEST_F(UndoProtocolTest, ACompoundCommandIsOneStepAndAllOrNothing)
         bool executed;
         const char* log;
     } cases[] = {
-        {"all done", -1, false, true, "do a,do b,do c"},
-        {"the second refuses", 1, false, false, "do a,do b,undo a"},
-        {"the second throws", 1, true, false, "do a,do b,undo a"},
+        {"all done", -1, false, true, "do a,make b,do b,do c"},
+        {"the second refuses", 1, false, false, "do a,make b,do b,undo a"},
+        {"the second throws", 1, true, false, "do a,make b,do b,undo a"},
         {"the first refuses", 0, false, false, "do a"},
     };
     for (const auto& c : cases) {
@@ -249,7 +249,15 @@ TEST_F(UndoProtocolTest, ACompoundCommandIsOneStepAndAllOrNothing)
             part->executeResult = int(parts.size()) != c.failing;
             part->throwOnExecute = c.throws && int(parts.size()) == c.failing;
             parts.push_back(part);
-            compound->Add(part);
+            // The second is made only when its turn comes.
+            if (part->name == QLatin1String("b")) {
+                compound->AddLater([part, &log] {
+                    log << QStringLiteral("make b");
+                    return part;
+                });
+            } else {
+                compound->Add(part);
+            }
         }
         if (c.throws)
             EXPECT_THROW(doc->ExecuteCommand(compound), DomError);
@@ -258,15 +266,18 @@ TEST_F(UndoProtocolTest, ACompoundCommandIsOneStepAndAllOrNothing)
         EXPECT_EQ(log.join(u','), QLatin1String(c.log));
         EXPECT_EQ(doc->UndoDepth(), c.executed ? 1 : 0);
         for (const auto& part : parts)
-            EXPECT_EQ(part->listener, doc.get());
+            EXPECT_EQ(part->listener, part->name != QLatin1String("b") || log.contains(QStringLiteral("make b")) ? doc.get() : nullptr)
+                << part->name.toStdString();
         if (!c.executed)
             continue;
         log.clear();
         ASSERT_TRUE(doc->Undo());
         EXPECT_EQ(log.join(u','), QStringLiteral("undo c,undo b,undo a"));
         // An undo that fails half way redoes what it had undone.
+        // A redo runs the command made the first time again.
         log.clear();
         ASSERT_TRUE(doc->Redo());
+        EXPECT_EQ(log.join(u','), QStringLiteral("do a,do b,do c"));
         parts[1]->undoResult = false;
         log.clear();
         EXPECT_FALSE(doc->Undo());

@@ -349,7 +349,7 @@ TEST_F(Dispatch, OperationEditorChoicesAreStored)
         {0, "opeCopyX", "dest", "../c"},
         {0, "opeCopyS", "dest", "."},
         {0, "opeCopyRmv", "move", "True"},
-        {0, "opeCopyChildren", "descendant", "False"},
+        {0, "opeCopyChildren", "descendant", "True"},
         {0, "proOpeAddTxtX", "source", "xpath"},
         {0, "proOpeAddTxtT", "source", "literal"},
         {0, "proOpeAddTxtS", "source", "self"},

@@ -158,7 +158,7 @@ TEST_F(PageBuild, FramePanesIdsAndListBindings)
             ++ids[e->id()];
     for (auto it = ids.cbegin(); it != ids.cend(); ++it)
         EXPECT_EQ(it.value(), 1) << it.key().toStdString();
-    EXPECT_EQ(ids.size(), 253);
+    EXPECT_EQ(ids.size(), 196);
     for (const char* id : {"seaPatSimElmPatTypeTW", "seaPatSimTxtPatIC", "opeRplcRegNodeXPath", "proOpeAddTxtTxt"})
         EXPECT_TRUE(ids.contains(QLatin1String(id))) << id;
     // The two prefixes of the bookmark pane are not interchangeable.

@@ -38,9 +38,9 @@ const char* const kListStyleSheet =
     "<xsl:template match='item'><li><xsl:value-of select='@k'/></li></xsl:template>"
     "<xsl:template match='*'><one><xsl:value-of select='name()'/></one></xsl:template>"
     "</xsl:stylesheet>";
-const char* const kTextStyleSheet =
+const char* const kCommentStyleSheet =
     "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
-    "<xsl:output method='text'/><xsl:template match='/'>only text</xsl:template></xsl:stylesheet>";
+    "<xsl:template match='/'><xsl:comment>no element</xsl:comment></xsl:template></xsl:stylesheet>";
 const char* const kSource = "<r><item k='1'/><g><item k='2'/></g></r>";
 
 class Transform : public TaskPaneTest
@@ -122,7 +122,7 @@ TEST_F(Transform, TheThreeOutputs)
 {
     const auto source = Open(QString::fromLatin1(kSource), QStringLiteral("source.xml"));
     const auto styleSheet = Open(QString::fromLatin1(kListStyleSheet), QStringLiteral("list.xsl"));
-    const auto text = Open(QString::fromLatin1(kTextStyleSheet), QStringLiteral("text.xsl"));
+    const auto comment = Open(QString::fromLatin1(kCommentStyleSheet), QStringLiteral("comment.xsl"));
     T().RefreshTransformPane();
     Choose(styleSheet);
 
@@ -142,11 +142,17 @@ TEST_F(Transform, TheThreeOutputs)
     // the whole document.
     window.selectedNode = source->DomDocument().selectSingleNode(QStringLiteral("/r/g"));
     T().TransformSelectionToPalette();
-    ManagerTools& tools = ManagerTools::Shared();
-    EXPECT_EQ(tools.GetScratchPaletteItem().firstChild().xml(), QStringLiteral("<one>g</one>"));
+    const auto palette = [] {
+        const DomNode nodes = DocumentGlobals::Tools().RebuildPaletteFragment(ManagerTools::Shared().GetScratchPaletteItem());
+        QString xml;
+        for (DomNode c = nodes.firstChild(); c; c = c.nextSibling())
+            xml += c.xml();
+        return xml;
+    };
+    EXPECT_EQ(palette(), QStringLiteral("<one>g</one>"));
     window.selectedNode = DomNode();
     T().TransformSelectionToPalette();
-    EXPECT_EQ(tools.GetScratchPaletteItem().firstChild().xml(), QStringLiteral("<list><li>1</li><li>2</li></list>"));
+    EXPECT_EQ(palette(), QStringLiteral("<list><li>1</li><li>2</li></list>"));
     EXPECT_EQ(Calls(), QStringList({QStringLiteral("GetViewNode  0 0"), QStringLiteral("GetViewNode  0 0")}));
 
     // To the browser window "StandardWeb", each time the same one, from a
@@ -162,7 +168,7 @@ TEST_F(Transform, TheThreeOutputs)
     EXPECT_EQ(Calls(), QStringList());
 
     // A result without a document element opens nothing.
-    Choose(text);
+    Choose(comment);
     T().TransformToBrowser();
     EXPECT_EQ(browsers.calls.size(), 2);
     EXPECT_EQ(Calls(), QStringList());

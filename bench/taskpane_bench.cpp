@@ -15,11 +15,15 @@
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
+#include "document/ManagerEdits.h"
 #include "mainwindow/frmMain.h"
+#include "platform/html/HeadlessHtmlHost.h"
 #include "platform/html/HtmlDocument.h"
+#include "platform/html/HtmlPageTemplate.h"
 #include "platform/htmlview/EngineSetup.h"
 #include "platform/htmlview/HtmlView.h"
 #include "taskpane/TaskPane.h"
+#include "taskpane/TaskPanePage.h"
 #include "view/frmView.h"
 
 #include <QApplication>
@@ -140,6 +144,29 @@ void StartupFigures(const QString& self, int runs)
          "target <= 400 ms");
 }
 
+// The page's own part of the start-up: the model of every element and its
+// journal, on a page without an engine.
+void BuildFigure()
+{
+    std::vector<double> ms;
+    for (int run = 0; run < 10; ++run) {
+        qrx::html::HeadlessHtmlHost host;
+        host.navigateInternal(qrx::html::HtmlPageTemplate::blank());
+        WaitUntil([&] { return host.document() != nullptr; });
+        TaskPaneState state;
+        state.taskPaneDocument = host.document();
+        QElapsedTimer t;
+        t.start();
+        TaskPanePage::BuildTaskPanePage(state, host.document()->body());
+        host.document()->flush();
+        ms.push_back(Ms(t));
+        for (int i = 0; i < TaskPaneState::ListCount; ++i)
+            state.ListBinder(TaskPaneList(i)).clear();
+    }
+    Line(QStringLiteral("  of which the page's elements built and encoded, median of 10"),
+         QStringLiteral("%1 ms").arg(Median(ms), 0, 'f', 1), "");
+}
+
 void RefreshFigures(frmMain& window)
 {
     for (int i = 0; i < 200; ++i) {
@@ -173,6 +200,19 @@ void SortFigures(frmMain& window)
     for (int i = 0; i < count; ++i)
         xml += QStringLiteral("<i k='%1'>item</i>").arg(random.bounded(1000000));
     xml += QStringLiteral("</r>");
+    {
+        // The model alone: a document that no view shows.
+        Document alone;
+        alone.DomDocument().loadXML(xml);
+        QElapsedTimer t;
+        t.start();
+        ManagerEdits::SortNodes(&alone, QStringLiteral("/r/i"), QStringLiteral("@k"), 2, true);
+        const double sorted = Ms(t);
+        t.restart();
+        alone.Undo();
+        Line(QStringLiteral("sort of %1 elements by number, no view").arg(count),
+             QStringLiteral("%1 ms (its Undo %2)").arg(sorted, 0, 'f', 0).arg(Ms(t), 0, 'f', 0), "");
+    }
     qrx::xml::DomDocument dom = qrx::xml::DomDocument::create();
     dom.loadXML(xml);
     window.OpenDomInNewWindow(dom, QString());
@@ -213,6 +253,7 @@ int main(int argc, char* argv[])
         return StartupOnce();
     const int runs = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
     StartupFigures(QCoreApplication::applicationFilePath(), runs);
+    BuildFigure();
 
     QTemporaryDir dir;
     Editor editor(dir);

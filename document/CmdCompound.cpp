@@ -1,5 +1,7 @@
 #include "document/CmdCompound.h"
 
+#include "document/Document.h"
+
 void CmdCompound::Add(CommandPtr command) { m_steps.push_back({std::move(command), {}}); }
 
 void CmdCompound::AddLater(std::function<CommandPtr()> make) { m_steps.push_back({nullptr, std::move(make)}); }
@@ -9,7 +11,7 @@ void CmdCompound::SetEventListener(Document* oDocument)
     CommandBase::SetEventListener(oDocument);
     for (const Step& step : m_steps)
         if (step.command)
-            step.command->SetEventListener(oDocument);
+            step.command->SetEventListener(ListenerOfCommands());
 }
 
 bool CmdCompound::Execute()
@@ -23,7 +25,7 @@ bool CmdCompound::Execute()
             if (!step.command && step.make) {
                 step.command = step.make();
                 if (step.command)
-                    step.command->SetEventListener(EventListener());
+                    step.command->SetEventListener(ListenerOfCommands());
             }
             ok = step.command && step.command->Execute();
         } catch (...) {
@@ -37,6 +39,7 @@ bool CmdCompound::Execute()
             return false;
         }
     }
+    RedrawViews();
     return true;
 }
 
@@ -55,7 +58,14 @@ bool CmdCompound::Undo()
             return false;
         }
     }
+    RedrawViews();
     return true;
+}
+
+void CmdCompound::RedrawViews() const
+{
+    if (m_redrawOnce && EventListener())
+        EventListener()->RefreshAllViews();
 }
 
 void CmdCompound::UndoFirst(size_t count)

@@ -23,6 +23,9 @@ public:
     // the command made then again.
     void AddLater(std::function<CommandPtr()> make);
     bool IsEmpty() const { return m_steps.empty(); }
+    // For many small changes: the commands report nothing to the views, which
+    // are drawn again once the compound has run or been undone as a whole.
+    void SetRedrawViewsOnce(bool on) { m_redrawOnce = on; }
 
     void SetEventListener(Document* oDocument) override;
     // False when it holds no command.
@@ -40,7 +43,11 @@ private:
     void UndoFirst(size_t count);
     // Runs again the commands from `from` on.
     void RedoFrom(size_t from);
+    // The document the commands report to: none while the views are drawn once.
+    Document* ListenerOfCommands() const { return m_redrawOnce ? nullptr : EventListener(); }
+    void RedrawViews() const;
 
     QString m_description;
     std::vector<Step> m_steps;
+    bool m_redrawOnce = false;
 };

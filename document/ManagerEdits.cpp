@@ -28,6 +28,9 @@ using qrx::xml::DomNodeType;
 
 namespace {
 
+// Up to this many moves of a sort the views follow each one.
+constexpr size_t kMovesShownOneByOne = 256;
+
 bool Run(Document* document, const std::shared_ptr<CommandInterface>& command)
 {
     if (document)
@@ -239,6 +242,9 @@ bool ManagerEdits::SortNodes(Document* document, const QString& xpath, const QSt
     }
     if (sort->IsEmpty())
         return false;
+    // A view follows each move at a cost that grows with the siblings; past a
+    // few hundred moves drawing it again once is far cheaper.
+    sort->SetRedrawViewsOnce(items.size() > kMovesShownOneByOne);
     return document->ExecuteCommand(sort);
 }
 

@@ -187,6 +187,26 @@ TEST_F(ManagerEditsTest, SortByNumberOrText)
     ASSERT_TRUE(ManagerEdits::SortNodes(texts.get(), "/r/n", "k", 0, true));
     EXPECT_EQ(Xml(texts), "<r><n><k>a</k></n><n><k>b</k></n></r>\r\n");
 
+    // Past a few hundred moves the views are drawn again once instead of
+    // following each move; either way one Undo takes the sort back.
+    for (const int count : {256, 257}) {
+        SCOPED_TRACE(count);
+        QString xml = "<r>";
+        for (int i = count; i > 0; --i)
+            xml += QStringLiteral("<n k='%1'/>").arg(i);
+        auto many = NewDocument(xml + "</r>");
+        const QString before = Xml(many);
+        RecordingView view;
+        many->AddView(&view);
+        ASSERT_TRUE(ManagerEdits::SortNodes(many.get(), "/r/n", "@k", 2, true));
+        EXPECT_EQ(At(many, "/r/n[1]").toElement().getAttribute("k"), "1");
+        EXPECT_EQ(view.log.count("whole"), count > 256 ? 1 : 0);
+        EXPECT_EQ(view.log.size(), count > 256 ? 1 : 2 * count);
+        ASSERT_TRUE(many->Undo());
+        EXPECT_EQ(Xml(many), before);
+        many->RemoveView(&view);
+    }
+
     EXPECT_FALSE(ManagerEdits::SortNodes(doc.get(), "/r/none", "@k", 2, true));
     EXPECT_FALSE(ManagerEdits::SortNodes(doc.get(), "/r/n", "@missing", 2, true));
     EXPECT_FALSE(ManagerEdits::SortNodes(nullptr, "/r/n", "@k", 2, true));

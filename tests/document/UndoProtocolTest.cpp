@@ -286,3 +286,30 @@ TEST_F(UndoProtocolTest, ACompoundCommandIsOneStepAndAllOrNothing)
     }
     EXPECT_FALSE(CmdCompound(QStringLiteral("empty")).Execute());
 }
+
+// Many small changes: the commands tell the views nothing, and the views are
+// drawn again once after the run and after its undo.
+TEST_F(UndoProtocolTest, ACompoundCanRedrawTheViewsOnce)
+{
+    auto doc = NewDocument("<r/>");
+    RecordingView view;
+    doc->AddView(&view);
+    auto compound = std::make_shared<CmdCompound>(QStringLiteral("Sort Nodes"));
+    compound->SetRedrawViewsOnce(true);
+    auto now = std::make_shared<ScriptedCommand>();
+    auto later = std::make_shared<ScriptedCommand>();
+    compound->Add(now);
+    compound->AddLater([later] { return later; });
+    ASSERT_TRUE(doc->ExecuteCommand(compound));
+    EXPECT_EQ(now->listener, nullptr);
+    EXPECT_EQ(later->listener, nullptr);
+    EXPECT_EQ(view.log, QStringList{QStringLiteral("whole")});
+    ASSERT_TRUE(doc->Undo());
+    EXPECT_EQ(view.log, QStringList({QStringLiteral("whole"), QStringLiteral("whole")}));
+    // A run that fails redraws nothing: the tree is as it was.
+    later->undoResult = false;
+    ASSERT_TRUE(doc->Redo());
+    EXPECT_FALSE(doc->Undo());
+    EXPECT_EQ(view.log.size(), 3);
+    doc->RemoveView(&view);
+}

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -23,6 +24,24 @@ namespace {
 const qrx::test::BeforeApplication engine(&qrx::html::EngineSetup::beforeApplication);
 
 QString Json(const QJsonValue& v) { return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact)); }
+
+// The model's mirror as the page reports it: colours in rgb() form.
+QString PageForm(const QJsonValue& model)
+{
+    QString text = Json(model);
+    static const QRegularExpression hex(QStringLiteral("#([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})"));
+    QRegularExpressionMatch m;
+    qsizetype from = 0;
+    while ((m = hex.match(text, from)).hasMatch()) {
+        const QString rgb = QStringLiteral("rgb(%1, %2, %3)")
+                                .arg(m.captured(1).toInt(nullptr, 16))
+                                .arg(m.captured(2).toInt(nullptr, 16))
+                                .arg(m.captured(3).toInt(nullptr, 16));
+        text.replace(m.capturedStart(), m.capturedLength(), rgb);
+        from = m.capturedStart() + rgb.size();
+    }
+    return text;
+}
 
 // The editor on the web engine: the task pane's page loads and is built
 // before the editor is ready, the page shows what the model holds, and a
@@ -41,7 +60,7 @@ TEST(TaskPaneEngine, TheRealPageLoadsShowsAndSwitchesTabs)
     ASSERT_NE(doc->getElementById(QStringLiteral("traSrtBtn")), nullptr);
 
     // The page the engine shows is the page the model holds.
-    EXPECT_EQ(Json(page->pullMirror()), Json(qrx::html::HtmlSerializer::mirror(doc->body())));
+    EXPECT_EQ(Json(page->pullMirror()), PageForm(qrx::html::HtmlSerializer::mirror(doc->body())));
 
     const auto shown = [doc](const char* id) {
         return doc->getElementById(QLatin1String(id))->offsetHeight() > 0;
@@ -70,7 +89,7 @@ TEST(TaskPaneEngine, TheRealPageLoadsShowsAndSwitchesTabs)
     tabs->setCurrentIndex(3);
     ASSERT_TRUE(waitUntil([&] { return window->TaskPanePage()->isVisible() && shown("paneTransform"); }));
     EXPECT_FALSE(shown("paneProcedure"));
-    EXPECT_EQ(Json(page->pullMirror()), Json(qrx::html::HtmlSerializer::mirror(doc->body())));
+    EXPECT_EQ(Json(page->pullMirror()), PageForm(qrx::html::HtmlSerializer::mirror(doc->body())));
     EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(QLatin1Char('\n')).toStdString();
 
     host.ReleaseMainWindow();

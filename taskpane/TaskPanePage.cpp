@@ -194,6 +194,45 @@ void TaskPanePage::CheckBox(HtmlElement* parent, const char* id, HtmlNode* befor
     parent->insertBefore(box, before);
 }
 
+void TaskPanePage::CheckBoxWithText(HtmlElement* parent, const char* id, int text)
+{
+    CheckBox(parent, id);
+    TextNode(parent, u' ' + Text(text));
+}
+
+void TaskPanePage::TextThenBox(HtmlElement* parent, const QString& text, const char* id)
+{
+    TextNode(parent, text);
+    TextBox(parent, id);
+}
+
+void TaskPanePage::KeywordSearch(HtmlElement* frame, const char* boxId, const char* buttonId,
+                                 const QString& resultLabel, const char* listId)
+{
+    Label(frame, Text(11102));
+    TextBox(frame, boxId);
+    Break(frame);
+    Button(frame, buttonId, 2102);
+    Break(frame);
+    Label(frame, resultLabel);
+    List(frame, listId);
+    Break(frame);
+}
+
+void TaskPanePage::CurrentItem(HtmlElement* frame, const CurrentItemIds& ids)
+{
+    LabelWithSpan(frame, Text(11131), ids.nameSpan);
+    TextBox(frame, ids.nameBox);
+    Break(frame);
+    Button(frame, ids.renameButton, 11132);
+    Button(frame, ids.duplicateButton, ids.duplicateCaption, ids.duplicateTooltip);
+    Break(frame);
+    LabelWithSpan(frame, Text(11135) + u' ', ids.keywordsSpan);
+    TextBox(frame, ids.keywordsBox);
+    Break(frame);
+    Button(frame, ids.keywordsButton, 11136);
+}
+
 // ---- Palette pane --------------------------------------------------------------
 
 void TaskPanePage::BuildPalettePane(HtmlElement* body)
@@ -201,14 +240,7 @@ void TaskPanePage::BuildPalettePane(HtmlElement* body)
     HtmlElement* pane = Pane(body, "panePalette");
 
     HtmlElement* f = Section(pane, Text(11101), {"#e0b090", "#b06000", "#f0c080", "#e0a060"});
-    Label(f, Text(11102));
-    TextBox(f, "palSeaKeyTxt");
-    Break(f);
-    Button(f, "palSeaBtn", 2102);
-    Break(f);
-    Label(f, Text(11002) + u':');
-    List(f, "palResSel");
-    Break(f);
+    KeywordSearch(f, "palSeaKeyTxt", "palSeaBtn", Text(11002) + u':', "palResSel");
     Button(f, "palRemoveBtn", 411, 11105);
     Button(f, "palRemoveAllBtn", 412, 11106);
     Label(f, Text(11107));
@@ -222,16 +254,8 @@ void TaskPanePage::BuildPalettePane(HtmlElement* body)
     Button(f, "palEdtCpAttBtn", 11032, 11125);
 
     f = Section(pane, Text(11130), {"#c4d080", "#008000", "#e0d080", "#d0c060"}, "palCur");
-    LabelWithSpan(f, Text(11131), "palCurNam");
-    TextBox(f, "palCurNamTxt");
-    Break(f);
-    Button(f, "palChaNamBtn", 11132);
-    Button(f, "palDupPalBtn", 11133, 11134);
-    Break(f);
-    LabelWithSpan(f, Text(11135) + u' ', "palCurKey");
-    TextBox(f, "palCurKeyTxt");
-    Break(f);
-    Button(f, "palChaKeyBtn", 11136);
+    CurrentItem(f, {"palCurNam", "palCurNamTxt", "palChaNamBtn", "palDupPalBtn", 11133, 11134, "palCurKey",
+                    "palCurKeyTxt", "palChaKeyBtn"});
     Label(f, Text(11137));
     Button(f, "palEdtInsBtn", 11051);
     Button(f, "palEdtApdBtn", 11052);
@@ -250,29 +274,14 @@ void TaskPanePage::BuildSearchPane(HtmlElement* body)
     Label(f, Text(11202));
     Button(f, "seaSeaAddNewBtn", 413);
     Break(f);
-    Label(f, Text(11102));
-    TextBox(f, "seaSeaKeyTxt");
-    Break(f);
-    Button(f, "seaSeaSeaBtn", 2102);
-    Break(f);
-    Label(f, Text(11203));
-    List(f, "seaSeaResSel");
-    Break(f);
+    KeywordSearch(f, "seaSeaKeyTxt", "seaSeaSeaBtn", Text(11203), "seaSeaResSel");
     Button(f, "seaSeaRmvBtn", 411, 11204);
 
     HtmlElement* current = Block(pane, "paneSeaCur");
 
     f = Section(current, Text(11210), {"#b8e0e0", "#008080", "#d4e4e4", "#c8e8f0"});
-    LabelWithSpan(f, Text(11131), "seaCurNam");
-    TextBox(f, "seaCurNamTxt");
-    Break(f);
-    Button(f, "seaCurChaNamBtn", 11132);
-    Button(f, "seaCurDupSeaBtn", 414, 11211);
-    Break(f);
-    LabelWithSpan(f, Text(11135) + u' ', "seaCurKey");
-    TextBox(f, "seaCurKeyTxt");
-    Break(f);
-    Button(f, "seaCurChaKeyBtn", 11136);
+    CurrentItem(f, {"seaCurNam", "seaCurNamTxt", "seaCurChaNamBtn", "seaCurDupSeaBtn", 414, 11211, "seaCurKey",
+                    "seaCurKeyTxt", "seaCurChaKeyBtn"});
 
     // The location section's frame is itself the choice box.
     f = Section(current, Text(11220), {"#d0e8ff", "#000080", "#e0f8ff", nullptr});

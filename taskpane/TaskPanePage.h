@@ -43,6 +43,27 @@ private:
     void BuildBookmarkPane(qrx::html::HtmlElement* body);
     void BuildTransformPane(qrx::html::HtmlElement* body);
 
+    // The keyword search that starts the Palette, Search, Procedure and
+    // Bookmark panes: "Enter Keywords:", the box, Search, the result label
+    // and list, each on a line of its own.
+    void KeywordSearch(qrx::html::HtmlElement* frame, const char* boxId, const char* buttonId,
+                       const QString& resultLabel, const char* listId);
+    // The name and keywords of a pane's current item, each with its box and
+    // its Change button; the Duplicate button after the name's.
+    struct CurrentItemIds
+    {
+        const char* nameSpan;
+        const char* nameBox;
+        const char* renameButton;
+        const char* duplicateButton;
+        int duplicateCaption;
+        int duplicateTooltip;
+        const char* keywordsSpan;
+        const char* keywordsBox;
+        const char* keywordsButton;
+    };
+    void CurrentItem(qrx::html::HtmlElement* frame, const CurrentItemIds& ids);
+
     // The UI text of the number, and the same escaped for markup.
     static QString Text(int number);
     static QString Markup(int number);
@@ -73,6 +94,10 @@ private:
                                       const QString& markup);
     // Its type and id are set before it goes into the page; before null: appended.
     void CheckBox(qrx::html::HtmlElement* parent, const char* id, qrx::html::HtmlNode* before = nullptr);
+    // A check box followed by a blank and the text.
+    void CheckBoxWithText(qrx::html::HtmlElement* parent, const char* id, int text);
+    // A text followed by a text box.
+    void TextThenBox(qrx::html::HtmlElement* parent, const QString& text, const char* id);
 
     qrx::html::HtmlDocument& m_document;
     // The label colour of the section being built.

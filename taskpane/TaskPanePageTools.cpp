@@ -24,29 +24,14 @@ void TaskPanePage::BuildProcedurePane(HtmlElement* body)
     HtmlElement* f = Section(pane, Text(11301), {"#a0d0f0", "#000080", "#b0d8ff", "#a8d0e0"});
     Button(f, "proSeaAddNewBtn", 11302);
     Break(f);
-    Label(f, Text(11102));
-    TextBox(f, "proSeaKeyTxt");
-    Break(f);
-    Button(f, "proSeaSeaBtn", 2102);
-    Break(f);
-    Label(f, Text(11303));
-    List(f, "proSeaResSel");
-    Break(f);
+    KeywordSearch(f, "proSeaKeyTxt", "proSeaSeaBtn", Text(11303), "proSeaResSel");
     Button(f, "proSeaRmvBtn", 411, 11304);
 
     HtmlElement* current = Block(pane, "paneProCur");
 
     f = Section(current, Text(11310), {"#e0e0c0", "#808000", "#e4e4d4", "#e0d0c0"});
-    LabelWithSpan(f, Text(11131), "proCurNam");
-    TextBox(f, "proCurNamTxt");
-    Break(f);
-    Button(f, "proCurChaNamBtn", 11132);
-    Button(f, "proCurDupBtn", 414, 11311);
-    Break(f);
-    LabelWithSpan(f, Text(11135) + u' ', "proCurKey");
-    TextBox(f, "proCurKeyTxt");
-    Break(f);
-    Button(f, "proCurChaKeyBtn", 11136);
+    CurrentItem(f, {"proCurNam", "proCurNamTxt", "proCurChaNamBtn", "proCurDupBtn", 414, 11311, "proCurKey",
+                    "proCurKeyTxt", "proCurChaKeyBtn"});
     Label(f, Text(11312));
     Button(f, "proCurExecBtn", 2201);
     Label(f, Text(11320));
@@ -105,8 +90,7 @@ void TaskPanePage::BuildOperationEditor(HtmlElement* frame)
     HtmlElement* editors = Block(frame, "paneOpe");
 
     HtmlElement* box = Box(titled(editors, "paneOpeRmvNd", 11411), kEditorBorder, kEditorBackground);
-    CheckBox(box, "opeRmvDescendant");
-    TextNode(box, u' ' + Text(11412));
+    CheckBoxWithText(box, "opeRmvDescendant", 11412);
 
     HtmlElement* copy = titled(editors, "paneOpeCopy", 11420);
     ChoiceBox(copy, kEditorBorder, kEditorBackground,
@@ -115,31 +99,24 @@ void TaskPanePage::BuildOperationEditor(HtmlElement* frame)
                   + QStringLiteral("<BR><INPUT id='opeCopyX' name='opeCopy' type='radio' value='X'> ")
                   + Markup(11343)
                   + QStringLiteral("<DIV style='margin-left:1em'><INPUT id='opeCopyXPath'></DIV>"));
-    CheckBox(copy, "opeCopyRmv");
-    TextNode(copy, u' ' + Text(11421));
+    CheckBoxWithText(copy, "opeCopyRmv", 11421);
     Break(copy);
-    CheckBox(copy, "opeCopyChildren");
-    TextNode(copy, u' ' + Text(11422));
+    CheckBoxWithText(copy, "opeCopyChildren", 11422);
 
     box = Box(titled(editors, "paneOpeAddElm", 11430), kEditorBorder, kEditorBackground);
     box->setInnerText(Text(11431));
     TextBox(box, "proOpeAddElmTxt");
     Break(box);
-    TextNode(box, Text(11432));
-    TextBox(box, "proOpeAddElmNsTxt");
+    TextThenBox(box, Text(11432), "proOpeAddElmNsTxt");
     Break(box);
-    TextNode(box, Text(11433));
-    TextBox(box, "proOpeAddElmNamTxt");
+    TextThenBox(box, Text(11433), "proOpeAddElmNamTxt");
     Break(box);
-    TextNode(box, Text(11266) + u' ');
-    TextBox(box, "proOpeAddElmValTxt");
+    TextThenBox(box, Text(11266) + u' ', "proOpeAddElmValTxt");
 
     box = Box(titled(editors, "paneOpeSetAtt", 11440), kEditorBorder, kEditorBackground);
-    TextNode(box, Text(11054) + u':');
-    TextBox(box, "proOpeSetAttNamTxt");
+    TextThenBox(box, Text(11054) + u':', "proOpeSetAttNamTxt");
     Break(box);
-    TextNode(box, Text(11055) + u':');
-    TextBox(box, "proOpeSetAttValTxt");
+    TextThenBox(box, Text(11055) + u':', "proOpeSetAttValTxt");
 
     ChoiceBox(titled(editors, "paneOpeAddTxt", 11450), kEditorBorder, kEditorBackground,
               QStringLiteral("<INPUT id='proOpeAddTxtS' name='proOpeAddTxt' type='radio' value='S' checked='true'/> ")
@@ -152,17 +129,13 @@ void TaskPanePage::BuildOperationEditor(HtmlElement* frame)
                   + QStringLiteral("<DIV style='margin-left:1em'><INPUT id='proOpeAddTxtTxt'/></DIV>"));
 
     box = Box(titled(editors, "paneOpeSubstitute", 11460), kEditorBorder, kEditorBackground);
-    TextNode(box, Text(11056) + u' ');
-    TextBox(box, "opeSubstitutePat");
+    TextThenBox(box, Text(11056) + u' ', "opeSubstitutePat");
     Break(box);
-    TextNode(box, Text(11461) + u' ');
-    TextBox(box, "opeSubstituteRep");
+    TextThenBox(box, Text(11461) + u' ', "opeSubstituteRep");
     Break(box);
-    CheckBox(box, "opeSubstituteW");
-    TextNode(box, u' ' + Text(11262));
+    CheckBoxWithText(box, "opeSubstituteW", 11262);
     Break(box);
-    CheckBox(box, "opeSubstituteIC");
-    TextNode(box, u' ' + Text(11264));
+    CheckBoxWithText(box, "opeSubstituteIC", 11264);
 
     box = Box(titled(editors, "paneOpeRplcReg", 11470), kEditorBorder, kEditorBackground);
     box->setInnerText(Text(11471));
@@ -178,20 +151,15 @@ void TaskPanePage::BuildOperationEditor(HtmlElement* frame)
                   + Markup(11054)
                   + QStringLiteral("<BR><INPUT id='opeRplcRegApplyToVal' name='opeRplcRegApplyTo' type='radio' value='V' checked='true'> ")
                   + Markup(11055));
-    TextNode(box, Text(11470) + u' ');
-    TextBox(box, "opeRplcRegPat");
+    TextThenBox(box, Text(11470) + u' ', "opeRplcRegPat");
     Break(box);
-    TextNode(box, Text(11461) + u' ');
-    TextBox(box, "opeRplcRegRep");
+    TextThenBox(box, Text(11461) + u' ', "opeRplcRegRep");
     Break(box);
-    CheckBox(box, "opeRplcRegG");
-    TextNode(box, u' ' + Text(11473));
+    CheckBoxWithText(box, "opeRplcRegG", 11473);
     Break(box);
-    CheckBox(box, "opeRplcRegIC");
-    TextNode(box, u' ' + Text(11264));
+    CheckBoxWithText(box, "opeRplcRegIC", 11264);
     Break(box);
-    CheckBox(box, "opeRplcRegMltLn");
-    TextNode(box, u' ' + Text(11267));
+    CheckBoxWithText(box, "opeRplcRegMltLn", 11267);
 
     HtmlElement* kinds = DropDown(Box(titled(editors, "paneOpeCase", 11480), kEditorBorder, kEditorBackground),
                                   "proOpeCaseSel");
@@ -218,14 +186,7 @@ void TaskPanePage::BuildBookmarkPane(HtmlElement* body)
     HtmlElement* pane = Pane(body, "paneBookmark");
 
     HtmlElement* f = Section(pane, Text(11601), {"#d0d0b0", "#808000", "#d8c890", "#d0c060"});
-    Label(f, Text(11102));
-    TextBox(f, "bkmSeaKeyTxt");
-    Break(f);
-    Button(f, "bkmSeaBtn", 2102);
-    Break(f);
-    Label(f, Text(11002) + u':');
-    List(f, "bkmResSel");
-    Break(f);
+    KeywordSearch(f, "bkmSeaKeyTxt", "bkmSeaBtn", Text(11002) + u':', "bkmResSel");
     Button(f, "bkmRemoveBtn", 411, 11602);
     Button(f, "bkmRemoveAllBtn", 412, 11603);
 

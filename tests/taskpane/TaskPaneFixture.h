@@ -16,8 +16,7 @@
 #include "taskpane/TaskPaneWindowServices.h"
 #include "tools/ManagerTools.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QTest>
 #include <QWidget>
 
 #include <memory>
@@ -90,19 +89,6 @@ public:
     }
 };
 
-// Runs the event loop until cond holds; false after the limit (a hang fails).
-inline bool WaitFor(const std::function<bool()>& cond, int limitMs = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
 // A controller with loaded settings (and, when given, the interface language
 // and ui.xml items), a headless page loaded and the task pane around it.
 class TaskPaneTest : public CoreTest
@@ -140,7 +126,7 @@ protected:
         }
         host = std::make_unique<qrx::html::HeadlessHtmlHost>();
         host->navigateInternal(qrx::html::HtmlPageTemplate::blank());
-        ASSERT_TRUE(WaitFor([this] { return host->document() != nullptr; }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return host->document() != nullptr; }));
         if (!withPane)
             return;
         pane = std::make_unique<TaskPane>(*host, &page, &tree, &execute, window);

@@ -1,6 +1,7 @@
 #include "core/Manager.h"
 
 #include "core/GlobalModule.h"
+#include "core/LogCategories.h"
 #include "core/OptionsDictionary.h"
 #include "core/SettingsXml.h"
 #include "platform/script/ScriptHost.h"
@@ -135,7 +136,8 @@ void Manager::NormalizeAppSettings()
             c = next;
         }
         m_appSettings.insertBefore(decl, m_appSettings.firstChild());
-    } catch (const DomError&) {
+    } catch (const DomError& e) {
+        qCWarning(lcSettings) << "could not write the settings file's XML declaration:" << e.description();
     }
     const DomElement options = GetSettingsObject(QStringLiteral("Options"), true);
     const QString lang = GetParamString(options, QStringLiteral("UiLang"), QString());
@@ -193,7 +195,8 @@ void Manager::SetSettingsObjectName(DomElement element, const QString& name)
         return;
     try {
         element.setAttribute(QStringLiteral("name"), name);
-    } catch (const DomError&) {
+    } catch (const DomError& e) {
+        qCWarning(lcSettings) << "could not name a settings object:" << e.description();
     }
 }
 
@@ -235,7 +238,8 @@ void Manager::SetParamString(DomElement object, const QString& name, const QStri
         return;
     try {
         param.setAttribute(QStringLiteral("value"), value);
-    } catch (const DomError&) {
+    } catch (const DomError& e) {
+        qCWarning(lcSettings) << "could not store a settings value:" << e.description();
     }
 }
 
@@ -324,7 +328,8 @@ bool Manager::SaveOptions()
         try {
             if (!p.isNull())
                 options.appendChild(p);
-        } catch (const DomError&) {
+        } catch (const DomError& e) {
+            qCWarning(lcSettings) << "could not store an option:" << e.description();
         }
     }
     return true;
@@ -392,7 +397,8 @@ bool Manager::GetLangOptionValue(DomElement element, const QString& attributeNam
         if (!hasValue) {
             try {
                 a.setAttribute(QStringLiteral("value"), QString());
-            } catch (const DomError&) {
+            } catch (const DomError& e) {
+                qCWarning(lcSettings) << "could not add the missing value of a UI text entry:" << e.description();
             }
         }
         return true;
@@ -472,7 +478,8 @@ void Manager::LoadStore(const StoreFile& store)
                 root.toElement().setAttribute(QStringLiteral("xmlns"), store.ns);
             doc.appendChild(root);
         }
-    } catch (const DomError&) {
+    } catch (const DomError& e) {
+        qCWarning(lcSettings) << "could not give an empty store its root element:" << e.description();
     }
 }
 
@@ -584,7 +591,8 @@ void Manager::EnsureDefaultExternalPrograms()
             if (caption.isEmpty()) {
                 try {
                     list.removeChild(c);
-                } catch (const DomError&) {
+                } catch (const DomError& e) {
+                    qCWarning(lcSettings) << "could not drop a program entry without a caption:" << e.description();
                 }
             }
         }

@@ -1,5 +1,6 @@
 #include "document/CmdReplaceAttribute.h"
 
+#include "core/LogCategories.h"
 #include "document/AttributeOrder.h"
 #include "document/ElementSwap.h"
 #include "document/XmlTools.h"
@@ -17,7 +18,8 @@ bool CmdReplaceAttribute::SwapInPlace(const DomAttribute& out, const DomAttribut
             try {
                 ElementNode.setAttributeNode(out);
                 AttributeOrder::Apply(ElementNode, before);
-            } catch (const DomError&) {
+            } catch (const DomError& e) {
+                qCWarning(lcDocument) << "could not put back the replaced attribute:" << e.description();
             }
         }
         return edit.Fail();

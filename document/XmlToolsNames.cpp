@@ -73,6 +73,7 @@ bool XmlTools::GetInheritedAttribute(const DomNode& node, const QString& name, Q
             }
         }
     } catch (const DomError&) {
+        // A refused read means the attribute is not found; the false result says so.
     }
     return false;
 }
@@ -98,6 +99,7 @@ bool XmlTools::LookupPrefix(const DomNode& node, QString& prefix, const QString&
             }
         }
     } catch (const DomError&) {
+        // A refused read means no prefix is bound here; the false result says so.
     }
     return false;
 }

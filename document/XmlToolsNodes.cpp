@@ -1,5 +1,6 @@
 #include "document/XmlTools.h"
 
+#include "core/LogCategories.h"
 using namespace qrx::xml;
 
 namespace {
@@ -338,7 +339,8 @@ bool XmlTools::UnwrapElement(DomNode& element, DomNode& next)
             }
             if (!childrenFirst)
                 parent.insertBefore(element, insertionPoint);
-        } catch (const DomError&) {
+        } catch (const DomError& e) {
+            qCWarning(lcDocument) << "could not put back moved children:" << e.description();
         }
     };
     while (DomNode child = element.firstChild()) {

@@ -232,6 +232,7 @@ bool XmlTools::NeedsPaletteNodeFormat(const DomNode& node)
             n = next;
         }
     } catch (const DomError&) {
+        // A refused read means nothing was found; the false result says so.
     }
     return false;
 }

@@ -1,5 +1,6 @@
 #include "document/XmlTools.h"
 
+#include "core/LogCategories.h"
 #include "platform/xml/DomAttribute.h"
 #include "platform/xml/DomElement.h"
 #include "platform/xml/DomNamedNodeMap.h"
@@ -83,6 +84,7 @@ bool XmlTools::GetInheritedAttributeInRebuild(const DomNode& node, const QString
             }
         }
     } catch (const DomError&) {
+        // A refused read means the attribute is not found; the false result says so.
     }
     return false;
 }
@@ -250,7 +252,8 @@ bool XmlTools::RenameElement(DomElement& element, const QString& newName, DomEle
                     element.insertBefore(child, stayed);
                     child = next;
                 }
-            } catch (const DomError&) {
+            } catch (const DomError& e) {
+                qCWarning(lcDocument) << "could not put back the children of a failed rename:" << e.description();
             }
         }
         return false;
@@ -335,7 +338,8 @@ bool XmlTools::SetAttributeNs(DomElement& element, const DomAttribute& attribute
     if (!ok && attached) {
         try {
             rebuilt.removeAttributeNode(attribute);
-        } catch (const DomError&) {
+        } catch (const DomError& e) {
+            qCWarning(lcDocument) << "could not free the attribute after a failed rebuild:" << e.description();
         }
     }
     return ok;
@@ -361,7 +365,8 @@ bool XmlTools::RebuildElementWithDeclaration(DomElement& element, const DomAttri
     if (!ok && attached) {
         try {
             rebuilt.removeAttributeNode(declaration);
-        } catch (const DomError&) {
+        } catch (const DomError& e) {
+            qCWarning(lcDocument) << "could not free the namespace declaration after a failed rebuild:" << e.description();
         }
     }
     return ok;
@@ -421,7 +426,8 @@ bool XmlTools::ReplaceAttributeNs(DomElement& element, const DomAttribute& oldAt
         if (!ok && attached) {
             try {
                 rebuilt.removeAttributeNode(newAttribute);
-            } catch (const DomError&) {
+            } catch (const DomError& e) {
+                qCWarning(lcDocument) << "could not free the new attribute after a failed rebuild:" << e.description();
             }
         }
         return ok;

@@ -173,6 +173,7 @@ XmlTools::DomElement XmlTools::GetParentElement(const DomNode& node)
         if (hit && hit.nodeType() == DomNodeType::Element)
             return hit.toElement();
     } catch (const DomError&) {
+        // No parent element reachable: the null element result says so.
     }
     return DomElement();
 }

@@ -2,6 +2,7 @@
 // drops; files dropped on the window.
 #include "mainwindow/frmMain.h"
 
+#include "core/LogCategories.h"
 #include "core/ManagerUtil.h"
 
 #include <QAction>
@@ -111,7 +112,8 @@ void frmMain::BuildToolbar()
             // An action that fails stops where it failed; the toolbar stays usable.
             try {
                 ToolbarButtonClick(key);
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
+                qCWarning(lcWindow) << "toolbar button" << key << "failed:" << e.what();
             }
         });
         m_items.insert(key, button);

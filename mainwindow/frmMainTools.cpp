@@ -1,6 +1,7 @@
 // The Tools menu: the programs the user put on it, and the dialogs behind it.
 #include "mainwindow/frmMain.h"
 
+#include "core/LogCategories.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/OptionsDictionary.h"
@@ -84,7 +85,8 @@ void frmMain::BuildToolsProgramsMenu()
             }
             c = next;
         }
-    } catch (const DomError&) {
+    } catch (const DomError& e) {
+        qCWarning(lcWindow) << "could not read the external program list:" << e.description();
     }
     for (int i = position; i <= kProgramItems; ++i) {
         QAction* item = Item(ItemName(i));

@@ -1,5 +1,6 @@
 #include "mainwindow/frmProgramsMan.h"
 
+#include "core/LogCategories.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/ManagerUtil.h"
@@ -248,7 +249,8 @@ void frmProgramsMan::Remove()
     m_programs->Remove(m_programs->SelectedKey());
     try {
         m_working.removeChild(entry);
-    } catch (const DomError&) {
+    } catch (const DomError& e) {
+        qCWarning(lcWindow) << "could not remove a program entry:" << e.description();
     }
     UpdateControls();
 }
@@ -302,7 +304,8 @@ void frmProgramsMan::CommitPrograms()
             stored.removeChild(stored.firstChild());
         // Inserting the fragment moves every entry over in list order.
         stored.appendChild(m_working);
-    } catch (const DomError&) {
+    } catch (const DomError& e) {
+        qCWarning(lcWindow) << "could not store the external program list:" << e.description();
     }
 }
 

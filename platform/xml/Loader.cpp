@@ -3,6 +3,7 @@
 #include "platform/xml/DomDocument.h"
 #include "platform/xml/NodeImpl.h"
 #include "platform/xml/ExpansionBudget.h"
+#include "platform/xml/LibxmlOwned.h"
 #include "platform/xml/SaxBuilder.h"
 #include "platform/xml/StartTagBudget.h"
 #include "platform/xml/TreeConverter.h"
@@ -232,20 +233,6 @@ void refuse(DocImpl* doc, HResult code, const QString& reason)
     pe.reason = reason;
 }
 
-// Frees libxml2's context and document, also when the load is left by an exception.
-struct ParseState
-{
-    xmlParserCtxtPtr ctxt = nullptr;
-    xmlDocPtr parsed = nullptr;
-    ~ParseState()
-    {
-        if (ctxt)
-            xmlFreeParserCtxt(ctxt);
-        if (parsed)
-            xmlFreeDoc(parsed);
-    }
-};
-
 // What xmlCtxtReadMemory does, except that the caller's copy of the input is let go once
 // libxml2 has its own: a load holds the document's bytes once. (A static input buffer would
 // spare the copy, but libxml2 2.9 misreads those as it shrinks its window.)
@@ -335,7 +322,9 @@ bool loadBytesUnguarded(DocImpl* doc, QByteArray bytes, const char* forcedEncodi
     // tree is built in its place as the parse goes.
     clearChildren(doc);
     global::ErrorCollector errors;
-    ParseState state;
+    // Declared in this order so that the context goes before the document, as libxml2 frees them.
+    LibxmlOwned<xmlDoc, xmlFreeDoc> parsed;
+    LibxmlOwned<xmlParserCtxt, xmlFreeParserCtxt> ctxt;
     Failure failure;
     try {
         // The declaration, which libxml2 does not keep.
@@ -353,18 +342,18 @@ bool loadBytesUnguarded(DocImpl* doc, QByteArray bytes, const char* forcedEncodi
         {
             global::CollectorScope scope(&errors);
             global::ExternalsScope externals(doc->resolveExternals || doc->validateOnParse);
-            state.ctxt = xmlNewParserCtxt();
-            if (!state.ctxt)
+            ctxt.reset(xmlNewParserCtxt());
+            if (!ctxt)
                 throw std::bad_alloc();
-            builder.install(state.ctxt);
-            state.parsed = readReleasing(state.ctxt, bytes, QFile::encodeName(url), forcedEncoding, options);
+            builder.install(ctxt.get());
+            parsed.reset(readReleasing(ctxt.get(), bytes, QFile::encodeName(url), forcedEncoding, options));
             builder.rethrowFailure();
             if (errors.outOfMemory)
                 throw std::bad_alloc();
             // libxml2 checks namespace names for URI syntax on their escaped form (every "&"
             // as "&#38;"), so "?a=1&amp;b=2&amp;c=3" fails its check. A namespace name is any
             // string; only that check is discounted, real namespace errors still fail the load.
-            bool nsFailed = !state.ctxt->nsWellFormed;
+            bool nsFailed = !ctxt->nsWellFormed;
             if (nsFailed) {
                 nsFailed = false;
                 for (const global::ErrorRecord& r : errors.records) {
@@ -372,11 +361,10 @@ bool loadBytesUnguarded(DocImpl* doc, QByteArray bytes, const char* forcedEncodi
                         nsFailed = true;
                 }
             }
-            const bool libxmlFailed = !state.parsed || !state.ctxt->wellFormed || nsFailed
-                || (doc->validateOnParse && !state.ctxt->valid && state.parsed
-                    && (state.parsed->intSubset || state.parsed->extSubset));
-            xmlFreeParserCtxt(state.ctxt);
-            state.ctxt = nullptr;
+            const bool libxmlFailed = !parsed || !ctxt->wellFormed || nsFailed
+                || (doc->validateOnParse && !ctxt->valid && parsed
+                    && (parsed->intSubset || parsed->extSubset));
+            ctxt.reset();
             for (const global::ErrorRecord& r : errors.records) {
                 if (r.code == XML_ERR_NO_MEMORY)
                     throw std::bad_alloc();
@@ -384,7 +372,7 @@ bool loadBytesUnguarded(DocImpl* doc, QByteArray bytes, const char* forcedEncodi
             failure = classify(errors, doc->resolveExternals, doc->validateOnParse, libxmlFailed);
         }
         if (failure.code == 0)
-            builder.finish(state.parsed, doctypeText);
+            builder.finish(parsed.get(), doctypeText);
     } catch (const ExpansionBudget::Exceeded& r) {
         refuse(doc, r.code, r.reason);
         return false;

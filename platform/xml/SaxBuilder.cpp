@@ -1,6 +1,7 @@
 #include "platform/xml/SaxBuilder.h"
 
 #include "platform/xml/ExpansionBudget.h"
+#include "platform/xml/LibxmlOwned.h"
 
 #include <libxml/SAX2.h>
 #include <libxml/entities.h>
@@ -320,13 +321,8 @@ QString SaxBuilder::attributeValue(xmlParserCtxtPtr ctxt, const xmlChar* begin, 
     // "&#38;") with a NUL; a plain value ends at its quote in the input.
     if (*end != 0)
         return text(begin, end - begin);
-    xmlNodePtr list = xmlStringLenGetNodeList(ctxt->myDoc, begin, int(end - begin));
-    struct Free
-    {
-        xmlNodePtr list;
-        ~Free() { xmlFreeNodeList(list); }
-    } owner{list};
-    return m_converter.attributeValue(ctxt->myDoc, list, viaEntity);
+    const LibxmlOwned<xmlNode, xmlFreeNodeList> list(xmlStringLenGetNodeList(ctxt->myDoc, begin, int(end - begin)));
+    return m_converter.attributeValue(ctxt->myDoc, list.get(), viaEntity);
 }
 
 quint8 SaxBuilder::declarationFlags(const xmlChar* element, const xmlChar* elementPrefix, const xmlChar* name,

@@ -1,5 +1,6 @@
 #include "platform/xml/xpath/engine.h"
 
+#include "platform/xml/LibxmlOwned.h"
 #include "platform/xml/Mirror.h"
 #include "platform/xml/NodeImpl.h"
 #include "platform/xml/XmlGlobal.h"
@@ -95,23 +96,10 @@ QList<DomNode> selectWithMirror(const DomNode& context, const QString& expr,
     }
     global::ErrorCollector errors;
     global::CollectorScope scope(&errors);
-    xmlXPathContextPtr xc = xmlXPathNewContext(mirror->doc());
+    const LibxmlOwned<xmlXPathContext, xmlXPathFreeContext> owner(xmlXPathNewContext(mirror->doc()));
+    xmlXPathContextPtr xc = owner.get();
     if (!xc)
         throw DomError(hr::E_OUTOFMEMORY, QStringLiteral("Out of memory."));
-    struct Guard
-    {
-        xmlXPathContextPtr xc;
-        xmlXPathCompExprPtr comp = nullptr;
-        xmlXPathObjectPtr result = nullptr;
-        ~Guard()
-        {
-            if (result)
-                xmlXPathFreeObject(result);
-            if (comp)
-                xmlXPathFreeCompExpr(comp);
-            xmlXPathFreeContext(xc);
-        }
-    } guard{xc};
     for (const NamespaceBinding& b : namespaces) {
         if (!b.prefix.isEmpty())
             xmlXPathRegisterNs(xc, reinterpret_cast<const xmlChar*>(b.prefix.toUtf8().constData()),
@@ -123,16 +111,17 @@ QList<DomNode> selectWithMirror(const DomNode& context, const QString& expr,
         QString msg = errors.records.empty() ? QString::fromLatin1(fallback) : errors.records.back().message;
         return QStringLiteral("%1 in the expression '%2'").arg(msg, expr);
     };
-    guard.comp = xmlXPathCtxtCompile(xc, reinterpret_cast<const xmlChar*>(text.constData()));
-    if (!guard.comp)
+    const LibxmlOwned<xmlXPathCompExpr, xmlXPathFreeCompExpr> comp(
+        xmlXPathCtxtCompile(xc, reinterpret_cast<const xmlChar*>(text.constData())));
+    if (!comp)
         throw DomError(hr::E_FAIL, errorText("Invalid expression"));
-    guard.result = xmlXPathCompiledEval(guard.comp, xc);
-    if (!guard.result)
+    const LibxmlOwned<xmlXPathObject, xmlXPathFreeObject> result(xmlXPathCompiledEval(comp.get(), xc));
+    if (!result)
         throw DomError(hr::E_FAIL, errorText("The expression could not be evaluated"));
-    if (guard.result->type != XPATH_NODESET)
+    if (result->type != XPATH_NODESET)
         throw DomError(hr::E_FAIL, QStringLiteral("The expression '%1' does not evaluate to a node set.").arg(expr));
     QList<DomNode> out;
-    xmlNodeSetPtr set = guard.result->nodesetval;
+    xmlNodeSetPtr set = result->nodesetval;
     if (!set)
         return out;
     out.reserve(set->nodeNr);

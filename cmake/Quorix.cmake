@@ -1,6 +1,7 @@
 # Shared build helpers.
 
-set(QUORIX_WARNINGS -Wall -Wextra)
+# The build has no warnings; -Werror keeps it so.
+set(QUORIX_WARNINGS -Wall -Wextra -Werror)
 
 function(qrx_apply_common target)
     target_compile_options(${target} PRIVATE ${QUORIX_WARNINGS})

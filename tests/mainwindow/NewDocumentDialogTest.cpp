@@ -176,7 +176,7 @@ TEST_F(NewDocumentDialog, NewBuildsTheDocumentAndWritesIdentifiersWithQuotesSafe
 
     // A refused name never reaches the document.
     messages.clear();
-    NewWith({"bad name"});
+    NewWith({"bad name", false, 1, "", ""});
     EXPECT_EQ(messages, QStringList{"Quorix XML Editor|Document Element Name is not a valid XML name."});
     EXPECT_EQ(DocumentGlobals::DocumentList().Count(), 1);
 }

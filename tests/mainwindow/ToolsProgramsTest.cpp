@@ -14,14 +14,6 @@ namespace {
 
 using qrx::xml::DomElement;
 
-void PrintTo(const QStringList& list, std::ostream* os)
-{
-    *os << '{';
-    for (const QString& s : list)
-        *os << '"' << s.toStdString() << "\" ";
-    *os << '}';
-}
-
 // Argument vectors, not command lines: whatever a path holds reaches the
 // program as one argument, and nothing in it is read by a shell.
 TEST(ExternalProgramArguments, StoredTextBecomesAnArgumentVector)

@@ -122,16 +122,18 @@ TEST_F(ViewCommandsTest, TheNodeShownInTheBrowserFollowsTheSelection)
     };
     for (const auto& c : cases) {
         frmView* view = OpenView(QString::fromUtf8(c.document));
-        if (*c.select)
+        if (*c.select) {
             ASSERT_TRUE(view->SelectNodeByXPath(QString::fromUtf8(c.select))) << c.name;
+        }
         window->ViewNodeInBrowser(c.kind, true);
         const QString shown = Shown();
         if (!*c.shows) {
             EXPECT_TRUE(shown.isEmpty()) << c.name;
         } else {
             EXPECT_TRUE(shown.contains(QString::fromUtf8(c.shows))) << c.name << ": " << shown.toStdString();
-            if (*c.without)
+            if (*c.without) {
                 EXPECT_FALSE(shown.contains(QString::fromUtf8(c.without))) << c.name << ": " << shown.toStdString();
+            }
             EXPECT_TRUE(shownPath.endsWith(QStringLiteral(".htm"))) << c.name;
         }
         // One browser window serves every showing.

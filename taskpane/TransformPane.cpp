@@ -33,29 +33,34 @@ constexpr int kKeyNumber = 2;
 
 Manager* Controller() { return GlobalModule::gManager.get(); }
 
-// Shows the please-wait window while it lives, when asked to.
-class PleaseWait
+} // namespace
+
+// The please-wait window from Show() until Hide() or the end of the scope;
+// one window for a transform and the writing of its output.
+class TransformPane::PleaseWait
 {
 public:
-    PleaseWait(TaskPaneWindowServices& window, bool show) : m_window(window), m_shown(show)
+    explicit PleaseWait(TaskPaneWindowServices& window) : m_window(window) {}
+    ~PleaseWait() { Hide(); }
+    PleaseWait(const PleaseWait&) = delete;
+    PleaseWait& operator=(const PleaseWait&) = delete;
+    void Show()
     {
-        if (m_shown)
+        if (!m_shown)
             m_window.ShowPleaseWait();
+        m_shown = true;
     }
-    ~PleaseWait()
+    void Hide()
     {
         if (m_shown)
             m_window.HidePleaseWait();
+        m_shown = false;
     }
-    PleaseWait(const PleaseWait&) = delete;
-    PleaseWait& operator=(const PleaseWait&) = delete;
 
 private:
     TaskPaneWindowServices& m_window;
-    bool m_shown;
+    bool m_shown = false;
 };
-
-} // namespace
 
 TransformPane::TransformPane(TaskPaneState& state, TaskPaneWindowServices& window, PalettePane& palette)
     : m_state(state), m_window(window), m_palette(palette)
@@ -133,7 +138,7 @@ bool TransformPane::IsLarge(const DomNode& root)
     return false;
 }
 
-bool TransformPane::Transform(const DomNode& source, DomDocument& result)
+bool TransformPane::Transform(const DomNode& source, DomDocument& result, PleaseWait& wait)
 {
     if (source.isNull() || !transformHasDocuments)
         return false;
@@ -144,12 +149,11 @@ bool TransformPane::Transform(const DomNode& source, DomDocument& result)
     result = tools.CreateDomDocument(false, false, false);
     if (result.isNull())
         return false;
-    bool transformed = false;
-    {
-        PleaseWait wait(m_window, IsLarge(source));
-        transformed = tools.TransformNodeToObject(source, styleSheet->DomDocument(), result);
-    }
-    if (!transformed) {
+    if (IsLarge(source))
+        wait.Show();
+    if (!tools.TransformNodeToObject(source, styleSheet->DomDocument(), result)) {
+        // The message box never stands behind the please-wait window.
+        wait.Hide();
         m_window.TakeXmlToolsError();
         m_window.ShowLastError(false, false);
         return false;
@@ -163,8 +167,11 @@ void TransformPane::TransformToNewWindow()
     if (!active)
         return;
     DomDocument result;
-    if (Transform(active->DomDocument(), result))
-        m_window.OpenDomInNewWindow(result, QString());
+    PleaseWait wait(m_window);
+    if (!Transform(active->DomDocument(), result, wait))
+        return;
+    wait.Hide();
+    m_window.OpenDomInNewWindow(result, QString());
 }
 
 void TransformPane::TransformSelectionToPalette()
@@ -174,9 +181,11 @@ void TransformPane::TransformSelectionToPalette()
     // The selected node; the whole document when nothing is selected.
     const DomNode source = m_window.GetViewNode(QString(), false, 0);
     DomDocument result;
-    if (!Transform(source, result))
+    PleaseWait wait(m_window);
+    if (!Transform(source, result, wait))
         return;
     const QString id = ManagerTools::Shared().CopyNodeToPalette(result);
+    wait.Hide();
     if (!id.isEmpty())
         m_palette.ShowPaletteItem(id);
 }
@@ -187,17 +196,19 @@ void TransformPane::TransformToBrowser()
     if (!active)
         return;
     DomDocument result;
-    if (!Transform(active->DomDocument(), result) || result.documentElement().isNull())
+    PleaseWait wait(m_window);
+    if (!Transform(active->DomDocument(), result, wait) || result.documentElement().isNull())
         return;
     Manager* m = Controller();
     if (m)
         m->ClearStatus();
-    QString shown;
-    {
-        PleaseWait wait(m_window, IsLarge(result));
-        shown = ManagerTools::Shared().TransformXslt(result, QString(), QString(), 0, QString(), QString(),
-                                                     kOutputToNamedBrowser, StandardWebWindow(), kBringToFront);
-    }
+    // Writing a large result takes a while of its own.
+    if (IsLarge(result))
+        wait.Show();
+    const QString shown = ManagerTools::Shared().TransformXslt(result, QString(), QString(), 0, QString(), QString(),
+                                                               kOutputToNamedBrowser, StandardWebWindow(),
+                                                               kBringToFront);
+    wait.Hide();
     // An output that could not be written or shown is not dropped silently.
     if (shown.isEmpty() && m && !m->StatusOk())
         m_window.ShowLastError(false, false);

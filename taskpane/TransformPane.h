@@ -46,10 +46,12 @@ public:
     static QString StandardWebWindow() { return QStringLiteral("StandardWeb"); }
 
 private:
+    class PleaseWait;
     // The common start of the three transforms: the source transformed with
     // the chosen style sheet into `result`; false when nothing is to be done
     // or the transform failed (then shown).
-    bool Transform(const qrx::xml::DomNode& source, qrx::xml::DomDocument& result);
+    // The please-wait window shows while a large source is transformed.
+    bool Transform(const qrx::xml::DomNode& source, qrx::xml::DomDocument& result, PleaseWait& wait);
     // The open document chosen in the style-sheet list; null when none.
     std::shared_ptr<Document> ChosenStyleSheet() const;
     // Whether a tree is large enough for a transform of it to take a while.

@@ -33,52 +33,9 @@ protected:
     }
 };
 
-// German texts for every caption of the Transform and Bookmark panes and a
-// few shared ones; the rest stays English.
-const QString kGerman = QStringLiteral(
-    "<item lang='de' name='11061' text='XSLT'/>"
-    "<item lang='de' name='11003' text='Dokument'/>"
-    "<item lang='de' name='11702' text='Kein Dokument'/>"
-    "<item lang='de' name='11710' text='Dokument umwandeln'/>"
-    "<item lang='de' name='11062' text='Umwandeln'/>"
-    "<item lang='de' name='11711' text='Neues Dokument aus dem ganzen aktuellen Dokument erzeugen'/>"
-    "<item lang='de' name='11714' text='Dokument in den Webbrowser umwandeln'/>"
-    "<item lang='de' name='11715' text='Das ganze Dokument umwandeln und im Webbrowser zeigen'/>"
-    "<item lang='de' name='11712' text='Auswahl in die Palette umwandeln'/>"
-    "<item lang='de' name='11713' text='Den gewählten Knoten umwandeln und das Ergebnis in die Palette legen'/>"
-    "<item lang='de' name='11720' text='Elemente sortieren:'/>"
-    "<item lang='de' name='11721' text='Absoluter XPath der zu sortierenden Elemente:'/>"
-    "<item lang='de' name='11722' text='XPath des Schlüssels, relativ zu jedem Element:'/>"
-    "<item lang='de' name='11723' text='Vergleich:'/>"
-    "<item lang='de' name='11724' text='Text'/>"
-    "<item lang='de' name='11725' text='Zahl'/>"
-    "<item lang='de' name='11730' text='Reihenfolge:'/>"
-    "<item lang='de' name='11731' text='Aufsteigend'/>"
-    "<item lang='de' name='11732' text='Absteigend'/>"
-    "<item lang='de' name='11740' text='Sortieren ausführen'/>"
-    "<item lang='de' name='11741' text='Sortieren'/>"
-    "<item lang='de' name='11601' text='Lesezeichen durchsuchen:'/>"
-    "<item lang='de' name='11102' text='Stichwörter eingeben:'/>"
-    "<item lang='de' name='2102' text='Suchen'/>"
-    "<item lang='de' name='11002' text='Suchergebnis'/>"
-    "<item lang='de' name='411' text='Entfernen'/>"
-    "<item lang='de' name='412' text='Alle entfernen'/>"
-    "<item lang='de' name='11602' text='Den gewählten Eintrag aus den Lesezeichen entfernen'/>"
-    "<item lang='de' name='11603' text='Alle Einträge der Liste aus den Lesezeichen entfernen'/>"
-    "<item lang='de' name='11610' text='Lesezeichen hinzufügen:'/>"
-    "<item lang='de' name='11611' text='Gewählten Knoten hinzufügen'/>"
-    "<item lang='de' name='413' text='Hinzufügen'/>"
-    "<item lang='de' name='11612' text='Den gewählten Knoten zu den Lesezeichen hinzufügen'/>"
-    "<item lang='de' name='11613' text='Gewähltes Element mit id hinzufügen'/>"
-    "<item lang='de' name='11614' text='Das gewählte Element mit id-Attribut hinzufügen'/>"
-    "<item lang='de' name='11615' text='Suchergebnis hinzufügen'/>"
-    "<item lang='de' name='11616' text='Das Suchergebnis zu den Lesezeichen hinzufügen'/>"
-    "<item lang='de' name='11135' text='Stichwörter:'/>"
-    "<item lang='de' name='11620' text='Aktuelles Lesezeichen:'/>"
-    "<item lang='de' name='11136' text='Stichwörter ändern'/>"
-    "<item lang='de' name='11060' text='XPath'/>"
-    "<item lang='de' name='13101' text='Knoten entfernen'/>"
-    "<item lang='de' name='13110' text='Abbrechen und weiter'/>");
+// German ui.xml items for every caption of the page but most operation
+// names, which stay English.
+QString German() { return Golden(QStringLiteral("texts.de.txt")); }
 
 TEST_F(PageBuild, EveryPaneIsBuiltAsSpecifiedInEnglish)
 {
@@ -96,9 +53,16 @@ TEST_F(PageBuild, EveryPaneIsBuiltAsSpecifiedInEnglish)
 
 TEST_F(PageBuild, TheTextsFollowTheInterfaceLanguage)
 {
-    Start(QStringLiteral("de"), kGerman);
-    ExpectOutline("paneTransform", QStringLiteral("transform.de.txt"));
-    ExpectOutline("paneBookmark", QStringLiteral("bookmark.de.txt"));
+    Start(QStringLiteral("de"), German());
+    const QPair<const char*, const char*> panes[] = {{"panePalette", "palette.de.txt"},
+                                                     {"paneSearch", "search.de.txt"},
+                                                     {"paneProcedure", "procedure.de.txt"},
+                                                     {"paneBookmark", "bookmark.de.txt"},
+                                                     {"paneTransform", "transform.de.txt"}};
+    for (const auto& [pane, golden] : panes) {
+        SCOPED_TRACE(pane);
+        ExpectOutline(pane, QLatin1String(golden));
+    }
     // The operation list's texts are the language's, its values never.
     HtmlElement* methods = El("proOpeMthSel");
     ASSERT_NE(methods, nullptr);

@@ -202,6 +202,42 @@ TEST_F(Transform, FailuresAreShownAndNothingIsOpened)
     EXPECT_TRUE(browsers.calls.isEmpty());
 }
 
+// A transform of a large document shows the please-wait window while it
+// runs and while its output is written; a failure's message box comes after
+// the window has gone.
+TEST_F(Transform, ALargeDocumentShowsThePleaseWaitWindow)
+{
+    QString xml = QStringLiteral("<r>");
+    for (int i = 0; i < 50000; ++i)
+        xml += QStringLiteral("<item k='%1'/>").arg(i);
+    const auto large = Open(xml + QStringLiteral("</r>"), QStringLiteral("large.xml"));
+    const auto styleSheet = Open(QString::fromLatin1(kListStyleSheet), QStringLiteral("list.xsl"));
+    T().RefreshTransformPane();
+    window.activeDocument = large;
+
+    Choose(styleSheet);
+    T().TransformToNewWindow();
+    EXPECT_EQ(Calls(), QStringList({QStringLiteral("ShowPleaseWait"), QStringLiteral("HidePleaseWait"),
+                                    QStringLiteral("OpenDomInNewWindow ")}));
+    T().TransformToBrowser();
+    EXPECT_EQ(Calls(), QStringList({QStringLiteral("ShowPleaseWait"), QStringLiteral("HidePleaseWait")}));
+    EXPECT_EQ(browsers.calls.size(), 1);
+
+    Choose(large);
+    T().TransformToNewWindow();
+    const QStringList calls = Calls();
+    ASSERT_EQ(calls.size(), 4);
+    EXPECT_EQ(calls.mid(0, 3), QStringList({QStringLiteral("ShowPleaseWait"), QStringLiteral("HidePleaseWait"),
+                                            QStringLiteral("TakeXmlToolsError")}));
+    EXPECT_TRUE(calls[3].startsWith(QStringLiteral("ShowLastError 0 0 ")));
+
+    // A small source shows none.
+    window.activeDocument = styleSheet;
+    Choose(styleSheet);
+    T().TransformToNewWindow();
+    EXPECT_FALSE(Calls().contains(QStringLiteral("ShowPleaseWait")));
+}
+
 class Sort : public TaskPaneTest
 {
 protected:

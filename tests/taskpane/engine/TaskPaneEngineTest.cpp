@@ -69,7 +69,8 @@ TEST(TaskPaneEngine, TheRealPageLoadsShowsAndSwitchesTabs)
     for (const char* id : {"paneSearch", "paneProcedure", "paneBookmark", "paneTransform"})
         EXPECT_FALSE(shown(id)) << id;
 
-    // A click on a tab, Ctrl+Tab in the page, and a choice by code.
+    // A click on a tab, Ctrl+Tab and Ctrl+Shift+Tab in the page, and a choice
+    // by code.
     QTabBar* tabs = window->TaskPaneTabs();
     QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
     ASSERT_TRUE(waitUntil([&] { return shown("paneSearch"); }));
@@ -81,6 +82,11 @@ TEST(TaskPaneEngine, TheRealPageLoadsShowsAndSwitchesTabs)
     ASSERT_TRUE(waitUntil([&] { return shown("paneProcedure"); }));
     EXPECT_FALSE(shown("paneSearch"));
     EXPECT_EQ(window->TaskPaneTabNumber(), 3);
+    // Ctrl+Shift+Tab goes back.
+    keyAt(page->engineView()->focusProxy(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(waitUntil([&] { return shown("paneSearch"); }));
+    EXPECT_FALSE(shown("paneProcedure"));
+    EXPECT_EQ(window->TaskPaneTabNumber(), 2);
 
     tabs->setCurrentIndex(5);
     ASSERT_TRUE(waitUntil([&] { return window->ScriptTree()->isVisible(); }));

@@ -239,8 +239,11 @@ public:
     bool SelectNode(int code, const QString& xpath);
     bool ShowHiddenChildNodes(int levels);
     void RefreshView();
-    // Mode 1: the selected node with its subtree into the palette's scratch
-    // item.
+    // Into the palette's scratch item, which then becomes the task pane's
+    // current item: mode 1 the selected node with its subtree, 2 its
+    // element's attributes, 3 the node alone, 4 its children (an attribute
+    // alone), 128 and up a link to the page of the active (or first) browser
+    // window.
     bool CopyToPalette(int mode) override;
     // Delete modes, move and copy codes and insert positions as the view's
     // node commands take them.
@@ -269,7 +272,7 @@ public:
 
     // ---- what the document views ask of the window
     // The palette item of that name; with an empty name the task pane's
-    // current item (none until the task pane has a palette list).
+    // current item (none when no item is current).
     qrx::xml::DomElement FindPaletteItem(const QString& name) override;
     bool AskXhtmlSourceCopy(ParamXhtmlSourceCopy& param) override;
     // By module name, without arguments; a missing module or procedure and a
@@ -295,7 +298,7 @@ public:
     // icon in the bits of 16 to 64). Answers 1 OK, 2 Cancel, 6 Yes, 7 No; 0
     // when the box could not be shown.
     int ShowMessageBox(const QString& prompt, int buttons, const QString& title);
-    int ShowMessageBoxById(int textNumber, int buttons, int titleNumber);
+    int ShowMessageBoxById(int textNumber, int buttons, int titleNumber) override;
     void ShowOkMessageById(int textNumber, int titleNumber, bool& shown);
     void ShowLastError(bool result, bool reset) override;
     void ShowPleaseWait() override;
@@ -423,9 +426,9 @@ public:
     void ShowDocumentProperties();
     void ConfirmOverwrite(const QString& path, bool& mayWrite);
     bool ShowOpenFileDialog(const QString& initialFolder, bool useExtensionSets, int filterKind, int filterIndex,
-                            bool rememberedStart, QString& path);
+                            bool rememberedStart, QString& path) override;
     bool ShowSaveFileDialog(const QString& initialFolder, bool useExtensionSets, int filterKind, int filterIndex,
-                            bool joinFolderAndName, QString& name);
+                            bool joinFolderAndName, QString& name) override;
     // The fixed dialog filters; "" for an unknown kind.
     static QString FixedFileFilter(int kind);
     static QString FixedFileFilter(int kind, bool longForm);

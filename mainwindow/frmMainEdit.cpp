@@ -12,14 +12,6 @@
 
 #include <QAction>
 
-namespace {
-
-Manager* Controller() { return GlobalModule::gManager.get(); }
-
-constexpr int kNoNodeSelected = 10101;
-
-} // namespace
-
 bool frmMain::RunOnActiveView(const std::function<bool(frmView&)>& operation)
 {
     frmView* view = nullptr;
@@ -71,27 +63,6 @@ bool frmMain::ShowHiddenChildNodes(int levels)
 void frmMain::RefreshView()
 {
     RunOnActiveView([](frmView& v) { return v.RefreshView(); });
-}
-
-bool frmMain::CopyToPalette(int mode)
-{
-    frmView* view = nullptr;
-    if (!GetActiveView(view))
-        return false;
-    bool ok = false;
-    if (mode == 1) {
-        const qrx::xml::DomNode node = view->SelectedNode();
-        if (node.isNull()) {
-            if (Manager* m = Controller()) {
-                m->SetStatusOk(false);
-                m->SetStatusMessage(m->GetUiText(kNoNodeSelected));
-            }
-        } else {
-            ok = !ManagerTools::Shared().CopyNodeToPalette(node).isEmpty();
-        }
-    }
-    ReportCommandResult(ok);
-    return ok;
 }
 
 bool frmMain::DeleteNode(int mode)
@@ -204,6 +175,17 @@ void frmMain::ConnectEditCommands()
     for (const auto& [name, code] : kMoves)
         on(name, [this, code = code] { MoveOrCopyNode(code, false); });
     on("mnuEditPaletteCut", [this] { CutToPalette(); });
+    // Edit > Palette: the copies by mode, then the insertions of the current
+    // item by position.
+    static const std::pair<const char*, int> kPaletteCopies[] = {
+        {"mnuEditPaletteCopy", 1}, {"mnuEditPaletteCopyOne", 3}, {"mnuEditPaletteCopyAttributes", 2},
+        {"mnuEditPaletteCopyChildren", 4}, {"mnuEditPaletteCopyWebLink", 128}};
+    for (const auto& [name, mode] : kPaletteCopies)
+        on(name, [this, mode = mode] { CopyToPalette(mode); });
+    static const std::pair<const char*, int> kPaletteInserts[] = {
+        {"mnuEditPaletteAppendCh", 3}, {"mnuEditPaletteAppend", 2}, {"mnuEditPaletteInsert", 1}};
+    for (const auto& [name, position] : kPaletteInserts)
+        on(name, [this, position = position] { InsertPaletteItem(position, QString()); });
     on("mnuEditModifyNode", [this] { ModifyNode(1); });
     on("mnuEditModifySrc", [this] { ModifyNode(2); });
     on("mnuEditAttribute", [this] { InsertAttributeUI(); });

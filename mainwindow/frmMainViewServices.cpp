@@ -26,15 +26,6 @@ constexpr int kLineInFile = 1911;
 
 } // namespace
 
-qrx::xml::DomElement frmMain::FindPaletteItem(const QString& name)
-{
-    // The task pane's palette list, which would hold the current item, is
-    // still to come.
-    if (name.isEmpty() || !GlobalModule::gManager)
-        return {};
-    return ManagerTools::Shared().GetPaletteItemByName(name);
-}
-
 bool frmMain::AskXhtmlSourceCopy(ParamXhtmlSourceCopy& param)
 {
     bool confirmed = false;

@@ -13,24 +13,38 @@ class TaskPaneWindowServices;
 class BookmarkPane
 {
 public:
+    // How the XPath of a new bookmark is made: the full location path, or
+    // one step through the element's id attribute.
+    enum class PathMode { Full = 0, ThroughId = 2 };
+
     BookmarkPane(TaskPaneState& state, TaskPaneWindowServices& window) : m_state(state), m_window(window) {}
     virtual ~BookmarkPane() = default;
     BookmarkPane(const BookmarkPane&) = delete;
     BookmarkPane& operator=(const BookmarkPane&) = delete;
 
     // The tab's refresh when it is shown.
-    virtual void UpdateBookmarkPane() { }
+    virtual void UpdateBookmarkPane();
     // The list "bkmResSel" delivered a change or a click; the
-    // operation follows the list rule (TaskPaneState::EntryToActOn).
-    virtual void OnBookmarkListEvent(ListEvent /*event*/) { }
+    // operation follows the list rule (TaskPaneState::EntryToActOn), then
+    // jumps to the picked bookmark (again when it is the current one).
+    virtual void OnBookmarkListEvent(ListEvent event);
 
-    virtual void SearchBookmarks() { }
-    virtual void RemoveSelectedBookmark() { }
-    virtual void RemoveListedBookmarks() { }
-    // Path mode 0: the full location path; 2: the path through an id.
-    virtual void AddSelectionBookmark(int /*pathMode*/) { }
-    virtual void AddSearchResultBookmarks() { }
-    virtual void ChangeBookmarkKeywords() { }
+    virtual void SearchBookmarks();
+    virtual void RemoveSelectedBookmark();
+    // Removes the listed bookmarks (not the whole store) after a question.
+    virtual void RemoveListedBookmarks();
+    // Path mode 0: the full location path; 2: the path through an id (the
+    // full path for a node that has none).
+    virtual void AddSelectionBookmark(int pathMode);
+    virtual void AddSearchResultBookmarks();
+    virtual void ChangeBookmarkKeywords();
+
+    void ShowBookmark(const QString& id);
+    void ClearCurrentBookmark();
+    // Activates or opens the bookmark's document and selects its node; the
+    // outcome, and why it failed, goes to the status bar. The bookmark is
+    // kept whatever happens.
+    bool JumpToBookmark(const QString& id);
 
 protected:
     TaskPaneState& m_state;

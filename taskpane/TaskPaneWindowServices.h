@@ -46,4 +46,13 @@ public:
     // insert, 2 append, 3 append as child; an empty name: the current item).
     virtual bool CopyToPalette(int mode) = 0;
     virtual bool InsertPaletteItem(int position, const QString& itemName) = 0;
+    // A message box of UI texts owned by the main window (buttons 0 OK, 1 OK
+    // and Cancel; title 0 the application's); the answer, 1 for OK.
+    virtual int ShowMessageBoxById(int textNumber, int buttons, int titleNumber) = 0;
+    // The open and save file dialogs with the fixed filter of a kind, started
+    // in the folder; true with the chosen absolute path, false on cancel.
+    virtual bool ShowOpenFileDialog(const QString& initialFolder, bool useExtensionSets, int filterKind,
+                                    int filterIndex, bool rememberedStart, QString& path) = 0;
+    virtual bool ShowSaveFileDialog(const QString& initialFolder, bool useExtensionSets, int filterKind,
+                                    int filterIndex, bool joinFolderAndName, QString& name) = 0;
 };

@@ -16,6 +16,9 @@ const QString kName = QStringLiteral("name");
 const QString kKeywords = QStringLiteral("keywords");
 const QString kType = QStringLiteral("type");
 const QString kFormat = QStringLiteral("format");
+// An import of a file that is no palette is refused, not taken as empty.
+const QString kNotAPaletteFile =
+    QStringLiteral("The file is not a palette file: its root element is not \"palette\". Nothing was imported.");
 
 } // namespace
 
@@ -307,6 +310,8 @@ bool ManagerTools::ExportPalette(const QStringList& itemIds, const QString& path
     return saved;
 }
 
+// A file whose root is not "palette" imports nothing and fails with the
+// status saying why.
 bool ManagerTools::ImportPalette(const QString& path)
 {
     XmlTools& tools = Tools();
@@ -316,8 +321,14 @@ bool ManagerTools::ImportPalette(const QString& path)
         return false;
     }
     const DomElement source = scratch.documentElement();
+    if (source.isNull() || source.nodeName() != QLatin1String("palette")) {
+        XmlTools::ClearDocument(scratch);
+        m_manager.SetStatusOk(false);
+        m_manager.SetStatusMessage(kNotAPaletteFile);
+        return false;
+    }
     const DomElement root = PaletteRoot();
-    if (!source.isNull() && source.nodeName() == QLatin1String("palette") && !root.isNull()) {
+    if (!root.isNull()) {
         for (DomNode c = source.firstChild(); !c.isNull(); c = c.nextSibling()) {
             if (!IsElementNamed(c, kFragment))
                 continue;

@@ -1,6 +1,7 @@
 #include "platform/xml/Serializer.h"
 
 #include "platform/xml/DomDocument.h"
+#include "platform/xml/DomNode.h"
 #include "platform/xml/NodeImpl.h"
 #include "platform/xml/XmlGlobal.h"
 
@@ -52,6 +53,7 @@ public:
         if (n > kPiece) {
             flush();
             m_pieces.push_back(QString(p, n));
+            m_flushed += n;
             return;
         }
         room(n);
@@ -70,8 +72,10 @@ public:
         for (const QString& piece : m_pieces)
             text += piece;
         m_pieces.clear();
+        m_flushed = 0;
         return text;
     }
+    qsizetype size() const { return m_flushed + m_current.size(); }
 
 private:
     static constexpr qsizetype kPiece = 32 * 1024;
@@ -85,6 +89,7 @@ private:
     }
     void flush()
     {
+        m_flushed += m_current.size();
         if (!m_current.isEmpty())
             m_pieces.push_back(std::move(m_current));
         m_current = QString();
@@ -92,12 +97,18 @@ private:
 
     std::vector<QString> m_pieces;
     QString m_current;
+    qsizetype m_flushed = 0;
 };
 
 class Writer
 {
 public:
     Output out;
+    // Writing stops once the output holds this many characters; negative: no
+    // limit.
+    qsizetype limit = -1;
+
+    bool full() const { return limit >= 0 && out.size() >= limit; }
 
     void node(const NodeImpl* n)
     {
@@ -108,20 +119,20 @@ public:
         case DomNodeType::Attribute:
             out += n->name->qname;
             out += QLatin1String("=\"");
-            escapeAttr(n->value);
+            escapeAttr(clip(n->value));
             out += QLatin1Char('"');
             break;
         case DomNodeType::Text:
-            escapeText(n->value);
+            escapeText(clip(n->value));
             break;
         case DomNodeType::CDataSection:
             out += QLatin1String("<![CDATA[");
-            out += n->value;
+            out += clip(n->value);
             out += QLatin1String("]]>");
             break;
         case DomNodeType::Comment:
             out += QLatin1String("<!--");
-            out += n->value;
+            out += clip(n->value);
             out += QLatin1String("-->");
             break;
         case DomNodeType::ProcessingInstruction:
@@ -129,7 +140,7 @@ public:
             out += n->name->qname;
             if (!n->value.isEmpty()) {
                 out += QLatin1Char(' ');
-                out += n->value;
+                out += clip(n->value);
             }
             out += QLatin1String("?>");
             break;
@@ -152,19 +163,29 @@ public:
             break;
         }
         case DomNodeType::Document:
-            for (const NodeImpl* c = n->first; c; c = c->next) {
+            for (const NodeImpl* c = n->first; c && !full(); c = c->next) {
                 node(c);
                 out += QLatin1String("\r\n");
             }
             break;
         case DomNodeType::DocumentFragment:
-            for (const NodeImpl* c = n->first; c; c = c->next)
+            for (const NodeImpl* c = n->first; c && !full(); c = c->next)
                 node(c);
             break;
         }
     }
 
 private:
+    // The part of a value that can still reach the output under the limit:
+    // escaping only lengthens a text, so as many characters as are missing
+    // are enough.
+    QStringView clip(const QString& s) const
+    {
+        if (limit < 0)
+            return s;
+        return QStringView(s).left(qMax<qsizetype>(0, limit - out.size()));
+    }
+
     std::vector<Binding> scope;
 
     QString lookup(const QString& prefix, bool* found) const
@@ -195,6 +216,8 @@ private:
         std::vector<Open> open;
         const NodeImpl* n = top;
         for (;;) {
+            if (full())
+                return;
             if (n->type == DomNodeType::Element) {
                 const size_t mark = scope.size();
                 if (startTag(n)) {
@@ -282,7 +305,7 @@ private:
             else
                 out += prefix + QLatin1Char(':') + an->local;
             out += QLatin1String("=\"");
-            escapeAttr(a->value);
+            escapeAttr(clip(a->value));
             out += QLatin1Char('"');
         }
         if (!e->first) {
@@ -306,7 +329,7 @@ private:
     }
 
     // Copies s to the output, replacing each character entityFor names by that reference.
-    void escapeWith(const QString& s, const char* (*entityFor)(char16_t))
+    void escapeWith(QStringView s, const char* (*entityFor)(char16_t))
     {
         const QChar* p = s.constData();
         const qsizetype n = s.size();
@@ -322,7 +345,7 @@ private:
         out.append(p + run, n - run);
     }
 
-    void escapeText(const QString& s)
+    void escapeText(QStringView s)
     {
         escapeWith(s, [](char16_t c) -> const char* {
             switch (c) {
@@ -336,7 +359,7 @@ private:
     }
 
     // Attribute values also keep tabs and line ends, which a parser would otherwise normalise away.
-    void escapeAttr(const QString& s)
+    void escapeAttr(QStringView s)
     {
         escapeWith(s, [](char16_t c) -> const char* {
             switch (c) {
@@ -469,6 +492,22 @@ QString serializeNode(const NodeImpl* node)
     Writer w;
     w.node(node);
     return w.out.take();
+}
+
+QString serializeNodePrefix(const NodeImpl* node, qsizetype length)
+{
+    Writer w;
+    w.limit = qMax<qsizetype>(0, length);
+    w.node(node);
+    QString text = w.out.take();
+    if (text.size() > w.limit)
+        text.truncate(w.limit);
+    return text;
+}
+
+QString serializeNodePrefix(const DomNode& node, qsizetype length)
+{
+    return node.isNull() ? QString() : serializeNodePrefix(node.impl(), length);
 }
 
 void saveDocument(const DomDocument& document, const QString& path)

@@ -189,8 +189,8 @@ TEST_F(NodeEditCommands, PaletteItemsAreFoundByName)
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r/b")));
     ASSERT_TRUE(window->CopyToPalette(1));
     EXPECT_FALSE(window->FindPaletteItem(QStringLiteral("Palette")).isNull());
-    // No task pane yet, so no current item.
-    EXPECT_TRUE(window->FindPaletteItem(QString()).isNull());
+    // The copy became the current item, which an empty name finds.
+    EXPECT_EQ(window->FindPaletteItem(QString()), window->FindPaletteItem(QStringLiteral("Palette")));
     EXPECT_TRUE(window->FindPaletteItem(QStringLiteral("no such item")).isNull());
     EXPECT_FALSE(window->InsertPaletteItem(3, QStringLiteral("no such item")));
     EXPECT_EQ(window->StatusText(), QStringLiteral("Error"));

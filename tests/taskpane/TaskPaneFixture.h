@@ -87,6 +87,27 @@ public:
         calls << QStringLiteral("InsertPaletteItem %1 %2").arg(position).arg(name);
         return false;
     }
+    // Every box gives this answer; the file dialogs choose this path (none:
+    // cancelled).
+    int messageAnswer = 1;
+    QString chosenPath;
+    int ShowMessageBoxById(int text, int buttons, int title) override
+    {
+        calls << QStringLiteral("ShowMessageBoxById %1 %2 %3").arg(text).arg(buttons).arg(title);
+        return messageAnswer;
+    }
+    bool ShowOpenFileDialog(const QString& folder, bool, int kind, int index, bool, QString& path) override
+    {
+        calls << QStringLiteral("ShowOpenFileDialog %1 %2 ").arg(kind).arg(index) + folder;
+        path = chosenPath;
+        return !chosenPath.isEmpty();
+    }
+    bool ShowSaveFileDialog(const QString& folder, bool, int kind, int index, bool, QString& name) override
+    {
+        calls << QStringLiteral("ShowSaveFileDialog %1 %2 ").arg(kind).arg(index) + folder;
+        name = chosenPath;
+        return !chosenPath.isEmpty();
+    }
 };
 
 // A controller with loaded settings (and, when given, the interface language

@@ -224,9 +224,13 @@ TEST_F(PaletteStoreTest, ImportAppendsItemsWithNewIds)
     EXPECT_EQ(Attr(t.GetPaletteItem(QStringLiteral("f4")), "type"), QStringLiteral("3"));
     EXPECT_TRUE(t.Controller().ScratchDocument().firstChild().isNull());
 
-    // Another root imports nothing but loads; a broken file does not load.
+    // Another root is refused with the reason; a broken file does not load.
+    t.Controller().ClearStatus();
     WriteFile(file, "<tools><fragment name='z'/></tools>");
-    EXPECT_TRUE(t.ImportPalette(file));
+    EXPECT_FALSE(t.ImportPalette(file));
+    EXPECT_FALSE(t.Controller().StatusOk());
+    EXPECT_TRUE(t.Controller().StatusMessage().contains(QStringLiteral("not a palette file")));
+    EXPECT_TRUE(t.Controller().ScratchDocument().firstChild().isNull());
     WriteFile(file, "<palette><fragment>");
     EXPECT_FALSE(t.ImportPalette(file));
     EXPECT_FALSE(t.ImportPalette(QDir(qrx::test::TempRoot()).filePath(QStringLiteral("missing.xml"))));

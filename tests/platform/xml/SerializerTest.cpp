@@ -1,6 +1,7 @@
 // The `xml` text and save: escaping, namespace fix-up and encodings.
 
 #include "platform/xml/DomDocument.h"
+#include "platform/xml/Serializer.h"
 
 #include <gtest/gtest.h>
 
@@ -178,4 +179,22 @@ TEST(DomSerializer, FailedSaveThrowsAndKeepsTheOldFile)
     } catch (const DomError& e) {
         EXPECT_EQ(e.hresult(), hr::PathNotFound);
     }
+}
+
+// A prefix of the text is the text cut at that length, however the cut falls:
+// inside a name, an escape, a declaration added for a namespace, a value.
+TEST(DomSerializer, APrefixIsTheTextCutAtItsLength)
+{
+    DomDocument d = DomDocument::create();
+    d.setPreserveWhiteSpace(true);
+    ASSERT_TRUE(d.loadXML("<?pi data?><r a='&lt;v&amp;'><p:e xmlns:p='urn:p' p:x='1'>t &amp; u<![CDATA[c]]>"
+                          "<!--note--></p:e><f/>tail</r>"));
+    const DomElement e = d.documentElement().firstChild().toElement();
+    for (const DomNode& node : {DomNode(d), DomNode(d.documentElement()), DomNode(e),
+                                DomNode(d.documentElement().getAttributeNode("a")), d.firstChild()}) {
+        const QString whole = node.xml();
+        for (qsizetype length = 0; length <= whole.size() + 2; ++length)
+            ASSERT_EQ(serializeNodePrefix(node, length), whole.left(length)) << length << " of " << whole.toStdString();
+    }
+    EXPECT_EQ(serializeNodePrefix(DomNode(), 10), QString());
 }

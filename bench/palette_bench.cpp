@@ -1,0 +1,190 @@
+// Figures of the Palette and Bookmark panes on the page model (the headless
+// host, no web engine): a keyword search among 10,000 palette items to the
+// filled list, the preview of a 10 MB item (one large element and one large
+// text), Remove All of 10,000 listed items, and 10,000 search hits added as
+// bookmarks. Asserts nothing.
+//
+// Usage: palette_bench [runs]   (default: 5; the median is printed)
+
+#include "core/GlobalModule.h"
+#include "core/Manager.h"
+#include "document/Document.h"
+#include "document/DocumentGlobals.h"
+#include "platform/html/HeadlessHtmlHost.h"
+#include "platform/html/HtmlDocument.h"
+#include "platform/html/HtmlPageTemplate.h"
+#include "taskpane/TaskPane.h"
+#include "taskpane/TaskPaneWindowServices.h"
+#include "tools/ManagerTools.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using qrx::xml::DomDocument;
+using qrx::xml::DomElement;
+using qrx::xml::DomNode;
+
+// The main window as far as the panes ask it: no view, every box answered OK.
+class QuietWindow : public TaskPaneWindowServices
+{
+public:
+    std::shared_ptr<Document> GetActiveDocument() override { return nullptr; }
+    DomNode GetViewNode(const QString&, bool, int) override { return {}; }
+    bool FocusActiveView() override { return false; }
+    void ReportCommandResult(bool) override {}
+    void TakeXmlToolsError() override {}
+    void ShowLastError(bool, bool) override {}
+    void OpenDomInNewWindow(const DomDocument&, const QString&) override {}
+    void ShowPleaseWait() override {}
+    void HidePleaseWait() override {}
+    bool CopyToPalette(int) override { return false; }
+    bool InsertPaletteItem(int, const QString&) override { return false; }
+    int ShowMessageBoxById(int, int, int) override { return 1; }
+    bool ShowOpenFileDialog(const QString&, bool, int, int, bool, QString&) override { return false; }
+    bool ShowSaveFileDialog(const QString&, bool, int, int, bool, QString&) override { return false; }
+};
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
+
+// The median milliseconds of `measured` over the runs, `prepare` run before
+// each outside the clock.
+double Time(int runs, const std::function<void()>& prepare, const std::function<void()>& measured)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        prepare();
+        QElapsedTimer t;
+        t.start();
+        measured();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return Median(ms);
+}
+
+void Line(const char* what, double ms, const char* target)
+{
+    std::printf("%-62s %10.2f ms   %s\n", what, ms, target);
+    std::fflush(stdout);
+}
+
+QString Fragments(int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("<fragment name='item %1' keywords='%2 common'><e n='%1'/></fragment>")
+                    .arg((i * 7919) % count)
+                    .arg(i % 3 == 0 ? QStringLiteral("third") : QStringLiteral("other"));
+    return text;
+}
+
+void SetPalette(const QString& fragments)
+{
+    DomDocument store = GlobalModule::gManager->PaletteStore();
+    store.loadXML(QStringLiteral("<palette>") + fragments + QStringLiteral("</palette>"));
+    ManagerTools::Shared().NormalizePalette(true);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+
+    GlobalModule::gManager = std::make_unique<Manager>(QStringLiteral(QRX_PROGRAM_DIR));
+    Manager& m = *GlobalModule::gManager;
+    m.InitFolders();
+    if (!m.PrepareSettings() || !m.LoadAllSettings())
+        return 1;
+    qrx::html::HeadlessHtmlHost host;
+    host.navigateInternal(qrx::html::HtmlPageTemplate::blank());
+    for (int i = 0; i < 1000 && !host.document(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!host.document())
+        return 1;
+    QuietWindow window;
+    {
+        TaskPane pane(host, nullptr, nullptr, nullptr, window);
+        pane.BindTaskPanePage();
+        PalettePane& palette = pane.Palette();
+        qrx::html::HtmlDocument& page = *host.document();
+        qrx::html::HtmlElement* box = page.getElementById(QStringLiteral("palSeaKeyTxt"));
+        qrx::html::HtmlElement* list = page.getElementById(QStringLiteral("palResSel"));
+
+        SetPalette(Fragments(10000));
+        const auto noPrep = [] {};
+        box->setValue(QString());
+        Line("search, 10,000 items, all listed", Time(runs, noPrep, [&] { palette.SearchPaletteItems(); }),
+             "target <= 50 ms");
+        box->setValue(QStringLiteral("third"));
+        Line("search, 10,000 items, one keyword (3,334 listed)",
+             Time(runs, noPrep, [&] { palette.SearchPaletteItems(); }), "target <= 50 ms");
+
+        // 10 MB of markup in one element, and one text of 10 MB.
+        QString children;
+        while (children.size() < 10 * 1024 * 1024)
+            children += QStringLiteral("<row a='1'><cell>some text &amp; more</cell></row>");
+        SetPalette(QStringLiteral("<fragment name='large' type='1' format='raw'><table>") + children
+                   + QStringLiteral("</table></fragment><fragment name='text' type='3' format='raw'>")
+                   + QString(10 * 1024 * 1024, u'x') + QStringLiteral("</fragment>"));
+        const QString large = ManagerTools::Shared().GetPaletteItemByName(QStringLiteral("large")).getAttribute(
+            QStringLiteral("id"));
+        const QString text =
+            ManagerTools::Shared().GetPaletteItemByName(QStringLiteral("text")).getAttribute(QStringLiteral("id"));
+        Line("preview of a 10 MB element", Time(runs, noPrep, [&] { palette.ShowPaletteItem(large); }),
+             "target <= 50 ms");
+        Line("preview of a 10 MB text", Time(runs, noPrep, [&] { palette.ShowPaletteItem(text); }),
+             "target <= 50 ms");
+
+        box->setValue(QString());
+        Line("remove all, 10,000 listed of 10,000",
+             Time(
+                 runs,
+                 [&] {
+                     SetPalette(Fragments(10000));
+                     palette.SearchPaletteItems();
+                 },
+                 [&] { palette.RemoveListedPaletteItems(); }),
+             "target <= 1000 ms");
+        std::printf("%-62s %10d\n", "  items left", ManagerTools::Shared().PaletteRoot().childNodes().length());
+        std::printf("%-62s %10d\n", "  entries left", list->options().length());
+
+        BookmarkPane& bookmarks = pane.Bookmark();
+        ManagerTools& tools = ManagerTools::Shared();
+        DomElement results = tools.SearchResultsRoot();
+        Line("add search result, 10,000 hits",
+             Time(
+                 runs,
+                 [&] {
+                     m.BookmarkStore().loadXML(QStringLiteral("<bookmarks/>"));
+                     while (results.firstChild())
+                         results.removeChild(results.firstChild());
+                     for (int i = 0; i < 10000; ++i) {
+                         DomElement hit = results.ownerDocument().createElement(QStringLiteral("hit"));
+                         hit.setAttribute(QStringLiteral("filepath"), QStringLiteral("/data/doc.xml"));
+                         hit.setAttribute(QStringLiteral("XPath"), QStringLiteral("/r/e[%1]").arg(i + 1));
+                         results.appendChild(hit);
+                     }
+                 },
+                 [&] { bookmarks.AddSearchResultBookmarks(); }),
+             "target <= 1000 ms, one page update");
+        std::printf("%-62s %10d\n", "  bookmarks", tools.BookmarksRoot().childNodes().length());
+    }
+    GlobalModule::Shutdown();
+    return 0;
+}

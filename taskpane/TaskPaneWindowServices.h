@@ -46,4 +46,16 @@ public:
     // insert, 2 append, 3 append as child; an empty name: the current item).
     virtual bool CopyToPalette(int mode) = 0;
     virtual bool InsertPaletteItem(int position, const QString& itemName) = 0;
+    // Panel 1 of the status bar.
+    virtual void SetStatusText(const QString& text) = 0;
+    // A message box of UI texts with an OK button.
+    virtual void ShowOkMessage(int textNumber, int titleNumber) = 0;
+    // The folder-browse dialog (owner the window, root the desktop); the
+    // chosen folder, "" when cancelled.
+    virtual QString BrowseForFolder(const QString& title) = 0;
+    // The selection of the active loaded document view: its location path
+    // ("" when nothing is selected), cleared, selected again by path.
+    virtual QString ActiveViewSelectedNodePath() = 0;
+    virtual void ClearActiveViewSelection() = 0;
+    virtual bool SelectActiveViewNode(const QString& xpath) = 0;
 };

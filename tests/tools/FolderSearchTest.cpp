@@ -171,7 +171,9 @@ TEST_F(FolderSearchTest, KeywordPrefilterMissesNoHit)
         {"none.xml", "<r><a>nothing</a></r>", false},
         {"broken.xml", "<r><a>nothing", false},
         {"charref.xml", "<r><a>&#119;ord</a></r>", true},
-        {"entity.xml", "<!DOCTYPE r [<!ENTITY e 'WORD'>]><r><a>&e;</a></r>", true},
+        // Parsed (a document type may define anything); the loader keeps
+        // the reference as a node of its own, so its text is no hit.
+        {"entity.xml", "<!DOCTYPE r [<!ENTITY e 'WORD'>]><r><a>&e;</a></r>", false},
         {"latin1.xml", "<?xml version='1.0' encoding='ISO-8859-1'?><r><a>\xe9word</a></r>", true},
         {"utf16.xml", QByteArray("\xff\xfe", 2) + QByteArray::fromRawData(reinterpret_cast<const char*>(u"<r><a>word</a></r>"), 36), true},
         {"cdata.xml", "<r><a><![CDATA[word]]></a></r>", true},

@@ -281,6 +281,12 @@ public:
     // The palette item at the position of the active view's selection,
     // reported on panel 1.
     bool InsertPaletteItem(int position, const QString& itemName) override;
+    // The search and procedure panes' requests (TaskPaneWindowServices).
+    void ShowOkMessage(int textNumber, int titleNumber) override;
+    QString BrowseForFolder(const QString& title) override;
+    QString ActiveViewSelectedNodePath() override;
+    void ClearActiveViewSelection() override;
+    bool SelectActiveViewNode(const QString& xpath) override;
 
     // ---- command state
     void UpdateCommandState();
@@ -289,7 +295,7 @@ public:
 
     // ---- messages and status bar
     void ReportCommandResult(bool ok) override;
-    void SetStatusText(const QString& text);
+    void SetStatusText(const QString& text) override;
     void SetStatusTextById(int number) override;
     void SetKeySequenceText(const QString& text);
     QString StatusText() const;

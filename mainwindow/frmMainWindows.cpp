@@ -9,6 +9,7 @@
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
 #include "document/XmlTools.h"
+#include "core/forms/ShellBrowseForFolder.h"
 #include "taskpane/TaskPane.h"
 #include "view/frmView.h"
 
@@ -172,4 +173,39 @@ void frmMain::ConnectWindowCommands()
     on("mnuWindowRefresh", [this] { RefreshView(); });
     on("mnuWebBrowserNew", [this] { OpenNewBrowserWindow(1, QString(), 0); });
     on("mnuWebBrowserOpenUrl", [this] { OpenUrlOfSelectedNode(); });
+}
+
+void frmMain::ShowOkMessage(int textNumber, int titleNumber)
+{
+    bool shown = false;
+    ShowOkMessageById(textNumber, titleNumber, shown);
+}
+
+QString frmMain::BrowseForFolder(const QString& title)
+{
+    if (!m_folderPicker)
+        return {};
+    m_folderPicker->hwnd(this);
+    m_folderPicker->SetRootFolder(0);
+    m_folderPicker->SetTitle(title);
+    return m_folderPicker->Show() ? m_folderPicker->FolderPath() : QString();
+}
+
+QString frmMain::ActiveViewSelectedNodePath()
+{
+    frmView* view = nullptr;
+    return GetActiveView(view) ? view->SelectedNodePath() : QString();
+}
+
+void frmMain::ClearActiveViewSelection()
+{
+    frmView* view = nullptr;
+    if (GetActiveView(view))
+        view->ClearSelection();
+}
+
+bool frmMain::SelectActiveViewNode(const QString& xpath)
+{
+    frmView* view = nullptr;
+    return GetActiveView(view) && view->SelectNodeByXPath(xpath);
 }

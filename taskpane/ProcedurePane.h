@@ -1,5 +1,6 @@
 #pragma once
 
+#include "taskpane/OperationEditor.h"
 #include "taskpane/TaskPaneState.h"
 
 #include <QString>
@@ -13,35 +14,44 @@ class TaskPaneWindowServices;
 class ProcedurePane
 {
 public:
-    ProcedurePane(TaskPaneState& state, TaskPaneWindowServices& window) : m_state(state), m_window(window) {}
+    ProcedurePane(TaskPaneState& state, TaskPaneWindowServices& window)
+        : m_state(state), m_window(window), m_editor(state, window) {}
     virtual ~ProcedurePane() = default;
     ProcedurePane(const ProcedurePane&) = delete;
     ProcedurePane& operator=(const ProcedurePane&) = delete;
 
     // The tab's refresh when it is shown.
-    virtual void UpdateProcedurePane() { }
+    virtual void UpdateProcedurePane();
     // Shows the procedure in "paneProCur" and makes it current.
-    virtual void ShowProcedure(const QString& /*id*/) { }
+    virtual void ShowProcedure(const QString& id);
     // Stores the operation editor into the current operation.
-    virtual void SaveOperationForm() { }
+    virtual void SaveOperationForm() { m_editor.SaveOperationForm(); }
     // The lists "proSeaResSel" and "proCurOpeSel" delivered a change or a click; the
     // operation follows the list rule (TaskPaneState::EntryToActOn).
-    virtual void OnProcedureListEvent(ListEvent /*event*/) { }
-    virtual void OnOperationListEvent(ListEvent /*event*/) { }
+    virtual void OnProcedureListEvent(ListEvent event);
+    virtual void OnOperationListEvent(ListEvent event) { m_editor.OnOperationListEvent(event); }
 
-    virtual void SearchProcedures() { }
-    virtual void AddNewProcedure() { }
-    virtual void RemoveSelectedProcedure() { }
-    virtual void RenameCurrentProcedure() { }
-    virtual void DuplicateCurrentProcedure() { }
-    virtual void ChangeProcedureKeywords() { }
-    virtual void ExecuteCurrentProcedure() { }
+    virtual void SearchProcedures();
+    virtual void AddNewProcedure();
+    virtual void RemoveSelectedProcedure();
+    virtual void RenameCurrentProcedure();
+    virtual void DuplicateCurrentProcedure();
+    virtual void ChangeProcedureKeywords();
+    virtual void ExecuteCurrentProcedure() { m_editor.ExecuteCurrentProcedure(); }
     // Insert: before the selected operation; otherwise at the end.
-    virtual void AddOperation(bool /*insert*/) { }
-    virtual void RemoveCurrentOperation() { }
-    virtual void MoveCurrentOperation(bool /*toEnd*/, bool /*upward*/) { }
+    virtual void AddOperation(bool insert) { m_editor.AddOperation(insert); }
+    virtual void RemoveCurrentOperation() { m_editor.RemoveCurrentOperation(); }
+    virtual void MoveCurrentOperation(bool toEnd, bool upward) { m_editor.MoveCurrentOperation(toEnd, upward); }
+
+    void ClearProcedureList();
+    void ShowProcedurePane();
+    void ClearCurrentProcedure();
+    OperationEditor& Editor() { return m_editor; }
 
 protected:
     TaskPaneState& m_state;
     TaskPaneWindowServices& m_window;
+
+private:
+    OperationEditor m_editor;
 };

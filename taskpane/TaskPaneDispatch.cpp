@@ -29,6 +29,12 @@ constexpr int kAppendAsChild = 3;
 constexpr int kFullPath = 0;
 constexpr int kIdPath = 2;
 
+// Releasing these keys types nothing.
+constexpr int kKeyTab = 9;
+constexpr int kKeyShift = 16;
+constexpr int kKeyControl = 17;
+constexpr int kKeyAlt = 18;
+
 QString BooleanText(bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); }
 
 } // namespace
@@ -228,9 +234,7 @@ bool TaskPaneDispatch::StoreInput(const HtmlElement& input)
     if (query != m_queryInputs.constEnd()) {
         const QueryInput& q = query.value();
         const QString value = q.value.isEmpty() ? BooleanText(input.checked()) : q.value;
-        ManagerTools::Shared().SetSearchChildAttribute(m_state.currentQueryId, q.child, q.attribute, value);
-        if (q.reload)
-            m_search.ShowQuery(m_state.currentQueryId);
+        m_search.StoreQueryChoice(q.child, q.attribute, value, q.reload);
         return true;
     }
     const auto operation = m_operationInputs.constFind(id);
@@ -271,7 +275,24 @@ bool TaskPaneDispatch::OnBodyDblClick(HtmlEvent& event)
 
 bool TaskPaneDispatch::OnBodyKeyDown(HtmlEvent& /*event*/) { return true; }
 
-bool TaskPaneDispatch::OnBodyKeyUp(HtmlEvent& /*event*/) { return true; }
+bool TaskPaneDispatch::OnBodyKeyUp(HtmlEvent& event)
+{
+    // Typed text reaches the store at once; the XPath pattern is a text
+    // area, and its text is stored at each key release as well.
+    const HtmlElement* source = event.srcElement();
+    if (!source || !(source->is("INPUT") || source->is("TEXTAREA")))
+        return true;
+    switch (event.keyCode()) {
+    case kKeyTab:
+    case kKeyShift:
+    case kKeyControl:
+    case kKeyAlt:
+        return true;
+    default:
+        SaveTaskPaneFormOnKeyUp();
+        return true;
+    }
+}
 
 void TaskPaneDispatch::OnListEvent(TaskPaneList list, ListEvent event)
 {

@@ -55,4 +55,16 @@ public:
                                     int filterIndex, bool rememberedStart, QString& path) = 0;
     virtual bool ShowSaveFileDialog(const QString& initialFolder, bool useExtensionSets, int filterKind,
                                     int filterIndex, bool joinFolderAndName, QString& name) = 0;
+    // Panel 1 of the status bar.
+    virtual void SetStatusText(const QString& text) = 0;
+    // A message box of UI texts with an OK button.
+    virtual void ShowOkMessage(int textNumber, int titleNumber) = 0;
+    // The folder-browse dialog (owner the window, root the desktop); the
+    // chosen folder, "" when cancelled.
+    virtual QString BrowseForFolder(const QString& title) = 0;
+    // The selection of the active loaded document view: its location path
+    // ("" when nothing is selected), cleared, selected again by path.
+    virtual QString ActiveViewSelectedNodePath() = 0;
+    virtual void ClearActiveViewSelection() = 0;
+    virtual bool SelectActiveViewNode(const QString& xpath) = 0;
 };

@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include <dirent.h>
@@ -97,6 +99,7 @@ void SearchEngine::RunSearch(const QString& queryId, const DomNode& startNode)
 
     QString type;
     GetSearchLocationType(query, type);
+    CompilePrefilter();
     if (m_methodKind != 0) {
         if (type == QLatin1String("selection")) {
             if (const auto document = window ? window->GetActiveDocument() : nullptr)
@@ -173,6 +176,7 @@ void SearchEngine::CompileMatcher(const DomElement& searchNode, MatcherIndex ind
         expression = EscapeRegExpText(pattern, tools.GetAttrBoolean(element, p + QStringLiteral("Word"), false));
     const bool ignoreCase = tools.GetAttrBoolean(element, p + QStringLiteral("IC"), false);
     Matcher& matcher = m_matchers[size_t(index)];
+    matcher.literal = type != QLatin1String("reg") ? pattern : QString();
     matcher.on = !pattern.isEmpty();
     matcher.expression.SetPattern(expression);
     matcher.expression.SetIgnoreCase(ignoreCase);
@@ -236,6 +240,8 @@ void SearchEngine::SearchFolders(const DomElement& location)
         }
         const QDir dir(folder);
         for (const QByteArray& raw : names) {
+            // Files passed over by the prefilter still let events run.
+            StepProgress();
             if (Stopped())
                 break;
             const QString name = QFile::decodeName(raw);
@@ -294,6 +300,16 @@ void SearchEngine::SearchFile(const QString& path)
     const QDateTime modified = info.lastModified();
     const qint64 size = info.size();
 
+    if (!m_needles.isEmpty()) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            Skip(path, QStringLiteral("it cannot be read"));
+            return;
+        }
+        if (!MayHoldHit(file.readAll()))
+            return;
+    }
+
     Target target;
     target.filePath = info.absoluteFilePath();
     target.dom = tools.CreateDomDocument(false, false, false);
@@ -346,6 +362,140 @@ void SearchEngine::SearchTarget(Target& target, const DomNode& start)
     } else if (m_methodKind == 3) {
         WalkSimpleSearch(start, target);
     }
+}
+
+// ---- the folder prefilter
+
+void SearchEngine::CompilePrefilter()
+{
+    m_needles.clear();
+    if (m_methodKind != 3)
+        return;
+    for (int i = 0; i < int(m_matchers.size()); ++i) {
+        const Matcher& matcher = m_matchers[size_t(i)];
+        if (!matcher.on)
+            continue;
+        // Only literal patterns: the compiled expression of a text pattern
+        // is the escaped text (with word boundaries around it).
+        const QString text = matcher.literal;
+        if (text.isEmpty())
+            continue;
+        // Blanks are normalised and references expand to the five markup
+        // characters, so a text holding either may not stand in the bytes.
+        bool usable = true;
+        bool ascii = true;
+        for (const QChar c : text) {
+            if (c.isSpace() || c == u'&' || c == u'<' || c == u'>' || c == u'"' || c == u'\'')
+                usable = false;
+            if (c.unicode() >= 0x80)
+                ascii = false;
+            // Case-blind matching pairs these with the Kelvin sign and the long s.
+            if (matcher.expression.IgnoreCase() && (c.toLower() == u'k' || c.toLower() == u's'))
+                usable = false;
+        }
+        if (!usable || (matcher.expression.IgnoreCase() && !ascii))
+            continue;
+        Needle needle;
+        needle.ignoreCase = matcher.expression.IgnoreCase();
+        needle.ascii = ascii;
+        needle.text = (needle.ignoreCase ? text.toLower() : text).toUtf8();
+        m_needles.append(needle);
+    }
+}
+
+namespace {
+
+// Encodings in which every ASCII character is written as its own byte.
+bool AsciiCompatible(QByteArray name)
+{
+    name = name.toLower();
+    static const char* const exact[] = {"utf-8", "utf8", "us-ascii", "ascii", "latin1", "shift_jis", "sjis",
+                                        "euc-jp", "euc-kr", "gb2312", "gbk", "gb18030", "big5", "koi8-r",
+                                        "koi8-u", "iso-2022-jp"};
+    for (const char* e : exact)
+        if (name == e)
+            return true;
+    return name.startsWith("iso-8859-") || name.startsWith("iso8859-") || name.startsWith("windows-125")
+           || name.startsWith("cp125");
+}
+
+// The encoding the XML declaration names; empty when it names none.
+QByteArray DeclaredEncoding(const QByteArray& bytes)
+{
+    const QByteArray head = bytes.left(256);
+    if (!head.startsWith("<?xml") && !head.startsWith("\xEF\xBB\xBF<?xml"))
+        return {};
+    const qsizetype end = head.indexOf("?>");
+    const QByteArray declaration = head.left(end < 0 ? head.size() : end);
+    qsizetype at = declaration.indexOf("encoding");
+    if (at < 0)
+        return {};
+    at = declaration.indexOf('=', at);
+    while (at >= 0 && ++at < declaration.size() && (declaration[at] == ' ' || declaration[at] == '\t'))
+        ;
+    if (at < 0 || at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\''))
+        return QByteArrayLiteral("?");
+    const char quote = declaration[at];
+    const qsizetype close = declaration.indexOf(quote, at + 1);
+    return close < 0 ? QByteArrayLiteral("?") : declaration.mid(at + 1, close - at - 1);
+}
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
+
+bool ContainsIgnoringAsciiCase(const QByteArray& bytes, const QByteArray& lowerNeedle)
+{
+    const char first = lowerNeedle.at(0);
+    const char upper = first >= 'a' && first <= 'z' ? char(first - 32) : first;
+    const qsizetype n = lowerNeedle.size();
+    const char* data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype from = 0;
+    while (from + n <= size) {
+        // The next place either case of the first character stands.
+        const char* a = static_cast<const char*>(std::memchr(data + from, first, size_t(size - from)));
+        const char* b = upper == first ? nullptr : static_cast<const char*>(std::memchr(data + from, upper, size_t(size - from)));
+        const char* hit = !a ? b : !b ? a : std::min(a, b);
+        if (!hit)
+            return false;
+        const qsizetype at = hit - data;
+        if (at + n > size)
+            return false;
+        qsizetype i = 1;
+        while (i < n && AsciiLower(data[at + i]) == lowerNeedle.at(i))
+            ++i;
+        if (i == n)
+            return true;
+        from = at + 1;
+    }
+    return false;
+}
+
+} // namespace
+
+bool SearchEngine::MayHoldHit(const QByteArray& bytes) const
+{
+    // Byte-order marks of UTF-16 or UTF-32, a wide or EBCDIC start: the text
+    // is not in the bytes as they stand.
+    const QByteArray head = bytes.left(4);
+    if (head.startsWith("\xFE\xFF") || head.startsWith("\xFF\xFE") || head.contains('\0')
+        || head.startsWith("\x4C\x6F\xA7\x94"))
+        return true;
+    const QByteArray encoding = DeclaredEncoding(bytes);
+    if (!encoding.isEmpty() && !AsciiCompatible(encoding))
+        return true;
+    const bool utf8 = encoding.isEmpty() || encoding.toLower() == "utf-8" || encoding.toLower() == "utf8";
+    // A document type may define entities and default attributes; a
+    // character reference may spell any text.
+    if (bytes.contains("<!DOCTYPE") || bytes.contains("&#"))
+        return true;
+    for (const Needle& needle : m_needles) {
+        if (!needle.ascii && !utf8)
+            continue;
+        const bool found = needle.ignoreCase ? ContainsIgnoringAsciiCase(bytes, needle.text) : bytes.contains(needle.text);
+        if (!found)
+            return false;
+    }
+    return true;
 }
 
 // ---- the simple walk

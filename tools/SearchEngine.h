@@ -85,6 +85,8 @@ private:
     {
         bool on = false;
         VbRegExp expression;
+        // The pattern of a text (not regular-expression) pattern; "" else.
+        QString literal;
     };
     enum MatcherIndex { ElementMatcher, AttNameMatcher, AttValueMatcher, TextMatcher };
 
@@ -105,6 +107,11 @@ private:
     void SearchDocument(const std::shared_ptr<Document>& document, const DomNode& start);
     void SearchFolders(const DomElement& location);
     void SearchFile(const QString& path);
+    // The literal texts that every hit of the compiled simple query holds,
+    // so a folder file without one of them need not be parsed.
+    void CompilePrefilter();
+    // False only when the file's bytes show that it cannot hold a hit.
+    bool MayHoldHit(const QByteArray& bytes) const;
     static QList<QByteArray> ListFolder(const QString& folder, bool& listed);
     void SearchTarget(Target& target, const DomNode& start);
     void WalkSimpleSearch(const DomNode& start, Target& target);
@@ -123,6 +130,13 @@ private:
     QString m_pattern;
     int m_nodeKind = 0;
     std::array<Matcher, 4> m_matchers;
+    struct Needle
+    {
+        QByteArray text; // UTF-8; lower case when `ignoreCase`
+        bool ignoreCase = false;
+        bool ascii = true;
+    };
+    QList<Needle> m_needles;
     int m_resultMode = 1;
     DomElement m_procedure;
     qint32 m_progress = 0;

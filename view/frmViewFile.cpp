@@ -43,6 +43,17 @@ bool frmView::QueryUnload()
 {
     if (AppIsClosingUrgent || !m_document)
         return true;
+    // A running search lets window events through and may be walking this
+    // document: it stays open until the search has finished.
+    if (GlobalModule::gSearchRunning) {
+        if (Manager* manager = GlobalModule::gManager.get()) {
+            manager->SetStatusOk(false);
+            manager->SetStatusMessage(QStringLiteral("A search is running; close the document when it has finished."));
+            if (MainWindowServices* window = manager->MainWindow())
+                window->ReportCommandResult(false);
+        }
+        return false;
+    }
     if (m_document->Views().size() > 1 || m_document->Unchanged())
         return true;
     Manager* manager = GlobalModule::gManager.get();

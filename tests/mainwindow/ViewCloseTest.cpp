@@ -74,4 +74,19 @@ TEST_F(ViewClose, UrgentClosesAndUnchangedDocumentsAskNothing)
     EXPECT_TRUE(messages[0].endsWith("|Save changes?")) << messages[0].toStdString();
 }
 
+// While a search runs (it lets window events through and may be walking the
+// document) a view is not closed, and the status bar says why.
+TEST_F(ViewClose, RefusedWhileASearchRuns)
+{
+    Start();
+    frmView* view = OpenView(QStringLiteral("<r/>"));
+    GlobalModule::gSearchRunning = true;
+    Close(view);
+    GlobalModule::gSearchRunning = false;
+    EXPECT_EQ(Windows(), 1);
+    EXPECT_EQ(window->StatusText(), QStringLiteral("A search is running; close the document when it has finished."));
+    Close(view);
+    EXPECT_EQ(Windows(), 0);
+}
+
 } // namespace

@@ -313,12 +313,13 @@ TEST_F(Dispatch, SearchFormChoicesAreStored)
         sim.click(El(QLatin1String(c.id)));
         const qrx::xml::DomElement child = tools.GetSearchChild(state.currentQueryId, QLatin1String(c.child));
         EXPECT_EQ(child.getAttribute(QLatin1String(c.attribute)), QLatin1String(c.value));
-        EXPECT_EQ(Calls(), c.reloaded ? QStringList{reload} : QStringList());
+        // The typed text is stored before a choice that reloads the form.
+        EXPECT_EQ(Calls(), (c.reloaded ? QStringList{QStringLiteral("SaveQueryForm"), reload} : QStringList()));
     }
     // Without a current query nothing is stored, and the form is still reloaded.
     state.currentQueryId.clear();
     sim.click(El(QStringLiteral("seaPatMthX")));
-    EXPECT_EQ(Calls(), QStringList{QStringLiteral("ShowQuery ")});
+    EXPECT_EQ(Calls(), (QStringList{QStringLiteral("SaveQueryForm"), QStringLiteral("ShowQuery ")}));
 }
 
 // A click on a radio button or check box of the operation editor stores its

@@ -108,6 +108,41 @@ public:
         name = chosenPath;
         return !chosenPath.isEmpty();
     }
+    void SetStatusText(const QString& text) override
+    {
+        statusText = text;
+        calls << QStringLiteral("SetStatusText ") + text;
+    }
+    void ShowOkMessage(int text, int title) override { calls << QStringLiteral("ShowOkMessage %1 %2").arg(text).arg(title); }
+    QString BrowseForFolder(const QString& title) override
+    {
+        calls << QStringLiteral("BrowseForFolder ") + title;
+        return pickedFolder;
+    }
+    QString ActiveViewSelectedNodePath() override
+    {
+        return activeDocument && !selectedNode.isNull() ? DocumentGlobals::Tools().GetLocationPath(selectedNode, 0)
+                                                        : QString();
+    }
+    void ClearActiveViewSelection() override
+    {
+        calls << QStringLiteral("ClearActiveViewSelection");
+        selectedNode = DomNode();
+    }
+    bool SelectActiveViewNode(const QString& xpath) override
+    {
+        calls << QStringLiteral("SelectActiveViewNode ") + xpath;
+        if (!activeDocument)
+            return false;
+        const auto nodes = DocumentGlobals::Tools().SelectNodes(activeDocument->DomDocument(), xpath);
+        if (!nodes || nodes->length() == 0)
+            return false;
+        selectedNode = nodes->item(0);
+        return true;
+    }
+
+    QString statusText;
+    QString pickedFolder;
 };
 
 // A controller with loaded settings (and, when given, the interface language

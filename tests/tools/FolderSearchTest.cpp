@@ -154,4 +154,52 @@ TEST_F(FolderSearchTest, ExtensionSetByNameAndTheSelectionItLeaves)
     EXPECT_EQ(HitPaths().size(), 1);
 }
 
+// A keyword search of a folder passes over files whose bytes cannot hold
+// the keyword, and finds it however a file spells it: in another encoding,
+// through a reference, or in another case.
+TEST_F(FolderSearchTest, KeywordPrefilterMissesNoHit)
+{
+    const QString kw = QDir(qrx::test::TempRoot()).filePath(QStringLiteral("kw"));
+    QDir().mkpath(kw);
+    const struct
+    {
+        const char* name;
+        QByteArray content;
+        bool hit;
+    } files[] = {
+        {"plain.xml", "<r><a>a Word here</a></r>", true},
+        {"none.xml", "<r><a>nothing</a></r>", false},
+        {"broken.xml", "<r><a>nothing", false},
+        {"charref.xml", "<r><a>&#119;ord</a></r>", true},
+        // Parsed (a document type may define anything); the loader keeps
+        // the reference as a node of its own, so its text is no hit.
+        {"entity.xml", "<!DOCTYPE r [<!ENTITY e 'WORD'>]><r><a>&e;</a></r>", false},
+        {"latin1.xml", "<?xml version='1.0' encoding='ISO-8859-1'?><r><a>\xe9word</a></r>", true},
+        {"utf16.xml", QByteArray("\xff\xfe", 2) + QByteArray::fromRawData(reinterpret_cast<const char*>(u"<r><a>word</a></r>"), 36), true},
+        {"cdata.xml", "<r><a><![CDATA[word]]></a></r>", true},
+        {"attribute.xml", "<r><a k='word'/></r>", false},
+        {"split.xml", "<r><a>wo<b/>rd</a></r>", false},
+    };
+    for (const auto& f : files)
+        WriteFile(QDir(kw).filePath(QLatin1String(f.name)), f.content);
+    ManagerTools& t = Tools(QStringLiteral("<search><location type='folder' fileExtension='XML'><folder path='%1'/></location>"
+                                           "<searchNode method='simple' node='e' textPattern='word' textType='text' "
+                                           "textIC='True'/></search>")
+                                .arg(kw.toHtmlEscaped()));
+    t.Controller().LoadFileExtSetting();
+    t.RunSearch(QStringLiteral("s1"), DomNode());
+    QStringList found;
+    for (DomNode c = t.SearchResultsRoot().firstChild(); !c.isNull(); c = c.nextSibling())
+        found << QFileInfo(c.toElement().getAttribute(QStringLiteral("filepath"))).fileName();
+    found.sort();
+    QStringList expected;
+    for (const auto& f : files)
+        if (f.hit)
+            expected << QLatin1String(f.name);
+    expected.sort();
+    EXPECT_EQ(found, expected);
+    // Files without the keyword are not read as XML, so a broken one among them is not reported.
+    EXPECT_TRUE(Skipped(t).isEmpty()) << Skipped(t).join(u' ').toStdString();
+}
+
 } // namespace

@@ -504,8 +504,10 @@ bool ScriptPackages::Run(bool byPackage, const QString& idOrModule, const QStrin
     const std::function<QString()> failure = [&, byPackage, filePath, moduleName, name] {
         const QString detail = host.LastError.description + kLineBreak + UiText(kUiLineInFile)
                                + QString::number(host.LastError.line);
+        // The procedure is named too: a package's jobs share its file.
         if (byPackage)
-            return UiText(kUiFilePath) + filePath + kLineBreak + detail;
+            return UiText(kUiFilePath) + filePath + kLineBreak + UiText(kUiFunction) + QStringLiteral(": ") + name
+                   + kLineBreak + detail;
         return UiText(kUiModule) + QStringLiteral(": ") + moduleName + kLineBreak + UiText(kUiFunction)
                + QStringLiteral(": ") + name + kLineBreak + detail;
     };

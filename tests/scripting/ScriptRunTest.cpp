@@ -123,7 +123,8 @@ TEST_F(ScriptRunTest, MessagesNameWhatWasNotFoundOrFailed)
          QStringLiteral("Error|Module Nope is not loaded.")},
         {"job failure: the package's file, the description and the line",
          [&] { return packages->RunShortcut(QStringLiteral("run"), QStringLiteral("fails")); },
-         QStringLiteral("Error|File Path : ") + file + QStringLiteral("\r\nbroken here\r\nLine in the file or script element : 12")},
+         QStringLiteral("Error|File Path : ") + file
+             + QStringLiteral("\r\nFunction : fails\r\nbroken here\r\nLine in the file or script element : 12")},
         {"procedure failure: the module, the procedure, the description and the line",
          [&] { return packages->Run(false, QStringLiteral("R"), QStringLiteral("fails"), ScriptRunMode::Exec, nullptr, {}); },
          QStringLiteral("Error|Module : R\r\nFunction : fails\r\nbroken here\r\nLine in the file or script element : 12")},
@@ -258,7 +259,8 @@ function closeThenFail(d, u, i) { meddler.close(); throw new Error("after close 
     EXPECT_FALSE(packages->RunShortcut(QStringLiteral("med"), QStringLiteral("r")));
     ASSERT_EQ(window.boxes.size(), 1);
     EXPECT_EQ(window.boxes[0], QStringLiteral("Error|File Path : ") + file
-                                   + QStringLiteral("\r\nafter reload\r\nLine in the file or script element : 2"));
+                                   + QStringLiteral("\r\nFunction : reloadThenFail\r\nafter reload\r\n"
+                                                    "Line in the file or script element : 2"));
     // The registry was made again under the run.
     ASSERT_EQ(packages->Packages().Count(), 1);
     EXPECT_EQ(Entry()->PublicId(), QStringLiteral("med"));

@@ -13,6 +13,7 @@
 #include "mainwindow/frmMain.h"
 #include "prolog/EntityCatalog.h"
 #include "scripting/Application.h"
+#include "scripting/ManagerScripts.h"
 #include "tools/ManagerTools.h"
 #include "tools/ToolsWindowServices.h"
 #include "view/ViewWindowServices.h"
@@ -32,6 +33,7 @@ QList<CompositionRoot::Seam> CompositionRoot::RequiredSeams()
          [] { return GlobalModule::gManager && GlobalModule::gManager->HasEntityCatalogLoader(); }},
         {QStringLiteral("script host with the automation object"),
          [] { return GlobalModule::gScriptControl && GlobalModule::gManager && GlobalModule::gManager->AutomationObject(); }},
+        {QStringLiteral("script registry and variables"), [] { return ManagerScripts::Installed() != nullptr; }},
         {QStringLiteral("store loaders"),
          [] { return GlobalModule::gManager && GlobalModule::gManager->StoreLoaders(); }},
         {QStringLiteral("helper library: web engine"), [] { return HelperLibrary::WebEngine() != nullptr; }},
@@ -91,6 +93,10 @@ void CompositionRoot::InstallControllerSeams(Manager& manager)
 {
     // The object scripts see as "qrx".
     manager.SetAutomationObject(std::make_unique<Application>());
+    // The script list and variables are read and written, and jobs run, by
+    // the scripting layer on the one script engine.
+    if (GlobalModule::gScriptControl)
+        ScriptServices::Install(std::make_unique<ManagerScripts>(manager, *GlobalModule::gScriptControl));
     manager.SetEntityCatalogLoader([](QString& file, const QString& programFolder) {
         // The one catalog of the process, which the DOCTYPE repair reads too.
         qrx::prolog::EntityCatalog::Shared().LoadEntityCatalog(file, programFolder);

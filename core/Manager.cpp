@@ -2,6 +2,7 @@
 
 #include "core/GlobalModule.h"
 #include "core/MainWindowServices.h"
+#include "core/ScriptServices.h"
 #include "core/ShortcutKeyDispatcher.h"
 #include "platform/automation/AutomationNames.h"
 
@@ -27,7 +28,12 @@ Manager::Manager(const QString& programFolder)
     ConstructStores();
 }
 
-Manager::~Manager() { DeleteTempFiles(); }
+Manager::~Manager()
+{
+    // The script services refer to this controller.
+    ScriptServices::Uninstall();
+    DeleteTempFiles();
+}
 
 void Manager::SetAutomationObject(std::unique_ptr<QObject> object) { m_automationObject = std::move(object); }
 

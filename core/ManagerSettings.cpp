@@ -3,6 +3,7 @@
 #include "core/GlobalModule.h"
 #include "core/LogCategories.h"
 #include "core/OptionsDictionary.h"
+#include "core/ScriptServices.h"
 #include "core/SettingsXml.h"
 #include "platform/script/ScriptHost.h"
 
@@ -530,10 +531,17 @@ void Manager::SetFileExtSetting(std::shared_ptr<::FileExtSetting> model)
         m_fileExtSetting = std::move(model);
 }
 
-// Temporary: the script-list, script-variable and shortcut-key stores are
-// held as plain DOM documents until their own models take them over; they
-// are written back unchanged.
-void Manager::LoadScriptVariables() { LoadStore(Store("scriptData")); }
+// The script list and the script variables belong to the scripting layer;
+// without it (tests of this layer) they are kept as plain documents and
+// written back unchanged, as the shortcut-key store still is.
+void Manager::LoadScriptVariables()
+{
+    if (ScriptServices* scripts = ScriptServices::Installed())
+        scripts->LoadScriptVariables();
+    else
+        LoadStore(Store("scriptData"));
+}
+
 void Manager::ResetScriptEngine()
 {
     if (ScriptHost* host = GlobalModule::gScriptControl.get())
@@ -548,15 +556,30 @@ void Manager::AddAutomationObject()
         host->AddObject(QStringLiteral("qrx"), m_automationObject.get());
 }
 
-void Manager::LoadScriptList() { LoadStore(Store("script")); }
+void Manager::LoadScriptList()
+{
+    if (ScriptServices* scripts = ScriptServices::Installed())
+        scripts->LoadScriptList();
+    else
+        LoadStore(Store("script"));
+}
+
 bool Manager::LoadKeyboardSettings()
 {
     LoadStore(Store("keyboard"));
     return true;
 }
-bool Manager::SaveScriptList() { return SaveStore(Store("script")); }
+bool Manager::SaveScriptList()
+{
+    ScriptServices* scripts = ScriptServices::Installed();
+    return scripts ? scripts->SaveScriptList() : SaveStore(Store("script"));
+}
 bool Manager::SaveKeyboardSettings() { return SaveStore(Store("keyboard")); }
-bool Manager::SaveScriptVariables() { return SaveStore(Store("scriptData")); }
+bool Manager::SaveScriptVariables()
+{
+    ScriptServices* scripts = ScriptServices::Installed();
+    return scripts ? scripts->SaveScriptVariables() : SaveStore(Store("scriptData"));
+}
 
 void Manager::LoadEntityCatalog()
 {

@@ -7,6 +7,7 @@
 #include "core/ManagerUtil.h"
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
+#include "mainwindow/ScriptTabCommands.h"
 #include "platform/html/HtmlHost.h"
 #include "platform/html/HtmlHostFactory.h"
 #include "platform/ui/PanelStatusBar.h"
@@ -119,6 +120,13 @@ void frmMain::BuildTaskPane()
     m_cmdScriptExecute->setObjectName(QStringLiteral("cmdScriptExecute"));
     m_cmdScriptExecute->setProperty("tag", QStringLiteral("c=2201"));
     m_cmdScriptExecute->hide();
+    connect(m_cmdScriptExecute, &QPushButton::clicked, this,
+            [this] { ScriptTabCommands::ScriptExecuteClick(*this, m_treScriptMacro); });
+    // A job runs on a double-click too; a package node only opens or closes.
+    connect(m_treScriptMacro, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        if (item && item->parent())
+            ScriptTabCommands::ScriptExecuteClick(*this, m_treScriptMacro);
+    });
     m_taskPane = std::make_unique<::TaskPane>(*m_webTaskPaneHost, m_webTaskPane, m_treScriptMacro, m_cmdScriptExecute,
                                             *this);
 
@@ -330,11 +338,7 @@ void frmMain::SetTaskPaneTabNumber(int number)
 
 void frmMain::ActivateTaskPane() { m_taskPane->ActivateTaskPane(TaskPaneTabKey(m_tabTaskPane->currentIndex())); }
 
-void frmMain::RefreshScriptTree()
-{
-    // The script packages fill the tree once the script registry exists.
-    m_treScriptMacro->clear();
-}
+void frmMain::RefreshScriptTree() { ScriptTabCommands::FillScriptTree(m_treScriptMacro, false); }
 
 void frmMain::TaskPaneTabClick() { ShowTaskPaneTab(TaskPaneTabKey(m_tabTaskPane->currentIndex())); }
 

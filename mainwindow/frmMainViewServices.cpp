@@ -6,6 +6,7 @@
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "platform/script/ScriptHost.h"
+#include "scripting/ManagerScripts.h"
 #include "tools/ManagerTools.h"
 #include "view/frmView.h"
 
@@ -42,6 +43,10 @@ bool frmMain::AskXhtmlSourceCopy(ParamXhtmlSourceCopy& param)
 
 bool frmMain::RunScriptProcedure(const QString& moduleName, const QString& procedureName)
 {
+    // The view script runs through the script registry, by module name.
+    if (ManagerScripts* scripts = ManagerScripts::Installed())
+        return scripts->ScriptPackages().Run(false, moduleName, procedureName, ScriptRunMode::Exec, nullptr,
+                                             qrx::xml::DomDocument());
     ScriptHost* host = GlobalModule::gScriptControl.get();
     if (!host || !host->Ready())
         return false;

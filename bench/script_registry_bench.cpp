@@ -1,0 +1,219 @@
+// Prints what the script registry costs on top of the engine:
+// - reset and load of a script list of 50 files of 2,000 lines each through
+//   the registry, against the engine alone doing the same reset and the same
+//   code (target: the registry's share <= 30 ms);
+// - a job run from the Script tab's call until its procedure's first line
+//   (target <= 5 ms);
+// - a document procedure walking every node of a 10 MB document through the
+//   DOM wrappers against the same walk in C++ (target ratio <= 1.5).
+
+#include "BenchDocuments.h"
+
+#include "core/GlobalModule.h"
+#include "core/Manager.h"
+#include "platform/script/ScriptHost.h"
+#include "platform/script/ScriptModule.h"
+#include "platform/script/ScriptText.h"
+#include "platform/xml/DomDocument.h"
+#include "scripting/ScriptPackages.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace qrx::xml;
+using qrx::bench::Ms;
+
+namespace {
+
+QByteArray ScriptFile(int file, int lines)
+{
+    QString s;
+    int n = 0;
+    while (s.count(QLatin1Char('\n')) + 10 <= lines) {
+        const QString id = QStringLiteral("%1_%2").arg(file).arg(n++);
+        s += QStringLiteral(
+                 "// Collects the texts of the items named %1.\n"
+                 "function proc%1(doc, url) {\n"
+                 "    var list = doc.selectNodes(\"//item[@id='%1']\"), out = [];\n"
+                 "    for (var i = 0; i < list.length; ++i) {\n"
+                 "        var t = list.item(i).text.replace(/\\s+/g, ' ');\n"
+                 "        if (t.length > 10 && t.indexOf('x') < 0) out.push(t);\n"
+                 "    }\n"
+                 "    /* joined with commas */\n"
+                 "    return out.join(', ') + (url ? ' ' + url : '');\n"
+                 "}\n")
+                 .arg(id);
+    }
+    while (s.count(QLatin1Char('\n')) < lines)
+        s += QStringLiteral("var filler%1_%2 = %2;\n").arg(file).arg(n++);
+    return s.toUtf8();
+}
+
+double MedianMs(int runs, const std::function<void()>& f)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        times.push_back(Ms(t));
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+void ReloadList(const QString& program)
+{
+    const QString scripts = QDir(program).filePath(QStringLiteral("Script"));
+    QDir().mkpath(scripts);
+    QString list = QStringLiteral("<scriptSetting xmlns=\"uri://quorixxmleditor/script/1.0\">");
+    QStringList texts;
+    for (int f = 0; f < 50; ++f) {
+        const QByteArray bytes = ScriptFile(f, 2000);
+        Write(QDir(scripts).filePath(QStringLiteral("s%1.js").arg(f)), bytes);
+        texts << ScriptText::DecodeFile(bytes);
+        // Half the files go to the global module, half to named modules.
+        list += QStringLiteral("<script type=\"plain\" module=\"%1\" folder=\"\" fileName=\"s%2.js\"/>")
+                    .arg(f % 2 ? QStringLiteral("M%1").arg(f) : QStringLiteral("Global"))
+                    .arg(f);
+    }
+    list += QStringLiteral("</scriptSetting>");
+    const QString listPath = QDir(program).filePath(QStringLiteral("script.xml"));
+    Write(listPath, list.toUtf8());
+
+    ScriptHost host;
+    ScriptPackages packages(*GlobalModule::gManager, host);
+    packages.SetFilePath(listPath);
+    packages.Load();
+    const int loaded = packages.Packages().Count();
+    packages.ReloadAll(); // warm
+    const double registry = MedianMs(7, [&] { packages.ReloadAll(); });
+    // The engine alone: the same reset and the same code into the same modules.
+    ScriptHost bare;
+    auto engineOnly = [&] {
+        bare.Reset();
+        for (int f = 0; f < texts.size(); ++f)
+            bare.Module(f % 2 ? QStringLiteral("M%1").arg(f) : QString(), true)->AddCode(texts[f]);
+    };
+    engineOnly();
+    const double engine = MedianMs(7, engineOnly);
+    std::printf("reload of 50 files x 2000 lines (%d registered): registry %8.1f ms, engine alone %8.1f ms\n", loaded,
+                registry, engine);
+    std::printf("  our part beyond the engine's compile: %6.1f ms   (target <= 30 ms)\n", registry - engine);
+    std::printf("  compile skipped for unchanged files: no. Each reset makes a new QJSEngine, and QJSEngine\n"
+                "  offers no way to keep or reuse compiled code of evaluated text across engines (its\n"
+                "  compilation cache covers files imported as QML/JS modules, not evaluated code), so every\n"
+                "  file is compiled again; the registry adds only list reading, file reading and decoding.\n");
+}
+
+void JobCall(const QString& program)
+{
+    const QString scripts = QDir(program).filePath(QStringLiteral("Script"));
+    QDir().mkpath(scripts);
+    Write(QDir(scripts).filePath(QStringLiteral("job.xml")),
+          "<package publicId=\"pjob\" name=\"Bench\" moduleName=\"B\">"
+          "<script><![CDATA[function exec() { }]]></script>"
+          "<job id=\"j\" name=\"job\" onExec=\"exec\"/></package>");
+    const QString listPath = QDir(program).filePath(QStringLiteral("script-job.xml"));
+    Write(listPath, "<scriptSetting><script type=\"package\" folder=\"\" fileName=\"job.xml\"/></scriptSetting>");
+    ScriptHost host;
+    ScriptPackages packages(*GlobalModule::gManager, host);
+    packages.SetFilePath(listPath);
+    packages.Load();
+    // An empty procedure: the time to its return bounds the time to its
+    // first line from above.
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<double> whole;
+    for (int i = 0; i < 2001; ++i) {
+        const qint64 start = clock.nsecsElapsed();
+        packages.RunShortcut(QStringLiteral("pjob"), QStringLiteral("j"));
+        const qint64 end = clock.nsecsElapsed();
+        if (i > 0)
+            whole.push_back(double(end - start) / 1e6);
+    }
+    std::sort(whole.begin(), whole.end());
+    std::printf("job run, registry lookup to the procedure's return: median %.3f ms, 99th %.3f ms   (target <= 5 ms "
+                "to the first line)\n",
+                whole[whole.size() / 2], whole[whole.size() * 99 / 100]);
+}
+
+void DocumentWalk()
+{
+    DomDocument doc = DomDocument::create();
+    if (!doc.loadXML(qrx::bench::MixedDocument(3650))) {
+        std::printf("document walk: the document did not load\n");
+        return;
+    }
+    ScriptHost host;
+    ScriptPackages packages(*GlobalModule::gManager, host);
+    ScriptModule* m = packages.GetModule(QStringLiteral("W"), true);
+    m->AddCode(QStringLiteral(
+        "var count = 0;\n"
+        "function walk(doc) {\n"
+        "  var n = doc.documentElement, c = 0;\n"
+        "  while (n) {\n"
+        "    c += n.nodeName.length;\n"
+        "    if (n.firstChild) { n = n.firstChild; continue; }\n"
+        "    while (n && !n.nextSibling) n = n.parentNode;\n"
+        "    if (n) n = n.nextSibling;\n"
+        "  }\n"
+        "  count = c;\n"
+        "}\n"));
+    qsizetype nativeCount = 0;
+    const double native = MedianMs(5, [&] {
+        qsizetype c = 0;
+        DomNode n = doc.documentElement();
+        while (!n.isNull()) {
+            c += n.nodeName().size();
+            if (DomNode f = n.firstChild(); !f.isNull()) {
+                n = f;
+                continue;
+            }
+            while (!n.isNull() && n.nextSibling().isNull())
+                n = n.parentNode();
+            if (!n.isNull())
+                n = n.nextSibling();
+            if (!n.isNull() && n.nodeType() == DomNodeType::Document)
+                n = DomNode();
+        }
+        nativeCount = c;
+    });
+    const double script = MedianMs(5, [&] {
+        packages.Run(false, QStringLiteral("W"), QStringLiteral("walk"), ScriptRunMode::Document, nullptr, doc);
+    });
+    std::printf("document procedure walking every node of a %.1f MB document: C++ %8.1f ms, script %8.1f ms, ratio "
+                "%.2f   (target <= 1.5)\n",
+                double(doc.xml().size()) / 1e6, native, script, script / native);
+    (void)nativeCount;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    GlobalModule::gManager = std::make_unique<Manager>(dir.path());
+    ReloadList(dir.path());
+    JobCall(dir.path());
+    DocumentWalk();
+    GlobalModule::Shutdown();
+    return 0;
+}

@@ -3,6 +3,7 @@
 #include "core/GlobalModule.h"
 #include "core/OptionsDictionary.h"
 #include "core/SettingsXml.h"
+#include "core/ShortcutKeyDispatcher.h"
 #include "platform/script/ScriptHost.h"
 
 #include <QDir>
@@ -545,10 +546,16 @@ void Manager::LoadScriptList() { LoadStore(Store("script")); }
 bool Manager::LoadKeyboardSettings()
 {
     LoadStore(Store("keyboard"));
-    return true;
+    return !m_shortcutKeys || m_shortcutKeys->LoadKeyboardSettings(m_keyboard);
 }
 bool Manager::SaveScriptList() { return SaveStore(Store("script")); }
-bool Manager::SaveKeyboardSettings() { return SaveStore(Store("keyboard")); }
+bool Manager::SaveKeyboardSettings()
+{
+    // The file is written from the table; without one it goes back as read.
+    if (m_shortcutKeys)
+        m_shortcutKeys->StoreKeyboardSettings(m_keyboard);
+    return SaveStore(Store("keyboard"));
+}
 bool Manager::SaveScriptVariables() { return SaveStore(Store("scriptData")); }
 
 void Manager::LoadEntityCatalog()

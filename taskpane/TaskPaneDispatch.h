@@ -47,8 +47,7 @@ public:
     bool OnBodyDblClick(qrx::html::HtmlEvent& event);
     // The single entry points of the body's keys. A key pressed on a focused
     // button of the page belongs to the active document view; a key released
-    // in a text box stores the form of the shown tab. Nothing is bound to
-    // them yet.
+    // in a text box stores the form of the shown tab.
     bool OnBodyKeyDown(qrx::html::HtmlEvent& event);
     bool OnBodyKeyUp(qrx::html::HtmlEvent& event);
     // A list delivered a change or a click: the list's pane operation.

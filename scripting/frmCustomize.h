@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/QuorixWindowType.h"
 #include "scripting/SCKeys.h"
 #include "scripting/ShortcutKeyInputs.h"
 
@@ -15,7 +16,6 @@ class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class ShortcutKeyDispatch;
-struct QuorixWindowType;
 
 // Tools > Customize: binds key sequences to jobs of script packages in the
 // live shortcut-key table, and adds, removes and reloads script files. Every

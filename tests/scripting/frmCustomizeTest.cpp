@@ -110,7 +110,7 @@ TEST_F(CustomizeTest, ListsBindingsSorted)
               (QStringList{"General  Alt+A : Pack - Save", "General  Ctrl+A : Pack - Undo",
                            "General  Ctrl+K,Ctrl+C : Pack - Undo", "General  Shift+A : Pack - Save",
                            "Xml Document  Ctrl+A : Pack - Save"}));
-    EXPECT_TRUE(keys.ShortcutKeyTable().Contains(QStringLiteral("gF1")));
+    EXPECT_TRUE(keys.ShortcutKeyTable().Contains(QStringLiteral("gF2")));
     EXPECT_EQ(dialog->WindowList()->count(), 2);
     EXPECT_EQ(dialog->WindowList()->currentText(), QStringLiteral("General"));
     EXPECT_EQ(Lines(dialog->ScriptFileTree()), (QStringList{"Pack", "Plain"}));
@@ -244,15 +244,8 @@ TEST_F(CustomizeTest, AddScriptFiles)
 TEST_F(CustomizeTest, RemoveReloadAndPages)
 {
     auto dialog = Open();
-    QTreeWidget* files = dialog->ScriptFileTree();
-    EXPECT_FALSE(dialog->RemoveFileButton()->isEnabled());
-    files->setCurrentItem(files->topLevelItem(0)->child(1));
-    EXPECT_TRUE(dialog->RemoveFileButton()->isEnabled());
-    dialog->RemoveScriptFile();
-    dialog->ReloadScripts();
-    EXPECT_EQ(scripts.calls, (QStringList{"remove pA", "reload"}));
-
     QTabWidget* tabs = dialog->Tabs();
+    QTreeWidget* files = dialog->ScriptFileTree();
     EXPECT_EQ(tabs->currentIndex(), 0);
     QKeyEvent next(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
     QApplication::sendEvent(dialog->KeyBox(), &next);
@@ -263,6 +256,14 @@ TEST_F(CustomizeTest, RemoveReloadAndPages)
     QKeyEvent previous(QEvent::KeyPress, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     QApplication::sendEvent(dialog->BindingList(), &previous);
     EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_TRUE(tabs->widget(1)->isEnabled());
+
+    EXPECT_FALSE(dialog->RemoveFileButton()->isEnabled());
+    files->setCurrentItem(files->topLevelItem(0)->child(1));
+    EXPECT_TRUE(dialog->RemoveFileButton()->isEnabled());
+    dialog->RemoveScriptFile();
+    dialog->ReloadScripts();
+    EXPECT_EQ(scripts.calls, (QStringList{"remove pA", "reload"}));
 }
 
 } // namespace

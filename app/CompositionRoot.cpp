@@ -133,7 +133,8 @@ void CompositionRoot::InstallControllerSeams(Manager& manager)
     // Kept for the rest of the process, as the controller is.
     static std::unique_ptr<ShortcutKeyDispatch> shortcutKeys;
     shortcutKeys = std::move(keys);
-    if (auto* window = dynamic_cast<frmMain*>(GlobalModule::gFrmMain)) {
+    // The main window exists before the controller (as for the tools above).
+    if (auto* window = dynamic_cast<frmMain*>(DocumentGlobals::gFrmMain)) {
         window->SetCustomizeDialogFactory([dispatch, &manager](QWidget* owner) -> std::unique_ptr<QDialog> {
             return std::make_unique<frmCustomize>(*dispatch, manager.WindowTypes(), frmCustomize::DefaultPrompts(owner),
                                                   owner);

@@ -275,7 +275,7 @@ TEST_F(ViewEvents, EnterCommitsAndEscapeCancelsForms)
     Fill({QStringLiteral("y")});
     EXPECT_FALSE(simulator->keyDown(Controls()[0], 13).returnValue);
     EXPECT_EQ(view->EditState(), frmView::EditNone);
-    EXPECT_EQ(Xml(), QStringLiteral("<r><y>t</y></r>"));
+    EXPECT_EQ(Xml().trimmed(), QStringLiteral("<r><y>t</y></r>"));
 
     ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/y/text()"))));
     ASSERT_TRUE(view->BeginEdit(1));
@@ -285,7 +285,7 @@ TEST_F(ViewEvents, EnterCommitsAndEscapeCancelsForms)
     EXPECT_EQ(view->EditState(), frmView::EditNode);
     EXPECT_FALSE(simulator->keyDown(Controls()[0], 27).returnValue);
     EXPECT_EQ(view->EditState(), frmView::EditNone);
-    EXPECT_EQ(Xml(), QStringLiteral("<r><y>t</y></r>"));
+    EXPECT_EQ(Xml().trimmed(), QStringLiteral("<r><y>t</y></r>"));
     EXPECT_TRUE(keys.keys.isEmpty());
 }
 

@@ -14,9 +14,14 @@
 #include "prolog/EntityCatalog.h"
 #include "scripting/Application.h"
 #include "scripting/ManagerScripts.h"
+#include "scripting/ShortcutKeyDispatch.h"
+#include "scripting/ShortcutScriptsAdapter.h"
+#include "scripting/frmCustomize.h"
 #include "tools/ManagerTools.h"
 #include "tools/ToolsWindowServices.h"
 #include "view/ViewWindowServices.h"
+
+#include <QMdiArea>
 
 QList<CompositionRoot::Seam> CompositionRoot::RequiredSeams()
 {
@@ -46,6 +51,13 @@ QList<CompositionRoot::Seam> CompositionRoot::RequiredSeams()
          }},
         {QStringLiteral("HTML-compatible writer"), [] { return DocumentGlobals::gHtmlWriter != nullptr; }},
         {QStringLiteral("view-window services"), [] { return ViewWindowServices::gFrmMain != nullptr; }},
+        {QStringLiteral("shortcut keys"),
+         [] {
+             auto* keys = GlobalModule::gManager
+                              ? dynamic_cast<ShortcutKeyDispatch*>(GlobalModule::gManager->ShortcutKeys())
+                              : nullptr;
+             return keys && keys->Scripts();
+         }},
     };
 }
 
@@ -108,6 +120,32 @@ void CompositionRoot::InstallControllerSeams(Manager& manager)
     // reach its child windows from the start.
     tools->SetWindowServices(dynamic_cast<ToolsWindowServices*>(DocumentGlobals::gFrmMain));
     manager.SetStoreLoaders(std::move(tools));
+    // Shortcut keys: the table, the pending sequence and the jobs they run.
+    // The main window is looked up at each key, so that a job that closes it
+    // leaves nothing behind.
+    ShortcutKeyDispatch::Window keyWindow;
+    keyWindow.isDocumentViewActive = [] {
+        auto* window = dynamic_cast<frmMain*>(GlobalModule::gFrmMain);
+        return window && window->MdiArea() && frmMain::ViewOf(window->MdiArea()->currentSubWindow()) != nullptr;
+    };
+    keyWindow.setKeySequenceText = [](const QString& text) {
+        if (auto* window = dynamic_cast<frmMain*>(GlobalModule::gFrmMain))
+            window->SetKeySequenceText(text);
+    };
+    auto keys = std::make_unique<ShortcutKeyDispatch>(nullptr, std::move(keyWindow));
+    keys->OwnScripts(std::make_unique<ShortcutScriptsAdapter>(manager));
+    ShortcutKeyDispatch* dispatch = keys.get();
+    manager.SetShortcutKeyDispatcher(dispatch);
+    // Kept for the rest of the process, as the controller is.
+    static std::unique_ptr<ShortcutKeyDispatch> shortcutKeys;
+    shortcutKeys = std::move(keys);
+    // The main window exists before the controller (as for the tools above).
+    if (auto* window = dynamic_cast<frmMain*>(DocumentGlobals::gFrmMain)) {
+        window->SetCustomizeDialogFactory([dispatch, &manager](QWidget* owner) -> std::unique_ptr<QDialog> {
+            return std::make_unique<frmCustomize>(*dispatch, manager.WindowTypes(), frmCustomize::DefaultPrompts(owner),
+                                                  owner);
+        });
+    }
 }
 
 void CompositionRoot::UninstallWindowSeams()

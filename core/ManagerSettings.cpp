@@ -5,6 +5,7 @@
 #include "core/OptionsDictionary.h"
 #include "core/ScriptServices.h"
 #include "core/SettingsXml.h"
+#include "core/ShortcutKeyDispatcher.h"
 #include "platform/script/ScriptHost.h"
 
 #include <QDir>
@@ -567,14 +568,20 @@ void Manager::LoadScriptList()
 bool Manager::LoadKeyboardSettings()
 {
     LoadStore(Store("keyboard"));
-    return true;
+    return !m_shortcutKeys || m_shortcutKeys->LoadKeyboardSettings(m_keyboard);
 }
 bool Manager::SaveScriptList()
 {
     ScriptServices* scripts = ScriptServices::Installed();
     return scripts ? scripts->SaveScriptList() : SaveStore(Store("script"));
 }
-bool Manager::SaveKeyboardSettings() { return SaveStore(Store("keyboard")); }
+bool Manager::SaveKeyboardSettings()
+{
+    // The file is written from the table; without one it goes back as read.
+    if (m_shortcutKeys)
+        m_shortcutKeys->StoreKeyboardSettings(m_keyboard);
+    return SaveStore(Store("keyboard"));
+}
 bool Manager::SaveScriptVariables()
 {
     ScriptServices* scripts = ScriptServices::Installed();

@@ -1,5 +1,9 @@
 #pragma once
 
+namespace qrx::xml {
+class DomDocument;
+}
+
 // The shortcut-key dispatcher the controller feeds key presses into. The
 // scripting layer implements it; until one is installed no key is bound.
 class ShortcutKeyDispatcher
@@ -11,4 +15,9 @@ public:
     // sequence begins a longer binding, 2 when a bound script job ran, 3 when
     // nothing is bound.
     virtual int DispatchShortcutKey(int keyCode, bool shift, bool ctrl, bool alt) = 0;
+
+    // The bindings from keyboard.xml's document as loaded (false when it is
+    // not a keyboard file), and back into it before it is saved.
+    virtual bool LoadKeyboardSettings(const qrx::xml::DomDocument& /*document*/) { return true; }
+    virtual void StoreKeyboardSettings(qrx::xml::DomDocument& /*document*/) { }
 };

@@ -1,5 +1,7 @@
 #include "taskpane/TaskPaneDispatch.h"
 
+#include "core/GlobalModule.h"
+#include "core/Manager.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/html/HtmlEvent.h"
 #include "platform/html/HtmlTextRange.h"
@@ -273,7 +275,38 @@ bool TaskPaneDispatch::OnBodyDblClick(HtmlEvent& event)
     return false;
 }
 
-bool TaskPaneDispatch::OnBodyKeyDown(HtmlEvent& /*event*/) { return true; }
+namespace {
+
+constexpr int kKeySpace = 32;
+// Answers of the shortcut dispatch that mean the key was the shortcut's.
+constexpr int kShortcutPrefix = 1;
+constexpr int kShortcutRan = 2;
+
+} // namespace
+
+bool TaskPaneDispatch::OnBodyKeyDown(HtmlEvent& event)
+{
+    // Text boxes keep their keys; Tab, Space and the modifiers move the focus
+    // and press buttons as usual.
+    const HtmlElement* source = event.srcElement();
+    if (!source || !source->is("BUTTON"))
+        return true;
+    const int code = event.keyCode();
+    if (code == kKeyTab || code == kKeyShift || code == kKeyControl || code == kKeyAlt || code == kKeySpace)
+        return true;
+    // Every other key on a button is a shortcut key of the active view.
+    const bool shift = event.shiftKey();
+    const bool ctrl = event.ctrlKey();
+    const bool alt = event.altKey();
+    FocusActiveViewFromTaskPane();
+    Manager* manager = GlobalModule::gManager.get();
+    if (!manager)
+        return true;
+    // A key the shortcut took (the beginning of one, or the one that ran a
+    // job) does not press the button too.
+    const int result = manager->DispatchShortcutKey(code, shift, ctrl, alt);
+    return result != kShortcutPrefix && result != kShortcutRan;
+}
 
 bool TaskPaneDispatch::OnBodyKeyUp(HtmlEvent& event)
 {

@@ -46,9 +46,8 @@ public:
     // area (true); anywhere else its default action is cancelled (false).
     bool OnBodyDblClick(qrx::html::HtmlEvent& event);
     // The single entry points of the body's keys. A key pressed on a focused
-    // button of the page belongs to the active document view (nothing is
-    // bound to it yet); a key released in a text box or text area stores
-    // the form of the shown tab.
+    // button of the page belongs to the active document view; a key released
+    // in a text box or text area stores the form of the shown tab.
     bool OnBodyKeyDown(qrx::html::HtmlEvent& event);
     bool OnBodyKeyUp(qrx::html::HtmlEvent& event);
     // A list delivered a change or a click: the list's pane operation.

@@ -11,6 +11,8 @@
 #include "platform/html/HtmlHost.h"
 #include "platform/html/HtmlTextRange.h"
 
+#include <QPointer>
+
 using qrx::html::HtmlEvent;
 using qrx::html::HtmlEventType;
 using qrx::xml::DomNodeType;
@@ -18,6 +20,8 @@ using qrx::xml::DomNodeType;
 namespace {
 
 constexpr int kKeyTab = 9;
+constexpr int kKeyReturn = 13;
+constexpr int kKeyEscape = 27;
 constexpr int kUiTextError = 400;
 
 MainWindowServices* MainWindow()
@@ -142,14 +146,41 @@ bool frmView::OnBodyKeyDown(HtmlEvent& ev)
     if (!m_ready)
         return true;
     m_editStateAtKeyDown = m_editState;
-    // With a form open the key belongs to the form's field.
-    if (m_editState != EditNone)
+    // With a form open the key belongs to the form's field, except that
+    // Enter in a one-line field commits the form and Escape cancels it.
+    if (m_editState != EditNone) {
+        const bool plain = !ev.shiftKey() && !ev.ctrlKey() && !ev.altKey();
+        HtmlElement* source = ev.srcElement();
+        if (plain && ev.keyCode() == kKeyReturn && source && source->is("INPUT")) {
+            CommitEdit();
+            return false;
+        }
+        if (plain && ev.keyCode() == kKeyEscape) {
+            CancelEdit();
+            return false;
+        }
         return true;
+    }
     m_tabPressed = ev.keyCode() == kKeyTab;
     m_tabWithoutCtrl = m_tabPressed && !ev.ctrlKey();
-    if (Manager* manager = GlobalModule::gManager.get())
-        manager->DispatchShortcutKey(ev.keyCode(), ev.shiftKey(), ev.ctrlKey(), ev.altKey());
-    return true;
+    Manager* manager = GlobalModule::gManager.get();
+    if (!manager)
+        return true;
+    // The job may close this view: it is touched afterwards only when it
+    // is still there.
+    const QPointer<frmView> self(this);
+    const int result = manager->DispatchShortcutKey(ev.keyCode(), ev.shiftKey(), ev.ctrlKey(), ev.altKey());
+    // The page learns which keys are the shortcuts' now (all of them while a
+    // sequence is pending), so that the next one does not act on the page.
+    if (self && !m_unloaded) {
+        if (qrx::html::HtmlDocument* page = HtmlDocument())
+            page->setPagePolicy(qrx::html::HtmlPagePolicy::documentView());
+    }
+    // A key that begins, continues or completes a shortcut is the
+    // shortcut's alone: the page does not act on it too.
+    constexpr int kPrefix = 1;
+    constexpr int kRan = 2;
+    return result != kPrefix && result != kRan;
 }
 
 bool frmView::OnBodyKeyPress(HtmlEvent&)

@@ -1,5 +1,7 @@
 #include "platform/html/HtmlPagePolicy.h"
 
+#include "platform/html/HtmlConsumedKeys.h"
+
 #include <QJsonArray>
 
 namespace qrx::html {
@@ -41,6 +43,8 @@ bool HtmlPagePolicy::prevents(HtmlEventType type, const QString& tag, int keyCod
     case HtmlEventType::SelectStart:
         return tag != QLatin1String("INPUT") && tag != QLatin1String("TEXTAREA");
     case HtmlEventType::KeyDown:
+        if (m_kind == Kind::DocumentView && HtmlConsumedKeys::Consumes(tag, keyCode, ctrl, shift, alt))
+            return true;
         if (!alt) {
             for (const Key& k : kBlockedKeys)
                 if (k.code == keyCode && k.ctrl == ctrl && k.shift == shift)
@@ -63,6 +67,13 @@ QJsonObject HtmlPagePolicy::toJson() const
     for (const Key& k : kBlockedKeys)
         keys.append(QJsonArray{k.code, k.ctrl, k.shift});
     o.insert(QStringLiteral("keys"), keys);
+    if (m_kind == Kind::DocumentView) {
+        QJsonArray consumed;
+        for (const HtmlConsumedKeys::Key& k : HtmlConsumedKeys::Keys())
+            consumed.append(QJsonArray{k.code, k.ctrl, k.shift, k.alt});
+        o.insert(QStringLiteral("consumedKeys"), consumed);
+        o.insert(QStringLiteral("consumeAllKeys"), HtmlConsumedKeys::All());
+    }
     o.insert(QStringLiteral("contextMenu"), m_kind == Kind::DocumentView);
     o.insert(QStringLiteral("tabOnBody"), m_kind == Kind::DocumentView);
     o.insert(QStringLiteral("selectStartTags"), QJsonArray{QStringLiteral("INPUT"), QStringLiteral("TEXTAREA")});

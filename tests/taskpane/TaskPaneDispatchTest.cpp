@@ -1,6 +1,7 @@
 #include "TaskPaneFixture.h"
 
 #include "taskpane/TaskPanePage.h"
+#include "tests/core/RecordingShortcutKeyDispatcher.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -421,6 +422,64 @@ TEST_F(Dispatch, FormsAreStoredOnTheirTabsOnly)
     window.activeDocument = Open(QStringLiteral("<r/>"));
     dispatch.FocusActiveViewFromTaskPane();
     EXPECT_EQ(Calls(), QStringList({QStringLiteral("window FocusActiveView"), QStringLiteral("window ReportCommandResult 1")}));
+}
+
+// Keys on a focused button are shortcut keys of the active view (the focus
+// goes there first); Tab, Space and the modifiers are the button's; keys in
+// text boxes are theirs. A key the shortcut took does not press the button.
+TEST_F(Dispatch, KeysOnButtonsAreShortcutKeys)
+{
+    Build();
+    RecordingShortcutKeyDispatcher keys;
+    M().SetShortcutKeyDispatcher(&keys);
+    keys.onKey = [](const RecordingShortcutKeyDispatcher::Key& k) { return k.code == 75 ? 1 : (k.code == 46 ? 2 : 3); };
+    auto sim = Sim();
+    const struct
+    {
+        const char* id;
+        int code;
+        bool ctrl;
+        bool dispatched;
+        bool returnValue;
+    } cases[] = {
+        {"palSeaBtn", 75, true, true, false},   {"palSeaBtn", 46, false, true, false},
+        {"palSeaBtn", 88, false, true, true},   {"palSeaBtn", 9, true, false, true},
+        {"palSeaBtn", 32, false, false, true},  {"palSeaBtn", 16, false, false, true},
+        {"palSeaBtn", 17, true, false, true},   {"palSeaBtn", 18, false, false, true},
+        {"palSeaKeyTxt", 75, true, false, true}, {"seaPatXPathTxt", 46, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " " << c.code);
+        keys.keys.clear();
+        EXPECT_EQ(sim.keyDown(El(QLatin1String(c.id)), c.code, false, c.ctrl, false).returnValue, c.returnValue);
+        using Keys = QList<RecordingShortcutKeyDispatcher::Key>;
+        const Keys expected = c.dispatched ? Keys{{c.code, false, c.ctrl, false}} : Keys{};
+        EXPECT_EQ(keys.keys, expected);
+        EXPECT_EQ(Calls(), c.dispatched ? QStringList{QStringLiteral("window FocusActiveView")} : QStringList());
+    }
+    M().SetShortcutKeyDispatcher(nullptr);
+}
+
+// Releasing a key in a text box stores the shown tab's form; Tab and the
+// modifiers do not, Space does; text areas and buttons do not.
+TEST_F(Dispatch, KeyReleasesInTextBoxesStoreTheForm)
+{
+    Build();
+    state.taskPaneState = TaskPaneTab::Search;
+    auto sim = Sim();
+    const struct
+    {
+        const char* id;
+        int code;
+        bool stores;
+    } cases[] = {{"palSeaKeyTxt", 65, true},  {"palSeaKeyTxt", 32, true},   {"palSeaKeyTxt", 9, false},
+                 {"palSeaKeyTxt", 16, false}, {"palSeaKeyTxt", 17, false},  {"palSeaKeyTxt", 18, false},
+                 {"seaPatXPathTxt", 65, false}, {"palSeaBtn", 65, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " " << c.code);
+        sim.keyUp(El(QLatin1String(c.id)), c.code);
+        EXPECT_EQ(Calls(), c.stores ? QStringList{QStringLiteral("SaveQueryForm")} : QStringList());
+    }
 }
 
 } // namespace

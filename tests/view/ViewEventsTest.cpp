@@ -148,7 +148,8 @@ TEST_F(ViewEvents, AShortcutThatOpensAFormTypesNothingIntoIt)
             view->BeginEdit(1);
         return 2;
     };
-    EXPECT_TRUE(simulator->keyDown(view->HtmlBody(), 69).returnValue);
+    // The shortcut took the key: the page does not act on it too.
+    EXPECT_FALSE(simulator->keyDown(view->HtmlBody(), 69).returnValue);
     ASSERT_EQ(view->EditState(), frmView::EditNode);
     EXPECT_FALSE(simulator->keyPress(Controls()[0], 'e').returnValue);
     simulator->keyDown(Controls()[0], 70);
@@ -251,6 +252,54 @@ TEST_F(ViewEvents, NothingHappensBeforeTheViewIsReady)
     early.CommitEdit();
     early.CancelEdit();
     EXPECT_EQ(early.EditState(), frmView::EditNone);
+}
+
+// A key that begins or completes a shortcut is the shortcut's alone: its
+// default action is cancelled; a key bound to nothing is the page's.
+TEST_F(ViewEvents, ShortcutKeysAreNotThePagesToo)
+{
+    OpenEdit(QStringLiteral("<r><x>t</x></r>"));
+    keys.onKey = [](const RecordingShortcutKeyDispatcher::Key& k) { return k.code == 75 ? 1 : (k.code == 67 ? 2 : 3); };
+    EXPECT_FALSE(simulator->keyDown(view->HtmlBody(), 75, false, true, false).returnValue);
+    EXPECT_FALSE(simulator->keyDown(view->HtmlBody(), 67, false, true, false).returnValue);
+    EXPECT_TRUE(simulator->keyDown(view->HtmlBody(), 88, false, true, false).returnValue);
+}
+
+// Enter in a one-line field commits the form, Escape cancels any form; Enter
+// in a text area is a new line; neither reaches the shortcut keys.
+TEST_F(ViewEvents, EnterCommitsAndEscapeCancelsForms)
+{
+    OpenEdit(QStringLiteral("<r><x>t</x></r>"));
+    ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/x"))));
+    ASSERT_TRUE(view->BeginEdit(1));
+    Fill({QStringLiteral("y")});
+    EXPECT_FALSE(simulator->keyDown(Controls()[0], 13).returnValue);
+    EXPECT_EQ(view->EditState(), frmView::EditNone);
+    EXPECT_EQ(Xml().trimmed(), QStringLiteral("<r><y>t</y></r>"));
+
+    ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/y/text()"))));
+    ASSERT_TRUE(view->BeginEdit(1));
+    Fill({QStringLiteral("u")});
+    EXPECT_TRUE(simulator->keyDown(Controls()[0], 13).returnValue);
+    EXPECT_TRUE(simulator->keyDown(Controls()[0], 13, true, false, false).returnValue);
+    EXPECT_EQ(view->EditState(), frmView::EditNode);
+    EXPECT_FALSE(simulator->keyDown(Controls()[0], 27).returnValue);
+    EXPECT_EQ(view->EditState(), frmView::EditNone);
+    EXPECT_EQ(Xml().trimmed(), QStringLiteral("<r><y>t</y></r>"));
+    EXPECT_TRUE(keys.keys.isEmpty());
+}
+
+// A job that closes the view while its key is dispatched: the handler
+// touches nothing of the view afterwards.
+TEST_F(ViewEvents, AJobMayCloseTheViewOfItsKey)
+{
+    OpenEdit(QStringLiteral("<r><x>t</x></r>"));
+    keys.onKey = [&](const RecordingShortcutKeyDispatcher::Key&) {
+        view->close();
+        return 2;
+    };
+    EXPECT_FALSE(simulator->keyDown(view->HtmlBody(), 46).returnValue);
+    EXPECT_EQ(keys.keys.size(), 1);
 }
 
 } // namespace

@@ -138,6 +138,14 @@
         var tag = el ? el.tagName : 'BODY';
         if (type === 'contextmenu') return !!policy.contextMenu;
         if (type === 'selectstart') return !!policy.selectStartTags && policy.selectStartTags.indexOf(tag) < 0;
+        if (type === 'keydown' && policy.consumedKeys && !isControl(el)) {
+            var m = e.keyCode;
+            if (policy.consumeAllKeys && m !== 9 && m !== 16 && m !== 17 && m !== 18) return true;
+            for (var j = 0; j < policy.consumedKeys.length; j++) {
+                var c = policy.consumedKeys[j];
+                if (c[0] === m && c[1] === e.ctrlKey && c[2] === e.shiftKey && c[3] === e.altKey) return true;
+            }
+        }
         if (type === 'keydown' && policy.keys) {
             if (!e.altKey) {
                 for (var i = 0; i < policy.keys.length; i++) {

@@ -8,6 +8,8 @@
 #include "platform/html/HtmlSerializer.h"
 #include "platform/htmlview/HtmlView.h"
 #include "platform/xml/DomDocument.h"
+#include "scripting/ShortcutKeyDispatch.h"
+#include "scripting/ShortcutScripts.h"
 #include "tests/core/RecordingShortcutKeyDispatcher.h"
 
 #include "../../platform/htmlview/EngineTestSupport.h"
@@ -207,6 +209,67 @@ TEST_F(EditorWithFile, FocusLeavingThePageCommitsTheForm)
         << "losing the focus did not commit";
     EXPECT_EQ(text.nodeValue(), QStringLiteral("typed"));
     EXPECT_EQ(view->Document()->UndoDepth(), 1);
+}
+
+// The shortcut-key table with a job that only records that it ran.
+class RecordingJobs : public ShortcutScripts
+{
+public:
+    QStringList runs;
+    QList<Package> Packages() const override { return {}; }
+    void RunShortcut(const QString& packageId, const QString& jobId) override { runs << packageId + '.' + jobId; }
+    bool IsFileLoaded(const QString&) const override { return false; }
+    bool IsModuleLoaded(const QString&) const override { return false; }
+    bool AddScriptFile(const QString&, const QString&) override { return false; }
+    bool Remove(const QString&) override { return false; }
+    void ReloadScripts() override { }
+};
+
+// Real key presses of a two-key shortcut on the engine: the first key shows
+// on the status bar, the second runs the job, and neither reaches the page
+// (no character of them is typed there); a key after the sequence is the
+// page's again.
+TEST_F(EditorWithFile, AKeySequenceRunsItsJobAndNotThePage)
+{
+    Start("<doc><item>old</item></doc>");
+    RecordingJobs jobs;
+    QStringList panel;
+    ShortcutKeyDispatch::Window window;
+    window.isDocumentViewActive = [] { return true; };
+    window.setKeySequenceText = [&](const QString& text) { panel << text; };
+    ShortcutKeyDispatch keys(&jobs, window);
+    qrx::xml::DomDocument bindings = qrx::xml::DomDocument::create();
+    ASSERT_TRUE(bindings.loadXML(
+        QStringLiteral("<keyboard><shortcutkey window='d' key='2,75,0,88' package='p' job='kx'/></keyboard>")));
+    keys.LoadKeyboardSettings(bindings);
+    GlobalModule::gManager->SetShortcutKeyDispatcher(&keys);
+    view->FocusView();
+    Settle();
+    bool done = false;
+    page->page()->runJavaScript(
+        QStringLiteral("window.__typed = ''; document.addEventListener('keypress', function (e) { window.__typed += e.key; });"),
+        [&](const QVariant&) { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }, 10000));
+
+    keyAt(input, Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return !panel.isEmpty(); }, 10000)) << "the first key never reached the dispatcher";
+    EXPECT_EQ(panel.last(), QStringLiteral("Ctrl+K"));
+    Settle();
+    keyAt(input, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    ASSERT_TRUE(waitUntil([&] { return !jobs.runs.isEmpty(); }, 10000)) << "the second key ran no job";
+    EXPECT_EQ(jobs.runs, QStringList{QStringLiteral("p.kx")});
+    Settle();
+    keyAt(input, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"));
+    Settle();
+    done = false;
+    QString typed = QStringLiteral("?");
+    page->page()->runJavaScript(QStringLiteral("window.__typed"), [&](const QVariant& v) {
+        typed = v.toString();
+        done = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return done; }, 10000));
+    EXPECT_EQ(typed, QStringLiteral("y"));
+    GlobalModule::gManager->SetShortcutKeyDispatcher(nullptr);
 }
 
 } // namespace

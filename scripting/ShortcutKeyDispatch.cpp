@@ -1,0 +1,91 @@
+#include "scripting/ShortcutKeyDispatch.h"
+
+#include "platform/html/HtmlConsumedKeys.h"
+#include "scripting/ShortcutScripts.h"
+
+ShortcutKeyDispatch::ShortcutKeyDispatch(ShortcutScripts* scripts, Window window)
+    : m_scripts(scripts), m_window(std::move(window))
+{
+}
+
+ShortcutKeyDispatch::~ShortcutKeyDispatch() = default;
+
+void ShortcutKeyDispatch::OwnScripts(std::unique_ptr<ShortcutScripts> scripts)
+{
+    m_ownedScripts = std::move(scripts);
+    m_scripts = m_ownedScripts.get();
+}
+
+void ShortcutKeyDispatch::SetKeySequenceText(const QString& text)
+{
+    if (m_window.setKeySequenceText)
+        m_window.setKeySequenceText(text);
+}
+
+int ShortcutKeyDispatch::DispatchShortcutKey(int keyCode, bool shift, bool ctrl, bool alt)
+{
+    auto input = std::make_shared<ShortcutKeyInput>();
+    input->Alt = alt;
+    input->Ctrl = ctrl;
+    input->Shift = shift;
+    // Codes outside 16 bits are no key of the table.
+    input->SetKeyCode(keyCode >= 0 && keyCode <= 0x7fff ? short(keyCode) : short(0));
+    if (!input->IsDefinableKey) {
+        SetKeySequenceText(QString());
+        return NotBound;
+    }
+    const int result = Dispatch(input);
+    PublishConsumedKeys();
+    return result;
+}
+
+int ShortcutKeyDispatch::Dispatch(const std::shared_ptr<ShortcutKeyInput>& input)
+{
+    m_pending.Add(input);
+    const QString sequence = m_pending.IndexString();
+    const bool inView = m_window.isDocumentViewActive && m_window.isDocumentViewActive();
+    ::ShortcutKeyTable::Entry entry = m_table.Find((inView ? QStringLiteral("d") : QStringLiteral("g")) + sequence);
+    if (!entry)
+        entry = m_table.Find(QStringLiteral("g") + sequence);
+    if (!entry) {
+        m_pending.Clear();
+        SetKeySequenceText(QString());
+        return NotBound;
+    }
+    if (entry->NonTerminal()) {
+        SetKeySequenceText(entry->ShortcutKeyDescription);
+        return Prefix;
+    }
+    // The job may change the table (or close the window the key came from):
+    // it gets copies of the ids, and nothing of the entry is read afterwards.
+    const QString packageId = entry->PackageId();
+    const QString jobId = entry->JobId();
+    entry.reset();
+    if (m_scripts)
+        m_scripts->RunShortcut(packageId, jobId);
+    m_pending.Clear();
+    SetKeySequenceText(QString());
+    return Ran;
+}
+
+bool ShortcutKeyDispatch::LoadKeyboardSettings(const qrx::xml::DomDocument& document)
+{
+    const bool loaded = m_table.Load(document);
+    PublishConsumedKeys();
+    return loaded;
+}
+
+void ShortcutKeyDispatch::PublishConsumedKeys() const
+{
+    QList<qrx::html::HtmlConsumedKeys::Key> keys;
+    for (const auto& entry : m_table.Entries()) {
+        if (entry->Inputs().Count() != 1 || (entry->Window != QLatin1String("d") && entry->Window != QLatin1String("g")))
+            continue;
+        const ShortcutKeyInput& key = *entry->Inputs().Item(1);
+        if (key.IsDefinableKey)
+            keys.append({key.KeyCode(), key.Ctrl, key.Shift, key.Alt});
+    }
+    qrx::html::HtmlConsumedKeys::Set(keys, m_pending.Count() > 0);
+}
+
+void ShortcutKeyDispatch::StoreKeyboardSettings(qrx::xml::DomDocument& document) { m_table.Save(document); }

@@ -1,0 +1,54 @@
+#include "platform/html/HtmlConsumedKeys.h"
+#include "platform/html/HtmlPagePolicy.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+
+namespace {
+
+using qrx::html::HtmlConsumedKeys;
+using qrx::html::HtmlEventType;
+using qrx::html::HtmlPagePolicy;
+
+// Consumed keys are cancelled in document views outside form controls; all
+// keys but Tab and the modifiers while everything is consumed; never in the
+// task pane; the page learns them from the policy's JSON.
+TEST(HtmlConsumedKeys, DocumentViewsCancelThemOutsideControls)
+{
+    HtmlConsumedKeys::Set({{46, false, false, false}, {75, true, false, false}}, false);
+    const HtmlPagePolicy view = HtmlPagePolicy::documentView();
+    const struct
+    {
+        const char* tag;
+        int code;
+        bool ctrl;
+        bool shift;
+        bool prevented;
+    } cases[] = {
+        {"BODY", 46, false, false, true},  {"DIV", 75, true, false, true},    {"BODY", 75, false, false, false},
+        {"BODY", 75, true, true, false},   {"INPUT", 46, false, false, false}, {"TEXTAREA", 75, true, false, false},
+        {"SELECT", 46, false, false, false}, {"BODY", 67, true, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(view.prevents(HtmlEventType::KeyDown, QLatin1String(c.tag), c.code, c.shift, c.ctrl, false),
+                  c.prevented)
+            << c.tag << " " << c.code;
+        EXPECT_FALSE(HtmlPagePolicy::taskPane().prevents(HtmlEventType::KeyDown, QLatin1String(c.tag), c.code,
+                                                         c.shift, c.ctrl, false));
+    }
+    EXPECT_FALSE(view.prevents(HtmlEventType::KeyUp, QStringLiteral("BODY"), 46));
+    EXPECT_EQ(view.toJson().value(QStringLiteral("consumedKeys")).toArray().size(), 2);
+
+    HtmlConsumedKeys::Set({}, true);
+    for (int code : {67, 88, 49, 46})
+        EXPECT_TRUE(view.prevents(HtmlEventType::KeyDown, QStringLiteral("BODY"), code, false, true, false)) << code;
+    for (int code : {16, 17, 18})
+        EXPECT_FALSE(view.prevents(HtmlEventType::KeyDown, QStringLiteral("BODY"), code, false, false, false)) << code;
+    EXPECT_FALSE(view.prevents(HtmlEventType::KeyDown, QStringLiteral("BODY"), 9, false, true, false));
+    EXPECT_FALSE(view.prevents(HtmlEventType::KeyDown, QStringLiteral("INPUT"), 67, false, true, false));
+    EXPECT_TRUE(view.toJson().value(QStringLiteral("consumeAllKeys")).toBool());
+    HtmlConsumedKeys::Set({}, false);
+}
+
+} // namespace

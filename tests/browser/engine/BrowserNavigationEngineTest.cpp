@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QDir>
 #include <QPointer>
+#include <QWebEngineView>
 
 using qrx::xml::DomDocument;
 
@@ -352,7 +353,8 @@ TEST(BrowserNavigation, PagesThatOpenAWindowGetABrowserWindow)
 {
     LoopbackServer server;
     server.Page(QStringLiteral("/opener"), "<!DOCTYPE html><html><head><title>Opener</title></head><body>"
-                                           "<button id='o' onclick=\"window.open('/opened')\">open</button>"
+                                           "<a href='/opened' target='_blank' style='display:block;width:300px;"
+                                           "height:150px;background:#ccc'>open</a>"
                                            "</body></html>");
     server.Page(QStringLiteral("/opened"), TitledPage("Opened"));
     auto w = NewWindow();
@@ -365,10 +367,16 @@ TEST(BrowserNavigation, PagesThatOpenAWindowGetABrowserWindow)
     };
     w->NavigateTo(server.Url(QStringLiteral("/opener")));
     ASSERT_TRUE(ShowsTitle(*w, "Opener"));
-    ASSERT_TRUE(w->HtmlMethod(2, QStringLiteral("o"), 0, 0));
-    ASSERT_TRUE(waitUntil([&] { return opened && opened->PageTitle() == QLatin1String("Opened"); }));
+    // A user's click on a link to a new window.
+    QWidget* render = w->WebBrowser1()->view()->focusProxy();
+    ASSERT_NE(render, nullptr);
+    clickAt(render, QPoint(40, 40));
+    const bool shown = waitUntil(
+        [&] { return opened && opened->PageTitle() == QLatin1String("Opened") && opened->FirstPageComplete(); });
+    ASSERT_TRUE(shown) << (opened ? "window made, showing " + opened->CurrentUrl().toStdString() + " titled "
+                                        + opened->PageTitle().toStdString()
+                                  : std::string("no window made"));
     EXPECT_EQ(opened->CurrentUrl(), server.Url(QStringLiteral("/opened")));
-    EXPECT_TRUE(opened->FirstPageComplete());
     EXPECT_EQ(w->PageTitle(), QStringLiteral("Opener"));
 }
 

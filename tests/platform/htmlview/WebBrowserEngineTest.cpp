@@ -117,7 +117,8 @@ TEST(WebBrowserControl, eventsSnapshotAutomationAndCharset)
     }
     EXPECT_TRUE(waitUntil([&] { return b.LocationName() == QStringLiteral("clicked"); }, 10000));
     bool ok = false;
-    EXPECT_EQ(b.evaluateBlocking(QStringLiteral("document.getElementsByName('c')[0].checked"), 5000, &ok), QJsonValue(true));
+    // "False" unchecks, as "false" and "" do.
+    EXPECT_EQ(b.evaluateBlocking(QStringLiteral("document.getElementsByName('c')[0].checked"), 5000, &ok), QJsonValue(false));
 
     // The same bytes read as UTF-8: the page is decoded again.
     ASSERT_TRUE(b.setPageCharset(QStringLiteral("utf-8")));

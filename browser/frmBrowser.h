@@ -1,22 +1,42 @@
 #pragma once
 
+#include "browser/BrowserWindowHost.h"
 #include "browser/BrowserWindowServices.h"
+#include "platform/xml/DomDocument.h"
 
+#include <QUrl>
 #include <QWidget>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+class XhtmlTools;
 
 namespace qrx::html {
 class WebBrowserControl;
 }
 
-// A web-browser child window of the main window: one browser control that
-// shows real web pages. The window is alive from its construction until it
+// A web-browser child window of the main window: a toolbar, an address box
+// whose list is the history, one browser control and a status bar. The
+// window navigates with a queue of one address (addresses given before its
+// first page completed wait for it), runs a per-page procedure once after the
+// page it was asked for, converts the shown page to XHTML, and automates the
+// page's forms for scripts. It is alive from its construction until it
 // closes; the main window finds it by its name.
 class frmBrowser : public QWidget, public BrowserWindowServices
 {
     Q_OBJECT
 public:
-    explicit frmBrowser(QWidget* parent = nullptr);
+    // A window made for a page that asked for one skips its own blank page:
+    // the engine loads the page into it.
+    explicit frmBrowser(QWidget* parent = nullptr, bool forNewWindowRequest = false);
     ~frmBrowser() override;
+
+    // Hooks into the main window; set by the creator before the first use.
+    BrowserWindowHost Host;
 
     bool IsAlive() const override { return m_alive; }
     QString BrowserId() const override { return m_browserId; }
@@ -29,7 +49,7 @@ public:
     void ScriptFunctionName(const QString& name) override { m_scriptFunction = name; }
     void ScriptType(int type) override { m_scriptType = type; }
     void NavigateId(const QString& id) override { m_navigateId = id; }
-    void RunScriptOnComplete(bool on) override { m_runScriptOnComplete = on; }
+    void RunScriptOnComplete(bool on) override;
     void PrintPage() override;
     void PrintPreviewPage() override;
     void SavePageAs() override;
@@ -42,27 +62,108 @@ public:
     bool HtmlMethod(int elementMode, const QString& element, int index, int method) override;
     bool HtmlGet(int elementMode, const QString& element, int index, int textMode, const QString& attribute,
                  QString& text) override;
+    void ConvertToXhtml() override;
+
+    // The shown page as a new XHTML DOM converted with the options' settings;
+    // null when no HTML page is shown.
+    qrx::xml::DomDocument GetXhtmlDocument();
+    qrx::xml::DomDocument ConvertWithOptions(bool showMessage);
+    // Converts the shown page with prepared tools; null when the page is not
+    // HTML. A nesting warning still gives the document.
+    qrx::xml::DomDocument ConvertShownPage(XhtmlTools& tools, bool showMessage);
+    // The toolbar's Script button: the page to every matching job.
+    void ApplyMatchingScripts();
+    void OpenLocalFile();
+    // Toggles the offline state when asked, shows it on the button, and hands
+    // it to the control when asked.
+    void SetOffline(bool toggle, bool apply);
+    bool Offline() const { return m_offline; }
 
     qrx::html::WebBrowserControl* WebBrowser1() const { return m_web; }
+    QComboBox* AddressBox() const { return cboAddress; }
+    QToolBar* ToolBar() const { return tbToolBar; }
+    // Panel 1 and 2 of the window's status bar.
+    QString StatusText() const;
+    QString SecureText() const;
+    // The toolbar button by key ("Back", "Search", "OffLine" ...).
+    QAction* ToolButton(const QString& key) const;
+    // The history entries of the address box, most recent first.
+    QStringList History() const;
+    bool FirstPageComplete() const { return m_firstPageComplete; }
+
+    // The most addresses the history keeps; older ones drop off its end.
+    static constexpr int kHistoryLimit = 100;
 
 signals:
-    // A page (the top frame) has completed.
+    // A page (the top frame) has completed with the control complete.
     void DocumentComplete(const QString& url);
+    // The per-page procedure has been handed to the script registry.
+    void PageScriptRan();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void BuildControls();
+    void AddButton(const QString& key, const QString& tip, const char* tag, void (frmBrowser::*slot)());
+    void OnBeforeNavigate2(const QString& url, bool top);
+    void OnNavigateComplete2(const QString& url, bool top);
+    void OnDocumentComplete(const QString& url);
+    void UpdateHistory(const QString& url, bool top);
+    bool RefreshPageDocument();
+    void ForgetPageDocument() { m_pageIsHtml = false; }
+    void OnThreadTimer();
+    void OnNavigatingTimer();
+    void StopWorking();
+    void RunPageScript();
+    void StartNavigating();
+    void FocusPage();
+    void SetStatusText(const QString& text);
+    void GoBackClicked();
+    void GoForwardClicked();
+    void StopClicked() { StopNavigation(); }
+    void RefreshClicked();
+    void HomeClicked();
+    void SearchClicked();
+    void CharsetClicked();
+    void OfflineClicked() { SetOffline(true, true); }
+    void AddressChosen();
+    void NavigateToDropped(const class QMimeData* data);
+    void AddMetadata(qrx::xml::DomDocument dom, XhtmlTools& tools, int mode, const QString& source);
+    void DeliverConverted(const qrx::xml::DomDocument& dom, int mode, const QString& path, const QString& xpath,
+                          XhtmlTools& tools);
+
     qrx::html::WebBrowserControl* m_web = nullptr;
+    QToolBar* tbToolBar = nullptr;
+    QLabel* lblAddress = nullptr;
+    QComboBox* cboAddress = nullptr;
+    QStatusBar* staWebBrowserStatusBar = nullptr;
+    QLabel* m_statusPanel1 = nullptr;
+    QLabel* m_statusPanel2 = nullptr;
+    QTimer* timNavigating = nullptr;
+    QTimer* timThread = nullptr;
+
     bool m_alive = true;
     QString m_browserId;
     QString m_currentUrl;
     QString m_pageTitle;
-    // The per-page script as the main window sets it; running it needs the
-    // script host, which this window does not reach yet.
+    bool m_firstPageComplete = false;
+    bool m_updatingHistory = false;
+    bool m_addressQueued = false;
+    QString m_queuedAddress;
+    bool m_pageIsHtml = false;
+    bool m_offline = true;
+
+    // The per-page procedure. It belongs to the navigation asked for after it
+    // was armed: only the completion of that address runs it, once.
     QString m_scriptModule;
     QString m_scriptFunction;
     int m_scriptType = 0;
     QString m_navigateId;
     bool m_runScriptOnComplete = false;
+    QUrl m_scriptPage;
+    bool m_scriptDue = false;
+    bool m_scriptFollowing = false;
 };

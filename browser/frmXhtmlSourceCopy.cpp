@@ -1,5 +1,6 @@
 #include "browser/frmXhtmlSourceCopy.h"
 
+#include "browser/xhtml/XmlSerializerCompact.h"
 #include "core/GlobalModule.h"
 #include "core/MainWindowServices.h"
 #include "core/Manager.h"
@@ -258,6 +259,8 @@ void frmXhtmlSourceCopy::ClampParam()
         m_param.LetFormatMode(0);
     if (m_param.WordWrapChr() < 8)
         m_param.LetWordWrapChr(8);
+    if (m_param.WordWrapChr() > XmlSerializerCompact::kMaxWordWrapChr)
+        m_param.LetWordWrapChr(XmlSerializerCompact::kMaxWordWrapChr);
 }
 
 void frmXhtmlSourceCopy::SelectInputNode(int index)
@@ -298,7 +301,7 @@ void frmXhtmlSourceCopy::ControlsToParam()
     m_param.LetCharacterRef(markup && chkCharacterRef->isChecked());
     m_param.LetHtmlFormat(format == 1);
     m_param.LetBBCode(format == 0 && chkBbcode->isChecked());
-    m_param.LetWordWrapChr(ManagerUtil::ParseLong(txtWordWrap->text(), 60));
+    m_param.LetWordWrapChr(qMin(ManagerUtil::ParseLong(txtWordWrap->text(), 60), XmlSerializerCompact::kMaxWordWrapChr));
     m_param.LetBBCodeNamespace(txtBbcodeNamespace->text());
     m_param.LetElementUlMarker(txtElementUl->text());
 }

@@ -15,6 +15,7 @@
 #include <memory>
 
 class BrowserWindowServices;
+class frmBrowser;
 class PanelStatusBar;
 class QAction;
 class QComboBox;
@@ -190,7 +191,11 @@ public:
     BrowserWindowServices* FindOrCreateBrowserWindow(const QString& windowName, int kind, bool useActive,
                                                      bool create);
     // A new browser window, shown: the given name, or "b" and the next number.
-    BrowserWindowServices* CreateBrowserWindow(bool useName, const QString& windowName);
+    // A window made for a page's own request (a link to a new window) loads
+    // that page instead of its blank one.
+    BrowserWindowServices* CreateBrowserWindow(bool useName, const QString& windowName, bool forPageRequest = false);
+    // The browser window's hooks into this window's dialogs, menus and status.
+    void ConnectBrowserWindow(frmBrowser* window);
     QString OpenNewBrowserWindow(int mode, const QString& url, int bringToFront);
     // Opens the selected node's value (an element's first child's) in the
     // window "StandardWeb". Only http, https and file addresses are opened.

@@ -5,10 +5,27 @@
 #include "browser/BrowserWindowServices.h"
 #include "browser/frmBrowser.h"
 
+#include "core/GlobalModule.h"
+#include "core/Manager.h"
+#include "core/ResourceStrings.h"
+
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QUrl>
+
+namespace {
+
+// HTML files, then all files.
+constexpr int kHtmlFilterKind = 3;
+
+QString BrowserUiText(int number)
+{
+    Manager* m = GlobalModule::gManager.get();
+    return m ? m->GetUiText(number) : ResourceStrings::LoadResText(number);
+}
+
+} // namespace
 
 QMdiSubWindow* frmMain::SubWindowOfBrowser(const BrowserWindowServices* browser) const
 {
@@ -53,17 +70,49 @@ BrowserWindowServices* frmMain::FindOrCreateBrowserWindow(const QString& windowN
     return CreateBrowserWindow(!windowName.isEmpty(), windowName);
 }
 
-BrowserWindowServices* frmMain::CreateBrowserWindow(bool useName, const QString& windowName)
+BrowserWindowServices* frmMain::CreateBrowserWindow(bool useName, const QString& windowName, bool forPageRequest)
 {
-    QWidget* window = m_browserFactory ? m_browserFactory() : new frmBrowser;
+    QWidget* window = m_browserFactory ? m_browserFactory() : new frmBrowser(nullptr, forPageRequest);
     auto* browser = dynamic_cast<BrowserWindowServices*>(window);
     if (!browser) {
         delete window;
         return nullptr;
     }
+    if (auto* web = qobject_cast<frmBrowser*>(window))
+        ConnectBrowserWindow(web);
     browser->LetBrowserId(useName ? windowName : QStringLiteral("b") + QString::number(++m_browserCounter));
     AddChildWindow(window)->show();
     return browser;
+}
+
+void frmMain::ConnectBrowserWindow(frmBrowser* window)
+{
+    BrowserWindowHost& host = window->Host;
+    host.RefreshCommandState = [this](frmBrowser* w) { RefreshCommandState(w); };
+    host.ShowOpenFileDialog = [this](const QString& folder, QString& path) {
+        path.clear();
+        return ShowOpenFileDialog(folder, false, kHtmlFilterKind, 1, false, path);
+    };
+    host.ShowSaveFileDialog = [this](const QString& folder, const QString& proposed, QString& path) {
+        path = proposed;
+        if (!ShowSaveFileDialog(folder, false, kHtmlFilterKind, 1, true, path))
+            return false;
+        bool mayWrite = false;
+        ConfirmOverwrite(path, mayWrite);
+        return mayWrite;
+    };
+    host.PopupCharsetMenu = [this](frmBrowser* w) { PopupCharsetMenu(w); };
+    host.OpenDomInNewWindow = [this](const qrx::xml::DomDocument& dom, const QString& title) {
+        OpenDomInNewWindow(dom, title);
+    };
+    host.ShowMessage = [this](const QString& text) { ShowMessageBox(text, 0, BrowserUiText(11)); };
+    host.ReportCommandResult = [this](bool ok) { ReportCommandResult(ok); };
+    host.SetStatusTextById = [this](int number) { SetStatusTextById(number); };
+    host.ShowPleaseWait = [this] { ShowPleaseWait(); };
+    host.HidePleaseWait = [this] { HidePleaseWait(); };
+    host.NewBrowserWindow = [this]() -> frmBrowser* {
+        return dynamic_cast<frmBrowser*>(CreateBrowserWindow(false, QString(), true));
+    };
 }
 
 QString frmMain::OpenUrlInBrowser(const QString& url, int mode, int bringToFront, const QString& windowName,

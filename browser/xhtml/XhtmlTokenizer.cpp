@@ -115,6 +115,17 @@ bool ContainersOf(const QString& name, Containers& c)
 
 // Elements the engine writes without an end tag besides the empty elements
 // of XHTML; opened, they would take in everything after them.
+// A namespace declaration XML accepts: no reserved prefix ("xmlns", or one
+// beginning with "xml", whatever its case), a value, and neither of the two
+// reserved namespaces.
+bool AcceptableDeclaration(const QString& prefix, const QString& value)
+{
+    if (prefix.startsWith(QLatin1String("xml"), Qt::CaseInsensitive) || value.isEmpty())
+        return false;
+    return value != QLatin1String("http://www.w3.org/XML/1998/namespace")
+           && value != QLatin1String("http://www.w3.org/2000/xmlns/");
+}
+
 bool WrittenWithoutEndTag(const QString& name)
 {
     static const QStringList kNames = {QStringLiteral("embed"), QStringLiteral("source"), QStringLiteral("track"),
@@ -274,7 +285,10 @@ void XhtmlTokenizer::Run(const QString& text, DomNode parent)
                     m_tagComplete = true;
                 break;
             case BeforeAttribute:
-                if (XhtmlTools::IsNameChar(c)) {
+                if (c == '/') {
+                    m_selfClosing = true;
+                } else if (XhtmlTools::IsNameChar(c)) {
+                    m_selfClosing = false;
                     attributeStart = i;
                     state = AttributeName;
                 } else if (c == '>') {
@@ -286,6 +300,7 @@ void XhtmlTokenizer::Run(const QString& text, DomNode parent)
                 if (XhtmlTools::IsNameChar(c))
                     break;
                 m_attributeName = LowerName(s + attributeStart, i - attributeStart);
+                m_attributeNameAsWritten = QString(s + attributeStart, i - attributeStart);
                 if (c == '=') {
                     state = BeforeValue;
                 } else if (c == '>') {
@@ -564,6 +579,7 @@ void XhtmlTokenizer::StartTagNamed(qsizetype start, qsizetype end)
     const QString name = LowerName(m_s + start, end - start);
     m_inScript = name == QLatin1String("script");
     m_tag = Tag::None;
+    m_foreign = false;
     bool hasPrefix = false;
     if (!XmlTools::ParseQName(name, hasPrefix))
         return; // no element: its attributes and its end of tag make nothing
@@ -575,7 +591,27 @@ void XhtmlTokenizer::StartTagNamed(qsizetype start, qsizetype end)
         m_tag = Tag::Prefixed;
         return;
     }
-    m_element = m_tools.CreateElementNs(name, XhtmlTools::XhtmlNamespace(), name == QLatin1String("html"));
+    const QString ns = ForeignNamespaceOf(name);
+    m_foreign = ns != XhtmlTools::XhtmlNamespace();
+    if (m_foreign) {
+        // Foreign elements keep their case and take none of HTML's implied
+        // end tags; the one that enters a namespace declares it.
+        const QString asWritten(m_s + start, end - start);
+        const DomNode parent = m_open.back().node;
+        m_element = m_tools.CreateElementNs(asWritten, ns, parent.namespaceURI() != ns);
+        if (m_element.isNull())
+            return;
+        AppendToCurrent(m_element);
+        Push(m_element, name, {});
+        m_tag = Tag::Element;
+        return;
+    }
+    // Back in HTML inside SVG or MathML, the element declares XHTML again.
+    const DomNode parent = m_open.back().node;
+    const bool declare = name == QLatin1String("html")
+                         || (parent.nodeType() == DomNodeType::Element && !parent.namespaceURI().isEmpty()
+                             && parent.namespaceURI() != XhtmlTools::XhtmlNamespace());
+    m_element = m_tools.CreateElementNs(name, XhtmlTools::XhtmlNamespace(), declare);
     if (m_element.isNull())
         return;
     CloseImpliedElements(name);
@@ -587,17 +623,21 @@ void XhtmlTokenizer::StartTagNamed(qsizetype start, qsizetype end)
 
 void XhtmlTokenizer::AttributeReady()
 {
-    const QString& name = m_attributeName;
+    const QString& name = m_foreign && m_tag == Tag::Element ? m_attributeNameAsWritten : m_attributeName;
     bool hasPrefix = false;
     if (m_tag == Tag::None || !XmlTools::ParseQName(name, hasPrefix))
         return;
     if (m_tag == Tag::Element && name == QLatin1String("xmlns"))
-        return; // the element's namespace is the XHTML one, whatever the page says
+        return; // the element's namespace is decided here, whatever the page says
     QString localName;
     const QString prefix = hasPrefix ? XmlTools::SplitQualifiedName(name, localName) : QString();
+    const QString value = XmlSafe(m_attributeValue);
+    if (prefix == QLatin1String("xmlns") && !AcceptableDeclaration(localName, value))
+        return; // XML refuses it: the page would not load again
+    if (m_foreign && m_tag == Tag::Element && prefix == QLatin1String("xlink") && !PrefixBound(prefix))
+        m_tools.SetAttribute(m_element, QStringLiteral("xmlns:xlink"), QStringLiteral("http://www.w3.org/1999/xlink"));
     if (!PrefixBound(prefix))
         return; // a prefix bound to nothing cannot be written as XML
-    const QString value = XmlSafe(m_attributeValue);
     if (m_tag == Tag::Prefixed) {
         // The light node keeps the first of two attributes with one name.
         (void)m_las->SetAttribute(name, value);
@@ -626,6 +666,11 @@ bool XhtmlTokenizer::PrefixBound(const QString& prefix) const
 
 void XhtmlTokenizer::EmitElement()
 {
+    if (m_tag == Tag::Element && m_foreign && m_selfClosing && !m_open.empty() && m_open.back().node == m_element) {
+        // <path ... /> in SVG is complete as written.
+        PopTo(int(m_open.size()) - 1);
+        return;
+    }
     if (m_tag != Tag::Prefixed || !m_las)
         return;
     if (m_las->NamespaceUri() == XhtmlTools::RdfNamespace())
@@ -672,6 +717,29 @@ void XhtmlTokenizer::EndTagNamed(qsizetype start, qsizetype end)
     if (at != int(m_open.size()) - 1)
         m_status = false; // closes elements opened inside it too
     PopTo(at);
+}
+
+QString XhtmlTokenizer::ForeignNamespaceOf(const QString& lowerName) const
+{
+    static const QString kSvg = QStringLiteral("http://www.w3.org/2000/svg");
+    static const QString kMathMl = QStringLiteral("http://www.w3.org/1998/Math/MathML");
+    if (!m_open.empty()) {
+        const Open& parent = m_open.back();
+        const QString parentNs = parent.node.namespaceURI();
+        // HTML islands: the engine parses their content as HTML again.
+        if (parentNs == kSvg && parent.name != QLatin1String("foreignobject") && parent.name != QLatin1String("desc")
+            && parent.name != QLatin1String("title"))
+            return kSvg;
+        if (parentNs == kMathMl && parent.name != QLatin1String("annotation-xml") && parent.name != QLatin1String("mtext")
+            && parent.name != QLatin1String("mi") && parent.name != QLatin1String("mo")
+            && parent.name != QLatin1String("mn") && parent.name != QLatin1String("ms"))
+            return kMathMl;
+    }
+    if (lowerName == QLatin1String("svg"))
+        return kSvg;
+    if (lowerName == QLatin1String("math"))
+        return kMathMl;
+    return XhtmlTools::XhtmlNamespace();
 }
 
 QString XhtmlTokenizer::ResolveEndTagName(const QString& name) const

@@ -14,7 +14,9 @@ class XmlTools;
 // Reads one element's outer HTML in a single pass and builds XHTML nodes from
 // it: lower-case names in the XHTML namespace, decoded references, implied end
 // tags, empty elements never opened, and elements of other namespaces through
-// the light node tree. Markup that nests improperly clears the status flag it
+// the light node tree. Inline SVG and MathML go into their own namespaces
+// with their names' case kept; namespace declarations that XML refuses
+// (empty, reserved prefixes, the reserved namespaces) are left out. Markup that nests improperly clears the status flag it
 // was given; parsing always goes on to the end.
 //
 // The open elements are kept on a stack indexed by name and by declared
@@ -56,6 +58,10 @@ private:
     QString LookupPrefix(const QString& prefix) const;
     bool PrefixBound(const QString& prefix) const;
     QString ResolveEndTagName(const QString& name) const;
+    // The namespace an unprefixed element takes inside the current element:
+    // SVG and MathML (from their root elements down to their HTML islands),
+    // else XHTML.
+    QString ForeignNamespaceOf(const QString& lowerName) const;
     bool AppendReference(QStringView name);
     void AppendNumber(qsizetype from, qsizetype to, int base);
 
@@ -77,6 +83,10 @@ private:
     qrx::prolog::LasNodePtr m_las;
     bool m_selfClosing = false;
     QString m_attributeName;
+    // The attribute's name as written: names in SVG and MathML keep their case.
+    QString m_attributeNameAsWritten;
+    // The element being read belongs to SVG or MathML.
+    bool m_foreign = false;
     QString m_attributeValue;
     bool m_attributeReady = false;
     bool m_tagComplete = false;

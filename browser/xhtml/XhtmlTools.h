@@ -123,6 +123,9 @@ private:
 
     // Filter steps.
     void FilterFirstPass(const DomNode& node);
+    // Declares every namespace a name below the root uses where it is not
+    // declared in scope.
+    void DeclareNamespaces(const DomNode& root);
     bool FirstPassElement(DomElement element, DomNode& next);
     void FilterAttributes(DomElement element);
     void RepeatSecondPass(const DomNode& node);

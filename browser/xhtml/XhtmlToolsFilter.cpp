@@ -60,6 +60,33 @@ bool IsEmptyAnchor(const DomElement& anchor)
 
 } // namespace
 
+namespace {
+
+// The namespace the prefix ("" for the default) has at the element, from the
+// declarations on it and its ancestors; found false when none declares it.
+QString DeclaredAt(DomNode node, const QString& prefix, bool& found)
+{
+    const QString declaration = prefix.isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + prefix;
+    for (; node && node.nodeType() == DomNodeType::Element; node = node.parentNode()) {
+        const QString value = node.toElement().getAttribute(declaration, &found);
+        if (found)
+            return value;
+    }
+    found = false;
+    return QString();
+}
+
+// Whether the element's own name can rely on its parent: the same prefix
+// bound to the same namespace there.
+bool SameNameScopeAsParent(const DomNode& element)
+{
+    const DomNode parent = element.parentNode();
+    return parent && parent.nodeType() == DomNodeType::Element && parent.prefix() == element.prefix()
+           && parent.namespaceURI() == element.namespaceURI();
+}
+
+} // namespace
+
 void XhtmlTools::FilterXhtml(const DomNode& node, qint32 level)
 {
     m_filterLevel = level;
@@ -68,6 +95,41 @@ void XhtmlTools::FilterXhtml(const DomNode& node, qint32 level)
     FilterFirstPass(node);
     if (level == 2)
         RepeatSecondPass(node);
+    DeclareNamespaces(node);
+}
+
+void XhtmlTools::DeclareNamespaces(const DomNode& root)
+{
+    // Filtering removes and unwraps elements that carried declarations; every
+    // name left must still be bound where it stands, or the saved page would
+    // not load again.
+    auto declare = [&](DomElement element, const QString& prefix, const QString& uri) {
+        if (uri.isEmpty())
+            return; // a name in no namespace needs no declaration
+        bool found = false;
+        if (DeclaredAt(element, prefix, found) == uri && found)
+            return;
+        Tools().SetAttribute(element, prefix.isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + prefix,
+                             uri);
+    };
+    WalkDescendants(root, [&](const DomNode& node, DomNode&) {
+        if (node.nodeType() != DomNodeType::Element)
+            return WalkStep::Skip;
+        DomElement element = node.toElement();
+        if (!element.namespaceURI().isEmpty() && !SameNameScopeAsParent(element))
+            declare(element, element.prefix(), element.namespaceURI());
+        const DomNamedNodeMap attributes = element.attributes();
+        QList<QPair<QString, QString>> needed;
+        for (int k = 0; k < attributes.length(); ++k) {
+            const DomNode attribute = attributes.item(k);
+            const QString prefix = attribute.prefix();
+            if (!prefix.isEmpty() && prefix != QLatin1String("xml") && prefix != QLatin1String("xmlns"))
+                needed.append({prefix, attribute.namespaceURI()});
+        }
+        for (const auto& [prefix, uri] : needed)
+            declare(element, prefix, uri);
+        return WalkStep::Descend;
+    });
 }
 
 // --- first pass -------------------------------------------------------------------------

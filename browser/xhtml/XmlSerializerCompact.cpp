@@ -1,5 +1,7 @@
 #include "browser/xhtml/XmlSerializerCompact.h"
 
+#include <QFileInfo>
+
 #include "browser/xhtml/XhtmlTools.h"
 #include "document/XmlTools.h"
 #include "platform/fs/Fso.h"
@@ -7,6 +9,7 @@
 #include "platform/xml/DomElement.h"
 #include "platform/xml/DomNamedNodeMap.h"
 
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -350,11 +353,11 @@ void XmlSerializerCompact::CloseMarkupElement(const Frame& frame)
 
 namespace {
 
-// A BBCode tag name or value: escaped as an attribute value would be, and
-// its brackets as references, so that a value cannot end the tag or start one.
-QString EscapeBbText(const QString& text, bool hexadecimal, bool named)
+// A BBCode tag name or value: written as it stands, but for its brackets,
+// which become references so that a value cannot end the tag or start one.
+QString EscapeBbText(const QString& text, bool, bool)
 {
-    QString out = XmlTools::EscapeText(text, true, hexadecimal, true, named, 0);
+    QString out = text;
     out.replace(QLatin1Char('['), QLatin1String("&#x5B;"));
     out.replace(QLatin1Char(']'), QLatin1String("&#x5D;"));
     return out;
@@ -538,22 +541,35 @@ void XmlSerializerCompact::MaybeFlush()
 bool XmlSerializerCompact::OpenFile()
 {
     CloseFile();
-    m_file.setFileName(m_filePath);
+    // A temporary file renamed over the old one at the end: a failed write
+    // leaves the old file whole. The rename keeps the old file's permissions
+    // and writes through a symbolic link to its target. What exists and is
+    // no regular file (a device, a pipe) is written in place.
+    const QFileInfo info(m_filePath);
+    if (info.exists() && !info.isFile()) {
+        m_directFile.setFileName(m_filePath);
+        m_out = &m_directFile;
+    } else {
+        m_file.setFileName(m_filePath);
+        m_out = &m_file;
+    }
     errno = 0;
-    // Truncating in place keeps a link and the file's permissions.
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    const QIODevice::OpenMode mode =
+        m_out == &m_file ? QIODevice::WriteOnly : QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered;
+    if (!m_out->open(mode)) {
         const int error = errno;
         m_isOk = false;
         m_errNumber = SystemErrorNumber(error != 0 ? error : EIO);
         m_errDescription = QStringLiteral("Cannot create ") + m_filePath + QStringLiteral(": ")
-                           + (error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : m_file.errorString());
+                           + (error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : m_out->errorString());
+        m_out = nullptr;
         return false;
     }
     m_encoder = QStringEncoder(m_fileKind == 2 ? QStringConverter::Utf16LE : QStringConverter::Utf8);
     if (m_fileKind == 2) {
         static const char bom[] = {char(0xFF), char(0xFE)};
         errno = 0;
-        if (m_file.write(bom, 2) != 2) {
+        if (m_out->write(bom, 2) != 2) {
             FailWrite(errno);
             return false;
         }
@@ -563,13 +579,29 @@ bool XmlSerializerCompact::OpenFile()
 
 void XmlSerializerCompact::CloseFile()
 {
-    if (!m_file.isOpen())
+    if (!m_out || !m_out->isOpen())
         return;
     errno = 0;
-    const bool flushed = m_file.flush();
-    const int error = errno;
-    m_file.close();
-    if ((!flushed || m_file.error() != QFileDevice::NoError) && !m_failed && m_toFile)
+    const bool flushed = m_out->flush();
+    int error = errno;
+    if (m_out == &m_directFile) {
+        m_directFile.close();
+        m_out = nullptr;
+        if ((!flushed || m_directFile.error() != QFileDevice::NoError) && !m_failed && m_toFile)
+            FailWrite(error);
+        return;
+    }
+    m_out = nullptr;
+    if (m_failed || !m_toFile || !flushed) {
+        m_file.cancelWriting();
+        m_file.commit(); // discards the temporary file
+    } else if (!m_file.commit()) {
+        error = errno;
+        if (!m_failed)
+            FailWrite(error);
+        return;
+    }
+    if (!flushed && !m_failed && m_toFile)
         FailWrite(error);
 }
 
@@ -586,7 +618,7 @@ void XmlSerializerCompact::FailWrite(int error)
 
 bool XmlSerializerCompact::FlushToFile()
 {
-    if (m_failed || !m_file.isOpen())
+    if (m_failed || !m_out || !m_out->isOpen())
         return false;
     QByteArray bytes;
     if (m_fileKind == 3) {
@@ -619,7 +651,7 @@ bool XmlSerializerCompact::FlushToFile()
         }
         if (m_failed) {
             // What fits is written, so the file shows where it stopped.
-            m_file.write(bytes);
+            m_out->write(bytes);
             return false;
         }
         if (i < n) {
@@ -632,7 +664,7 @@ bool XmlSerializerCompact::FlushToFile()
     }
     m_text.clear();
     errno = 0;
-    if (m_file.write(bytes) != bytes.size()) {
+    if (m_out->write(bytes) != bytes.size()) {
         FailWrite(errno);
         return false;
     }

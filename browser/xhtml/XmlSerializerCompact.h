@@ -3,6 +3,7 @@
 #include "platform/xml/DomNode.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QString>
 #include <QStringEncoder>
 
@@ -55,7 +56,11 @@ public:
     bool WordWrap() const { return m_wordWrap; }
     void SetWordWrap(bool v) { m_wordWrap = v; }
     qint32 WordWrapChr() const { return m_wordWrapChr; }
-    void SetWordWrapChr(qint32 v) { m_wordWrapChr = v; }
+    // Bounded by the widest line a text can show: the width turns into
+    // repeated output (the rule of an hr element).
+    void SetWordWrapChr(qint32 v) { m_wordWrapChr = qMin(v, kMaxWordWrapChr); }
+    static constexpr qint32 kMaxWordWrapChr = 1000;
+    static constexpr int kMaxColSpan = 1000;
     // Bullets of ul lists by nesting depth; the last serves deeper levels.
     QString ElementUlMarker() const { return m_elementUlMarker; }
     void SetElementUlMarker(const QString& v) { m_elementUlMarker = v; }
@@ -187,7 +192,11 @@ private:
     bool m_toFile = false;
     bool m_failed = false;
     QString m_text;
-    QFile m_file;
+    // Regular files are written to a temporary file renamed over the old one;
+    // devices and pipes, which a rename would replace, directly.
+    QSaveFile m_file;
+    QFile m_directFile;
+    QFileDevice* m_out = nullptr;
     QStringEncoder m_encoder;
     std::vector<Frame> m_stack;
 

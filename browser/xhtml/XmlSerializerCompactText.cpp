@@ -86,12 +86,14 @@ const QSet<QString>& PlainBreakElements()
 
 bool IsTableCell(const QString& name) { return name == QLatin1String("td") || name == QLatin1String("th"); }
 
-// The colspan attribute: 1 when absent or not a number.
+// The colspan attribute: 1 when absent or not a number, at most the 1000
+// columns HTML lays out (a hostile value would otherwise turn into gigabytes
+// of tabs).
 int ColSpan(const DomElement& cell)
 {
     bool found = false;
     const QString text = cell.getAttribute(QStringLiteral("colspan"), &found);
-    return found ? ManagerUtil::ParseLong(text, 1) : 1;
+    return found ? qMin(ManagerUtil::ParseLong(text, 1), XmlSerializerCompact::kMaxColSpan) : 1;
 }
 
 // The next sibling that is an element, skipping anything else.
@@ -200,9 +202,13 @@ XmlSerializerCompact::WrapKind XmlSerializerCompact::FormattedEnter(const DomNod
         if (m_elementUlMarker.isEmpty()) {
             frame.marker = QStringLiteral("-   ");
         } else {
-            const qsizetype at = qBound(qsizetype(1), qsizetype(m_ulDepth), m_elementUlMarker.size()) - 1;
-            const QChar bullet = m_elementUlMarker.at(at);
-            frame.marker = bullet + QString(4 - Width(bullet.unicode()), QLatin1Char(' '));
+            // By code point: a marker outside the basic plane is one character.
+            const QList<uint> bullets = m_elementUlMarker.toUcs4();
+            const qsizetype at = qBound(qsizetype(1), qsizetype(m_ulDepth), bullets.size()) - 1;
+            const char32_t bullet = bullets.at(at);
+            const int width = bullet > 0xFFFF ? ((bullet >= 0x1F300 && bullet <= 0x1FAFF) || bullet >= 0x20000 ? 2 : 1)
+                                              : Width(char16_t(bullet));
+            frame.marker = QString::fromUcs4(&bullet, 1) + QString(4 - width, QLatin1Char(' '));
         }
         return WrapKind::Ul;
     }

@@ -55,10 +55,12 @@ QList<PageSnapshot::Part> PageSnapshot::conversionInput() const
             out.append({Part::CommentElement, n.data});
             break;
         case 8:
+            // Both are comments of the page: the conversion writes them as
+            // such, never parses them as markup or text.
             if (n.data.size() >= 2 && n.data.startsWith(QLatin1Char('?')) && n.data.endsWith(QLatin1Char('?')))
-                out.append({Part::Text, QLatin1Char('<') + n.data + QLatin1Char('>')});
+                out.append({Part::CommentElement, QLatin1Char('<') + n.data + QLatin1Char('>')});
             else
-                out.append({Part::Markup, QStringLiteral("<!--") + n.data + QStringLiteral("-->")});
+                out.append({Part::CommentElement, QStringLiteral("<!--") + n.data + QStringLiteral("-->")});
             break;
         case 1:
             out.append({Part::Markup, n.outerHtml});

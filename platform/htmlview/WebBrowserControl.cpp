@@ -265,8 +265,9 @@ WebBrowserControl::AutomationResult WebBrowserControl::htmlSet(int mode, const Q
         "if (!el) return {ok: true, value: false};"
         "if (tag === 'input') { var t = (el.getAttribute('type') || '').toLowerCase();"
         "  if (t === 'text' || t === '') { el.value = a.text; return {ok: true, value: true}; }"
-        "  if (t === 'checkbox') { el.checked = a.text !== 'false'; return {ok: true, value: true}; }"
-        "  if (t === 'radio') { el.select(); return {ok: true, value: true}; }"
+        "  if (t === 'checkbox') { el.checked = !(a.text === 'false' || a.text === 'False' || a.text === '');"
+        "    return {ok: true, value: true}; }"
+        "  if (t === 'radio') { el.checked = true; return {ok: true, value: el.checked === true}; }"
         "  return {ok: true, value: false}; }"
         "if (tag === 'textarea') { el.value = a.text; return {ok: true, value: true}; }"
         "return {ok: true, value: false};"),

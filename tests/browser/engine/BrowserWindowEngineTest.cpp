@@ -38,7 +38,9 @@ TEST(BrowserWindow, NavigatesTakesTitleAndCloses)
     window->show();
     window->LetBrowserId(QStringLiteral("Web"));
     bool complete = false;
-    QObject::connect(window.data(), &frmBrowser::DocumentComplete, [&] { complete = true; });
+    // The window's own blank first page completes before the page asked for.
+    QObject::connect(window.data(), &frmBrowser::DocumentComplete,
+                     [&](const QString& url) { complete = complete || url == page.toString(); });
     window->NavigateTo(page.toString());
     ASSERT_TRUE(waitUntil([&] { return complete; }));
     EXPECT_EQ(window->PageTitle(), QStringLiteral("First page"));

@@ -165,8 +165,10 @@ TEST(XmlSerializerMarkup, BBCode)
         {"content by the ordinary rules", "<b>a<i xmlns='urn:other'>c</i>&amp;</b>", true,
          u"[b]a<i xmlns=\"urn:other\">c</i>&amp;[/b]"},
         {"other attributes are not written", "<b class='c'>x</b>", true, u"[b]x[/b]"},
+        // Only the brackets are escaped; the rest is written as it stands.
         {"a value cannot end or open a tag", "<url value='a]b[i]&lt;&quot;'>x</url>", true,
-         u"[url=a&#x5D;b&#x5B;i&#x5D;&lt;&quot;]x[/url]"},
+         u"[url=a&#x5D;b&#x5B;i&#x5D;<\"]x[/url]"},
+        {"an ampersand stays one", "<url value='?a=1&amp;b=2'>x</url>", true, u"[url=?a=1&b=2]x[/url]"},
         {"off: ordinary markup", "<b value='v'>x</b>", false, u"<b value=\"v\">x</b>"},
     };
     for (const auto& c : cases) {

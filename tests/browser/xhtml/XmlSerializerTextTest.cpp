@@ -50,6 +50,10 @@ TEST(XmlSerializerPlainText, Flat)
         {"colspan 0 no tab", "<t><tr><td colspan='0'>a</td><td>b</td></tr></t>", kFlat, u"ab\r\n"},
         {"colspan not a number", "<t><tr><th colspan='x'>a</th><td>b</td></tr></t>", kFlat, u"a\tb\r\n"},
     };
+    // A hostile colspan gives no more tabs than the columns HTML lays out.
+    const QString wide = PlainText(QStringLiteral("<t><tr><td colspan='2147483647'>a</td><td>b</td></tr></t>"), kFlat);
+    EXPECT_EQ(wide, QStringLiteral("a") + QString(XmlSerializerCompact::kMaxColSpan, QLatin1Char('\t'))
+                        + QStringLiteral("b\r\n"));
     RunCases(std::begin(cases), std::end(cases));
     EXPECT_EQ(PlainText(QStringLiteral("<b><p>one</p><br/>two</b>"), kFlat, false), QStringLiteral("onetwo"));
 }
@@ -112,6 +116,9 @@ TEST(XmlSerializerPlainText, Blocks)
         {"no break before anything is written", "<b><p/><p>x</p></b>", 20, u"x\r\n"},
     };
     RunCases(std::begin(cases), std::end(cases));
+    // A hostile width: the rule is as wide as a line can be, not gigabytes.
+    const QString rule = PlainText(QStringLiteral("<b><hr/></b>"), 2147483647);
+    EXPECT_EQ(rule, QString(XmlSerializerCompact::kMaxWordWrapChr, QLatin1Char('-')) + QStringLiteral("\r\n"));
 }
 
 TEST(XmlSerializerPlainText, UlMarkersByDepth)
@@ -126,6 +133,8 @@ TEST(XmlSerializerPlainText, UlMarkersByDepth)
         // A full-width bullet is followed by two blanks, a half-width one by three;
         // the second level takes the second, deeper levels the last.
         {u"\u25CF*+", u"\u25CF  a\r\n    *   b\r\n        +   c\r\n            +   d\r\n\r\n"},
+        // A bullet outside the basic plane is one character, never half a pair.
+        {u"\U0001F600*", u"\U0001F600  a\r\n    *   b\r\n        *   c\r\n            *   d\r\n\r\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PlainText(xml, 40, true, QString::fromUtf16(c.markers)), QString::fromUtf16(c.expected));

@@ -86,6 +86,9 @@ TEST(WebBrowserControl, eventsSnapshotAutomationAndCharset)
     EXPECT_EQ(parts[0].text, QStringLiteral("<!DOCTYPE html>"));
     EXPECT_EQ(parts[1].text, QStringLiteral("<?xml-stylesheet href=\"a.xsl\"?>"));
     EXPECT_EQ(parts[2].text, QStringLiteral("<!-- note -->"));
+    EXPECT_EQ(parts[1].kind, PageSnapshot::Part::CommentElement);
+    EXPECT_EQ(parts[2].kind, PageSnapshot::Part::CommentElement);
+    EXPECT_EQ(parts[3].kind, PageSnapshot::Part::Markup);
     EXPECT_TRUE(parts[3].text.startsWith(QStringLiteral("<html>")));
     EXPECT_TRUE(parts[3].text.contains(QStringLiteral("caf\u00e9")));
 
@@ -114,7 +117,8 @@ TEST(WebBrowserControl, eventsSnapshotAutomationAndCharset)
     }
     EXPECT_TRUE(waitUntil([&] { return b.LocationName() == QStringLiteral("clicked"); }, 10000));
     bool ok = false;
-    EXPECT_EQ(b.evaluateBlocking(QStringLiteral("document.getElementsByName('c')[0].checked"), 5000, &ok), QJsonValue(true));
+    // "False" unchecks, as "false" and "" do.
+    EXPECT_EQ(b.evaluateBlocking(QStringLiteral("document.getElementsByName('c')[0].checked"), 5000, &ok), QJsonValue(false));
 
     // The same bytes read as UTF-8: the page is decoded again.
     ASSERT_TRUE(b.setPageCharset(QStringLiteral("utf-8")));

@@ -1,0 +1,177 @@
+// Figures of the browser window: a 4 MB page's snapshot taken through the
+// engine and converted to XHTML (target <= 300 ms), the same page through
+// `tidy -asxhtml` in the same run (reading and writing, as the conversion
+// reads the snapshot and builds a document), the delay from a completed page
+// to its per-page procedure (target <= 50 ms) and the size of the history
+// after more addresses than it keeps. Figures only; nothing is asserted.
+#include "BenchWait.h"
+
+#include "browser/BrowserScripts.h"
+#include "browser/frmBrowser.h"
+#include "browser/xhtml/XhtmlTools.h"
+#include "platform/htmlview/EngineSetup.h"
+#include "platform/htmlview/PageSnapshot.h"
+#include "platform/htmlview/WebBrowserControl.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using qrx::bench::WaitUntil;
+
+namespace {
+
+double Ms(qint64 ns) { return ns / 1e6; }
+
+QByteArray GeneratedPage(qint64 targetBytes)
+{
+    QByteArray html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Generated</title>"
+                      "<script>var x = 1 < 2 && 3 > 2;</script></head><body>";
+    int n = 0;
+    while (html.size() < targetBytes) {
+        ++n;
+        html += "<div class=\"article\" id=\"a" + QByteArray::number(n) + "\"><h2>Heading " + QByteArray::number(n)
+                + "</h2><p>The council plans a new bridge; caf\xc3\xa9 prices &amp; r\xc3\xa9sum\xc3\xa9 results"
+                  " <a href=\"/item/" + QByteArray::number(n) + "\">more</a> <b>bold</b> <i>it</i><br>"
+                  "second line</p><ul><li>one</li><li>two<li>three</ul><table><tr><td>a</td><td colspan=\"2\">b"
+                  "</td></tr></table><img src=\"i.png\" alt=\"pic\"></div>\n";
+    }
+    return html + "</body></html>";
+}
+
+struct Timing : BrowserScripts
+{
+    QElapsedTimer sinceComplete;
+    qint64 startNs = -1;
+    void RunBrowserProcedure(int, BrowserWindowServices*, const qrx::xml::DomDocument&, const QString&,
+                             const QString&, const QString&) override
+    {
+        startNs = sinceComplete.nsecsElapsed();
+    }
+    bool RunMatchingJobs(const qrx::xml::DomDocument&, BrowserWindowServices*) override { return false; }
+};
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qrx::html::EngineSetup::beforeApplication();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QByteArray big = GeneratedPage(4'000'000);
+    const QString bigPath = dir.filePath(QStringLiteral("big.html"));
+    {
+        QFile f(bigPath);
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        f.write(big);
+    }
+    frmBrowser window;
+    window.resize(1000, 700);
+    window.show();
+    if (!WaitUntil([&] { return window.FirstPageComplete(); })) {
+        std::printf("the browser window did not start\n");
+        return 1;
+    }
+    window.NavigateTo(QUrl::fromLocalFile(bigPath).toString());
+    if (!WaitUntil([&] { return window.PageTitle() == QLatin1String("Generated") && window.WebBrowser1()->ReadyState() == 4; })) {
+        std::printf("the generated page did not load\n");
+        return 1;
+    }
+
+    std::printf("Browser window figures (software rendering; targets are for an 8-core machine)\n");
+    std::printf("page: %.2f MB\n", big.size() / 1e6);
+    std::vector<double> snapshots, totals;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer t;
+        t.start();
+        const qrx::html::PageSnapshot snapshot = window.WebBrowser1()->snapshot(60000);
+        const qint64 snapped = t.nsecsElapsed();
+        const qrx::xml::DomDocument dom = window.GetXhtmlDocument();
+        const qint64 whole = t.nsecsElapsed() - snapped;
+        if (!snapshot.isValid() || dom.isNull()) {
+            std::printf("no conversion\n");
+            return 1;
+        }
+        snapshots.push_back(Ms(snapped));
+        totals.push_back(Ms(whole));
+    }
+    std::printf("%-44s %10.1f ms\n", "snapshot alone (median of 5)", Median(snapshots));
+    std::printf("%-44s %10.1f ms   target <= 300 ms\n", "snapshot + conversion (median of 5)", Median(totals));
+
+    const QString tidy = QStandardPaths::findExecutable(QStringLiteral("tidy"));
+    if (tidy.isEmpty()) {
+        std::printf("tidy is not installed: no reference figure\n");
+    } else {
+        std::vector<double> runs;
+        for (int run = 0; run < 5; ++run) {
+            QElapsedTimer t;
+            t.start();
+            QProcess p;
+            p.start(tidy, {QStringLiteral("-asxhtml"), QStringLiteral("-quiet"), QStringLiteral("-utf8"),
+                           QStringLiteral("--show-warnings"), QStringLiteral("no"), QStringLiteral("--force-output"),
+                           QStringLiteral("yes"), QStringLiteral("-output"), dir.filePath(QStringLiteral("tidy.html")),
+                           bigPath});
+            p.waitForFinished(-1);
+            runs.push_back(Ms(t.nsecsElapsed()));
+        }
+        const double t = Median(runs);
+        std::printf("%-44s %10.1f ms   throughput ratio %.2f (target >= 2)\n", "tidy -asxhtml, same page (median of 5)",
+                    t, Median(totals) > 0 ? t / Median(totals) : 0.0);
+    }
+
+    // Per-page procedure: from the page's completion to the procedure's start.
+    {
+        Timing timing;
+        BrowserScripts::Install(&timing);
+        const QString small = dir.filePath(QStringLiteral("small.html"));
+        QFile f(small);
+        if (f.open(QIODevice::WriteOnly))
+            f.write("<html><head><title>Small</title></head><body><p>x</p></body></html>");
+        f.close();
+        std::vector<double> delays;
+        for (int run = 0; run < 5; ++run) {
+            timing.startNs = -1;
+            const auto c = QObject::connect(&window, &frmBrowser::DocumentComplete,
+                                            [&] { timing.sinceComplete.start(); });
+            window.ScriptModuleName(QStringLiteral("M"));
+            window.ScriptFunctionName(QStringLiteral("F"));
+            window.ScriptType(0);
+            window.RunScriptOnComplete(true);
+            window.NavigateTo(QUrl::fromLocalFile(small).toString() + QStringLiteral("?run=") + QString::number(run));
+            WaitUntil([&] { return timing.startNs >= 0; }, 20000);
+            QObject::disconnect(c);
+            if (timing.startNs >= 0)
+                delays.push_back(Ms(timing.startNs));
+        }
+        BrowserScripts::Install(nullptr);
+        std::printf("%-44s %10.2f ms   target <= 50 ms\n", "page complete -> per-page procedure (median)",
+                    Median(delays));
+        // History: more addresses than it keeps.
+        const int visits = frmBrowser::kHistoryLimit + 20;
+        for (int k = 0; k < visits; ++k) {
+            window.NavigateTo(QUrl::fromLocalFile(small).toString() + QStringLiteral("?h=") + QString::number(k));
+            const QString expected = QStringLiteral("?h=") + QString::number(k);
+            WaitUntil([&] { return window.CurrentUrl().endsWith(expected) && window.WebBrowser1()->ReadyState() == 4; },
+                      20000);
+        }
+        std::printf("%-44s %10lld entries after %d addresses (bound %d)\n", "history list",
+                    static_cast<long long>(window.History().size()), visits, frmBrowser::kHistoryLimit);
+    }
+    return 0;
+}

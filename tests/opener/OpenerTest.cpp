@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -137,6 +138,62 @@ TEST_F(OpenerProcess, WithoutAnEditorItStartsOneWithThePaths)
     EXPECT_EQ(QString::fromUtf8(started.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
               QStringList({"[" + QString(qrx::automation::AutomationSwitch) + "]", "[" + WorkPath("a.xml") + "]",
                            "[" + WorkPath("b c.xml") + "]", "[/abs/d.xml]"}));
+}
+
+// The editor as the session bus starts it from a service file: this very test
+// program, asked for this one case, serves the two members and writes what it
+// was called with to the file the activating test names. Run on its own it
+// does nothing.
+TEST(OpenerActivation, ServeAsActivatedEditor)
+{
+    const QString log = qEnvironmentVariable("QRX_ACTIVATED_LOG");
+    if (log.isEmpty())
+        GTEST_SKIP() << "only started by the session bus";
+    // The bus that started this process, which need not be the one its
+    // environment names.
+    if (qEnvironmentVariableIsSet("DBUS_STARTER_ADDRESS"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", qgetenv("DBUS_STARTER_ADDRESS"));
+    RecordingEditor editor;
+    qrx::automation::AutomationServer server;
+    ASSERT_TRUE(server.Register(&editor));
+    QElapsedTimer waited;
+    waited.start();
+    while (editor.calls.size() < 3 && waited.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+    QFile file(log + QStringLiteral(".tmp"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(editor.calls.join(QLatin1Char('\n')).toUtf8());
+    file.close();
+    ASSERT_TRUE(file.rename(log));
+}
+
+// With a service file the bus starts the editor for the opener's first call,
+// and the paths go to it as to a running one.
+TEST_F(OpenerProcess, TheBusStartsTheEditorFromItsServiceFile)
+{
+    QTemporaryDir services;
+    const QString log = QDir(services.path()).filePath(QStringLiteral("calls.txt"));
+    QFile service(QDir(services.path()).filePath(QStringLiteral("Quorix.Application.service")));
+    ASSERT_TRUE(service.open(QIODevice::WriteOnly));
+    service.write("[D-BUS Service]\nName=Quorix.Application\nExec=" + QCoreApplication::applicationFilePath().toUtf8() +
+                  " --gtest_filter=OpenerActivation.ServeAsActivatedEditor\n");
+    service.close();
+    // The bus daemon, and so the program it starts, inherits this.
+    qputenv("QRX_ACTIVATED_LOG", log.toUtf8());
+    qrx::test::PrivateSessionBus bus(services.path());
+    ASSERT_TRUE(bus.Ok());
+
+    ASSERT_EQ(RunOpener({"a.xml", "b c.xml"}), 0);
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(log) && waited.elapsed() < 20000)
+        QThread::msleep(20);
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')),
+              QStringList({Handshake(qrx::automation::AutomationSettings::HandshakeNumber()),
+                           "FileOpen " + WorkPath("a.xml"), "FileOpen " + WorkPath("b c.xml")}));
 }
 
 TEST_F(OpenerProcess, WithoutAnEditorOrAProgramToStartItFails)

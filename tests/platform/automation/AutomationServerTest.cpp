@@ -142,6 +142,7 @@ TEST(AutomationSettings, TheHandshakeNumberIsASettingWithASharedDefault)
         {"HandshakeNumber=-1\n", qrx::automation::DefaultHandshakeNumber},
         {"HandshakeNumber=abc\n", qrx::automation::DefaultHandshakeNumber},
         {"Other=5\n", qrx::automation::DefaultHandshakeNumber},
+        {"[General]\nOther=5\n HandshakeNumber = 77 \n", 77},
     };
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
     for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 #include "app/CompositionRoot.h"
 
+#include "app/AutomationWindowAdapter.h"
 #include "app/HelperWebEngine.h"
 #include "browser/xhtml/XhtmlGlobals.h"
 #include "browser/xhtml/XhtmlTools.h"
@@ -11,6 +12,7 @@
 #include "document/ManagerEdits.h"
 #include "document/XmlTools.h"
 #include "mainwindow/frmMain.h"
+#include "platform/automation/AutomationSettings.h"
 #include "prolog/EntityCatalog.h"
 #include "scripting/Application.h"
 #include "scripting/ManagerScripts.h"
@@ -58,7 +60,12 @@ QList<CompositionRoot::Seam> CompositionRoot::RequiredSeams()
                               : nullptr;
              return keys && keys->Scripts();
          }},
+        {QStringLiteral("automation: window services"), [] { return Application::WindowServices() != nullptr; }},
     };
+}
+
+namespace {
+std::unique_ptr<AutomationWindowAdapter> g_automationWindow;
 }
 
 QStringList CompositionRoot::MissingSeams()
@@ -99,6 +106,9 @@ void CompositionRoot::InstallWindowSeams(frmMain& window)
     // The namespace of an undeclared element prefix is asked in an input box.
     DocumentGlobals::Tools().SetNamespacePrompt(
         [&window](const QString& title, const QString& prompt) { return window.ShowInputBox(title, prompt); });
+    // The automation object reaches the Edit, Window and browser routines.
+    g_automationWindow = std::make_unique<AutomationWindowAdapter>(window);
+    Application::SetWindowServices(g_automationWindow.get());
 }
 
 void CompositionRoot::InstallControllerSeams(Manager& manager)
@@ -109,6 +119,8 @@ void CompositionRoot::InstallControllerSeams(Manager& manager)
     // the scripting layer on the one script engine.
     if (GlobalModule::gScriptControl)
         ScriptServices::Install(std::make_unique<ManagerScripts>(manager, *GlobalModule::gScriptControl));
+    // The number the opener sends to open the automation gate: a setting both read.
+    Application::SetHandshakeNumber(qrx::automation::AutomationSettings::HandshakeNumber());
     manager.SetEntityCatalogLoader([](QString& file, const QString& programFolder) {
         // The one catalog of the process, which the DOCTYPE repair reads too.
         qrx::prolog::EntityCatalog::Shared().LoadEntityCatalog(file, programFolder);
@@ -154,6 +166,8 @@ void CompositionRoot::UninstallWindowSeams()
     ViewWindowServices::gFrmMain = nullptr;
     ManagerEdits::OpenFile = nullptr;
     ManagerEdits::SelectNodeInDocument = nullptr;
+    Application::SetWindowServices(nullptr);
+    g_automationWindow.reset();
     if (GlobalModule::gManager)
         if (auto* tools = dynamic_cast<ManagerTools*>(GlobalModule::gManager->StoreLoaders()))
             tools->SetWindowServices(nullptr);

@@ -1,7 +1,9 @@
 #include "app/EditorStartupHost.h"
 
 #include "core/GlobalModule.h"
+#include "core/Manager.h"
 #include "mainwindow/frmMain.h"
+#include "platform/automation/AutomationServer.h"
 #include "platform/htmlview/EngineSetup.h"
 
 #include <QApplication>
@@ -38,7 +40,14 @@ int main(int argc, char* argv[])
             QCoreApplication::quit();
         });
     }
+    // Other programs reach the automation object from here on: its members
+    // assume the main window, and the bus delivers calls in any event loop.
+    // Without a session bus the editor runs on; scripts still have it.
+    qrx::automation::AutomationServer automation;
+    if (!automation.Register(GlobalModule::gManager ? GlobalModule::gManager->AutomationObject() : nullptr))
+        qWarning("automation: not served: %s", qPrintable(automation.LastError()));
     const int rc = app.exec();
+    automation.Unregister();
     host.ReleaseMainWindow();
     GlobalModule::Shutdown();
     return rc;

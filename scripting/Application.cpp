@@ -2,12 +2,40 @@
 
 #include "core/GlobalModule.h"
 #include "core/MainWindowServices.h"
+#include "core/Manager.h"
+#include "core/ManagerUtil.h"
+#include "core/UrlOrFile.h"
+#include "document/ManagerEdits.h"
+#include "document/XmlTools.h"
 #include "platform/automation/AutomationNames.h"
+#include "platform/fs/Fso.h"
+#include "platform/regex/VbRegExp.h"
+#include "platform/script/ScriptDomFactory.h"
+#include "platform/script/ScriptHost.h"
 #include "platform/script/ScriptHostCall.h"
+#include "scripting/AutomationWindowServices.h"
+#include "tools/ManagerTools.h"
+
+#include <exception>
 
 namespace {
 
 int g_handshake = qrx::automation::DefaultHandshakeNumber;
+AutomationWindowServices* g_window = nullptr;
+Application::ScriptAccess g_scripts;
+
+// Codes of the members' integer arguments, named where they enter.
+enum class FileCommandType { Handshake = 0, OpenWithDialog = 1, New = 2, NewFromTemplate = 3, Save = 4 };
+enum class EditCommandType {
+    Modify = 1, Undo = 2, Redo = 3, Delete = 4, Move = 5, ShowHidden = 6, CopyToPalette = 7, Copy = 8
+};
+enum class WindowCommandMode { Close = 1, TileHorizontal = 2, TileVertical = 3, Cascade = 4, Arrange = 5, Refresh = 6 };
+enum class DomType {
+    Element = 1, Attribute = 2, Text = 3, CdataSection = 4, EntityReference = 5, ProcessingInstruction = 7, Comment = 8
+};
+enum class PathTest { FileExists = 16, FolderExists = 17 };
+
+constexpr int kTextFilterEscapeModes = 256;
 
 QString ApplicationTitle()
 {
@@ -20,12 +48,38 @@ MainWindowServices* ReadyWindow()
     return GlobalModule::gUiReady ? GlobalModule::gFrmMain : nullptr;
 }
 
+// The insert position of the node commands: 1 before the selection, 2 after
+// its last sibling, 3 as its last child; anything else 0.
+int InsertPosition(int position)
+{
+    return position >= 1 && position <= 3 ? position : 0;
+}
+
+// A member's work, whose failure inside the editor (a DOM refusal, a missing
+// helper library) becomes the member's empty result instead of reaching the
+// caller, which may be another program that cannot be shown an exception.
+template <typename Result, typename Work>
+Result Guarded(const char* member, Result empty, Work&& work)
+{
+    try {
+        return work();
+    } catch (const std::exception& e) {
+        qWarning("automation: %s failed: %s", member, e.what());
+        return empty;
+    }
+}
+
 } // namespace
 
 Application::Application(QObject* parent) : QObject(parent) { }
 
 int Application::HandshakeNumber() { return g_handshake; }
 void Application::SetHandshakeNumber(int number) { g_handshake = number; }
+void Application::SetWindowServices(AutomationWindowServices* services) { g_window = services; }
+AutomationWindowServices* Application::WindowServices() { return g_window; }
+void Application::SetScriptAccess(ScriptAccess access) { g_scripts = std::move(access); }
+
+// ---- 1 to 3: dialogs, once the user interface is ready
 
 void Application::alert(const QString& sMessage)
 {
@@ -60,27 +114,30 @@ bool Application::confirm(const QString& sMessage)
     return answer == 1;
 }
 
+// ---- 4 to 6: files
+
 bool Application::FileCommand(int iCommandType, int iMode)
 {
     ScriptHostCall call;
-    if (iCommandType == 0) {
+    const auto type = FileCommandType(iCommandType);
+    if (type == FileCommandType::Handshake) {
         GlobalModule::gFileOpenAllowed = iMode == g_handshake;
         return false;
     }
     MainWindowServices* w = ReadyWindow();
     if (!w)
         return false;
-    switch (iCommandType) {
-    case 1:
+    switch (type) {
+    case FileCommandType::OpenWithDialog:
         w->OpenFileWithDialog();
         return true;
-    case 2:
+    case FileCommandType::New:
         w->NewDocument();
         return true;
-    case 3:
+    case FileCommandType::NewFromTemplate:
         w->NewDocumentFromTemplate();
         return true;
-    case 4:
+    case FileCommandType::Save:
         return w->SaveActiveWindow();
     default:
         return false;
@@ -105,9 +162,397 @@ bool Application::Open(const QString& path, const std::function<bool(MainWindowS
 {
     if (!GlobalModule::gFileOpenAllowed)
         return false;
+    // An empty path names no file; queued, it would be refused later anyway.
+    if (path.isEmpty())
+        return false;
     if (MainWindowServices* w = ReadyWindow())
-        return open(*w);
+        return Guarded("FileOpen", false, [&] { return open(*w); });
     if (GlobalModule::gManager)
         GlobalModule::gManager->QueueFileOpen(path);
     return false;
+}
+
+// ---- 7 to 12: editing the active view
+
+bool Application::EditCommand(int iCommandType, int iMode)
+{
+    ScriptHostCall call;
+    if (!g_window)
+        return false;
+    return Guarded("EditCommand", false, [&] {
+        switch (EditCommandType(iCommandType)) {
+        case EditCommandType::Modify:
+            return g_window->ModifyNode(iMode);
+        case EditCommandType::Undo:
+            return g_window->Undo();
+        case EditCommandType::Redo:
+            return g_window->Redo();
+        case EditCommandType::Delete:
+            return g_window->DeleteNode(iMode);
+        case EditCommandType::Move:
+            return g_window->MoveOrCopyNode(iMode, false);
+        case EditCommandType::ShowHidden:
+            return g_window->ShowHiddenChildNodes(iMode);
+        case EditCommandType::CopyToPalette:
+            return g_window->CopyToPalette(iMode);
+        case EditCommandType::Copy:
+            return g_window->MoveOrCopyNode(iMode, true);
+        }
+        return false;
+    });
+}
+
+void Application::EditInsertNodeUI(int iDomNodeType, int iPosition)
+{
+    ScriptHostCall call;
+    if (!g_window)
+        return;
+    const int position = InsertPosition(iPosition);
+    Guarded("EditInsertNodeUI", 0, [&] {
+        switch (DomType(iDomNodeType)) {
+        case DomType::Element: g_window->InsertElementUI(position); break;
+        case DomType::Attribute: g_window->InsertAttributeUI(); break;
+        case DomType::Text: g_window->InsertTextUI(position); break;
+        case DomType::CdataSection: g_window->InsertCdataSectionUI(position); break;
+        case DomType::EntityReference: g_window->InsertEntityReferenceUI(position); break;
+        case DomType::ProcessingInstruction: g_window->InsertProcessingInstructionUI(position); break;
+        case DomType::Comment: g_window->InsertCommentUI(position); break;
+        }
+        return 0;
+    });
+}
+
+bool Application::EditInsertNode(int iDomNodeType, int iPosition, const QString& sNodeName,
+                                 const QString& sNodeValue)
+{
+    ScriptHostCall call;
+    if (!g_window)
+        return false;
+    const int position = InsertPosition(iPosition);
+    return Guarded("EditInsertNode", false, [&] {
+        switch (DomType(iDomNodeType)) {
+        case DomType::Element:
+            return g_window->InsertElement(sNodeName, position);
+        case DomType::Attribute:
+            return g_window->InsertAttribute(sNodeName, sNodeValue);
+        case DomType::Text:
+        case DomType::CdataSection:
+        case DomType::Comment:
+            return g_window->InsertCharacterData(iDomNodeType, sNodeValue, position);
+        default:
+            return false;
+        }
+    });
+}
+
+bool Application::EditSetXmlDecl(const QString& sVersion, const QString& sEncName, const QString& sStandAlone)
+{
+    ScriptHostCall call;
+    if (!g_window)
+        return false;
+    return Guarded("EditSetXmlDecl", false,
+                   [&] { return g_window->SetXmlDeclaration(sVersion, sEncName, sStandAlone); });
+}
+
+bool Application::EditSelectNode(int iMode, const QString& sXPath, int /*iPosition*/, int /*iPositionRatio*/)
+{
+    ScriptHostCall call;
+    if (!g_window)
+        return false;
+    return Guarded("EditSelectNode", false, [&] { return g_window->SelectNode(iMode, sXPath); });
+}
+
+bool Application::EditInsertPalette(int iPosition, const QString& sPaletteName)
+{
+    ScriptHostCall call;
+    if (!g_window || InsertPosition(iPosition) == 0)
+        return false;
+    return Guarded("EditInsertPalette", false, [&] { return g_window->InsertPaletteItem(iPosition, sPaletteName); });
+}
+
+// ---- 13 to 15: windows and the clipboard
+
+bool Application::WindowCommand(int iMode)
+{
+    ScriptHostCall call;
+    if (!g_window)
+        return false;
+    Guarded("WindowCommand", 0, [&] {
+        switch (WindowCommandMode(iMode)) {
+        case WindowCommandMode::Close: g_window->CloseActiveWindow(); break;
+        case WindowCommandMode::TileHorizontal: g_window->TileHorizontal(); break;
+        case WindowCommandMode::TileVertical: g_window->TileVertical(); break;
+        case WindowCommandMode::Cascade: g_window->Cascade(); break;
+        case WindowCommandMode::Arrange: g_window->ArrangeIcons(); break;
+        case WindowCommandMode::Refresh: g_window->RefreshView(); break;
+        }
+        return 0;
+    });
+    return true;
+}
+
+void Application::ClipboardCopy(int iMode)
+{
+    ScriptHostCall call;
+    if (!g_window)
+        return;
+    Guarded("ClipboardCopy", 0, [&] {
+        g_window->ClipboardCopy(iMode);
+        return 0;
+    });
+}
+
+void Application::ClipboardSetText(const QString& sText)
+{
+    ScriptHostCall call;
+    Guarded("ClipboardSetText", false, [&] { return ManagerUtil::SetClipboardText(sText); });
+}
+
+// ---- 16 to 19: nodes
+
+int Application::GetXmlNodeType(const QString& sXPath, int iAbsolute, int iRelativePosition)
+{
+    ScriptHostCall call;
+    if (!g_window)
+        return 0;
+    return Guarded("GetXmlNodeType", 0, [&] {
+        const qrx::xml::DomNode node = g_window->GetViewNode(sXPath, iAbsolute != 0, iRelativePosition);
+        return node.isNull() ? 0 : int(node.nodeType());
+    });
+}
+
+QJSValue Application::GetXmlNodeClone(const QString& sXPath, int iAbsolute, int iRelativePosition)
+{
+    ScriptHostCall call;
+    if (!g_window || !GlobalModule::gScriptControl)
+        return QJSValue(QJSValue::NullValue);
+    return Guarded("GetXmlNodeClone", QJSValue(QJSValue::NullValue), [&] {
+        const qrx::xml::DomNode node = g_window->GetViewNode(sXPath, iAbsolute != 0, iRelativePosition);
+        if (node.isNull())
+            return QJSValue(QJSValue::NullValue);
+        return GlobalModule::gScriptControl->NodeValue(node.cloneNode(true));
+    });
+}
+
+QString Application::GetXmlNodeNameValue(const QString& sXPath, int iAbsolute, int iRelativePosition, int iName)
+{
+    ScriptHostCall call;
+    if (!g_window)
+        return QString();
+    // Part codes: 1 name, 2 namespace URI, 0 (every other value) the value.
+    const int part = iName == 1 || iName == 2 ? iName : 0;
+    return Guarded("GetXmlNodeNameValue", QString(), [&] {
+        const qrx::xml::DomNode node = g_window->GetViewNode(sXPath, iAbsolute != 0, iRelativePosition);
+        return node.isNull() ? QString() : XmlTools::GetNodePart(node, part);
+    });
+}
+
+bool Application::NodeExistsInDocument(const QString& sFilePath, const QString& sXPath)
+{
+    ScriptHostCall call;
+    // Opening a file is what the automation gate guards, whichever member opens it.
+    if (!GlobalModule::gFileOpenAllowed || !g_window || sFilePath.isEmpty() || sXPath.isEmpty())
+        return false;
+    return Guarded("NodeExistsInDocument", false, [&] {
+        qrx::xml::DomDocument dom;
+        if (!g_window->OpenFileForDom(sFilePath, dom) || dom.isNull())
+            return false;
+        // A bad expression throws, and ends as false.
+        return !dom.selectSingleNode(sXPath).isNull();
+    });
+}
+
+// ---- 20 to 22: text filters
+
+QString Application::TextFilterRegExp(const QString& sText, const QString& sPattern, const QString& sReplace,
+                                      bool fGlobal, bool fIgnoreCase)
+{
+    ScriptHostCall call;
+    return Guarded("TextFilterRegExp", QString(), [&] {
+        VbRegExp re(sPattern, fGlobal, fIgnoreCase, true);
+        const QString out = re.Replace(sText, sReplace);
+        return re.HasError() ? QString() : out;
+    });
+}
+
+QString Application::TextFilterNarrowWide(const QString& sText, bool fToNarrow, bool fToWide)
+{
+    ScriptHostCall call;
+    return Manager::ConvertNarrowWide(sText, fToNarrow, fToWide);
+}
+
+QString Application::TextFilter(const QString& sText, int iMode)
+{
+    ScriptHostCall call;
+    if (iMode < kTextFilterEscapeModes)
+        return Guarded("TextFilter", QString(), [&] { return Manager::PercentEncode(sText, iMode, false); });
+    const bool quote = iMode & 0x1;
+    const bool hexadecimal = iMode & 0x2;
+    const bool basic = iMode & 0x4;
+    const bool named = iMode & 0x8;
+    const int apostrophe = (iMode >> 4) & 0xF;
+    return XmlTools::EscapeText(sText, quote, hexadecimal, basic, named, apostrophe);
+}
+
+// ---- 23 to 25
+
+bool Application::AppendNodeToDocument(const QString& sFilePath, const QString& sXPath, int iRelativePosition,
+                                       const QJSValue& oXmlNode, int iPosition, bool fShowNode)
+{
+    ScriptHostCall call;
+    if (!GlobalModule::gFileOpenAllowed)
+        return false;
+    const qrx::xml::DomNode node = ScriptDomFactory::Unwrap(oXmlNode);
+    if (node.isNull() || sFilePath.isEmpty())
+        return false;
+    return Guarded("AppendNodeToDocument", false, [&] {
+        return ManagerEdits::AppendNodeToDocument(sFilePath, sXPath, iRelativePosition, node, iPosition, fShowNode);
+    });
+}
+
+bool Application::SetXmlNodeValue(const QString& sXPath, int iAbsolute, int iRelativePosition, const QString& sText)
+{
+    ScriptHostCall call;
+    if (!g_window)
+        return false;
+    return Guarded("SetXmlNodeValue", false,
+                   [&] { return g_window->SetViewNodeValue(sXPath, iAbsolute != 0, iRelativePosition, sText); });
+}
+
+QString Application::UriResolve(const QString& sBaseUri, const QString& sRelativeUri)
+{
+    ScriptHostCall call;
+    return Guarded("UriResolve", QString(), [&] {
+        UrlOrFile url;
+        QString combined;
+        return url.CombineUrl(sBaseUri, sRelativeUri, combined) ? combined : QString();
+    });
+}
+
+// ---- 26 and 27: script variables
+
+QString Application::ReadVarString(const QString& sNameSpaceName, const QString& sVarName)
+{
+    ScriptHostCall call;
+    if (!g_scripts.readVariable)
+        return QString();
+    return Guarded("ReadVarString", QString(), [&] { return g_scripts.readVariable(sNameSpaceName, sVarName); });
+}
+
+void Application::WriteVarString(const QString& sNameSpaceName, const QString& sVarName, const QString& sVarValue)
+{
+    ScriptHostCall call;
+    if (!g_scripts.writeVariable)
+        return;
+    Guarded("WriteVarString", 0, [&] {
+        g_scripts.writeVariable(sNameSpaceName, sVarName, sVarValue);
+        return 0;
+    });
+}
+
+// ---- 28 to 32: browser windows
+
+QString Application::WebOpen(const QString& sUrl, const QString& sBrowserId, const QString& sModuleName,
+                             const QString& sFunctionName, int iType, const QString& sNavigateId)
+{
+    ScriptHostCall call;
+    if (!ReadyWindow() || !GlobalModule::gFileOpenAllowed || !g_window)
+        return QString();
+    return Guarded("WebOpen", QString(), [&] {
+        return g_window->OpenUrlInBrowser(sUrl, sBrowserId, sModuleName, sFunctionName, iType, sNavigateId);
+    });
+}
+
+QString Application::WebGetProperty(int iMode)
+{
+    ScriptHostCall call;
+    if (!g_window || iMode < 1 || iMode > 3)
+        return QString();
+    return Guarded("WebGetProperty", QString(), [&] { return g_window->GetBrowserProperty(iMode); });
+}
+
+QString Application::HtmlGet(const QString& sBrowserId, int iGetElementMode, const QString& sElement, int iIndex,
+                             int iGetTextMode, const QString& sAttributeName)
+{
+    ScriptHostCall call;
+    if (!g_window)
+        return QString();
+    return Guarded("HtmlGet", QString(), [&] {
+        return g_window->GetBrowserHtml(sBrowserId, iGetElementMode, sElement, iIndex, iGetTextMode, sAttributeName);
+    });
+}
+
+bool Application::HtmlSet(const QString& sBrowserId, int iGetElementMode, const QString& sElement, int iIndex,
+                          const QString& sText)
+{
+    ScriptHostCall call;
+    if (!g_window)
+        return false;
+    return Guarded("HtmlSet", false,
+                   [&] { return g_window->SetBrowserHtml(sBrowserId, iGetElementMode, sElement, iIndex, sText); });
+}
+
+bool Application::HtmlMethod(const QString& sBrowserId, int iGetElementMode, const QString& sElement, int iIndex,
+                             int iMethod)
+{
+    ScriptHostCall call;
+    if (!GlobalModule::gFileOpenAllowed || !g_window)
+        return false;
+    return Guarded("HtmlMethod", false, [&] {
+        return g_window->InvokeBrowserHtmlMethod(sBrowserId, iGetElementMode, sElement, iIndex, iMethod);
+    });
+}
+
+// ---- 33 to 36
+
+QString Application::QScriptPackage(const QString& sId, int iMode)
+{
+    ScriptHostCall call;
+    if ((iMode != 1 && iMode != 2) || sId.isEmpty() || !g_scripts.packageFile)
+        return QString();
+    return Guarded("QScriptPackage", QString(), [&] {
+        QString path;
+        if (!g_scripts.packageFile(sId, path))
+            return QString();
+        return iMode == 1 ? path : Fso::GetParentFolderName(path);
+    });
+}
+
+QString Application::ShowHTMLDialog(const QString& sUrl, const QString& sDialogArguments, const QString& sOption)
+{
+    ScriptHostCall call;
+    if (!g_window)
+        return QString();
+    return Guarded("ShowHTMLDialog", QString(), [&] {
+        QString result;
+        return ManagerUtil::ShowHtmlDialog(sUrl, sDialogArguments, result, g_window->Window(), sOption) ? result
+                                                                                                       : QString();
+    });
+}
+
+QString Application::Xslt(const QString& sFilePath, const QString& sXPath, int iAbsolute,
+                          const QString& sXsltFilePath, const QString& sXsltXpath, int iOutputMode,
+                          const QString& sOutputDest)
+{
+    ScriptHostCall call;
+    if (!GlobalModule::gManager || !GlobalModule::gManager->StoreLoaders())
+        return QString();
+    return Guarded("Xslt", QString(), [&] {
+        return ManagerTools::Shared().TransformXslt(qrx::xml::DomNode(), sFilePath, sXPath, iAbsolute, sXsltFilePath,
+                                                    sXsltXpath, iOutputMode, sOutputDest, 0);
+    });
+}
+
+bool Application::PathIs(const QString& sPath, int iType)
+{
+    ScriptHostCall call;
+    switch (PathTest(iType)) {
+    case PathTest::FileExists:
+        return Fso::FileExists(sPath);
+    case PathTest::FolderExists:
+        return Fso::FolderExists(sPath);
+    }
+    if (iType < 0 || iType > 15)
+        return false;
+    return UrlOrFile().IsPathOfKind(sPath, iType);
 }

@@ -1,16 +1,21 @@
 #pragma once
 
+#include <QJSValue>
 #include <QObject>
 #include <QString>
 
 #include <functional>
 
+class AutomationWindowServices;
 class MainWindowServices;
 
-// The automation object: scripts reach the controller's instance as "qrx".
-// Members keep their fixed order; each answers with its empty result ("" or
-// false) while its gate is closed: "ready" (the user interface is ready) for
-// the dialogs, the automation gate for opening files.
+// The automation object. Scripts reach the controller's instance as "qrx";
+// other programs reach the very same object over the session bus. The
+// members keep their fixed order (it is the interface's order). Each answers
+// with its empty result ("", false or 0) when its gate is closed ("ready":
+// the user interface is ready; the automation gate: opened by the handshake
+// or the start-up switch) and when its arguments are out of range; failures
+// inside the editor end as a result, never as an exception.
 class Application : public QObject
 {
     Q_OBJECT
@@ -22,15 +27,30 @@ public:
     static int HandshakeNumber();
     static void SetHandshakeNumber(int number);
 
+    // The main window's routines; null while there is none (every member
+    // that needs them then answers with its empty result).
+    static void SetWindowServices(AutomationWindowServices* services);
+    static AutomationWindowServices* WindowServices();
+
+    // Script variables and script packages belong to the script registry,
+    // which installs these; without them the members answer "" (and the
+    // write does nothing).
+    struct ScriptAccess
+    {
+        std::function<QString(const QString& nameSpace, const QString& name)> readVariable;
+        std::function<void(const QString& nameSpace, const QString& name, const QString& value)> writeVariable;
+        // The file of the package with that id; false when there is none.
+        std::function<bool(const QString& id, QString& filePath)> packageFile;
+    };
+    static void SetScriptAccess(ScriptAccess access);
+
 public Q_SLOTS:
-    // A message box with the text, OK and the application's title.
     Q_SCRIPTABLE void alert(const QString& sMessage);
-    // The entered text; "" when cancelled or not shown.
     Q_SCRIPTABLE QString prompt(const QString& sMessage, const QString& sDefault);
-    // True when OK was chosen.
     Q_SCRIPTABLE bool confirm(const QString& sMessage);
     // 0: the handshake (opens the automation gate with the right number,
-    // closes it with any other; false). Other commands: false.
+    // closes it with any other; false); 1 open with the dialog, 2 new,
+    // 3 new from template (true); 4 save (its result); other: false.
     Q_SCRIPTABLE bool FileCommand(int iCommandType, int iMode);
     // Opens a document once the user interface is ready; before that the path
     // is queued and the answer is false.
@@ -38,6 +58,54 @@ public Q_SLOTS:
     // As FileOpen; once the document's view is ready its procedure runs.
     // Before the user interface is ready only the path is queued.
     Q_SCRIPTABLE bool FileOpen2(const QString& sFilePath, const QString& sModuleName, const QString& sFunctionName);
+    Q_SCRIPTABLE bool EditCommand(int iCommandType, int iMode);
+    Q_SCRIPTABLE void EditInsertNodeUI(int iDomNodeType, int iPosition);
+    Q_SCRIPTABLE bool EditInsertNode(int iDomNodeType, int iPosition, const QString& sNodeName,
+                                     const QString& sNodeValue);
+    Q_SCRIPTABLE bool EditSetXmlDecl(const QString& sVersion, const QString& sEncName, const QString& sStandAlone);
+    Q_SCRIPTABLE bool EditSelectNode(int iMode, const QString& sXPath, int iPosition, int iPositionRatio);
+    Q_SCRIPTABLE bool EditInsertPalette(int iPosition, const QString& sPaletteName);
+    Q_SCRIPTABLE bool WindowCommand(int iMode);
+    Q_SCRIPTABLE void ClipboardCopy(int iMode);
+    Q_SCRIPTABLE void ClipboardSetText(const QString& sText);
+    // The DOM node type (1 to 12) of the node; 0 when there is none.
+    Q_SCRIPTABLE int GetXmlNodeType(const QString& sXPath, int iAbsolute, int iRelativePosition);
+    // A deep copy of the node, null when there is none. Scripts only: a node
+    // cannot cross the bus.
+    Q_INVOKABLE QJSValue GetXmlNodeClone(const QString& sXPath, int iAbsolute, int iRelativePosition);
+    // iName 1 the name, 2 the namespace URI, other values the value.
+    Q_SCRIPTABLE QString GetXmlNodeNameValue(const QString& sXPath, int iAbsolute, int iRelativePosition, int iName);
+    // Behind the automation gate, as every member that opens files.
+    Q_SCRIPTABLE bool NodeExistsInDocument(const QString& sFilePath, const QString& sXPath);
+    Q_SCRIPTABLE QString TextFilterRegExp(const QString& sText, const QString& sPattern, const QString& sReplace,
+                                          bool fGlobal, bool fIgnoreCase);
+    Q_SCRIPTABLE QString TextFilterNarrowWide(const QString& sText, bool fToNarrow, bool fToWide);
+    Q_SCRIPTABLE QString TextFilter(const QString& sText, int iMode);
+    // Behind the automation gate; false when oXmlNode is not a node. Scripts only.
+    Q_INVOKABLE bool AppendNodeToDocument(const QString& sFilePath, const QString& sXPath, int iRelativePosition,
+                                          const QJSValue& oXmlNode, int iPosition, bool fShowNode);
+    Q_SCRIPTABLE bool SetXmlNodeValue(const QString& sXPath, int iAbsolute, int iRelativePosition,
+                                      const QString& sText);
+    Q_SCRIPTABLE QString UriResolve(const QString& sBaseUri, const QString& sRelativeUri);
+    Q_SCRIPTABLE QString ReadVarString(const QString& sNameSpaceName, const QString& sVarName);
+    Q_SCRIPTABLE void WriteVarString(const QString& sNameSpaceName, const QString& sVarName, const QString& sVarValue);
+    Q_SCRIPTABLE QString WebOpen(const QString& sUrl, const QString& sBrowserId, const QString& sModuleName,
+                                 const QString& sFunctionName, int iType, const QString& sNavigateId);
+    Q_SCRIPTABLE QString WebGetProperty(int iMode);
+    Q_SCRIPTABLE QString HtmlGet(const QString& sBrowserId, int iGetElementMode, const QString& sElement, int iIndex,
+                                 int iGetTextMode, const QString& sAttributeName);
+    Q_SCRIPTABLE bool HtmlSet(const QString& sBrowserId, int iGetElementMode, const QString& sElement, int iIndex,
+                              const QString& sText);
+    Q_SCRIPTABLE bool HtmlMethod(const QString& sBrowserId, int iGetElementMode, const QString& sElement, int iIndex,
+                                 int iMethod);
+    // 1 the package file, 2 its folder; "" otherwise.
+    Q_SCRIPTABLE QString QScriptPackage(const QString& sId, int iMode);
+    Q_SCRIPTABLE QString ShowHTMLDialog(const QString& sUrl, const QString& sDialogArguments, const QString& sOption);
+    Q_SCRIPTABLE QString Xslt(const QString& sFilePath, const QString& sXPath, int iAbsolute,
+                              const QString& sXsltFilePath, const QString& sXsltXpath, int iOutputMode,
+                              const QString& sOutputDest);
+    // 16 a file exists, 17 a folder exists, 0 to 15 the path kinds; other: false.
+    Q_SCRIPTABLE bool PathIs(const QString& sPath, int iType);
 
 private:
     // Behind the automation gate: opens through the window once the user

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "scripting/AutomationWindowServices.h"
+
+class frmMain;
+
+// The main window's routines as the automation object asks for them.
+class AutomationWindowAdapter : public AutomationWindowServices
+{
+public:
+    explicit AutomationWindowAdapter(frmMain& window) : m_window(window) { }
+
+    bool ModifyNode(int mode) override;
+    bool Undo() override;
+    bool Redo() override;
+    bool DeleteNode(int mode) override;
+    bool MoveOrCopyNode(int code, bool copy) override;
+    bool ShowHiddenChildNodes(int levels) override;
+    bool CopyToPalette(int mode) override;
+    bool InsertPaletteItem(int position, const QString& itemName) override;
+    bool SetXmlDeclaration(const QString& version, const QString& encoding, const QString& standalone) override;
+    bool SelectNode(int code, const QString& xpath) override;
+    void InsertElementUI(int position) override;
+    void InsertAttributeUI() override;
+    void InsertTextUI(int position) override;
+    void InsertCdataSectionUI(int position) override;
+    void InsertEntityReferenceUI(int position) override;
+    void InsertProcessingInstructionUI(int position) override;
+    void InsertCommentUI(int position) override;
+    bool InsertElement(const QString& qualifiedName, int position) override;
+    bool InsertAttribute(const QString& qualifiedName, const QString& value) override;
+    bool InsertCharacterData(int nodeType, const QString& text, int position) override;
+    void CloseActiveWindow() override;
+    void TileHorizontal() override;
+    void TileVertical() override;
+    void Cascade() override;
+    void ArrangeIcons() override;
+    void RefreshView() override;
+    void ClipboardCopy(int code) override;
+    qrx::xml::DomNode GetViewNode(const QString& xpath, bool absolute, int position) override;
+    bool SetViewNodeValue(const QString& xpath, bool absolute, int position, const QString& text) override;
+    bool OpenFileForDom(const QString& path, qrx::xml::DomDocument& dom) override;
+    QString OpenUrlInBrowser(const QString& url, const QString& windowName, const QString& moduleName,
+                             const QString& functionName, int scriptType, const QString& navigateId) override;
+    QString GetBrowserProperty(int mode) override;
+    QString GetBrowserHtml(const QString& windowName, int elementMode, const QString& element, int index,
+                           int textMode, const QString& attribute) override;
+    bool SetBrowserHtml(const QString& windowName, int elementMode, const QString& element, int index,
+                        const QString& text) override;
+    bool InvokeBrowserHtmlMethod(const QString& windowName, int elementMode, const QString& element, int index,
+                                 int method) override;
+    QWidget* Window() override;
+
+private:
+    frmMain& m_window;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/automation/AutomationClient.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace qrx::opener {
+
+// The opener's logic: hand every path on the command line to the running
+// editor through its automation object, or start the editor with them.
+class GlobalModule
+{
+public:
+    // arguments: the command line without the program; programFolder: where
+    // the editor program is; workingFolder: what relative paths are relative to.
+    GlobalModule(QStringList arguments, QString programFolder, QString workingFolder);
+
+    // 0 when the paths were handed over or the editor was started; 1 when a
+    // call failed or the editor could not be started.
+    int OpenerMain();
+    // Sends the handshake; false when no editor answers and none could be started by the bus.
+    bool ConnectToEditor();
+    // FileOpen for every path, in order; false when a call failed (the rest are not sent).
+    bool OpenArguments();
+    // Starts the editor program with the automation switch and the paths.
+    bool StartEditor();
+
+    // The items that are paths (a switch starts with "-"; "/" starts an
+    // absolute path), made absolute against the working folder; "" stays ""
+    // for the editor to refuse.
+    static QStringList PathArguments(const QStringList& arguments, const QString& workingFolder);
+
+    QString LastError() const { return m_error; }
+
+private:
+    QStringList m_paths;
+    QString m_programFolder;
+    automation::AutomationClient m_client;
+    automation::AutomationClient::Outcome m_connect = automation::AutomationClient::Outcome::NoEditor;
+    QString m_error;
+};
+
+} // namespace qrx::opener

@@ -1,0 +1,36 @@
+#include "platform/automation/AutomationSettings.h"
+
+#include "platform/automation/AutomationNames.h"
+
+#include <QFile>
+#include <QStandardPaths>
+
+namespace qrx::automation {
+
+QString AutomationSettings::FilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/Talvesk/Quorix/automation.ini");
+}
+
+int AutomationSettings::HandshakeNumber()
+{
+    // Read directly, not through QSettings: its per-process cache would not
+    // see a file rewritten within the same second.
+    QFile file(FilePath());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return DefaultHandshakeNumber;
+    const QString key = QStringLiteral("HandshakeNumber");
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0 || line.left(equals).trimmed() != key)
+            continue;
+        bool ok = false;
+        const int number = line.mid(equals + 1).trimmed().toInt(&ok, 0);
+        return ok && number >= 0 && number <= 0xFFFF ? number : DefaultHandshakeNumber;
+    }
+    return DefaultHandshakeNumber;
+}
+
+} // namespace qrx::automation

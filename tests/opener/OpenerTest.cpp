@@ -1,0 +1,211 @@
+#include "opener/GlobalModule.h"
+#include "platform/automation/AutomationNames.h"
+#include "platform/automation/AutomationServer.h"
+#include "platform/automation/AutomationSettings.h"
+
+#include "PrivateSessionBus.h"
+#include "TestMain.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QObject>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+using qrx::opener::GlobalModule;
+
+// The running editor as the opener sees it: the two members it calls.
+class RecordingEditor : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList calls;
+public Q_SLOTS:
+    Q_SCRIPTABLE bool FileCommand(int iCommandType, int iMode)
+    {
+        calls << QStringLiteral("FileCommand %1 %2").arg(iCommandType).arg(iMode);
+        return false;
+    }
+    Q_SCRIPTABLE bool FileOpen(const QString& sFilePath)
+    {
+        calls << QStringLiteral("FileOpen ") + sFilePath;
+        return true;
+    }
+};
+
+QString Handshake(int number) { return QStringLiteral("FileCommand 0 %1").arg(number); }
+
+// Only "-" starts a switch; every other item is a path, made absolute against
+// the opener's own working folder (the editor runs elsewhere).
+TEST(Opener, PathArgumentsAreTheItemsThatAreNotSwitchesMadeAbsolute)
+{
+    const struct
+    {
+        QStringList arguments;
+        QStringList paths;
+    } rows[] = {
+        {{}, {}},
+        {{"a.xml"}, {"/work/d/a.xml"}},
+        {{"b c.xml", "/x", "-x", "e.xml"}, {"/work/d/b c.xml", "/x", "/work/d/e.xml"}},
+        {{"-", "--", "-embedding", "-xqrzauto"}, {}},
+        {{""}, {""}},
+        {{"../up.xml", "sub/./s.xml", "/abs/../t.xml"}, {"/work/up.xml", "/work/d/sub/s.xml", "/t.xml"}},
+        {{"\"q.xml\""}, {"/work/d/\"q.xml\""}},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(GlobalModule::PathArguments(r.arguments, QStringLiteral("/work/d")), r.paths)
+            << r.arguments.join(QLatin1Char('|')).toStdString();
+}
+
+class OpenerProcess : public ::testing::Test
+{
+protected:
+    // Runs the opener in the working folder; its exit code.
+    int RunOpener(const QStringList& arguments, const QString& program = QStringLiteral(QRX_OPENER))
+    {
+        int rc = -1;
+        qrx::test::RunServing(program, arguments, work.path(), &rc);
+        return rc;
+    }
+    QString WorkPath(const QString& name) const { return QDir(work.path()).filePath(name); }
+
+    QTemporaryDir work;
+};
+
+TEST_F(OpenerProcess, HandsEachPathToTheRunningEditorInOrder)
+{
+    qrx::test::PrivateSessionBus bus;
+    ASSERT_TRUE(bus.Ok());
+    RecordingEditor editor;
+    qrx::automation::AutomationServer server;
+    ASSERT_TRUE(server.Register(&editor)) << server.LastError().toStdString();
+
+    const int handshake = qrx::automation::AutomationSettings::HandshakeNumber();
+    ASSERT_EQ(RunOpener({"a.xml", "b c.xml", "/x", "-x", "", "/abs/d.xml"}), 0);
+    EXPECT_EQ(editor.calls, QStringList({Handshake(handshake), "FileOpen " + WorkPath("a.xml"),
+                                         "FileOpen " + WorkPath("b c.xml"), "FileOpen /x", "FileOpen ",
+                                         "FileOpen /abs/d.xml"}));
+
+    // Without paths only the handshake goes.
+    editor.calls.clear();
+    ASSERT_EQ(RunOpener({}), 0);
+    EXPECT_EQ(editor.calls, QStringList({Handshake(handshake)}));
+
+    // The handshake number is the setting both programs read.
+    const QString settings = qrx::automation::AutomationSettings::FilePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(settings).path()));
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("HandshakeNumber=4321\n");
+    file.close();
+    editor.calls.clear();
+    ASSERT_EQ(RunOpener({"-q"}), 0);
+    EXPECT_EQ(editor.calls, QStringList({Handshake(4321)}));
+}
+
+// With no editor on the bus the opener starts the program beside it with the
+// automation switch and the paths, which the editor opens once it is ready.
+TEST_F(OpenerProcess, WithoutAnEditorItStartsOneWithThePaths)
+{
+    qrx::test::PrivateSessionBus bus;
+    ASSERT_TRUE(bus.Ok());
+    QTemporaryDir programs;
+    const QString opener = QDir(programs.path()).filePath(QStringLiteral("QuorixOpener"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QRX_OPENER), opener));
+    const QString log = QDir(programs.path()).filePath(QStringLiteral("started.txt"));
+    // A stand-in for the editor that records the command line it was started with.
+    QFile stub(QDir(programs.path()).filePath(QStringLiteral("Quorix")));
+    ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+    stub.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"[$a]\"; done > \"$0.tmp\"\nmv \"$0.tmp\" \"" +
+               log.toUtf8() + "\"\n");
+    stub.close();
+    stub.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    ASSERT_EQ(RunOpener({"a.xml", "b c.xml", "-x", "/abs/d.xml"}, opener), 0);
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(log) && waited.elapsed() < 10000)
+        QThread::msleep(20);
+    QFile started(log);
+    ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(started.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              QStringList({"[" + QString(qrx::automation::AutomationSwitch) + "]", "[" + WorkPath("a.xml") + "]",
+                           "[" + WorkPath("b c.xml") + "]", "[/abs/d.xml]"}));
+}
+
+// The editor as the session bus starts it from a service file: this very test
+// program, asked for this one case, serves the two members and writes what it
+// was called with to the file the activating test names. Run on its own it
+// does nothing.
+TEST(OpenerActivation, ServeAsActivatedEditor)
+{
+    const QString log = qEnvironmentVariable("QRX_ACTIVATED_LOG");
+    if (log.isEmpty())
+        GTEST_SKIP() << "only started by the session bus";
+    // The bus that started this process, which need not be the one its
+    // environment names.
+    if (qEnvironmentVariableIsSet("DBUS_STARTER_ADDRESS"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", qgetenv("DBUS_STARTER_ADDRESS"));
+    RecordingEditor editor;
+    qrx::automation::AutomationServer server;
+    ASSERT_TRUE(server.Register(&editor));
+    QElapsedTimer waited;
+    waited.start();
+    while (editor.calls.size() < 3 && waited.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+    QFile file(log + QStringLiteral(".tmp"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(editor.calls.join(QLatin1Char('\n')).toUtf8());
+    file.close();
+    ASSERT_TRUE(file.rename(log));
+}
+
+// With a service file the bus starts the editor for the opener's first call,
+// and the paths go to it as to a running one.
+TEST_F(OpenerProcess, TheBusStartsTheEditorFromItsServiceFile)
+{
+    QTemporaryDir services;
+    const QString log = QDir(services.path()).filePath(QStringLiteral("calls.txt"));
+    QFile service(QDir(services.path()).filePath(QStringLiteral("Quorix.Application.service")));
+    ASSERT_TRUE(service.open(QIODevice::WriteOnly));
+    service.write("[D-BUS Service]\nName=Quorix.Application\nExec=" + QCoreApplication::applicationFilePath().toUtf8() +
+                  " --gtest_filter=OpenerActivation.ServeAsActivatedEditor\n");
+    service.close();
+    // The bus daemon, and so the program it starts, inherits this.
+    qputenv("QRX_ACTIVATED_LOG", log.toUtf8());
+    qrx::test::PrivateSessionBus bus(services.path());
+    ASSERT_TRUE(bus.Ok());
+
+    ASSERT_EQ(RunOpener({"a.xml", "b c.xml"}), 0);
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(log) && waited.elapsed() < 20000)
+        QThread::msleep(20);
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')),
+              QStringList({Handshake(qrx::automation::AutomationSettings::HandshakeNumber()),
+                           "FileOpen " + WorkPath("a.xml"), "FileOpen " + WorkPath("b c.xml")}));
+}
+
+TEST_F(OpenerProcess, WithoutAnEditorOrAProgramToStartItFails)
+{
+    qrx::test::PrivateSessionBus bus;
+    ASSERT_TRUE(bus.Ok());
+    QTemporaryDir programs;
+    const QString opener = QDir(programs.path()).filePath(QStringLiteral("QuorixOpener"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QRX_OPENER), opener));
+    EXPECT_EQ(RunOpener({"a.xml"}, opener), 1);
+}
+
+} // namespace
+
+#include "OpenerTest.moc"

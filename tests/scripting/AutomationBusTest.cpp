@@ -1,0 +1,364 @@
+// The automation object as other programs see it: a second process calls its
+// members over a session bus private to the test.
+#include "core/GlobalModule.h"
+#include "core/Manager.h"
+#include "platform/automation/AutomationServer.h"
+#include "platform/script/ScriptHost.h"
+#include "scripting/Application.h"
+
+#include "FakeAutomationWindow.h"
+#include "PrivateSessionBus.h"
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class AutomationBusTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bus.Ok());
+        GlobalModule::gManager = std::make_unique<Manager>(QStringLiteral(QRX_PROGRAM_DIR));
+        GlobalModule::gFrmMain = &window;
+        GlobalModule::gScriptControl = std::make_unique<ScriptHost>();
+        GlobalModule::gManager->SetAutomationObject(std::make_unique<Application>());
+        GlobalModule::gManager->ResetScriptEngine();
+        Application::SetWindowServices(&window);
+        ASSERT_TRUE(server.Register(GlobalModule::gManager->AutomationObject())) << server.LastError().toStdString();
+        handshake = QStringLiteral("i:%1").arg(Application::HandshakeNumber());
+    }
+    void TearDown() override
+    {
+        server.Unregister();
+        Application::SetWindowServices(nullptr);
+        Application::SetScriptAccess({});
+        GlobalModule::Shutdown();
+    }
+
+    // One line per call (calls separated by ";;"), from a second process.
+    QStringList Call(const QStringList& arguments)
+    {
+        return qrx::test::RunServing(QStringLiteral(QRX_BUS_CALL), arguments)
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    QString CallOne(const QStringList& arguments)
+    {
+        const QStringList lines = Call(arguments);
+        return lines.size() == 1 ? lines.first() : QStringLiteral("<%1 lines>").arg(lines.size());
+    }
+    void OpenGate() { ASSERT_EQ(CallOne({"FileCommand", "i:0", handshake}), QStringLiteral("= false")); }
+
+    // A file that exists, for the members that open one.
+    QString Fixture()
+    {
+        const QString path = dir.filePath(QStringLiteral("a b.xml"));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("<r><a/></r>");
+        return path;
+    }
+
+    qrx::test::PrivateSessionBus bus;
+    FakeAutomationWindow window;
+    qrx::automation::AutomationServer server;
+    QString handshake;
+    QTemporaryDir dir;
+};
+
+TEST_F(AutomationBusTest, TheBusListsTheMembersInTheirOrder)
+{
+    // The two members that take or give a DOM node serve scripts only.
+    const QStringList members = {
+        "alert", "prompt", "confirm", "FileCommand", "FileOpen", "FileOpen2", "EditCommand", "EditInsertNodeUI",
+        "EditInsertNode", "EditSetXmlDecl", "EditSelectNode", "EditInsertPalette", "WindowCommand",
+        "ClipboardCopy", "ClipboardSetText", "GetXmlNodeType", "GetXmlNodeNameValue", "NodeExistsInDocument",
+        "TextFilterRegExp", "TextFilterNarrowWide", "TextFilter", "SetXmlNodeValue", "UriResolve",
+        "ReadVarString", "WriteVarString", "WebOpen", "WebGetProperty", "HtmlGet", "HtmlSet", "HtmlMethod",
+        "QScriptPackage", "ShowHTMLDialog", "Xslt", "PathIs"};
+    QStringList expected;
+    for (const QString& m : members)
+        expected << QStringLiteral("method ") + m;
+    EXPECT_EQ(Call({"@introspect"}), expected);
+}
+
+// Each gated member before the handshake, after it, and after a wrong number.
+TEST_F(AutomationBusTest, GatedMembersAnswerOnlyWhileTheGateIsOpen)
+{
+    GlobalModule::gUiReady = true;
+    const QString file = Fixture();
+    const struct
+    {
+        QStringList call;
+        const char* open;
+        QString recorded;
+    } rows[] = {
+        {{"FileOpen", "s:/tmp/x.xml"}, "= true", "open /tmp/x.xml"},
+        {{"FileOpen2", "s:/tmp/y.xml", "s:M", "s:f"}, "= true", "open /tmp/y.xml and run M.f"},
+        {{"NodeExistsInDocument", "s:" + file, "s:/r/a"}, "= true", "dom " + file},
+        {{"WebOpen", "s:http://h/", "s:w", "s:M", "s:f", "i:1", "s:n"}, "= w", "browser http://h/ w M f 1 n"},
+        {{"HtmlMethod", "s:w", "i:1", "s:id", "i:0", "i:2"}, "= true", "html method w 1 id 0 2"},
+    };
+    QStringList all;
+    for (const auto& r : rows)
+        all << r.call << QStringLiteral(";;");
+    const auto closed = [&](const char* phase) {
+        SCOPED_TRACE(phase);
+        window.calls.clear();
+        const QStringList lines = Call(all);
+        ASSERT_EQ(lines.size(), int(std::size(rows)));
+        for (size_t i = 0; i < std::size(rows); ++i)
+            EXPECT_TRUE(lines[i] == QStringLiteral("= false") || lines[i] == QStringLiteral("= ")) << lines[i].toStdString();
+        EXPECT_TRUE(window.calls.isEmpty()) << window.calls.join(QLatin1Char(',')).toStdString();
+    };
+    closed("before the handshake");
+    OpenGate();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.call.first().toStdString());
+        window.calls.clear();
+        EXPECT_EQ(CallOne(r.call), QString::fromUtf8(r.open));
+        EXPECT_EQ(window.calls, QStringList({r.recorded}));
+    }
+    ASSERT_EQ(CallOne({"FileCommand", "i:0", QStringLiteral("i:%1").arg(Application::HandshakeNumber() + 1)}),
+              QStringLiteral("= false"));
+    closed("after a wrong number");
+}
+
+TEST_F(AutomationBusTest, BeforeTheWindowIsReadyFilesQueueAndDialogsAreNotShown)
+{
+    OpenGate();
+    EXPECT_EQ(Call({"FileOpen", "s:/tmp/a.xml", ";;", "FileOpen2", "s:/tmp/b.xml", "s:M", "s:f", ";;", "FileOpen",
+                    "s:", ";;", "alert", "s:hi", ";;", "prompt", "s:p", "s:d", ";;", "confirm", "s:c", ";;",
+                    "WebOpen", "s:http://h/", "s:", "s:", "s:", "i:0", "s:", ";;", "FileCommand", "i:2", "i:0"}),
+              QStringList({"= false", "= false", "= false", "none", "= ", "= false", "= ", "= false"}));
+    EXPECT_EQ(GlobalModule::gManager->QueuedFiles(), QStringList({"/tmp/a.xml", "/tmp/b.xml"}));
+    EXPECT_TRUE(window.calls.isEmpty()) << window.calls.join(QLatin1Char(',')).toStdString();
+
+    GlobalModule::gUiReady = true;
+    window.answer = false;
+    EXPECT_EQ(Call({"alert", "s:hi", ";;", "prompt", "s:p", "s:d", ";;", "confirm", "s:c", ";;", "FileCommand",
+                    "i:1", "i:0", ";;", "FileCommand", "i:4", "i:0", ";;", "FileCommand", "i:5", "i:0"}),
+              QStringList({"none", "= ", "= true", "= true", "= false", "= false"}));
+    EXPECT_EQ(window.calls, QStringList({"box 0 hi", "input Quorix|p|d", "box 1 c", "open dialog", "save"}));
+}
+
+// Every member without a gate, on good and bad arguments: its result and the
+// routine it reached (none for a refused argument).
+TEST_F(AutomationBusTest, MembersCheckTheirArgumentsAndReachTheirRoutine)
+{
+    GlobalModule::gUiReady = true;
+    const struct
+    {
+        QStringList call;
+        const char* result;
+        QStringList recorded;
+    } rows[] = {
+        {{"EditCommand", "i:1", "i:2"}, "= true", {"modify 2"}},
+        {{"EditCommand", "i:2", "i:0"}, "= true", {"undo"}},
+        {{"EditCommand", "i:3", "i:0"}, "= true", {"redo"}},
+        {{"EditCommand", "i:4", "i:3"}, "= true", {"delete 3"}},
+        {{"EditCommand", "i:5", "i:12"}, "= true", {"move 12"}},
+        {{"EditCommand", "i:6", "i:2"}, "= true", {"hidden 2"}},
+        {{"EditCommand", "i:7", "i:128"}, "= true", {"to palette 128"}},
+        {{"EditCommand", "i:8", "i:4"}, "= true", {"copy 4"}},
+        {{"EditCommand", "i:0", "i:1"}, "= false", {}},
+        {{"EditCommand", "i:9", "i:1"}, "= false", {}},
+        {{"EditCommand", "i:-2147483648", "i:1"}, "= false", {}},
+        {{"EditInsertNodeUI", "i:1", "i:7"}, "none", {"element ui 0"}},
+        {{"EditInsertNodeUI", "i:2", "i:1"}, "none", {"attribute ui"}},
+        {{"EditInsertNodeUI", "i:3", "i:2"}, "none", {"text ui 2"}},
+        {{"EditInsertNodeUI", "i:4", "i:3"}, "none", {"cdata ui 3"}},
+        {{"EditInsertNodeUI", "i:5", "i:1"}, "none", {"entity ui 1"}},
+        {{"EditInsertNodeUI", "i:7", "i:-1"}, "none", {"pi ui 0"}},
+        {{"EditInsertNodeUI", "i:8", "i:1"}, "none", {"comment ui 1"}},
+        {{"EditInsertNodeUI", "i:6", "i:1"}, "none", {}},
+        {{"EditInsertNodeUI", "i:99", "i:1"}, "none", {}},
+        {{"EditInsertNode", "i:1", "i:3", "s:e", "s:"}, "= true", {"element e 3"}},
+        {{"EditInsertNode", "i:2", "i:1", "s:a", "s:v"}, "= true", {"attribute a=v"}},
+        {{"EditInsertNode", "i:3", "i:9", "s:", "s:t"}, "= true", {"chardata 3 t 0"}},
+        {{"EditInsertNode", "i:4", "i:1", "s:", "s:d"}, "= true", {"chardata 4 d 1"}},
+        {{"EditInsertNode", "i:8", "i:2", "s:", "s:c"}, "= true", {"chardata 8 c 2"}},
+        {{"EditInsertNode", "i:7", "i:1", "s:pi", "s:x"}, "= false", {}},
+        {{"EditSetXmlDecl", "s:1.0", "s:UTF-8", "s:yes"}, "= true", {"decl 1.0 UTF-8 yes"}},
+        {{"EditSelectNode", "i:3", "s:/r", "i:5", "i:50"}, "= true", {"select 3 /r"}},
+        {{"EditInsertPalette", "i:2", "s:P"}, "= true", {"palette item 2 P"}},
+        {{"EditInsertPalette", "i:0", "s:P"}, "= false", {}},
+        {{"EditInsertPalette", "i:4", "s:P"}, "= false", {}},
+        {{"WindowCommand", "i:1"}, "= true", {"close"}},
+        {{"WindowCommand", "i:2"}, "= true", {"tile h"}},
+        {{"WindowCommand", "i:3"}, "= true", {"tile v"}},
+        {{"WindowCommand", "i:4"}, "= true", {"cascade"}},
+        {{"WindowCommand", "i:5"}, "= true", {"arrange"}},
+        {{"WindowCommand", "i:6"}, "= true", {"refresh"}},
+        {{"WindowCommand", "i:9"}, "= true", {}},
+        {{"ClipboardCopy", "i:5"}, "none", {"clipboard 5"}},
+        {{"GetXmlNodeType", "s:/r/a", "i:1", "i:0"}, "= 1", {"node /r/a 1 0"}},
+        {{"GetXmlNodeType", "s:/r/a/@x", "i:0", "i:3"}, "= 2", {"node /r/a/@x 0 3"}},
+        {{"GetXmlNodeType", "s://comment()", "i:1", "i:0"}, "= 8", {"node //comment() 1 0"}},
+        {{"GetXmlNodeType", "s:/r/b", "i:1", "i:0"}, "= 0", {"node /r/b 1 0"}},
+        {{"GetXmlNodeType", "s:/r/[", "i:1", "i:0"}, "= 0", {"node /r/[ 1 0"}},
+        {{"GetXmlNodeNameValue", "s:/r/a", "i:1", "i:0", "i:1"}, "= a", {"node /r/a 1 0"}},
+        {{"GetXmlNodeNameValue", "s:/r/a/@x", "i:1", "i:0", "i:7"}, "= 1", {"node /r/a/@x 1 0"}},
+        {{"GetXmlNodeNameValue", "s:/r/a", "i:1", "i:0", "i:2"}, "= ", {"node /r/a 1 0"}},
+        {{"GetXmlNodeNameValue", "s:)", "i:1", "i:0", "i:1"}, "= ", {"node ) 1 0"}},
+        {{"SetXmlNodeValue", "s:/r/a", "i:1", "i:0", "s:new"}, "= true", {"set /r/a new"}},
+        {{"WebGetProperty", "i:2"}, "= p2", {"property 2"}},
+        {{"WebGetProperty", "i:0"}, "= ", {}},
+        {{"WebGetProperty", "i:4"}, "= ", {}},
+        {{"HtmlGet", "s:", "i:1", "s:id", "i:0", "i:1", "s:href"}, "= html", {"html get  1 id 0 1 href"}},
+        {{"HtmlSet", "s:w", "i:2", "s:p", "i:1", "s:t"}, "= true", {"html set w 2 p 1 t"}},
+        {{"UriResolve", "s:http://a/b/c", "s:../d"}, "= http://a/d", {}},
+        {{"UriResolve", "s:/x/y.xml", "s:z.xml"}, "= /x/z.xml", {}},
+        {{"UriResolve", "s:http://a/", "s:mailto:q@r"}, "= mailto:q@r", {}},
+        {{"TextFilterRegExp", "s:aXbx", "s:x", "s:-", "b:1", "b:1"}, "= a-b-", {}},
+        {{"TextFilterRegExp", "s:aXbx", "s:x", "s:-", "b:0", "b:1"}, "= a-bx", {}},
+        {{"TextFilterRegExp", "s:aXbx", "s:x", "s:-", "b:1", "b:0"}, "= aXb-", {}},
+        {{"TextFilterRegExp", "s:a\nb", "s:^b", "s:c", "b:1", "b:0"}, "= a\\nc", {}},
+        {{"TextFilterRegExp", "s:abc", "s:(", "s:-", "b:1", "b:0"}, "= ", {}},
+        {{"TextFilterNarrowWide", QStringLiteral("s:\uFF21\uFF42"), "b:1", "b:0"}, "= Ab", {}},
+        {{"TextFilterNarrowWide", QStringLiteral("s:\uFF21\uFF42"), "b:0", "b:0"}, "= \uFF21\uFF42", {}},
+        {{"QScriptPackage", "s:p", "i:1"}, "= ", {}},
+        {{"Xslt", "s:/no/such.xml", "s:/", "i:1", "s:/no/such.xsl", "s:", "i:0", "s:"}, "= ", {}},
+        {{"EditCommand", "s:1", "i:1"}, "failed org.freedesktop.DBus.Error.UnknownMethod", {}},
+        {{"PathIs", "s:/"}, "failed org.freedesktop.DBus.Error.UnknownMethod", {}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.call.join(QLatin1Char(' ')).toStdString());
+        window.calls.clear();
+        const QString line = CallOne(r.call);
+        if (line.startsWith(QStringLiteral("failed")))
+            EXPECT_TRUE(line.startsWith(QString::fromUtf8(r.result))) << line.toStdString();
+        else
+            EXPECT_EQ(line, QString::fromUtf8(r.result));
+        EXPECT_EQ(window.calls, r.recorded);
+    }
+}
+
+TEST_F(AutomationBusTest, TextFilterEscapesOrPercentEncodes)
+{
+    const QString mixed = QStringLiteral("a&b<c>\"d'e");
+    const struct
+    {
+        QString text;
+        int mode;
+        QString result;
+    } rows[] = {
+        {mixed, 260, QStringLiteral("a&amp;b&lt;c&gt;\"d'e")},
+        {mixed, 257, QStringLiteral("a&b<c>&quot;d'e")},
+        {mixed, 273, QStringLiteral("a&b<c>\"d&apos;e")},
+        {mixed, 256, mixed},
+        {mixed, 261, QStringLiteral("a&amp;b&lt;c&gt;&quot;d'e")},
+        {QStringLiteral("\u00A9\u20AC\u00E9"), 264, QStringLiteral("&copy;&euro;\u00E9")},
+        {QStringLiteral("\u00A9\u00E9\U0001F600"), 258, QStringLiteral("&#xA9;&#xE9;&#x1F600;")},
+        // The named references go first; what is left from U+0080 up is hexadecimal.
+        {QStringLiteral("<\u00A9\u00E9>"), 270, QStringLiteral("&lt;&copy;&#xE9;&gt;")},
+        {QStringLiteral("a b/\u00E9?"), 0, QStringLiteral("a%20b/%C3%A9?")},
+        {QStringLiteral("\u3042"), 1, QStringLiteral("%A4%A2")},
+        {QStringLiteral("-_.~!*'()"), 0, QStringLiteral("-_.~!*'()")},
+    };
+    QStringList call;
+    for (const auto& r : rows)
+        call << QStringLiteral("TextFilter") << QStringLiteral("s:") + r.text << QStringLiteral("i:%1").arg(r.mode)
+             << QStringLiteral(";;");
+    const QStringList lines = Call(call);
+    ASSERT_EQ(lines.size(), int(std::size(rows)));
+    for (size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_EQ(lines[i], QStringLiteral("= ") + rows[i].result) << rows[i].mode << " " << rows[i].text.toStdString();
+}
+
+TEST_F(AutomationBusTest, PathIsTellsFilesFoldersAndPathKinds)
+{
+    const QString file = Fixture();
+    const QString folder = dir.path();
+    const struct
+    {
+        QString path;
+        int type;
+        bool result;
+    } rows[] = {
+        {file, 16, true},
+        {folder, 16, false},
+        {folder + QStringLiteral("/none.xml"), 16, false},
+        {folder, 17, true},
+        {file, 17, false},
+        {file, 18, false},
+        {file, -1, false},
+        {QStringLiteral("http://h/p"), 0, true},
+        {QStringLiteral("a/b.xml"), 0, false},
+        {QStringLiteral("C:\\x\\y.xml"), 1, true},
+        {QStringLiteral("/x/y.xml"), 1, false},
+        {QStringLiteral("a/b.xml"), 2, true},
+        {QStringLiteral("/x/y.xml"), 2, false},
+        {QStringLiteral("\\\\server\\share"), 3, true},
+        {QStringLiteral("/"), 4, true},
+        {QStringLiteral("a.xml"), 5, true},
+        {QStringLiteral("/x/a.xml"), 5, false},
+        {QStringLiteral("a.xml"), 6, false},
+        {QStringLiteral("a.xml"), 15, false},
+    };
+    QStringList call;
+    for (const auto& r : rows)
+        call << QStringLiteral("PathIs") << QStringLiteral("s:") + r.path << QStringLiteral("i:%1").arg(r.type)
+             << QStringLiteral(";;");
+    const QStringList lines = Call(call);
+    ASSERT_EQ(lines.size(), int(std::size(rows)));
+    for (size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_EQ(lines[i], rows[i].result ? QStringLiteral("= true") : QStringLiteral("= false"))
+            << rows[i].type << " " << rows[i].path.toStdString();
+}
+
+TEST_F(AutomationBusTest, NodeExistsInDocumentOnGoodAndBadArguments)
+{
+    const QString file = Fixture();
+    OpenGate();
+    const struct
+    {
+        QStringList call;
+        const char* result;
+        QStringList recorded;
+    } rows[] = {
+        {{"NodeExistsInDocument", "s:" + file, "s:/r/a"}, "= true", {"dom " + file}},
+        {{"NodeExistsInDocument", "s:" + file, "s:/r/zz"}, "= false", {"dom " + file}},
+        {{"NodeExistsInDocument", "s:" + file, "s:/r/["}, "= false", {"dom " + file}},
+        {{"NodeExistsInDocument", "s:" + file, "s:"}, "= false", {}},
+        {{"NodeExistsInDocument", "s:", "s:/r"}, "= false", {}},
+        {{"NodeExistsInDocument", "s:/no/such.xml", "s:/r"}, "= false", {"dom /no/such.xml"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.call.join(QLatin1Char(' ')).toStdString());
+        window.calls.clear();
+        EXPECT_EQ(CallOne(r.call), QString::fromUtf8(r.result));
+        EXPECT_EQ(window.calls, r.recorded);
+    }
+}
+
+TEST_F(AutomationBusTest, ScriptVariablesAndPackagesGoThroughTheScriptRegistry)
+{
+    // Without the registry the members answer nothing, and claim nothing.
+    EXPECT_EQ(Call({"ReadVarString", "s:ns", "s:v", ";;", "WriteVarString", "s:ns", "s:v", "s:x", ";;",
+                    "QScriptPackage", "s:pkg", "i:1"}),
+              QStringList({"= ", "none", "= "}));
+    QStringList written;
+    Application::SetScriptAccess({
+        [](const QString& ns, const QString& name) { return ns + QLatin1Char('.') + name; },
+        [&](const QString& ns, const QString& name, const QString& value) { written << ns + name + value; },
+        [](const QString& id, QString& path) {
+            if (id.compare(QStringLiteral("pkg"), Qt::CaseInsensitive) != 0)
+                return false;
+            path = QStringLiteral("/opt/s/pkg.xml");
+            return true;
+        },
+    });
+    EXPECT_EQ(Call({"ReadVarString", "s:ns", "s:v", ";;", "WriteVarString", "s:ns", "s:v", "s:x", ";;",
+                    "QScriptPackage", "s:PKG", "i:1", ";;", "QScriptPackage", "s:pkg", "i:2", ";;", "QScriptPackage",
+                    "s:pkg", "i:3", ";;", "QScriptPackage", "s:", "i:1", ";;", "QScriptPackage", "s:other", "i:1"}),
+              QStringList({"= ns.v", "none", "= /opt/s/pkg.xml", "= /opt/s", "= ", "= ", "= "}));
+    EXPECT_EQ(written, QStringList({"nsvx"}));
+}
+
+} // namespace

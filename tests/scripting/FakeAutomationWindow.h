@@ -1,0 +1,146 @@
+#pragma once
+
+#include "core/MainWindowServices.h"
+#include "platform/xml/DomDocument.h"
+#include "scripting/AutomationWindowServices.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+// The main window as the automation object sees it, both faces: records each
+// routine it was asked for, in one list, and answers as told. Nodes come from
+// a small document of its own; a bad XPath throws as the DOM does.
+class FakeAutomationWindow : public MainWindowServices, public AutomationWindowServices
+{
+public:
+    QStringList calls;
+    bool answer = true;
+    int boxAnswer = 1;
+    qrx::xml::DomDocument dom;
+
+    FakeAutomationWindow() : dom(qrx::xml::DomDocument::create())
+    {
+        dom.loadXML(QStringLiteral("<r><a x=\"1\">text</a><!--c--></r>"));
+    }
+
+    // ---- MainWindowServices
+    bool OpenFile(const QString& path) override { return Record(QStringLiteral("open ") + path); }
+    bool OpenFileAndRunScript(const QString& path, const QString& module, const QString& function) override
+    {
+        return Record(QStringLiteral("open %1 and run %2.%3").arg(path, module, function));
+    }
+    void ShowHelp(const QString&, int, int) override { }
+    void ShowMessage(const QString& text, const QString& title) override { Record(title + QLatin1Char('|') + text); }
+    int ShowMessageBox(const QString& text, int buttons, const QString&) override
+    {
+        Record(QStringLiteral("box %1 ").arg(buttons) + text);
+        return boxAnswer;
+    }
+    QString InputBox(const QString& title, const QString& prompt, const QString& text, bool& cancelled) override
+    {
+        Record(QStringLiteral("input ") + title + QLatin1Char('|') + prompt + QLatin1Char('|') + text);
+        cancelled = !answer;
+        return QStringLiteral("typed");
+    }
+    void OpenFileWithDialog() override { Record(QStringLiteral("open dialog")); }
+    void NewDocument() override { Record(QStringLiteral("new")); }
+    void NewDocumentFromTemplate() override { Record(QStringLiteral("new from template")); }
+    bool SaveActiveWindow() override { return Record(QStringLiteral("save")); }
+
+    // ---- AutomationWindowServices
+    bool ModifyNode(int mode) override { return Record(QStringLiteral("modify %1").arg(mode)); }
+    bool Undo() override { return Record(QStringLiteral("undo")); }
+    bool Redo() override { return Record(QStringLiteral("redo")); }
+    bool DeleteNode(int mode) override { return Record(QStringLiteral("delete %1").arg(mode)); }
+    bool MoveOrCopyNode(int code, bool copy) override
+    {
+        return Record(QStringLiteral("%1 %2").arg(copy ? QStringLiteral("copy") : QStringLiteral("move")).arg(code));
+    }
+    bool ShowHiddenChildNodes(int levels) override { return Record(QStringLiteral("hidden %1").arg(levels)); }
+    bool CopyToPalette(int mode) override { return Record(QStringLiteral("to palette %1").arg(mode)); }
+    bool InsertPaletteItem(int position, const QString& name) override
+    {
+        return Record(QStringLiteral("palette item %1 ").arg(position) + name);
+    }
+    bool SetXmlDeclaration(const QString& v, const QString& e, const QString& s) override
+    {
+        return Record(QStringLiteral("decl %1 %2 %3").arg(v, e, s));
+    }
+    bool SelectNode(int code, const QString& xpath) override { return Record(QStringLiteral("select %1 ").arg(code) + xpath); }
+    void InsertElementUI(int position) override { Record(QStringLiteral("element ui %1").arg(position)); }
+    void InsertAttributeUI() override { Record(QStringLiteral("attribute ui")); }
+    void InsertTextUI(int position) override { Record(QStringLiteral("text ui %1").arg(position)); }
+    void InsertCdataSectionUI(int position) override { Record(QStringLiteral("cdata ui %1").arg(position)); }
+    void InsertEntityReferenceUI(int position) override { Record(QStringLiteral("entity ui %1").arg(position)); }
+    void InsertProcessingInstructionUI(int position) override { Record(QStringLiteral("pi ui %1").arg(position)); }
+    void InsertCommentUI(int position) override { Record(QStringLiteral("comment ui %1").arg(position)); }
+    bool InsertElement(const QString& name, int position) override
+    {
+        return Record(QStringLiteral("element %1 %2").arg(name).arg(position));
+    }
+    bool InsertAttribute(const QString& name, const QString& value) override
+    {
+        return Record(QStringLiteral("attribute %1=%2").arg(name, value));
+    }
+    bool InsertCharacterData(int type, const QString& text, int position) override
+    {
+        return Record(QStringLiteral("chardata %1 %2 %3").arg(type).arg(text).arg(position));
+    }
+    void CloseActiveWindow() override { Record(QStringLiteral("close")); }
+    void TileHorizontal() override { Record(QStringLiteral("tile h")); }
+    void TileVertical() override { Record(QStringLiteral("tile v")); }
+    void Cascade() override { Record(QStringLiteral("cascade")); }
+    void ArrangeIcons() override { Record(QStringLiteral("arrange")); }
+    void RefreshView() override { Record(QStringLiteral("refresh")); }
+    void ClipboardCopy(int code) override { Record(QStringLiteral("clipboard %1").arg(code)); }
+    qrx::xml::DomNode GetViewNode(const QString& xpath, bool absolute, int position) override
+    {
+        Record(QStringLiteral("node %1 %2 %3").arg(xpath).arg(absolute).arg(position));
+        return dom.selectSingleNode(xpath);
+    }
+    bool SetViewNodeValue(const QString& xpath, bool, int, const QString& text) override
+    {
+        return Record(QStringLiteral("set %1 %2").arg(xpath, text));
+    }
+    bool OpenFileForDom(const QString& path, qrx::xml::DomDocument& out) override
+    {
+        Record(QStringLiteral("dom ") + path);
+        if (!QFileInfo(path).isFile())
+            return false;
+        out = dom;
+        return answer;
+    }
+    QString OpenUrlInBrowser(const QString& url, const QString& name, const QString& module, const QString& function,
+                             int type, const QString& navigateId) override
+    {
+        Record(QStringLiteral("browser %1 %2 %3 %4 %5 %6").arg(url, name, module, function).arg(type).arg(navigateId));
+        return name.isEmpty() ? QStringLiteral("b1") : name;
+    }
+    QString GetBrowserProperty(int mode) override
+    {
+        Record(QStringLiteral("property %1").arg(mode));
+        return QStringLiteral("p%1").arg(mode);
+    }
+    QString GetBrowserHtml(const QString& name, int mode, const QString& element, int index, int textMode,
+                           const QString& attribute) override
+    {
+        Record(QStringLiteral("html get %1 %2 %3 %4 %5 %6").arg(name).arg(mode).arg(element).arg(index).arg(textMode).arg(attribute));
+        return QStringLiteral("html");
+    }
+    bool SetBrowserHtml(const QString& name, int mode, const QString& element, int index, const QString& text) override
+    {
+        return Record(QStringLiteral("html set %1 %2 %3 %4 %5").arg(name).arg(mode).arg(element).arg(index).arg(text));
+    }
+    bool InvokeBrowserHtmlMethod(const QString& name, int mode, const QString& element, int index, int method) override
+    {
+        return Record(QStringLiteral("html method %1 %2 %3 %4 %5").arg(name).arg(mode).arg(element).arg(index).arg(method));
+    }
+    QWidget* Window() override { return nullptr; }
+
+private:
+    bool Record(const QString& call)
+    {
+        calls << call;
+        return answer;
+    }
+};

@@ -98,6 +98,9 @@ class Writer
 {
 public:
     Output out;
+    // What ends each top-level node, and whether the last one gets it too.
+    QLatin1StringView lineEnd{"\r\n"};
+    bool finalLineEnd = true;
 
     void node(const NodeImpl* n)
     {
@@ -154,7 +157,8 @@ public:
         case DomNodeType::Document:
             for (const NodeImpl* c = n->first; c; c = c->next) {
                 node(c);
-                out += QLatin1String("\r\n");
+                if (c->next || finalLineEnd)
+                    out += lineEnd;
             }
             break;
         case DomNodeType::DocumentFragment:
@@ -474,7 +478,12 @@ QString serializeNode(const NodeImpl* node)
 void saveDocument(const DomDocument& document, const QString& path)
 {
     const NodeImpl* doc = document.impl();
-    const QString text = serializeNode(doc);
+    // A file keeps the line ends it was read with; the `xml` text keeps CR LF.
+    Writer w;
+    w.lineEnd = static_cast<const DocImpl*>(doc)->crLfLineEnds ? QLatin1StringView("\r\n") : QLatin1StringView("\n");
+    w.finalLineEnd = static_cast<const DocImpl*>(doc)->finalLineEnd;
+    w.node(doc);
+    const QString text = w.out.take();
     const QString encoding = declaredEncodingOf(doc);
     QByteArray bytes;
     const QString upper = encoding.toUpper();

@@ -4,6 +4,7 @@
 #include "core/CommonSort.h"
 #include "core/ManagerUtil.h"
 #include "core/SettingsXml.h"
+#include "platform/xml/LineEnds.h"
 
 #include <QList>
 
@@ -242,6 +243,7 @@ bool FileExtSetting::Save()
             sets.appendChild(x);
         }
         sets.setAttribute(QStringLiteral("select"), m_selectedSetId);
+        qrx::xml::setCrLfLineEnds(m_document, true); // the store has always had them
         m_document.save(m_filePath);
         return true;
     } catch (const DomError&) {

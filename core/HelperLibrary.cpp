@@ -17,6 +17,14 @@ QLibrary& library()
     return lib;
 }
 
+// Counts the changes of the program folder: a function bound from the library of another
+// folder is bound again (and fails when that folder has none).
+quint64& folderGeneration()
+{
+    static quint64 generation = 0;
+    return generation;
+}
+
 const QrxHelperWebEngine*& webEngine()
 {
     static const QrxHelperWebEngine* engine = nullptr;
@@ -40,7 +48,12 @@ Fn bind(const char* name)
 }
 
 #define QRX_HELPER_CALL(Name, ...)                                                                 \
-    static const auto fn = bind<Qrx##Name>(#Name);                                    \
+    static Qrx##Name fn = nullptr;                                                                 \
+    static quint64 boundIn = 0;                                                                    \
+    if (!fn || boundIn != folderGeneration()) {                                                    \
+        fn = bind<Qrx##Name>(#Name);                                                               \
+        boundIn = folderGeneration();                                                              \
+    }                                                                                              \
     return fn(__VA_ARGS__)
 
 } // namespace
@@ -52,7 +65,12 @@ QString HelperLibrary::FilePath()
     return folder + QStringLiteral("/libQuorixHelper.so");
 }
 
-void HelperLibrary::SetProgramFolderForTesting(const QString& folder) { folderOverride() = folder; }
+void HelperLibrary::SetProgramFolderForTesting(const QString& folder)
+{
+    if (folder != folderOverride())
+        ++folderGeneration();
+    folderOverride() = folder;
+}
 
 void HelperLibrary::SetWebEngine(const QrxHelperWebEngine* engine)
 {
@@ -66,6 +84,11 @@ const QrxHelperWebEngine* HelperLibrary::WebEngine() { return webEngine(); }
 void* HelperLibrary::Resolve(const char* name)
 {
     QLibrary& lib = library();
+    // The library stays loaded once it is; one of another folder than the program's is not the
+    // program's library.
+    if (lib.isLoaded() && lib.fileName() != FilePath())
+        throw HelperLibraryError(QStringLiteral("Cannot load the helper library: ") + FilePath()
+                                 + QStringLiteral(" is not the one in use"));
     if (!lib.isLoaded()) {
         // An absolute file name: QLibrary then never consults a search path.
         lib.setFileName(FilePath());

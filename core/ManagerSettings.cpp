@@ -7,6 +7,7 @@
 #include "core/SettingsXml.h"
 #include "core/ShortcutKeyDispatcher.h"
 #include "platform/script/ScriptHost.h"
+#include "platform/xml/LineEnds.h"
 
 #include <QDir>
 #include <QFile>
@@ -156,6 +157,7 @@ bool Manager::SaveAppSettings()
     if (m_settingsFolder.isEmpty())
         return false;
     try {
+        qrx::xml::setCrLfLineEnds(m_appSettings, true); // the stores have always had them
         m_appSettings.save(QDir(m_settingsFolder).filePath(QStringLiteral("app.xml")));
         return true;
     } catch (const DomError&) {
@@ -461,7 +463,9 @@ bool Manager::SaveStoreFile(const QString& name, const DomDocument& document)
     if (m_settingsFolder.isEmpty())
         return false;
     try {
-        document.save(QDir(m_settingsFolder).filePath(name.startsWith(QLatin1Char('\\')) ? name.mid(1) : name));
+        DomDocument store = document;
+        qrx::xml::setCrLfLineEnds(store, true); // the stores have always had them
+        store.save(QDir(m_settingsFolder).filePath(name.startsWith(QLatin1Char('\\')) ? name.mid(1) : name));
         return true;
     } catch (const DomError&) {
         return false;

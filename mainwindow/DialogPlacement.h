@@ -5,7 +5,8 @@
 class QWidget;
 
 // Where a dialog stands on the screen between runs: "Left" and "Top" in
-// twips (1000 each at first) in its own settings object of app.xml.
+// twips (1000 each at first) in its own settings object of app.xml, kept on a
+// screen when restored.
 class DialogPlacement
 {
 public:

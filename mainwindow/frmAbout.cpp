@@ -4,12 +4,11 @@
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/ResourceStrings.h"
-#include "platform/shell/Registry.h"
 #include "platform/ui/Twips.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QVersionNumber>
 
@@ -90,22 +89,34 @@ frmAbout::frmAbout(QWidget* parent)
     m_scriptEngine->setText(QStringLiteral("Scripts run in the JavaScript engine of Qt, made by The Qt Company."));
     m_contact->setText(ResourceStrings::LoadResText(9300));
 
-    Launcher = [](const QString& program, const QStringList& arguments) {
-        return QProcess::startDetached(program, arguments);
-    };
+    // The texts decide the heights: a longer translation or a larger font grows the box
+    // instead of being cut off.
+    const int margin = Twips::ToPixels(kMargin);
+    const int width = Twips::ToPixels(kWidth);
+    int y = margin;
+    for (QLabel* label : {m_title, m_description, m_scriptEngine}) {
+        const int h = qMax(label->geometry().height(), label->heightForWidth(width - 2 * margin));
+        label->setGeometry(margin, y, width - 2 * margin, h);
+        y += h + margin / 2;
+    }
+    const int buttonHeight = qMax(m_contact->geometry().height(), m_contact->sizeHint().height());
+    const int contactWidth = qMax(m_contact->geometry().width(), m_contact->sizeHint().width());
+    y += margin / 2;
+    m_contact->setGeometry(margin, y, contactWidth, buttonHeight);
+    m_ok->setGeometry(width - margin - m_ok->geometry().width(), y, m_ok->geometry().width(), buttonHeight);
+    setFixedSize(qMax(width, contactWidth + m_ok->geometry().width() + 3 * margin),
+                 qMax(Twips::ToPixels(kHeight), y + buttonHeight + margin));
+
+    OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 }
 
 void frmAbout::ContactSupport()
 {
-    // The system's URL opener stands where the registry names the browser.
-    const std::optional<QVariant> opener = Registry::RegRead(Registry::BrowserCommandKey);
-    const QString program = opener ? opener->toString() : QString();
-    if (program.isEmpty()) {
-        if (MessageBox)
-            MessageBox(ResourceStrings::LoadResText(431), 0, ResourceStrings::LoadResText(400));
+    // Whatever browser the desktop is set to use.
+    const QUrl page(ResourceStrings::LoadResText(9310));
+    if (OpenUrl && OpenUrl(page))
         return;
-    }
-    // The address goes as one argument: no shell ever reads it.
-    if (Launcher)
-        Launcher(program, {ResourceStrings::LoadResText(9310)});
+    if (MessageBox)
+        MessageBox(ResourceStrings::LoadResText(431) + QLatin1Char('\r') + page.toString(), 0,
+                   ResourceStrings::LoadResText(400));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QDialog>
-#include <QStringList>
+#include <QUrl>
 
 #include <functional>
 
@@ -19,11 +19,11 @@ public:
     explicit frmAbout(QWidget* parent = nullptr);
 
     // How the support button reports (prompt, buttons, title → answer) and
-    // starts the URL opener; tests replace both.
+    // opens a page in the desktop's browser; tests replace both.
     std::function<int(const QString&, int, const QString&)> MessageBox;
-    std::function<bool(const QString& program, const QStringList& arguments)> Launcher;
+    std::function<bool(const QUrl&)> OpenUrl;
 
-    // The support button: opens the support page with the system's URL opener.
+    // The support button: opens the support page in the desktop's browser.
     void ContactSupport();
     bool SevenPressed() const { return m_sevenPressed; }
 

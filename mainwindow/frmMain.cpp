@@ -3,6 +3,7 @@
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/ResourceStrings.h"
+#include "core/SettingsXml.h"
 #include "core/TempFolder.h"
 #include "core/forms/ShellBrowseForFolder.h"
 #include "document/Document.h"
@@ -132,6 +133,9 @@ void frmMain::LoadHandler()
     const DomElement form = m->GetSettingsObject(QStringLiteral("FormMain"), true);
     const DomElement pane = m->GetChildSettingsObject(form, QStringLiteral("TaskPane"), true);
 
+    const bool placeStored
+        = !SettingsXml::FindChildByAttribute(form, QStringLiteral("param"), QStringLiteral("name"), QStringLiteral("Left"))
+               .isNull();
     const QRect stored(m->GetParamLong(form, QStringLiteral("Left"), kDefaultLeft),
                        m->GetParamLong(form, QStringLiteral("Top"), kDefaultTop),
                        m->GetParamLong(form, QStringLiteral("Width"), kDefaultWidth),
@@ -148,6 +152,13 @@ void frmMain::LoadHandler()
     // A size of nothing, or beyond any screen, would lose the window.
     r.setWidth(qBound(minimumWidth(), r.width(), 16384));
     r.setHeight(qBound(minimumHeight(), r.height(), 16384));
+    // The first start has no place stored: the window takes most of the primary screen, centred,
+    // so that its title bar is on the screen too.
+    if (!placeStored && !screens.isEmpty()) {
+        const QRect& screen = screens.first();
+        r.setSize(r.size().expandedTo(screen.size() * 3 / 4).boundedTo(screen.size()));
+        r.moveCenter(screen.center());
+    }
     setGeometry(PullOntoScreen(r, screens));
 
     const int state = m->GetParamLong(form, QStringLiteral("WindowState"), 0);
@@ -206,10 +217,11 @@ int frmMain::SaveWindowSettings()
         return 0;
     const DomElement form = m->GetSettingsObject(QStringLiteral("FormMain"), true);
     const DomElement pane = m->GetChildSettingsObject(form, QStringLiteral("TaskPane"), true);
-    if (isMaximized()) {
-        m->SetParamLong(form, QStringLiteral("WindowState"), kMaximizedBit);
-    } else if (isMinimized()) {
+    // Minimised is asked first: a window minimised from maximised is both.
+    if (isMinimized()) {
         m->SetParamLong(form, QStringLiteral("WindowState"), 0);
+    } else if (isMaximized()) {
+        m->SetParamLong(form, QStringLiteral("WindowState"), kMaximizedBit);
     } else {
         const QRect stored(m->GetParamLong(form, QStringLiteral("Left"), kDefaultLeft),
                            m->GetParamLong(form, QStringLiteral("Top"), kDefaultTop),
@@ -250,17 +262,10 @@ void frmMain::UnloadHandler()
 
 bool frmMain::QueryUnload()
 {
-    if (GlobalModule::gSearchRunning) {
-        // A running search is stopped at its next progress tick and the close
-        // is asked again once it has returned, so the window never refuses
-        // for good.
-        SearchEngine& search = ManagerTools::Shared().Search();
-        if (search.SearchRunning()) {
-            search.CancelSearch();
-            QTimer::singleShot(0, this, &QWidget::close);
-        }
+    // A running search may be rewriting files and reports to this window's status bar: the
+    // close is refused until it has finished (it can be cancelled from its please-wait window).
+    if (GlobalModule::gSearchRunning)
         return false;
-    }
     return CloseAllWindows(true);
 }
 

@@ -151,8 +151,11 @@ public:
     // windows; any other mode: 0.
     int CountChildWindows(int mode) const;
     // The active child when it is a document view; true when it is loaded.
-    // The view's form state is read from its page first.
+    // With an in-place form open, what was typed into it is read from the page first.
     bool GetActiveView(frmView*& view);
+    // The active child when it is a loaded document view, found without asking its page
+    // anything: what the command state needs.
+    frmView* LoadedActiveView() const;
     // The active child when it is a web-browser window, true when it is
     // alive; in mode 1 otherwise the first live browser window.
     bool GetActiveBrowser(BrowserWindowServices*& browser, int mode);

@@ -10,6 +10,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
 #include <QTimer>
 
 QMdiSubWindow* frmMain::AddChildWindow(QWidget* child)
@@ -57,10 +58,19 @@ bool frmMain::GetActiveView(frmView*& view)
     if (!active)
         return false;
     view = active;
-    // Commands read what the user typed into the page's fields.
-    if (qrx::html::HtmlDocument* page = active->HtmlDocument())
-        page->syncFromPage();
+    // Commands read what the user typed into the page's fields; only an open form has any, and
+    // reading them is a round trip to the page.
+    if (active->EditState() != frmView::EditNone) {
+        if (qrx::html::HtmlDocument* page = active->HtmlDocument())
+            page->syncFromPage();
+    }
     return active->IsLoaded();
+}
+
+frmView* frmMain::LoadedActiveView() const
+{
+    frmView* active = ViewOf(m_mdi->currentSubWindow());
+    return active && active->IsLoaded() ? active : nullptr;
 }
 
 bool frmMain::GetActiveBrowser(BrowserWindowServices*& browser, int mode)
@@ -130,7 +140,9 @@ bool frmMain::CloseAllWindows(bool prompt)
     for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
         if (frmView* view = ViewOf(*it)) {
             view->AppIsClosingUrgent = !prompt;
-            (*it)->close();
+            // A Cancel on one document's question keeps the windows not yet closed open.
+            if (!(*it)->close() && prompt)
+                break;
         } else if (BrowserOf(*it)) {
             (*it)->close();
         }
@@ -174,7 +186,33 @@ void frmMain::TileHorizontal() { Tile(Tileable(ChildWindows()), m_mdi->viewport(
 
 void frmMain::TileVertical() { Tile(Tileable(ChildWindows()), m_mdi->viewport()->rect(), false); }
 
-void frmMain::Cascade() { m_mdi->cascadeSubWindows(); }
+// Each child one title bar below and right of the one before, all the same usable size: the
+// area less the steps, never below three quarters of it. Qt's own cascade sizes the children
+// by their size hints, which the views and browser windows do not give, and leaves stubs.
+void frmMain::Cascade()
+{
+    const QList<QMdiSubWindow*> windows = Tileable(ChildWindows());
+    if (windows.isEmpty())
+        return;
+    const QRect area = m_mdi->viewport()->rect();
+    const int step = qMax(8, m_mdi->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.first())
+                                 + 2 * m_mdi->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr,
+                                                                   windows.first()));
+    QMdiSubWindow* current = m_mdi->currentSubWindow();
+    const int n = int(windows.size());
+    const QSize size(qMax(area.width() * 3 / 4, area.width() - step * (n - 1)),
+                     qMax(area.height() * 3 / 4, area.height() - step * (n - 1)));
+    // When the steps would leave the area, they start again at the top.
+    const int room = qMax(1, qMin((area.width() - size.width()) / step, (area.height() - size.height()) / step) + 1);
+    for (int i = 0; i < n; ++i) {
+        windows[i]->showNormal();
+        const int k = i % room;
+        windows[i]->setGeometry(QRect(QPoint(area.left() + k * step, area.top() + k * step), size));
+        windows[i]->raise();
+    }
+    if (current)
+        m_mdi->setActiveSubWindow(current);
+}
 
 void frmMain::ArrangeIcons()
 {

@@ -66,7 +66,7 @@ void frmMain::ClipboardCopy(int code)
         bool ok = false;
         if (code < 128 || code >= 768) {
             ok = view->CopyToClipboard(code);
-        } else if (!view->Document()->HasFilePath()) {
+        } else if (!view->Document() || !view->Document()->HasFilePath()) {
             // An untitled document has no path: the clipboard keeps what it has.
             if (m) {
                 m->SetStatusOk(false);
@@ -104,7 +104,7 @@ void frmMain::CopyAbsoluteUriOfFile()
 void frmMain::CopyRelativeUriOfFile()
 {
     frmView* view = nullptr;
-    if (!GetActiveView(view) || !view->Document()->HasFilePath())
+    if (!GetActiveView(view) || !view->Document() || !view->Document()->HasFilePath())
         return;
     const QString base = FileUri(view->Document()->FilePath());
     QString path;

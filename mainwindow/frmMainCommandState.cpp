@@ -54,8 +54,7 @@ void frmMain::SetItemEnabled(const QString& name, bool enabled)
 void frmMain::UpdateCommandState()
 {
     const bool c = CountChildWindows(2) > 0;
-    frmView* view = nullptr;
-    const bool v = GetActiveView(view);
+    const bool v = LoadedActiveView() != nullptr;
     BrowserWindowServices* browser = nullptr;
     const bool b = GetActiveBrowser(browser, 0);
     for (const char* name : kWhenChildren)
@@ -77,9 +76,8 @@ void frmMain::RefreshCommandState(QWidget*)
 
 void frmMain::UpdateUndoRedoState()
 {
-    frmView* view = nullptr;
-    const bool v = GetActiveView(view);
-    const std::shared_ptr<Document> document = v ? view->Document() : nullptr;
+    frmView* view = LoadedActiveView();
+    const std::shared_ptr<Document> document = view ? view->Document() : nullptr;
     const bool canUndo = document && document->CanUndo();
     const bool canRedo = document && document->CanRedo();
     SetItemEnabled(QStringLiteral("mnuEditUndo"), canUndo);

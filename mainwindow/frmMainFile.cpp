@@ -224,8 +224,8 @@ bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QStrin
 
     const QFileInfo info(path);
     if (!info.exists()) {
-        bool shown = false;
-        ShowOkMessageById(702, 0, shown);
+        // Which file: one of several opened at once, or one from the recent list.
+        ShowMessageBox(UiText(702) + QLatin1Char('\r') + UiText(800) + path, kButtonsOk, UiText(11));
         return false;
     }
     // What the loader would report without a position, said plainly.
@@ -239,7 +239,8 @@ bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QStrin
     else if (info.size() > kLargestLoadableFile)
         refusal = QStringLiteral("The file is larger than 2 GB, more than can be loaded.");
     if (!refusal.isEmpty()) {
-        ShowMessageBox(refusal + QLatin1Char('\r') + UiText(800) + path, kButtonsOk, UiText(810));
+        // Nothing was parsed: the title is the plain one of errors, not "Parse error".
+        ShowMessageBox(refusal + QLatin1Char('\r') + UiText(800) + path, kButtonsOk, UiText(400));
         return false;
     }
 

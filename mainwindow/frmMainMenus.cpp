@@ -5,6 +5,8 @@
 
 #include "browser/BrowserWindowServices.h"
 #include "core/GlobalModule.h"
+#include "core/Manager.h"
+#include "core/ResourceStrings.h"
 #include "mainwindow/frmAbout.h"
 
 #include <QAction>
@@ -119,6 +121,13 @@ QAction* frmMain::AddItem(QMenu* parent, const char* name, const QString& captio
 {
     QAction* item = parent->addAction(caption);
     item->setObjectName(QLatin1String(name));
+    // A bare "Error" of a command before goes when the next one starts (connected before the
+    // item's own handler, so a failure of this one shows again).
+    connect(item, &QAction::triggered, this, [this] {
+        Manager* m = GlobalModule::gManager.get();
+        if (StatusText() == (m ? m->GetUiText(400) : ResourceStrings::LoadResText(400)))
+            SetStatusText(QString());
+    });
     m_items.insert(QLatin1String(name), item);
     return item;
 }

@@ -123,13 +123,13 @@ void frmMain::RunExternalProgram(int index)
     const QString program = ExternalProgramCommand::ProgramPath(stored);
     const QFileInfo file(program);
     if (!file.exists() || file.isDir()) {
-        ShowMessageBoxById(702, 0, 11);
+        ShowMessageBox(UiText(702) + QLatin1Char('\r') + UiText(800) + program, 0, UiText(11));
         return;
     }
 
     QStringList arguments;
     frmView* view = nullptr;
-    if (argument.contains(QLatin1String("%1")) && GetActiveView(view)) {
+    if (argument.contains(QLatin1String("%1")) && GetActiveView(view) && view->Document()) {
         const std::shared_ptr<Document> document = view->Document();
         if (!document->SavedToFile()) {
             const int answer = ShowMessageBoxById(726, 3, 11);

@@ -91,7 +91,7 @@ void frmMain::ViewNodeInBrowser(int kind, bool asXhtml)
 bool frmMain::FilterXhtmlSelection(int level)
 {
     frmView* view = nullptr;
-    if (level <= 0 || !GetActiveView(view))
+    if (level <= 0 || !GetActiveView(view) || !view->Document())
         return false;
     qrx::xml::DomNode node = view->SelectedNode();
     if (node.isNull())

@@ -153,6 +153,19 @@ QWidget* Row(const QList<QWidget*>& widgets)
     return row;
 }
 
+// A check box whose caption is a label of its own: the box keeps its width and the label, right
+// beside it, takes the rest of the row.
+QWidget* CheckRow(QCheckBox* box, QLabel* caption)
+{
+    QWidget* row = Row({box, caption});
+    auto* layout = static_cast<QHBoxLayout*>(row->layout());
+    layout->setStretch(0, 0);
+    layout->setStretch(1, 1);
+    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    layout->setAlignment(box, Qt::AlignTop);
+    return row;
+}
+
 } // namespace
 
 frmOptions::frmOptions(QWidget* parent)
@@ -280,7 +293,7 @@ void frmOptions::BuildPages()
         QStringLiteral("If the c&haracter encoding of XML document is UTF-16 or UTF-8, and the document is saved with "
                        "the extension of htm or html, then save the file in a format that will be better viewed with "
                        "Web browsers."),
-        3323, "XmlSaveHtmlCompatibility", 3324, QStringLiteral("e.g. <br /> instead of <br/> is writen to the file."));
+        3323, "XmlSaveHtmlCompatibility", 3324, QStringLiteral("e.g. <br /> instead of <br/> is written to the file."));
     // A check box caption does not wrap: the long one stands beside its box.
     auto* htmlCompatibleText = new QLabel(htmlCompatible->text());
     htmlCompatibleText->setWordWrap(true);
@@ -291,9 +304,9 @@ void frmOptions::BuildPages()
     htmlCompatibleText->setProperty("tag", Tag(3323));
     add(QStringLiteral("Saving XML"), 3110,
         PageOf({Group("fraSaving", QStringLiteral("Saving XML Document File"), 3321,
-                    {Row({htmlCompatible, htmlCompatibleText}),
+                    {CheckRow(htmlCompatible, htmlCompatibleText),
                      Check("chkXmlSaveBackup",
-                           QStringLiteral("Save the original file to the &backup file (with the extention .bak)"), 3325,
+                           QStringLiteral("Save the original file to the &backup file (with the extension .bak)"), 3325,
                            "XmlSaveBackup")})}));
 
     // XHTML Conversion
@@ -342,9 +355,7 @@ void frmOptions::BuildPages()
     m_fontSize->setFrameShadow(QFrame::Sunken);
     m_selectFont = Button("cmdSelectFont", QStringLiteral("Select &Font"), 3201);
     add(QStringLiteral("Font"), 3105,
-        PageOf({Label(QStringLiteral("The font selected here and the font selected in Internet Explorer's option dialog "
-                                   "box affect this application."),
-                    3209),
+        PageOf({Label(QStringLiteral("The font selected here is used by the windows of this application."), 3209),
               Label(QStringLiteral("Font Name"), 3202), m_fontName,
               Row({Label(QStringLiteral("Font Size"), 3203), m_fontSize}), Row({m_selectFont})}));
 

@@ -2,6 +2,7 @@
 
 #include "core/Manager.h"
 #include "document/XmlTools.h"
+#include "platform/xml/LineEnds.h"
 
 #include <QList>
 
@@ -301,6 +302,7 @@ bool ManagerTools::ExportPalette(const QStringList& itemIds, const QString& path
         if (!item.isNull())
             AppendCopy(item, root);
     }
+    qrx::xml::setCrLfLineEnds(scratch, true); // as the palette store itself
     const bool saved = tools.SaveDocument(scratch, path);
     XmlTools::ClearDocument(scratch);
     if (!saved) {

@@ -59,7 +59,13 @@ void ManagerTools::NormalizeTools(bool renumber)
         else
             procedureIds.insert(id);
     }
+    // The pointer lives only as long as the set, however this routine is left.
     m_knownProcedureIds = &procedureIds;
+    struct Forget
+    {
+        QSet<QString>*& ids;
+        ~Forget() { ids = nullptr; }
+    } forget{m_knownProcedureIds};
     for (DomElement p : needingIds)
         tools.SetAttribute(p, kId, NewProcedureId());
 
@@ -105,7 +111,6 @@ void ManagerTools::NormalizeTools(bool renumber)
         if (IsElementNamed(c, kProcedure))
             NormalizeProcedure(c.toElement());
     }
-    m_knownProcedureIds = nullptr;
 }
 
 ManagerTools::DomElement ManagerTools::SearchesElement()

@@ -45,6 +45,7 @@ frmView::frmView(QWidget* parent)
     m_status->setObjectName(QStringLiteral("staViewStatusBar"));
     m_status->SetStyle(PanelStatusBar::Simple);
     m_status->setSizeGripEnabled(false);
+    connect(m_status, &PanelStatusBar::Clicked, this, [this] { FocusView(); });
     Manager* manager = GlobalModule::gManager.get();
     if (manager)
         manager->LocalizeForm(this, nullptr, false);

@@ -62,7 +62,8 @@ bool frmView::QueryUnload()
     if (!window)
         return true;
     const QString title = m_document->Title();
-    const int answer = window->ShowMessageBox(manager->GetUiText(720), kButtonsYesNoCancel, title);
+    // The question names the document: the title alone is easily missed.
+    const int answer = window->ShowMessageBox(manager->GetUiText(720) + QLatin1Char('\r') + title, kButtonsYesNoCancel, title);
     if (answer == kAnswerNo)
         return true;
     if (answer != kAnswerYes)

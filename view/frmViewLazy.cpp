@@ -216,6 +216,9 @@ bool frmView::EnsureNodeRendered(const DomNode& node)
     if (node.isNull() || node.nodeType() == DomNodeType::Document)
         return false;
     const bool isAttribute = node.nodeType() == DomNodeType::Attribute;
+    // A DTD default is not shown: refused before its owner gets a container for it.
+    if (isAttribute && !node.specified())
+        return false;
     const DomNode owner = isAttribute ? DomNode(DocumentGlobals::Tools().GetParentElement(node)) : DomNode();
     for (DomNode n = isAttribute ? owner : node.parentNode(); !n.isNull(); n = n.parentNode()) {
         const DomNodeType t = n.nodeType();

@@ -280,7 +280,8 @@ void frmView::DropStaleAttributes(const DomNode& element, HtmlElement* elementDi
         HtmlElement* next = ElementSiblings::Next(div);
         const DomNode x = m_links->XmlNodeOf(div);
         const bool held = !x.isNull() && x.nodeType() == DomNodeType::Attribute && x.toAttribute().ownerElement() == element;
-        if (!held) {
+        // An open new-attribute form is linked to no node yet and stays with its edit.
+        if (!held && div != m_editedHtml.get()) {
             m_links->UnlinkShown(div);
             div->removeNode(true);
         }

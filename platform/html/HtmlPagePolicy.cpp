@@ -12,21 +12,24 @@ struct Key
     int code;
     bool ctrl;
     bool shift;
+    bool fieldKeeps = false; // a text field still does its own action
 };
 
 // Keys whose engine action (select all, and what other engines bind to the rest)
-// must not happen inside our pages.
+// must not happen inside our pages. Select all stays a field's own: it selects the field's text.
 constexpr Key kBlockedKeys[] = {
-    {78, true, false},   // Ctrl+N
-    {70, true, false},   // Ctrl+F
-    {65, true, false},   // Ctrl+A
-    {80, true, false},   // Ctrl+P
-    {116, false, false}, // F5
-    {116, true, false},  // Ctrl+F5
-    {117, false, false}, // F6
-    {117, true, false},  // Ctrl+F6
-    {117, false, true},  // Shift+F6
+    {78, true, false},       // Ctrl+N
+    {70, true, false},       // Ctrl+F
+    {65, true, false, true}, // Ctrl+A
+    {80, true, false},       // Ctrl+P
+    {116, false, false},     // F5
+    {116, true, false},      // Ctrl+F5
+    {117, false, false},     // F6
+    {117, true, false},      // Ctrl+F6
+    {117, false, true},      // Shift+F6
 };
+
+bool IsTextField(const QString& tag) { return tag == QLatin1String("INPUT") || tag == QLatin1String("TEXTAREA"); }
 
 constexpr int kTab = 9;
 
@@ -41,13 +44,13 @@ bool HtmlPagePolicy::prevents(HtmlEventType type, const QString& tag, int keyCod
     case HtmlEventType::ContextMenu:
         return m_kind == Kind::DocumentView;
     case HtmlEventType::SelectStart:
-        return tag != QLatin1String("INPUT") && tag != QLatin1String("TEXTAREA");
+        return !IsTextField(tag);
     case HtmlEventType::KeyDown:
         if (m_kind == Kind::DocumentView && HtmlConsumedKeys::Consumes(tag, keyCode, ctrl, shift, alt))
             return true;
         if (!alt) {
             for (const Key& k : kBlockedKeys)
-                if (k.code == keyCode && k.ctrl == ctrl && k.shift == shift)
+                if (k.code == keyCode && k.ctrl == ctrl && k.shift == shift && !(k.fieldKeeps && IsTextField(tag)))
                     return true;
         }
         // Tab stays in the view: the body keeps the focus.
@@ -65,7 +68,7 @@ QJsonObject HtmlPagePolicy::toJson() const
         return o;
     QJsonArray keys;
     for (const Key& k : kBlockedKeys)
-        keys.append(QJsonArray{k.code, k.ctrl, k.shift});
+        keys.append(QJsonArray{k.code, k.ctrl, k.shift, k.fieldKeeps});
     o.insert(QStringLiteral("keys"), keys);
     if (m_kind == Kind::DocumentView) {
         QJsonArray consumed;

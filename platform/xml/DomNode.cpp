@@ -265,6 +265,8 @@ DomNode DomNode::cloneNode(bool deep) const
         doc->resolveExternals = src->resolveExternals;
         doc->validateOnParse = src->validateOnParse;
         doc->preserveWhiteSpace = src->preserveWhiteSpace;
+        doc->crLfLineEnds = src->crLfLineEnds;
+        doc->finalLineEnd = src->finalLineEnd;
         doc->xslPattern = src->xslPattern;
         doc->selectionNamespaces = src->selectionNamespaces;
         doc->url = src->url;

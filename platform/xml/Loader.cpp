@@ -285,6 +285,56 @@ QString doctypeTextOf(const QByteArray& bytes, const QString* decodedText)
 
 // `bytes` is let go as soon as libxml2 has its copy; `decodedText` is the text of loadXML,
 // `url` the file of load, read again only to quote the line of an error.
+// The file's own line ends, which a save writes after its top-level nodes: those of its first
+// line, and none after the last node when it has none.
+struct LineEnds
+{
+    bool crLf = false;
+    bool final = false;
+};
+
+LineEnds readLineEnds(const QByteArray& bytes, const QString* decodedText)
+{
+    LineEnds ends;
+    auto learn = [&ends](qsizetype unitCount, auto unitAt) {
+        for (qsizetype i = 0; i < unitCount; ++i) {
+            const char32_t c = unitAt(i);
+            if (c == '\n' || c == '\r') {
+                ends.crLf = c == '\r' && i + 1 < unitCount && unitAt(i + 1) == '\n';
+                break;
+            }
+        }
+        const char32_t last = unitCount > 0 ? unitAt(unitCount - 1) : 0;
+        ends.final = last == '\n' || last == '\r';
+    };
+    if (decodedText) {
+        learn(decodedText->size(), [&](qsizetype i) { return char32_t(decodedText->at(i).unicode()); });
+        return ends;
+    }
+    int bom = 0;
+    int width = 1;
+    int low = 0; // the byte of a unit that holds an ASCII character
+    switch (sniff(bytes, &bom)) {
+    case Sniffed::Utf16LE: width = 2; break;
+    case Sniffed::Utf16BE: width = 2; low = 1; break;
+    case Sniffed::Utf32LE: width = 4; break;
+    case Sniffed::Utf32BE: width = 4; low = 3; break;
+    case Sniffed::Utf8:
+    case Sniffed::Other: break;
+    }
+    const char* p = bytes.constData() + bom;
+    const qsizetype units = (bytes.size() - bom) / width;
+    learn(units, [&](qsizetype i) {
+        const char* u = p + i * width;
+        for (int k = 0; k < width; ++k) {
+            if (k != low && u[k] != 0)
+                return char32_t(0xFFFF); // not an ASCII character
+        }
+        return char32_t(static_cast<unsigned char>(u[low]));
+    });
+    return ends;
+}
+
 bool loadBytesUnguarded(DocImpl* doc, QByteArray bytes, const char* forcedEncoding, const QString& url,
                         const QString* decodedText)
 {
@@ -294,6 +344,8 @@ bool loadBytesUnguarded(DocImpl* doc, QByteArray bytes, const char* forcedEncodi
                QStringLiteral("The document is larger than 2 GB, more than can be loaded."));
         return false;
     }
+
+    const LineEnds lineEnds = readLineEnds(bytes, decodedText);
 
     // libxml2's own costs that grow faster than the input are refused before it starts.
     {
@@ -408,6 +460,8 @@ bool loadBytesUnguarded(DocImpl* doc, QByteArray bytes, const char* forcedEncodi
         return false;
     }
     doc->url = url;
+    doc->crLfLineEnds = lineEnds.crLf;
+    doc->finalLineEnd = lineEnds.final;
     touch(doc);
     return true;
 }

@@ -93,6 +93,9 @@ struct DocImpl : NodeImpl
     bool validateOnParse = false;
     bool preserveWhiteSpace = false;
     bool xslPattern = false;
+    // How a save ends top-level lines: as the loaded file did; LF and a last one when new.
+    bool crLfLineEnds = false;
+    bool finalLineEnd = true;
     QString selectionNamespaces;
     QString url;
     DomParseError* parseError = nullptr;

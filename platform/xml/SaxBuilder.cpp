@@ -50,7 +50,7 @@ SaxBuilder::SaxBuilder(DocImpl* doc, ExpansionBudget* budget, bool dropWhitespac
 {
     m_converter.setBudget(budget);
     m_converter.setDefaulted(&m_defaulted);
-    m_stack.push_back({doc, false});
+    m_stack.push_back({doc, false, false, {}});
 }
 
 SaxBuilder::~SaxBuilder()
@@ -131,8 +131,13 @@ void SaxBuilder::onEndElement(void* ctx, const xmlChar* localname, const xmlChar
     }
     b->guarded(ctx, [&] {
         b->flushText();
-        if (b->m_stack.size() > 1)
+        if (b->m_stack.size() > 1) {
+            // White space that is an element's only content is its content.
+            const Frame& f = b->m_stack.back();
+            if (!f.mixed && !f.node->first && f.blanks.size() == 1)
+                b->keepBlanks();
             b->m_stack.pop_back();
+        }
     });
 }
 
@@ -268,7 +273,7 @@ void SaxBuilder::startElement(xmlParserCtxtPtr ctxt, const xmlChar* localname, c
         const xmlChar* nsUri = namespaces[2 * i + 1];
         auto it = m_namespaceValues.find(nsUri);
         if (it == m_namespaceValues.end())
-            it = m_namespaceValues.emplace(nsUri, namespaceHref(nsUri ? nsUri : reinterpret_cast<const xmlChar*>(""))).first;
+            it = m_namespaceValues.emplace(nsUri, m_converter.namespaceName(nsUri ? nsUri : reinterpret_cast<const xmlChar*>(""))).first;
         NodeImpl* a = newNode(m_doc, DomNodeType::Attribute, declarationName(nsPrefix), it->second);
         a->parent = e;
         attrs.push_back(a);
@@ -297,7 +302,7 @@ void SaxBuilder::startElement(xmlParserCtxtPtr ctxt, const xmlChar* localname, c
         if (xmlPrefix && equals(local, "space"))
             preserve = value == QLatin1String("preserve");
     }
-    m_stack.push_back({e, preserve});
+    m_stack.push_back({e, preserve, false, {}});
 }
 
 QString SaxBuilder::text(const xmlChar* p, qsizetype len)
@@ -364,9 +369,20 @@ void SaxBuilder::appendText(const xmlChar* ch, int len)
         m_text += fromXml(ch, len);
 }
 
+// With preserveWhiteSpace off, blank text between children goes, but white space the document
+// shows to be content stays: the only content of an element, and any run in an element that also
+// holds non-blank text. Which one a run is shows only later, so the runs wait on their element.
 void SaxBuilder::flushText()
 {
-    m_blank.clear(); // blank only, and the rule drops it
+    Frame& f = m_stack.back();
+    if (!m_blank.isEmpty()) {
+        QString run = text(reinterpret_cast<const xmlChar*>(m_blank.constData()), m_blank.size());
+        m_blank.clear();
+        if (f.mixed)
+            add(newNode(m_doc, DomNodeType::Text, nullptr, run));
+        else
+            f.blanks.emplace_back(lastChild(f.node), std::move(run));
+    }
     if (m_text.isNull())
         return;
     QString value = std::move(m_text);
@@ -374,6 +390,22 @@ void SaxBuilder::flushText()
     if (value.capacity() > value.size())
         value.squeeze(); // text that came in pieces keeps no spare room in the tree
     add(newNode(m_doc, DomNodeType::Text, nullptr, value));
+    // Text kept under the rule holds more than white space.
+    if (!f.mixed) {
+        f.mixed = true;
+        keepBlanks();
+    }
+}
+
+void SaxBuilder::keepBlanks()
+{
+    Frame& f = m_stack.back();
+    // Last first, so that runs after the same child keep their order.
+    for (auto it = f.blanks.rbegin(); it != f.blanks.rend(); ++it)
+        linkBefore(f.node, newNode(m_doc, DomNodeType::Text, nullptr, it->second),
+                   it->first ? it->first->next : f.node->first);
+    f.blanks.clear();
+    f.blanks.shrink_to_fit();
 }
 
 const QualifiedName* SaxBuilder::elementName(const xmlChar* local, const xmlChar* prefix, const xmlChar* uri)
@@ -385,7 +417,7 @@ const QualifiedName* SaxBuilder::elementName(const xmlChar* local, const xmlChar
     QString qname = fromXml(local);
     if (prefix)
         qname = fromXml(prefix) + QLatin1Char(':') + qname;
-    const QualifiedName* q = QualifiedName::intern(qname, uri ? namespaceHref(uri) : QString());
+    const QualifiedName* q = QualifiedName::intern(qname, uri ? m_converter.namespaceName(uri) : QString());
     m_elementNames.emplace(key, q);
     return q;
 }
@@ -399,7 +431,7 @@ const QualifiedName* SaxBuilder::attributeName(const xmlChar* local, const xmlCh
     QString qname = fromXml(local);
     if (prefix)
         qname = fromXml(prefix) + QLatin1Char(':') + qname;
-    QString ns = uri ? namespaceHref(uri) : QString();
+    QString ns = uri ? m_converter.namespaceName(uri) : QString();
     if (prefix && equals(prefix, "xml"))
         ns = xmlNamespaceUri();
     const QualifiedName* q = QualifiedName::intern(qname, ns);

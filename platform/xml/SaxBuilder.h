@@ -43,6 +43,10 @@ private:
     {
         NodeImpl* node;
         bool preserve;
+        // White space the rule drops unless the element turns out to hold non-blank text
+        // (mixed content) or nothing else: each run with the child it follows.
+        bool mixed = false;
+        std::vector<std::pair<NodeImpl*, QString>> blanks;
     };
     struct NameKey
     {
@@ -92,6 +96,8 @@ private:
     void markDefaulted(xmlParserCtxtPtr ctxt, int nbDefaulted);
     void appendText(const xmlChar* ch, int len);
     void flushText();
+    // Puts back the blank runs held for the innermost element.
+    void keepBlanks();
     NodeImpl* add(NodeImpl* n);
     const QualifiedName* elementName(const xmlChar* local, const xmlChar* prefix, const xmlChar* uri);
     const QualifiedName* attributeName(const xmlChar* local, const xmlChar* prefix, const xmlChar* uri);

@@ -109,6 +109,9 @@ public:
     qsizetype limit = -1;
 
     bool full() const { return limit >= 0 && out.size() >= limit; }
+    // What ends each top-level node, and whether the last one gets it too.
+    QLatin1StringView lineEnd{"\r\n"};
+    bool finalLineEnd = true;
 
     void node(const NodeImpl* n)
     {
@@ -165,7 +168,8 @@ public:
         case DomNodeType::Document:
             for (const NodeImpl* c = n->first; c && !full(); c = c->next) {
                 node(c);
-                out += QLatin1String("\r\n");
+                if (c->next || finalLineEnd)
+                    out += lineEnd;
             }
             break;
         case DomNodeType::DocumentFragment:
@@ -513,7 +517,12 @@ QString serializeNodePrefix(const DomNode& node, qsizetype length)
 void saveDocument(const DomDocument& document, const QString& path)
 {
     const NodeImpl* doc = document.impl();
-    const QString text = serializeNode(doc);
+    // A file keeps the line ends it was read with; the `xml` text keeps CR LF.
+    Writer w;
+    w.lineEnd = static_cast<const DocImpl*>(doc)->crLfLineEnds ? QLatin1StringView("\r\n") : QLatin1StringView("\n");
+    w.finalLineEnd = static_cast<const DocImpl*>(doc)->finalLineEnd;
+    w.node(doc);
+    const QString text = w.out.take();
     const QString encoding = declaredEncodingOf(doc);
     QByteArray bytes;
     const QString upper = encoding.toUpper();

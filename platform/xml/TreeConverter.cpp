@@ -48,7 +48,7 @@ const QualifiedName* TreeConverter::nameOf(const xmlChar* local, xmlNsPtr ns)
     if (ns) {
         if (ns->prefix)
             qname = fromXml(ns->prefix) + QLatin1Char(':') + qname;
-        uri = namespaceHref(ns->href);
+        uri = namespaceName(ns->href);
     }
     const QualifiedName* q = QualifiedName::intern(qname, uri);
     m_names.insert(key, q);
@@ -57,6 +57,7 @@ const QualifiedName* TreeConverter::nameOf(const xmlChar* local, xmlNsPtr ns)
 
 void TreeConverter::useSubsets(xmlDocPtr src)
 {
+    m_src = src;
     m_subsets[0] = src ? src->intSubset : nullptr;
     m_subsets[1] = src ? src->extSubset : nullptr;
     m_hasAttrDecls = (m_subsets[0] && m_subsets[0]->attributes) || (m_subsets[1] && m_subsets[1]->attributes);
@@ -68,6 +69,17 @@ QString TreeConverter::attributeValue(xmlDocPtr src, xmlNodePtr list, bool* viaE
         *viaEntity = false;
     QString value;
     attrText(src, list, value, false, 0, viaEntity);
+    return value;
+}
+
+QString TreeConverter::namespaceName(const xmlChar* href)
+{
+    if (!href || !xmlStrchr(href, '&') || !m_src)
+        return namespaceHref(href);
+    xmlNodePtr list = xmlStringGetNodeList(m_src, href);
+    QString value;
+    attrText(m_src, list, value, false, 0, nullptr);
+    xmlFreeNodeList(list);
     return value;
 }
 
@@ -145,7 +157,7 @@ bool TreeConverter::attributes(NodeImpl* e, xmlNodePtr x, bool preserve, bool re
     for (xmlNsPtr ns = x->nsDef; ns; ns = ns->next) {
         const QString qname = ns->prefix ? QStringLiteral("xmlns:") + fromXml(ns->prefix) : QStringLiteral("xmlns");
         const QualifiedName* name = QualifiedName::intern(qname, xmlnsNamespaceUri());
-        const QString value = namespaceHref(ns->href);
+        const QString value = namespaceName(ns->href);
         NodeImpl* a = newNode(m_doc, DomNodeType::Attribute, name, value);
         a->flags |= ro;
         a->parent = e;
@@ -186,6 +198,24 @@ NodeImpl* link(NodeImpl* parent, NodeImpl* n, bool readOnly)
 
 } // namespace
 
+// The load's rule: white space stays when it is an element's only content or when the element
+// also holds non-blank text.
+bool TreeConverter::blankIsContent(xmlNodePtr text)
+{
+    const xmlNodePtr parent = text->parent;
+    if (!parent || parent->type != XML_ELEMENT_NODE)
+        return false;
+    if (!text->prev && !text->next)
+        return true;
+    if (parent != m_mixedParent) {
+        m_mixedParent = parent;
+        m_mixed = false;
+        for (xmlNodePtr c = parent->children; c && !m_mixed; c = c->next)
+            m_mixed = c->type == XML_TEXT_NODE && !names::isWhitespaceOnly(fromXml(c->content));
+    }
+    return m_mixed;
+}
+
 void TreeConverter::children(NodeImpl* parent, xmlNodePtr first, bool preserve, bool readOnly, bool single)
 {
     struct Frame
@@ -215,7 +245,7 @@ void TreeConverter::children(NodeImpl* parent, xmlNodePtr first, bool preserve, 
         }
         case XML_TEXT_NODE: {
             QString text = fromXml(x->content);
-            if (m_dropWhitespace && !f.preserve && names::isWhitespaceOnly(text))
+            if (m_dropWhitespace && !f.preserve && names::isWhitespaceOnly(text) && !blankIsContent(x))
                 break;
             link(f.parent, newNode(m_doc, DomNodeType::Text, nullptr, text), readOnly);
             break;
@@ -391,6 +421,7 @@ void TreeConverter::fillDoctype(DoctypeImpl* dt, xmlDtdPtr dtd, xmlDocPtr src, c
 
 void TreeConverter::top(xmlDocPtr src, const QString& doctypeText)
 {
+    m_src = src;
     for (xmlNodePtr x = src->children; x; x = x->next) {
         if (x->type == XML_DTD_NODE) {
             auto* dtd = reinterpret_cast<xmlDtdPtr>(x);

@@ -38,7 +38,8 @@ public:
     void setDefaulted(const std::unordered_set<const void*>* defaulted) { m_defaulted = defaulted; }
     // Entity expansions are charged to the budget (none: unlimited).
     void setBudget(ExpansionBudget* budget) { m_budget = budget; }
-    // The DTDs whose attribute declarations normalise values.
+    // The DTDs whose attribute declarations normalise values; their entities expand in
+    // namespace names.
     void useSubsets(xmlDocPtr src);
     bool hasAttributeDeclarations() const { return m_hasAttrDecls; }
 
@@ -55,6 +56,9 @@ public:
     // An attribute value from libxml2's node list, entity references expanded; `viaEntity`
     // tells whether a reference took part.
     QString attributeValue(xmlDocPtr src, xmlNodePtr list, bool* viaEntity = nullptr);
+    // A namespace name as libxml2 passes it: entity references left in place when it does not
+    // substitute entities, which a declaration's value expands like any other attribute value.
+    QString namespaceName(const xmlChar* href);
     // Values of attributes declared with a type other than CDATA are trimmed and their inner
     // runs of spaces collapsed.
     static void collapseSpaces(QString& value);
@@ -70,6 +74,7 @@ private:
 
     const QualifiedName* nameOf(const xmlChar* local, xmlNsPtr ns);
     void attrText(xmlDocPtr src, xmlNodePtr list, QString& out, bool inEntity, int depth, bool* viaEntity);
+    bool blankIsContent(xmlNodePtr text);
     void normalizeDeclared(xmlNodePtr element, xmlAttrPtr attr, QString& value);
     bool attributes(NodeImpl* e, xmlNodePtr x, bool preserve, bool readOnly);
     const Template* templateFor(xmlEntityPtr ent, bool preserve);
@@ -85,6 +90,9 @@ private:
     std::map<std::pair<const void*, bool>, Template> m_templates;
     bool m_hasAttrDecls = false;
     xmlDtdPtr m_subsets[2] = {nullptr, nullptr};
+    xmlDocPtr m_src = nullptr;
+    xmlNodePtr m_mixedParent = nullptr;
+    bool m_mixed = false;
 };
 
 } // namespace qrx::xml::detail

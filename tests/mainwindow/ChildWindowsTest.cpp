@@ -426,6 +426,13 @@ TEST_F(ChildWindows, CascadeAndArrangeIcons)
         EXPECT_GT(children[i]->x(), children[i - 1]->x());
         EXPECT_GT(children[i]->y(), children[i - 1]->y());
     }
+    // Each keeps a usable size and stays inside the area.
+    const QRect inside = window->MdiArea()->viewport()->rect();
+    for (QMdiSubWindow* child : children) {
+        EXPECT_GE(child->width(), inside.width() / 2);
+        EXPECT_GE(child->height(), inside.height() / 2);
+        EXPECT_TRUE(inside.contains(child->geometry())) << child->geometry().y();
+    }
 
     children[0]->showMinimized();
     children[2]->showMinimized();

@@ -293,6 +293,21 @@ TEST_F(ClipboardCommandsTest, RelativeUriNeedsASavedActiveDocument)
     EXPECT_EQ(Clipboard(), kUntouched);
 }
 
+// A view is shown before its document is attached: the commands that read the active view's
+// document find none there and do nothing.
+TEST_F(ClipboardCommandsTest, AViewWithoutItsDocumentYetGivesNothingToCopy)
+{
+    CommonDialogDouble dialogs;
+    window->AddChildWindow(new frmView)->show();
+    QCoreApplication::processEvents();
+    for (int code : {256, 513})
+        window->ClipboardCopy(code);
+    window->CopyRelativeUriOfFile();
+    EXPECT_FALSE(window->FilterXhtmlSelection(1));
+    EXPECT_TRUE(dialogs.calls.isEmpty());
+    EXPECT_EQ(Clipboard(), kUntouched);
+}
+
 TEST_F(ClipboardCommandsTest, DateAndTimeCopiesTheChosenRenderingOnlyWhenConfirmed)
 {
     qrx::test::ScopedTimeZone zone("UTC");

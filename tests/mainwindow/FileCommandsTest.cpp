@@ -75,7 +75,7 @@ TEST_F(FileCommands, MissingFileAndParseErrorsAreShownAndOpenNothing)
     EXPECT_FALSE(window->OpenFile(QString(), view));
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_FALSE(window->OpenFile(folder + "/none.xml", view));
-    EXPECT_EQ(messages, QStringList{"Quorix XML Editor|File doesn't exist."});
+    EXPECT_EQ(messages, QStringList{"Quorix XML Editor|File doesn't exist.\rFile : " + folder + "/none.xml"});
 
     messages.clear();
     const QString bad = Write("bad.xml", "<r>\n  <a></r>");
@@ -274,7 +274,8 @@ TEST_F(FileCommands, CloseAllAsksForEachChangedDocumentAndStopsAtCancel)
         return answers.isEmpty() ? 2 : answers.takeFirst();
     });
     EXPECT_FALSE(window->CloseAllWindows(true));
-    EXPECT_EQ(messages, (QStringList{folder + "/second.xml|Save changes?|3", folder + "/first.xml|Save changes?|3"}));
+    EXPECT_EQ(messages, (QStringList{folder + "/second.xml|Save changes?\r" + folder + "/second.xml|3",
+                                     folder + "/first.xml|Save changes?\r" + folder + "/first.xml|3"}));
     ASSERT_EQ(DocumentGlobals::DocumentList().Count(), 1);
     EXPECT_EQ(DocumentGlobals::DocumentList().Item(1)->FilePath(), folder + "/first.xml");
     EXPECT_EQ(Read(folder + "/second.xml"), "<second/>");
@@ -284,6 +285,27 @@ TEST_F(FileCommands, CloseAllAsksForEachChangedDocumentAndStopsAtCancel)
     EXPECT_TRUE(window->CloseAllWindows(true));
     EXPECT_EQ(DocumentGlobals::DocumentList().Count(), 0);
     EXPECT_TRUE(Read(folder + "/first.xml").startsWith("<first"));
+}
+
+// A Cancel on the first question keeps every window open: the unchanged ones are not closed
+// and the other changed ones are not asked about.
+TEST_F(FileCommands, CloseAllCancelledAtTheFirstQuestionClosesNothing)
+{
+    Start();
+    frmView* changed = Open(Write("changed.xml", "<changed/>"));
+    Open(Write("unchanged.xml", "<unchanged/>"));
+    frmView* last = Open(Write("last.xml", "<last/>"));
+    changed->Document()->MarkModified();
+    last->Document()->MarkModified();
+    window->SetMessageBoxHook([&](const QString& prompt, int, const QString& title) {
+        messages << title + '|' + prompt;
+        return 2; // Cancel
+    });
+    EXPECT_FALSE(window->CloseAllWindows(true));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(folder + "/last.xml|")) << messages[0].toStdString();
+    EXPECT_EQ(DocumentGlobals::DocumentList().Count(), 3);
+    EXPECT_EQ(window->MdiArea()->subWindowList().size(), 3);
 }
 
 TEST_F(FileCommands, ClosingOneOfTwoViewsAsksNothingAndCloseWorksOnBrowsersToo)

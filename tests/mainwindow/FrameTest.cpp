@@ -25,14 +25,23 @@ TEST_F(Frame, AFreshSectionOpensWithTheDefaultsAndWritesThemBack)
 {
     Start();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quorix XML Editor"));
-    EXPECT_EQ(window->geometry(), QRect(13, 13, 600, 400));
+    // Most of the primary screen, centred: the title bar above the window is on the screen too.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect placed = window->geometry();
+    EXPECT_EQ(placed.center(), screen.center());
+    EXPECT_GE(placed.top() - screen.top(), 30);
+    EXPECT_GE(placed.width(), qMax(600, screen.width() * 3 / 4 - 1));
+    EXPECT_GE(placed.height(), qMax(400, screen.height() * 3 / 4 - 1));
     EXPECT_TRUE(window->ToolBar()->isVisible());
     EXPECT_TRUE(window->MainStatusBar()->isVisible());
     EXPECT_TRUE(window->TaskPane()->isVisible());
     EXPECT_EQ(window->TaskPaneWidthTwips(), 4000);
     EXPECT_EQ(window->TaskPaneTabNumber(), 1);
     window->close();
-    const QPair<const char*, int> stored[] = {{"Left", 200}, {"Top", 200}, {"Width", 9000}, {"Height", 6000},
+    const QPair<const char*, int> stored[] = {{"Left", Twips::FromPixels(placed.x())},
+                                              {"Top", Twips::FromPixels(placed.y())},
+                                              {"Width", Twips::FromPixels(placed.width())},
+                                              {"Height", Twips::FromPixels(placed.height())},
                                               {"WindowState", 0}, {"WindowVisible", 14}};
     for (const auto& [param, value] : stored)
         EXPECT_EQ(m().GetParamLong(Form(), QLatin1String(param), -1), value) << param;
@@ -94,6 +103,15 @@ TEST_F(Frame, ClosingMaximisedKeepsTheNormalPlaceAndStoresTheState)
     EXPECT_EQ(m().GetParamLong(Form(), QStringLiteral("WindowState"), -1), 2);
     EXPECT_EQ(m().GetParamLong(Form(), QStringLiteral("Left"), -1), 1234);
     EXPECT_EQ(m().GetParamLong(Form(), QStringLiteral("Width"), -1), 9999);
+
+    // Minimised from maximised it is minimised, which is stored as the normal state.
+    TearDown();
+    SetUp();
+    Start();
+    window->showMaximized();
+    window->setWindowState(window->windowState() | Qt::WindowMinimized);
+    window->close();
+    EXPECT_EQ(m().GetParamLong(Form(), QStringLiteral("WindowState"), -1), 0);
 }
 
 TEST_F(Frame, AWindowStoredOffEveryScreenComesBack)
@@ -165,10 +183,11 @@ TEST_F(Frame, ReadinessOpensQueuedFilesShowsFirstRunHelpAndSetsTheFlagOnce)
     EXPECT_FALSE(GlobalModule::gUiReady);
     QCoreApplication::processEvents();
     EXPECT_TRUE(GlobalModule::gUiReady);
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Quorix XML Editor|File doesn't exist.")});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Quorix XML Editor|File doesn't exist.\rFile : /no/such/file.xml")});
     EXPECT_TRUE(m().QueuedFiles().isEmpty());
     ASSERT_NE(window->HelpViewer().Window(), nullptr);
     EXPECT_TRUE(window->HelpViewer().Window()->toPlainText().contains(QStringLiteral("first time")));
+    EXPECT_TRUE(window->HelpViewer().Window()->toPlainText().contains(QStringLiteral("task pane on the left")));
     m().QueueFileOpen(QStringLiteral("/no/other.xml"));
     window->TaskPaneLoaded();
     EXPECT_EQ(messages.size(), 1);
@@ -186,7 +205,9 @@ TEST_F(Frame, ClosingIsRefusedWhileASearchRuns)
     EXPECT_FALSE(window->isVisible());
 }
 
-TEST_F(Frame, ClosingDuringASearchCancelsItAndThenCloses)
+// A folder search with a procedure may be rewriting files: a close that arrives meanwhile is
+// refused, the search runs to its end and reports where the user still sees it.
+TEST_F(Frame, ClosingDuringASearchIsRefusedAndTheSearchFinishes)
 {
     Start();
     QString doc = QStringLiteral("<r>");
@@ -202,10 +223,20 @@ TEST_F(Frame, ClosingDuringASearchCancelsItAndThenCloses)
     // The close arrives while the search lets events through.
     QTimer::singleShot(0, window.get(), [this] { window->close(); });
     tools.RunSearch(id, qrx::xml::DomNode());
-    EXPECT_EQ(m().StatusMessage(), QStringLiteral("The search was cancelled."));
+    EXPECT_NE(m().StatusMessage(), QStringLiteral("The search was cancelled."));
     EXPECT_TRUE(window->isVisible());
     QCoreApplication::processEvents();
-    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->isVisible());
+}
+
+// A bare "Error" from a command without a reason does not outlive the next command that works.
+TEST_F(Frame, ABareErrorOnTheStatusBarGoesWithTheNextCommand)
+{
+    Start();
+    window->ReportCommandResult(false);
+    ASSERT_EQ(window->StatusText(), QStringLiteral("Error"));
+    window->Item(QStringLiteral("mnuViewToolbar"))->trigger();
+    EXPECT_EQ(window->StatusText(), QString());
 }
 
 TEST_F(Frame, TheEndOfTheSessionNeverDropsUnsavedDocumentsSilently)
@@ -222,8 +253,9 @@ TEST_F(Frame, OpenFileRefusesEmptyAndReportsMissing)
 {
     EXPECT_FALSE(window->OpenFile(QString()));
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_FALSE(window->OpenFile(QDir(qrx::test::ConfigHome()).filePath(QStringLiteral("none.xml"))));
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Quorix XML Editor|File doesn't exist.")});
+    const QString missing = QDir(qrx::test::ConfigHome()).filePath(QStringLiteral("none.xml"));
+    EXPECT_FALSE(window->OpenFile(missing));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Quorix XML Editor|File doesn't exist.\rFile : ") + missing});
 }
 
 TEST_F(Frame, OpenFileShowsADocumentOnceAndReportsParseErrors)

@@ -83,8 +83,10 @@ TEST_F(HostileFiles, EachIsRefusedWithWhatAndWhere)
         EXPECT_FALSE(window->OpenFile(c.path, view)) << c.path.toStdString();
         ASSERT_EQ(messages.size(), 1) << c.path.toStdString();
         const QStringList parts = messages[0].split('\r');
-        EXPECT_TRUE(parts[0].startsWith(QStringLiteral("Parse error|") + c.what)) << messages[0].toStdString();
-        EXPECT_GT(parts[0].size(), QString("Parse error|").size()) << "no reason given for " << c.path.toStdString();
+        // What was refused before any parse is an error, not a parse error.
+        const QString title = *c.what ? QStringLiteral("Error|") : QStringLiteral("Parse error|");
+        EXPECT_TRUE(parts[0].startsWith(title + c.what)) << messages[0].toStdString();
+        EXPECT_GT(parts[0].size(), title.size()) << "no reason given for " << c.path.toStdString();
         ASSERT_GE(parts.size(), 2) << messages[0].toStdString();
         EXPECT_EQ(parts[1], "File : " + c.path);
         if (c.place) {

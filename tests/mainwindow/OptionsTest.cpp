@@ -282,6 +282,26 @@ TEST_F(OptionsDialog, TheLastTabComesBackAndCtrlTabCycles)
     EXPECT_EQ(m().GetParamLong(m().GetSettingsObject(QStringLiteral("FormOptions"), false), QStringLiteral("PaneTabIndex"), 0), 4);
 }
 
+// The long caption of the HTML-compatible save stands right beside its check box.
+TEST_F(OptionsDialog, TheSavingCheckBoxStandsBesideItsCaption)
+{
+    frmOptions d;
+    d.show();
+    auto* box = Control<QCheckBox>(d, "chkXmlSaveHtmlCompatibility");
+    auto* caption = Control<QLabel>(d, "lblXmlSaveHtmlCompatibility");
+    for (int i = 0; i < d.Tabs()->count(); ++i) {
+        d.Tabs()->setCurrentIndex(i);
+        if (box->isVisible())
+            break;
+    }
+    ASSERT_TRUE(box->isVisible());
+    QCoreApplication::processEvents();
+    const int boxRight = box->mapTo(&d, QPoint(box->width(), 0)).x();
+    const int captionLeft = caption->mapTo(&d, QPoint(0, 0)).x();
+    EXPECT_GE(captionLeft, boxRight);
+    EXPECT_LE(captionLeft - boxRight, 12);
+}
+
 TEST_F(OptionsDialog, TheApplicationFontStaysWithinItsSizes)
 {
     const struct

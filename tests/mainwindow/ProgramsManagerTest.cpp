@@ -5,8 +5,10 @@
 #include "CommonDialogDouble.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -196,14 +198,34 @@ TEST_F(ProgramsManager, BrowseTakesTheChosenFileAsTheProgram)
     EXPECT_EQ(d.ProgramBox()->text(), QStringLiteral("/usr/bin/env"));
 }
 
+// A place stored while another screen was there comes back on a screen that is.
+TEST_F(ProgramsManager, AStoredPlaceOffEveryScreenComesBackOnTheScreen)
+{
+    Store({"A"});
+    const DomElement form = m().GetSettingsObject(QStringLiteral("FormProgramsMan"), true);
+    m().SetParamLong(form, QStringLiteral("Left"), 300000);
+    m().SetParamLong(form, QStringLiteral("Top"), -90000);
+    Start();
+    QRect placed;
+    window->SetDialogRunner([&](QDialog& dialog) {
+        placed = dialog.geometry();
+        return int(QDialog::Rejected);
+    });
+    window->Item(QStringLiteral("mnuToolsProgramsMan"))->trigger();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(placed.topLeft())) << placed.x() << "," << placed.y();
+}
+
 TEST_F(ProgramsManager, TheMenuFollowsTheDialogAndItsPositionIsKept)
 {
     Store({"A"});
     Start();
-    window->SetDialogRunner([](QDialog& dialog) {
+    QPoint inside;
+    window->SetDialogRunner([&](QDialog& dialog) {
         auto& d = dynamic_cast<frmProgramsMan&>(dialog);
         d.show();
         d.move(300, 200);
+        inside = d.geometry().topLeft(); // what is stored: the place of the inside, frame or not
         d.Add();
         d.OkButton()->click();
         return d.result();
@@ -212,8 +234,8 @@ TEST_F(ProgramsManager, TheMenuFollowsTheDialogAndItsPositionIsKept)
     EXPECT_EQ(window->Item(QStringLiteral("mnuToolsProgram(2)"))->text(), QStringLiteral("New Program"));
     EXPECT_TRUE(window->Item(QStringLiteral("mnuToolsProgram(2)"))->isVisible());
     const DomElement form = m().GetSettingsObject(QStringLiteral("FormProgramsMan"), false);
-    EXPECT_EQ(m().GetParamLong(form, QStringLiteral("Left"), 0), 4500);
-    EXPECT_EQ(m().GetParamLong(form, QStringLiteral("Top"), 0), 3000);
+    EXPECT_EQ(m().GetParamLong(form, QStringLiteral("Left"), 0), inside.x() * 15);
+    EXPECT_EQ(m().GetParamLong(form, QStringLiteral("Top"), 0), inside.y() * 15);
 
     // Cancel leaves the menu as it was.
     window->SetDialogRunner([](QDialog& dialog) {

@@ -136,6 +136,15 @@ TEST_F(About, ShowsTitleVersionNoticeAndSupportButton)
     EXPECT_EQ(about.TitleLabel()->font().pointSizeF(), 11);
     EXPECT_EQ(about.TitleLabel()->font().family(), QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(about.ContactButton()->font().pointSizeF(), 11);
+    // Every text is whole inside the box.
+    for (QLabel* label : about.findChildren<QLabel*>()) {
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->objectName().toStdString();
+        EXPECT_TRUE(about.rect().contains(label->geometry())) << label->objectName().toStdString();
+    }
+    for (QPushButton* button : {about.ContactButton(), about.OkButton()}) {
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->objectName().toStdString();
+        EXPECT_TRUE(about.rect().contains(button->geometry())) << button->objectName().toStdString();
+    }
 }
 
 TEST_F(About, AltSevenThenAltUSwitchesTheHiddenFeaturesOn)
@@ -192,25 +201,26 @@ TEST_F(About, ASevenFromAnEarlierOpeningIsForgottenAndTheFrameShowsFilterAfterwa
 TEST_F(About, SupportButtonOpensThePageOrSaysNoBrowserWasFound)
 {
     frmAbout about;
-    QStringList launched;
+    QList<QUrl> opened;
     QStringList boxes;
-    about.Launcher = [&](const QString& program, const QStringList& args) {
-        launched << program + QLatin1Char(' ') + args.join(QLatin1Char('|'));
-        return true;
+    bool browserStarts = true;
+    about.OpenUrl = [&](const QUrl& url) {
+        opened << url;
+        return browserStarts;
     };
     about.MessageBox = [&](const QString& prompt, int, const QString& title) {
         boxes << title + QLatin1Char('|') + prompt;
         return 1;
     };
-    Registry::SetValueForTesting(Registry::BrowserCommandKey, QVariant(QStringLiteral("/usr/bin/xdg-open")));
     about.ContactButton()->click();
-    ASSERT_EQ(launched.size(), 1);
-    EXPECT_TRUE(launched[0].startsWith(QStringLiteral("/usr/bin/xdg-open https://")));
-    Registry::SetValueForTesting(Registry::BrowserCommandKey, std::nullopt);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].scheme(), QStringLiteral("https"));
+    EXPECT_TRUE(boxes.isEmpty());
+    // No browser: the box says so, naming no program of another system, and gives the address.
+    browserStarts = false;
     about.ContactButton()->click();
-    EXPECT_EQ(launched.size(), 1);
-    EXPECT_EQ(boxes, QStringList{QStringLiteral("Error|Microsoft Internet Explorer couldn't be found on this computer.")});
-    Registry::ResetForTesting();
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Error|No web browser could be started to open the page.\r")
+                                 + opened[0].toString()});
 }
 
 } // namespace

@@ -139,7 +139,7 @@ TEST_F(ToolsPrograms, RunningChecksTheProgramAndHandsTheDocumentPathOver)
     window->BuildToolsProgramsMenu();
 
     window->RunExternalProgram(1);
-    EXPECT_EQ(messages, QStringList{"Quorix XML Editor|File doesn't exist."});
+    EXPECT_EQ(messages, QStringList{"Quorix XML Editor|File doesn't exist.\rFile : " + dir.filePath(QStringLiteral("none"))});
     window->RunExternalProgram(4);
     EXPECT_EQ(messages.size(), 2) << "a folder is no program";
     window->RunExternalProgram(3);

@@ -36,7 +36,7 @@ TEST_F(ViewClose, YesOnANeverSavedDocumentGoesToSaveAs)
     CommonDialogDouble dialogs;
     dialogs.Cancel();
     Close(view);
-    EXPECT_EQ(messages, QStringList{title + "|Save changes?|3"});
+    EXPECT_EQ(messages, QStringList{title + "|Save changes?\r" + title + "|3"});
     ASSERT_EQ(dialogs.calls.size(), 1);
     EXPECT_EQ(dialogs.calls[0].kind, CommonDialog::Kind::Save);
     EXPECT_EQ(Windows(), 1) << "a cancelled Save As keeps the view";
@@ -71,7 +71,7 @@ TEST_F(ViewClose, UrgentClosesAndUnchangedDocumentsAskNothing)
     });
     EXPECT_FALSE(changed->QueryUnload());
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].endsWith("|Save changes?")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].endsWith("|Save changes?\r" + changed->Document()->Title())) << messages[0].toStdString();
 }
 
 // While a search runs (it lets window events through and may be walking the

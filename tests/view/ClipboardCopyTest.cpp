@@ -151,12 +151,15 @@ TEST_F(ClipboardCopy, TheWizardChoosesTheOptionsOrCancels)
     EXPECT_EQ(Clipboard(), QString::fromUtf8(kUntouched));
 }
 
+// Also after an earlier copy had the library from another folder in the same run.
 TEST_F(ClipboardCopy, WithoutTheHelperLibraryNothingIsCopied)
 {
+    Open(QString::fromUtf8(kPage));
+    Mark();
+    EXPECT_TRUE(view->CopyToClipboard(1));
     QTemporaryDir empty;
     ASSERT_TRUE(empty.isValid());
     HelperLibrary::SetProgramFolderForTesting(empty.path());
-    Open(QString::fromUtf8(kPage));
     Mark();
     EXPECT_FALSE(view->CopyToClipboard(1));
     EXPECT_FALSE(view->CopyToClipboard(128));

@@ -2,6 +2,8 @@
 // its commit inserts, what Cancel leaves, and where it may not go.
 #include "EditTestSupport.h"
 
+#include "document/ManagerEdits.h"
+
 using namespace viewtest;
 
 namespace {
@@ -152,6 +154,29 @@ TEST_F(InsertForm, AnAttributeFormMakesTheAttributeContainerBeforeTheChildren)
     view->CancelNewNode();
     EXPECT_EQ(view->AttributeContainerOf(div), nullptr);
     ExpectInStep("cancelled");
+}
+
+// An attribute that reaches the element from elsewhere (another view, a procedure) while a
+// new-attribute form is open there leaves the form and its edit as they were.
+TEST_F(InsertForm, AnOpenAttributeFormOutlivesAnAttributeSetElsewhere)
+{
+    OpenEdit(QStringLiteral("<r><c x='1'/></r>"));
+    Show(QStringLiteral("/r/c"));
+    ASSERT_TRUE(view->BeginInsertAttribute());
+    HtmlElement* form = view->EditedHtml();
+    qrx::xml::DomElement c = Select(QStringLiteral("/r/c")).toElement();
+    QString qname = QStringLiteral("y"), prefix, local, uri;
+    ASSERT_TRUE(ManagerEdits::SetAttributeWithUndo(document.get(), c, 0, qname, prefix, local, uri, QStringLiteral("2")));
+    ASSERT_EQ(view->EditState(), frmView::EditNewNode);
+    ASSERT_EQ(view->EditedHtml(), form);
+    HtmlElement* attributes = view->AttributeContainerOf(view->Links().HtmlNodeOf(c));
+    ASSERT_NE(attributes, nullptr);
+    EXPECT_TRUE(ElementChildren(attributes).contains(form));
+    Fill({QStringLiteral("k"), QStringLiteral("v")});
+    EXPECT_TRUE(view->CommitNewNode()) << Status().toStdString();
+    EXPECT_EQ(Xml().trimmed(), QStringLiteral("<r><c x=\"1\" y=\"2\" k=\"v\"/></r>"));
+    EXPECT_EQ(view->EditState(), frmView::EditNone);
+    ExpectInStep("after the commit");
 }
 
 } // namespace

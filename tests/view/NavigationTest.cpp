@@ -244,6 +244,13 @@ TEST_F(StatusFixture, SelectingByXPathNeverSelectsAWrongNode)
     ASSERT_TRUE(view->SelectNodeByXPathFrom(QStringLiteral("@x"), false, 30));
     EXPECT_EQ(view->SelectedNode(), Select(QStringLiteral("/r/b/@x")));
     ExpectInvariants();
+
+    // An attribute that only the DTD gives is not shown: refused, and the page is left as it was.
+    Open(QStringLiteral("<!DOCTYPE r [<!ATTLIST r d CDATA \"x\">]><r><a/></r>"));
+    const QString before = Compact(*view);
+    EXPECT_FALSE(view->SelectNodeByXPath(QStringLiteral("/r/@d")));
+    EXPECT_EQ(Compact(*view), before);
+    ExpectInvariants();
 }
 
 TEST_F(StatusFixture, TheSelectedNodeItsPathAndNodesByXPath)

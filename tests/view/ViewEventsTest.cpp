@@ -2,6 +2,10 @@
 
 #include "platform/html/HtmlRef.h"
 #include "platform/html/HtmlSerializer.h"
+#include "platform/ui/PanelStatusBar.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
 
 namespace viewtest {
 namespace {
@@ -187,6 +191,19 @@ TEST_F(ViewEvents, TabKeepsTheFocusInTheView)
     elsewhere->focus();
     simulator->blur();
     EXPECT_EQ(page->activeElement(), elsewhere);
+}
+
+// A click on the view's status bar brings the focus back to the tree.
+TEST_F(ViewEvents, AClickOnTheStatusBarFocusesTheView)
+{
+    OpenEdit(QStringLiteral("<r><x>t</x></r>"));
+    DivOf(QStringLiteral("/r/x"))->focus();
+    auto* bar = view->findChild<PanelStatusBar*>(QStringLiteral("staViewStatusBar"));
+    ASSERT_NE(bar, nullptr);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &release);
+    EXPECT_EQ(view->HtmlDocument()->activeElement(), view->HtmlBody());
 }
 
 // The node under the pointer is underlined through its runtime style only:

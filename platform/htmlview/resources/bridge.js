@@ -150,7 +150,8 @@
             if (!e.altKey) {
                 for (var i = 0; i < policy.keys.length; i++) {
                     var k = policy.keys[i];
-                    if (k[0] === e.keyCode && k[1] === e.ctrlKey && k[2] === e.shiftKey) return true;
+                    if (k[0] === e.keyCode && k[1] === e.ctrlKey && k[2] === e.shiftKey &&
+                        !(k[3] && (tag === 'INPUT' || tag === 'TEXTAREA'))) return true;
                 }
             }
             return !!policy.tabOnBody && e.keyCode === 9 && !e.ctrlKey && tag === 'BODY';

@@ -264,7 +264,10 @@ INSTANTIATE_TEST_SUITE_P(
         PolicyCase{T::DblClick, "SPAN", 0, false, false, false, false, false},
         PolicyCase{T::KeyDown, "BODY", 78, false, true, false, true, true},    // Ctrl+N
         PolicyCase{T::KeyDown, "INPUT", 70, false, true, false, true, true},   // Ctrl+F
-        PolicyCase{T::KeyDown, "TEXTAREA", 65, false, true, false, true, true},// Ctrl+A
+        PolicyCase{T::KeyDown, "TEXTAREA", 65, false, true, false, false, false},// Ctrl+A selects the field
+        PolicyCase{T::KeyDown, "INPUT", 65, false, true, false, false, false},   // ... in either kind
+        PolicyCase{T::KeyDown, "BODY", 65, false, true, false, true, true},      // Ctrl+A, not the page
+        PolicyCase{T::KeyDown, "SPAN", 65, false, true, false, true, true},
         PolicyCase{T::KeyDown, "BODY", 80, false, true, false, true, true},    // Ctrl+P
         PolicyCase{T::KeyDown, "BODY", 116, false, false, false, true, true},  // F5
         PolicyCase{T::KeyDown, "BODY", 116, false, true, false, true, true},   // Ctrl+F5

@@ -36,9 +36,14 @@ TEST(DomLoader, WhiteSpaceRuleDropsBlankTextUnlessPreserved)
     const Case cases[] = {
         {"<r>\n  <a/>\n  <b/>\n</r>", false, {"a", "b"}},
         {"<r>\n  <a/>\n  <b/>\n</r>", true, {"'\n  '", "a", "'\n  '", "b", "'\n'"}},
-        {"<r> x <a/> </r>", false, {"' x '", "a"}}, // mixed content: blank nodes go too
+        // White space the document shows to be content stays: in mixed content, before or
+        // after the text, and as an element's only content.
+        {"<r> x <a/> </r>", false, {"' x '", "a", "' '"}},
+        {"<r> <a/> <b/>x</r>", false, {"' '", "a", "' '", "b", "'x'"}},
+        {"<r><a/> <!--c--> y</r>", false, {"a", "' '", "#comment", "' y'"}},
+        {"<r> <!--c--> </r>", false, {"#comment"}},
         {"<r xml:space='preserve'> <a/> </r>", false, {"' '", "a", "' '"}},
-        {"<r>\t\r\n</r>", false, {}},
+        {"<r>\t\r\n</r>", false, {"'\t\n'"}},
         {"<r><![CDATA[ ]]></r>", false, {"#cdata-section"}},
     };
     for (const Case& c : cases) {
@@ -50,9 +55,82 @@ TEST(DomLoader, WhiteSpaceRuleDropsBlankTextUnlessPreserved)
     }
     // xml:space="default" inside a preserved element switches the rule back.
     DomDocument d = DomDocument::create();
-    ASSERT_TRUE(d.loadXML("<r xml:space='preserve'><a xml:space='default'> </a> </r>"));
-    EXPECT_EQ(childSummary(d.documentElement().firstChild()), QStringList());
+    ASSERT_TRUE(d.loadXML("<r xml:space='preserve'><a xml:space='default'> <b/> </a> </r>"));
+    EXPECT_EQ(childSummary(d.documentElement().firstChild()), QStringList{"b"});
     EXPECT_EQ(childSummary(d.documentElement()), (QStringList{"a", "' '"}));
+}
+
+// A style sheet's `<xsl:text> </xsl:text>` writes a space; loaded and saved with the default
+// white-space rule it must still say so, here and inside an entity's content.
+TEST(DomLoader, WhiteSpaceThatIsContentSurvivesASave)
+{
+    const QByteArray sheet = "<!DOCTYPE xsl:stylesheet [<!ENTITY sp '<xsl:text> </xsl:text>'>]>\n"
+                             "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>\n"
+                             "  <xsl:template match='/'>\n"
+                             "    <xsl:value-of select='a'/><xsl:text> </xsl:text><xsl:value-of select='b'/>&sp;\n"
+                             "  </xsl:template>\n"
+                             "</xsl:stylesheet>\n";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sheet.xsl");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(sheet);
+    f.close();
+    DomDocument d = DomDocument::create();
+    ASSERT_TRUE(d.load(path)) << d.parseError().reason.toStdString();
+    d.save(path);
+    DomDocument back = DomDocument::create();
+    ASSERT_TRUE(back.load(path)) << back.parseError().reason.toStdString();
+    const DomNode tmpl = back.documentElement().firstChild();
+    ASSERT_EQ(tmpl.nodeName(), "xsl:template");
+    EXPECT_EQ(childSummary(tmpl), (QStringList{"xsl:value-of", "xsl:text", "xsl:value-of", "sp"}));
+    EXPECT_EQ(tmpl.childNodes().item(1).text(), " ");
+    EXPECT_EQ(tmpl.childNodes().item(3).firstChild().text(), " ");
+}
+
+// Drawing programs declare their namespaces through internal entities; the declared name is
+// the entity's text, on the element, on the declaration and in the saved file.
+TEST(DomLoader, NamespaceDeclarationsExpandInternalEntities)
+{
+    const QByteArray svg = "<?xml version='1.0'?>\n"
+                           "<!DOCTYPE svg [\n"
+                           "  <!ENTITY ns_svg \"http://www.w3.org/2000/svg\">\n"
+                           "  <!ENTITY ns_xlink \"http://www.w3.org/1999/xlink\">\n"
+                           "  <!ENTITY ns_part \"http://example.org/&amp;part\">\n"
+                           "]>\n"
+                           "<svg xmlns=\"&ns_svg;\" xmlns:xlink=\"&ns_xlink;\" xmlns:p=\"urn:&ns_xlink;#\">\n"
+                           "<use xlink:href=\"#a\"/><p:g xmlns:q=\"&ns_part;\" q:k=\"v\"/>\n"
+                           "</svg>\n";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("drawing.svg");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(svg);
+    f.close();
+    auto check = [](const DomDocument& d) {
+        const DomElement root = d.documentElement();
+        EXPECT_EQ(root.namespaceURI(), "http://www.w3.org/2000/svg");
+        EXPECT_EQ(root.getAttribute("xmlns"), "http://www.w3.org/2000/svg");
+        EXPECT_EQ(root.getAttribute("xmlns:xlink"), "http://www.w3.org/1999/xlink");
+        EXPECT_EQ(root.getAttribute("xmlns:p"), "urn:http://www.w3.org/1999/xlink#");
+        const DomElement use = root.firstChild().toElement();
+        EXPECT_EQ(use.namespaceURI(), "http://www.w3.org/2000/svg");
+        EXPECT_EQ(use.getAttributeNode("xlink:href").namespaceURI(), "http://www.w3.org/1999/xlink");
+        const DomElement g = use.nextSibling().toElement();
+        EXPECT_EQ(g.namespaceURI(), "urn:http://www.w3.org/1999/xlink#");
+        EXPECT_EQ(g.getAttributeNode("q:k").namespaceURI(), "http://example.org/&part");
+    };
+    DomDocument d = DomDocument::create();
+    ASSERT_TRUE(d.load(path)) << d.parseError().reason.toStdString();
+    check(d);
+    d.save(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray saved = f.readAll();
+    f.close();
+    EXPECT_TRUE(saved.contains("<svg xmlns=\"http://www.w3.org/2000/svg\"")) << saved.constData();
+    DomDocument back = DomDocument::create();
+    ASSERT_TRUE(back.load(path)) << back.parseError().reason.toStdString();
+    check(back);
 }
 
 TEST(DomLoader, DeclarationBecomesTheFirstNodeInEveryEncoding)

@@ -116,6 +116,59 @@ TEST(DomSerializer, DocumentXmlPutsCrLfAfterTopLevelNodes)
     EXPECT_EQ(d.xml(), "<?xml version=\"1.0\"?>\r\n<!--c-->\r\n<r><a/></r>\r\n<?pi x?>\r\n");
 }
 
+// A save writes the line ends the file was read with after its top-level nodes, and none after
+// the last one when the file had none; `xml` always uses CR LF.
+TEST(DomSerializer, SaveKeepsTheFileOwnLineEnds)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray input;
+        QByteArray saved;
+    };
+    const QByteArray lf = "<?xml version=\"1.0\"?>\n<!--c-->\n<r>\n<a/>\n</r>\n";
+    const QByteArray crlf = "<?xml version=\"1.0\"?>\r\n<!--c-->\r\n<r><a/></r>\r\n";
+    auto utf16 = [](const char* text) {
+        QByteArray out("\xFF\xFE", 2);
+        for (const char* p = text; *p; ++p)
+            out.append(*p).append('\0');
+        return out;
+    };
+    const char* wide = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<r/>\r\n";
+    const Case cases[] = {
+        {"LF", lf, lf},
+        {"CR LF", crlf, crlf},
+        {"no final line end", "<!--c-->\n<r/>", "<!--c-->\n<r/>"},
+        {"one line", "<r/>", "<r/>"},
+        {"UTF-16 with CR LF", utf16(wide), utf16(wide)},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lines.xml");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile in(path);
+        ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+        in.write(c.input);
+        in.close();
+        DomDocument d = DomDocument::create();
+        d.setPreserveWhiteSpace(true);
+        ASSERT_TRUE(d.load(path)) << d.parseError().reason.toStdString();
+        d.save(path);
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+        EXPECT_EQ(out.readAll(), c.saved);
+        EXPECT_TRUE(d.xml().endsWith("\r\n"));
+    }
+    // A new document: LF, and one after the last node.
+    DomDocument d = DomDocument::create();
+    d.appendChild(d.createProcessingInstruction("xml", "version=\"1.0\""));
+    d.appendChild(d.createElement("r"));
+    d.save(path);
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), "<?xml version=\"1.0\"?>\n<r/>\n");
+}
+
 TEST(DomSerializer, SaveEncodesAsTheDeclarationSays)
 {
     struct Case

@@ -1,6 +1,7 @@
 #include "browser/frmBrowser.h"
 
 #include "browser/BrowserIcons.h"
+#include "core/Controller.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/OptionsDictionary.h"
@@ -34,12 +35,6 @@ using qrx::html::WebBrowserControl;
 namespace {
 
 constexpr int kTimerMs = 200;
-
-QString UiText(int number)
-{
-    Manager* m = GlobalModule::gManager.get();
-    return m ? m->GetUiText(number) : ResourceStrings::LoadResText(number);
-}
 
 // The same page: fragments and a lone trailing slash aside.
 bool SamePage(const QUrl& a, const QUrl& b)

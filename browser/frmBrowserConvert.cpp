@@ -4,6 +4,7 @@
 #include "browser/frmBrowser.h"
 #include "browser/frmXhtmlConv.h"
 #include "browser/xhtml/XhtmlTools.h"
+#include "core/Controller.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/ManagerUtil.h"
@@ -28,12 +29,6 @@ namespace {
 constexpr int kAutomationTimeoutMs = 10000;
 constexpr int kSnapshotTimeoutMs = 30000;
 const QString kDublinCore = QStringLiteral("http://purl.org/dc/elements/1.1/");
-
-QString UiText(int number)
-{
-    Manager* m = GlobalModule::gManager.get();
-    return m ? m->GetUiText(number) : ResourceStrings::LoadResText(number);
-}
 
 QString OptionText(const char* key)
 {

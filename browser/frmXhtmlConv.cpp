@@ -1,5 +1,6 @@
 #include "browser/frmXhtmlConv.h"
 
+#include "core/Controller.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/ResourceStrings.h"
@@ -27,12 +28,6 @@ using qrx::xml::DomNode;
 namespace {
 
 const QString kSettings = QStringLiteral("FormXhtmlConv");
-
-QString UiText(int number)
-{
-    Manager* m = GlobalModule::gManager.get();
-    return m ? m->GetUiText(number) : ResourceStrings::LoadResText(number);
-}
 
 template <class W> W* Tagged(W* widget, const char* name, const char* tag)
 {

@@ -1,6 +1,7 @@
 #include "browser/frmXhtmlSourceCopy.h"
 
 #include "browser/xhtml/XmlSerializerCompact.h"
+#include "core/Controller.h"
 #include "core/GlobalModule.h"
 #include "core/MainWindowServices.h"
 #include "core/Manager.h"
@@ -32,12 +33,6 @@ template <class W> W* Tagged(W* widget, const char* name, const char* tag)
     if (tag)
         widget->setProperty("tag", QLatin1String(tag));
     return widget;
-}
-
-QString UiText(int number)
-{
-    Manager* m = GlobalModule::gManager.get();
-    return m ? m->GetUiText(number) : ResourceStrings::LoadResText(number);
 }
 
 } // namespace

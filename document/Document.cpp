@@ -1,5 +1,6 @@
 #include "document/Document.h"
 
+#include "core/Controller.h"
 #include "document/CommandInterface.h"
 #include "document/DocumentGlobals.h"
 #include "document/DocumentViewServices.h"
@@ -39,8 +40,6 @@ bool OptionBoolean(const char* key)
     const auto& options = GlobalModule::gOptions;
     return options ? options->Boolean(QString::fromLatin1(key), false) : false;
 }
-
-Manager* Controller() { return GlobalModule::gManager.get(); }
 
 void ClearStatus()
 {

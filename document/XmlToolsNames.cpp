@@ -1,5 +1,6 @@
 #include "document/XmlTools.h"
 
+#include "core/Controller.h"
 #include "core/GlobalModule.h"
 #include "core/ResourceStrings.h"
 
@@ -13,13 +14,6 @@ namespace {
 
 const QString kXmlns = QStringLiteral("xmlns");
 constexpr int kUiTextDuplicateAttribute = 10103;
-
-QString UiText(int number)
-{
-    if (GlobalModule::gManager)
-        return GlobalModule::gManager->GetUiText(number);
-    return ResourceStrings::LoadResText(number);
-}
 
 bool IsElement(const DomNode& node)
 {

@@ -1,5 +1,6 @@
 #include "mainwindow/frmDateTime.h"
 
+#include "core/Controller.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/ManagerUtil.h"
@@ -18,8 +19,6 @@ namespace {
 
 const QString kSettingsObject = QStringLiteral("FormDateTime");
 const QString kSelectionParam = QStringLiteral("FormatSelection1");
-
-Manager* Controller() { return GlobalModule::gManager.get(); }
 
 void Tag(QObject* control, int number)
 {

@@ -1,5 +1,6 @@
 #include "mainwindow/frmMain.h"
 
+#include "core/Controller.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/ResourceStrings.h"
@@ -52,8 +53,6 @@ constexpr int kStatusBarBit = 2;
 constexpr int kToolbarBit = 4;
 constexpr int kTaskPaneBit = 8;
 constexpr int kMaximizedBit = 2;
-
-Manager* Controller() { return GlobalModule::gManager.get(); }
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "browser/BrowserWindowServices.h"
 #include "browser/frmBrowser.h"
 
+#include "core/Controller.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/ResourceStrings.h"
@@ -18,12 +19,6 @@ namespace {
 
 // HTML files, then all files.
 constexpr int kHtmlFilterKind = 3;
-
-QString BrowserUiText(int number)
-{
-    Manager* m = GlobalModule::gManager.get();
-    return m ? m->GetUiText(number) : ResourceStrings::LoadResText(number);
-}
 
 } // namespace
 
@@ -105,7 +100,7 @@ void frmMain::ConnectBrowserWindow(frmBrowser* window)
     host.OpenDomInNewWindow = [this](const qrx::xml::DomDocument& dom, const QString& title) {
         OpenDomInNewWindow(dom, title);
     };
-    host.ShowMessage = [this](const QString& text) { ShowMessageBox(text, 0, BrowserUiText(11)); };
+    host.ShowMessage = [this](const QString& text) { ShowMessageBox(text, 0, UiText(11)); };
     host.ReportCommandResult = [this](bool ok) { ReportCommandResult(ok); };
     host.SetStatusTextById = [this](int number) { SetStatusTextById(number); };
     host.ShowPleaseWait = [this] { ShowPleaseWait(); };

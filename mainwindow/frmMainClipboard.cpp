@@ -4,6 +4,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "browser/BrowserWindowServices.h"
+#include "core/Controller.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/ManagerUtil.h"
@@ -16,8 +17,6 @@
 #include <QAction>
 
 namespace {
-
-Manager* Controller() { return GlobalModule::gManager.get(); }
 
 // Flag bits of the path and address codes.
 constexpr int kFormat = 1;

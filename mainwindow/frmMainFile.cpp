@@ -4,6 +4,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "browser/BrowserWindowServices.h"
+#include "core/Controller.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/ManagerUtil.h"
@@ -28,14 +29,6 @@
 using qrx::xml::DomElement;
 
 namespace {
-
-Manager* Controller() { return GlobalModule::gManager.get(); }
-
-QString UiText(int number)
-{
-    Manager* m = Controller();
-    return m ? m->GetUiText(number) : ResourceStrings::LoadResText(number);
-}
 
 constexpr int kButtonsOk = 0;
 constexpr int kButtonsOkCancel = 1;

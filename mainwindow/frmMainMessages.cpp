@@ -2,6 +2,7 @@
 // message boxes by text number, and the please-wait window.
 #include "mainwindow/frmMain.h"
 
+#include "core/Controller.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/ResourceStrings.h"
@@ -20,14 +21,6 @@ namespace {
 
 constexpr int kStatusPanel = 1;
 constexpr int kKeySequencePanel = 2;
-
-Manager* Controller() { return GlobalModule::gManager.get(); }
-
-QString UiText(int number)
-{
-    Manager* m = Controller();
-    return m ? m->GetUiText(number) : ResourceStrings::LoadResText(number);
-}
 
 // The platform's answer values.
 enum Answer { AnswerNone = 0, AnswerOk = 1, AnswerCancel = 2, AnswerYes = 6, AnswerNo = 7 };

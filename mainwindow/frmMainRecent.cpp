@@ -2,6 +2,7 @@
 // first, kept in "FormMain" as "MruFile" and "MruFolder".
 #include "mainwindow/frmMain.h"
 
+#include "core/Controller.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/ResourceStrings.h"
@@ -20,14 +21,6 @@ namespace {
 
 // Items of each submenu.
 constexpr int kRecentItems = 9;
-
-Manager* Controller() { return GlobalModule::gManager.get(); }
-
-QString UiText(int number)
-{
-    Manager* m = Controller();
-    return m ? m->GetUiText(number) : ResourceStrings::LoadResText(number);
-}
 
 DomElement RecentObject(const QString& name)
 {

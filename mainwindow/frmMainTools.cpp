@@ -1,6 +1,7 @@
 // The Tools menu: the programs the user put on it, and the dialogs behind it.
 #include "mainwindow/frmMain.h"
 
+#include "core/Controller.h"
 #include "core/LogCategories.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
@@ -26,14 +27,6 @@ constexpr int kAnswerYes = 6;
 constexpr int kAnswerNo = 7;
 // "The program could not be started."
 constexpr int kStartFailedText = 727;
-
-Manager* Controller() { return GlobalModule::gManager.get(); }
-
-QString UiText(int number)
-{
-    Manager* m = Controller();
-    return m ? m->GetUiText(number) : ResourceStrings::LoadResText(number);
-}
 
 bool IsEntry(const DomNode& n)
 {

@@ -3,6 +3,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "browser/BrowserWindowServices.h"
+#include "core/Controller.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/ManagerUtil.h"
@@ -17,8 +18,6 @@
 #include <QTabBar>
 
 namespace {
-
-Manager* Controller() { return GlobalModule::gManager.get(); }
 
 constexpr int kTabCount = 6;
 constexpr int kBrowserXhtml = 34;

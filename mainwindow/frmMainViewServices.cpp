@@ -3,6 +3,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "browser/frmXhtmlSourceCopy.h"
+#include "core/Controller.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "platform/script/ScriptHost.h"
@@ -11,12 +12,6 @@
 #include "view/frmView.h"
 
 namespace {
-
-QString Text(int number)
-{
-    Manager* m = GlobalModule::gManager.get();
-    return m ? m->GetUiText(number) : QString();
-}
 
 constexpr int kButtonsOk = 0;
 constexpr int kErrorTitle = 400;
@@ -52,12 +47,12 @@ bool frmMain::RunScriptProcedure(const QString& moduleName, const QString& proce
         return false;
     ScriptModule* module = host->Module(moduleName, false);
     if (!module) {
-        ShowMessageBox(Text(kModule) + moduleName + Text(kNotLoaded), kButtonsOk, Text(kErrorTitle));
+        ShowMessageBox(UiText(kModule) + moduleName + UiText(kNotLoaded), kButtonsOk, UiText(kErrorTitle));
         return false;
     }
     const std::optional<Procedure> procedure = module->FindProcedure(procedureName);
     if (!procedure) {
-        ShowMessageBox(Text(kFunction) + procedureName + Text(kNotLoaded), kButtonsOk, Text(kErrorTitle));
+        ShowMessageBox(UiText(kFunction) + procedureName + UiText(kNotLoaded), kButtonsOk, UiText(kErrorTitle));
         return false;
     }
     // A procedure that expects arguments is not one a view can run.
@@ -66,10 +61,10 @@ bool frmMain::RunScriptProcedure(const QString& moduleName, const QString& proce
     if (module->Run(*procedure, {}))
         return true;
     const QString lineEnd = QStringLiteral("\r\n");
-    ShowMessageBox(Text(kModule) + QStringLiteral(": ") + moduleName + lineEnd + Text(kFunction)
+    ShowMessageBox(UiText(kModule) + QStringLiteral(": ") + moduleName + lineEnd + UiText(kFunction)
                        + QStringLiteral(": ") + procedureName + lineEnd + host->LastError.description + lineEnd
-                       + Text(kLineInFile) + QString::number(host->LastError.line),
-                   kButtonsOk, Text(kErrorTitle));
+                       + UiText(kLineInFile) + QString::number(host->LastError.line),
+                   kButtonsOk, UiText(kErrorTitle));
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "browser/BrowserWindowServices.h"
+#include "core/Controller.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "document/Document.h"
@@ -18,8 +19,6 @@
 #include <QMdiSubWindow>
 
 namespace {
-
-Manager* Controller() { return GlobalModule::gManager.get(); }
 
 void SetFailedStatus(int textNumber)
 {

@@ -1,6 +1,7 @@
 #include "mainwindow/frmOptions.h"
 
 #include "core/CommonGeneral.h"
+#include "core/Controller.h"
 #include "core/FileExtSetting.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
@@ -69,14 +70,6 @@ public:
         return Acceptable;
     }
 };
-
-Manager* Controller() { return GlobalModule::gManager.get(); }
-
-QString UiText(int number)
-{
-    Manager* m = Controller();
-    return m ? m->GetUiText(number) : ResourceStrings::LoadResText(number);
-}
 
 QString Tag(int caption, const char* option = nullptr, int tooltip = 0)
 {

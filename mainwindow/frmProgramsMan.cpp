@@ -1,5 +1,6 @@
 #include "mainwindow/frmProgramsMan.h"
 
+#include "core/Controller.h"
 #include "core/LogCategories.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
@@ -26,8 +27,6 @@ const QString kSettingsObject = QStringLiteral("FormProgramsMan");
 // A key no entry id takes ("p" + number): the moved tree item holds it for
 // a moment.
 const QString kMovingKey = QStringLiteral("moving");
-
-Manager* Controller() { return GlobalModule::gManager.get(); }
 
 QLabel* Label(QWidget* parent, const char* name, const QString& text, int number, QWidget* buddy)
 {

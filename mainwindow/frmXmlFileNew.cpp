@@ -1,5 +1,6 @@
 #include "mainwindow/frmXmlFileNew.h"
 
+#include "core/Controller.h"
 #include "core/GlobalModule.h"
 #include "core/MainWindowServices.h"
 #include "core/Manager.h"
@@ -27,8 +28,6 @@ namespace {
 
 const QString kSettingsObject = QStringLiteral("FormXmlFileNew");
 constexpr int kDefaultPosition = 1000;
-
-Manager* Controller() { return GlobalModule::gManager.get(); }
 
 QLabel* Caption(const QString& text, int number, QWidget* buddy, QWidget* parent)
 {

@@ -1,5 +1,6 @@
 #include "taskpane/BookmarkPane.h"
 
+#include "core/Controller.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "document/Document.h"
@@ -36,20 +37,12 @@ const QString kNoFileToBookmark =
 const QString kBookmarkWithoutFile = QStringLiteral("The bookmark names no document file.");
 const QString kFileNotOpened = QStringLiteral("The file could not be opened: ");
 
-Manager* Controller() { return GlobalModule::gManager.get(); }
-
 void SetFailed(const QString& message)
 {
     if (Manager* m = Controller()) {
         m->SetStatusOk(false);
         m->SetStatusMessage(message);
     }
-}
-
-QString UiText(int number)
-{
-    Manager* m = Controller();
-    return m ? m->GetUiText(number) : QString();
 }
 
 QString Attribute(const DomElement& element, const char* name)

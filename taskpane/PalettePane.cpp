@@ -2,6 +2,7 @@
 
 #include "core/CommonGeneral.h"
 #include "core/CommonSort.h"
+#include "core/Controller.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/SortGeneralItem.h"
@@ -39,8 +40,6 @@ constexpr int kFilterXmlFiles = 1;
 constexpr int kFilterIndex = 1;
 
 const QString kNodeFormat = QStringLiteral("node");
-
-Manager* Controller() { return GlobalModule::gManager.get(); }
 
 // Joins the XML texts of the nodes with one blank, writing no more than
 // `length` characters in all.

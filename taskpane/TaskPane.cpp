@@ -1,5 +1,6 @@
 #include "taskpane/TaskPane.h"
 
+#include "core/Controller.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "document/DocumentGlobals.h"
@@ -39,8 +40,6 @@ constexpr QPair<const char*, const char*> kKeywordBoxes[] = {
     {"Palette", "palSeaKeyTxt"}, {"Search", "seaSeaKeyTxt"}, {"Procedure", "proSeaKeyTxt"}, {"Bookmark", "bkmSeaKeyTxt"}};
 
 constexpr int kReadyStateComplete = 4;
-
-Manager* Controller() { return GlobalModule::gManager.get(); }
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "taskpane/TransformPane.h"
 
+#include "core/Controller.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "document/Document.h"
@@ -30,8 +31,6 @@ constexpr int kUiTextNoNodeFound = 10114;
 // Key kinds of the sort.
 constexpr int kKeyText = 1;
 constexpr int kKeyNumber = 2;
-
-Manager* Controller() { return GlobalModule::gManager.get(); }
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // where the user expects it.
 #include "view/frmView.h"
 
+#include "core/Controller.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/NodeTypeTables.h"
@@ -22,8 +23,6 @@ using qrx::xml::DomElement;
 using qrx::xml::DomNodeType;
 
 namespace {
-
-Manager* Controller() { return GlobalModule::gManager.get(); }
 
 constexpr int kForbiddenName = 10105;
 constexpr int kForbiddenText = 10106;

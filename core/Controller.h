@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+class Manager;
+
+// The running editor's controller; null before start-up makes it and after shut-down.
+Manager* Controller();
+
+// A UI text by number: the controller's (ui.xml may override it), or the built-in table's when
+// there is no controller yet.
+QString UiText(int number);

@@ -45,8 +45,8 @@ inline constexpr int None = 415;
 inline constexpr int ThisSoftwareDoesNotRunOn = 420;
 // Microsoft Internet Explorer 5.5 or higher version is required.
 inline constexpr int MicrosoftInternetExplorerOrHigherVersion_430 = 430;
-// Microsoft Internet Explorer couldn't be found on this computer.
-inline constexpr int MicrosoftInternetExplorerCouldntBeFound = 431;
+// No web browser could be started to open the page.
+inline constexpr int NoWebBrowserCouldBeStarted = 431;
 // Microsoft Internet Explorer 5.5 or higher version is required to ru...
 inline constexpr int MicrosoftInternetExplorerOrHigherVersion_432 = 432;
 // No more than one window of this application can be opened at the sa...

@@ -13,8 +13,12 @@ bool crLfLineEnds(const DomDocument& document)
 
 void setCrLfLineEnds(DomDocument& document, bool value)
 {
-    if (auto* doc = static_cast<detail::DocImpl*>(document.impl()))
+    if (auto* doc = static_cast<detail::DocImpl*>(document.impl())) {
         doc->crLfLineEnds = value;
+        // The stores' own form ends the last node too, whatever a reused document was last read from.
+        if (value)
+            doc->finalLineEnd = true;
+    }
 }
 
 } // namespace qrx::xml

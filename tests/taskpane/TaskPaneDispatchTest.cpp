@@ -461,7 +461,7 @@ TEST_F(Dispatch, KeysOnButtonsAreShortcutKeys)
 }
 
 // Releasing a key in a text box stores the shown tab's form; Tab and the
-// modifiers do not, Space does; text areas and buttons do not.
+// modifiers do not, Space does; the XPath text area does too; buttons do not.
 TEST_F(Dispatch, KeyReleasesInTextBoxesStoreTheForm)
 {
     Build();
@@ -474,7 +474,7 @@ TEST_F(Dispatch, KeyReleasesInTextBoxesStoreTheForm)
         bool stores;
     } cases[] = {{"palSeaKeyTxt", 65, true},  {"palSeaKeyTxt", 32, true},   {"palSeaKeyTxt", 9, false},
                  {"palSeaKeyTxt", 16, false}, {"palSeaKeyTxt", 17, false},  {"palSeaKeyTxt", 18, false},
-                 {"seaPatXPathTxt", 65, false}, {"palSeaBtn", 65, false}};
+                 {"seaPatXPathTxt", 65, true}, {"palSeaBtn", 65, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << " " << c.code);
         sim.keyUp(El(QLatin1String(c.id)), c.code);

@@ -1,6 +1,7 @@
 #include "app/CompositionRoot.h"
 
 #include "app/AutomationWindowAdapter.h"
+#include "app/BrowserScriptsAdapter.h"
 #include "app/HelperWebEngine.h"
 #include "browser/xhtml/XhtmlGlobals.h"
 #include "browser/xhtml/XhtmlTools.h"
@@ -24,6 +25,8 @@
 #include "view/ViewWindowServices.h"
 
 #include <QMdiArea>
+
+#include <stdexcept>
 
 QList<CompositionRoot::Seam> CompositionRoot::RequiredSeams()
 {
@@ -61,11 +64,15 @@ QList<CompositionRoot::Seam> CompositionRoot::RequiredSeams()
              return keys && keys->Scripts();
          }},
         {QStringLiteral("automation: window services"), [] { return Application::WindowServices() != nullptr; }},
+        {QStringLiteral("automation: script variables and packages"), [] { return Application::HasScriptAccess(); }},
+        {QStringLiteral("browser windows: page procedures and matching jobs"),
+         [] { return BrowserScripts::Installed() != nullptr; }},
     };
 }
 
 namespace {
 std::unique_ptr<AutomationWindowAdapter> g_automationWindow;
+BrowserScriptsAdapter g_browserScripts;
 }
 
 QStringList CompositionRoot::MissingSeams()
@@ -119,6 +126,31 @@ void CompositionRoot::InstallControllerSeams(Manager& manager)
     // the scripting layer on the one script engine.
     if (GlobalModule::gScriptControl)
         ScriptServices::Install(std::make_unique<ManagerScripts>(manager, *GlobalModule::gScriptControl));
+    // Scripts' variables and package paths, and browser windows' procedures,
+    // go to the registry; each call looks it up, as the controller's end
+    // removes it.
+    Application::SetScriptAccess({
+        [](const QString& nameSpace, const QString& name) {
+            ScriptServices* scripts = ScriptServices::Installed();
+            return scripts ? scripts->GetScriptVariable(nameSpace, name) : QString();
+        },
+        [](const QString& nameSpace, const QString& name, const QString& value) {
+            ScriptServices* scripts = ScriptServices::Installed();
+            QString error;
+            // The automation member reports the refusal; nothing is stored.
+            if (scripts && !scripts->SetScriptVariable(nameSpace, name, value, &error))
+                throw std::invalid_argument(error.toStdString());
+        },
+        [](const QString& id, QString& filePath) {
+            ManagerScripts* scripts = ManagerScripts::Installed();
+            const std::shared_ptr<ScriptPackage> package = scripts ? scripts->ScriptPackages().Package(id) : nullptr;
+            if (!package)
+                return false;
+            filePath = package->FilePath();
+            return true;
+        },
+    });
+    BrowserScripts::Install(&g_browserScripts);
     // The number the opener sends to open the automation gate: a setting both read.
     Application::SetHandshakeNumber(qrx::automation::AutomationSettings::HandshakeNumber());
     manager.SetEntityCatalogLoader([](QString& file, const QString& programFolder) {
@@ -145,7 +177,7 @@ void CompositionRoot::InstallControllerSeams(Manager& manager)
             window->SetKeySequenceText(text);
     };
     auto keys = std::make_unique<ShortcutKeyDispatch>(nullptr, std::move(keyWindow));
-    keys->OwnScripts(std::make_unique<ShortcutScriptsAdapter>(manager));
+    keys->OwnScripts(std::make_unique<ShortcutScriptsAdapter>());
     ShortcutKeyDispatch* dispatch = keys.get();
     manager.SetShortcutKeyDispatcher(dispatch);
     // Kept for the rest of the process, as the controller is.
@@ -168,6 +200,8 @@ void CompositionRoot::UninstallWindowSeams()
     ManagerEdits::SelectNodeInDocument = nullptr;
     Application::SetWindowServices(nullptr);
     g_automationWindow.reset();
+    // The browser windows are children of the main window.
+    BrowserScripts::Install(nullptr);
     if (GlobalModule::gManager)
         if (auto* tools = dynamic_cast<ManagerTools*>(GlobalModule::gManager->StoreLoaders()))
             tools->SetWindowServices(nullptr);

@@ -40,6 +40,12 @@ public:
     DomNode GetViewNode(const QString&, bool, int) override { return {}; }
     bool FocusActiveView() override { return false; }
     void ReportCommandResult(bool) override {}
+    void SetStatusText(const QString&) override {}
+    void ShowOkMessage(int, int) override {}
+    QString BrowseForFolder(const QString&) override { return {}; }
+    QString ActiveViewSelectedNodePath() override { return {}; }
+    void ClearActiveViewSelection() override {}
+    bool SelectActiveViewNode(const QString&) override { return false; }
     void TakeXmlToolsError() override {}
     void ShowLastError(bool, bool) override {}
     void OpenDomInNewWindow(const DomDocument&, const QString&) override {}

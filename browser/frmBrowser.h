@@ -2,6 +2,7 @@
 
 #include "browser/BrowserWindowHost.h"
 #include "browser/BrowserWindowServices.h"
+#include "core/ScriptBrowserWindow.h"
 #include "platform/xml/DomDocument.h"
 
 #include <QUrl>
@@ -26,7 +27,7 @@ class WebBrowserControl;
 // page it was asked for, converts the shown page to XHTML, and automates the
 // page's forms for scripts. It is alive from its construction until it
 // closes; the main window finds it by its name.
-class frmBrowser : public QWidget, public BrowserWindowServices
+class frmBrowser : public QWidget, public BrowserWindowServices, public ScriptBrowserWindow
 {
     Q_OBJECT
 public:
@@ -66,7 +67,7 @@ public:
 
     // The shown page as a new XHTML DOM converted with the options' settings;
     // null when no HTML page is shown.
-    qrx::xml::DomDocument GetXhtmlDocument();
+    qrx::xml::DomDocument GetXhtmlDocument() override;
     qrx::xml::DomDocument ConvertWithOptions(bool showMessage);
     // Converts the shown page with prepared tools; null when the page is not
     // HTML. A nesting warning still gives the document.

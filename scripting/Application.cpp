@@ -78,6 +78,10 @@ void Application::SetHandshakeNumber(int number) { g_handshake = number; }
 void Application::SetWindowServices(AutomationWindowServices* services) { g_window = services; }
 AutomationWindowServices* Application::WindowServices() { return g_window; }
 void Application::SetScriptAccess(ScriptAccess access) { g_scripts = std::move(access); }
+bool Application::HasScriptAccess()
+{
+    return g_scripts.readVariable && g_scripts.writeVariable && g_scripts.packageFile;
+}
 
 // ---- 1 to 3: dialogs, once the user interface is ready
 

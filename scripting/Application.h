@@ -43,6 +43,8 @@ public:
         std::function<bool(const QString& id, QString& filePath)> packageFile;
     };
     static void SetScriptAccess(ScriptAccess access);
+    // True when all three are installed.
+    static bool HasScriptAccess();
 
 public Q_SLOTS:
     Q_SCRIPTABLE void alert(const QString& sMessage);

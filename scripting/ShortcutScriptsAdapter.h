@@ -2,19 +2,15 @@
 
 #include "scripting/ShortcutScripts.h"
 
-#include <QHash>
+class ScriptPackages;
 
-class Manager;
-
-// The shortcut keys' view of the script list: the packages named in the
-// controller's script-list document, read from their files, and their jobs
-// run in the controller's script engine. The only file that knows where the
-// packages come from; the registry replaces its reading when it takes over.
+// The shortcut keys' view of the script registry of the running controller:
+// its packages and jobs, the running of a job, and the script-file list.
+// The registry is looked up at each call, so the keys outlive it safely:
+// without one there are no packages and nothing runs.
 class ShortcutScriptsAdapter : public ShortcutScripts
 {
 public:
-    explicit ShortcutScriptsAdapter(Manager& manager);
-
     QList<Package> Packages() const override;
     void RunShortcut(const QString& packageId, const QString& jobId) override;
     bool IsFileLoaded(const QString& path) const override;
@@ -24,16 +20,5 @@ public:
     void ReloadScripts() override;
 
 private:
-    struct Loaded
-    {
-        Package package;
-        QStringList code;               // package-level code, in order
-        QHash<QString, QString> onExec; // job id (lower case) -> procedure
-        QHash<QString, QString> jobCode;
-    };
-    void Read() const;
-
-    Manager& m_manager;
-    mutable QList<Loaded> m_loaded;
-    mutable bool m_read = false;
+    static ScriptPackages* Registry();
 };

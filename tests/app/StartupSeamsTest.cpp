@@ -6,6 +6,9 @@
 #include "document/DocumentGlobals.h"
 #include "document/ManagerEdits.h"
 #include "mainwindow/frmMain.h"
+#include "scripting/Application.h"
+#include "scripting/ShortcutKeyDispatch.h"
+#include "scripting/ShortcutScripts.h"
 #include "platform/htmlview/EngineSetup.h"
 #include "TestMain.h"
 
@@ -52,6 +55,21 @@ TEST(EditorStartup, EverySeamTheEditorNeedsIsInstalled)
     EXPECT_NE(XhtmlGlobals::gXhtmlTools, nullptr);
     EXPECT_EQ(DocumentGlobals::gHtmlWriter, XhtmlGlobals::gXhtmlTools.get());
     EXPECT_NE(DocumentGlobals::gDocuments, nullptr);
+
+    // The shipped script list is in the registry before the shortcut keys
+    // need it, and the keys and the automation object reach that registry.
+    auto* keys = dynamic_cast<ShortcutKeyDispatch*>(GlobalModule::gManager->ShortcutKeys());
+    ASSERT_TRUE(keys && keys->Scripts());
+    const QList<ShortcutScripts::Package> packages = keys->Scripts()->Packages();
+    const ShortcutScripts::Package* standard = ShortcutScripts::FindPackage(packages, QStringLiteral("pStandardKeys"));
+    ASSERT_NE(standard, nullptr);
+    EXPECT_NE(ShortcutScripts::FindJob(*standard, QStringLiteral("delete")), nullptr);
+    auto* automation = qobject_cast<Application*>(GlobalModule::gManager->AutomationObject());
+    ASSERT_NE(automation, nullptr);
+    EXPECT_EQ(QFileInfo(automation->QScriptPackage(QStringLiteral("pstandardkeys"), 1)).fileName(),
+              QStringLiteral("StandardKeys.xml"));
+    automation->WriteVarString(QStringLiteral("startup"), QStringLiteral("v"), QStringLiteral("kept"));
+    EXPECT_EQ(automation->ReadVarString(QStringLiteral("startup"), QStringLiteral("v")), QStringLiteral("kept"));
 
     // Nothing below the windows keeps pointing at the window once it is gone.
     host.ReleaseMainWindow();

@@ -56,12 +56,6 @@ public:
     int ShowMessageBoxById(int, int, int) override { return 1; }
     bool ShowOpenFileDialog(const QString&, bool, int, int, bool, QString&) override { return false; }
     bool ShowSaveFileDialog(const QString&, bool, int, int, bool, QString&) override { return false; }
-    void SetStatusText(const QString&) override {}
-    void ShowOkMessage(int, int) override {}
-    QString BrowseForFolder(const QString&) override { return {}; }
-    QString ActiveViewSelectedNodePath() override { return {}; }
-    void ClearActiveViewSelection() override {}
-    bool SelectActiveViewNode(const QString&) override { return false; }
 };
 
 double Median(std::vector<double> v)

@@ -148,14 +148,18 @@ int main(int argc, char** argv)
         SetPalette(QStringLiteral("<fragment name='large' type='1' format='raw'><table>") + children
                    + QStringLiteral("</table></fragment><fragment name='text' type='3' format='raw'>")
                    + QString(10 * 1024 * 1024, u'x') + QStringLiteral("</fragment>"));
-        const QString large = ManagerTools::Shared().GetPaletteItemByName(QStringLiteral("large")).getAttribute(
-            QStringLiteral("id"));
-        const QString text =
-            ManagerTools::Shared().GetPaletteItemByName(QStringLiteral("text")).getAttribute(QStringLiteral("id"));
-        Line("preview of a 10 MB element", Time(runs, noPrep, [&] { palette.ShowPaletteItem(large); }),
-             "target <= 50 ms");
-        Line("preview of a 10 MB text", Time(runs, noPrep, [&] { palette.ShowPaletteItem(text); }),
-             "target <= 50 ms");
+        const DomElement largeItem = ManagerTools::Shared().GetPaletteItemByName(QStringLiteral("large"));
+        const DomElement textItem = ManagerTools::Shared().GetPaletteItemByName(QStringLiteral("text"));
+        if (largeItem.isNull() || textItem.isNull()) {
+            std::printf("%-62s %s\n", "preview of 10 MB items", "not measured: the palette did not load them");
+        } else {
+            const QString large = largeItem.getAttribute(QStringLiteral("id"));
+            const QString text = textItem.getAttribute(QStringLiteral("id"));
+            Line("preview of a 10 MB element", Time(runs, noPrep, [&] { palette.ShowPaletteItem(large); }),
+                 "target <= 50 ms");
+            Line("preview of a 10 MB text", Time(runs, noPrep, [&] { palette.ShowPaletteItem(text); }),
+                 "target <= 50 ms");
+        }
 
         box->setValue(QString());
         Line("remove all, 10,000 listed of 10,000",

@@ -395,10 +395,10 @@ void HtmlElement::setValue(const QString& v)
         return;
     }
     if (is("SELECT")) {
-        const HtmlOptionsCollection opts = options();
+        const QList<HtmlElement*> opts = options().toList();
         int found = -1;
-        for (int i = 0; i < opts.length() && found < 0; ++i)
-            if (opts.item(i)->value() == v)
+        for (int i = 0; i < int(opts.size()) && found < 0; ++i)
+            if (opts[i]->value() == v)
                 found = i;
         setSelectedIndex(found);
         return;
@@ -459,10 +459,9 @@ void HtmlElement::setSelectedInternal(bool on)
     if (!sel)
         return;
     if (on && !sel->hasAttribute(QStringLiteral("multiple"))) {
-        const HtmlOptionsCollection opts = sel->options();
-        for (int i = 0; i < opts.length(); ++i)
-            if (opts.item(i) != this)
-                opts.item(i)->m_selected = false;
+        for (HtmlElement* o : sel->options().toList())
+            if (o != this)
+                o->m_selected = false;
     }
     sel->resetSelectedness();
 }
@@ -483,31 +482,29 @@ void HtmlElement::resetSelectedness()
 {
     if (!is("SELECT") || hasAttribute(QStringLiteral("multiple")))
         return;
-    const HtmlOptionsCollection opts = options();
-    const int n = opts.length();
-    int lastSelected = -1, firstEnabled = -1;
-    for (int i = 0; i < n; ++i) {
-        HtmlElement* o = opts.item(i);
+    const QList<HtmlElement*> opts = options().toList();
+    HtmlElement* lastSelected = nullptr;
+    HtmlElement* firstEnabled = nullptr;
+    for (HtmlElement* o : opts) {
         if (o->m_selected) {
-            if (lastSelected >= 0)
-                opts.item(lastSelected)->m_selected = false;
-            lastSelected = i;
+            if (lastSelected)
+                lastSelected->m_selected = false;
+            lastSelected = o;
         }
-        if (firstEnabled < 0 && !o->disabled())
-            firstEnabled = i;
+        if (!firstEnabled && !o->disabled())
+            firstEnabled = o;
     }
     // A drop-down always shows a choice; a list box may have none.
-    if (lastSelected < 0 && size() <= 1 && firstEnabled >= 0)
-        opts.item(firstEnabled)->m_selected = true;
+    if (!lastSelected && size() <= 1 && firstEnabled)
+        firstEnabled->m_selected = true;
 }
 
 void HtmlElement::optionInserted(HtmlElement* option)
 {
     if (option->m_selected && !hasAttribute(QStringLiteral("multiple"))) {
-        const HtmlOptionsCollection opts = options();
-        for (int i = 0; i < opts.length(); ++i)
-            if (opts.item(i) != option)
-                opts.item(i)->m_selected = false;
+        for (HtmlElement* o : options().toList())
+            if (o != option)
+                o->m_selected = false;
     }
     resetSelectedness();
 }
@@ -516,9 +513,9 @@ int HtmlElement::selectedIndex() const
 {
     if (!is("SELECT"))
         return -1;
-    const HtmlOptionsCollection opts = options();
-    for (int i = 0, n = opts.length(); i < n; ++i)
-        if (opts.item(i)->m_selected)
+    const QList<HtmlElement*> opts = options().toList();
+    for (int i = 0, n = int(opts.size()); i < n; ++i)
+        if (opts[i]->m_selected)
             return i;
     return -1;
 }
@@ -527,9 +524,9 @@ void HtmlElement::setSelectedIndex(int index)
 {
     if (!is("SELECT"))
         return;
-    const HtmlOptionsCollection opts = options();
-    for (int i = 0, n = opts.length(); i < n; ++i) {
-        HtmlElement* o = opts.item(i);
+    const QList<HtmlElement*> opts = options().toList();
+    for (int i = 0, n = int(opts.size()); i < n; ++i) {
+        HtmlElement* o = opts[i];
         o->m_selected = (i == index);
         o->m_selectedDirty = true;
     }
@@ -751,9 +748,9 @@ void HtmlElement::applyPageState(const QString& v, bool on, int index)
         if (on != m_checked || !m_checkedDirty)
             setCheckedInternal(on);
     } else if (is("SELECT")) {
-        const HtmlOptionsCollection opts = options();
-        for (int i = 0, n = opts.length(); i < n; ++i)
-            opts.item(i)->m_selected = (i == index);
+        const QList<HtmlElement*> opts = options().toList();
+        for (int i = 0, n = int(opts.size()); i < n; ++i)
+            opts[i]->m_selected = (i == index);
     }
 }
 

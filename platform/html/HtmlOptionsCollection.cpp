@@ -67,4 +67,14 @@ int HtmlOptionsCollection::indexOf(const HtmlElement* option) const
     return found;
 }
 
+QList<HtmlElement*> HtmlOptionsCollection::toList() const
+{
+    QList<HtmlElement*> all;
+    forEachOption(m_select, [&](HtmlElement* e) {
+        all.push_back(e);
+        return true;
+    });
+    return all;
+}
+
 } // namespace qrx::html

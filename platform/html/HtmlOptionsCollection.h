@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 #include <QtGlobal>
 
 namespace qrx::html {
@@ -14,6 +16,9 @@ public:
     int length() const;
     HtmlElement* item(int index) const;
     int indexOf(const HtmlElement* option) const;
+    // Every option in order from one walk; loops over a select use this, as item(i) walks
+    // from the start each time.
+    QList<HtmlElement*> toList() const;
 
 private:
     const HtmlElement* m_select;

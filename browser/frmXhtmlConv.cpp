@@ -1,5 +1,7 @@
 #include "browser/frmXhtmlConv.h"
 
+#include "browser/TaggedControl.h"
+
 #include "core/Controller.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
@@ -29,14 +31,6 @@ namespace {
 
 const QString kSettings = QStringLiteral("FormXhtmlConv");
 
-template <class W> W* Tagged(W* widget, const char* name, const char* tag)
-{
-    widget->setObjectName(QLatin1String(name));
-    if (tag)
-        widget->setProperty("tag", QLatin1String(tag));
-    return widget;
-}
-
 } // namespace
 
 frmXhtmlConv::frmXhtmlConv(QWidget* owner)
@@ -55,51 +49,51 @@ void frmXhtmlConv::BuildControls()
     setWindowTitle(QStringLiteral("XHTML Conversion"));
     setModal(true);
 
-    fraWizard0 = Tagged(new QGroupBox(QStringLiteral("Step 1/2 Output")), "fraWizard0", "c=6211");
+    fraWizard0 = TaggedControl(new QGroupBox(QStringLiteral("Step 1/2 Output")), "fraWizard0", "c=6211");
     auto* step0 = new QVBoxLayout(fraWizard0);
     m_outputGroup = new QButtonGroup(this);
     const char* captions[3] = {"C&reate New Document", "Save to &File", "&Append to Document:"};
     const char* tags[3] = {"c=6213", "c=6215", "c=6217"};
     for (int i = 0; i < 3; ++i) {
         const QByteArray name = "optOutput" + QByteArray::number(i);
-        auto* option = Tagged(new QRadioButton(QString::fromLatin1(captions[i])), name.constData(), tags[i]);
+        auto* option = TaggedControl(new QRadioButton(QString::fromLatin1(captions[i])), name.constData(), tags[i]);
         m_outputGroup->addButton(option, i);
         step0->addWidget(option);
     }
     auto* targetRow = new QHBoxLayout;
-    cboOutput = Tagged(new QComboBox, "cboOutput", nullptr);
+    cboOutput = TaggedControl(new QComboBox, "cboOutput", nullptr);
     cboOutput->setEditable(true);
     cboOutput->setInsertPolicy(QComboBox::NoInsert);
     cboOutput->setMinimumWidth(320);
-    cmdBrowse = Tagged(new QPushButton(QStringLiteral("&Browse")), "cmdBrowse", "c=6219");
+    cmdBrowse = TaggedControl(new QPushButton(QStringLiteral("&Browse")), "cmdBrowse", "c=6219");
     targetRow->addWidget(cboOutput, 1);
     targetRow->addWidget(cmdBrowse);
     step0->addLayout(targetRow);
-    auto* lblXPath = Tagged(new QLabel(QStringLiteral("Append nodes below the node specified by this &XPath:")),
+    auto* lblXPath = TaggedControl(new QLabel(QStringLiteral("Append nodes below the node specified by this &XPath:")),
                             "lblOutputXPath", "c=6221");
-    txtOutputXPath = Tagged(new QLineEdit(QStringLiteral("/*")), "txtOutputXPath", nullptr);
+    txtOutputXPath = TaggedControl(new QLineEdit(QStringLiteral("/*")), "txtOutputXPath", nullptr);
     lblXPath->setBuddy(txtOutputXPath);
     step0->addWidget(lblXPath);
     step0->addWidget(txtOutputXPath);
     step0->addStretch(1);
 
-    fraWizard1 = Tagged(new QGroupBox(QStringLiteral("Step 2/2 Format")), "fraWizard1", "c=6231");
+    fraWizard1 = TaggedControl(new QGroupBox(QStringLiteral("Step 2/2 Format")), "fraWizard1", "c=6231");
     auto* step1 = new QVBoxLayout(fraWizard1);
-    chkUrlToAbsolute = Tagged(new QCheckBox(QStringLiteral("Resolve relative &URL to absolute URL")),
+    chkUrlToAbsolute = TaggedControl(new QCheckBox(QStringLiteral("Resolve relative &URL to absolute URL")),
                               "chkUrlToAbsolute", "c=6233");
     step1->addWidget(chkUrlToAbsolute);
-    auto* filterFrame = Tagged(new QGroupBox(QStringLiteral("&Filtering")), "fraFilter", "c=6235");
+    auto* filterFrame = TaggedControl(new QGroupBox(QStringLiteral("&Filtering")), "fraFilter", "c=6235");
     auto* filterLayout = new QVBoxLayout(filterFrame);
-    cboFilter = Tagged(new QComboBox, "cboFilter", nullptr);
-    lblFilterDesc = Tagged(new QLabel, "lblFilterDesc", nullptr);
+    cboFilter = TaggedControl(new QComboBox, "cboFilter", nullptr);
+    lblFilterDesc = TaggedControl(new QLabel, "lblFilterDesc", nullptr);
     lblFilterDesc->setWordWrap(true);
     lblFilterDesc->setMinimumHeight(60);
     filterLayout->addWidget(cboFilter);
     filterLayout->addWidget(lblFilterDesc);
     step1->addWidget(filterFrame);
-    auto* metadataFrame = Tagged(new QGroupBox(QStringLiteral("&Metadata")), "fraMetadata", "c=6241");
+    auto* metadataFrame = TaggedControl(new QGroupBox(QStringLiteral("&Metadata")), "fraMetadata", "c=6241");
     auto* metadataLayout = new QVBoxLayout(metadataFrame);
-    cboMetadata = Tagged(new QComboBox, "cboMetadata", nullptr);
+    cboMetadata = TaggedControl(new QComboBox, "cboMetadata", nullptr);
     metadataLayout->addWidget(cboMetadata);
     step1->addWidget(metadataFrame);
 
@@ -107,9 +101,9 @@ void frmXhtmlConv::BuildControls()
     m_steps->addWidget(fraWizard0);
     m_steps->addWidget(fraWizard1);
 
-    cmdOk = Tagged(new QPushButton(QStringLiteral("&Next")), "cmdOk", "c=621");
+    cmdOk = TaggedControl(new QPushButton(QStringLiteral("&Next")), "cmdOk", "c=621");
     cmdOk->setDefault(true);
-    cmdCancel = Tagged(new QPushButton(QStringLiteral("&Cancel")), "cmdCancel", "c=602");
+    cmdCancel = TaggedControl(new QPushButton(QStringLiteral("&Cancel")), "cmdCancel", "c=602");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cmdOk);

@@ -1,5 +1,6 @@
 #include "browser/frmXhtmlSourceCopy.h"
 
+#include "browser/TaggedControl.h"
 #include "browser/xhtml/XmlSerializerCompact.h"
 #include "core/Controller.h"
 #include "core/GlobalModule.h"
@@ -25,18 +26,6 @@
 
 using qrx::xml::DomElement;
 
-namespace {
-
-template <class W> W* Tagged(W* widget, const char* name, const char* tag)
-{
-    widget->setObjectName(QLatin1String(name));
-    if (tag)
-        widget->setProperty("tag", QLatin1String(tag));
-    return widget;
-}
-
-} // namespace
-
 frmXhtmlSourceCopy::frmXhtmlSourceCopy(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
 {
@@ -57,13 +46,13 @@ void frmXhtmlSourceCopy::BuildControls()
     setModal(true);
 
     // Step 1: which node, which format.
-    fraWizard0 = Tagged(new QGroupBox(QStringLiteral("Step 1/2")), "fraWizard0", nullptr);
-    auto* lblInputNode = Tagged(new QLabel(QStringLiteral("&Which Node to Copy (It must be XHTML node):")),
+    fraWizard0 = TaggedControl(new QGroupBox(QStringLiteral("Step 1/2")), "fraWizard0", nullptr);
+    auto* lblInputNode = TaggedControl(new QLabel(QStringLiteral("&Which Node to Copy (It must be XHTML node):")),
                                 "lblInputNode", "c=6101");
-    cboInputNode = Tagged(new QComboBox, "cboInputNode", nullptr);
+    cboInputNode = TaggedControl(new QComboBox, "cboInputNode", nullptr);
     lblInputNode->setBuddy(cboInputNode);
     auto* lblFormatMode =
-        Tagged(new QLabel(QStringLiteral("Select the format used in copy operation.")), "lblFormatMode", "c=6171");
+        TaggedControl(new QLabel(QStringLiteral("Select the format used in copy operation.")), "lblFormatMode", "c=6171");
     const char* formatCaptions[4] = {"&XHTML Source in Plain Text Format", "Rich Text in &HTML Format",
                                      "Plain &Text, Removing All Tags",
                                      "&Formatted Plain Text with Word Wrapping, Removing All Tags"};
@@ -75,7 +64,7 @@ void frmXhtmlSourceCopy::BuildControls()
     step1->addWidget(lblFormatMode);
     for (int i = 0; i < 4; ++i) {
         const QByteArray name = "optFormatMode" + QByteArray::number(i);
-        optFormatMode[i] = Tagged(new QRadioButton(QString::fromLatin1(formatCaptions[i])), name.constData(),
+        optFormatMode[i] = TaggedControl(new QRadioButton(QString::fromLatin1(formatCaptions[i])), name.constData(),
                                   formatTags[i]);
         m_formatGroup->addButton(optFormatMode[i], i);
         step1->addWidget(optFormatMode[i]);
@@ -85,21 +74,21 @@ void frmXhtmlSourceCopy::BuildControls()
     optFormatMode[3]->setVisible(false);
 
     // Step 2: the options of the chosen format, on one of two panes.
-    fraWizard1 = Tagged(new QGroupBox(QStringLiteral("Step 2/2: Format Options")), "fraWizard1", "c=6111");
+    fraWizard1 = TaggedControl(new QGroupBox(QStringLiteral("Step 2/2: Format Options")), "fraWizard1", "c=6111");
     m_panes = new QStackedWidget;
-    auto* pane0 = Tagged(new QWidget, "picPaneFormat0", nullptr);
-    chkAddLineEnds = Tagged(new QCheckBox(QStringLiteral("Automatically Add &Line Ends")), "chkAddLineEnds", "c=6115");
-    chkPreserveSpaces = Tagged(new QCheckBox(QStringLiteral("Preserve &Spaces")), "chkPreserveSpaces", "c=6117");
-    chkXhtmlEntityRef = Tagged(new QCheckBox(QStringLiteral("Substitute X&HTML Entity Reference")),
+    auto* pane0 = TaggedControl(new QWidget, "picPaneFormat0", nullptr);
+    chkAddLineEnds = TaggedControl(new QCheckBox(QStringLiteral("Automatically Add &Line Ends")), "chkAddLineEnds", "c=6115");
+    chkPreserveSpaces = TaggedControl(new QCheckBox(QStringLiteral("Preserve &Spaces")), "chkPreserveSpaces", "c=6117");
+    chkXhtmlEntityRef = TaggedControl(new QCheckBox(QStringLiteral("Substitute X&HTML Entity Reference")),
                                "chkXhtmlEntityRef", "c=6119;t=6120");
     chkXhtmlEntityRef->setToolTip(QStringLiteral("e.g. &nbsp;"));
-    chkCharacterRef = Tagged(new QCheckBox(QStringLiteral("Substitute Character &Reference")), "chkCharacterRef",
+    chkCharacterRef = TaggedControl(new QCheckBox(QStringLiteral("Substitute Character &Reference")), "chkCharacterRef",
                              "c=6121;t=6122");
     chkCharacterRef->setToolTip(QStringLiteral("e.g. &#x3042;"));
-    chkBbcode = Tagged(new QCheckBox(QStringLiteral("Use &BBCode")), "chkBbcode", "c=6181");
-    lblBbcodeNamespace = Tagged(new QLabel(QStringLiteral("BBCode &Namespace:")), "lblBbcodeNamespace", "c=6183;t=6184");
+    chkBbcode = TaggedControl(new QCheckBox(QStringLiteral("Use &BBCode")), "chkBbcode", "c=6181");
+    lblBbcodeNamespace = TaggedControl(new QLabel(QStringLiteral("BBCode &Namespace:")), "lblBbcodeNamespace", "c=6183;t=6184");
     lblBbcodeNamespace->setToolTip(QStringLiteral("Elements with this namespace in output have [ ] instead of < >"));
-    txtBbcodeNamespace = Tagged(new QLineEdit, "txtBbcodeNamespace", nullptr);
+    txtBbcodeNamespace = TaggedControl(new QLineEdit, "txtBbcodeNamespace", nullptr);
     lblBbcodeNamespace->setBuddy(txtBbcodeNamespace);
     auto* options = new QVBoxLayout(pane0);
     options->setContentsMargins(0, 0, 0, 0);
@@ -113,14 +102,14 @@ void frmXhtmlSourceCopy::BuildControls()
                        static_cast<QWidget*>(txtBbcodeNamespace)})
         w->setVisible(false);
 
-    auto* pane1 = Tagged(new QWidget, "picPaneFormat1", nullptr);
-    auto* lblWordWrap = Tagged(new QLabel(QStringLiteral("&Word Wrap at")), "lblWordWrap", "c=6125");
-    txtWordWrap = Tagged(new QLineEdit, "txtWordWrap", nullptr);
+    auto* pane1 = TaggedControl(new QWidget, "picPaneFormat1", nullptr);
+    auto* lblWordWrap = TaggedControl(new QLabel(QStringLiteral("&Word Wrap at")), "lblWordWrap", "c=6125");
+    txtWordWrap = TaggedControl(new QLineEdit, "txtWordWrap", nullptr);
     txtWordWrap->installEventFilter(this);
     lblWordWrap->setBuddy(txtWordWrap);
-    auto* lblWordWrapChr = Tagged(new QLabel(QStringLiteral("Characters")), "lblWordWrapChr", "c=6127");
-    auto* lblElementUl = Tagged(new QLabel(QStringLiteral("&ul Element Marker:")), "lbllElementUl", nullptr);
-    txtElementUl = Tagged(new QLineEdit, "txtElementUl", nullptr);
+    auto* lblWordWrapChr = TaggedControl(new QLabel(QStringLiteral("Characters")), "lblWordWrapChr", "c=6127");
+    auto* lblElementUl = TaggedControl(new QLabel(QStringLiteral("&ul Element Marker:")), "lbllElementUl", nullptr);
+    txtElementUl = TaggedControl(new QLineEdit, "txtElementUl", nullptr);
     lblElementUl->setBuddy(txtElementUl);
     auto* wrap = new QGridLayout(pane1);
     wrap->setContentsMargins(0, 0, 0, 0);
@@ -141,10 +130,10 @@ void frmXhtmlSourceCopy::BuildControls()
     m_frames->addWidget(fraWizard0);
     m_frames->addWidget(fraWizard1);
 
-    cmdOk = Tagged(new QPushButton(QStringLiteral("&Next")), "cmdOk", "c=621");
+    cmdOk = TaggedControl(new QPushButton(QStringLiteral("&Next")), "cmdOk", "c=621");
     cmdOk->setDefault(true);
     cmdOk->setAutoDefault(true);
-    cmdCancel = Tagged(new QPushButton(QStringLiteral("&Cancel")), "cmdCancel", "c=602");
+    cmdCancel = TaggedControl(new QPushButton(QStringLiteral("&Cancel")), "cmdCancel", "c=602");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdOk);

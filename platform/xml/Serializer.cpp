@@ -11,6 +11,7 @@
 #include <libxml/tree.h>
 
 #include <cerrno>
+#include <memory>
 
 namespace qrx::xml {
 
@@ -24,13 +25,27 @@ struct Binding
     QString uri;
 };
 
-// The text being written, gathered in pieces and joined once at the end. One string growing
-// by doubling takes a fresh block at each step, and the last steps for a large document are
-// blocks the heap maps on their own (a 10 MB document's text ends in a 32 MB block), whose
-// pages fault in one by one on every call: that cost more than the writing.
+// Receives the text of a save a piece at a time, as it is written. A piece never ends between
+// the two halves of a surrogate pair, so each one encodes on its own to the bytes the whole
+// text would give.
+class Sink
+{
+public:
+    virtual ~Sink() = default;
+    virtual void write(QStringView piece) = 0;
+};
+
+// The text being written, gathered in pieces: joined once at the end, or handed to a sink as
+// each piece fills so that a save never holds the whole text. One string growing by doubling
+// takes a fresh block at each step, and the last steps for a large document are blocks the
+// heap maps on their own (a 10 MB document's text ends in a 32 MB block), whose pages fault in
+// one by one on every call: that cost more than the writing.
 class Output
 {
 public:
+    Output() = default;
+    explicit Output(Sink* sink) : m_sink(sink) { }
+
     Output& operator+=(QStringView s)
     {
         append(s.data(), s.size());
@@ -51,6 +66,17 @@ public:
     void append(const QChar* p, qsizetype n)
     {
         if (n > kPiece) {
+            if (m_sink) {
+                // In pieces through the buffer, which keeps pairs together.
+                while (n > 0) {
+                    room(1);
+                    const qsizetype part = qMin(n, kPiece - m_current.size());
+                    m_current.append(p, part);
+                    p += part;
+                    n -= part;
+                }
+                return;
+            }
             flush();
             m_pieces.push_back(QString(p, n));
             m_flushed += n;
@@ -75,6 +101,14 @@ public:
         m_flushed = 0;
         return text;
     }
+    // Hands what is left to the sink.
+    void finish()
+    {
+        if (!m_current.isEmpty())
+            m_sink->write(m_current);
+        m_flushed += m_current.size();
+        m_current.resize(0);
+    }
     qsizetype size() const { return m_flushed + m_current.size(); }
 
 private:
@@ -89,12 +123,24 @@ private:
     }
     void flush()
     {
+        if (m_sink) {
+            // A high surrogate waits for its other half; the buffer is kept for the next piece.
+            qsizetype n = m_current.size();
+            if (n > 0 && m_current.at(n - 1).isHighSurrogate())
+                --n;
+            if (n > 0)
+                m_sink->write(QStringView(m_current).left(n));
+            m_flushed += n;
+            m_current.remove(0, n);
+            return;
+        }
         m_flushed += m_current.size();
         if (!m_current.isEmpty())
             m_pieces.push_back(std::move(m_current));
         m_current = QString();
     }
 
+    Sink* m_sink = nullptr;
     std::vector<QString> m_pieces;
     QString m_current;
     qsizetype m_flushed = 0;
@@ -103,6 +149,9 @@ private:
 class Writer
 {
 public:
+    Writer() = default;
+    explicit Writer(Sink* sink) : out(sink) { }
+
     Output out;
     // Writing stops once the output holds this many characters; negative: no
     // limit.
@@ -464,30 +513,107 @@ HResult fileErrorCode(QFileDevice::FileError err, int errnum)
     }
 }
 
-QByteArray encodeWithLibxml(const QString& text, const QString& encoding)
+[[noreturn]] void throwWriteError(QSaveFile& file, const QString& path, int errnum)
 {
-    xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(encoding.toLatin1().constData());
-    if (!handler)
-        throw DomError(hr::E_FAIL, QStringLiteral("The encoding '%1' is not supported.").arg(encoding));
-    const QByteArray utf8 = text.toUtf8();
-    xmlBufferPtr in = xmlBufferCreateStatic(const_cast<char*>(utf8.constData()), size_t(utf8.size()));
-    xmlBufferPtr out = xmlBufferCreate();
-    QByteArray result;
-    bool ok = false;
-    if (in && out) {
-        // Characters the encoding lacks become character references.
-        ok = xmlCharEncOutFunc(handler, out, in) >= 0 || xmlBufferLength(out) > 0;
-        result = QByteArray(reinterpret_cast<const char*>(xmlBufferContent(out)), xmlBufferLength(out));
-    }
-    if (out)
-        xmlBufferFree(out);
-    if (in)
-        xmlBufferFree(in);
-    xmlCharEncCloseFunc(handler);
-    if (!ok && !text.isEmpty())
-        throw DomError(hr::E_FAIL, QStringLiteral("The document could not be encoded as '%1'.").arg(encoding));
-    return result;
+    const auto err = file.error();
+    const QString msg = file.errorString();
+    file.cancelWriting();
+    throw DomError(fileErrorCode(err, errnum), QStringLiteral("Cannot write '%1': %2").arg(path, msg));
 }
+
+// Encodes the pieces of a save and writes them to the file as they come.
+class FileSink : public Sink
+{
+public:
+    FileSink(QSaveFile& file, const QString& path) : m_file(file), m_path(path) { }
+
+protected:
+    void put(const char* data, qsizetype size)
+    {
+        if (size > 0 && m_file.write(data, size) != size)
+            throwWriteError(m_file, m_path, errno);
+    }
+
+private:
+    QSaveFile& m_file;
+    const QString& m_path;
+};
+
+class Utf8Sink : public FileSink
+{
+public:
+    using FileSink::FileSink;
+    void write(QStringView piece) override
+    {
+        const QByteArray bytes = piece.toUtf8();
+        put(bytes.constData(), bytes.size());
+    }
+};
+
+// Little-endian, after a byte order mark.
+class Utf16Sink : public FileSink
+{
+public:
+    Utf16Sink(QSaveFile& file, const QString& path) : FileSink(file, path) { put("\xFF\xFE", 2); }
+    void write(QStringView piece) override
+    {
+        m_bytes.resize(piece.size() * 2);
+        char* out = m_bytes.data();
+        for (QChar c : piece) {
+            const char16_t u = c.unicode();
+            *out++ = char(u & 0xFF);
+            *out++ = char(u >> 8);
+        }
+        put(m_bytes.constData(), m_bytes.size());
+    }
+
+private:
+    QByteArray m_bytes;
+};
+
+// Any other encoding, through libxml2's converters; characters the encoding lacks become
+// character references. The converter keeps its state from one piece to the next.
+class LibxmlSink : public FileSink
+{
+public:
+    LibxmlSink(QSaveFile& file, const QString& path, xmlCharEncodingHandlerPtr handler, const QString& encoding)
+        : FileSink(file, path), m_handler(handler), m_encoding(encoding), m_in(xmlBufferCreate()), m_out(xmlBufferCreate())
+    {
+        if (!m_in || !m_out)
+            throw DomError(hr::E_OUTOFMEMORY, QStringLiteral("Out of memory."));
+    }
+    ~LibxmlSink() override
+    {
+        if (m_out)
+            xmlBufferFree(m_out);
+        if (m_in)
+            xmlBufferFree(m_in);
+    }
+    void write(QStringView piece) override
+    {
+        const QByteArray utf8 = piece.toUtf8();
+        xmlBufferEmpty(m_in);
+        xmlBufferEmpty(m_out);
+        if (xmlBufferAdd(m_in, reinterpret_cast<const xmlChar*>(utf8.constData()), int(utf8.size())) != 0)
+            throw DomError(hr::E_OUTOFMEMORY, QStringLiteral("Out of memory."));
+        xmlCharEncOutFunc(m_handler, m_out, m_in);
+        // What the converter left unread would be lost from the file.
+        if (xmlBufferLength(m_in) > 0)
+            throw DomError(hr::E_FAIL, QStringLiteral("The document could not be encoded as '%1'.").arg(m_encoding));
+        put(reinterpret_cast<const char*>(xmlBufferContent(m_out)), xmlBufferLength(m_out));
+    }
+
+private:
+    xmlCharEncodingHandlerPtr m_handler;
+    QString m_encoding;
+    xmlBufferPtr m_in;
+    xmlBufferPtr m_out;
+};
+
+struct HandlerClose
+{
+    void operator()(xmlCharEncodingHandler* h) const { xmlCharEncCloseFunc(h); }
+};
 
 } // namespace
 
@@ -517,39 +643,37 @@ QString serializeNodePrefix(const DomNode& node, qsizetype length)
 void saveDocument(const DomDocument& document, const QString& path)
 {
     const NodeImpl* doc = document.impl();
-    // A file keeps the line ends it was read with; the `xml` text keeps CR LF.
-    Writer w;
-    w.lineEnd = static_cast<const DocImpl*>(doc)->crLfLineEnds ? QLatin1StringView("\r\n") : QLatin1StringView("\n");
-    w.finalLineEnd = static_cast<const DocImpl*>(doc)->finalLineEnd;
-    w.node(doc);
-    const QString text = w.out.take();
     const QString encoding = declaredEncodingOf(doc);
-    QByteArray bytes;
     const QString upper = encoding.toUpper();
-    if (encoding.isEmpty() || upper == QLatin1String("UTF-8") || upper == QLatin1String("UTF8")) {
-        bytes = text.toUtf8();
-    } else if (upper == QLatin1String("UTF-16")) {
-        bytes.reserve(text.size() * 2 + 2);
-        bytes.append(char(0xFF)).append(char(0xFE));
-        for (QChar c : text) {
-            const char16_t u = c.unicode();
-            bytes.append(char(u & 0xFF)).append(char(u >> 8));
-        }
-    } else {
+    const bool utf8 = encoding.isEmpty() || upper == QLatin1String("UTF-8") || upper == QLatin1String("UTF8");
+    const bool utf16 = upper == QLatin1String("UTF-16");
+    // An encoding that cannot be written is refused before the file is touched.
+    std::unique_ptr<xmlCharEncodingHandler, HandlerClose> handler;
+    if (!utf8 && !utf16) {
         global::ensureInitialized();
-        bytes = encodeWithLibxml(text, encoding);
+        handler.reset(xmlFindCharEncodingHandler(encoding.toLatin1().constData()));
+        if (!handler)
+            throw DomError(hr::E_FAIL, QStringLiteral("The encoding '%1' is not supported.").arg(encoding));
     }
+    // The text goes to a temporary file beside the target as it is written, and replaces the
+    // target only once all of it is there.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw DomError(fileErrorCode(file.error(), errno),
                        QStringLiteral("Cannot write '%1': %2").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size()) {
-        const int e = errno;
-        const auto err = file.error();
-        const QString msg = file.errorString();
-        file.cancelWriting();
-        throw DomError(fileErrorCode(err, e), QStringLiteral("Cannot write '%1': %2").arg(path, msg));
-    }
+    std::unique_ptr<Sink> sink;
+    if (utf8)
+        sink = std::make_unique<Utf8Sink>(file, path);
+    else if (utf16)
+        sink = std::make_unique<Utf16Sink>(file, path);
+    else
+        sink = std::make_unique<LibxmlSink>(file, path, handler.get(), encoding);
+    // A file keeps the line ends it was read with; the `xml` text keeps CR LF.
+    Writer w(sink.get());
+    w.lineEnd = static_cast<const DocImpl*>(doc)->crLfLineEnds ? QLatin1StringView("\r\n") : QLatin1StringView("\n");
+    w.finalLineEnd = static_cast<const DocImpl*>(doc)->finalLineEnd;
+    w.node(doc);
+    w.out.finish();
     if (!file.commit())
         throw DomError(fileErrorCode(file.error(), errno),
                        QStringLiteral("Cannot write '%1': %2").arg(path, file.errorString()));

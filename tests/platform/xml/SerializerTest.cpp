@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <iconv.h>
+
 using namespace qrx::xml;
 
 TEST(DomSerializer, EscapesTextAndAttributeValues)
@@ -204,6 +206,112 @@ TEST(DomSerializer, SaveEncodesAsTheDeclarationSays)
         DomDocument back = DomDocument::create();
         ASSERT_TRUE(back.load(path)) << back.parseError().reason.toStdString();
         EXPECT_EQ(back.documentElement().text(), text);
+    }
+}
+
+namespace {
+
+// The bytes of the whole text in one go, by means independent of the save: Qt for UTF-8,
+// by hand for UTF-16 and ISO-8859-1 (a reference for each character it lacks), the C
+// library's converter for the rest.
+QByteArray encodeWhole(const QString& text, const QByteArray& encoding)
+{
+    if (encoding.isEmpty() || encoding == "UTF-8")
+        return text.toUtf8();
+    QByteArray out;
+    if (encoding == "UTF-16") {
+        out = QByteArray("\xFF\xFE", 2);
+        for (QChar c : text)
+            out.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        return out;
+    }
+    if (encoding == "ISO-8859-1") {
+        for (char32_t c : text.toUcs4())
+            out += c < 0x100 ? QByteArray(1, char(c)) : "&#" + QByteArray::number(uint(c)) + ";";
+        return out;
+    }
+    iconv_t cd = iconv_open(encoding.constData(), "UTF-8");
+    if (cd == iconv_t(-1))
+        return {};
+    QByteArray in = text.toUtf8();
+    out.resize(in.size() * 4 + 16);
+    char* ip = in.data();
+    size_t il = size_t(in.size());
+    char* op = out.data();
+    size_t ol = size_t(out.size());
+    const bool ok = iconv(cd, &ip, &il, &op, &ol) != size_t(-1);
+    iconv_close(cd);
+    if (!ok)
+        return {};
+    out.resize(out.size() - qsizetype(ol));
+    return out;
+}
+
+} // namespace
+
+// A save writes the document as it goes; its bytes are those of the whole text encoded at
+// once, whatever falls on the boundaries of what is written at a time: pairs of surrogates,
+// escapes, runs of characters an encoding writes with a shift state, nodes longer than the
+// buffer.
+TEST(DomSerializer, SaveWritesTheBytesOfTheWholeText)
+{
+    auto body = [](const QString& chars, int items) {
+        QString s;
+        for (int i = 0; i < items; ++i) {
+            const QString n = QString::number(i);
+            s += QStringLiteral("<item id=\"i%1\" note=\"%2 &amp; &quot;%1&quot;\">%2 &lt;%1&gt; ").arg(n, chars);
+            s += chars.repeated(i % 7) + QStringLiteral("<b>") + n + QStringLiteral("</b></item>\n");
+        }
+        return s;
+    };
+    const QString pair = QStringLiteral("\U0001F600");
+    const QString wide = QStringLiteral("r\u00e9\u4e2d") + pair;
+    const QString japanese = QStringLiteral("\u4e2d\u3042\u3044abc");
+    struct Case
+    {
+        const char* name;
+        QByteArray encoding; // empty: no declaration
+        QString content;
+    };
+    const Case cases[] = {
+        {"small, no declaration", {}, QStringLiteral("<r>") + wide + QStringLiteral("</r>")},
+        {"UTF-8", "UTF-8", QStringLiteral("<r>\n") + body(wide, 3000) + QStringLiteral("</r>")},
+        // Texts of pairs longer than the buffer, one of them an odd number of characters
+        // after the other, so that one is cut between the halves of a pair.
+        {"UTF-8, long runs of pairs", "UTF-8",
+         QStringLiteral("<r>") + pair.repeated(70000) + QStringLiteral("<e/>x") + pair.repeated(50000) + QStringLiteral("</r>")},
+        {"UTF-16", "UTF-16", QStringLiteral("<r>\n") + body(wide, 3000) + QStringLiteral("x") + pair.repeated(40001) + QStringLiteral("</r>")},
+        {"ISO-8859-1", "ISO-8859-1", QStringLiteral("<r>\n") + body(wide, 3000) + QStringLiteral("</r>")},
+        {"Shift_JIS", "SHIFT_JIS", QStringLiteral("<r>\n") + body(japanese, 3000) + QStringLiteral("</r>")},
+        // The converter's shift state carries over from one write to the next.
+        {"ISO-2022-JP", "ISO-2022-JP",
+         QStringLiteral("<r>\n") + body(japanese, 3000) + QStringLiteral("<t>") + QStringLiteral("\u4e2d").repeated(70000) + QStringLiteral("</t></r>")},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("streamed.xml");
+    for (const Case& c : cases) {
+        for (const char* lineEnd : {"\n", "\r\n"}) {
+            SCOPED_TRACE(std::string(c.name) + (lineEnd[1] ? ", CR LF" : ", LF"));
+            const QString declaration = c.encoding.isEmpty()
+                ? QString()
+                : QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(QString::fromLatin1(c.encoding)) + QLatin1String(lineEnd);
+            DomDocument d = DomDocument::create();
+            d.setPreserveWhiteSpace(true);
+            ASSERT_TRUE(d.loadXML(declaration + QStringLiteral("<!--top-->") + QLatin1String(lineEnd) + c.content + QLatin1String(lineEnd)))
+                << d.parseError().reason.toStdString();
+            // Raw CR LF appears in `xml` only between top-level nodes.
+            QString text = d.xml();
+            if (!lineEnd[1])
+                text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            const QByteArray expected = encodeWhole(text, c.encoding);
+            ASSERT_FALSE(expected.isEmpty()) << "no reference encoder";
+            d.save(path);
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray saved = f.readAll();
+            ASSERT_EQ(saved.size(), expected.size());
+            EXPECT_TRUE(saved == expected);
+        }
     }
 }
 

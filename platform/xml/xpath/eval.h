@@ -359,12 +359,21 @@ private:
                 filter(*s.predicates[i], out, base);
             return;
         }
-        forMatching(s, c, [&](Node n) {
-            out.push_back(n);
-            return true;
-        });
-        for (const auto& p : s.predicates)
-            filter(*p, out, base);
+        if (!s.positional && !s.predicates.empty()) {
+            // Each node is judged alone: the nodes the predicates refuse are never kept.
+            forMatching(s, c, [&](Node n) {
+                if (predicatesHold(s, n))
+                    out.push_back(n);
+                return true;
+            });
+        } else {
+            forMatching(s, c, [&](Node n) {
+                out.push_back(n);
+                return true;
+            });
+            for (const auto& p : s.predicates)
+                filter(*p, out, base);
+        }
         if (isReverseAxis(s.axis))
             std::reverse(out.begin() + long(base), out.end());
     }

@@ -382,12 +382,16 @@ private:
     }
 
     // Copies s to the output, replacing each character entityFor names by that reference.
-    void escapeWith(QStringView s, const char* (*entityFor)(char16_t))
+    // A template, so that the test of each character is inlined.
+    template<class F>
+    void escapeWith(QStringView s, F entityFor)
     {
         const QChar* p = s.constData();
         const qsizetype n = s.size();
         qsizetype run = 0;
         for (qsizetype i = 0; i < n; ++i) {
+            if (p[i].unicode() > u'>')
+                continue; // every character either escape replaces comes before '>'
             const char* rep = entityFor(p[i].unicode());
             if (!rep)
                 continue;

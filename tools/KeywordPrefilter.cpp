@@ -3,7 +3,12 @@
 #include <QBuffer>
 #include <QIODevice>
 
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -92,10 +97,35 @@ bool KeywordPrefilter::Contains(const char* data, qsizetype size, const Needle& 
     const qsizetype m = needle.text.size();
     const auto* hay = reinterpret_cast<const unsigned char*>(data);
     const auto* text = reinterpret_cast<const unsigned char*>(needle.text.constData());
-    const unsigned char last = text[m - 1];
-    for (qsizetype pos = 0; pos + m <= size;) {
+    qsizetype pos = 0;
+#if defined(__SSE2__)
+    // Sixteen places at a time: those where the first and the last byte may
+    // stand (with the case bit set on both sides, either case of a letter
+    // matches), then the whole keyword is compared there.
+    const bool ignoreCase = needle.fold['A'] == 'a';
+    const char caseBit = ignoreCase ? char(0x20) : char(0);
+    const __m128i bit = _mm_set1_epi8(caseBit);
+    const __m128i first = _mm_set1_epi8(char(text[0] | caseBit));
+    const __m128i last = _mm_set1_epi8(char(text[m - 1] | caseBit));
+    for (; pos + m - 1 + 16 <= size; pos += 16) {
+        const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + pos)), bit);
+        const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + pos + m - 1)), bit);
+        auto mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        for (; mask; mask &= mask - 1) {
+            const qsizetype at = pos + std::countr_zero(mask);
+            qsizetype j = 0;
+            while (j < m && needle.fold[hay[at + j]] == text[j])
+                ++j;
+            if (j == m)
+                return true;
+        }
+    }
+#endif
+    // The rest (all of it without the vector unit), a window at a time.
+    const unsigned char lastByte = text[m - 1];
+    while (pos + m <= size) {
         const unsigned char c = hay[pos + m - 1];
-        if (needle.fold[c] == last) {
+        if (needle.fold[c] == lastByte) {
             qsizetype j = 0;
             while (j < m - 1 && needle.fold[hay[pos + j]] == text[j])
                 ++j;

@@ -176,6 +176,10 @@ void CompositionRoot::InstallControllerSeams(Manager& manager)
         if (auto* window = dynamic_cast<frmMain*>(GlobalModule::gFrmMain))
             window->SetKeySequenceText(text);
     };
+    keyWindow.unboundKey = [](int keyCode, bool shift, bool ctrl, bool alt) {
+        auto* window = dynamic_cast<frmMain*>(GlobalModule::gFrmMain);
+        return window && window->TaskPaneShortcutKey(keyCode, shift, ctrl, alt);
+    };
     auto keys = std::make_unique<ShortcutKeyDispatch>(nullptr, std::move(keyWindow));
     keys->OwnScripts(std::make_unique<ShortcutScriptsAdapter>());
     ShortcutKeyDispatch* dispatch = keys.get();

@@ -95,11 +95,14 @@ QString Fragments(int count)
     return text;
 }
 
-void SetPalette(const QString& fragments)
+// The reason the store refused the palette; empty when it loaded.
+QString SetPalette(const QString& fragments)
 {
     DomDocument store = GlobalModule::gManager->PaletteStore();
-    store.loadXML(QStringLiteral("<palette>") + fragments + QStringLiteral("</palette>"));
+    if (!store.loadXML(QStringLiteral("<palette>") + fragments + QStringLiteral("</palette>")))
+        return store.parseError().reason.trimmed();
     ManagerTools::Shared().NormalizePalette(true);
+    return QString();
 }
 
 } // namespace
@@ -141,25 +144,29 @@ int main(int argc, char** argv)
         Line("search, 10,000 items, one keyword (3,334 listed)",
              Time(runs, noPrep, [&] { palette.SearchPaletteItems(); }), "target <= 50 ms");
 
-        // 10 MB of markup in one element, and one text of 10 MB.
+        // 10 MB of markup in one element, and one text as near 10 MB as the
+        // XML loader takes in one text node (libxml2 refuses longer ones).
+        constexpr int kLargestText = 9999000;
         QString children;
         while (children.size() < 10 * 1024 * 1024)
             children += QStringLiteral("<row a='1'><cell>some text &amp; more</cell></row>");
-        SetPalette(QStringLiteral("<fragment name='large' type='1' format='raw'><table>") + children
-                   + QStringLiteral("</table></fragment><fragment name='text' type='3' format='raw'>")
-                   + QString(10 * 1024 * 1024, u'x') + QStringLiteral("</fragment>"));
-        const DomElement largeItem = ManagerTools::Shared().GetPaletteItemByName(QStringLiteral("large"));
-        const DomElement textItem = ManagerTools::Shared().GetPaletteItemByName(QStringLiteral("text"));
-        if (largeItem.isNull() || textItem.isNull()) {
-            std::printf("%-62s %s\n", "preview of 10 MB items", "not measured: the palette did not load them");
-        } else {
-            const QString large = largeItem.getAttribute(QStringLiteral("id"));
-            const QString text = textItem.getAttribute(QStringLiteral("id"));
-            Line("preview of a 10 MB element", Time(runs, noPrep, [&] { palette.ShowPaletteItem(large); }),
-                 "target <= 50 ms");
-            Line("preview of a 10 MB text", Time(runs, noPrep, [&] { palette.ShowPaletteItem(text); }),
-                 "target <= 50 ms");
-        }
+        // Each item alone in the palette.
+        const auto preview = [&](const char* what, const QString& fragment) {
+            const QString refused = SetPalette(fragment);
+            const DomElement item = ManagerTools::Shared().GetPaletteItemByName(QStringLiteral("large"));
+            if (item.isNull()) {
+                std::printf("%-62s not measured: the palette did not load it: %s\n", what, qPrintable(refused));
+                return;
+            }
+            const QString id = item.getAttribute(QStringLiteral("id"));
+            Line(what, Time(runs, noPrep, [&] { palette.ShowPaletteItem(id); }), "target <= 50 ms");
+        };
+        preview("preview of a 10 MB element",
+                QStringLiteral("<fragment name='large' type='1' format='raw'><table>") + children
+                    + QStringLiteral("</table></fragment>"));
+        preview("preview of a 10 MB text (9,999,000 characters)",
+                QStringLiteral("<fragment name='large' type='3' format='raw'>") + QString(kLargestText, u'x')
+                    + QStringLiteral("</fragment>"));
 
         box->setValue(QString());
         Line("remove all, 10,000 listed of 10,000",

@@ -15,6 +15,7 @@
 
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
+#include "document/Document.h"
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
 #include "mainwindow/frmMain.h"
@@ -83,6 +84,9 @@ struct Editor
             std::printf("message: %s: %s\n", qPrintable(title), qPrintable(prompt));
             return 1;
         });
+        // The searches reach the window's documents, as the composition
+        // root wires them in the editor.
+        ManagerTools::Shared().SetWindowServices(window.get());
         window->LoadHandler();
         window->resize(1400, 900);
     }
@@ -112,9 +116,15 @@ QString LargeDocument()
 void ResultListFigures(frmMain& window)
 {
     const QString xml = LargeDocument();
-    qrx::xml::DomDocument dom = qrx::xml::DomDocument::create();
-    dom.loadXML(xml);
-    window.OpenDomInNewWindow(dom, QString());
+    // Opened from a file, as a user opens it: the loader takes text of this
+    // size from a file, not from one string in memory.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.xml"));
+    if (QFile f(path); !f.open(QIODevice::WriteOnly) || f.write(xml.toUtf8()) < 0) {
+        Line(QStringLiteral("result list"), QStringLiteral("the document could not be written"), "");
+        return;
+    }
+    window.OpenFile(path);
     frmView* view = nullptr;
     if (!WaitUntil([&] { return window.GetActiveView(view) && view->IsViewReady(); })) {
         Line(QStringLiteral("result list"), QStringLiteral("the view never rendered"), "");

@@ -1,19 +1,32 @@
 // Figures of the shortcut keys: keyboard.xml with 10,000 bindings read and
 // its prefix entries derived, and a key press to the first line of the
 // bound job in the script engine (the second key of a two-key sequence, with
-// those 10,000 bindings in the table). Asserts nothing.
+// those 10,000 bindings in the table); and in the started editor with its
+// shipped keys, Delete pressed in the view of a 10 MB document to the node
+// gone and the view painted. Asserts nothing.
 //
 // Usage: shortcut_keys_bench [runs]   (default: 7)
 
+#include "BenchView.h"
+#include "BenchWait.h"
+
+#include "app/EditorStartupHost.h"
+#include "core/GlobalModule.h"
+#include "document/Document.h"
+#include "mainwindow/frmMain.h"
+#include "platform/html/HtmlEventSimulator.h"
+#include "platform/htmlview/EngineSetup.h"
 #include "platform/script/ScriptHost.h"
 #include "platform/script/ScriptModule.h"
 #include "platform/xml/DomDocument.h"
 #include "scripting/ShortcutKeyDispatch.h"
 #include "scripting/ShortcutScripts.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QObject>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -93,11 +106,83 @@ public:
     void ReloadScripts() override { }
 };
 
+// The editor as it starts, from the built program folder, with its message
+// boxes printed.
+class BenchHost : public EditorStartupHost
+{
+public:
+    QString ProgramFolder() override { return QStringLiteral(QRX_PROGRAM_DIR); }
+    void MessageBox(const QString& text, const QString& title) override
+    {
+        std::printf("message: %s: %s\n", qPrintable(title), qPrintable(text));
+    }
+    QStringList CommandLineArguments() override { return {}; }
+};
+
+// About 10 MB: 10,000 items of about a kilobyte each.
+QByteArray LargeDocument()
+{
+    QByteArray xml = "<r>";
+    const QByteArray text = QByteArray("lorem ipsum dolor ").repeated(58);
+    for (int i = 0; i < 10000; ++i)
+        xml += "<item n='" + QByteArray::number(i) + "'>" + text + "</item>";
+    return xml + "</r>";
+}
+
+// Delete as the view's page hands it on (its key-down event), through the
+// shipped binding and its job, to the node gone and the page painted.
+void DeleteKeyFigure(int runs)
+{
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    BenchHost host;
+    if (!GlobalModule::Main(host) || !qrx::bench::WaitUntil([] { return GlobalModule::gUiReady; })) {
+        std::printf("the editor did not start\n");
+        return;
+    }
+    frmMain* window = host.MainWindow();
+    const QString path = home.filePath(QStringLiteral("large.xml"));
+    const QByteArray bytes = LargeDocument();
+    if (QFile f(path); !f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
+        std::printf("the document could not be written\n");
+        return;
+    }
+    frmView* view = nullptr;
+    window->OpenFile(path);
+    if (!qrx::bench::WaitUntil([&] { return window->GetActiveView(view) && view->IsViewReady(); })) {
+        std::printf("the view never rendered\n");
+        return;
+    }
+    qrx::bench::ToPainted(*view);
+    const auto items = [&] { return view->Document()->DomDocument().selectNodes(QStringLiteral("/r/item")).length(); };
+    std::vector<double> deletes;
+    for (int i = 0; i < runs; ++i) {
+        const int before = items();
+        view->SelectXmlNode(view->Document()->DomDocument().selectSingleNode(QStringLiteral("/r/item[5]")));
+        qrx::bench::ToPainted(*view);
+        QElapsedTimer t;
+        t.start();
+        qrx::html::HtmlEventSimulator(view->HtmlDocument()).keyDown(view->HtmlBody(), 46);
+        qrx::bench::ToPainted(*view);
+        deletes.push_back(t.nsecsElapsed() / 1e6);
+        if (items() != before - 1) {
+            std::printf("Delete removed %d items, not one\n", before - items());
+            return;
+        }
+    }
+    char what[80];
+    std::snprintf(what, sizeof what, "Delete in the view to the node gone, painted (%.1f MB)", bytes.size() / 1048576.0);
+    Line(what, Median(deletes), "(target <= 16 ms)");
+    host.ReleaseMainWindow();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    qrx::html::EngineSetup::beforeApplication();
+    QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
     const QString xml = KeyboardXml();
 
@@ -153,6 +238,8 @@ int main(int argc, char** argv)
         presses.push_back(scripts.probe.at);
     }
     Line("key press to the bound job's first line (10,000 bindings)", Median(presses), "(target <= 5 ms)");
+
+    DeleteKeyFigure(runs);
     return 0;
 }
 

@@ -335,6 +335,9 @@ public:
     void TaskPaneTabClick();
     // Ctrl+Tab and Ctrl+Shift+Tab cycle the tabs (shift: Shift 1, Ctrl 2).
     void TaskPaneTabKeyDown(int keyCode, int shift);
+    // The task pane's key for a key that no shortcut binding takes: Ctrl+F
+    // shows the Search tab (and the pane, when hidden). True when taken.
+    bool TaskPaneShortcutKey(int keyCode, bool shift, bool ctrl, bool alt);
 
     // ---- menus
     void AssignMenuTextNumbers();

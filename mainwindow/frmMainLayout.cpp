@@ -31,7 +31,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -348,6 +350,27 @@ void frmMain::TaskPaneTabKeyDown(int keyCode, int shift)
     const int next = ManagerUtil::CycleTabs(m_tabTaskPane->count(), current, keyCode, shift);
     if (next != current)
         m_tabTaskPane->setCurrentIndex(next - 1);
+}
+
+bool frmMain::TaskPaneShortcutKey(int keyCode, bool shift, bool ctrl, bool alt)
+{
+    constexpr int kKeyF = 70;
+    if (keyCode != kKeyF || !ctrl || shift || alt || !GlobalModule::gUiReady)
+        return false;
+    if (!m_taskPaneShown) {
+        m_taskPaneShown = true;
+        ApplyTaskPaneVisibility();
+    }
+    const auto search = std::find_if(std::begin(kTabs), std::end(kTabs),
+                                     [](const TabStripEntry& t) { return t.key == std::u16string_view(u"paneSearch"); });
+    const int index = int(search - std::begin(kTabs));
+    // A change of tab shows it; on the Search tab already, showing it again
+    // puts the focus back into its keyword box.
+    if (m_tabTaskPane->currentIndex() != index)
+        m_tabTaskPane->setCurrentIndex(index);
+    else
+        TaskPaneTabClick();
+    return true;
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)

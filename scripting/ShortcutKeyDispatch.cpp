@@ -48,8 +48,14 @@ int ShortcutKeyDispatch::Dispatch(const std::shared_ptr<ShortcutKeyInput>& input
     if (!entry)
         entry = m_table.Find(QStringLiteral("g") + sequence);
     if (!entry) {
+        // A key that breaks off a sequence only ends it; a key of its own
+        // goes to the window's keys, so a binding always wins over them.
+        const bool single = m_pending.Count() == 1;
         m_pending.Clear();
         SetKeySequenceText(QString());
+        if (single && m_window.unboundKey
+            && m_window.unboundKey(input->KeyCode(), input->Shift, input->Ctrl, input->Alt))
+            return Ran;
         return NotBound;
     }
     if (entry->NonTerminal()) {

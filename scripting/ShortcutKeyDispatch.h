@@ -17,11 +17,13 @@ class ShortcutKeyDispatch : public ShortcutKeyDispatcher
 {
 public:
     // What the dispatch asks of the main window: whether its active child
-    // window is a document view, and panel 2 of its status bar.
+    // window is a document view, panel 2 of its status bar, and its own
+    // keys, offered a single key that no binding takes (true: it took it).
     struct Window
     {
         std::function<bool()> isDocumentViewActive;
         std::function<void(const QString&)> setKeySequenceText;
+        std::function<bool(int keyCode, bool shift, bool ctrl, bool alt)> unboundKey;
     };
 
     enum Result { Prefix = 1, Ran = 2, NotBound = 3 };

@@ -1,10 +1,12 @@
 #include "scripting/frmCustomize.h"
 
+#include "core/Controller.h"
 #include "core/GlobalModule.h"
 #include "core/MainWindowServices.h"
 #include "core/Manager.h"
 #include "core/ManagerUtil.h"
 #include "core/QuorixWindowType.h"
+#include "core/UiTextNames.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
 #include "platform/xml/DomElement.h"
@@ -32,12 +34,12 @@
 
 namespace {
 
-// The designed English captions.
+// The designed English captions of the controls whose text numbers the
+// text table does not hold; Delete, Clear and Close come from the table.
 const char* const kCaptionForm = "Customize";
 const char* const kCaptionKeyboard = "Keyboard";
 const char* const kCaptionScriptFile = "Script File";
 const char* const kCaptionCurrentKeys = "Curren&t Shortcut Keys Setting";
-const char* const kCaptionDelete = "&Delete";
 const char* const kCaptionCommand = "New Shortcut Keys and Related Script";
 const char* const kCaptionFunction = "Assign Script:";
 const char* const kTipFunction = "Select one function in any scripts to be related with shortcut keys.";
@@ -45,13 +47,11 @@ const char* const kCaptionWindow = "&Window :";
 const char* const kTipWindow = "The window in which shortcut keys typed are effective.";
 const char* const kCaptionShortcutKey = "Shortcut Keys to Assign";
 const char* const kCaptionNewKey = "Press Shortcut &Keys :";
-const char* const kCaptionClear = "&Clear";
 const char* const kCaptionAssign = "&Add (or Replace) This Shortcut Key to Setting";
 const char* const kCaptionFileList = "List of Loaded Script &Files :";
 const char* const kCaptionAddFile = "Add Script &File...";
 const char* const kCaptionRemoveFile = "&Remove From Script File List";
 const char* const kCaptionReload = "Re&load Script Files";
-const char* const kCaptionClose = "&Close";
 const char* const kFileLoadedAlready = "Since the script file has been loaded already, the file is not read now.";
 const char* const kModuleExists =
     "Can't read script to the module with that name, because the module with that name exists.";
@@ -126,7 +126,7 @@ void frmCustomize::BuildControls()
     m_bindings->setHeaderHidden(true);
     m_bindings->setRootIsDecorated(false);
     currentLayout->addWidget(m_bindings);
-    m_delete = new QPushButton(Tr(kCaptionDelete));
+    m_delete = new QPushButton(UiText(UiTextName::Delete_610));
     m_delete->setObjectName(QStringLiteral("cmdDelete"));
     currentLayout->addWidget(m_delete, 0, Qt::AlignHCenter);
     keyboardLayout->addWidget(current, 4);
@@ -156,7 +156,7 @@ void frmCustomize::BuildControls()
     m_keyBox = new QLineEdit;
     m_keyBox->setObjectName(QStringLiteral("txtShortCutKeyInput"));
     keyLabel->setBuddy(m_keyBox);
-    m_clear = new QPushButton(Tr(kCaptionClear));
+    m_clear = new QPushButton(UiText(UiTextName::Clear_606));
     m_clear->setObjectName(QStringLiteral("cmdResetShortcutKeyCombination"));
     keyRow->addWidget(keyLabel);
     keyRow->addWidget(m_keyBox, 1);
@@ -190,7 +190,7 @@ void frmCustomize::BuildControls()
     scriptsLayout->addWidget(m_reload, 3, 1);
     m_tabs->addTab(scripts, Tr(kCaptionScriptFile));
 
-    m_close = new QPushButton(Tr(kCaptionClose));
+    m_close = new QPushButton(UiText(UiTextName::Close_607));
     m_close->setObjectName(QStringLiteral("cmdClose"));
     m_close->setAutoDefault(false);
     outer->addWidget(m_close, 0, Qt::AlignRight);

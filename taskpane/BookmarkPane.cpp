@@ -62,6 +62,7 @@ void BookmarkPane::SearchBookmarks()
         return;
     const QStringList words = PalettePane::SearchWords(box ? box->value() : QString());
     list->setInnerText(QString());
+    QList<qrx::html::HtmlRef<HtmlElement>> options;
     const DomElement root = tools.BookmarksRoot();
     for (DomNode c = root.isNull() ? DomNode() : root.firstChild(); !c.isNull(); c = c.nextSibling()) {
         if (c.nodeType() != DomNodeType::Element || c.nodeName() != QLatin1String("bookmark"))
@@ -72,8 +73,9 @@ void BookmarkPane::SearchBookmarks()
         const qrx::html::HtmlRef<HtmlElement> option = m_state.taskPaneDocument->createElement(QStringLiteral("OPTION"));
         option->setText(Attribute(bookmark, "document") + QLatin1Char(' ') + Attribute(bookmark, "xpath"));
         option->setValue(Attribute(bookmark, "id"));
-        list->add(option);
+        options.append(option);
     }
+    list->addOptions(options);
 }
 
 void BookmarkPane::OnBookmarkListEvent(ListEvent event)

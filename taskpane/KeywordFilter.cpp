@@ -63,10 +63,13 @@ void KeywordFilter::FillList(qrx::html::HtmlDocument& page, qrx::html::HtmlEleme
     if (!list)
         return;
     list->setInnerText(QString());
+    QList<qrx::html::HtmlRef<qrx::html::HtmlElement>> options;
+    options.reserve(items.size());
     for (const Item& item : items) {
         const qrx::html::HtmlRef<qrx::html::HtmlElement> option = page.createElement(QStringLiteral("OPTION"));
         option->setText(item.first);
         option->setValue(item.second);
-        list->add(option);
+        options.append(option);
     }
+    list->addOptions(options);
 }

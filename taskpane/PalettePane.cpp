@@ -158,12 +158,15 @@ void PalettePane::SearchPaletteItems()
     list->setInnerText(QString());
     if (found.size() > 1)
         CommonSort::QuickSort(found, 0, qsizetype(found.size()) - 1);
+    QList<qrx::html::HtmlRef<HtmlElement>> options;
+    options.reserve(qsizetype(found.size()));
     for (const auto& entry : found) {
         const qrx::html::HtmlRef<HtmlElement> option = m_state.taskPaneDocument->createElement(QStringLiteral("OPTION"));
         option->setText(entry->ItemName);
         option->setValue(entry->ItemValue.toString());
-        list->add(option);
+        options.append(option);
     }
+    list->addOptions(options);
 }
 
 void PalettePane::OnPaletteListEvent(ListEvent event)

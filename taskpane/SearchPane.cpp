@@ -499,6 +499,7 @@ void SearchPane::ShowSearchResults(bool showSection, bool visible)
     HtmlElement* list = El("seaResSel");
     if (list && m_state.taskPaneDocument) {
         list->setInnerText(QString());
+        QList<qrx::html::HtmlRef<HtmlElement>> options;
         int i = 0;
         for (DomNode c = root.firstChild(); !c.isNull() && i < MaxListedResults; c = c.nextSibling(), ++i) {
             const DomElement hit = c.toElement();
@@ -509,8 +510,9 @@ void SearchPane::ShowSearchResults(bool showSection, bool visible)
                 m_state.taskPaneDocument->createElement(QStringLiteral("OPTION"));
             option->setText(where + QStringLiteral(" - ") + hit.getAttribute(QStringLiteral("XPath")));
             option->setValue(QString::number(i));
-            list->add(option);
+            options.append(option);
         }
+        list->addOptions(options);
     }
     if (showSection)
         Show("paneSeaRes", visible);

@@ -8,6 +8,7 @@
 #include "document/ManagerEdits.h"
 #include "document/XmlTools.h"
 #include "platform/fs/Fso.h"
+#include "tools/KeywordPrefilter.h"
 #include "tools/ManagerTools.h"
 #include "tools/ProcedureInterpreter.h"
 #include "tools/ToolsWindowServices.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cstring>
@@ -300,13 +302,15 @@ void SearchEngine::SearchFile(const QString& path)
     const QDateTime modified = info.lastModified();
     const qint64 size = info.size();
 
-    if (!m_needles.isEmpty()) {
+    if (!m_prefilter.IsEmpty()) {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        const KeywordPrefilter::Verdict verdict =
+            file.open(QIODevice::ReadOnly) ? m_prefilter.Check(file) : KeywordPrefilter::Verdict::Unreadable;
+        if (verdict == KeywordPrefilter::Verdict::Unreadable) {
             Skip(path, QStringLiteral("it cannot be read"));
             return;
         }
-        if (!MayHoldHit(file.readAll()))
+        if (verdict == KeywordPrefilter::Verdict::Skip)
             return;
     }
 
@@ -368,7 +372,8 @@ void SearchEngine::SearchTarget(Target& target, const DomNode& start)
 
 void SearchEngine::CompilePrefilter()
 {
-    m_needles.clear();
+    QList<KeywordPrefilter::Keyword> keywords;
+    const auto done = qScopeGuard([&] { m_prefilter.SetKeywords(keywords); });
     if (m_methodKind != 3)
         return;
     for (int i = 0; i < int(m_matchers.size()); ++i) {
@@ -395,107 +400,12 @@ void SearchEngine::CompilePrefilter()
         }
         if (!usable || (matcher.expression.IgnoreCase() && !ascii))
             continue;
-        Needle needle;
-        needle.ignoreCase = matcher.expression.IgnoreCase();
-        needle.ascii = ascii;
-        needle.text = (needle.ignoreCase ? text.toLower() : text).toUtf8();
-        m_needles.append(needle);
+        KeywordPrefilter::Keyword keyword;
+        keyword.ignoreCase = matcher.expression.IgnoreCase();
+        keyword.ascii = ascii;
+        keyword.text = (keyword.ignoreCase ? text.toLower() : text).toUtf8();
+        keywords.append(keyword);
     }
-}
-
-namespace {
-
-// Encodings in which every ASCII character is written as its own byte.
-bool AsciiCompatible(QByteArray name)
-{
-    name = name.toLower();
-    static const char* const exact[] = {"utf-8", "utf8", "us-ascii", "ascii", "latin1", "shift_jis", "sjis",
-                                        "euc-jp", "euc-kr", "gb2312", "gbk", "gb18030", "big5", "koi8-r",
-                                        "koi8-u", "iso-2022-jp"};
-    for (const char* e : exact)
-        if (name == e)
-            return true;
-    return name.startsWith("iso-8859-") || name.startsWith("iso8859-") || name.startsWith("windows-125")
-           || name.startsWith("cp125");
-}
-
-// The encoding the XML declaration names; empty when it names none.
-QByteArray DeclaredEncoding(const QByteArray& bytes)
-{
-    const QByteArray head = bytes.left(256);
-    if (!head.startsWith("<?xml") && !head.startsWith("\xEF\xBB\xBF<?xml"))
-        return {};
-    const qsizetype end = head.indexOf("?>");
-    const QByteArray declaration = head.left(end < 0 ? head.size() : end);
-    qsizetype at = declaration.indexOf("encoding");
-    if (at < 0)
-        return {};
-    at = declaration.indexOf('=', at);
-    while (at >= 0 && ++at < declaration.size() && (declaration[at] == ' ' || declaration[at] == '\t'))
-        ;
-    if (at < 0 || at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\''))
-        return QByteArrayLiteral("?");
-    const char quote = declaration[at];
-    const qsizetype close = declaration.indexOf(quote, at + 1);
-    return close < 0 ? QByteArrayLiteral("?") : declaration.mid(at + 1, close - at - 1);
-}
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
-
-bool ContainsIgnoringAsciiCase(const QByteArray& bytes, const QByteArray& lowerNeedle)
-{
-    const char first = lowerNeedle.at(0);
-    const char upper = first >= 'a' && first <= 'z' ? char(first - 32) : first;
-    const qsizetype n = lowerNeedle.size();
-    const char* data = bytes.constData();
-    const qsizetype size = bytes.size();
-    qsizetype from = 0;
-    while (from + n <= size) {
-        // The next place either case of the first character stands.
-        const char* a = static_cast<const char*>(std::memchr(data + from, first, size_t(size - from)));
-        const char* b = upper == first ? nullptr : static_cast<const char*>(std::memchr(data + from, upper, size_t(size - from)));
-        const char* hit = !a ? b : !b ? a : std::min(a, b);
-        if (!hit)
-            return false;
-        const qsizetype at = hit - data;
-        if (at + n > size)
-            return false;
-        qsizetype i = 1;
-        while (i < n && AsciiLower(data[at + i]) == lowerNeedle.at(i))
-            ++i;
-        if (i == n)
-            return true;
-        from = at + 1;
-    }
-    return false;
-}
-
-} // namespace
-
-bool SearchEngine::MayHoldHit(const QByteArray& bytes) const
-{
-    // Byte-order marks of UTF-16 or UTF-32, a wide or EBCDIC start: the text
-    // is not in the bytes as they stand.
-    const QByteArray head = bytes.left(4);
-    if (head.startsWith("\xFE\xFF") || head.startsWith("\xFF\xFE") || head.contains('\0')
-        || head.startsWith("\x4C\x6F\xA7\x94"))
-        return true;
-    const QByteArray encoding = DeclaredEncoding(bytes);
-    if (!encoding.isEmpty() && !AsciiCompatible(encoding))
-        return true;
-    const bool utf8 = encoding.isEmpty() || encoding.toLower() == "utf-8" || encoding.toLower() == "utf8";
-    // A document type may define entities and default attributes; a
-    // character reference may spell any text.
-    if (bytes.contains("<!DOCTYPE") || bytes.contains("&#"))
-        return true;
-    for (const Needle& needle : m_needles) {
-        if (!needle.ascii && !utf8)
-            continue;
-        const bool found = needle.ignoreCase ? ContainsIgnoringAsciiCase(bytes, needle.text) : bytes.contains(needle.text);
-        if (!found)
-            return false;
-    }
-    return true;
 }
 
 // ---- the simple walk

@@ -2,6 +2,7 @@
 
 #include "platform/regex/VbRegExp.h"
 #include "platform/xml/DomDocument.h"
+#include "tools/KeywordPrefilter.h"
 
 #include <QByteArray>
 #include <QList>
@@ -110,8 +111,6 @@ private:
     // The literal texts that every hit of the compiled simple query holds,
     // so a folder file without one of them need not be parsed.
     void CompilePrefilter();
-    // False only when the file's bytes show that it cannot hold a hit.
-    bool MayHoldHit(const QByteArray& bytes) const;
     static QList<QByteArray> ListFolder(const QString& folder, bool& listed);
     void SearchTarget(Target& target, const DomNode& start);
     void WalkSimpleSearch(const DomNode& start, Target& target);
@@ -130,13 +129,7 @@ private:
     QString m_pattern;
     int m_nodeKind = 0;
     std::array<Matcher, 4> m_matchers;
-    struct Needle
-    {
-        QByteArray text; // UTF-8; lower case when `ignoreCase`
-        bool ignoreCase = false;
-        bool ascii = true;
-    };
-    QList<Needle> m_needles;
+    KeywordPrefilter m_prefilter;
     int m_resultMode = 1;
     DomElement m_procedure;
     qint32 m_progress = 0;

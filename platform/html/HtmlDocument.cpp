@@ -189,7 +189,7 @@ void HtmlDocument::noteInserted(HtmlNode* parent, HtmlNode* child)
     if (parent->nodeType() == HtmlNode::ElementNode && child->nodeType() == HtmlNode::ElementNode) {
         auto* c = static_cast<HtmlElement*>(child);
         if (c->is("OPTION")) {
-            if (HtmlElement* sel = c->owningSelect())
+            if (HtmlElement* sel = c->owningSelect(); sel && !sel->m_addingOptions)
                 sel->optionInserted(c);
         }
     }

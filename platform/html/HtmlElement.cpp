@@ -545,6 +545,30 @@ void HtmlElement::add(HtmlRef<HtmlElement> option, int before)
     insertBefore(HtmlRef<HtmlNode>(option.get()), ref);
 }
 
+void HtmlElement::addOptions(const QList<HtmlRef<HtmlElement>>& options, int before)
+{
+    if (!is("SELECT"))
+        return;
+    HtmlElement* ref = before >= 0 ? this->options().item(before) : nullptr;
+    if (ref && ref->parentNode() != this)
+        ref = nullptr;
+    markCodeChange();
+    // One by one, the last selected option inserted would win; the rest
+    // keep what the list had.
+    HtmlElement* lastSelected = nullptr;
+    m_addingOptions = true;
+    for (const HtmlRef<HtmlElement>& option : options) {
+        if (option && option->is("OPTION") && option.get() != ref
+            && insertBefore(HtmlRef<HtmlNode>(option.get()), ref) && option->m_selected)
+            lastSelected = option.get();
+    }
+    m_addingOptions = false;
+    if (lastSelected)
+        optionInserted(lastSelected);
+    else
+        resetSelectedness();
+}
+
 void HtmlElement::remove(int index)
 {
     if (!is("SELECT"))

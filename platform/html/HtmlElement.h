@@ -72,6 +72,9 @@ public:
     HtmlOptionsCollection options() const { return HtmlOptionsCollection(this); }
     // Inserts an OPTION before the option at index before (-1 or past the end: last).
     void add(HtmlRef<HtmlElement> option, int before = -1);
+    // Inserts the OPTIONs in their order before the option at index before, as
+    // many add() calls would, but settles the selection once, not per option.
+    void addOptions(const QList<HtmlRef<HtmlElement>>& options, int before = -1);
     void remove(int index);
     QString text() const;
     void setText(const QString& text);
@@ -158,6 +161,7 @@ private:
     bool m_valueDirty = false;
     bool m_checked = false;
     bool m_checkedDirty = false;
+    bool m_addingOptions = false; // on a SELECT: addOptions() settles the selection
     bool m_selected = false;
     bool m_selectedDirty = false;
     int m_scrollTop = 0;

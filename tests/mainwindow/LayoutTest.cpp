@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
 
+#include "core/GlobalModule.h"
+
 #include "platform/ui/PanelStatusBar.h"
 #include "platform/ui/Twips.h"
 
@@ -186,6 +188,35 @@ TEST_F(Layout, CtrlTabCyclesTheTaskPaneTabs)
     QTest::keyClick(tabs, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(tabs->currentIndex(), 1);
     QTest::keyClick(tabs, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+}
+
+// Ctrl+F, when no binding takes it, shows the Search tab, and the pane
+// first when it is hidden; other F combinations are left alone.
+TEST_F(Layout, CtrlFShowsTheSearchTab)
+{
+    Start();
+    ASSERT_TRUE(QTest::qWaitFor([] { return GlobalModule::gUiReady; }));
+    QTabBar* tabs = window->TaskPaneTabs();
+    constexpr int F = 70;
+    const struct
+    {
+        bool shift, ctrl, alt, taken;
+    } cases[] = {
+        {false, false, false, false}, {true, true, false, false}, {false, true, true, false}, {false, true, false, true},
+    };
+    for (const auto& c : cases) {
+        tabs->setCurrentIndex(3);
+        window->Item(QStringLiteral("mnuViewTaskPane"))->trigger();
+        ASSERT_FALSE(window->TaskPaneShown());
+        EXPECT_EQ(window->TaskPaneShortcutKey(F, c.shift, c.ctrl, c.alt), c.taken);
+        EXPECT_EQ(window->TaskPaneShown(), c.taken);
+        EXPECT_EQ(window->TaskPaneTabNumber(), c.taken ? 2 : 4);
+        if (!window->TaskPaneShown())
+            window->Item(QStringLiteral("mnuViewTaskPane"))->trigger();
+    }
+    // On the Search tab already, it stays there.
+    EXPECT_TRUE(window->TaskPaneShortcutKey(F, false, true, false));
     EXPECT_EQ(tabs->currentIndex(), 1);
 }
 

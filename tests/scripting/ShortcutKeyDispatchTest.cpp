@@ -93,6 +93,50 @@ TEST(ShortcutKeyDispatch, StateTable)
     }
 }
 
+// A single key that no binding takes is offered to the window's own keys
+// (Ctrl+F there); a binding of the same key wins, and a key that breaks off
+// a pending sequence only ends it.
+TEST(ShortcutKeyDispatch, UnboundKeysGoToTheWindowsOwnKeys)
+{
+    constexpr int F = 70;
+    struct Case
+    {
+        const char* name;
+        QString bindings;
+        QList<QPair<int, int>> keys; // code, modifiers
+        int result;                  // of the last key
+        QStringList offered;
+        QStringList runs;
+    };
+    const QString kc = Binding("g", "2,75,2,67", "kc");
+    const Case cases[] = {
+        {"taken by the window", kc, {{F, Ctrl}}, 2, {"70+2"}, {}},
+        {"offered, not taken", kc, {{X, 0}}, 3, {"88+0"}, {}},
+        {"bound: the job wins", kc + Binding("g", "2,70", "find"), {{F, Ctrl}}, 2, {}, {"run p.find"}},
+        {"breaks off a sequence", kc, {{K, Ctrl}, {F, Ctrl}}, 3, {}, {}},
+        {"after a broken sequence, afresh", kc, {{K, Ctrl}, {X, 0}, {F, Ctrl}}, 2, {"70+2"}, {}},
+        {"not definable", kc, {{Digit1, 0}}, 3, {}, {}},
+    };
+    for (const Case& c : cases) {
+        Fixture f(c.bindings);
+        QStringList offered;
+        ShortcutKeyDispatch::Window window;
+        window.isDocumentViewActive = [] { return true; };
+        window.unboundKey = [&](int code, bool shift, bool ctrl, bool alt) {
+            offered << QStringLiteral("%1+%2").arg(code).arg(int(shift) | int(ctrl) << 1 | int(alt) << 2);
+            return code == F && ctrl && !shift && !alt;
+        };
+        f.keys->SetWindow(window);
+        int result = 0;
+        for (const auto& [code, modifiers] : c.keys)
+            result = f.Press(code, modifiers);
+        EXPECT_EQ(result, c.result) << c.name;
+        EXPECT_EQ(offered, c.offered) << c.name;
+        EXPECT_EQ(f.scripts.calls, c.runs) << c.name;
+        EXPECT_EQ(f.keys->Pending().Count(), 0) << c.name;
+    }
+}
+
 // Pending prefixes extend to longer prefixes; the document-view kind is
 // looked up first, the general kind after it, at each key for the window
 // active then.

@@ -255,3 +255,87 @@ TEST(HtmlForm, focusUpdatesActiveElementAndRemovalResetsIt)
 }
 
 } // namespace
+
+namespace {
+
+// Options given as letters: upper case is selected, '-' before a letter disables it.
+QList<HtmlRef<HtmlElement>> optionsFrom(HtmlDocument& d, const char* spec)
+{
+    QList<HtmlRef<HtmlElement>> out;
+    bool disabled = false;
+    for (const char* p = spec; *p; ++p) {
+        if (*p == '-') {
+            disabled = true;
+            continue;
+        }
+        const char text[2] = {char(QChar::toLower(ushort(*p))), 0};
+        auto o = option(d, text, QChar::isUpper(ushort(*p)));
+        o->setDisabled(disabled);
+        disabled = false;
+        out << o;
+    }
+    return out;
+}
+
+// The options in order, a selected one in brackets.
+QString listed(const HtmlElement* s)
+{
+    QString out;
+    for (HtmlElement* o : s->options().toList())
+        out += o->selected() ? QLatin1Char('[') + o->text() + QLatin1Char(']') : o->text();
+    return out;
+}
+
+} // namespace
+
+// Adding many options at once leaves the same options, order and selection
+// as adding them one by one at the same place.
+TEST(HtmlForm, batchOfOptionsMatchesAddingOneByOne)
+{
+    const struct
+    {
+        int size;
+        const char* before;   // the list's options first
+        const char* added;
+        int at;
+        const char* expected;
+    } cases[] = {
+        {1, "", "abc", -1, "[a]bc"},
+        {5, "", "abc", -1, "abc"},
+        {1, "", "", -1, ""},
+        {1, "", "aBcDe", -1, "abc[d]e"},
+        {5, "", "aBcDe", -1, "abc[d]e"},
+        {1, "xY", "abc", -1, "x[y]abc"},
+        {1, "xY", "aBc", -1, "xya[b]c"},
+        {1, "xy", "abc", 1, "[x]abcy"},
+        {1, "xy", "abC", 0, "ab[c]xy"},
+        {1, "xy", "abc", 9, "[x]yabc"},
+        {1, "", "-ab", -1, "a[b]"},
+        {1, "-x", "-ab", 0, "a[b]x"},
+        {1, "-x-y", "-a", -1, "xya"},
+    };
+    for (const auto& c : cases) {
+        HtmlDocument oneByOne, batch;
+        HtmlElement* lists[2] = {};
+        HtmlDocument* docs[2] = {&oneByOne, &batch};
+        for (int k = 0; k < 2; ++k) {
+            auto sel = docs[k]->createElement(QStringLiteral("SELECT"));
+            docs[k]->body()->appendChild(sel);
+            sel->setSize(c.size);
+            for (const auto& o : optionsFrom(*docs[k], c.before))
+                sel->add(o);
+            lists[k] = sel.get();
+        }
+        const QList<HtmlRef<HtmlElement>> one = optionsFrom(oneByOne, c.added);
+        for (int i = 0; i < one.size(); ++i)
+            lists[0]->add(one[i], c.at < 0 ? -1 : c.at + i);
+        lists[1]->addOptions(optionsFrom(batch, c.added), c.at);
+
+        const QString expected = QString::fromLatin1(c.expected);
+        const std::string what = std::string(c.before) + " + " + c.added + " at " + std::to_string(c.at);
+        EXPECT_EQ(listed(lists[0]), expected) << what;
+        EXPECT_EQ(listed(lists[1]), listed(lists[0])) << what;
+        EXPECT_EQ(lists[1]->selectedIndex(), lists[0]->selectedIndex()) << what;
+        EXPECT_EQ(lists[1]->value(), lists[0]->value()) << what;
+    }
+}

@@ -11,6 +11,7 @@
 
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
+#include "platform/script/JsDeclarationScanner.h"
 #include "platform/script/ScriptHost.h"
 #include "platform/script/ScriptModule.h"
 #include "platform/script/ScriptText.h"
@@ -112,13 +113,28 @@ void ReloadList(const QString& program)
     };
     engineOnly();
     const double engine = MedianMs(7, engineOnly);
+    // The parts of the engine-alone figure: a fresh engine with the host's
+    // support code, and our scan of each file for its procedures (done in
+    // AddCode); the rest is the engine compiling and running the code.
+    const double fresh = MedianMs(7, [&] { bare.Reset(); });
+    const double scan = MedianMs(7, [&] {
+        for (const QString& t : std::as_const(texts))
+            (void)JsDeclarationScanner::Scan(t);
+    });
     std::printf("reload of 50 files x 2000 lines (%d registered): registry %8.1f ms, engine alone %8.1f ms\n", loaded,
                 registry, engine);
-    std::printf("  our part beyond the engine's compile: %6.1f ms   (target <= 30 ms)\n", registry - engine);
-    std::printf("  compile skipped for unchanged files: no. Each reset makes a new QJSEngine, and QJSEngine\n"
-                "  offers no way to keep or reuse compiled code of evaluated text across engines (its\n"
-                "  compilation cache covers files imported as QML/JS modules, not evaluated code), so every\n"
-                "  file is compiled again; the registry adds only list reading, file reading and decoding.\n");
+    std::printf("  of which: new engine %6.1f ms, procedure scan %6.1f ms (ours), compile and run %8.1f ms (the engine's)\n",
+                fresh, scan, engine - fresh - scan);
+    std::printf("  our part: list, files, decoding %6.1f ms + scan %6.1f ms = %6.1f ms   (target <= 30 ms)\n",
+                registry - engine, scan, registry - engine + scan);
+    std::printf("  whole reset and load %8.1f ms   (target <= 300 ms)\n", registry);
+    std::printf("  compile skipped for unchanged files: no, and it cannot be with Qt's public API. Each reset makes\n"
+                "  a new QJSEngine, and QJSEngine cannot keep or reuse compiled code of evaluated text across\n"
+                "  engines (its compilation cache serves files imported as modules, which run in strict mode\n"
+                "  and so would change what the scripts mean). Keeping one engine and clearing its global state\n"
+                "  instead is not sound: functions and variables a script declares at global scope cannot be\n"
+                "  deleted, and changes to built-ins cannot be undone, so a removed script's code would stay\n"
+                "  callable after the reload.\n");
 }
 
 void JobCall(const QString& program)

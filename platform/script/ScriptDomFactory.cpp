@@ -9,51 +9,130 @@
 #include "platform/script/ScriptDomNamedNodeMap.h"
 #include "platform/script/ScriptDomNodeList.h"
 #include "platform/script/ScriptDomProcessingInstruction.h"
+#include "platform/xml/DomDocument.h"
 #include "platform/xml/DomError.h"
 
 #include <QJSEngine>
 
 using namespace qrx::xml;
 
-ScriptDomFactory::ScriptDomFactory(QJSEngine* engine) : QObject(engine), m_engine(engine) { }
+namespace {
+
+// Wrappers made between two prunings, at least; more when many stay reachable.
+constexpr qsizetype kPruneEvery = 4096;
+constexpr qsizetype kPerHolder = 256;
+
+} // namespace
+
+ScriptDomFactory::ScriptDomFactory(QJSEngine* engine) : QObject(engine), m_engine(engine), m_pruneAt(kPruneEvery) { }
 
 ScriptDomFactory::~ScriptDomFactory()
 {
-    // Wrappers the engine did not delete (none should be left) stop reporting here.
+    // The engine is gone by now (the factory is its child). The wrappers go
+    // with their holders, without reporting back.
     for (ScriptDomNode* w : std::as_const(m_wrappers))
         w->m_factory = nullptr;
+    m_wrappers.clear();
+    for (QObject* h : m_holders)
+        delete h;
+}
+
+void ScriptDomFactory::ReleaseValues()
+{
+    m_marked = QJSValue();
+}
+
+QObject* ScriptDomFactory::Holder()
+{
+    if (m_holder && m_holder->children().size() < kPerHolder)
+        return m_holder;
+    m_holder = nullptr;
+    for (QObject* h : m_holders) {
+        if (h->children().size() < kPerHolder / 2) {
+            m_holder = h;
+            return h;
+        }
+    }
+    m_holder = new QObject;
+    QJSEngine::setObjectOwnership(m_holder, QJSEngine::JavaScriptOwnership);
+    m_holders.push_back(m_holder);
+    return m_holder;
+}
+
+ScriptDomNode* ScriptDomFactory::Make(const DomNode& node)
+{
+    switch (node.nodeType()) {
+    case DomNodeType::Element: return new ScriptDomElement(node, this);
+    case DomNodeType::Attribute: return new ScriptDomAttribute(node, this);
+    case DomNodeType::Text:
+    case DomNodeType::CDataSection:
+    case DomNodeType::Comment: return new ScriptDomCharacterData(node, this);
+    case DomNodeType::ProcessingInstruction: return new ScriptDomProcessingInstruction(node, this);
+    case DomNodeType::Document: return new ScriptDomDocument(node, this);
+    case DomNodeType::DocumentType: return new ScriptDomDocumentType(node, this);
+    case DomNodeType::Entity:
+    case DomNodeType::Notation: return new ScriptDomEntity(node, this);
+    default: return new ScriptDomNode(node, this);
+    }
 }
 
 QJSValue ScriptDomFactory::Wrap(const DomNode& node)
 {
     if (node.isNull())
         return QJSValue(QJSValue::NullValue);
-    const quint64 id = node.identity();
-    if (ScriptDomNode* existing = m_wrappers.value(id)) {
-        // A wrapper that a collection has already condemned (its deletion is
-        // queued) cannot be handed out again: the engine gives null for it.
-        const QJSValue v = m_engine->newQObject(existing);
-        if (v.isQObject())
-            return v;
-        m_wrappers.remove(id);
+    const detail::NodeImpl* id = node.impl();
+    ScriptDomNode* w = m_wrappers.value(id);
+    if (!w) {
+        // Before the new wrapper exists: it has no marked object yet.
+        if (++m_madeSincePrune > m_pruneAt)
+            Prune();
+        w = Make(node);
+        w->setParent(Holder());
+        QJSEngine::setObjectOwnership(w, QJSEngine::JavaScriptOwnership);
+        m_wrappers.insert(id, w);
     }
-    ScriptDomNode* w = nullptr;
-    switch (node.nodeType()) {
-    case DomNodeType::Element: w = new ScriptDomElement(node, this); break;
-    case DomNodeType::Attribute: w = new ScriptDomAttribute(node, this); break;
-    case DomNodeType::Text:
-    case DomNodeType::CDataSection:
-    case DomNodeType::Comment: w = new ScriptDomCharacterData(node, this); break;
-    case DomNodeType::ProcessingInstruction: w = new ScriptDomProcessingInstruction(node, this); break;
-    case DomNodeType::Document: w = new ScriptDomDocument(node, this); break;
-    case DomNodeType::DocumentType: w = new ScriptDomDocumentType(node, this); break;
-    case DomNodeType::Entity:
-    case DomNodeType::Notation: w = new ScriptDomEntity(node, this); break;
-    default: w = new ScriptDomNode(node, this); break;
+    // The engine's object for it: the same one while a script can reach it.
+    QJSValue v = m_engine->newQObject(w);
+    Mark(v);
+    return v;
+}
+
+void ScriptDomFactory::Mark(QJSValue& value)
+{
+    if (m_marked.isUndefined()) {
+        m_marked = m_engine->newObject();
+        m_marked.setPrototype(value.prototype());
     }
-    m_wrappers.insert(id, w);
-    // Parentless and not claimed by C++: the engine owns it.
-    return m_engine->newQObject(w);
+    if (!IsMarked(value))
+        value.setPrototype(m_marked);
+}
+
+bool ScriptDomFactory::IsMarked(const QJSValue& value) const
+{
+    return !m_marked.isUndefined() && value.prototype().strictlyEquals(m_marked);
+}
+
+void ScriptDomFactory::Prune()
+{
+    m_madeSincePrune = 0;
+    for (auto it = m_wrappers.begin(); it != m_wrappers.end();) {
+        ScriptDomNode* w = it.value();
+        if (IsMarked(m_engine->newQObject(w))) {
+            ++it;
+            continue;
+        }
+        it = m_wrappers.erase(it);
+        w->m_factory = nullptr;
+        delete w;
+    }
+    // The work stays in proportion to the wrappers made.
+    m_pruneAt = std::max(kPruneEvery, m_wrappers.size());
+}
+
+int ScriptDomFactory::WrapperCount()
+{
+    Prune();
+    return int(m_wrappers.size());
 }
 
 QJSValue ScriptDomFactory::WrapList(const DomNodeList& nodes)
@@ -69,6 +148,68 @@ QJSValue ScriptDomFactory::WrapChildren(const DomNode& parent)
 QJSValue ScriptDomFactory::WrapMap(const DomNamedNodeMap& map)
 {
     return m_engine->newQObject(new ScriptDomNamedNodeMap(map, this));
+}
+
+ScriptDomFactory::ChildCursor& ScriptDomFactory::CursorOf(const DomNode& parent)
+{
+    const DomDocument doc = parent.nodeType() == DomNodeType::Document ? parent.toDocument() : parent.ownerDocument();
+    const quint64 stamp = doc.isNull() ? 0 : doc.modificationStamp();
+    const quint64 id = parent.identity();
+    ChildCursor* c = nullptr;
+    for (ChildCursor& k : m_cursors) {
+        if (k.parent == id) {
+            c = &k;
+            break;
+        }
+    }
+    if (!c) {
+        c = &m_cursors[m_nextCursor];
+        m_nextCursor = (m_nextCursor + 1) % m_cursors.size();
+        *c = ChildCursor();
+        c->parent = id;
+        c->stamp = stamp;
+    }
+    if (c->stamp != stamp) {
+        *c = ChildCursor();
+        c->parent = id;
+        c->stamp = stamp;
+    }
+    return *c;
+}
+
+DomNode ScriptDomFactory::ChildAt(const DomNode& parent, int index)
+{
+    ChildCursor& c = CursorOf(parent);
+    if (index < 0 || (c.count >= 0 && index >= c.count))
+        return DomNode();
+    // Forward from the cursor, else from the first child: siblings link
+    // forward only.
+    if (c.index < 0 || index < c.index) {
+        c.node = parent.firstChild();
+        c.index = 0;
+    }
+    while (c.index < index && !c.node.isNull()) {
+        c.node = c.node.nextSibling();
+        ++c.index;
+    }
+    if (c.node.isNull()) {
+        // Ran past the last child, which tells the count.
+        c.count = c.index;
+        c.index = -1;
+    }
+    return c.node;
+}
+
+int ScriptDomFactory::ChildCount(const DomNode& parent)
+{
+    ChildCursor& c = CursorOf(parent);
+    if (c.count < 0) {
+        int n = 0;
+        for (DomNode k = parent.firstChild(); !k.isNull(); k = k.nextSibling())
+            ++n;
+        c.count = n;
+    }
+    return c.count;
 }
 
 DomNode ScriptDomFactory::Unwrap(const QJSValue& value)
@@ -91,9 +232,9 @@ void ScriptDomFactory::Throw(const QString& description, qint32 number)
     m_engine->throwError(e);
 }
 
-void ScriptDomFactory::Forget(quint64 identity, const ScriptDomNode* wrapper)
+void ScriptDomFactory::Forget(const detail::NodeImpl* node, const ScriptDomNode* wrapper)
 {
-    const auto it = m_wrappers.constFind(identity);
+    const auto it = m_wrappers.constFind(node);
     if (it != m_wrappers.cend() && it.value() == wrapper)
         m_wrappers.erase(it);
 }

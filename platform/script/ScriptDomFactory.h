@@ -5,6 +5,9 @@
 #include "platform/xml/DomNodeList.h"
 
 #include <QHash>
+
+#include <array>
+#include <vector>
 #include <QJSValue>
 #include <QObject>
 
@@ -17,11 +20,16 @@ class DomError;
 
 // Makes the objects through which scripts of one engine see DOM nodes.
 //
-// A node has at most one live wrapper per engine, so reaching the same node
-// twice gives the same object. Wrappers hold their node (a node removed from
-// its document stays usable) and belong to the engine: once a script no
-// longer reaches one, garbage collection deletes it, and the node lives on
-// for as long as the document or any other holder keeps it.
+// A node has at most one wrapper per engine, so reaching the same node twice
+// gives the same object. Wrappers hold their node (a node removed from its
+// document stays usable) and belong to the factory, not to the engine: the
+// engine's collector deletes a parentless object it owns only at the next
+// turn of the event loop, so a long run over a large document piled up one
+// object per node reached (and each collection went through all of them).
+// Instead, the factory marks each script object it hands out, and now and
+// then deletes the wrappers whose marked object a collection has since found
+// unreachable. The node lives on for as long as the document or any other
+// holder keeps it.
 class ScriptDomFactory : public QObject
 {
     Q_OBJECT
@@ -39,6 +47,18 @@ public:
     QJSValue WrapChildren(const qrx::xml::DomNode& parent);
     QJSValue WrapMap(const qrx::xml::DomNamedNodeMap& map);
 
+    // A node's children as the live lists see them: the child at the index
+    // (null outside), and how many there are. Children are not copied: a
+    // cursor per recently read parent remembers the last child reached and
+    // the count, until the document changes, so that reading a list in order
+    // costs one step per child, also when the script asks the node for its
+    // "childNodes" again on every turn of its loop.
+    qrx::xml::DomNode ChildAt(const qrx::xml::DomNode& parent, int index);
+    int ChildCount(const qrx::xml::DomNode& parent);
+    // Drops the cursors, and with them the nodes they hold (a closed
+    // document must not stay alive for a cursor): called when a run ends.
+    void ForgetCursors() { m_cursors = {}; }
+
     // The node a script value stands for; null when it is not a node wrapper.
     static qrx::xml::DomNode Unwrap(const QJSValue& value);
 
@@ -46,13 +66,51 @@ public:
     void Throw(const qrx::xml::DomError& error);
     void Throw(const QString& description, qint32 number);
 
-    // Wrappers alive now (they go some time after a collection).
-    int WrapperCount() const { return int(m_wrappers.size()); }
+    // Wrappers kept now: those whose script object a collection has not yet
+    // found unreachable (the others are deleted first).
+    int WrapperCount();
+
+    // Drops the script values the factory holds; called before the engine goes.
+    void ReleaseValues();
 
 private:
     friend class ScriptDomNode;
-    void Forget(quint64 identity, const ScriptDomNode* wrapper);
+    void Forget(const qrx::xml::detail::NodeImpl* node, const ScriptDomNode* wrapper);
+
+    struct ChildCursor
+    {
+        quint64 parent = 0; // identity, never reused
+        quint64 stamp = 0;
+        int index = -1;
+        qrx::xml::DomNode node;
+        int count = -1; // -1 until known
+    };
+    // The parent's cursor, reset when its document changed since.
+    ChildCursor& CursorOf(const qrx::xml::DomNode& parent);
+
+    ScriptDomNode* Make(const qrx::xml::DomNode& node);
+    // Marks a script object as handed out; an object the engine made anew for
+    // a wrapper is not marked, which tells that the one before is gone.
+    void Mark(QJSValue& value);
+    bool IsMarked(const QJSValue& value) const;
+    // Deletes the wrappers no script can reach any more.
+    void Prune();
 
     QJSEngine* m_engine;
-    QHash<quint64, ScriptDomNode*> m_wrappers;
+    // By the node's address: unique among the wrappers, as each holds its node.
+    QHash<const qrx::xml::detail::NodeImpl*, ScriptDomNode*> m_wrappers;
+    // Parents of the wrappers, a few hundred each (a child leaves its
+    // parent's list in time in proportion to its length). A holder is marked
+    // as owned by scripts but never given to one: so the collector neither
+    // keeps the wrappers' script objects alive for it nor deletes a wrapper.
+    QObject* Holder();
+    std::vector<QObject*> m_holders;
+    QObject* m_holder = nullptr;
+    // The prototype of the handed-out objects: an empty object in front of
+    // the engine's own, so that scripts see the same members.
+    QJSValue m_marked;
+    qsizetype m_madeSincePrune = 0;
+    qsizetype m_pruneAt = 0;
+    std::array<ChildCursor, 8> m_cursors;
+    size_t m_nextCursor = 0;
 };

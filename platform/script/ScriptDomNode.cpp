@@ -19,7 +19,7 @@ ScriptDomNode::ScriptDomNode(DomNode node, ScriptDomFactory* factory) : m_node(s
 ScriptDomNode::~ScriptDomNode()
 {
     if (m_factory)
-        m_factory->Forget(m_node.identity(), this);
+        m_factory->Forget(m_node.impl(), this);
 }
 
 void ScriptDomNode::Fail(const DomError& error)

@@ -28,12 +28,9 @@ private:
     friend class ScriptDomFactory;
     ScriptDomNodeList(qrx::xml::DomNodeList nodes, ScriptDomFactory* factory);
     ScriptDomNodeList(qrx::xml::DomNode parent, ScriptDomFactory* factory);
-    // A list of children is taken again once the document changed.
-    void Refresh();
 
     qrx::xml::DomNodeList m_nodes;
-    qrx::xml::DomNode m_parent;
-    quint64 m_stamp = 0;
+    qrx::xml::DomNode m_parent; // set for the live list of its children
     int m_next = 0;
     QPointer<ScriptDomFactory> m_factory;
 };

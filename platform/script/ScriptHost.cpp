@@ -99,6 +99,24 @@ const char* const kLevel = R"JS(
 })()
 )JS";
 
+// Keeps one small object alive every few kilobytes over the first megabytes
+// of a new engine's heap. The engine's collector hands a chunk of its heap
+// back to the system once nothing in it is alive, and the next allocation
+// faults fresh pages in again: a script that makes many short-lived values
+// (each DOM wrapper, each string a member returns) paid that on every
+// collection, a microsecond or more per value. With every early chunk
+// holding a live object, the collector reuses their free slots instead.
+const char* const kHeapReserve = R"JS(
+(function () {
+    var kept = [];
+    for (var i = 0; i < 40000; ++i) {
+        var o = { slot: i };
+        if ((i & 63) === 0) kept.push(o);
+    }
+    return kept;
+})()
+)JS";
+
 // Codes for the kinds of error, as the old engine numbered them.
 int ErrorNumber(const QString& name)
 {
@@ -249,6 +267,14 @@ QJSValue ScriptHost::NodeValue(const qrx::xml::DomNode& node)
     return m_current->dom->Wrap(node);
 }
 
+void ScriptHost::ReserveHeap(ScriptGeneration& generation)
+{
+    // Once per engine, before its first procedure: making the reserve takes
+    // a few milliseconds, which resets and code loading need not pay.
+    if (generation.heapReserve.isUndefined() && generation.engine)
+        generation.heapReserve = generation.engine->evaluate(QString::fromUtf8(kHeapReserve));
+}
+
 void ScriptHost::BeginRun()
 {
     ++m_depth;
@@ -260,6 +286,8 @@ void ScriptHost::EndRun()
     m_watchdog->RunEnded();
     if (--m_depth > 0)
         return;
+    if (m_current && m_current->dom)
+        m_current->dom->ForgetCursors();
     // An interrupt belongs to the run it stopped; the engines go on.
     {
         std::lock_guard lock(m_enginesMutex);

@@ -92,6 +92,7 @@ private:
     {
         return Guarded([&] { return fn.call(args); });
     }
+    void ReserveHeap(ScriptGeneration& generation);
     void BeginRun();
     void EndRun();
     void DisposeRetired();

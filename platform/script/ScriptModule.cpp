@@ -112,6 +112,7 @@ bool ScriptModule::Run(const Procedure& procedure, const QJSValueList& args)
     ScriptHost& host = *m_host;
     host.LastError = ScriptHost::Error();
     m_result = QJSValue();
+    host.ReserveHeap(*m_gen);
     QJSValue array = m_gen->engine->newArray(uint(args.size()));
     for (int i = 0; i < args.size(); ++i)
         array.setProperty(quint32(i), args[i]);

@@ -243,6 +243,90 @@ TEST_F(ScriptDomTest, AWrapperCondemnedByACollectionIsNotHandedOutAgain)
     EXPECT_EQ(Run(QStringLiteral("return doc.documentElement.firstChild.getAttribute('id');")), QStringLiteral("a"));
 }
 
+TEST_F(ScriptDomTest, ChildListsFollowTheTree)
+{
+    const struct
+    {
+        const char* body;
+        const char* expected;
+    } cases[] = {
+        // One list kept while the tree changes under it.
+        {"var r = doc.documentElement, l = r.childNodes, s = l.length + l.item(1).getAttribute('id');"
+         " r.insertBefore(doc.createElement('x'), r.firstChild); s += l.length + l.item(0).nodeName + l.item(2).getAttribute('id');"
+         " r.removeChild(r.firstChild); r.removeChild(r.firstChild); s += l.length + l.item(0).getAttribute('id') + (l.item(4) === null);"
+         " return s;",
+         "5b6xb4btrue"},
+        // Read backwards, forwards, past the end, then in order again.
+        {"var l = doc.documentElement.childNodes, s = ''; for (var i = l.length; i >= -1; --i) s += l.item(i) === null ? '-' : l.item(i).nodeType;"
+         " for (var j = 0; j < 7; ++j) s += l.item(j) === null ? '-' : l.item(j).nodeType; return s;",
+         "-17811-11871--"},
+        // A new list on every turn, as scripts often write it.
+        {"var r = doc.documentElement, s = ''; for (var i = 0; i < r.childNodes.length; ++i) s += r.childNodes.item(i).nodeType; return s;",
+         "11871"},
+        // Lists of two parents read in turn (the document's: declaration, type, root).
+        {"var a = doc.documentElement.childNodes, b = doc.childNodes, s = ''; for (var i = 0; i < 3; ++i) s += a.item(i).nodeType + '' + (b.item(i) ? b.item(i).nodeType : '-') + ' ';"
+         " return s;",
+         "17 110 81 "},
+        // nextNode after a removal ahead of it.
+        {"var r = doc.documentElement, l = r.childNodes, s = l.nextNode().getAttribute('id'); r.removeChild(r.childNodes.item(1));"
+         " var n; while ((n = l.nextNode())) s += n.nodeType; return s;",
+         "a871"},
+        // Children of a node that is in no tree.
+        {"var f = doc.createElement('f'), l = f.childNodes; f.appendChild(doc.createTextNode('t')); f.appendChild(doc.createComment('c'));"
+         " return l.length + l.item(1).nodeTypeString + f.removeChild(l.item(0)).data + l.length;",
+         "2commentt1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        SetUp();
+        EXPECT_EQ(Run(QString::fromUtf8(c.body)), QString::fromUtf8(c.expected));
+    }
+    // A change made outside the script between two runs shows in a kept list.
+    SetUp();
+    ASSERT_EQ(Run(QStringLiteral("kids = doc.documentElement.childNodes; return kids.length + kids.item(4).nodeName;")),
+              QStringLiteral("5p:item"));
+    doc.documentElement().appendChild(doc.createElement(QStringLiteral("added")));
+    doc.documentElement().removeChild(doc.documentElement().firstChild());
+    EXPECT_EQ(Run(QStringLiteral("return kids.length + kids.item(4).nodeName + kids.item(0).getAttribute('id');")),
+              QStringLiteral("5addedb"));
+}
+
+TEST_F(ScriptDomTest, WrappersOfFreedNodesAreNeverHandedOutAgain)
+{
+    // Nodes made and removed, their wrappers dropped and deleted: new nodes
+    // (which may take the freed ones' memory) get wrappers of their own.
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(Run(QStringLiteral("var r = doc.documentElement, bad = 0;"
+                                     " for (var k = 0; k < 300; ++k) {"
+                                     "  var e = doc.createElement('e%1_' + k); e.setAttribute('k', k); r.appendChild(e);"
+                                     "  var back = r.lastChild; if (back.nodeName !== 'e%1_' + k || back.getAttribute('k') !== String(k)) ++bad;"
+                                     "  r.removeChild(back);"
+                                     " } return bad + '|' + r.childNodes.length;")
+                          .arg(round)),
+                  QStringLiteral("0|5"));
+        Collect();
+        Factory()->WrapperCount(); // deletes the wrappers no script reaches
+    }
+    // The document's own wrapper, which the test keeps, and little else.
+    EXPECT_LT(Factory()->WrapperCount(), 10);
+}
+
+TEST_F(ScriptDomTest, AKeptNodeKeepsItsObjectWhileOthersComeAndGo)
+{
+    ASSERT_EQ(Run(QStringLiteral("kept = doc.documentElement.firstChild; kept.marker = 'mine'; return 1;")), QStringLiteral("1"));
+    // Far more wrappers than are ever kept, with collections between.
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(Run(QStringLiteral("var r = doc.documentElement; for (var k = 0; k < 6000; ++k) { var e = doc.createElement('m');"
+                                     " r.appendChild(e); r.lastChild.nodeName; r.removeChild(r.lastChild); } return 1;")),
+                  QStringLiteral("1"));
+        Collect();
+    }
+    EXPECT_EQ(Run(QStringLiteral("var f = doc.documentElement.firstChild;"
+                                 " return [kept === f, f.getAttribute('id'), kept.parentNode === doc.documentElement].join();")),
+              QStringLiteral("true,a,true"));
+}
+
 TEST_F(ScriptDomTest, SaveAndLoadThroughTheWrappers)
 {
     QTemporaryDir dir;

@@ -16,6 +16,12 @@
 QMdiSubWindow* frmMain::AddChildWindow(QWidget* child)
 {
     QMdiSubWindow* window = m_mdi->addSubWindow(child);
+    // A usable normal size before the first show: views and browser windows
+    // give no size hint, so a child maximised as it opens (or when another
+    // child maximises) would otherwise be restored to a bare title bar.
+    const QSize area = m_mdi->viewport()->size();
+    if (area.width() > 0 && area.height() > 0)
+        window->resize(window->size().expandedTo(area * 3 / 4));
     // The command state follows the children that close.
     connect(window, &QObject::destroyed, this, [this] {
         QTimer::singleShot(0, this, [this] { RefreshCommandState(nullptr); });

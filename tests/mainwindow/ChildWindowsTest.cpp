@@ -466,6 +466,7 @@ TEST_F(ChildWindows, ChildrenMaximisedAsTheyOpenRestoreToAUsableSize)
         child->showNormal();
         EXPECT_GE(child->width(), inside.width() / 2) << qPrintable(child->widget()->metaObject()->className());
         EXPECT_GE(child->height(), inside.height() / 2) << qPrintable(child->widget()->metaObject()->className());
+        EXPECT_TRUE(inside.contains(child->geometry()));
     }
 }
 

@@ -1,7 +1,7 @@
 // Figures of the browser window: a 4 MB page's snapshot taken through the
 // engine and converted to XHTML (target <= 300 ms), the same page through
-// `tidy -asxhtml` in the same run (reading and writing, as the conversion
-// reads the snapshot and builds a document), the delay from a completed page
+// `tidy -asxhtml` in the same run (reading and writing, against our snapshot,
+// conversion and the result written to text), the delay from a completed page
 // to its per-page procedure (target <= 50 ms) and the size of the history
 // after more addresses than it keeps. Figures only; nothing is asserted.
 #include "BenchWait.h"
@@ -96,7 +96,7 @@ int main(int argc, char** argv)
 
     std::printf("Browser window figures (software rendering; targets are for an 8-core machine)\n");
     std::printf("page: %.2f MB\n", big.size() / 1e6);
-    std::vector<double> snapshots, totals;
+    std::vector<double> snapshots, totals, written;
     for (int run = 0; run < 5; ++run) {
         QElapsedTimer t;
         t.start();
@@ -108,11 +108,19 @@ int main(int argc, char** argv)
             std::printf("no conversion\n");
             return 1;
         }
+        // The result written out, as tidy writes its output.
+        t.restart();
+        const QString xml = dom.xml();
+        written.push_back(Ms(t.nsecsElapsed()));
         snapshots.push_back(Ms(snapped));
         totals.push_back(Ms(whole));
+        if (xml.isEmpty())
+            return 1;
     }
     std::printf("%-44s %10.1f ms\n", "snapshot alone (median of 5)", Median(snapshots));
     std::printf("%-44s %10.1f ms   target <= 300 ms\n", "snapshot + conversion (median of 5)", Median(totals));
+    std::printf("%-44s %10.1f ms\n", "  of which conversion (difference)", Median(totals) - Median(snapshots));
+    std::printf("%-44s %10.1f ms\n", "result written to text (median of 5)", Median(written));
 
     const QString tidy = QStandardPaths::findExecutable(QStringLiteral("tidy"));
     if (tidy.isEmpty()) {
@@ -131,8 +139,10 @@ int main(int argc, char** argv)
             runs.push_back(Ms(t.nsecsElapsed()));
         }
         const double t = Median(runs);
+        // Both sides read the page and write the result.
+        const double ours = Median(totals) + Median(written);
         std::printf("%-44s %10.1f ms   throughput ratio %.2f (target >= 2)\n", "tidy -asxhtml, same page (median of 5)",
-                    t, Median(totals) > 0 ? t / Median(totals) : 0.0);
+                    t, ours > 0 ? t / ours : 0.0);
     }
 
     // Per-page procedure: from the page's completion to the procedure's start.

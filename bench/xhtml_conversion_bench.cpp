@@ -1,7 +1,8 @@
 // Prints the throughput of the page-to-XHTML conversion on the test corpus and
 // on a generated page of about 4 MB, beside `tidy -asxhtml` converting the same
 // pages in the same run. Target: at least twice tidy's throughput on the large
-// page. Figures only; nothing is asserted.
+// page, counting our serialization of the result as tidy's time counts its
+// output. Figures only; nothing is asserted.
 #include "browser/xhtml/XhtmlTools.h"
 #include "document/XmlTools.h"
 
@@ -168,13 +169,15 @@ int main(int argc, char** argv)
 
     std::printf("%-12s %10s %14s %18s %12s %8s\n", "page", "MB", "convert MB/s", "+serialize MB/s", "tidy MB/s",
                 "ratio");
+    // tidy's time includes writing its output, so the ratio compares it with
+    // our conversion and serialization together.
     auto report = [&](const QString& name, qint64 bytes, double ours, double oursSerialized, double theirs) {
         const double a = MegabytesPerSecond(bytes, ours);
+        const double b = MegabytesPerSecond(bytes, oursSerialized);
         const double c = MegabytesPerSecond(bytes, theirs);
-        std::printf("%-12s %10.3f %14.1f %18.1f %12s %8s\n", qPrintable(name), bytes / 1e6, a,
-                    MegabytesPerSecond(bytes, oursSerialized),
+        std::printf("%-12s %10.3f %14.1f %18.1f %12s %8s\n", qPrintable(name), bytes / 1e6, a, b,
                     tidy.isEmpty() ? "-" : qPrintable(QString::number(c, 'f', 1)),
-                    tidy.isEmpty() ? "-" : qPrintable(QString::number(c > 0 ? a / c : 0, 'f', 2)));
+                    tidy.isEmpty() ? "-" : qPrintable(QString::number(c > 0 ? b / c : 0, 'f', 2)));
     };
 
     qint64 corpusBytes = 0;

@@ -30,9 +30,11 @@ public:
     virtual void ScriptType(int type) = 0;
     virtual void NavigateId(const QString& id) = 0;
     virtual void RunScriptOnComplete(bool on) = 0;
-    virtual void PrintPage() = 0;
-    virtual void PrintPreviewPage() = 0;
-    virtual void SavePageAs() = 0;
+    // The page's print, print preview and save-as dialogs. False when the
+    // user cancelled the dialog or the print or save failed.
+    virtual bool PrintPage() = 0;
+    virtual bool PrintPreviewPage() = 0;
+    virtual bool SavePageAs() = 0;
     // Gives the focus to the page body (or the browser control).
     virtual bool FocusContent() = 0;
     // Lays out address bar, status bar and browser control.

@@ -85,7 +85,7 @@ void frmBrowser::BuildControls()
     AddButton(QStringLiteral("Home"), QStringLiteral("Home"), "t=5206", &frmBrowser::HomeClicked);
     AddButton(QStringLiteral("Search"), QStringLiteral("Search"), "t=5207", &frmBrowser::SearchClicked);
     tbToolBar->addSeparator();
-    AddButton(QStringLiteral("PrintPreview"), QStringLiteral("Print Preview"), nullptr, &frmBrowser::PrintPreviewPage);
+    AddButton(QStringLiteral("PrintPreview"), QStringLiteral("Print Preview"), nullptr, &frmBrowser::PrintPreviewClicked);
     AddButton(QStringLiteral("Charset"), QStringLiteral("Character Encoding (Character Set)"), "t=5210",
               &frmBrowser::CharsetClicked);
     AddButton(QStringLiteral("OffLine"), UiText(5211), nullptr, &frmBrowser::OfflineClicked);
@@ -454,10 +454,10 @@ bool frmBrowser::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void frmBrowser::PrintPage() { m_web->ExecWB(BrowserCommand::Print, BrowserCommandOption::DoDefault); }
-void frmBrowser::PrintPreviewPage() { m_web->ExecWB(BrowserCommand::PrintPreview, BrowserCommandOption::DoDefault); }
+bool frmBrowser::PrintPage() { return m_web->ExecWB(BrowserCommand::Print, BrowserCommandOption::DoDefault); }
+bool frmBrowser::PrintPreviewPage() { return m_web->ExecWB(BrowserCommand::PrintPreview, BrowserCommandOption::DoDefault); }
 
-void frmBrowser::SavePageAs() { m_web->ExecWB(BrowserCommand::SaveAs, BrowserCommandOption::DoDefault); }
+bool frmBrowser::SavePageAs() { return m_web->ExecWB(BrowserCommand::SaveAs, BrowserCommandOption::DoDefault); }
 
 void frmBrowser::SetTextSize(int size)
 {

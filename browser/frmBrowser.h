@@ -51,9 +51,9 @@ public:
     void ScriptType(int type) override { m_scriptType = type; }
     void NavigateId(const QString& id) override { m_navigateId = id; }
     void RunScriptOnComplete(bool on) override;
-    void PrintPage() override;
-    void PrintPreviewPage() override;
-    void SavePageAs() override;
+    bool PrintPage() override;
+    bool PrintPreviewPage() override;
+    bool SavePageAs() override;
     void SetTextSize(int size) override;
     bool FocusContent() override;
     void ArrangeControls() override;
@@ -130,6 +130,8 @@ private:
     void SearchClicked();
     void CharsetClicked();
     void OfflineClicked() { SetOffline(true, true); }
+    // A preview closed without printing needs no report on the toolbar.
+    void PrintPreviewClicked() { PrintPreviewPage(); }
     void AddressChosen();
     void NavigateToDropped(const class QMimeData* data);
     void AddMetadata(qrx::xml::DomDocument dom, XhtmlTools& tools, int mode, const QString& source);

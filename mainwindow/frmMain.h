@@ -228,9 +228,11 @@ public:
     // page shows it; nothing to do until there is one).
     void ShowPaletteItem(const QString& id) override;
     bool SetViewNodeValue(const QString& xpath, bool absolute, int position, const QString& text);
-    void PrintActiveWindow();
+    // False when no view or browser window is active, or the browser window's
+    // print dialog was cancelled or its print failed.
+    bool PrintActiveWindow();
     void PageSetup();
-    void PrintPreviewActiveWindow();
+    bool PrintPreviewActiveWindow();
     // The child window around a browser window; null when it is not a child.
     QMdiSubWindow* SubWindowOfBrowser(const BrowserWindowServices* browser) const;
     // Makes the browser windows; tests give stand-ins without a web engine.

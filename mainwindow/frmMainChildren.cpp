@@ -16,6 +16,18 @@
 QMdiSubWindow* frmMain::AddChildWindow(QWidget* child)
 {
     QMdiSubWindow* window = m_mdi->addSubWindow(child);
+    // A usable normal size before the first show: views and browser windows
+    // give no size hint, so a child maximised as it opens (or when another
+    // child maximises) would otherwise be restored to a bare title bar.
+    const QSize area = m_mdi->viewport()->size();
+    if (area.width() > 0 && area.height() > 0) {
+        window->resize(window->size().expandedTo(area * 3 / 4).boundedTo(area));
+        // One title bar below and right of the child before, inside the area.
+        const int step = qMax(8, m_mdi->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
+        const int k = int(m_mdi->subWindowList().size()) - 1;
+        const QSize room = area - window->size();
+        window->move((k * step) % (room.width() + 1), (k * step) % (room.height() + 1));
+    }
     // The command state follows the children that close.
     connect(window, &QObject::destroyed, this, [this] {
         QTimer::singleShot(0, this, [this] { RefreshCommandState(nullptr); });

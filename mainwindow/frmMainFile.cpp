@@ -74,9 +74,9 @@ void frmMain::ConnectFileCommands()
     on("mnuFileSaveAs", [this] { SaveActiveWindowAs(); });
     on("mnuFileSaveAll", [this] { SaveAll(); });
     on("mnuFileProperties", &frmMain::ShowDocumentProperties);
-    on("mnuFilePrintPrint", &frmMain::PrintActiveWindow);
+    on("mnuFilePrintPrint", [this] { PrintActiveWindow(); });
     on("mnuFilePageSetup", &frmMain::PageSetup);
-    on("mnuFilePrintPreview", &frmMain::PrintPreviewActiveWindow);
+    on("mnuFilePrintPreview", [this] { PrintPreviewActiveWindow(); });
     BuildRecentMenus();
 }
 
@@ -302,12 +302,9 @@ bool frmMain::SaveActiveWindow()
         ShowLastError(false, true);
         return false;
     }
+    // A cancelled save dialog or a failed save is False.
     BrowserWindowServices* browser = nullptr;
-    if (GetActiveBrowser(browser, 0)) {
-        browser->SavePageAs();
-        return true;
-    }
-    return false;
+    return GetActiveBrowser(browser, 0) && browser->SavePageAs();
 }
 
 bool frmMain::SaveActiveWindowAs()
@@ -315,12 +312,9 @@ bool frmMain::SaveActiveWindowAs()
     frmView* view = nullptr;
     if (GetActiveView(view) && view->IsViewReady())
         return SaveViewAs(view);
+    // A cancelled save dialog or a failed save is False.
     BrowserWindowServices* browser = nullptr;
-    if (GetActiveBrowser(browser, 0)) {
-        browser->SavePageAs();
-        return true;
-    }
-    return false;
+    return GetActiveBrowser(browser, 0) && browser->SavePageAs();
 }
 
 bool frmMain::SaveViewAs(DocumentViewServices* view) { return SaveViewAs(dynamic_cast<frmView*>(view)); }

@@ -113,28 +113,26 @@ bool frmMain::SetViewNodeValue(const QString& xpath, bool absolute, int position
     return ok;
 }
 
-void frmMain::PrintActiveWindow()
+bool frmMain::PrintActiveWindow()
 {
     frmView* view = nullptr;
     if (GetActiveView(view)) {
         view->PrintView();
-        return;
+        return true;
     }
     BrowserWindowServices* browser = nullptr;
-    if (GetActiveBrowser(browser, 0))
-        browser->PrintPage();
+    return GetActiveBrowser(browser, 0) && browser->PrintPage();
 }
 
-void frmMain::PrintPreviewActiveWindow()
+bool frmMain::PrintPreviewActiveWindow()
 {
     frmView* view = nullptr;
     if (GetActiveView(view)) {
         view->PrintPreviewView();
-        return;
+        return true;
     }
     BrowserWindowServices* browser = nullptr;
-    if (GetActiveBrowser(browser, 0))
-        browser->PrintPreviewPage();
+    return GetActiveBrowser(browser, 0) && browser->PrintPreviewPage();
 }
 
 void frmMain::OpenUrlOfSelectedNode()

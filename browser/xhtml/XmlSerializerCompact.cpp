@@ -51,9 +51,9 @@ const QSet<QString>& BlockElements()
 // value the quote instead of ">") as references, and a carriage return too,
 // so that it survives a parser's line-end handling; in a value also tabs and
 // line feeds, which a parser would otherwise turn into blanks.
-void AppendEscaped(QString& out, const QString& s, bool value)
+void AppendEscaped(QString& out, QStringView s, bool value)
 {
-    const QChar* p = s.constData();
+    const QChar* p = s.data();
     const qsizetype n = s.size();
     qsizetype run = 0;
     for (qsizetype i = 0; i < n; ++i) {
@@ -442,23 +442,27 @@ void XmlSerializerCompact::WriteMarkupText(const QString& value)
     }
     QString text;
     text.reserve(value.size() + 16);
-    AppendEscaped(text, value, false);
-    if (!m_preserveSpace) {
-        // Each of the outer white-space runs becomes one space; inner runs stay.
+    if (m_preserveSpace) {
+        AppendEscaped(text, value, false);
+    } else {
+        // Each of the outer white-space runs becomes one space; inner runs
+        // stay. Trimmed before escaping, so that a CR (written as a
+        // reference) goes with the run it belongs to.
         qsizetype begin = 0;
-        while (begin < text.size() && IsSpace(text.at(begin).unicode()))
+        while (begin < value.size() && IsSpace(value.at(begin).unicode()))
             ++begin;
-        if (begin == text.size()) {
-            text = text.isEmpty() ? QString() : QStringLiteral(" ");
+        if (begin == value.size()) {
+            if (!value.isEmpty())
+                text = QStringLiteral(" ");
         } else {
-            qsizetype end = text.size();
-            while (end > begin && IsSpace(text.at(end - 1).unicode()))
+            qsizetype end = value.size();
+            while (end > begin && IsSpace(value.at(end - 1).unicode()))
                 --end;
-            const bool lead = begin > 0;
-            const bool trail = end < text.size();
-            if (lead || trail)
-                text = (lead ? QStringLiteral(" ") : QString()) + text.mid(begin, end - begin)
-                       + (trail ? QStringLiteral(" ") : QString());
+            if (begin > 0)
+                text.append(QLatin1Char(' '));
+            AppendEscaped(text, QStringView(value).mid(begin, end - begin), false);
+            if (end < value.size())
+                text.append(QLatin1Char(' '));
         }
     }
     if (m_xhtmlEntityRef || m_characterRef)

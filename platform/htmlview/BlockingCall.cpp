@@ -12,6 +12,7 @@
 namespace qrx::html {
 
 int BlockingCall::s_depth = 0;
+unsigned long long BlockingCall::s_waits = 0;
 
 namespace {
 std::vector<std::function<void()>>& idleQueue()
@@ -46,6 +47,7 @@ bool BlockingCall::wait(const std::function<bool()>& done, int timeoutMs, QWebEn
 {
     if (done())
         return true;
+    ++s_waits;
     QEventLoop loop;
     bool timedOut = false;
     bool died = false;

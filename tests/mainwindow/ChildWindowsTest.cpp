@@ -393,17 +393,22 @@ TEST_F(ChildWindows, PrintingTheActiveChild)
     frmView* view = OpenView();
     auto* host = dynamic_cast<qrx::html::HeadlessHtmlHost*>(view->WebBrowser1());
     ASSERT_NE(host, nullptr);
-    window->PrintActiveWindow();
+    EXPECT_TRUE(window->PrintActiveWindow());
     ASSERT_EQ(host->commands().size(), 1);
     EXPECT_EQ(host->commands().first().first, qrx::html::BrowserCommand::Print);
     FakeBrowserWindow* browser = OpenBrowser();
-    window->PrintActiveWindow();
+    EXPECT_TRUE(window->PrintActiveWindow());
     EXPECT_EQ(browser->Calls, QStringList{QStringLiteral("PrintPage")});
     EXPECT_EQ(host->commands().size(), 1);
+    // The browser window's cancelled print dialog is the command's result.
+    browser->DialogResult = false;
+    EXPECT_FALSE(window->PrintActiveWindow());
+    browser->DialogResult = true;
 
     // File > Print Preview reaches whichever child is active.
     window->Item(QStringLiteral("mnuFilePrintPreview"))->trigger();
-    EXPECT_EQ(browser->Calls, (QStringList{QStringLiteral("PrintPage"), QStringLiteral("PrintPreviewPage")}));
+    EXPECT_EQ(browser->Calls, (QStringList{QStringLiteral("PrintPage"), QStringLiteral("PrintPage"),
+                                           QStringLiteral("PrintPreviewPage")}));
     window->MdiArea()->setActiveSubWindow(window->MdiArea()->subWindowList().first());
     window->Item(QStringLiteral("mnuFilePrintPreview"))->trigger();
     ASSERT_EQ(host->commands().size(), 2);
@@ -444,6 +449,25 @@ TEST_F(ChildWindows, CascadeAndArrangeIcons)
     EXPECT_EQ(children[2]->x(), children[0]->width());
     EXPECT_EQ(children[2]->y(), children[0]->y());
     EXPECT_FALSE(children[1]->isMinimized());
+}
+
+// A child maximised as it opens, or while another one is maximised, comes
+// back from maximised at a usable size, not as a bare title bar.
+TEST_F(ChildWindows, ChildrenMaximisedAsTheyOpenRestoreToAUsableSize)
+{
+    window->resize(1400, 900);
+    QCoreApplication::processEvents();
+    OpenView();
+    window->MdiArea()->subWindowList().first()->showMaximized();
+    OpenBrowser();
+    OpenView();
+    const QRect inside = window->MdiArea()->viewport()->rect();
+    for (QMdiSubWindow* child : window->MdiArea()->subWindowList(QMdiArea::CreationOrder)) {
+        child->showNormal();
+        EXPECT_GE(child->width(), inside.width() / 2) << qPrintable(child->widget()->metaObject()->className());
+        EXPECT_GE(child->height(), inside.height() / 2) << qPrintable(child->widget()->metaObject()->className());
+        EXPECT_TRUE(inside.contains(child->geometry()));
+    }
 }
 
 } // namespace

@@ -383,6 +383,11 @@ TEST_F(FileCommands, ToolbarAndPropertiesReachTheFileCommands)
     FakeBrowserWindow* browser = OpenBrowser();
     EXPECT_TRUE(window->SaveActiveWindow());
     EXPECT_EQ(browser->Calls, QStringList{"SavePageAs"});
+    // A cancelled or failed page save reaches the caller (automation's Save) as False.
+    browser->DialogResult = false;
+    EXPECT_FALSE(window->SaveActiveWindow());
+    EXPECT_FALSE(window->SaveActiveWindowAs());
+    EXPECT_EQ(browser->Calls, (QStringList{"SavePageAs", "SavePageAs", "SavePageAs"}));
 }
 
 } // namespace

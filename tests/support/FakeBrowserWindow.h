@@ -17,6 +17,8 @@ public:
     // What the page automation answers.
     bool HtmlResult = true;
     QString HtmlText;
+    // What the print, preview and save dialogs answer (false: cancelled).
+    bool DialogResult = true;
 
     bool IsAlive() const override { return Alive; }
     QString BrowserId() const override { return m_name; }
@@ -37,9 +39,21 @@ public:
     {
         Calls << QStringLiteral("RunScriptOnComplete %1").arg(on ? QStringLiteral("True") : QStringLiteral("False"));
     }
-    void PrintPage() override { Calls << QStringLiteral("PrintPage"); }
-    void PrintPreviewPage() override { Calls << QStringLiteral("PrintPreviewPage"); }
-    void SavePageAs() override { Calls << QStringLiteral("SavePageAs"); }
+    bool PrintPage() override
+    {
+        Calls << QStringLiteral("PrintPage");
+        return DialogResult;
+    }
+    bool PrintPreviewPage() override
+    {
+        Calls << QStringLiteral("PrintPreviewPage");
+        return DialogResult;
+    }
+    bool SavePageAs() override
+    {
+        Calls << QStringLiteral("SavePageAs");
+        return DialogResult;
+    }
     void SetTextSize(int size) override { Calls << QStringLiteral("SetTextSize %1").arg(size); }
     void ConvertToXhtml() override { Calls << QStringLiteral("ConvertToXhtml"); }
     bool FocusContent() override

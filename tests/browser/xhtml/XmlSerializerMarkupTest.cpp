@@ -89,6 +89,8 @@ TEST(XmlSerializerMarkup, TextOptions)
         {"outer runs become one space", "<p>\n   two  words \n</p>", 0, u"<p> two  words </p>"},
         {"white space only becomes one space", "<p><b>a</b> \n <b>b</b></p>", 0, u"<p><b>a</b> <b>b</b></p>"},
         {"kept with PreserveSpace", "<p>\n   two  words \n</p>", Preserve, u"<p>\n   two  words \n</p>"},
+        {"a carriage return goes with its outer run", "<p>&#13;\n a&#13;b \r\n&#13;</p>", 0, u"<p> a&#13;b </p>"},
+        {"carriage returns only become one space", "<p>&#13;&#13;</p>", 0, u"<p> </p>"},
         {"no run, no change", "<p>ab</p>", 0, u"<p>ab</p>"},
         {"entity names", "<p>\u00A0\u00A9\u2014\u20AC\u00E9</p>", Preserve | EntityRef,
          u"<p>&nbsp;&copy;&mdash;&euro;\u00E9</p>"},

@@ -8,6 +8,7 @@
 #include "platform/xml/DomElement.h"
 #include "platform/xml/DomNodeType.h"
 
+#include <QSet>
 #include <QWidget>
 
 #include <memory>
@@ -116,6 +117,12 @@ public:
     bool EnsureNodeRendered(const DomNode& node);
     void RenderNodeWithParents(const DomNode& node, const DomNode& owner, HtmlElement* ownerDiv);
     void BuildNodeBlock(const DomNode& node, HtmlElement* ownerDiv);
+    // The attributes not shown yet and the first levels of children of an
+    // element whose node DIV exists (on the page or in a block being built).
+    void FillElementBlock(const DomNode& node, HtmlElement* nodeDiv);
+    // The class of the children's container of an element shown in that
+    // container: "p1" in the body, then one step further in the cycle.
+    QString NextContainerClass(const HtmlElement* container) const;
     HtmlElement* InsertNodeHtml(const DomNode& node, HtmlElement* ownerDiv);
     // Where a hidden node's outer HTML goes (insert before the result; null:
     // at the end of container). Splits, keeps or removes the placeholder of
@@ -346,6 +353,10 @@ private:
     void SettleContainer(const DomNode& parent, HtmlElement* container);
     // The shown children's container of a node (the body for the document).
     HtmlElement* ShownContainerOf(const DomNode& node) const;
+    // Leaves an inserted node hidden: a placeholder covers its place (the
+    // run of a hidden sibling before it, or a new one). False when the view
+    // cannot tell where it stands.
+    bool KeepHidden(const DomNode& node, const DomNode& parent);
     // Attribute DIVs of an element that no longer carries their attribute.
     void DropStaleAttributes(const DomNode& element, HtmlElement* elementDiv);
     // Renders a node selected by navigation: through its owner element for
@@ -399,6 +410,9 @@ private:
         HtmlElement* container = nullptr;
         HtmlElement* before = nullptr;
     } m_placeHint;
+    // Nodes that left the tree while hidden (identities); one that comes back
+    // stays hidden. A full render forgets them.
+    QSet<quint64> m_removedHidden;
 
     // ---- node commands, palette insertion, clipboard copies, view script
 public:

@@ -276,9 +276,48 @@ void frmView::BuildNodeBlock(const DomNode& node, HtmlElement* ownerDiv)
         InsertNodeHtml(node, ownerDiv);
         return;
     }
-    HtmlElement* d = InsertNodeHtml(node, ownerDiv);
-    if (!d)
+    HtmlElement* d = m_links->HtmlNodeOf(node);
+    if (d) {
+        FillElementBlock(node, d);
         return;
+    }
+    // A new element's block (its row, attributes and first levels) is built
+    // off the page and goes in with one insertion: the page receives one
+    // subtree per row, and rows revealed one after another before the same
+    // place join into one insertion.
+    HtmlElement* container = nullptr;
+    HtmlElement* before = FindInsertPosition(node, container);
+    if (!container)
+        return;
+    const ElementRef div = BuildNodeHtml(node);
+    if (!div)
+        return;
+    const ElementRef outer = HtmlDocument()->createElement(QStringLiteral("DIV"));
+    outer->appendChild(div);
+    m_links->Link(div, node);
+    if (node.hasChildNodes()) {
+        // The children's container is one step further in the cycle than the
+        // container the block goes into.
+        const ElementRef c = HtmlDocument()->createElement(QStringLiteral("DIV"));
+        c->setClassName(NextContainerClass(container));
+        outer->appendChild(c);
+    }
+    FillElementBlock(node, div);
+    container->insertBefore(outer, before);
+}
+
+QString frmView::NextContainerClass(const HtmlElement* container) const
+{
+    if (container && container != HtmlBody()) {
+        const QString cls = container->className();
+        if (cls.size() == 2 && cls[0] == QLatin1Char('p') && cls[1] >= QLatin1Char('1') && cls[1] <= QLatin1Char('4'))
+            return QStringLiteral("p") + QString::number(cls[1].digitValue() % 4 + 1);
+    }
+    return QStringLiteral("p1");
+}
+
+void frmView::FillElementBlock(const DomNode& node, HtmlElement* d)
+{
     const qrx::xml::DomNamedNodeMap attributes = node.attributes();
     if (XmlTools::CountSpecifiedInMap(attributes) > 0) {
         HtmlElement* att = GetOrAddAttributeContainer(d);

@@ -197,6 +197,7 @@ void frmView::RenderDocument()
     if (!m_document)
         return;
     m_links = std::make_unique<NodeLinksOfXmlHtml>();
+    m_removedHidden.clear();
     body->setInnerText(QString());
     m_renderDepth = 0;
     const qrx::xml::DomDocument dom = m_document->DomDocument();

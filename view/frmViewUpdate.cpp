@@ -23,11 +23,43 @@ void frmView::UpdateInsertedNode(const DomNode& node, const DomNode& parent, con
     if (!m_ready || node.isNull())
         return;
     ClearSelection();
+    // A node that left the tree while hidden comes back hidden (an undone
+    // removal of many siblings restores them behind one placeholder, not row
+    // by row).
+    if (m_removedHidden.remove(node.identity()) && !m_links->HtmlNodeOf(node) && KeepHidden(node, parent))
+        return;
     // A node still shown at a place it left unannounced leaves that place
     // first: a node is shown once.
     if (HtmlElement* outer = OuterHtmlOfNode(node))
         TakeOutHtml(outer, DomNode());
     RenderNodeInPlace(node, parent, nullptr);
+}
+
+bool frmView::KeepHidden(const DomNode& node, const DomNode& parent)
+{
+    if (parent.isNull() || node.parentNode() != parent)
+        return false;
+    const bool isDocument = parent.nodeType() == DomNodeType::Document;
+    HtmlElement* parentDiv = isDocument ? nullptr : m_links->HtmlNodeOf(parent);
+    if (!isDocument && !parentDiv)
+        return true;   // hidden with its parent
+    HtmlElement* container = isDocument ? HtmlBody() : GetOrAddChildrenContainer(parent, parentDiv);
+    if (!container)
+        return false;
+    const DomNode previous = node.previousSibling();
+    if (previous.isNull()) {
+        HtmlElement* first = ElementSiblings::AsElement(container->firstChild());
+        if (!IsPlaceholder(first))
+            container->insertBefore(BuildPlaceholderHtml(), first);
+        return true;
+    }
+    HtmlElement* previousDiv = m_links->HtmlNodeOf(previous);
+    // After a hidden sibling the node joins that sibling's run.
+    if (!previousDiv)
+        return true;
+    if (!PlaceholderAfter(previousDiv, int(previous.nodeType())))
+        container->insertBefore(BuildPlaceholderHtml(), NextSiblingOfOuterHtml(previousDiv, int(previous.nodeType())));
+    return true;
 }
 
 void frmView::UpdateInsertedAttribute(const DomNode& attribute, const DomNode& element)
@@ -86,6 +118,7 @@ void frmView::UpdateRemovedNode(const DomNode& node, const DomNode& formerParent
     }
     // Not shown, so nothing below it is either: no walk of what it held. Its
     // run of hidden siblings may be gone with it, or its parent left empty.
+    m_removedHidden.insert(node.identity());
     SettleContainer(formerParent, ShownContainerOf(formerParent));
 }
 

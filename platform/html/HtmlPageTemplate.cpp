@@ -11,7 +11,13 @@ HtmlPageTemplate HtmlPageTemplate::view(const QString& styleSheetPath)
     t.m_title = QStringLiteral("EditorView");
     if (!styleSheetPath.isEmpty())
         t.m_styleSheets.append(styleSheetPath);
-    t.m_inlineCss = QStringLiteral("*{cursor:default;}textarea{cursor:auto;}");
+    // The rows in children's containers (element wrappers: DIVs without a
+    // class in a "p1" to "p4" DIV) are laid out and painted only near the
+    // window: tens of thousands of shown rows cost the engine what is on
+    // screen.
+    t.m_inlineCss = QStringLiteral("*{cursor:default;}textarea{cursor:auto;}"
+                                   ".p1>div:not([class]),.p2>div:not([class]),.p3>div:not([class]),"
+                                   ".p4>div:not([class]){content-visibility:auto;contain-intrinsic-size:auto 40px;}");
     t.m_policy = HtmlPagePolicy::documentView();
     return t;
 }

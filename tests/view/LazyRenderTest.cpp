@@ -2,6 +2,11 @@
 
 #include "platform/xml/DomElement.h"
 
+#include "platform/html/HeadlessHtmlHost.h"
+#include "platform/html/HtmlDocument.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRandomGenerator>
 
 using namespace viewtest;
@@ -219,3 +224,50 @@ TEST_F(ViewFixture, ANodeFiftyThousandLevelsDownIsRevealed)
 }
 
 } // namespace
+
+namespace {
+
+// Insertions the page receives, counted over the recorded patches.
+int PageInsertions(const qrx::html::HeadlessHtmlHost& host)
+{
+    int n = 0;
+    for (const auto& patch : host.patches()) {
+        for (const QJsonValue& op : QJsonDocument::fromJson(patch.second).array()) {
+            const QString code = op.toArray().at(0).toString();
+            n += code == QLatin1String("T") || code == QLatin1String("F") ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+} // namespace
+
+// Showing all hidden children builds each row off the page and sends the
+// rows that go to one place as one insertion: the page's work does not grow
+// by an insertion per part of each row.
+TEST_F(ViewFixture, RowsShownTogetherReachThePageAsOneInsertion)
+{
+    int insertions[2] = {0, 0};
+    const int rows[2] = {10, 40};
+    for (int k = 0; k < 2; ++k) {
+        QString xml = QStringLiteral("<r>");
+        for (int i = 1; i <= rows[k]; ++i)
+            xml += QStringLiteral("<row b='2' a='1'><name>n%1</name><v/></row>").arg(i);
+        Open(xml + QStringLiteral("</r>"));
+        auto* host = qobject_cast<qrx::html::HeadlessHtmlHost*>(view->WebBrowser1());
+        ASSERT_NE(host, nullptr);
+        ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r"))));
+        view->HtmlDocument()->flush();
+        host->setRecordPatches(true);
+        ASSERT_TRUE(view->ExpandToLevel(1));
+        view->HtmlDocument()->flush();
+        insertions[k] = PageInsertions(*host);
+        // Every row shows its attributes in name order and its first child.
+        EXPECT_TRUE(Compact(*view).contains(QStringLiteral("E:row{A:a=1 A:b=2}[p2: E:name[p3: T:n%1] | …]").arg(rows[k])))
+            << Compact(*view).left(400).toStdString();
+        EXPECT_EQ(view->SelectedNode(), Select(QStringLiteral("/r")));
+        ExpectInStep();
+    }
+    EXPECT_GT(insertions[0], 0);
+    EXPECT_EQ(insertions[1], insertions[0]);
+}

@@ -430,3 +430,36 @@ TEST_F(StatusFixture, ChangesBeforeTheFirstRenderAreShownByIt)
 }
 
 } // namespace
+
+// An undone removal of many hidden siblings brings them back hidden behind
+// one placeholder; a sibling that was shown when it left is shown again.
+TEST_F(StatusFixture, AnUndoneRemovalBringsHiddenSiblingsBackHidden)
+{
+    struct Case
+    {
+        std::vector<const char*> reveal;
+        const char* removeFrom;
+        int mode;
+        const char* shownAfterUndo;
+    };
+    const Case cases[] = {
+        {{"/r/c2"}, "/r/c3", 2, "E:r[p1: E:c1 | E:c2 | …]"},
+        {{"/r/c2", "/r/c6"}, "/r/c3", 2, "E:r[p1: E:c1 | E:c2 | … | E:c6 | …]"},
+        {{"/r/c11", "/r/c12"}, "/r/c10", 3, "E:r[p1: E:c1 | … | E:c11 | E:c12]"},
+        {{}, "/r/c1", 2, "E:r[p1: E:c1 | …]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.removeFrom);
+        Open(QString::fromUtf8(kMany));
+        for (const char* xpath : c.reveal)
+            ASSERT_TRUE(view->EnsureNodeRendered(Select(QString::fromUtf8(xpath))));
+        const int links = view->Links().XmlToHtml().Count();
+        ASSERT_TRUE(Remove(c.removeFrom, c.mode)(*document));
+        ASSERT_TRUE(document->Undo());
+        EXPECT_EQ(Compact(*view), QString::fromUtf8(c.shownAfterUndo));
+        EXPECT_EQ(view->Links().XmlToHtml().Count(), links);
+        ExpectInStep("undone");
+        ASSERT_TRUE(document->Redo());
+        ExpectInStep("redone");
+    }
+}

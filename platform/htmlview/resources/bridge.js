@@ -212,6 +212,19 @@
         for (var c = n.firstChild; c; c = c.nextSibling) if (c[H] !== undefined) kids.push(mirror(c));
         return [n.tagName, attrs, style, state, kids];
     }
+    // An element with content-visibility (the view's row wrappers) contains
+    // its layout and so becomes the offset parent of what it holds, though it
+    // is not positioned: offsets are counted through such parents, as if
+    // they were not there.
+    function layoutValue(el, prop) {
+        var v = el[prop] || 0;
+        if (prop !== 'offsetTop' && prop !== 'offsetLeft') return v;
+        for (var p = el.offsetParent; p && p !== document.body; p = p.offsetParent) {
+            if (/^(TD|TH|TABLE)$/.test(p.tagName) || getComputedStyle(p).position !== 'static') break;
+            v += p[prop] || 0;
+        }
+        return v;
+    }
     function onPull(seq, kind, argsText) {
         var args = argsText ? JSON.parse(argsText) : {}, out = null;
         try {
@@ -223,7 +236,7 @@
                     var se = document.scrollingElement || document.documentElement;
                     out = {value: Math.round(se ? se.clientHeight : window.innerHeight)};
                 } else {
-                    out = el ? {value: Math.round(el[args.prop] || 0)} : {value: 0};
+                    out = el ? {value: Math.round(layoutValue(el, args.prop))} : {value: 0};
                 }
             } else if (kind === 'mirror') {
                 out = mirror(document.body);

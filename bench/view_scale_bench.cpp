@@ -1,0 +1,391 @@
+// Figures of the document view at scale: revealing many sibling rows at once
+// ("Show All Hidden Child Nodes" on the root), how long the window keeps input
+// waiting meanwhile, undoing a bulk removal, moving and copying a fully shown
+// subtree, and the memory of the process and of the engine's renderer over an
+// open, reveal and close, measured in a fresh process. Each line carries the
+// machine's load average; asserts nothing.
+//
+// Usage: view_scale_bench [rows...]   (default: 1000 2000 10000 42000)
+//        view_scale_bench --memory <rows>   (the child run of the memory line)
+
+#include "BenchDocuments.h"
+#include "BenchView.h"
+#include "BenchWait.h"
+
+#include "view/frmView.h"
+
+#include "document/CmdRemoveNode.h"
+#include "document/Document.h"
+#include "document/DocumentGlobals.h"
+#include "platform/html/HtmlDocument.h"
+#include "platform/htmlview/EngineSetup.h"
+#include "platform/htmlview/HtmlView.h"
+#include "platform/xml/DomDocument.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <malloc.h>
+#include <memory>
+
+namespace {
+
+QString LoadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() >= 3 ? QString::fromLatin1(parts[0] + ' ' + parts[1] + ' ' + parts[2]) : QStringLiteral("?");
+}
+
+void Line(const QString& what, const QString& value, const char* target)
+{
+    std::printf("%-60s %-44s target %-24s load %s\n", qPrintable(what), qPrintable(value), target,
+                qPrintable(LoadAverage()));
+    std::fflush(stdout);
+}
+
+// Resident kB of a process, from its status file.
+long RssKb(const QString& pid)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmRSS:"))
+            return l.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+// Resident kB of the engine's renderer processes below this one (the engine
+// starts them through its zygote, so the whole tree of descendants is read).
+long RendererRssKb()
+{
+    QMap<QString, QString> parentOf;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs);
+    for (const QString& pid : pids) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray s = stat.readAll();
+        const qsizetype close = s.lastIndexOf(')');
+        const QList<QByteArray> rest = s.mid(close + 2).split(' ');
+        if (rest.size() > 1)
+            parentOf.insert(pid, QString::fromLatin1(rest[1]));
+    }
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    long total = 0;
+    for (auto it = parentOf.cbegin(); it != parentOf.cend(); ++it) {
+        bool below = false;
+        for (QString p = it.value(); !p.isEmpty() && p != QLatin1String("1") && p != QLatin1String("0"); p = parentOf.value(p)) {
+            if (p == self) {
+                below = true;
+                break;
+            }
+        }
+        if (!below)
+            continue;
+        QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(it.key()));
+        if (cmd.open(QIODevice::ReadOnly) && cmd.readAll().contains("--type=renderer"))
+            total += RssKb(it.key());
+    }
+    return total;
+}
+
+double Mb(long kb) { return double(kb) / 1024.0; }
+
+// Rows of the size the slow case was found with: 42,000 of them make 10 MB.
+QString RowsDocument(int rows)
+{
+    QString s;
+    s.reserve(qsizetype(rows) * 260 + 64);
+    s += QStringLiteral("<?xml version='1.0'?>\n<list>");
+    for (int i = 0; i < rows; ++i) {
+        s += QStringLiteral("<row id='r%1' kind='k%2' state='open'><name>Item number %1</name><qty>%2</qty>"
+                            "<note>A short note about item %1, with words to fill the row.</note>"
+                            "<tags><tag>a</tag><tag>b</tag></tags></row>\n")
+                 .arg(i)
+                 .arg(i % 97);
+    }
+    s += QStringLiteral("</list>");
+    return s;
+}
+
+std::unique_ptr<frmView> NewView()
+{
+    auto view = std::make_unique<frmView>();
+    view->resize(1000, 800);
+    view->show();
+    return view;
+}
+
+qrx::html::HtmlView* HostOf(frmView& view) { return static_cast<qrx::html::HtmlView*>(view.WebBrowser1()); }
+
+// The page has applied everything sent so far; the longest single wait for
+// an answer (how long a click or key would have waited in the page).
+double Applied(frmView& view)
+{
+    view.HtmlDocument()->flush();
+    double longest = 0;
+    for (;;) {
+        QElapsedTimer t;
+        t.start();
+        const bool answered = HostOf(view)->ping();
+        longest = std::max(longest, qrx::bench::Ms(t));
+        if (answered)
+            break;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        view.HtmlDocument()->flush();
+    }
+    return longest;
+}
+
+// Everything applied and the last row laid out; the longest wait of input.
+double Painted(frmView& view)
+{
+    const double longest = Applied(view);
+    qrx::bench::ToPainted(view);
+    return longest;
+}
+
+struct Opened
+{
+    std::shared_ptr<Document> document;
+    std::unique_ptr<frmView> view;
+};
+
+Opened OpenRows(int rows)
+{
+    Opened o;
+    o.document = std::make_shared<Document>();
+    o.document->DomDocument().loadXML(RowsDocument(rows));
+    o.view = NewView();
+    o.view->AttachDocument(o.document);
+    qrx::bench::WaitUntil([&] { return o.view->IsViewReady(); });
+    Painted(*o.view);
+    return o;
+}
+
+// Runs the event loop until the page has every row and has laid out the
+// last one, while a 10 ms timer measures the longest stretch the program's
+// own thread did not answer.
+struct Reveal
+{
+    double command = 0;   // the command's own call
+    double painted = 0;
+    double longestProgram = 0;
+    double longestPage = 0;
+};
+
+Reveal ShowAll(frmView& view)
+{
+    Reveal r;
+    view.SelectNodeByXPath(QStringLiteral("/list"));
+    Painted(view);
+    QElapsedTimer total;
+    QElapsedTimer tick;
+    QTimer probe;
+    probe.setInterval(10);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        r.longestProgram = std::max(r.longestProgram, qrx::bench::Ms(tick));
+        tick.restart();
+    });
+    total.start();
+    tick.start();
+    probe.start();
+    view.ExpandToLevel(1);
+    r.command = qrx::bench::Ms(total);
+    r.longestProgram = std::max(r.longestProgram, r.command);
+    r.longestPage = Painted(view);
+    r.painted = qrx::bench::Ms(total);
+    probe.stop();
+    return r;
+}
+
+void RevealLines(const QList<int>& counts)
+{
+    for (int rows : counts) {
+        Opened o = OpenRows(rows);
+        const Reveal r = ShowAll(*o.view);
+        Line(QStringLiteral("show all hidden children of a root of %1 rows, to painted").arg(rows),
+             QStringLiteral("%1 ms (%2 us/row; command %3 ms)")
+                 .arg(r.painted, 0, 'f', 0).arg(r.painted * 1000.0 / rows, 0, 'f', 1).arg(r.command, 0, 'f', 0),
+             rows <= 2000 ? "<= 300 ms" : rows >= 42000 ? "<= 3000 ms, linear" : "linear in rows");
+        Line(QStringLiteral("  longest wait of input meanwhile, %1 rows").arg(rows),
+             QStringLiteral("program %1 ms, page %2 ms").arg(r.longestProgram, 0, 'f', 0).arg(r.longestPage, 0, 'f', 0),
+             "<= 100 ms");
+    }
+}
+
+// Removes the rows after the first shown one (all hidden behind one
+// placeholder) and undoes it: the undo must not show them one by one.
+void UndoBulkRemoval(int rows)
+{
+    Opened o = OpenRows(rows);
+    frmView& view = *o.view;
+    const qrx::xml::DomDocument dom = o.document->DomDocument();
+    view.SelectNodeByXPath(QStringLiteral("/list/row[2]"));
+    Painted(view);
+    auto cmd = std::make_shared<CmdRemoveNode>();
+    cmd->SetTargetNode(dom.selectSingleNode(QStringLiteral("/list/row[3]")));
+    cmd->SetMode(2);
+    QElapsedTimer t;
+    t.start();
+    o.document->ExecuteCommand(cmd);
+    Painted(view);
+    const double done = qrx::bench::Ms(t);
+    t.restart();
+    o.document->Undo();
+    Painted(view);
+    const double undone = qrx::bench::Ms(t);
+    Line(QStringLiteral("remove %1 hidden rows and undo, to painted").arg(rows - 2),
+         QStringLiteral("done %1 ms, undone %2 ms").arg(done, 0, 'f', 1).arg(undone, 0, 'f', 1),
+         "what the change shows");
+}
+
+// A subtree of that many shown nodes moved down past its sibling and back,
+// and copied, each to painted.
+void MoveShownSubtree(int nodes)
+{
+    QString xml = QStringLiteral("<root><big>");
+    for (int i = 0; i < nodes - 1; ++i)
+        xml += QStringLiteral("<n/>");
+    xml += QStringLiteral("</big><after/></root>");
+    auto document = std::make_shared<Document>();
+    document->DomDocument().loadXML(xml);
+    auto view = NewView();
+    view->AttachDocument(document);
+    qrx::bench::WaitUntil([&] { return view->IsViewReady(); });
+    view->SelectNodeByXPath(QStringLiteral("/root/big"));
+    view->ExpandToLevel(0);
+    Painted(*view);
+    double moves[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        QElapsedTimer t;
+        t.start();
+        view->MoveSelectedNode(i == 0 ? 1 : 2);   // down, then up again
+        Painted(*view);
+        moves[i] = qrx::bench::Ms(t);
+    }
+    QElapsedTimer t;
+    t.start();
+    view->CopySelectedNode(1);
+    Painted(*view);
+    const double copy = qrx::bench::Ms(t);
+    Line(QStringLiteral("move a shown subtree of %1 nodes down / up; copy it").arg(nodes),
+         QStringLiteral("%1 / %2 ms; copy %3 ms").arg(moves[0], 0, 'f', 0).arg(moves[1], 0, 'f', 0).arg(copy, 0, 'f', 0),
+         "<= 100 ms");
+}
+
+// The child run: process and renderer before the document, with its rows
+// all shown, after closing it, and after a second open and close.
+int MemoryRun(int rows)
+{
+    const QString path = QDir::temp().filePath(QStringLiteral("view_scale_bench_%1.xml").arg(QCoreApplication::applicationPid()));
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(RowsDocument(rows).toUtf8());
+    }
+    auto settle = [] {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 1500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        malloc_trim(0);
+    };
+    auto warm = NewView();
+    qrx::bench::WaitUntil([&] { return warm->WebBrowser1()->readyState() == 4; });
+    settle();
+    const long selfBefore = RssKb(QStringLiteral("self"));
+    const long rendererBefore = RendererRssKb();
+    long selfShown = 0;
+    long rendererShown = 0;
+    long selfAfter[2] = {0, 0};
+    long rendererAfter[2] = {0, 0};
+    for (int round = 0; round < 2; ++round) {
+        {
+            auto document = std::make_shared<Document>();
+            document->OpenFile(path);
+            auto view = NewView();
+            view->AttachDocument(document);
+            qrx::bench::WaitUntil([&] { return view->IsViewReady(); });
+            ShowAll(*view);
+            if (round == 0) {
+                selfShown = RssKb(QStringLiteral("self"));
+                rendererShown = RendererRssKb();
+            }
+            view->close();
+        }
+        DocumentGlobals::Reset();
+        settle();
+        selfAfter[round] = RssKb(QStringLiteral("self"));
+        rendererAfter[round] = RendererRssKb();
+    }
+    QFile::remove(path);
+    std::printf("%ld %ld %ld %ld %ld %ld %ld %ld\n", selfBefore, rendererBefore, selfShown, rendererShown, selfAfter[0],
+                rendererAfter[0], selfAfter[1], rendererAfter[1]);
+    return 0;
+}
+
+void MemoryLines(int rows)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), QString::number(rows)});
+    if (!child.waitForFinished(600000)) {
+        std::printf("the memory run did not finish\n");
+        return;
+    }
+    const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
+    const QList<QByteArray> v = lines.isEmpty() ? QList<QByteArray>() : lines.last().split(' ');
+    if (v.size() != 8) {
+        std::printf("the memory run gave no figures\n");
+        return;
+    }
+    long kb[8];
+    for (int i = 0; i < 8; ++i)
+        kb[i] = v[i].toLong();
+    Line(QStringLiteral("memory with %1 rows shown (fresh process): renderer").arg(rows),
+         QStringLiteral("%1 MB (%2 before opening)").arg(Mb(kb[3]), 0, 'f', 0).arg(Mb(kb[1]), 0, 'f', 0), "<= 500 MB");
+    Line(QStringLiteral("  process with %1 rows shown").arg(rows),
+         QStringLiteral("%1 MB (%2 before opening)").arg(Mb(kb[2]), 0, 'f', 0).arg(Mb(kb[0]), 0, 'f', 0), "reported");
+    Line(QStringLiteral("  after closing: process / renderer growth"),
+         QStringLiteral("%1 / %2 MB").arg(Mb(kb[4] - kb[0]), 0, 'f', 1).arg(Mb(kb[5] - kb[1]), 0, 'f', 1), "near 0");
+    Line(QStringLiteral("  after a second open and close: process / renderer"),
+         QStringLiteral("%1 / %2 MB").arg(Mb(kb[6] - kb[0]), 0, 'f', 1).arg(Mb(kb[7] - kb[1]), 0, 'f', 1),
+         "no further growth");
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qrx::html::EngineSetup::beforeApplication();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 2 && args[0] == QLatin1String("--memory"))
+        return MemoryRun(args[1].toInt());
+    QList<int> counts;
+    for (const QString& a : args)
+        counts << a.toInt();
+    if (counts.isEmpty())
+        counts = {1000, 2000, 10000, 42000};
+    {
+        auto warm = NewView();
+        qrx::bench::WaitUntil([&] { return warm->WebBrowser1()->readyState() == 4; });
+    }
+    RevealLines(counts);
+    UndoBulkRemoval(10000);
+    MoveShownSubtree(10000);
+    MemoryLines(counts.last());
+    return 0;
+}

@@ -252,7 +252,9 @@ xmlDocPtr readReleasing(xmlParserCtxtPtr ctxt, QByteArray& bytes, const QByteArr
         input->filename = reinterpret_cast<const char*>(xmlStrdup(reinterpret_cast<const xmlChar*>(url.constData())));
     inputPush(ctxt, input);
     xmlCtxtUseOptions(ctxt, options);
-    if (encoding) {
+    // UTF-8 is what libxml2 reads without a converter; a converter would make it decode the
+    // whole text ahead and refuse a text node past ten million bytes as "Huge input lookup".
+    if (encoding && qstrcmp(encoding, "UTF-8") != 0) {
         if (xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(encoding))
             xmlSwitchToEncoding(ctxt, handler);
     }

@@ -197,6 +197,21 @@ TEST(DomLoader, LoadXmlIgnoresTheDeclaredEncoding)
     }
 }
 
+// Text past libxml2's ten-million-byte lookahead loads as a file of the same size does: the
+// palette store and scripts build documents that large in memory.
+TEST(DomLoader, LoadXmlTakesTextLargerThanTenMegabytes)
+{
+    QString text = QStringLiteral("<?xml version=\"1.0\"?><r>");
+    const QString item = QStringLiteral("<i a=\"1\">\u00e9l\u00e9ment</i>");
+    while (text.size() < 12 * 1000 * 1000)
+        text += item;
+    text += QStringLiteral("<t>") + QString(6 * 1000 * 1000, QLatin1Char('x')) + QStringLiteral("</t>");
+    text += QStringLiteral("</r>");
+    DomDocument d = DomDocument::create();
+    ASSERT_TRUE(d.loadXML(text)) << d.parseError().reason.toStdString();
+    EXPECT_EQ(d.documentElement().lastChild().text().size(), 6 * 1000 * 1000);
+}
+
 // The tree has one node per construct of the text, in its place: text split by references
 // to predefined entities stays one node, each CDATA section is its own node, comments and
 // processing instructions keep their place around the document type; the same with and

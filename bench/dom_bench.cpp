@@ -4,9 +4,14 @@
 // transform end to end beside libxslt and xsltproc. Printed only; nothing is asserted.
 //
 // "ours, tree+convert" is the way loads used to work (libxml2 builds its tree, one pass
-// converts it, libxml2's is freed), kept here to show why loads now build from SAX events.
+// converts it, libxml2's is freed), kept here to show why loads now build from SAX events; it
+// drops white-space-only text, as it did then.
 //
-// Usage: dom_bench [sizes in MB...]   (default 1 10 100)
+// Every tool builds the same nodes (white space kept by all three) and runs under the same
+// allocator settings: the editor's, which the first load sets for the whole process, or
+// glibc's defaults with --glibc-malloc, set again after that first load.
+//
+// Usage: dom_bench [--glibc-malloc] [sizes in MB...]   (default 1 10 100)
 
 #include "platform/xml/DomDocument.h"
 #include "platform/xml/NodeImpl.h"
@@ -19,6 +24,7 @@
 #include <QTemporaryDir>
 
 #include <libxml/SAX2.h>
+#include <libxml/xmlsave.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxslt/transform.h>
@@ -41,6 +47,11 @@
 using namespace qrx::xml;
 
 namespace {
+
+#ifdef QRX_HAVE_PUGIXML
+// White-space-only text kept, as libxml2 and ours keep it here.
+constexpr unsigned kPugiFlags = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_pi | pugi::parse_comments;
+#endif
 
 const char* const kIdentity =
     "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
@@ -67,6 +78,23 @@ QByteArray generate(qint64 targetBytes)
         ++i;
     }
     out += "</catalog>\n";
+    return out;
+}
+
+// Element-heavy: small elements with an attribute or two and short text, no other nodes.
+QByteArray generateElements(qint64 targetBytes)
+{
+    QByteArray out;
+    out.reserve(targetBytes + 4096);
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<table>\n";
+    int i = 0;
+    while (out.size() < targetBytes) {
+        const QByteArray n = QByteArray::number(i);
+        out += "<row id=\"r" + n + "\"><c>" + n + "</c><c t=\"s\">name " + n + "</c><c>" + QByteArray::number(i % 97)
+            + "</c><e/><c><v>1</v><v>2</v></c></row>\n";
+        ++i;
+    }
+    out += "</table>\n";
     return out;
 }
 
@@ -179,6 +207,7 @@ int measurePeak(const QString& path, const QString& how)
     const long rss0 = statusKb("VmRSS:");
     const size_t heap0 = heapInUse();
     DomDocument doc = DomDocument::create();
+    doc.setPreserveWhiteSpace(how != u"tree");
     const bool ok = how == u"tree" ? loadThroughTree(doc, path) : doc.load(path);
     const size_t heap1 = heapInUse();
     const long peak = statusKb("VmHWM:");
@@ -205,6 +234,15 @@ Peak peakOf(const QString& path, const char* how)
         return {};
     const double peak = parts[0].toDouble(), tree = parts[1].toDouble();
     return {tree > 0 ? peak / tree : 0, tree};
+}
+
+QByteArray loadAverage()
+{
+    QFile f("/proc/loadavg");
+    if (!f.open(QIODevice::ReadOnly))
+        return "unknown";
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() >= 3 ? parts[0] + " " + parts[1] + " " + parts[2] : QByteArray("unknown");
 }
 
 double wallMs(const std::function<void()>& f)
@@ -237,14 +275,25 @@ int main(int argc, char** argv)
         return measurePeak(args.value(2), args.value(3));
 
     QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes << QByteArray(argv[i]).toInt();
+    bool glibcMalloc = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--glibc-malloc")
+            glibcMalloc = true;
+        else
+            sizes << QByteArray(argv[i]).toInt();
+    }
     if (sizes.isEmpty())
         sizes = {1, 10, 100};
 
     QTemporaryDir dir;
     DomDocument identity = DomDocument::create();
-    identity.loadXML(QString::fromLatin1(kIdentity));
+    identity.loadXML(QString::fromLatin1(kIdentity)); // sets the editor's allocator settings
+    if (glibcMalloc) {
+        // glibc's defaults (the mmap threshold then stays fixed instead of adapting).
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+        mallopt(M_TOP_PAD, 0);
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    }
     xmlDocPtr sheetDoc = xmlReadMemory(kIdentity, int(std::strlen(kIdentity)), "identity.xsl", nullptr, 0);
     xsltStylesheetPtr sheet = xsltParseStylesheetDoc(sheetDoc);
     const QString sheetPath = dir.filePath(QStringLiteral("identity.xsl"));
@@ -254,10 +303,21 @@ int main(int argc, char** argv)
         f.write(kIdentity);
     }
 
-    std::printf("libxml2 %s; CPU ms, best of several runs; ratio against libxml2's xmlReadFile\n", LIBXML_DOTTED_VERSION);
-    for (int mb : sizes) {
-        const QString path = dir.filePath(QStringLiteral("doc%1.xml").arg(mb));
-        const QByteArray bytes = generate(qint64(mb) * 1024 * 1024);
+    std::printf("libxml2 %s; CPU ms, best of several runs; ratio against libxml2's xmlReadFile\n"
+                "allocator: %s for every tool in this process; load average %s\n",
+                LIBXML_DOTTED_VERSION,
+                glibcMalloc ? "glibc defaults" : "the editor's settings (trim 128 MB, top pad 16 MB, mmap 32 MB)",
+                loadAverage().constData());
+    struct Kind
+    {
+        const char* name;
+        QByteArray (*make)(qint64);
+    };
+    const Kind kinds[] = {{"mixed", generate}, {"element-heavy", generateElements}};
+    for (int mb : sizes)
+    for (const Kind& kind : kinds) {
+        const QString path = dir.filePath(QStringLiteral("doc%1-%2.xml").arg(mb).arg(QLatin1String(kind.name)));
+        const QByteArray bytes = kind.make(qint64(mb) * 1024 * 1024);
         {
             QFile f(path);
             f.open(QIODevice::WriteOnly);
@@ -266,16 +326,21 @@ int main(int argc, char** argv)
         const QByteArray nativePath = QFile::encodeName(path);
         const int runs = mb >= 50 ? 3 : 7;
 
-        std::printf("\n%d MB (%lld bytes)\n  %-28s %10s %9s %9s %s\n", mb, static_cast<long long>(bytes.size()), "load",
+        std::printf("\n%d MB %s (%lld bytes)\n  %-28s %10s %9s %9s %s\n", mb, kind.name, static_cast<long long>(bytes.size()), "load",
                     "CPU ms", "ratio", "B/node", "peak during load");
 
         // libxml2 building its own tree.
         xmlDocPtr kept = nullptr;
+        const QByteArray nativeSaved = QFile::encodeName(dir.filePath(QStringLiteral("saved.xml")));
+        [[maybe_unused]] double pugiSave = 0;
+        [[maybe_unused]] qint64 pugiNodes = 0;
         const double libxml = bestMs(runs, [&] { kept = xmlReadFile(nativePath.constData(), nullptr, XML_PARSE_NONET); },
                                      [&] { xmlFreeDoc(kept); });
         size_t before = heapInUse();
         kept = xmlReadFile(nativePath.constData(), nullptr, XML_PARSE_NONET);
-        const double libxmlPerNode = double(heapInUse() - before) / double(countLibxmlNodes(kept->children));
+        const qint64 libxmlNodes = countLibxmlNodes(kept->children);
+        const double libxmlPerNode = double(heapInUse() - before) / double(libxmlNodes);
+        const double libxmlSave = bestMs(std::min(runs, 3), [&] { xmlSaveFileEnc(nativeSaved.constData(), kept, "UTF-8"); });
         xmlFreeDoc(kept);
         row("libxml2 xmlReadFile", libxml, libxml, libxmlPerNode, {});
         row("libxml2 SAX, no tree", bestMs(runs, [&] { saxOnly(bytes); }), libxml, 0, {});
@@ -285,21 +350,25 @@ int main(int argc, char** argv)
             double pugiPerNode = 0;
             const double pugi = bestMs(runs, [&] {
                 pugi::xml_document d;
-                d.load_file(nativePath.constData(), pugi::parse_default | pugi::parse_pi | pugi::parse_comments);
+                d.load_file(nativePath.constData(), kPugiFlags);
             });
             before = heapInUse();
             pugi::xml_document d;
-            d.load_file(nativePath.constData(), pugi::parse_default | pugi::parse_pi | pugi::parse_comments);
+            d.load_file(nativePath.constData(), kPugiFlags);
             const qint64 nodes = qint64(d.select_nodes("//node() | //@*").size());
             pugiPerNode = double(heapInUse() - before) / double(nodes);
             row("pugixml load_file", pugi, libxml, pugiPerNode, {});
+            pugiNodes = nodes;
+            pugiSave = bestMs(std::min(runs, 3), [&] { d.save_file(nativeSaved.constData(), "", pugi::format_raw); });
         }
 #endif
 
         // Ours, as loads work now, and the old way.
         DomDocument doc = DomDocument::create();
+        doc.setPreserveWhiteSpace(true);
         const double ours = bestMs(runs, [&] {
             DomDocument d = DomDocument::create();
+            d.setPreserveWhiteSpace(true);
             d.load(path);
         });
         if (!doc.load(path)) {
@@ -311,19 +380,27 @@ int main(int argc, char** argv)
         const qint64 nodes = countNodes(doc);
         const Peak sax = peakOf(path, "sax");
         row("ours, load (SAX build)", ours, libxml, sax.treeBytes / double(nodes), sax);
-        const double old = bestMs(runs, [&] {
-            DomDocument d = DomDocument::create();
-            loadThroughTree(d, path);
-        });
-        const Peak tree = peakOf(path, "tree");
-        row("ours, tree+convert (old way)", old, libxml, tree.treeBytes / double(nodes), tree);
-        std::printf("  %lld nodes\n", static_cast<long long>(nodes));
+        if (mb <= 10) { // its cost grows faster than the document: one run, at small sizes only
+            const double old = bestMs(1, [&] {
+                DomDocument d = DomDocument::create();
+                loadThroughTree(d, path);
+            });
+            const Peak tree = peakOf(path, "tree");
+            row("ours, tree+convert (old way)", old, libxml, tree.treeBytes / double(nodes), tree);
+        }
+        std::printf("  nodes: ours %lld, libxml2 %lld, pugixml %lld\n", static_cast<long long>(nodes),
+                    static_cast<long long>(libxmlNodes), static_cast<long long>(pugiNodes));
 
         const double xmlMs = bestMs(std::min(runs, 3), [&] { (void)doc.xml(); });
         const double saveMs = bestMs(std::min(runs, 3), [&] { doc.save(dir.filePath(QStringLiteral("saved.xml"))); });
-        std::printf("  xml %.1f ms, save %.1f ms\n", xmlMs, saveMs);
+        std::printf("  xml %.1f ms; save (CPU ms, best of %d): ours %.1f, libxml2 xmlSaveFileEnc %.1f = %.2fx",
+                    xmlMs, std::min(runs, 3), saveMs, libxmlSave, saveMs / libxmlSave);
+#ifdef QRX_HAVE_PUGIXML
+        std::printf(", pugixml save_file %.1f = %.2fx", pugiSave, saveMs / pugiSave);
+#endif
+        std::printf("; load average %s\n", loadAverage().constData());
 
-        if (mb <= 10) {
+        if (mb <= 10 && kind.make == generate) {
             const QString out = dir.filePath(QStringLiteral("out.xml"));
             const QByteArray nativeOut = QFile::encodeName(out);
             const double xsltproc = wallMs([&] { QProcess::execute(QStringLiteral("xsltproc"), {QStringLiteral("-o"), out, sheetPath, path}); });

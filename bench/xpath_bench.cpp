@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QString>
 
 #include <libxml/parser.h>
@@ -96,7 +97,10 @@ void run(qsizetype bytes, const QString& only)
 #endif
     const QString middleId = QStringLiteral("i%1").arg(text.count("<item ") / 2);
 
-    std::printf("\n%.1f MB document, %lld items\n", double(text.size()) / 1048576.0, (long long)text.count("<item "));
+    QFile loadavg(QStringLiteral("/proc/loadavg"));
+    const QByteArray load = loadavg.open(QIODevice::ReadOnly) ? loadavg.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("unknown");
+    std::printf("\n%.1f MB document, %lld items; load average %s\n", double(text.size()) / 1048576.0,
+                (long long)text.count("<item "), load.constData());
     std::printf("%-34s %10s %10s %10s %10s %10s %8s\n", "query", "native ms", "libxml2 ms", "vs libxml2", "pugixml ms",
                 "vs pugixml", "hits");
     const QString queries[] = {

@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <new>
 #include <unordered_set>
@@ -64,13 +66,8 @@ public:
             s_free = f->next;
             return f;
         }
-        if (s_left < Size) {
-            constexpr size_t kChunk = 256 * 1024;
-            s_next = static_cast<char*>(std::malloc(kChunk));
-            if (!s_next)
-                throw std::bad_alloc();
-            s_left = kChunk;
-        }
+        if (s_left < Size)
+            s_next = newChunk(&s_left);
         void* p = s_next;
         s_next += Size;
         s_left -= Size;
@@ -90,6 +87,31 @@ public:
     }
 
 private:
+    // Small trees take small blocks. Once a pool has grown large, each block is one huge page
+    // that the kernel is asked to back as such: building a large tree is mostly first touches
+    // of fresh memory, one fault per 4 KB page otherwise. Blocks are never given back.
+    static char* newChunk(size_t* size)
+    {
+        constexpr size_t kSmall = 256 * 1024;
+        constexpr size_t kHuge = 2 * 1024 * 1024;
+        constexpr int kSmallChunks = 16;
+        if (s_chunks < kSmallChunks) {
+            ++s_chunks;
+            void* p = std::malloc(kSmall);
+            if (!p)
+                throw std::bad_alloc();
+            *size = kSmall;
+            return static_cast<char*>(p);
+        }
+        // Aligned on a huge page, which the kernel needs to back it with one.
+        char* aligned = static_cast<char*>(std::aligned_alloc(kHuge, kHuge));
+        if (!aligned)
+            throw std::bad_alloc();
+        madvise(aligned, kHuge, MADV_HUGEPAGE); // a hint: without it the pages are ordinary ones
+        *size = kHuge;
+        return aligned;
+    }
+
     struct Free
     {
         Free* next;
@@ -97,6 +119,7 @@ private:
     static inline Free* s_free = nullptr;
     static inline char* s_next = nullptr;
     static inline size_t s_left = 0;
+    static inline int s_chunks = 0;
 };
 
 using SmallPool = NodePool<sizeof(NodeImpl)>;

@@ -241,20 +241,17 @@ private:
 
     std::vector<Binding> scope;
 
-    QString lookup(const QString& prefix, bool* found) const
+    // The URI bound to prefix in scope, null when none is; a reference, not a copy, as
+    // this runs for every element written.
+    const QString* lookup(const QString& prefix) const
     {
-        if (prefix == QLatin1String("xml")) {
-            *found = true;
-            return xmlNamespaceUri();
-        }
+        if (prefix == QLatin1String("xml"))
+            return &xmlNamespaceUri();
         for (auto it = scope.rbegin(); it != scope.rend(); ++it) {
-            if (it->prefix == prefix) {
-                *found = true;
-                return it->uri;
-            }
+            if (it->prefix == prefix)
+                return &it->uri;
         }
-        *found = false;
-        return QString();
+        return nullptr;
     }
 
     // Writes the element and its content. A work list instead of recursion:
@@ -323,12 +320,11 @@ private:
             scope.push_back({prefix, uri});
         };
         {
-            bool found = false;
-            const QString bound = lookup(e->name->prefix, &found);
+            const QString* bound = lookup(e->name->prefix);
             if (e->name->prefix.isEmpty()) {
-                if (bound != e->name->uri)
+                if (bound ? *bound != e->name->uri : !e->name->uri.isEmpty())
                     declare(QString(), e->name->uri);
-            } else if ((!found || bound != e->name->uri) && !e->name->uri.isEmpty()) {
+            } else if ((!bound || *bound != e->name->uri) && !e->name->uri.isEmpty()) {
                 declare(e->name->prefix, e->name->uri);
             }
         }
@@ -336,11 +332,18 @@ private:
             if (!(a->flags & FlagSpecified))
                 continue;
             const QualifiedName* an = a->name;
+            if (an->prefix.isEmpty()) { // the common case: written as it stands
+                out += QLatin1Char(' ');
+                out += an->qname;
+                out += QLatin1String("=\"");
+                escapeAttr(clip(a->value));
+                out += QLatin1Char('"');
+                continue;
+            }
             QString prefix = an->prefix;
-            if (!prefix.isEmpty() && an->uri != xmlnsNamespaceUri() && !an->uri.isEmpty()) {
-                bool found = false;
-                const QString bound = lookup(prefix, &found);
-                if (!found || bound != an->uri) {
+            if (an->uri != xmlnsNamespaceUri() && !an->uri.isEmpty()) {
+                const QString* bound = lookup(prefix);
+                if (!bound || *bound != an->uri) {
                     // The prefix is taken on this element for another URI: writing a second
                     // declaration of it would not be well-formed, and redeclaring the element's
                     // own prefix would move the element, so use a fresh prefix.

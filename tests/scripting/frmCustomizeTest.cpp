@@ -1,5 +1,8 @@
 #include "scripting/frmCustomize.h"
 
+#include "core/GlobalModule.h"
+#include "core/Manager.h"
+#include "core/OptionsDictionary.h"
 #include "core/QuorixWindowType.h"
 #include "platform/xml/DomDocument.h"
 #include "scripting/ShortcutKeyDispatch.h"
@@ -264,6 +267,35 @@ TEST_F(CustomizeTest, RemoveReloadAndPages)
     dialog->RemoveScriptFile();
     dialog->ReloadScripts();
     EXPECT_EQ(scripts.calls, (QStringList{"remove pA", "reload"}));
+}
+
+// The buttons whose captions the text table holds take them (ui.xml may
+// replace them); the rest keep their designed captions.
+TEST_F(CustomizeTest, ButtonsTakeTheirCaptionsFromTheTextTable)
+{
+    const bool ownController = !GlobalModule::gManager;
+    if (ownController)
+        GlobalModule::gManager = std::make_unique<Manager>();
+    GlobalModule::Options().Set(QStringLiteral("UiLoad"), 1);
+    GlobalModule::Options().Set(QStringLiteral("UiLang"), QStringLiteral("de"));
+    GlobalModule::gManager->LoadUiLanguage();
+    DomDocument ui = DomDocument::create();
+    ASSERT_TRUE(ui.loadXML(QStringLiteral(R"x(<uiSetting><item lang="de" name="610" text="&amp;Löschen"/>
+        <item lang="de" name="606" text="&amp;Leeren"/><item lang="de" name="607" text="&amp;Schließen"/></uiSetting>)x")));
+    GlobalModule::gManager->LoadUiTextOverrides(ui);
+    QStringList captions;
+    {
+        auto dialog = Open();
+        for (const QPushButton* b : dialog->findChildren<QPushButton*>())
+            captions << b->text();
+    }
+    GlobalModule::Options().Set(QStringLiteral("UiLoad"), 0);
+    GlobalModule::gManager->LoadUiLanguage();
+    if (ownController)
+        GlobalModule::gManager.reset();
+    for (const char* caption : {"&Löschen", "&Leeren", "&Schließen", "Re&load Script Files"})
+        EXPECT_TRUE(captions.contains(QString::fromUtf8(caption))) << caption << ": " << captions.join(u' ').toStdString();
+    EXPECT_FALSE(captions.contains(QStringLiteral("&Delete")));
 }
 
 } // namespace

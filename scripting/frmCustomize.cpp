@@ -5,6 +5,7 @@
 #include "core/Manager.h"
 #include "core/ManagerUtil.h"
 #include "core/QuorixWindowType.h"
+#include "core/UiTextNames.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
 #include "platform/xml/DomElement.h"
@@ -580,7 +581,7 @@ frmCustomize::Prompts frmCustomize::DefaultPrompts(QWidget* owner)
     prompts.message = [](const QString& text) {
         Manager* m = GlobalModule::gManager.get();
         if (MainWindowServices* window = m ? m->MainWindow() : nullptr)
-            window->ShowMessage(text, m->GetUiText(11));
+            window->ShowMessage(text, m->GetUiText(UiTextName::QuorixXMLEditor));
     };
     return prompts;
 }

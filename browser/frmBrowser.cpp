@@ -421,14 +421,14 @@ void frmBrowser::AddressChosen()
     NavigateTo(cboAddress->currentText().trimmed());
 }
 
-void frmBrowser::NavigateToDropped(const QMimeData* data)
+void frmBrowser::NavigateToDropped(const QMimeData* mime)
 {
     QString target;
-    if (data->hasUrls() && !data->urls().isEmpty()) {
-        const QUrl first = data->urls().first();
+    if (mime->hasUrls() && !mime->urls().isEmpty()) {
+        const QUrl first = mime->urls().first();
         target = first.isLocalFile() ? first.toLocalFile() : first.toString();
-    } else if (data->hasText()) {
-        target = data->text().trimmed();
+    } else if (mime->hasText()) {
+        target = mime->text().trimmed();
     }
     if (!target.isEmpty())
         NavigateTo(target);

@@ -131,7 +131,7 @@ private:
     void CharsetClicked();
     void OfflineClicked() { SetOffline(true, true); }
     void AddressChosen();
-    void NavigateToDropped(const class QMimeData* data);
+    void NavigateToDropped(const class QMimeData* mime);
     void AddMetadata(qrx::xml::DomDocument dom, XhtmlTools& tools, int mode, const QString& source);
     void DeliverConverted(const qrx::xml::DomDocument& dom, int mode, const QString& path, const QString& xpath,
                           XhtmlTools& tools);

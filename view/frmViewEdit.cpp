@@ -436,14 +436,14 @@ bool frmView::CreateNodeFromForm(int type, HtmlElement* div, DomNode& created)
     HtmlElement* input = NameInputOf(div);
     HtmlElement* area = ValueTextAreaOf(div);
     const QString target = input ? input->value() : QString();
-    const QString data = area ? area->value() : QString();
+    const QString content = area ? area->value() : QString();
     if (!XmlTools::IsQName(target))
         return Refuse(kUiTextForbiddenName);
     // The data is stored as typed: only "?>", which would end the
     // instruction early, is refused.
-    if (const int problem = EditedTextProblem(type, data))
+    if (const int problem = EditedTextProblem(type, content))
         return Refuse(problem);
-    return tools.CreateProcessingInstruction(target, data, created);
+    return tools.CreateProcessingInstruction(target, content, created);
 }
 
 bool frmView::CommitAttributeEdit(HtmlElement* div, const DomNode& attribute)

@@ -23,7 +23,7 @@ bool AutomationWindowAdapter::SetXmlDeclaration(const QString& version, const QS
     return m_window.SetXmlDeclaration(version, encoding, standalone);
 }
 
-bool AutomationWindowAdapter::SelectNode(int code, const QString& xpath) { return m_window.SelectNode(code, xpath); }
+bool AutomationWindowAdapter::SelectNode(NavigationCode code, const QString& xpath) { return m_window.SelectNode(code, xpath); }
 void AutomationWindowAdapter::InsertElementUI(int position) { m_window.InsertElementUI(position); }
 void AutomationWindowAdapter::InsertAttributeUI() { m_window.InsertAttributeUI(); }
 void AutomationWindowAdapter::InsertTextUI(int position) { m_window.InsertTextUI(position); }

@@ -19,7 +19,7 @@ public:
     bool CopyToPalette(int mode) override;
     bool InsertPaletteItem(int position, const QString& itemName) override;
     bool SetXmlDeclaration(const QString& version, const QString& encoding, const QString& standalone) override;
-    bool SelectNode(int code, const QString& xpath) override;
+    bool SelectNode(NavigationCode code, const QString& xpath) override;
     void InsertElementUI(int position) override;
     void InsertAttributeUI() override;
     void InsertTextUI(int position) override;

@@ -194,7 +194,7 @@ void KeyPresses(const std::shared_ptr<Document>& document, double megabytes)
     for (int i = 0; i < 40; ++i) {
         QElapsedTimer t;
         t.start();
-        view->MoveSelection(1, QString());
+        view->MoveSelection(NavigationCode::NextSibling, QString());
         SelectionPainted(*view);
         next.push_back(qrx::bench::Ms(t));
     }
@@ -202,7 +202,8 @@ void KeyPresses(const std::shared_ptr<Document>& document, double megabytes)
     view->SelectNodeByXPath(QStringLiteral("/root/section[500]"));
     SelectionPainted(*view);
     for (int i = 0; i < 20; ++i) {
-        for (int code : {4, 3, 1}) {
+        for (NavigationCode code :
+             {NavigationCode::FirstChild, NavigationCode::Parent, NavigationCode::NextSibling}) {
             QElapsedTimer t;
             t.start();
             view->MoveSelection(code, QString());

@@ -6,6 +6,7 @@
 #include "core/Manager.h"
 #include "core/OptionsDictionary.h"
 #include "core/ResourceStrings.h"
+#include "core/UiTextNames.h"
 #include "core/UrlOrFile.h"
 #include "platform/htmlview/WebBrowserControl.h"
 
@@ -88,7 +89,7 @@ void frmBrowser::BuildControls()
     AddButton(QStringLiteral("PrintPreview"), QStringLiteral("Print Preview"), nullptr, &frmBrowser::PrintPreviewClicked);
     AddButton(QStringLiteral("Charset"), QStringLiteral("Character Encoding (Character Set)"), "t=5210",
               &frmBrowser::CharsetClicked);
-    AddButton(QStringLiteral("OffLine"), UiText(5211), nullptr, &frmBrowser::OfflineClicked);
+    AddButton(QStringLiteral("OffLine"), UiText(UiTextName::Offline), nullptr, &frmBrowser::OfflineClicked);
     ToolButton(QStringLiteral("OffLine"))->setCheckable(true);
     tbToolBar->addSeparator();
     AddButton(QStringLiteral("XmlDocument"), QStringLiteral("Convert to XHTML"), "t=5208", &frmBrowser::ConvertToXhtml);
@@ -394,7 +395,7 @@ void frmBrowser::SetOffline(bool toggle, bool apply)
         m_offline = !m_offline;
     if (QAction* button = ToolButton(QStringLiteral("OffLine"))) {
         button->setChecked(m_offline);
-        button->setToolTip(UiText(m_offline ? 5211 : 5212));
+        button->setToolTip(UiText(m_offline ? UiTextName::Offline : UiTextName::Online));
     }
     if (apply)
         m_web->setOffline(m_offline);
@@ -420,14 +421,14 @@ void frmBrowser::AddressChosen()
     NavigateTo(cboAddress->currentText().trimmed());
 }
 
-void frmBrowser::NavigateToDropped(const QMimeData* data)
+void frmBrowser::NavigateToDropped(const QMimeData* mime)
 {
     QString target;
-    if (data->hasUrls() && !data->urls().isEmpty()) {
-        const QUrl first = data->urls().first();
+    if (mime->hasUrls() && !mime->urls().isEmpty()) {
+        const QUrl first = mime->urls().first();
         target = first.isLocalFile() ? first.toLocalFile() : first.toString();
-    } else if (data->hasText()) {
-        target = data->text().trimmed();
+    } else if (mime->hasText()) {
+        target = mime->text().trimmed();
     }
     if (!target.isEmpty())
         NavigateTo(target);

@@ -133,7 +133,7 @@ private:
     // A preview closed without printing needs no report on the toolbar.
     void PrintPreviewClicked() { PrintPreviewPage(); }
     void AddressChosen();
-    void NavigateToDropped(const class QMimeData* data);
+    void NavigateToDropped(const class QMimeData* mime);
     void AddMetadata(qrx::xml::DomDocument dom, XhtmlTools& tools, int mode, const QString& source);
     void DeliverConverted(const qrx::xml::DomDocument& dom, int mode, const QString& path, const QString& xpath,
                           XhtmlTools& tools);

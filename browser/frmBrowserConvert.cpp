@@ -10,6 +10,7 @@
 #include "core/ManagerUtil.h"
 #include "core/OptionsDictionary.h"
 #include "core/ResourceStrings.h"
+#include "core/UiTextNames.h"
 #include "core/UrlOrFile.h"
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
@@ -94,10 +95,10 @@ DomDocument frmBrowser::ConvertShownPage(XhtmlTools& tools, bool showMessage)
     if (!ok && !dom.isNull()) {
         if (m) {
             m->SetStatusOk(false);
-            m->SetStatusMessage(UiText(12001));
+            m->SetStatusMessage(UiText(UiTextName::SinceTheSourcesSomeHTMLTags));
         }
         if (showMessage && Host.ShowMessage)
-            Host.ShowMessage(UiText(12001));
+            Host.ShowMessage(UiText(UiTextName::SinceTheSourcesSomeHTMLTags));
     }
     if (Host.ReportCommandResult)
         Host.ReportCommandResult(ok || dom.isNull());
@@ -227,7 +228,7 @@ void frmBrowser::DeliverConverted(const DomDocument& dom, int mode, const QStrin
         if (m)
             m->SetParamString(settings, QStringLiteral("FileSaveAsDialogInitialPath"), QFileInfo(target).absolutePath());
         if (!ok && Host.ShowMessage)
-            Host.ShowMessage(UiText(704));
+            Host.ShowMessage(UiText(UiTextName::TheDocumentCouldNotBeSaved));
         return;
     }
     tools.RemoveCharsetMeta(dom);
@@ -256,7 +257,7 @@ void frmBrowser::ApplyMatchingScripts()
     BrowserScripts* scripts = BrowserScripts::Installed();
     const bool ran = scripts && scripts->RunMatchingJobs(dom, this);
     if (!ran && Host.SetStatusTextById)
-        Host.SetStatusTextById(12101);
+        Host.SetStatusTextById(UiTextName::NoScriptHasMatchedCurrentHTML);
 }
 
 bool frmBrowser::HtmlSet(int elementMode, const QString& element, int index, const QString& text)

@@ -7,6 +7,7 @@
 #include "core/Manager.h"
 #include "core/ResourceStrings.h"
 #include "core/SettingsXml.h"
+#include "core/UiTextNames.h"
 #include "platform/ui/Twips.h"
 
 #include <QButtonGroup>
@@ -124,7 +125,7 @@ void frmXhtmlConv::BuildControls()
         if (m_loading || index < 0)
             return;
         m_filterMode = index;
-        lblFilterDesc->setText(UiText(6270 + index));
+        lblFilterDesc->setText(UiText(UiTextName::NoFiltering_6270 + index));
     });
     connect(cboMetadata, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_loading && index >= 0)
@@ -157,12 +158,12 @@ void frmXhtmlConv::FormLoad()
                                                 : QStringLiteral("/*"));
 
     for (int i = 0; i < 3; ++i)
-        cboFilter->addItem(UiText(6260 + i));
+        cboFilter->addItem(UiText(UiTextName::NoFiltering_6260 + i));
     m_filterMode = qBound(0, number("FormatFilterMode", 0), cboFilter->count() - 1);
     cboFilter->setCurrentIndex(m_filterMode);
-    lblFilterDesc->setText(UiText(6270 + m_filterMode));
+    lblFilterDesc->setText(UiText(UiTextName::NoFiltering_6270 + m_filterMode));
     for (int i = 0; i < 3; ++i)
-        cboMetadata->addItem(UiText(6250 + i));
+        cboMetadata->addItem(UiText(UiTextName::NoMetadataAdded + i));
     m_metadataMode = qBound(0, number("FormatMetadataMode", 0), cboMetadata->count() - 1);
     cboMetadata->setCurrentIndex(m_metadataMode);
 
@@ -229,7 +230,7 @@ void frmXhtmlConv::SelectOutputMode(int mode)
 void frmXhtmlConv::ShowStep()
 {
     m_steps->setCurrentIndex(m_step);
-    cmdOk->setText(m_step == 0 ? QStringLiteral("&Next") : UiText(601));
+    cmdOk->setText(m_step == 0 ? QStringLiteral("&Next") : UiText(UiTextName::OK_601));
 }
 
 void frmXhtmlConv::PutOutputFirst(const QString& path)
@@ -256,9 +257,9 @@ bool frmXhtmlConv::ValidateOutput()
     if (!path.isEmpty() && QFileInfo(path).isFile())
         return true;
     if (ShowMessage)
-        ShowMessage(UiText(702));
+        ShowMessage(UiText(UiTextName::FileDoesntExist));
     else
-        QMessageBox::information(this, UiText(11), UiText(702));
+        QMessageBox::information(this, UiText(UiTextName::QuorixXMLEditor), UiText(UiTextName::FileDoesntExist));
     return false;
 }
 

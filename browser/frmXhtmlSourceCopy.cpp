@@ -8,6 +8,7 @@
 #include "core/Manager.h"
 #include "core/ManagerUtil.h"
 #include "core/ResourceStrings.h"
+#include "core/UiTextNames.h"
 #include "platform/ui/Twips.h"
 
 #include <QButtonGroup>
@@ -176,7 +177,7 @@ void frmXhtmlSourceCopy::FormLoad()
     if (m)
         m->LocalizeForm(this, nullptr, false);
 
-    cboInputNode->addItems({UiText(6103), UiText(6105), UiText(6107)});
+    cboInputNode->addItems({UiText(UiTextName::WholeXMLDocument), UiText(UiTextName::SelectedNodesOuterXML), UiText(UiTextName::SelectedNodesInnerXML)});
     m_lastInputNodeIndex = 2;
     m_lastFormatIndex = 3;
     m_step = 0;
@@ -331,11 +332,11 @@ bool frmXhtmlSourceCopy::ValidateInput()
 {
     const int format = m_param.FormatMode();
     if (format == 3 && ManagerUtil::ParseLong(txtWordWrap->text(), 0) <= 7) {
-        ShowMessage(6141);
+        ShowMessage(UiTextName::WordWrappingCharactersMustBeGreater);
         return false;
     }
     if (format == 0 && chkBbcode->isChecked() && txtBbcodeNamespace->text().isEmpty()) {
-        ShowMessage(6142);
+        ShowMessage(UiTextName::NamespaceForBBCodeMustNotBe);
         return false;
     }
     return true;
@@ -347,13 +348,13 @@ void frmXhtmlSourceCopy::ShowMessage(int uiText)
     // The main window owns every message box; without one there is nobody
     // to show it to, and the wizard simply stays in step 2.
     if (m && m->MainWindow())
-        m->MainWindow()->ShowMessage(UiText(uiText), UiText(11));
+        m->MainWindow()->ShowMessage(UiText(uiText), UiText(UiTextName::QuorixXMLEditor));
 }
 
 void frmXhtmlSourceCopy::OkClicked()
 {
     if (m_step == 0) {
-        cmdOk->setText(UiText(601));
+        cmdOk->setText(UiText(UiTextName::OK_601));
         m_step = 1;
         ShowStep();
         return;

@@ -7,6 +7,7 @@
 #include "core/ResourceStrings.h"
 #include "core/StartupHost.h"
 #include "core/TempFolder.h"
+#include "core/UiTextNames.h"
 
 #include <QStringList>
 
@@ -18,7 +19,7 @@ const QString kResourceError =
 const QString kResourceMissing =
     QStringLiteral("Initialization error. Possible cause is insufficient resource.");
 
-QString ErrorTitle() { return ResourceStrings::LoadResText(400); }
+QString ErrorTitle() { return ResourceStrings::LoadResText(UiTextName::Error); }
 
 } // namespace
 
@@ -29,7 +30,7 @@ bool GlobalModule::CheckWindowsVersion(StartupHost& host, QString& name)
     host.GetWindowsVersion(isNt, code, name);
     gIsNt = isNt;
     if (code <= 3) {
-        host.MessageBox(ResourceStrings::LoadResText(420), ErrorTitle());
+        host.MessageBox(ResourceStrings::LoadResText(UiTextName::ThisSoftwareDoesNotRunOn), ErrorTitle());
         return false;
     }
     gIsNt5OrLater = isNt && code != 4;
@@ -42,7 +43,7 @@ bool GlobalModule::CheckBrowserVersion(StartupHost& host)
     CommonGeneral::ParseIeVersion(host.BrowserVersion(), major, minor);
     if (major > 5 || (major == 5 && minor > 49))
         return true;
-    host.MessageBox(ResourceStrings::LoadResText(430), ErrorTitle());
+    host.MessageBox(ResourceStrings::LoadResText(UiTextName::MicrosoftInternetExplorerOrHigherVersion_430), ErrorTitle());
     return false;
 }
 
@@ -95,7 +96,7 @@ bool GlobalModule::Main(StartupHost& host)
         return false;
     // 4
     if (host.CreateShellObject() == C::Error) {
-        host.MessageBox(ResourceStrings::LoadResText(432), ErrorTitle());
+        host.MessageBox(ResourceStrings::LoadResText(UiTextName::MicrosoftInternetExplorerOrHigherVersion_432), ErrorTitle());
         return false;
     }
     // 5
@@ -104,11 +105,11 @@ bool GlobalModule::Main(StartupHost& host)
     host.SeedRandom();
     // 6
     if (!host.AcquireSingleInstance()) {
-        host.MessageBox(ResourceStrings::LoadResText(440), ErrorTitle());
+        host.MessageBox(ResourceStrings::LoadResText(UiTextName::NoMoreThanOneWindowOf), ErrorTitle());
         return false;
     }
     // 7
-    const QString title = ResourceStrings::LoadResText(11);
+    const QString title = ResourceStrings::LoadResText(UiTextName::QuorixXMLEditor);
     const C fs = host.CreateFileSystem();
     if (fs == C::Error) {
         host.MessageBox(QStringLiteral("Error occured in calling the system file Scrrun.dll.\r\n"
@@ -194,7 +195,7 @@ bool GlobalModule::Main(StartupHost& host)
         gManager->InitFolders();
         // 14
         if (!HasFreeDiskSpace(host)) {
-            host.MessageBox(ResourceStrings::LoadResText(442), ErrorTitle());
+            host.MessageBox(ResourceStrings::LoadResText(UiTextName::OutOfSpaceOnHardDisk), ErrorTitle());
             return;
         }
         // 15

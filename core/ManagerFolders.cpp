@@ -4,6 +4,7 @@
 #include "core/ManagerUtil.h"
 #include "core/ResourceStrings.h"
 #include "core/TempFolder.h"
+#include "core/UiTextNames.h"
 #include "platform/fs/Fso.h"
 
 #include <QDateTime>
@@ -108,7 +109,7 @@ QString Manager::HelpFilePath() const
     const QString second = program.filePath(QStringLiteral("Quorix.chm"));
     if (QFileInfo(second).isFile())
         return second;
-    return program.filePath(QStringLiteral("Quorix") + ResourceStrings::LoadResText(20) + QStringLiteral(".chm"));
+    return program.filePath(QStringLiteral("Quorix") + ResourceStrings::LoadResText(UiTextName::En) + QStringLiteral(".chm"));
 }
 
 QString Manager::NewTempPath(const QString& ext)

@@ -1,6 +1,7 @@
 #include "document/Document.h"
 
 #include "core/Controller.h"
+#include "core/UiTextNames.h"
 #include "document/CommandInterface.h"
 #include "document/DocumentGlobals.h"
 #include "document/DocumentViewServices.h"
@@ -377,7 +378,7 @@ bool Document::Undo()
     bool result = false;
     if (m_undoDepth <= 0) {
         if (Manager* m = Controller())
-            m->SetStatusMessage(m->GetUiText(10120));
+            m->SetStatusMessage(m->GetUiText(UiTextName::CantUndo));
     } else {
         result = m_undoList[size_t(m_undoDepth - 1)]->Undo();
         if (result) {
@@ -402,7 +403,7 @@ bool Document::Redo()
         m_unchanged = false;
         m_savedToFile = false;
     } else if (Manager* m = Controller()) {
-        m->SetStatusMessage(m->GetUiText(10121));
+        m->SetStatusMessage(m->GetUiText(UiTextName::CantRedo));
     }
     if (Manager* m = Controller())
         m->SetStatusOk(result);

@@ -1,5 +1,6 @@
 #include "document/Documents.h"
 
+#include "core/UiTextNames.h"
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
 #include "document/DocumentWindowServices.h"
@@ -119,7 +120,7 @@ Documents::SaveAllReport Documents::SaveAllModified()
             for (const auto& f : report.failed)
                 lines << f.document->DisplayName() + QStringLiteral(": ") + f.description;
             for (const auto& d : report.skippedUntitled)
-                lines << d->DisplayName() + QStringLiteral(": ") + m->GetUiText(1922);
+                lines << d->DisplayName() + QStringLiteral(": ") + m->GetUiText(UiTextName::ThisDocumentIsNotSavedTo);
             m->SetStatusOk(false);
             if (!report.failed.isEmpty())
                 m->SetStatusCode(report.failed.last().errorNumber);

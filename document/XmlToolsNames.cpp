@@ -4,6 +4,7 @@
 #include "core/GlobalModule.h"
 #include "core/ResourceStrings.h"
 
+#include "core/UiTextNames.h"
 #include "platform/xml/DomAttribute.h"
 #include "platform/xml/DomElement.h"
 #include "platform/xml/DomNamedNodeMap.h"
@@ -13,7 +14,7 @@ using namespace qrx::xml;
 namespace {
 
 const QString kXmlns = QStringLiteral("xmlns");
-constexpr int kUiTextDuplicateAttribute = 10103;
+constexpr int kUiTextDuplicateAttribute = UiTextName::DuplicateAttributeNameOrUndefinedNamespace;
 
 bool IsElement(const DomNode& node)
 {

@@ -4,6 +4,7 @@
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/ResourceStrings.h"
+#include "core/UiTextNames.h"
 #include "platform/ui/Twips.h"
 
 #include <QCoreApplication>
@@ -83,11 +84,11 @@ frmAbout::frmAbout(QWidget* parent)
     for (QWidget* w : findChildren<QWidget*>())
         w->setFont(font);
     const QVersionNumber v = QVersionNumber::fromString(QCoreApplication::applicationVersion());
-    m_title->setText(ResourceStrings::LoadResText(11) + QStringLiteral("  Version ") + QString::number(v.majorVersion())
+    m_title->setText(ResourceStrings::LoadResText(UiTextName::QuorixXMLEditor) + QStringLiteral("  Version ") + QString::number(v.majorVersion())
                      + QLatin1Char('.') + QString::number(v.minorVersion()));
-    m_description->setText(ResourceStrings::LoadResText(9010));
+    m_description->setText(ResourceStrings::LoadResText(UiTextName::QuorixIsMadeByTalveskIt));
     m_scriptEngine->setText(QStringLiteral("Scripts run in the JavaScript engine of Qt, made by The Qt Company."));
-    m_contact->setText(ResourceStrings::LoadResText(9300));
+    m_contact->setText(ResourceStrings::LoadResText(UiTextName::OpenSupportWWWPage));
 
     // The texts decide the heights: a longer translation or a larger font grows the box
     // instead of being cut off.
@@ -113,10 +114,10 @@ frmAbout::frmAbout(QWidget* parent)
 void frmAbout::ContactSupport()
 {
     // Whatever browser the desktop is set to use.
-    const QUrl page(ResourceStrings::LoadResText(9310));
+    const QUrl page(ResourceStrings::LoadResText(UiTextName::HttpsTalveskExampleQuorixSupport));
     if (OpenUrl && OpenUrl(page))
         return;
     if (MessageBox)
-        MessageBox(ResourceStrings::LoadResText(431) + QLatin1Char('\r') + page.toString(), 0,
-                   ResourceStrings::LoadResText(400));
+        MessageBox(ResourceStrings::LoadResText(UiTextName::NoWebBrowserCouldBeStarted) + QLatin1Char('\r') + page.toString(), 0,
+                   ResourceStrings::LoadResText(UiTextName::Error));
 }

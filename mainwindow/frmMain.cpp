@@ -6,6 +6,7 @@
 #include "core/ResourceStrings.h"
 #include "core/SettingsXml.h"
 #include "core/TempFolder.h"
+#include "core/UiTextNames.h"
 #include "core/forms/ShellBrowseForFolder.h"
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
@@ -63,7 +64,7 @@ frmMain::frmMain(QWidget* parent)
     , m_help(std::make_unique<qrx::shell::HelpViewer>())
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(ResourceStrings::LoadResText(11));
+    setWindowTitle(ResourceStrings::LoadResText(UiTextName::QuorixXMLEditor));
     setAcceptDrops(true);
     // Documents and transform outputs shown in browser windows are written
     // to the run's temporary folder; none of their scripts may run.
@@ -245,7 +246,7 @@ int frmMain::SaveWindowSettings()
     if (!failed.isEmpty()) {
         // Settings that could not be written are not lost silently.
         ShowMessage(QStringLiteral("These settings files could not be written:\r\n") + failed.join(QStringLiteral("\r\n")),
-                    m->GetUiText(400));
+                    m->GetUiText(UiTextName::Error));
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "core/MainWindowServices.h"
 #include "document/DocumentWindowServices.h"
+#include "document/NavigationCode.h"
 #include "taskpane/TaskPaneWindowServices.h"
 #include "tools/ToolsWindowServices.h"
 #include "view/ViewWindowServices.h"
@@ -246,7 +247,7 @@ public:
     bool SetXmlDeclaration(const QString& version, const QString& encoding, const QString& standalone);
     // Code 0 scrolls the selection into view (a success); any other moves
     // the selection. Without a view the failure is reported.
-    bool SelectNode(int code, const QString& xpath);
+    bool SelectNode(NavigationCode code, const QString& xpath);
     bool ShowHiddenChildNodes(int levels);
     void RefreshView();
     // Into the palette's scratch item, which then becomes the task pane's

@@ -9,6 +9,7 @@
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/ResourceStrings.h"
+#include "core/UiTextNames.h"
 
 #include <QDir>
 #include <QMdiArea>
@@ -100,7 +101,7 @@ void frmMain::ConnectBrowserWindow(frmBrowser* window)
     host.OpenDomInNewWindow = [this](const qrx::xml::DomDocument& dom, const QString& title) {
         OpenDomInNewWindow(dom, title);
     };
-    host.ShowMessage = [this](const QString& text) { ShowMessageBox(text, 0, UiText(11)); };
+    host.ShowMessage = [this](const QString& text) { ShowMessageBox(text, 0, UiText(UiTextName::QuorixXMLEditor)); };
     host.ReportCommandResult = [this](bool ok) { ReportCommandResult(ok); };
     host.SetStatusTextById = [this](int number) { SetStatusTextById(number); };
     host.ShowPleaseWait = [this] { ShowPleaseWait(); };

@@ -8,6 +8,7 @@
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/ManagerUtil.h"
+#include "core/UiTextNames.h"
 #include "core/UrlOrFile.h"
 #include "document/Document.h"
 #include "mainwindow/frmDateTime.h"
@@ -25,7 +26,7 @@ constexpr int kQuote = 4;
 constexpr int kDoubleBackslash = 8;
 constexpr int kPercentEncode = 16;
 
-constexpr int kNoPathText = 10151;
+constexpr int kNoPathText = UiTextName::TheDocumentHasNoFilePath;
 
 // The text of a chosen file for the URI items: a UTF-8 percent-encoded file
 // URL that keeps characters at or above 256.

@@ -38,7 +38,7 @@ bool frmMain::SetXmlDeclaration(const QString& version, const QString& encoding,
         [&](frmView& v) { return v.SetXmlDeclaration(version, encoding, standalone); });
 }
 
-bool frmMain::SelectNode(int code, const QString& xpath)
+bool frmMain::SelectNode(NavigationCode code, const QString& xpath)
 {
     frmView* view = nullptr;
     if (!GetActiveView(view)) {
@@ -47,7 +47,7 @@ bool frmMain::SelectNode(int code, const QString& xpath)
         return false;
     }
     bool ok = true;
-    if (code == 0)
+    if (code == NavigationCode::ShowSelection)
         view->ScrollToSelection();
     else
         ok = view->MoveSelection(code, xpath);
@@ -155,7 +155,7 @@ void frmMain::ConnectEditCommands()
     };
     on("mnuEditUndo", [this] { Undo(); });
     on("mnuEditRedo", [this] { Redo(); });
-    on("mnuEditShowSelection", [this] { SelectNode(0, QString()); });
+    on("mnuEditShowSelection", [this] { SelectNode(NavigationCode::ShowSelection, QString()); });
     on("mnuEditXmlDeclUtf16", [this] { SetXmlDeclaration(QString(), QStringLiteral("UTF-16"), QString()); });
     on("mnuEditXmlDeclUtf8", [this] { SetXmlDeclaration(QString(), QStringLiteral("UTF-8"), QString()); });
     on("mnuEditUndoClear", [this] { ReleaseUndoMemory(); });

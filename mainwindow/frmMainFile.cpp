@@ -9,6 +9,7 @@
 #include "core/Manager.h"
 #include "core/ManagerUtil.h"
 #include "core/ResourceStrings.h"
+#include "core/UiTextNames.h"
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
@@ -88,7 +89,7 @@ void frmMain::PageSetup()
     dialog.CancelError = true;
     if (!dialog.ShowPrinter())
         return;
-    if (ShowMessageBoxById(930, 1, 710) == 1)
+    if (ShowMessageBoxById(UiTextName::StartPrinting, 1, UiTextName::Confirmation) == 1)
         PrintActiveWindow();
 }
 
@@ -118,10 +119,10 @@ void frmMain::NewDocument()
                              systemId)) {
         // The toolkit says what was wrong with the declaration.
         const XmlTools& tools = DocumentGlobals::Tools();
-        QString text = UiText(812);
+        QString text = UiText(UiTextName::BadXMLDocumentTypeDeclarationIs);
         if (!tools.LastSucceeded() && !tools.LastErrorDescription().isEmpty())
             text += QStringLiteral("\r\n") + tools.LastErrorDescription();
-        ShowMessageBox(text, kButtonsOk, UiText(11));
+        ShowMessageBox(text, kButtonsOk, UiText(UiTextName::QuorixXMLEditor));
         return;
     }
     DocumentGlobals::DocumentList().Add(document);
@@ -145,7 +146,7 @@ void frmMain::NewDocumentFromTemplate()
     document->SetTitle(NextUntitledName());
     if (!document->OpenTemplate(path)) {
         bool shown = false;
-        ShowOkMessageById(811, 0, shown);
+        ShowOkMessageById(UiTextName::TheTemplateFileCouldNotBe, 0, shown);
         return;
     }
     DocumentGlobals::DocumentList().Add(document);
@@ -218,7 +219,7 @@ bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QStrin
     const QFileInfo info(path);
     if (!info.exists()) {
         // Which file: one of several opened at once, or one from the recent list.
-        ShowMessageBox(UiText(702) + QLatin1Char('\r') + UiText(800) + path, kButtonsOk, UiText(11));
+        ShowMessageBox(UiText(UiTextName::FileDoesntExist) + QLatin1Char('\r') + UiText(UiTextName::File) + path, kButtonsOk, UiText(UiTextName::QuorixXMLEditor));
         return false;
     }
     // What the loader would report without a position, said plainly.
@@ -233,7 +234,7 @@ bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QStrin
         refusal = QStringLiteral("The file is larger than 2 GB, more than can be loaded.");
     if (!refusal.isEmpty()) {
         // Nothing was parsed: the title is the plain one of errors, not "Parse error".
-        ShowMessageBox(refusal + QLatin1Char('\r') + UiText(800) + path, kButtonsOk, UiText(400));
+        ShowMessageBox(refusal + QLatin1Char('\r') + UiText(UiTextName::File) + path, kButtonsOk, UiText(UiTextName::Error));
         return false;
     }
 
@@ -264,13 +265,13 @@ bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QStrin
 void frmMain::ShowParseError(const qrx::xml::DomDocument& dom, const QString& path)
 {
     const qrx::xml::DomParseError& error = dom.parseError();
-    QString text = error.reason + QLatin1Char('\r') + UiText(800) + path;
+    QString text = error.reason + QLatin1Char('\r') + UiText(UiTextName::File) + path;
     // A failure that has no place in the text (an unreadable file, memory)
     // shows none rather than line 0.
     if (error.line > 0)
-        text += QLatin1Char('\r') + UiText(801) + QString::number(error.line) + QLatin1Char('\r') + UiText(802)
+        text += QLatin1Char('\r') + UiText(UiTextName::Line) + QString::number(error.line) + QLatin1Char('\r') + UiText(UiTextName::Column)
             + QString::number(error.linepos);
-    ShowMessageBox(text, kButtonsOk, UiText(810));
+    ShowMessageBox(text, kButtonsOk, UiText(UiTextName::ParseError));
 }
 
 // ---- closing -------------------------------------------------------------------
@@ -336,7 +337,7 @@ bool frmMain::SaveViewAs(frmView* view)
     std::shared_ptr<Document> open;
     if (DocumentGlobals::DocumentList().FindByPath(path, open) && open != document) {
         bool shown = false;
-        ShowOkMessageById(725, 0, shown);
+        ShowOkMessageById(UiTextName::TheFileIsAlreadyOpenedPlease, 0, shown);
         return false;
     }
     bool mayWrite = false;
@@ -354,9 +355,9 @@ bool frmMain::SaveViewAs(frmView* view)
         return true;
     }
     if (!m || m->StatusOk()) {
-        SetStatusTextById(704);
+        SetStatusTextById(UiTextName::TheDocumentCouldNotBeSaved);
         bool shown = false;
-        ShowOkMessageById(704, 0, shown);
+        ShowOkMessageById(UiTextName::TheDocumentCouldNotBeSaved, 0, shown);
         return false;
     }
     ReportCommandResult(false);
@@ -368,20 +369,20 @@ bool frmMain::SaveAll()
 {
     const Documents::SaveAllReport report = DocumentGlobals::DocumentList().SaveAllModified();
     if (report.AllSaved()) {
-        SetStatusTextById(731);
+        SetStatusTextById(UiTextName::AllDocumentsHaveBeenSavedTo);
         return true;
     }
     // The model names every document it could not save and why.
     Manager* m = Controller();
     ReportCommandResult(false);
     if (m)
-        ShowMessageBox(m->StatusMessage(), kButtonsOk, UiText(400));
+        ShowMessageBox(m->StatusMessage(), kButtonsOk, UiText(UiTextName::Error));
     return false;
 }
 
 void frmMain::ConfirmOverwrite(const QString& path, bool& mayWrite)
 {
-    mayWrite = !QFileInfo::exists(path) || ShowMessageBoxById(721, kButtonsOkCancel, 710) == kAnswerOk;
+    mayWrite = !QFileInfo::exists(path) || ShowMessageBoxById(UiTextName::Overwrite, kButtonsOkCancel, UiTextName::Confirmation) == kAnswerOk;
 }
 
 void frmMain::ShowDocumentProperties()
@@ -389,14 +390,14 @@ void frmMain::ShowDocumentProperties()
     frmView* view = nullptr;
     if (GetActiveView(view) && view->IsViewReady() && view->Document()) {
         const std::shared_ptr<Document> document = view->Document();
-        ShowMessageBox(UiText(document->SavedToFile() ? 1921 : 1922) + QStringLiteral("\r\n") + UiText(1902)
+        ShowMessageBox(UiText(document->SavedToFile() ? UiTextName::ThisDocumentHasBeenSavedTo : UiTextName::ThisDocumentIsNotSavedTo) + QStringLiteral("\r\n") + UiText(UiTextName::FilePath)
                            + document->FilePath(),
-                       kButtonsOk, UiText(11));
+                       kButtonsOk, UiText(UiTextName::QuorixXMLEditor));
         return;
     }
     BrowserWindowServices* browser = nullptr;
     if (GetActiveBrowser(browser, 0))
-        ShowMessageBox(browser->PageTitle(), kButtonsOk, UiText(11));
+        ShowMessageBox(browser->PageTitle(), kButtonsOk, UiText(UiTextName::QuorixXMLEditor));
 }
 
 // ---- file dialogs -----------------------------------------------------------------

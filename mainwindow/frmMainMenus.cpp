@@ -7,6 +7,7 @@
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/ResourceStrings.h"
+#include "core/UiTextNames.h"
 #include "mainwindow/frmAbout.h"
 
 #include <QAction>
@@ -125,7 +126,7 @@ QAction* frmMain::AddItem(QMenu* parent, const char* name, const QString& captio
     // item's own handler, so a failure of this one shows again).
     connect(item, &QAction::triggered, this, [this] {
         Manager* m = GlobalModule::gManager.get();
-        if (StatusText() == (m ? m->GetUiText(400) : ResourceStrings::LoadResText(400)))
+        if (StatusText() == (m ? m->GetUiText(UiTextName::Error) : ResourceStrings::LoadResText(UiTextName::Error)))
             SetStatusText(QString());
     });
     m_items.insert(QLatin1String(name), item);

@@ -6,6 +6,7 @@
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/ResourceStrings.h"
+#include "core/UiTextNames.h"
 #include "document/DocumentGlobals.h"
 #include "document/XmlTools.h"
 #include "mainwindow/frmInputBox.h"
@@ -37,7 +38,7 @@ void frmMain::ReportCommandResult(bool ok)
         return;
     }
     // A failure with no reason stored still shows something.
-    SetStatusText(m && !m->StatusOk() ? m->StatusMessage() : UiText(400));
+    SetStatusText(m && !m->StatusOk() ? m->StatusMessage() : UiText(UiTextName::Error));
 }
 
 void frmMain::SetStatusText(const QString& text) { m_status->SetPanelText(kStatusPanel, text); }
@@ -106,7 +107,7 @@ int frmMain::ShowMessageBox(const QString& prompt, int buttons, const QString& t
 
 int frmMain::ShowMessageBoxById(int textNumber, int buttons, int titleNumber)
 {
-    return ShowMessageBox(UiText(textNumber), buttons, UiText(titleNumber == 0 ? 11 : titleNumber));
+    return ShowMessageBox(UiText(textNumber), buttons, UiText(titleNumber == 0 ? UiTextName::QuorixXMLEditor : titleNumber));
 }
 
 void frmMain::ShowOkMessageById(int textNumber, int titleNumber, bool& shown)
@@ -120,7 +121,7 @@ void frmMain::ShowLastError(bool result, bool reset)
     if (!m)
         return;
     if (!m->StatusOk())
-        ShowMessageBox(m->StatusMessage(), 0, UiText(11));
+        ShowMessageBox(m->StatusMessage(), 0, UiText(UiTextName::QuorixXMLEditor));
     if (result || reset)
         m->ClearStatus();
 }

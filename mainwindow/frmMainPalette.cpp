@@ -8,6 +8,7 @@
 #include "browser/xhtml/XhtmlTools.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
+#include "core/UiTextNames.h"
 #include "document/DocumentGlobals.h"
 #include "document/XmlTools.h"
 #include "platform/xml/DomError.h"
@@ -20,7 +21,7 @@ using qrx::xml::DomNodeType;
 
 namespace {
 
-constexpr int kUiTextNoNodeSelected = 10101;
+constexpr int kUiTextNoNodeSelected = UiTextName::NoNodeIsSelected;
 
 // What a copy takes from the selection; every number from 128 up asks for a
 // link to the page of a browser window, every other unknown one for the

@@ -6,6 +6,7 @@
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/ResourceStrings.h"
+#include "core/UiTextNames.h"
 #include "platform/fs/Fso.h"
 #include "platform/shell/ShellPath.h"
 #include "platform/xml/DomElement.h"
@@ -172,7 +173,7 @@ void frmMain::ShowRecentFolderMenu() { ShowEntries(m_mnuFolderMRU, m_recentFolde
 void frmMain::RebuildRecentFileMenu()
 {
     if (m_mruMaxFiles <= 0) {
-        ShowNone(m_mnuFileMRU, QLatin1Char('(') + UiText(415) + QLatin1Char(')'));
+        ShowNone(m_mnuFileMRU, QLatin1Char('(') + UiText(UiTextName::None) + QLatin1Char(')'));
         return;
     }
     ShowEntries(m_mnuFileMRU, RecentFileCaptions(m_recentFiles.mid(0, kRecentItems)));

@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -79,14 +80,17 @@ QString DroppedPath(const QString& item)
 }
 
 // The selection moves of the navigation buttons; -1 for other keys.
-int NavigationCodeOfButton(const QString& key)
+std::optional<NavigationCode> NavigationCodeOfButton(const QString& key)
 {
-    static const QHash<QString, int> codes = {
-        {QStringLiteral("ScrollIntoView"), 0}, {QStringLiteral("Down"), 1},     {QStringLiteral("Up"), 2},
-        {QStringLiteral("Left"), 3},           {QStringLiteral("Right"), 4},    {QStringLiteral("Att"), 5},
-        {QStringLiteral("ArwUpEnd"), 6},       {QStringLiteral("ArwDnEnd"), 7},
+    using C = NavigationCode;
+    static const QHash<QString, C> codes = {
+        {QStringLiteral("ScrollIntoView"), C::ShowSelection}, {QStringLiteral("Down"), C::NextSibling},
+        {QStringLiteral("Up"), C::PreviousSibling},           {QStringLiteral("Left"), C::Parent},
+        {QStringLiteral("Right"), C::FirstChild},             {QStringLiteral("Att"), C::FirstAttribute},
+        {QStringLiteral("ArwUpEnd"), C::FirstSibling},        {QStringLiteral("ArwDnEnd"), C::LastSibling},
     };
-    return codes.value(key, -1);
+    const auto found = codes.constFind(key);
+    return found == codes.constEnd() ? std::nullopt : std::optional<NavigationCode>(*found);
 }
 
 } // namespace
@@ -155,8 +159,8 @@ void frmMain::ToolbarButtonClick(const QString& key)
         Undo();
     } else if (key == QLatin1String("Redo")) {
         Redo();
-    } else if (const int code = NavigationCodeOfButton(key); code >= 0) {
-        SelectNode(code, QString());
+    } else if (const auto code = NavigationCodeOfButton(key)) {
+        SelectNode(*code, QString());
     } else if (key == QLatin1String("TreePlus")) {
         ShowHiddenChildNodes(1);
     } else if (key == QLatin1String("WinTileH")) {

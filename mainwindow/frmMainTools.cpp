@@ -7,6 +7,7 @@
 #include "core/Manager.h"
 #include "core/OptionsDictionary.h"
 #include "core/ResourceStrings.h"
+#include "core/UiTextNames.h"
 #include "document/Document.h"
 #include "mainwindow/ExternalProgramCommand.h"
 #include "mainwindow/frmOptions.h"
@@ -26,7 +27,7 @@ constexpr int kProgramItems = frmProgramsMan::MaxPrograms;
 constexpr int kAnswerYes = 6;
 constexpr int kAnswerNo = 7;
 // "The program could not be started."
-constexpr int kStartFailedText = 727;
+constexpr int kStartFailedText = UiTextName::TheProgramCouldNotBeStarted;
 
 bool IsEntry(const DomNode& n)
 {
@@ -41,7 +42,7 @@ void frmMain::BuildToolsMenuItems()
 {
     QMenu* programs = Menu(QStringLiteral("mnuToolsPrograms"));
     for (int i = 1; i <= kProgramItems; ++i) {
-        QAction* item = programs->addAction(i == 1 ? QStringLiteral("(") + UiText(415) + QStringLiteral(")") : QString());
+        QAction* item = programs->addAction(i == 1 ? QStringLiteral("(") + UiText(UiTextName::None) + QStringLiteral(")") : QString());
         const QString name = ItemName(i);
         item->setObjectName(name);
         item->setProperty("index", i);
@@ -85,7 +86,7 @@ void frmMain::BuildToolsProgramsMenu()
         QAction* item = Item(ItemName(i));
         item->setEnabled(false);
         if (i == 1) {
-            item->setText(QStringLiteral("(") + UiText(415) + QStringLiteral(")"));
+            item->setText(QStringLiteral("(") + UiText(UiTextName::None) + QStringLiteral(")"));
             item->setVisible(true);
         } else {
             item->setVisible(false);
@@ -116,7 +117,7 @@ void frmMain::RunExternalProgram(int index)
     const QString program = ExternalProgramCommand::ProgramPath(stored);
     const QFileInfo file(program);
     if (!file.exists() || file.isDir()) {
-        ShowMessageBox(UiText(702) + QLatin1Char('\r') + UiText(800) + program, 0, UiText(11));
+        ShowMessageBox(UiText(UiTextName::FileDoesntExist) + QLatin1Char('\r') + UiText(UiTextName::File) + program, 0, UiText(UiTextName::QuorixXMLEditor));
         return;
     }
 
@@ -125,7 +126,7 @@ void frmMain::RunExternalProgram(int index)
     if (argument.contains(QLatin1String("%1")) && GetActiveView(view) && view->Document()) {
         const std::shared_ptr<Document> document = view->Document();
         if (!document->SavedToFile()) {
-            const int answer = ShowMessageBoxById(726, 3, 11);
+            const int answer = ShowMessageBoxById(UiTextName::TheXMLDocumentFileHasNot, 3, UiTextName::QuorixXMLEditor);
             if (answer == kAnswerYes) {
                 if (!SaveBeforeProgram(view))
                     return;
@@ -146,7 +147,7 @@ void frmMain::RunExternalProgram(int index)
         QString text = UiText(kStartFailedText) + QStringLiteral("\n") + program;
         if (!reason.isEmpty())
             text += QStringLiteral("\n") + reason;
-        ShowMessageBox(text, 0, UiText(11));
+        ShowMessageBox(text, 0, UiText(UiTextName::QuorixXMLEditor));
     }
 }
 
@@ -162,7 +163,7 @@ bool frmMain::SaveBeforeProgram(frmView* view)
     if (view->SaveDocument())
         return true;
     if (m && m->StatusMessage().isEmpty())
-        m->SetStatusMessage(UiText(706));
+        m->SetStatusMessage(UiText(UiTextName::SavingToAFileFailedIf));
     if (m)
         m->SetStatusOk(false);
     ShowLastError(false, true);

@@ -6,6 +6,7 @@
 #include "core/Controller.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
+#include "core/UiTextNames.h"
 #include "platform/script/ScriptHost.h"
 #include "scripting/ManagerScripts.h"
 #include "tools/ManagerTools.h"
@@ -14,11 +15,11 @@
 namespace {
 
 constexpr int kButtonsOk = 0;
-constexpr int kErrorTitle = 400;
-constexpr int kModule = 1914;
-constexpr int kFunction = 1915;
-constexpr int kNotLoaded = 1916;
-constexpr int kLineInFile = 1911;
+constexpr int kErrorTitle = UiTextName::Error;
+constexpr int kModule = UiTextName::Module;
+constexpr int kFunction = UiTextName::Function;
+constexpr int kNotLoaded = UiTextName::IsNotLoaded;
+constexpr int kLineInFile = UiTextName::LineInTheFileOrScript;
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "core/Controller.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
+#include "core/UiTextNames.h"
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
@@ -28,7 +29,7 @@ void SetFailedStatus(int textNumber)
     }
 }
 
-constexpr int kNoNodeFound = 10114;
+constexpr int kNoNodeFound = UiTextName::NoNodeFound;
 constexpr int kNotBrowsable = 10150;
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/ManagerUtil.h"
 #include "core/OptionsDictionary.h"
 #include "core/ResourceStrings.h"
+#include "core/UiTextNames.h"
 #include "mainwindow/DialogPlacement.h"
 #include "mainwindow/frmOptionExt.h"
 #include "platform/ui/CommonDialog.h"
@@ -42,7 +43,7 @@ constexpr int kMruMaximum = 9;
 constexpr int kFontSizeMinimum = 8;
 constexpr int kFontSizeMaximum = 14;
 // "Please enter a whole number from %1 to %2."
-constexpr int kNumberRangeText = 3426;
+constexpr int kNumberRangeText = UiTextName::PleaseEnterAWholeNumberFrom;
 
 // The numbers of the Editing page and the values they may take.
 struct NumberRange
@@ -587,7 +588,7 @@ bool frmOptions::CheckNumbers()
                                  .replace(QStringLiteral("%1"), QString::number(range.minimum))
                                  .replace(QStringLiteral("%2"), QString::number(range.maximum));
         if (MessageBox)
-            MessageBox(text, 0, UiText(11));
+            MessageBox(text, 0, UiText(UiTextName::QuorixXMLEditor));
         box->setFocus();
         box->selectAll();
         return false;

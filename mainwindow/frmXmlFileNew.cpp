@@ -4,6 +4,7 @@
 #include "core/GlobalModule.h"
 #include "core/MainWindowServices.h"
 #include "core/Manager.h"
+#include "core/UiTextNames.h"
 #include "document/XmlTools.h"
 #include "platform/ui/Twips.h"
 #include "prolog/EntityCatalog.h"
@@ -231,25 +232,25 @@ bool frmXmlFileNew::ValidateInput()
     QString message;
     const QString name = DocumentElementName();
     if (name.isEmpty())
-        message = m->JoinUiText(message, 1841, blank);
+        message = m->JoinUiText(message, UiTextName::DocumentElementNameIsEmpty, blank);
     else if (!XmlTools::IsQName(name))
         // A name the document element cannot take is said as such here,
         // not later as a bad document type declaration.
-        message = m->JoinUiText(message, 1844, blank);
+        message = m->JoinUiText(message, UiTextName::DocumentElementNameIsNotA, blank);
     if (IncludeDocType()) {
         if (IsPublicId()) {
             if (PublicId().isEmpty())
-                message = m->JoinUiText(message, 1842, blank);
+                message = m->JoinUiText(message, UiTextName::PublicIDIsEmpty, blank);
         } else if (m_txtSystemId->toPlainText().isEmpty()) {
-            message = m->JoinUiText(message, 1843, blank);
+            message = m->JoinUiText(message, UiTextName::SystemIDIsEmpty, blank);
         }
     }
     if (!Encoding().isEmpty() && !IsEncodingName(Encoding()))
-        message = m->JoinUiText(message, 1845, blank);
+        message = m->JoinUiText(message, UiTextName::CharacterEncodingIsNotAValid, blank);
     if (message.isEmpty())
         return true;
     if (MainWindowServices* window = m->MainWindow())
-        window->ShowMessageBox(message, 0, m->GetUiText(11));
+        window->ShowMessageBox(message, 0, m->GetUiText(UiTextName::QuorixXMLEditor));
     return false;
 }
 

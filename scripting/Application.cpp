@@ -4,6 +4,7 @@
 #include "core/MainWindowServices.h"
 #include "core/Manager.h"
 #include "core/ManagerUtil.h"
+#include "core/UiTextNames.h"
 #include "core/UrlOrFile.h"
 #include "document/ManagerEdits.h"
 #include "document/XmlTools.h"
@@ -39,7 +40,7 @@ constexpr int kTextFilterEscapeModes = 256;
 
 QString ApplicationTitle()
 {
-    return GlobalModule::gManager ? GlobalModule::gManager->GetUiText(11) : QString();
+    return GlobalModule::gManager ? GlobalModule::gManager->GetUiText(UiTextName::QuorixXMLEditor) : QString();
 }
 
 // The main window, once the user interface is ready.
@@ -263,7 +264,10 @@ bool Application::EditSelectNode(int iMode, const QString& sXPath, int /*iPositi
     ScriptHostCall call;
     if (!g_window)
         return false;
-    return Guarded("EditSelectNode", false, [&] { return g_window->SelectNode(iMode, sXPath); });
+    const std::optional<NavigationCode> code = NavigationCodeOf(iMode);
+    if (!code)
+        return false;
+    return Guarded("EditSelectNode", false, [&] { return g_window->SelectNode(*code, sXPath); });
 }
 
 bool Application::EditInsertPalette(int iPosition, const QString& sPaletteName)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/NavigationCode.h"
 #include "platform/xml/DomDocument.h"
 #include "platform/xml/DomNode.h"
 
@@ -27,7 +28,7 @@ public:
     virtual bool CopyToPalette(int mode) = 0;
     virtual bool InsertPaletteItem(int position, const QString& itemName) = 0;
     virtual bool SetXmlDeclaration(const QString& version, const QString& encoding, const QString& standalone) = 0;
-    virtual bool SelectNode(int code, const QString& xpath) = 0;
+    virtual bool SelectNode(NavigationCode code, const QString& xpath) = 0;
 
     // ---- the insert dialogs (modal) and the direct inserts
     virtual void InsertElementUI(int position) = 0;

@@ -3,6 +3,7 @@
 #include "core/MainWindowServices.h"
 #include "core/Manager.h"
 #include "core/ScriptBrowserWindow.h"
+#include "core/UiTextNames.h"
 #include "platform/script/ScriptHost.h"
 #include "platform/script/ScriptModule.h"
 #include "platform/script/ScriptText.h"
@@ -17,16 +18,16 @@ using namespace qrx::xml;
 namespace {
 
 // User-interface texts of the messages.
-constexpr int kUiErrorTitle = 400;
-constexpr int kUiParseErrorPath = 800;
-constexpr int kUiParseErrorLine = 801;
-constexpr int kUiParseErrorColumn = 802;
-constexpr int kUiParseErrorTitle = 810;
-constexpr int kUiFilePath = 1902;
-constexpr int kUiLineInFile = 1911;
-constexpr int kUiModule = 1914;
-constexpr int kUiFunction = 1915;
-constexpr int kUiNotLoaded = 1916;
+constexpr int kUiErrorTitle = UiTextName::Error;
+constexpr int kUiParseErrorPath = UiTextName::File;
+constexpr int kUiParseErrorLine = UiTextName::Line;
+constexpr int kUiParseErrorColumn = UiTextName::Column;
+constexpr int kUiParseErrorTitle = UiTextName::ParseError;
+constexpr int kUiFilePath = UiTextName::FilePath;
+constexpr int kUiLineInFile = UiTextName::LineInTheFileOrScript;
+constexpr int kUiModule = UiTextName::Module;
+constexpr int kUiFunction = UiTextName::Function;
+constexpr int kUiNotLoaded = UiTextName::IsNotLoaded;
 constexpr int kButtonsOk = 0;
 
 const QString kListNamespace = QStringLiteral("uri://quorixxmleditor/script/1.0");

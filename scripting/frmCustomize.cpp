@@ -580,7 +580,7 @@ frmCustomize::Prompts frmCustomize::DefaultPrompts(QWidget* owner)
     prompts.message = [](const QString& text) {
         Manager* m = GlobalModule::gManager.get();
         if (MainWindowServices* window = m ? m->MainWindow() : nullptr)
-            window->ShowMessage(text, m->GetUiText(11));
+            window->ShowMessage(text, m->GetUiText(UiTextName::QuorixXMLEditor));
     };
     return prompts;
 }

@@ -3,6 +3,7 @@
 #include "core/Controller.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
+#include "core/UiTextNames.h"
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
@@ -21,12 +22,12 @@ using qrx::xml::DomNodeType;
 
 namespace {
 
-constexpr int kUiTextNoNodeSelected = 10101;
-constexpr int kUiTextFileMissing = 702;
-constexpr int kUiTextNoListedItems = 10130;
-constexpr int kUiTextNoSelectedItem = 10131;
-constexpr int kUiTextConfirmation = 710;
-constexpr int kUiTextRemoveAll = 1931;
+constexpr int kUiTextNoNodeSelected = UiTextName::NoNodeIsSelected;
+constexpr int kUiTextFileMissing = UiTextName::FileDoesntExist;
+constexpr int kUiTextNoListedItems = UiTextName::SinceThereAreNoItemsIn;
+constexpr int kUiTextNoSelectedItem = UiTextName::SinceNoItemInTheList;
+constexpr int kUiTextConfirmation = UiTextName::Confirmation;
+constexpr int kUiTextRemoveAll = UiTextName::RemoveAll_1931;
 constexpr int kButtonsOk = 0;
 constexpr int kButtonsOkCancel = 1;
 constexpr int kAnswerOk = 1;

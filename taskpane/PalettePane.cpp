@@ -6,6 +6,7 @@
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/SortGeneralItem.h"
+#include "core/UiTextNames.h"
 #include "document/DocumentGlobals.h"
 #include "document/XmlTools.h"
 #include "platform/fs/Fso.h"
@@ -27,10 +28,10 @@ using qrx::xml::DomNodeType;
 namespace {
 
 // UI texts of the pane's questions and notes.
-constexpr int kUiTextNoListedItems = 10130;
-constexpr int kUiTextNoSelectedItem = 10131;
-constexpr int kUiTextConfirmation = 710;
-constexpr int kUiTextRemoveAll = 1931;
+constexpr int kUiTextNoListedItems = UiTextName::SinceThereAreNoItemsIn;
+constexpr int kUiTextNoSelectedItem = UiTextName::SinceNoItemInTheList;
+constexpr int kUiTextConfirmation = UiTextName::Confirmation;
+constexpr int kUiTextRemoveAll = UiTextName::RemoveAll_1931;
 // Message boxes: buttons and the answer of OK.
 constexpr int kButtonsOk = 0;
 constexpr int kButtonsOkCancel = 1;

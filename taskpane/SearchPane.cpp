@@ -2,6 +2,7 @@
 
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
+#include "core/UiTextNames.h"
 #include "document/DocumentGlobals.h"
 #include "document/XmlTools.h"
 #include "platform/html/HtmlDocument.h"
@@ -20,11 +21,11 @@ namespace {
 // UI texts.
 constexpr int kNoItemSelected = 10131;
 constexpr int kConfirmation = 710;
-constexpr int kSelectFolder = 920;
-constexpr int kFinish = 405;
-constexpr int kNodesFound = 11290;
-constexpr int kShowingFirst = 11291;
-constexpr int kNodes = 11292;
+constexpr int kSelectFolder = UiTextName::SelectAFolderToBeAdded;
+constexpr int kFinish = UiTextName::Finish;
+constexpr int kNodesFound = UiTextName::NodeSFound;
+constexpr int kShowingFirst = UiTextName::ShowingFirst;
+constexpr int kNodes = UiTextName::Nodes_11292;
 
 const QString kSearchRunning = QStringLiteral("A search is running; wait until it has finished.");
 

@@ -4,6 +4,7 @@
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/ResourceStrings.h"
+#include "core/UiTextNames.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/html/HtmlSerializer.h"
 #include "taskpane/TaskPaneState.h"
@@ -209,7 +210,7 @@ void TaskPanePage::TextThenBox(HtmlElement* parent, const QString& text, const c
 void TaskPanePage::KeywordSearch(HtmlElement* frame, const char* boxId, const char* buttonId,
                                  const QString& resultLabel, const char* listId)
 {
-    Label(frame, Text(11102));
+    Label(frame, Text(UiTextName::EnterKeywords));
     TextBox(frame, boxId);
     Break(frame);
     Button(frame, buttonId, 2102);
@@ -221,13 +222,13 @@ void TaskPanePage::KeywordSearch(HtmlElement* frame, const char* boxId, const ch
 
 void TaskPanePage::CurrentItem(HtmlElement* frame, const CurrentItemIds& ids)
 {
-    LabelWithSpan(frame, Text(11131), ids.nameSpan);
+    LabelWithSpan(frame, Text(UiTextName::Name_11131), ids.nameSpan);
     TextBox(frame, ids.nameBox);
     Break(frame);
     Button(frame, ids.renameButton, 11132);
     Button(frame, ids.duplicateButton, ids.duplicateCaption, ids.duplicateTooltip);
     Break(frame);
-    LabelWithSpan(frame, Text(11135) + u' ', ids.keywordsSpan);
+    LabelWithSpan(frame, Text(UiTextName::Keywords) + u' ', ids.keywordsSpan);
     TextBox(frame, ids.keywordsBox);
     Break(frame);
     Button(frame, ids.keywordsButton, 11136);
@@ -239,28 +240,28 @@ void TaskPanePage::BuildPalettePane(HtmlElement* body)
 {
     HtmlElement* pane = Pane(body, "panePalette");
 
-    HtmlElement* f = Section(pane, Text(11101), {"#e0b090", "#b06000", "#f0c080", "#e0a060"});
-    KeywordSearch(f, "palSeaKeyTxt", "palSeaBtn", Text(11002) + u':', "palResSel");
+    HtmlElement* f = Section(pane, Text(UiTextName::SearchPalette), {"#e0b090", "#b06000", "#f0c080", "#e0a060"});
+    KeywordSearch(f, "palSeaKeyTxt", "palSeaBtn", Text(UiTextName::SearchResult) + u':', "palResSel");
     Button(f, "palRemoveBtn", 411, 11105);
     Button(f, "palRemoveAllBtn", 412, 11106);
-    Label(f, Text(11107));
+    Label(f, Text(UiTextName::ImportOrExport));
     Button(f, "palImportBtn", 11108, 11109);
     Button(f, "palExportBtn", 11110, 11111);
 
-    f = Section(pane, Text(11120), {"#d0d0b0", "#808000", "#d8c890", nullptr});
+    f = Section(pane, Text(UiTextName::CopyToPalette), {"#d0d0b0", "#808000", "#d8c890", nullptr});
     Button(f, "palEdtCpBtn", 11121, 11122);
     Button(f, "palEdtCpChildBtn", 11057, 11126);
     Button(f, "palEdtCpSelfBtn", 11123, 11124);
     Button(f, "palEdtCpAttBtn", 11032, 11125);
 
-    f = Section(pane, Text(11130), {"#c4d080", "#008000", "#e0d080", "#d0c060"}, "palCur");
+    f = Section(pane, Text(UiTextName::CurrentNodes), {"#c4d080", "#008000", "#e0d080", "#d0c060"}, "palCur");
     CurrentItem(f, {"palCurNam", "palCurNamTxt", "palChaNamBtn", "palDupPalBtn", 11133, 11134, "palCurKey",
                     "palCurKeyTxt", "palChaKeyBtn"});
-    Label(f, Text(11137));
+    Label(f, Text(UiTextName::EditDocument));
     Button(f, "palEdtInsBtn", 11051);
     Button(f, "palEdtApdBtn", 11052);
     Button(f, "palEdtApCBtn", 11053);
-    Label(f, Text(11138));
+    Label(f, Text(UiTextName::Content));
     EmptyElement(f, "DIV", "palCon");
 }
 
@@ -270,96 +271,96 @@ void TaskPanePage::BuildSearchPane(HtmlElement* body)
 {
     HtmlElement* pane = Pane(body, "paneSearch");
 
-    HtmlElement* f = Section(pane, Text(11201), {"#e8f0c8", "#008000", "#f0ffe8", "#d8f0d8"});
-    Label(f, Text(11202));
+    HtmlElement* f = Section(pane, Text(UiTextName::SearchQueryCollection), {"#e8f0c8", "#008000", "#f0ffe8", "#d8f0d8"});
+    Label(f, Text(UiTextName::AddNewQueryToQueryCollection));
     Button(f, "seaSeaAddNewBtn", 413);
     Break(f);
-    KeywordSearch(f, "seaSeaKeyTxt", "seaSeaSeaBtn", Text(11203), "seaSeaResSel");
+    KeywordSearch(f, "seaSeaKeyTxt", "seaSeaSeaBtn", Text(UiTextName::QueriesFoundChooseOneFromThis), "seaSeaResSel");
     Button(f, "seaSeaRmvBtn", 411, 11204);
 
     HtmlElement* current = Block(pane, "paneSeaCur");
 
-    f = Section(current, Text(11210), {"#b8e0e0", "#008080", "#d4e4e4", "#c8e8f0"});
+    f = Section(current, Text(UiTextName::CurrentQuerySetting), {"#b8e0e0", "#008080", "#d4e4e4", "#c8e8f0"});
     CurrentItem(f, {"seaCurNam", "seaCurNamTxt", "seaCurChaNamBtn", "seaCurDupSeaBtn", 414, 11211, "seaCurKey",
                     "seaCurKeyTxt", "seaCurChaKeyBtn"});
 
     // The location section's frame is itself the choice box.
-    f = Section(current, Text(11220), {"#d0e8ff", "#000080", "#e0f8ff", nullptr});
+    f = Section(current, Text(UiTextName::QueryLocation), {"#d0e8ff", "#000080", "#e0f8ff", nullptr});
     f->setInnerHTML(QStringLiteral("<INPUT id='seaLocC' checked='true' name='seaLoc' type='radio' value='C'/> ")
-                    + Markup(11221)
+                    + Markup(UiTextName::CurrentDocument)
                     + QStringLiteral("<BR/><INPUT id='seaLocS' name='seaLoc' type='radio' value='S'/> ")
-                    + Markup(11222)
+                    + Markup(UiTextName::SelectedNode)
                     + QStringLiteral("<BR/><INPUT id='seaLocA' name='seaLoc' type='radio' value='A'> ")
-                    + Markup(11223)
+                    + Markup(UiTextName::AllOpenedDocuments)
                     + QStringLiteral("<BR><INPUT id='seaLocF' name='seaLoc' type='radio' value='F'> ")
-                    + Markup(11224));
+                    + Markup(UiTextName::DocumentsInFolders));
     HtmlElement* folders = Indent(f);
     List(folders, "seaLocFoldersSel");
     Break(folders);
     Button(folders, "seaLocFoldersAddBtn", 413, 11230);
     Button(folders, "seaLocFoldersRmvBtn", 411, 11231);
     Break(folders);
-    TextNode(folders, Text(11232));
+    TextNode(folders, Text(UiTextName::FileExtension));
     Break(folders);
     DropDown(folders, "seaLocFoldFilTypSel");
 
-    f = Section(current, Text(11240), {"#a0d8f8", "#000080", "#e0f0ff", "#b0d8f8"});
-    Label(f, Text(11241));
+    f = Section(current, Text(UiTextName::QueryPattern), {"#a0d8f8", "#000080", "#e0f0ff", "#b0d8f8"});
+    Label(f, Text(UiTextName::SearchMethod));
     ChoiceBox(f, "#000080", "#e8f0ff",
               QStringLiteral("<INPUT id='seaPatMthS' name='seaPatMth' type='radio' value='S' checked='true'/> ")
-                  + Markup(11242)
+                  + Markup(UiTextName::Simple)
                   + QStringLiteral("<BR><INPUT id='seaPatMthX' name='seaPatMth' type='radio' value='X'> ")
-                  + Markup(11243));
+                  + Markup(UiTextName::XPath_11243));
     HtmlElement* xpath = Block(f, "paneSeaPatXPath");
-    Label(xpath, Text(11250));
+    Label(xpath, Text(UiTextName::Pattern));
     HtmlElement* pattern = Append(xpath, "TEXTAREA");
     pattern->setId(QStringLiteral("seaPatXPathTxt"));
     pattern->setCols(20);
     pattern->setRows(12);
 
     HtmlElement* simple = Block(f, "paneSeaPatSim");
-    Label(simple, Text(11252));
+    Label(simple, Text(UiTextName::NodeType));
     ChoiceBox(simple, "#000080", "#e8f0ff",
               QStringLiteral("<INPUT id='seaPatSimNodeTypeE' name='seaPatSimNodeType' type='radio' value='E'> ")
-                  + Markup(11011)
+                  + Markup(UiTextName::Element)
                   + QStringLiteral("<BR><INPUT id='seaPatSimNodeTypeA' name='seaPatSimNodeType' type='radio' value='A'> ")
-                  + Markup(11012)
+                  + Markup(UiTextName::Attribute)
                   + QStringLiteral("<BR><INPUT id='seaPatSimNodeTypeT' name='seaPatSimNodeType' type='radio' value='T'> ")
-                  + Markup(11253));
+                  + Markup(UiTextName::TextCDataComment));
     HtmlElement* element = Block(simple, "paneSeaPatSimElm");
-    Label(element, Text(11011) + u':');
+    Label(element, Text(UiTextName::Element) + u':');
     TextBox(element, "seaPatSimElmTxt");
     BuildPatternBlock(element, QStringLiteral("Elm"));
     HtmlElement* attribute = Block(simple, "paneSeaPatSimAtt");
-    Label(attribute, Text(11265));
+    Label(attribute, Text(UiTextName::AttributeName));
     TextBox(attribute, "seaPatSimAttNamTxt");
     BuildPatternBlock(attribute, QStringLiteral("AttNam"));
-    Label(attribute, Text(11266));
+    Label(attribute, Text(UiTextName::AttributeValue));
     TextBox(attribute, "seaPatSimAttValTxt");
     BuildPatternBlock(attribute, QStringLiteral("AttVal"));
     HtmlElement* text = Block(simple, "paneSeaPatSimTxt");
-    Label(text, Text(11013) + u':');
+    Label(text, Text(UiTextName::Text_11013) + u':');
     TextBox(text, "seaPatSimTxtTxt");
     BuildPatternBlock(text, QStringLiteral("Txt"));
 
     HtmlElement* operation = Append(f, "DIV");
-    Label(operation, Text(11270));
+    Label(operation, Text(UiTextName::OperationOnQueryResult));
     HtmlElement* choice =
         ChoiceBox(operation, "#000080", "#e8f0ff",
                   QStringLiteral("<INPUT id='seaOpeS' name='seaOpe' type='radio' value='S' checked='true'> ")
-                      + Markup(11271)
+                      + Markup(UiTextName::ShowFoundNodes)
                       + QStringLiteral("<BR><INPUT id='seaOpeE' name='seaOpe' type='radio' value='E'> ")
-                      + Markup(11272));
+                      + Markup(UiTextName::PerformProcedure));
     HtmlElement* procedure = Indent(choice);
     EmptyElement(procedure, "SPAN", "seaOpePro");
     Break(procedure);
     Button(procedure, "seaOpeSetCurProBtn", 11273, 11274);
     Button(operation, "seaExeBtn", 11275);
 
-    f = Section(current, Text(11002), {"#e8d0f0", "#800080", "#fff0f8", "#f0c0e8"}, "paneSeaRes");
-    Label(f, Text(11280))->setId(QStringLiteral("seaResTotal"));
+    f = Section(current, Text(UiTextName::SearchResult), {"#e8d0f0", "#800080", "#fff0f8", "#f0c0e8"}, "paneSeaRes");
+    Label(f, Text(UiTextName::Nodes_11280))->setId(QStringLiteral("seaResTotal"));
     List(f, "seaResSel");
-    Label(f, Text(11281));
+    Label(f, Text(UiTextName::Navigation));
     Button(f, "seaNaviFirstBtn", 11282);
     Button(f, "seaNaviPreviousBtn", 11283);
     Button(f, "seaNaviNextBtn", 11284);
@@ -371,14 +372,14 @@ void TaskPanePage::BuildPatternBlock(HtmlElement* parent, const QString& part)
     static const char* const kPatternLabel = "#c8d8f8";
     const QString prefix = QStringLiteral("seaPatSim") + part;
     HtmlElement* block = Indent(parent);
-    Label(block, Text(11260), kPatternLabel);
+    Label(block, Text(UiTextName::PatternsType), kPatternLabel);
     ChoiceBox(block, "#000080", "#e8f0ff",
               QStringLiteral("<INPUT id='%1PatTypeT' name='%1PatType' type='radio' value='T' checked='true'> ").arg(prefix)
-                  + Markup(11261)
+                  + Markup(UiTextName::Text_11261)
                   + QStringLiteral("<DIV style='margin-left:1em'><INPUT id='%1PatTypeTW' type='checkbox'/> ").arg(prefix)
-                  + Markup(11262)
+                  + Markup(UiTextName::Word)
                   + QStringLiteral("</DIV><INPUT id='%1PatTypeR' name='%1PatType' type='radio' value='R'> ").arg(prefix)
-                  + Markup(11263));
-    HtmlElement* ignoreCase = Label(block, u' ' + Text(11264), kPatternLabel);
+                  + Markup(UiTextName::RegularExpression));
+    HtmlElement* ignoreCase = Label(block, u' ' + Text(UiTextName::IgnoreCase), kPatternLabel);
     CheckBox(ignoreCase, (prefix + QStringLiteral("PatIC")).toLatin1().constData(), ignoreCase->firstChild());
 }

@@ -3,6 +3,7 @@
 
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
+#include "core/UiTextNames.h"
 #include "platform/html/HtmlDocument.h"
 
 using qrx::html::HtmlElement;
@@ -21,20 +22,20 @@ void TaskPanePage::BuildProcedurePane(HtmlElement* body)
 {
     HtmlElement* pane = Pane(body, "paneProcedure");
 
-    HtmlElement* f = Section(pane, Text(11301), {"#a0d0f0", "#000080", "#b0d8ff", "#a8d0e0"});
+    HtmlElement* f = Section(pane, Text(UiTextName::SearchProceduresCollection), {"#a0d0f0", "#000080", "#b0d8ff", "#a8d0e0"});
     Button(f, "proSeaAddNewBtn", 11302);
     Break(f);
-    KeywordSearch(f, "proSeaKeyTxt", "proSeaSeaBtn", Text(11303), "proSeaResSel");
+    KeywordSearch(f, "proSeaKeyTxt", "proSeaSeaBtn", Text(UiTextName::SearchResultTheSelectedItemBecomes), "proSeaResSel");
     Button(f, "proSeaRmvBtn", 411, 11304);
 
     HtmlElement* current = Block(pane, "paneProCur");
 
-    f = Section(current, Text(11310), {"#e0e0c0", "#808000", "#e4e4d4", "#e0d0c0"});
+    f = Section(current, Text(UiTextName::CurrentProcedure), {"#e0e0c0", "#808000", "#e4e4d4", "#e0d0c0"});
     CurrentItem(f, {"proCurNam", "proCurNamTxt", "proCurChaNamBtn", "proCurDupBtn", 414, 11311, "proCurKey",
                     "proCurKeyTxt", "proCurChaKeyBtn"});
-    Label(f, Text(11312));
+    Label(f, Text(UiTextName::ExecuteThisProcedureOnSelectedNode));
     Button(f, "proCurExecBtn", 2201);
-    Label(f, Text(11320));
+    Label(f, Text(UiTextName::SeriesOfOperations));
     List(f, "proCurOpeSel");
     Break(f);
     Button(f, "proCurRmvBtn", 411);
@@ -42,7 +43,7 @@ void TaskPanePage::BuildProcedurePane(HtmlElement* body)
     Button(f, "proCurMvUp", 11322);
     Button(f, "proCurMvDown", 11323);
     Button(f, "proCurMvLast", 11324);
-    Label(f, Text(11330));
+    Label(f, Text(UiTextName::ChooseFromAvailableOperations));
     HtmlElement* methods = DropDown(f, "proOpeMthSel");
     if (Manager* m = GlobalModule::gManager.get()) {
         // The dictionary's own order, which is the order of the editors.
@@ -53,7 +54,7 @@ void TaskPanePage::BuildProcedurePane(HtmlElement* body)
     Button(f, "proCurAppBtn", 11331);
     Button(f, "proCurInsBtn", 11332);
 
-    f = Section(current, Text(11340), {"#d4e4c8", "#008000", "#e8f0e8", nullptr}, "paneOperation");
+    f = Section(current, Text(UiTextName::SelectedOperation), {"#d4e4c8", "#008000", "#e8f0e8", nullptr}, "paneOperation");
     BuildOperationEditor(f);
 }
 
@@ -69,112 +70,112 @@ void TaskPanePage::BuildOperationEditor(HtmlElement* frame)
     HtmlElement* b = titled(frame, "paneOpeNode", 11341);
     ChoiceBox(b, kEditorBorder, kEditorBackground,
               QStringLiteral("<INPUT id='proOpeNodeS' name='proOpeNode' type='radio' value='S' checked='true'/> ")
-                  + Markup(11342)
+                  + Markup(UiTextName::Itself)
                   + QStringLiteral("<BR><INPUT id='proOpeNodeX' name='proOpeNode' type='radio' value='X'> ")
-                  + Markup(11343)
+                  + Markup(UiTextName::XPath_11343)
                   + QStringLiteral("<DIV style='margin-left:1em'><INPUT id='proOpeNodeXPath'/></DIV>"));
 
     b = titled(frame, "paneOpeApplyTo", 11344);
     ChoiceBox(b, kEditorBorder, kEditorBackground,
               QStringLiteral("<INPUT id='proOpeApplyToNam' name='proOpeApplyTo' type='radio' value='N'> ")
-                  + Markup(11054)
+                  + Markup(UiTextName::Name_11054)
                   + QStringLiteral("<BR><INPUT id='proOpeApplyToVal' name='proOpeApplyTo' type='radio' value='V' checked='true'> ")
-                  + Markup(11055));
+                  + Markup(UiTextName::Value));
 
     b = titled(frame, "paneOpeAddNodLct", 11345);
     HtmlElement* location = DropDown(Box(b, kEditorBorder, kEditorBackground), "proOpeAddNodLctSel");
-    AddOption(location, QStringLiteral("append"), Text(11052));
-    AddOption(location, QStringLiteral("insert"), Text(11051));
-    AddOption(location, QStringLiteral("appendChild"), Text(11053));
+    AddOption(location, QStringLiteral("append"), Text(UiTextName::Append));
+    AddOption(location, QStringLiteral("insert"), Text(UiTextName::Insert));
+    AddOption(location, QStringLiteral("appendChild"), Text(UiTextName::AppendAsChild));
 
     HtmlElement* editors = Block(frame, "paneOpe");
 
     HtmlElement* box = Box(titled(editors, "paneOpeRmvNd", 11411), kEditorBorder, kEditorBackground);
-    CheckBoxWithText(box, "opeRmvDescendant", 11412);
+    CheckBoxWithText(box, "opeRmvDescendant", UiTextName::RemoveChildrenAlso);
 
     HtmlElement* copy = titled(editors, "paneOpeCopy", 11420);
     ChoiceBox(copy, kEditorBorder, kEditorBackground,
               QStringLiteral("<INPUT id='opeCopyS' name='opeCopy' type='radio' value='S' checked='true'/> ")
-                  + Markup(11342)
+                  + Markup(UiTextName::Itself)
                   + QStringLiteral("<BR><INPUT id='opeCopyX' name='opeCopy' type='radio' value='X'> ")
-                  + Markup(11343)
+                  + Markup(UiTextName::XPath_11343)
                   + QStringLiteral("<DIV style='margin-left:1em'><INPUT id='opeCopyXPath'></DIV>"));
-    CheckBoxWithText(copy, "opeCopyRmv", 11421);
+    CheckBoxWithText(copy, "opeCopyRmv", UiTextName::RemoveSourceNode);
     Break(copy);
-    CheckBoxWithText(copy, "opeCopyChildren", 11422);
+    CheckBoxWithText(copy, "opeCopyChildren", UiTextName::CopyChildrenAlso);
 
     box = Box(titled(editors, "paneOpeAddElm", 11430), kEditorBorder, kEditorBackground);
-    box->setInnerText(Text(11431));
+    box->setInnerText(Text(UiTextName::ElementName));
     TextBox(box, "proOpeAddElmTxt");
     Break(box);
-    TextThenBox(box, Text(11432), "proOpeAddElmNsTxt");
+    TextThenBox(box, Text(UiTextName::OptionalNamespace), "proOpeAddElmNsTxt");
     Break(box);
-    TextThenBox(box, Text(11433), "proOpeAddElmNamTxt");
+    TextThenBox(box, Text(UiTextName::OptionalAttributeNameOtherThanXmlns), "proOpeAddElmNamTxt");
     Break(box);
-    TextThenBox(box, Text(11266) + u' ', "proOpeAddElmValTxt");
+    TextThenBox(box, Text(UiTextName::AttributeValue) + u' ', "proOpeAddElmValTxt");
 
     box = Box(titled(editors, "paneOpeSetAtt", 11440), kEditorBorder, kEditorBackground);
-    TextThenBox(box, Text(11054) + u':', "proOpeSetAttNamTxt");
+    TextThenBox(box, Text(UiTextName::Name_11054) + u':', "proOpeSetAttNamTxt");
     Break(box);
-    TextThenBox(box, Text(11055) + u':', "proOpeSetAttValTxt");
+    TextThenBox(box, Text(UiTextName::Value) + u':', "proOpeSetAttValTxt");
 
     ChoiceBox(titled(editors, "paneOpeAddTxt", 11450), kEditorBorder, kEditorBackground,
               QStringLiteral("<INPUT id='proOpeAddTxtS' name='proOpeAddTxt' type='radio' value='S' checked='true'/> ")
-                  + Markup(11451)
+                  + Markup(UiTextName::SelfText)
                   + QStringLiteral("<BR><INPUT id='proOpeAddTxtX' name='proOpeAddTxt' type='radio' value='X'> ")
-                  + Markup(11343)
+                  + Markup(UiTextName::XPath_11343)
                   + QStringLiteral("<DIV style='margin-left:1em'><INPUT id='proOpeAddTxtXPathTxt'/></DIV>"
                                    "<INPUT id='proOpeAddTxtT' name='proOpeAddTxt' type='radio' value='T'> ")
-                  + Markup(11056)
+                  + Markup(UiTextName::Text_11056)
                   + QStringLiteral("<DIV style='margin-left:1em'><INPUT id='proOpeAddTxtTxt'/></DIV>"));
 
     box = Box(titled(editors, "paneOpeSubstitute", 11460), kEditorBorder, kEditorBackground);
-    TextThenBox(box, Text(11056) + u' ', "opeSubstitutePat");
+    TextThenBox(box, Text(UiTextName::Text_11056) + u' ', "opeSubstitutePat");
     Break(box);
-    TextThenBox(box, Text(11461) + u' ', "opeSubstituteRep");
+    TextThenBox(box, Text(UiTextName::ReplaceWith) + u' ', "opeSubstituteRep");
     Break(box);
-    CheckBoxWithText(box, "opeSubstituteW", 11262);
+    CheckBoxWithText(box, "opeSubstituteW", UiTextName::Word);
     Break(box);
-    CheckBoxWithText(box, "opeSubstituteIC", 11264);
+    CheckBoxWithText(box, "opeSubstituteIC", UiTextName::IgnoreCase);
 
     box = Box(titled(editors, "paneOpeRplcReg", 11470), kEditorBorder, kEditorBackground);
-    box->setInnerText(Text(11471));
+    box->setInnerText(Text(UiTextName::PatternMatchAppliesToThisNode));
     ChoiceBox(box, "#000080", "#d0e0f0",
               QStringLiteral("<INPUT id='opeRplcRegNodeS' name='opeRplcRegNode' type='radio' value='S' checked='true'/> ")
-                  + Markup(11342)
+                  + Markup(UiTextName::Itself)
                   + QStringLiteral("<BR><INPUT id='opeRplcRegNodeX' name='opeRplcRegNode' type='radio' value='X'> ")
-                  + Markup(11343)
+                  + Markup(UiTextName::XPath_11343)
                   + QStringLiteral("<DIV style='margin-left:1em'><INPUT id='opeRplcRegNodeXPath'></DIV>"));
-    TextNode(box, Text(11472));
+    TextNode(box, Text(UiTextName::TheNodes));
     ChoiceBox(box, "#000080", "#d0e0f0",
               QStringLiteral("<INPUT id='opeRplcRegApplyToNam' name='opeRplcRegApplyTo' type='radio' value='N'> ")
-                  + Markup(11054)
+                  + Markup(UiTextName::Name_11054)
                   + QStringLiteral("<BR><INPUT id='opeRplcRegApplyToVal' name='opeRplcRegApplyTo' type='radio' value='V' checked='true'> ")
-                  + Markup(11055));
-    TextThenBox(box, Text(11470) + u' ', "opeRplcRegPat");
+                  + Markup(UiTextName::Value));
+    TextThenBox(box, Text(UiTextName::ReplaceByRegularExpression_11470) + u' ', "opeRplcRegPat");
     Break(box);
-    TextThenBox(box, Text(11461) + u' ', "opeRplcRegRep");
+    TextThenBox(box, Text(UiTextName::ReplaceWith) + u' ', "opeRplcRegRep");
     Break(box);
-    CheckBoxWithText(box, "opeRplcRegG", 11473);
+    CheckBoxWithText(box, "opeRplcRegG", UiTextName::Global);
     Break(box);
-    CheckBoxWithText(box, "opeRplcRegIC", 11264);
+    CheckBoxWithText(box, "opeRplcRegIC", UiTextName::IgnoreCase);
     Break(box);
-    CheckBoxWithText(box, "opeRplcRegMltLn", 11267);
+    CheckBoxWithText(box, "opeRplcRegMltLn", UiTextName::ClearThisCheckBoxNotTo);
 
     HtmlElement* kinds = DropDown(Box(titled(editors, "paneOpeCase", 11480), kEditorBorder, kEditorBackground),
                                   "proOpeCaseSel");
-    AddOption(kinds, QStringLiteral("lower"), Text(11481));
-    AddOption(kinds, QStringLiteral("upper"), Text(11482));
-    AddOption(kinds, QStringLiteral("capital"), Text(11483));
-    AddOption(kinds, QStringLiteral("lowerFirst"), Text(11484));
-    AddOption(kinds, QStringLiteral("upperFirst"), Text(11485));
+    AddOption(kinds, QStringLiteral("lower"), Text(UiTextName::Lower));
+    AddOption(kinds, QStringLiteral("upper"), Text(UiTextName::Upper));
+    AddOption(kinds, QStringLiteral("capital"), Text(UiTextName::Capital));
+    AddOption(kinds, QStringLiteral("lowerFirst"), Text(UiTextName::LowerFirst));
+    AddOption(kinds, QStringLiteral("upperFirst"), Text(UiTextName::UpperFirst));
 
     kinds = DropDown(Box(titled(editors, "paneOpeTxtFltr", 11490), kEditorBorder, kEditorBackground),
                      "proOpeTxtFltrSel");
-    AddOption(kinds, QStringLiteral("spctrim"), Text(11491));
-    AddOption(kinds, QStringLiteral("spcnorm"), Text(11492));
-    AddOption(kinds, QStringLiteral("spcrmvall"), Text(11493));
-    AddOption(kinds, QStringLiteral("jpnnorm"), Text(11494));
+    AddOption(kinds, QStringLiteral("spctrim"), Text(UiTextName::RemoveLeadingAndTrailingSpaces));
+    AddOption(kinds, QStringLiteral("spcnorm"), Text(UiTextName::RemoveExcessiveSpaces));
+    AddOption(kinds, QStringLiteral("spcrmvall"), Text(UiTextName::RemoveAllSpaces));
+    AddOption(kinds, QStringLiteral("jpnnorm"), Text(UiTextName::NormalizeJapaneseLetters));
 
     titled(editors, "paneOpeBreak", 11501);
 }
@@ -185,31 +186,31 @@ void TaskPanePage::BuildBookmarkPane(HtmlElement* body)
 {
     HtmlElement* pane = Pane(body, "paneBookmark");
 
-    HtmlElement* f = Section(pane, Text(11601), {"#d0d0b0", "#808000", "#d8c890", "#d0c060"});
-    KeywordSearch(f, "bkmSeaKeyTxt", "bkmSeaBtn", Text(11002) + u':', "bkmResSel");
+    HtmlElement* f = Section(pane, Text(UiTextName::SearchBookmarksCollection), {"#d0d0b0", "#808000", "#d8c890", "#d0c060"});
+    KeywordSearch(f, "bkmSeaKeyTxt", "bkmSeaBtn", Text(UiTextName::SearchResult) + u':', "bkmResSel");
     Button(f, "bkmRemoveBtn", 411, 11602);
     Button(f, "bkmRemoveAllBtn", 412, 11603);
 
-    f = Section(pane, Text(11610), {"#a0c0d0", "#008080", "#90d0d0", "#60c0d0"});
-    Label(f, Text(11611));
+    f = Section(pane, Text(UiTextName::AddBookmark), {"#a0c0d0", "#008080", "#90d0d0", "#60c0d0"});
+    Label(f, Text(UiTextName::AddSelectedNode));
     Button(f, "bmkAddCurBtn", 413, 11612);
-    Label(f, Text(11613));
+    Label(f, Text(UiTextName::AddSelectedElementWithId));
     Button(f, "bmkAddCurIdBtn", 413, 11614);
-    Label(f, Text(11615));
+    Label(f, Text(UiTextName::AddSearchResult));
     Button(f, "bmkAddSeaBtn", 413, 11616);
-    Label(f, Text(11135) + u' ');
+    Label(f, Text(UiTextName::Keywords) + u' ');
     // The one field with a value of its own; not a UI text, so the same in
     // every language.
     TextBox(f, "bmkAddKeyTxt")->setValue(QStringLiteral("bookmark"));
 
-    f = Section(pane, Text(11620), {"#c0d0a0", "#008000", "#d0e080", "#c0d060"}, "bmkCur");
-    LabelWithSpan(f, Text(11135) + u' ', "bmkCurKey");
+    f = Section(pane, Text(UiTextName::CurrentBookmark), {"#c0d0a0", "#008000", "#d0e080", "#c0d060"}, "bmkCur");
+    LabelWithSpan(f, Text(UiTextName::Keywords) + u' ', "bmkCurKey");
     TextBox(f, "bmkCurKeyTxt");
     Break(f);
     Button(f, "bmkChaKeyBtn", 11136);
-    Label(f, Text(11003) + u':');
+    Label(f, Text(UiTextName::Document) + u':');
     EmptyElement(f, "DIV", "bmkDoc");
-    Label(f, Text(11060) + u':');
+    Label(f, Text(UiTextName::XPath_11060) + u':');
     EmptyElement(f, "DIV", "bmkXpath");
 }
 
@@ -219,32 +220,32 @@ void TaskPanePage::BuildTransformPane(HtmlElement* body)
 {
     HtmlElement* pane = Pane(body, "paneTransform");
 
-    HtmlElement* f = Section(pane, Text(11061) + u':', {"#f8e0a0", "#800000", "#f8f0d0", "#f0d0b0"});
-    Label(f, Text(11061) + u' ' + Text(11003));
-    Block(f, "paneTraBlank")->setInnerText(Text(11702));
+    HtmlElement* f = Section(pane, Text(UiTextName::XSLT) + u':', {"#f8e0a0", "#800000", "#f8f0d0", "#f0d0b0"});
+    Label(f, Text(UiTextName::XSLT) + u' ' + Text(UiTextName::Document));
+    Block(f, "paneTraBlank")->setInnerText(Text(UiTextName::NoDocument));
     DropDown(Block(f, "paneTraXslt"), "traXsltSel");
-    Label(f, Text(11710));
+    Label(f, Text(UiTextName::TransformDocument));
     Button(f, "traTraBtn", 11062, 11711);
-    Label(f, Text(11714));
+    Label(f, Text(UiTextName::TransformDocumentToWebBrowser));
     Button(f, "traTraWebDocBtn", 11062, 11715);
-    Label(f, Text(11712));
+    Label(f, Text(UiTextName::TransformFromSelectionToPalette));
     Button(f, "traTraNodPltBtn", 11062, 11713);
 
-    f = Section(pane, Text(11720), {"#e0f0a0", "#008000", "#f0f0d0", "#d0e0b0"});
-    Label(f, Text(11721));
+    f = Section(pane, Text(UiTextName::SortElements), {"#e0f0a0", "#008000", "#f0f0d0", "#d0e0b0"});
+    Label(f, Text(UiTextName::AbsoluteXPathOfElementsToBe));
     TextBox(f, "traSrtXPathTxt");
-    Label(f, Text(11722));
+    Label(f, Text(UiTextName::XPathRelativeToEachElementWhose));
     TextBox(f, "traSrtKeyXPathTxt");
-    Label(f, Text(11723));
+    Label(f, Text(UiTextName::SortingComparisonMethod));
     HtmlElement* kind = DropDown(f, "traSrtKeyTypeSel");
-    AddOption(kind, QStringLiteral("text"), Text(11724), true);
-    AddOption(kind, QStringLiteral("number"), Text(11725));
-    Label(f, Text(11730));
+    AddOption(kind, QStringLiteral("text"), Text(UiTextName::Text_11724), true);
+    AddOption(kind, QStringLiteral("number"), Text(UiTextName::Number));
+    Label(f, Text(UiTextName::SortOrder));
     ChoiceBox(f, "#008000", "#d0e8d0",
               QStringLiteral("<INPUT id='traSortOdrA' name='traSortOdr' type='radio' value='A' checked='true'/> ")
-                  + Markup(11731)
+                  + Markup(UiTextName::Ascending)
                   + QStringLiteral("<BR><INPUT id='traSortOdrD' name='traSortOdr' type='radio' value='D'> ")
-                  + Markup(11732));
-    Label(f, Text(11740) + u':');
+                  + Markup(UiTextName::Descending));
+    Label(f, Text(UiTextName::ExecuteSort) + u':');
     Button(f, "traSrtBtn", 11741, 11740);
 }

@@ -3,6 +3,7 @@
 #include "core/Controller.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
+#include "core/UiTextNames.h"
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
@@ -27,7 +28,7 @@ constexpr int kLargeTree = 50000;
 constexpr qint32 kOutputToNamedBrowser = 34;
 constexpr int kBringToFront = 1;
 // "No node found".
-constexpr int kUiTextNoNodeFound = 10114;
+constexpr int kUiTextNoNodeFound = UiTextName::NoNodeFound;
 // Key kinds of the sort.
 constexpr int kKeyText = 1;
 constexpr int kKeyNumber = 2;

@@ -1,6 +1,7 @@
 #include "tools/ManagerTools.h"
 
 #include "core/Manager.h"
+#include "core/UiTextNames.h"
 #include "document/XmlTools.h"
 #include "platform/xml/LineEnds.h"
 
@@ -307,7 +308,7 @@ bool ManagerTools::ExportPalette(const QStringList& itemIds, const QString& path
     XmlTools::ClearDocument(scratch);
     if (!saved) {
         m_manager.SetStatusOk(false);
-        m_manager.SetStatusMessage(m_manager.GetUiText(706));
+        m_manager.SetStatusMessage(m_manager.GetUiText(UiTextName::SavingToAFileFailedIf));
     }
     return saved;
 }

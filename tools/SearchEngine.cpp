@@ -2,6 +2,7 @@
 
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
+#include "core/UiTextNames.h"
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
@@ -571,7 +572,7 @@ bool SearchEngine::JumpToSearchResult(int index, DomElement& hit)
     }
     if (!found || !document) {
         m.SetStatusOk(false);
-        m.SetStatusMessage(m.GetUiText(702));
+        m.SetStatusMessage(m.GetUiText(UiTextName::FileDoesntExist));
         return false;
     }
     const QString xpath = hit.getAttribute(QStringLiteral("XPath"));

@@ -2,6 +2,7 @@
 
 #include "core/Manager.h"
 #include "core/ManagerUtil.h"
+#include "core/UiTextNames.h"
 #include "document/DocumentGlobals.h"
 #include "document/XmlTools.h"
 #include "tools/XhtmlLibraryOutput.h"
@@ -220,7 +221,7 @@ QString XsltTransform::Fail(const QString& reason)
 {
     Manager& m = m_tools.Controller();
     m.SetStatusOk(false);
-    m.SetStatusMessage(reason.isEmpty() ? m.GetUiText(400) : reason);
+    m.SetStatusMessage(reason.isEmpty() ? m.GetUiText(UiTextName::Error) : reason);
     XmlTools& tools = Tools();
     tools.SetLastSucceeded(false);
     if (!reason.isEmpty())

@@ -3,6 +3,7 @@
 #include "view/NodeLinksOfXmlHtml.h"
 
 #include "document/DocumentViewServices.h"
+#include "document/NavigationCode.h"
 #include "platform/html/HtmlEventBinder.h"
 #include "platform/html/HtmlRef.h"
 #include "platform/xml/DomElement.h"
@@ -189,7 +190,7 @@ public:
     // Moves the selection by a navigation code (1 next, 2 previous, 3 parent,
     // 4 first child, 5 first attribute, 6 first sibling, 7 last sibling,
     // 8 last child, 9 XPath from the document, 10 XPath from the selection).
-    bool MoveSelection(int code, const QString& xpath);
+    bool MoveSelection(NavigationCode code, const QString& xpath);
     // Renders the hidden nodes below the selection down to that many levels
     // (0 or less: all of them) and keeps the selection.
     bool ExpandToLevel(int levels);

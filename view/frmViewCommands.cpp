@@ -8,6 +8,7 @@
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/NodeTypeTables.h"
+#include "core/UiTextNames.h"
 #include "document/CmdInsertNode.h"
 #include "document/CmdMoveNode.h"
 #include "document/CmdRemoveAttribute.h"
@@ -24,9 +25,9 @@ using qrx::xml::DomNodeType;
 
 namespace {
 
-constexpr int kForbiddenName = 10105;
-constexpr int kForbiddenText = 10106;
-constexpr int kUndeclaredPrefix = 10103;
+constexpr int kForbiddenName = UiTextName::NameContainsSomeForbiddenCharacters;
+constexpr int kForbiddenText = UiTextName::TextContainsSomeForbiddenCharacters;
+constexpr int kUndeclaredPrefix = UiTextName::DuplicateAttributeNameOrUndefinedNamespace;
 
 // Whether the node still stands in its document (a rebuilt element's old
 // self, or its old attributes, do not).

@@ -4,6 +4,7 @@
 
 #include "view/frmView.h"
 
+#include "core/UiTextNames.h"
 #include "view/ElementSiblings.h"
 
 #include "core/GlobalModule.h"
@@ -31,13 +32,13 @@ using ElementSiblings::AsElement;
 
 namespace {
 
-constexpr int kUiTextDuplicateAttribute = 10103;
-constexpr int kUiTextImproperAttributeName = 10104;
-constexpr int kUiTextForbiddenName = 10105;
-constexpr int kUiTextForbiddenText = 10106;
-constexpr int kUiTextSourceTooLong = 10141;
-constexpr int kUiTextSelectElement = 10142;
-constexpr int kUiTextOneDocumentElement = 10143;
+constexpr int kUiTextDuplicateAttribute = UiTextName::DuplicateAttributeNameOrUndefinedNamespace;
+constexpr int kUiTextImproperAttributeName = UiTextName::ImproperAttributeName;
+constexpr int kUiTextForbiddenName = UiTextName::NameContainsSomeForbiddenCharacters;
+constexpr int kUiTextForbiddenText = UiTextName::TextContainsSomeForbiddenCharacters;
+constexpr int kUiTextSourceTooLong = UiTextName::LengthOfXMLSourceExceedsLimitation;
+constexpr int kUiTextSelectElement = UiTextName::PleaseSelectAnElement;
+constexpr int kUiTextOneDocumentElement = UiTextName::TheDocumentElementCanOnlyBe;
 
 // The source editor's limits in characters.
 constexpr int kSourceSoftLimit = 4096;
@@ -435,14 +436,14 @@ bool frmView::CreateNodeFromForm(int type, HtmlElement* div, DomNode& created)
     HtmlElement* input = NameInputOf(div);
     HtmlElement* area = ValueTextAreaOf(div);
     const QString target = input ? input->value() : QString();
-    const QString data = area ? area->value() : QString();
+    const QString content = area ? area->value() : QString();
     if (!XmlTools::IsQName(target))
         return Refuse(kUiTextForbiddenName);
     // The data is stored as typed: only "?>", which would end the
     // instruction early, is refused.
-    if (const int problem = EditedTextProblem(type, data))
+    if (const int problem = EditedTextProblem(type, content))
         return Refuse(problem);
-    return tools.CreateProcessingInstruction(target, data, created);
+    return tools.CreateProcessingInstruction(target, content, created);
 }
 
 bool frmView::CommitAttributeEdit(HtmlElement* div, const DomNode& attribute)

@@ -6,6 +6,7 @@
 #include "core/GlobalModule.h"
 #include "core/MainWindowServices.h"
 #include "core/Manager.h"
+#include "core/UiTextNames.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/html/HtmlEvent.h"
 #include "platform/html/HtmlHost.h"
@@ -22,7 +23,7 @@ namespace {
 constexpr int kKeyTab = 9;
 constexpr int kKeyReturn = 13;
 constexpr int kKeyEscape = 27;
-constexpr int kUiTextError = 400;
+constexpr int kUiTextError = UiTextName::Error;
 
 MainWindowServices* MainWindow()
 {

@@ -4,6 +4,7 @@
 #include "core/GlobalModule.h"
 #include "core/MainWindowServices.h"
 #include "core/Manager.h"
+#include "core/UiTextNames.h"
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
 #include "document/DocumentWindowServices.h"
@@ -63,7 +64,7 @@ bool frmView::QueryUnload()
         return true;
     const QString title = m_document->Title();
     // The question names the document: the title alone is easily missed.
-    const int answer = window->ShowMessageBox(manager->GetUiText(720) + QLatin1Char('\r') + title, kButtonsYesNoCancel, title);
+    const int answer = window->ShowMessageBox(manager->GetUiText(UiTextName::SaveChanges) + QLatin1Char('\r') + title, kButtonsYesNoCancel, title);
     if (answer == kAnswerNo)
         return true;
     if (answer != kAnswerYes)
@@ -73,7 +74,7 @@ bool frmView::QueryUnload()
     if (m_document->Save())
         return true;
     // The reason the save failed goes with the general text.
-    QString text = manager->GetUiText(704);
+    QString text = manager->GetUiText(UiTextName::TheDocumentCouldNotBeSaved);
     if (!manager->StatusOk() && !manager->StatusMessage().isEmpty())
         text += QStringLiteral("\r\n") + manager->StatusMessage();
     window->ShowMessageBox(text, 0, title);

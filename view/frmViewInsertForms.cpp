@@ -3,6 +3,7 @@
 #include "view/frmView.h"
 
 #include "core/NodeTypeTables.h"
+#include "core/UiTextNames.h"
 #include "document/Document.h"
 #include "document/XmlTools.h"
 #include "platform/html/HtmlElement.h"
@@ -11,7 +12,7 @@ using qrx::xml::DomNodeType;
 
 namespace {
 
-constexpr int kNoNodeSelected = 10101;
+constexpr int kNoNodeSelected = UiTextName::NoNodeIsSelected;
 
 } // namespace
 

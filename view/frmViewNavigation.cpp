@@ -6,6 +6,7 @@
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/OptionsDictionary.h"
+#include "core/UiTextNames.h"
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
 #include "document/XmlTools.h"
@@ -26,10 +27,18 @@ int SelectionRatio()
 }
 
 // UI texts of the codes that report a missing target.
-int MissingTargetText(int code)
+int MissingTargetText(NavigationCode code)
 {
-    static const int kTexts[] = {0, 10107, 10108, 10109, 10110, 10111, 10112, 10113};
-    return code >= 1 && code <= 7 ? kTexts[code] : 0;
+    switch (code) {
+    case NavigationCode::NextSibling: return UiTextName::NoNextNode;
+    case NavigationCode::PreviousSibling: return UiTextName::NoPreviousNode;
+    case NavigationCode::Parent: return UiTextName::NoParentNode;
+    case NavigationCode::FirstChild: return UiTextName::NoChildNode;
+    case NavigationCode::FirstAttribute: return UiTextName::NoAttributeNode;
+    case NavigationCode::FirstSibling: return UiTextName::NoFirstNode;
+    case NavigationCode::LastSibling: return UiTextName::NoLastNode;
+    default: return 0;
+    }
 }
 
 } // namespace
@@ -78,7 +87,7 @@ bool frmView::RenderForSelection(const DomNode& node)
     return m_links->HtmlNodeOf(node) != nullptr;
 }
 
-bool frmView::MoveSelection(int code, const QString& xpath)
+bool frmView::MoveSelection(NavigationCode code, const QString& xpath)
 {
     if (!m_ready || !m_document)
         return false;
@@ -90,22 +99,29 @@ bool frmView::MoveSelection(int code, const QString& xpath)
     DomNode target;
 
     if (selected.isNull()) {
-        target = code == 9 ? tools.SelectSingleNode(dom, xpath) : DomNode(dom.documentElement());
+        target = code == NavigationCode::XPathFromDocument ? tools.SelectSingleNode(dom, xpath)
+                                                            : DomNode(dom.documentElement());
     } else if (selected.nodeType() == DomNodeType::Attribute) {
         // Attributes follow the order the view shows them in.
         switch (code) {
-        case 1: case 2: case 6: case 7: {
-            const int d = code == 1 ? 1 : code == 2 ? 2 : code == 6 ? 3 : 4;
+        case NavigationCode::NextSibling:
+        case NavigationCode::PreviousSibling:
+        case NavigationCode::FirstSibling:
+        case NavigationCode::LastSibling: {
+            const int d = code == NavigationCode::NextSibling       ? 1
+                          : code == NavigationCode::PreviousSibling ? 2
+                          : code == NavigationCode::FirstSibling    ? 3
+                                                                    : 4;
             target = m_links->XmlNodeOf(HtmlNeighbourOf(m_selectedDiv.get(), d));
             break;
         }
-        case 3:
+        case NavigationCode::Parent:
             target = OwnerElementOfAttributeHtml(m_selectedDiv.get());
             break;
-        case 9:
+        case NavigationCode::XPathFromDocument:
             target = tools.SelectSingleNode(dom, xpath);
             break;
-        case 10:
+        case NavigationCode::XPathFromSelection:
             target = tools.SelectSingleNode(selected, xpath);
             break;
         default:
@@ -116,12 +132,12 @@ bool frmView::MoveSelection(int code, const QString& xpath)
         const bool childless = type == DomNodeType::DocumentType;
         const DomNode parent = selected.parentNode();
         switch (code) {
-        case 1: target = selected.nextSibling(); break;
-        case 2: target = selected.previousSibling(); break;
-        case 3: target = parent; break;
-        case 4: target = childless ? DomNode() : selected.firstChild(); break;
-        case 8: target = childless ? DomNode() : selected.lastChild(); break;
-        case 5:
+        case NavigationCode::NextSibling: target = selected.nextSibling(); break;
+        case NavigationCode::PreviousSibling: target = selected.previousSibling(); break;
+        case NavigationCode::Parent: target = parent; break;
+        case NavigationCode::FirstChild: target = childless ? DomNode() : selected.firstChild(); break;
+        case NavigationCode::LastChild: target = childless ? DomNode() : selected.lastChild(); break;
+        case NavigationCode::FirstAttribute:
             if (type == DomNodeType::Element && XmlTools::CountSpecifiedAttributes(selected.toElement()) > 0) {
                 // The first attribute shown, else the first specified one of
                 // the list (a default from the DTD is never shown).
@@ -133,19 +149,20 @@ bool frmView::MoveSelection(int code, const QString& xpath)
                         target = attributes.item(i);
             }
             break;
-        case 6: target = parent.isNull() ? DomNode() : parent.firstChild(); break;
-        case 7: target = parent.isNull() ? DomNode() : parent.lastChild(); break;
-        case 9: target = tools.SelectSingleNode(dom, xpath); break;
-        case 10: target = tools.SelectSingleNode(selected, xpath); break;
+        case NavigationCode::FirstSibling: target = parent.isNull() ? DomNode() : parent.firstChild(); break;
+        case NavigationCode::LastSibling: target = parent.isNull() ? DomNode() : parent.lastChild(); break;
+        case NavigationCode::XPathFromDocument: target = tools.SelectSingleNode(dom, xpath); break;
+        case NavigationCode::XPathFromSelection: target = tools.SelectSingleNode(selected, xpath); break;
         default: break;
         }
     }
 
     if (!target.isNull()) {
         const DomNodeType t = target.nodeType();
-        if ((code == 9 || code == 10) && t == DomNodeType::Entity)
+        const bool byXPath = code == NavigationCode::XPathFromDocument || code == NavigationCode::XPathFromSelection;
+        if (byXPath && t == DomNodeType::Entity)
             target = DomNode();
-        else if ((code == 3 || code == 9 || code == 10) && t == DomNodeType::Document)
+        else if ((code == NavigationCode::Parent || byXPath) && t == DomNodeType::Document)
             target = DomNode();
         // Nothing the view cannot show counts as a target: a node inside an
         // entity reference, the document itself.
@@ -282,7 +299,7 @@ bool frmView::SelectXmlNodeAt(const DomNode& node, int percent)
 frmView::DomNode frmView::SelectedNode()
 {
     if (m_selectedNode.isNull())
-        SetStatus(false, 10102);
+        SetStatus(false, UiTextName::PleaseSelectANodeFirst);
     return m_selectedNode;
 }
 

@@ -3,6 +3,7 @@
 // undo step) at a time on the selected element.
 #include "view/frmView.h"
 
+#include "core/UiTextNames.h"
 #include "view/ViewWindowServices.h"
 
 #include "document/CmdReplaceAttribute.h"
@@ -17,7 +18,7 @@ using qrx::xml::DomNodeType;
 
 namespace {
 
-constexpr int kForbiddenName = 10105;
+constexpr int kForbiddenName = UiTextName::NameContainsSomeForbiddenCharacters;
 constexpr int kDuplicateAttribute = 10103;
 
 } // namespace

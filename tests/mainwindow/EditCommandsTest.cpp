@@ -48,8 +48,8 @@ TEST_F(EditCommands, WithoutAnActiveViewNothingHappens)
         {"ModifyNode", [](frmMain& w) { return w.ModifyNode(1); }, false},
         {"InsertElementUI", [](frmMain& w) { w.InsertElementUI(3); return false; }, false},
         {"InsertAttributeUI", [](frmMain& w) { w.InsertAttributeUI(); return false; }, false},
-        {"SelectNode 1", [](frmMain& w) { return w.SelectNode(1, QString()); }, true},
-        {"SelectNode 0", [](frmMain& w) { return w.SelectNode(0, QString()); }, true},
+        {"SelectNode 1", [](frmMain& w) { return w.SelectNode(NavigationCode::NextSibling, QString()); }, true},
+        {"SelectNode 0", [](frmMain& w) { return w.SelectNode(NavigationCode::ShowSelection, QString()); }, true},
     };
     for (int withBrowser = 0; withBrowser < 2; ++withBrowser) {
         if (withBrowser)
@@ -128,7 +128,7 @@ TEST_F(EditCommands, SelectionMovesAndScrolling)
     frmView* view = OpenView(QStringLiteral("<r><a/><b/><c/></r>"));
     // Scrolling with nothing selected is still a success.
     window->SetStatusText(QStringLiteral("before"));
-    EXPECT_TRUE(window->SelectNode(0, QString()));
+    EXPECT_TRUE(window->SelectNode(NavigationCode::ShowSelection, QString()));
     EXPECT_EQ(window->StatusText(), QString());
 
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r/a")));
@@ -136,12 +136,12 @@ TEST_F(EditCommands, SelectionMovesAndScrolling)
     EXPECT_EQ(view->SelectedNode().nodeName(), QStringLiteral("b"));
     window->Item(QStringLiteral("ArwDnEnd"))->trigger();
     EXPECT_EQ(view->SelectedNode().nodeName(), QStringLiteral("c"));
-    EXPECT_FALSE(window->SelectNode(1, QString()));
+    EXPECT_FALSE(window->SelectNode(NavigationCode::NextSibling, QString()));
     EXPECT_EQ(window->StatusText(), m().GetUiText(10107));
     window->Item(QStringLiteral("Left"))->trigger();
     EXPECT_EQ(view->SelectedNode().nodeName(), QStringLiteral("r"));
     EXPECT_EQ(window->StatusText(), QString());
-    EXPECT_TRUE(window->SelectNode(9, QStringLiteral("/r/b")));
+    EXPECT_TRUE(window->SelectNode(NavigationCode::XPathFromDocument, QStringLiteral("/r/b")));
     EXPECT_EQ(view->SelectedNode().nodeName(), QStringLiteral("b"));
     window->Item(QStringLiteral("mnuEditShowSelection"))->trigger();
     EXPECT_EQ(window->StatusText(), QString());

@@ -66,7 +66,10 @@ public:
     {
         return Record(QStringLiteral("decl %1 %2 %3").arg(v, e, s));
     }
-    bool SelectNode(int code, const QString& xpath) override { return Record(QStringLiteral("select %1 ").arg(code) + xpath); }
+    bool SelectNode(NavigationCode code, const QString& xpath) override
+    {
+        return Record(QStringLiteral("select %1 ").arg(int(code)) + xpath);
+    }
     void InsertElementUI(int position) override { Record(QStringLiteral("element ui %1").arg(position)); }
     void InsertAttributeUI() override { Record(QStringLiteral("attribute ui")); }
     void InsertTextUI(int position) override { Record(QStringLiteral("text ui %1").arg(position)); }

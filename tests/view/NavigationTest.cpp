@@ -104,7 +104,7 @@ TEST_P(MoveTable, MovesTheSelectionOrSaysWhyNot)
         ASSERT_TRUE(view->SelectXmlNode(from));
     }
     manager().SetStatusMessage(QStringLiteral("before"));
-    const bool moved = view->MoveSelection(c.code, QString::fromUtf8(c.xpath));
+    const bool moved = view->MoveSelection(*NavigationCodeOf(c.code), QString::fromUtf8(c.xpath));
     EXPECT_EQ(moved, c.selected != nullptr);
     EXPECT_EQ(manager().StatusOk(), moved);
     if (c.selected) {
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, MoveTable, ::testing::ValuesIn(kMoves),
 TEST_F(StatusFixture, OnAnEmptyDocumentThereIsNoNextNode)
 {
     OpenDocument(std::make_shared<Document>());
-    EXPECT_FALSE(view->MoveSelection(1, QString()));
+    EXPECT_FALSE(view->MoveSelection(NavigationCode::NextSibling, QString()));
     EXPECT_EQ(manager().StatusMessage(), QStringLiteral("No next node"));
 }
 
@@ -139,9 +139,9 @@ TEST_F(StatusFixture, MovingToAHiddenNodeShowsItAndTheNextOne)
 {
     Open(QStringLiteral("<r><c1/><c2/><c3/><c4/><c5/></r>"));
     ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/c1"))));
-    ASSERT_TRUE(view->MoveSelection(1, QString()));
+    ASSERT_TRUE(view->MoveSelection(NavigationCode::NextSibling, QString()));
     EXPECT_EQ(Compact(*view), QStringLiteral("E:r[p1: E:c1 | E:c2 | E:c3 | …]"));
-    ASSERT_TRUE(view->MoveSelection(7, QString()));
+    ASSERT_TRUE(view->MoveSelection(NavigationCode::LastSibling, QString()));
     EXPECT_EQ(Compact(*view), QStringLiteral("E:r[p1: E:c1 | E:c2 | E:c3 | … | E:c5]"));
     EXPECT_EQ(view->ViewStatusText(), QStringLiteral("/r/c5"));
     ExpectInvariants();
@@ -167,19 +167,19 @@ TEST_F(StatusFixture, NavigationFiftyThousandLevelsDown)
     };
     const Step steps[] = {{2, "a"}, {1, "b"}, {7, "c"}, {6, "a"}, {3, "bottom"}, {3, "d"}, {4, "bottom"}, {8, "c"}};
     for (const Step& s : steps) {
-        ASSERT_TRUE(view->MoveSelection(s.code, QString())) << s.code;
+        ASSERT_TRUE(view->MoveSelection(*NavigationCodeOf(s.code), QString())) << s.code;
         EXPECT_EQ(Label(view->SelectedNode()), QString::fromLatin1(s.selected)) << s.code;
     }
-    EXPECT_FALSE(view->MoveSelection(1, QString()));
+    EXPECT_FALSE(view->MoveSelection(NavigationCode::NextSibling, QString()));
     EXPECT_EQ(manager().StatusMessage(), QStringLiteral("No next node"));
-    EXPECT_FALSE(view->MoveSelection(4, QString()));
+    EXPECT_FALSE(view->MoveSelection(NavigationCode::FirstChild, QString()));
     EXPECT_TRUE(view->SelectedNodePath().endsWith(QStringLiteral("/d[1]/bottom[1]/c[1]")));
 
     // Back at the top: the root has no parent.
     ASSERT_TRUE(view->SelectXmlNode(dom.documentElement()));
-    EXPECT_FALSE(view->MoveSelection(3, QString()));
+    EXPECT_FALSE(view->MoveSelection(NavigationCode::Parent, QString()));
     EXPECT_EQ(manager().StatusMessage(), QStringLiteral("No parent node"));
-    ASSERT_TRUE(view->MoveSelection(4, QString()));
+    ASSERT_TRUE(view->MoveSelection(NavigationCode::FirstChild, QString()));
     EXPECT_EQ(view->SelectedNode(), dom.documentElement().firstChild());
 }
 

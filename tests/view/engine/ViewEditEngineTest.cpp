@@ -178,6 +178,8 @@ TEST_F(EditorWithFile, KeysInTheTreeReachTheDispatcherNotThePage)
     HtmlElement* field = view->EditControlOf(view->EditedHtml());
     ASSERT_NE(field, nullptr);
     ASSERT_TRUE(waitUntil([&] { return page->pullState() && field->value().endsWith(QLatin1Char('x')); }, 10000));
+    // The form opened by the command has its text selected: the key replaced it.
+    EXPECT_EQ(field->value(), QStringLiteral("x"));
     EXPECT_EQ(keys.keys.size(), before);
 }
 

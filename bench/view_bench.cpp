@@ -5,6 +5,7 @@
 // its target; asserts nothing.
 //
 // Usage: view_bench [megabytes...]   (default: 10 100)
+//        view_bench --open <file> <megabytes> <xmllint ms>   (the child run of an open line)
 
 #include "BenchDocuments.h"
 #include "BenchView.h"
@@ -28,6 +29,7 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -54,9 +56,18 @@ long SelfRssKb()
     return 0;
 }
 
+QString LoadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() >= 3 ? QString::fromLatin1(parts[0] + ' ' + parts[1] + ' ' + parts[2]) : QStringLiteral("?");
+}
+
 void Line(const char* what, const QString& value, const char* target)
 {
-    std::printf("%-58s %-34s target %s\n", what, qPrintable(value), target);
+    std::printf("%-58s %-34s target %-32s load %s\n", what, qPrintable(value), target, qPrintable(LoadAverage()));
     std::fflush(stdout);
 }
 
@@ -69,6 +80,21 @@ std::unique_ptr<frmView> NewView()
     return view;
 }
 
+// The time xmllint takes to parse the file, the reference of the open line.
+double XmllintMs(const QString& path)
+{
+    QElapsedTimer t;
+    t.start();
+    QProcess p;
+    p.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return 0;
+    return qrx::bench::Ms(t);
+}
+
+// Writes the document, times xmllint on it, and opens it in a fresh process
+// (this program with --open), so that the memory the view takes is not hidden
+// by memory kept from earlier documents.
 void OpenLarge(int megabytes, const QTemporaryDir& dir)
 {
     const qsizetype perSection = qrx::bench::MixedDocument(2).toUtf8().size() - qrx::bench::MixedDocument(1).toUtf8().size();
@@ -79,15 +105,33 @@ void OpenLarge(int megabytes, const QTemporaryDir& dir)
         f.open(QIODevice::WriteOnly);
         f.write(qrx::bench::MixedDocument(sections).toUtf8());
     }
-    const double fileMb = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+    const double xmllint = XmllintMs(path);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--open"), path, QString::number(megabytes), QString::number(xmllint, 'f', 1)});
+    if (!child.waitForFinished(600000))
+        std::printf("the open of %d MB did not finish\n", megabytes);
+    std::fputs(child.readAllStandardOutput().constData(), stdout);
+    std::fflush(stdout);
+}
 
+// The child run: a warm engine, then the file opened to its first rows
+// painted; xmllint's time on the same file comes from the parent.
+int OpenInFreshProcess(const QString& path, int megabytes, double xmllintMs)
+{
+    {
+        auto warm = NewView();
+        WaitUntil([&] { return warm->WebBrowser1()->readyState() == 4; });
+    }
+    const double fileMb = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
     const long rssBefore = SelfRssKb();
     QElapsedTimer total;
     total.start();
     auto document = std::make_shared<Document>();
     if (!document->OpenFile(path)) {
         std::printf("could not load %s\n", qPrintable(path));
-        return;
+        return 1;
     }
     const double loadMs = qrx::bench::Ms(total);
     const long rssDom = SelfRssKb();
@@ -98,7 +142,7 @@ void OpenLarge(int megabytes, const QTemporaryDir& dir)
     view->AttachDocument(document);
     if (!WaitUntil([&] { return view->IsViewReady(); })) {
         std::printf("the view never rendered\n");
-        return;
+        return 1;
     }
     ToPainted(*view);
     const double viewMs = qrx::bench::Ms(viewTimer);
@@ -106,15 +150,15 @@ void OpenLarge(int megabytes, const QTemporaryDir& dir)
     const long rssView = SelfRssKb();
 
     const QString what = QStringLiteral("open %1 MB (%2 MB file) to first rows painted").arg(megabytes).arg(fileMb, 0, 'f', 1);
-    Line(qPrintable(what), QStringLiteral("%1 ms (load %2, view %3)").arg(totalMs, 0, 'f', 0).arg(loadMs, 0, 'f', 0).arg(viewMs, 0, 'f', 0),
-         megabytes >= 100 ? "<= 8000 ms, bounded by the load" : "<= 1000 ms, bounded by the load");
-    const QString mem = QStringLiteral("memory of the view over %1 MB beyond the DOM's").arg(megabytes);
+    Line(qPrintable(what),
+         QStringLiteral("%1 ms (load %2, view %3); %4x xmllint --noout (%5 ms)")
+             .arg(totalMs, 0, 'f', 0).arg(loadMs, 0, 'f', 0).arg(viewMs, 0, 'f', 0)
+             .arg(xmllintMs > 0 ? totalMs / xmllintMs : 0.0, 0, 'f', 2).arg(xmllintMs, 0, 'f', 0),
+         megabytes >= 100 ? "<= 8000 ms" : "<= 1000 ms");
+    const QString mem = QStringLiteral("memory of the view over %1 MB beyond the DOM's (fresh process)").arg(megabytes);
     Line(qPrintable(mem), QStringLiteral("%1 MB (DOM %2 MB)").arg(double(rssView - rssDom) / 1024.0, 0, 'f', 1).arg(double(rssDom - rssBefore) / 1024.0, 0, 'f', 0),
          "<= 50 MB");
-
-    view.reset();
-    document.reset();
-    DocumentGlobals::Reset();
+    return 0;
 }
 
 void RevealRows(int rows)
@@ -348,6 +392,9 @@ int main(int argc, char* argv[])
     qrx::html::EngineSetup::beforeApplication();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 5 && args[1] == QLatin1String("--open"))
+        return OpenInFreshProcess(args[2], args[3].toInt(), args[4].toDouble());
     const QList<int> sizes = qrx::bench::SizesFromArguments(argc, argv);
 
     // The first view starts the renderer; measure from a warm engine.

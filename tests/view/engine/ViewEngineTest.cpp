@@ -116,9 +116,20 @@ TEST(ViewEngine, UpdatesAndScrollingReachThePage)
     ASSERT_GT(window, 0);
     ASSERT_GT(body->offsetHeight(), 2 * window) << "the page should outgrow its window";
     ASSERT_TRUE(view.SelectXmlNodeAt(dom.selectSingleNode(QStringLiteral("/r/c[250]")), 30));
-    const int top = view.SelectedDiv()->offsetTop();
-    ASSERT_TRUE(host->pullState());
-    EXPECT_EQ(body->scrollTop(), top - 30 * window / 100);
+    // Rows that come near the window are laid out in a later frame and take their real
+    // heights; the node still ends up 30% down the window once the page has settled.
+    int top = 0;
+    int scrolled = 0;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            if (!host->pullState())
+                return false;
+            top = view.SelectedDiv()->offsetTop();
+            scrolled = body->scrollTop();
+            return scrolled == top - 30 * window / 100;
+        },
+        5000))
+        << "scrollTop " << scrolled << ", node at " << top << ", window " << window;
 }
 
 TEST(ViewEngine, TheEditorStartedWithAFileShowsItsTree)

@@ -4,13 +4,34 @@
 #include "mainwindow/frmMain.h"
 #include "view/frmView.h"
 
-bool AutomationWindowAdapter::ModifyNode(int mode) { return m_window.ModifyNode(mode); }
-bool AutomationWindowAdapter::Undo() { return m_window.Undo(); }
-bool AutomationWindowAdapter::Redo() { return m_window.Redo(); }
-bool AutomationWindowAdapter::DeleteNode(int mode) { return m_window.DeleteNode(mode); }
-bool AutomationWindowAdapter::MoveOrCopyNode(int code, bool copy) { return m_window.MoveOrCopyNode(code, copy); }
-bool AutomationWindowAdapter::ShowHiddenChildNodes(int levels) { return m_window.ShowHiddenChildNodes(levels); }
-bool AutomationWindowAdapter::CopyToPalette(int mode) { return m_window.CopyToPalette(mode); }
+bool AutomationWindowAdapter::ModifyNode(int mode)
+{
+    return m_window.ModifyNode(mode);
+}
+bool AutomationWindowAdapter::Undo()
+{
+    return m_window.Undo();
+}
+bool AutomationWindowAdapter::Redo()
+{
+    return m_window.Redo();
+}
+bool AutomationWindowAdapter::DeleteNode(int mode)
+{
+    return m_window.DeleteNode(mode);
+}
+bool AutomationWindowAdapter::MoveOrCopyNode(int code, bool copy)
+{
+    return m_window.MoveOrCopyNode(code, copy);
+}
+bool AutomationWindowAdapter::ShowHiddenChildNodes(int levels)
+{
+    return m_window.ShowHiddenChildNodes(levels);
+}
+bool AutomationWindowAdapter::CopyToPalette(int mode)
+{
+    return m_window.CopyToPalette(mode);
+}
 
 bool AutomationWindowAdapter::InsertPaletteItem(int position, const QString& itemName)
 {
@@ -23,19 +44,40 @@ bool AutomationWindowAdapter::SetXmlDeclaration(const QString& version, const QS
     return m_window.SetXmlDeclaration(version, encoding, standalone);
 }
 
-bool AutomationWindowAdapter::SelectNode(NavigationCode code, const QString& xpath) { return m_window.SelectNode(code, xpath); }
-void AutomationWindowAdapter::InsertElementUI(int position) { m_window.InsertElementUI(position); }
-void AutomationWindowAdapter::InsertAttributeUI() { m_window.InsertAttributeUI(); }
-void AutomationWindowAdapter::InsertTextUI(int position) { m_window.InsertTextUI(position); }
-void AutomationWindowAdapter::InsertCdataSectionUI(int position) { m_window.InsertCdataSectionUI(position); }
-void AutomationWindowAdapter::InsertEntityReferenceUI(int position) { m_window.InsertEntityReferenceUI(position); }
+bool AutomationWindowAdapter::SelectNode(NavigationCode code, const QString& xpath)
+{
+    return m_window.SelectNode(code, xpath);
+}
+void AutomationWindowAdapter::InsertElementUI(int position)
+{
+    m_window.InsertElementUI(position);
+}
+void AutomationWindowAdapter::InsertAttributeUI()
+{
+    m_window.InsertAttributeUI();
+}
+void AutomationWindowAdapter::InsertTextUI(int position)
+{
+    m_window.InsertTextUI(position);
+}
+void AutomationWindowAdapter::InsertCdataSectionUI(int position)
+{
+    m_window.InsertCdataSectionUI(position);
+}
+void AutomationWindowAdapter::InsertEntityReferenceUI(int position)
+{
+    m_window.InsertEntityReferenceUI(position);
+}
 
 void AutomationWindowAdapter::InsertProcessingInstructionUI(int position)
 {
     m_window.InsertProcessingInstructionUI(position);
 }
 
-void AutomationWindowAdapter::InsertCommentUI(int position) { m_window.InsertCommentUI(position); }
+void AutomationWindowAdapter::InsertCommentUI(int position)
+{
+    m_window.InsertCommentUI(position);
+}
 
 bool AutomationWindowAdapter::InsertElement(const QString& qualifiedName, int position)
 {
@@ -52,13 +94,34 @@ bool AutomationWindowAdapter::InsertCharacterData(int nodeType, const QString& t
     return m_window.InsertCharacterData(nodeType, text, position);
 }
 
-void AutomationWindowAdapter::CloseActiveWindow() { m_window.CloseActiveWindow(); }
-void AutomationWindowAdapter::TileHorizontal() { m_window.TileHorizontal(); }
-void AutomationWindowAdapter::TileVertical() { m_window.TileVertical(); }
-void AutomationWindowAdapter::Cascade() { m_window.Cascade(); }
-void AutomationWindowAdapter::ArrangeIcons() { m_window.ArrangeIcons(); }
-void AutomationWindowAdapter::RefreshView() { m_window.RefreshView(); }
-void AutomationWindowAdapter::ClipboardCopy(int code) { m_window.ClipboardCopy(code); }
+void AutomationWindowAdapter::CloseActiveWindow()
+{
+    m_window.CloseActiveWindow();
+}
+void AutomationWindowAdapter::TileHorizontal()
+{
+    m_window.TileHorizontal();
+}
+void AutomationWindowAdapter::TileVertical()
+{
+    m_window.TileVertical();
+}
+void AutomationWindowAdapter::Cascade()
+{
+    m_window.Cascade();
+}
+void AutomationWindowAdapter::ArrangeIcons()
+{
+    m_window.ArrangeIcons();
+}
+void AutomationWindowAdapter::RefreshView()
+{
+    m_window.RefreshView();
+}
+void AutomationWindowAdapter::ClipboardCopy(int code)
+{
+    m_window.ClipboardCopy(code);
+}
 
 qrx::xml::DomNode AutomationWindowAdapter::GetViewNode(const QString& xpath, bool absolute, int position)
 {
@@ -89,7 +152,10 @@ QString AutomationWindowAdapter::OpenUrlInBrowser(const QString& url, const QStr
                                      navigateId);
 }
 
-QString AutomationWindowAdapter::GetBrowserProperty(int mode) { return m_window.GetBrowserProperty(mode); }
+QString AutomationWindowAdapter::GetBrowserProperty(int mode)
+{
+    return m_window.GetBrowserProperty(mode);
+}
 
 QString AutomationWindowAdapter::GetBrowserHtml(const QString& windowName, int elementMode, const QString& element,
                                                 int index, int textMode, const QString& attribute)
@@ -109,4 +175,7 @@ bool AutomationWindowAdapter::InvokeBrowserHtmlMethod(const QString& windowName,
     return m_window.InvokeBrowserHtmlMethod(windowName, elementMode, element, index, method);
 }
 
-QWidget* AutomationWindowAdapter::Window() { return &m_window; }
+QWidget* AutomationWindowAdapter::Window()
+{
+    return &m_window;
+}

@@ -8,7 +8,9 @@ class frmMain;
 class AutomationWindowAdapter : public AutomationWindowServices
 {
 public:
-    explicit AutomationWindowAdapter(frmMain& window) : m_window(window) { }
+    explicit AutomationWindowAdapter(frmMain& window)
+        : m_window(window)
+    { }
 
     bool ModifyNode(int mode) override;
     bool Undo() override;
@@ -43,8 +45,8 @@ public:
     QString OpenUrlInBrowser(const QString& url, const QString& windowName, const QString& moduleName,
                              const QString& functionName, int scriptType, const QString& navigateId) override;
     QString GetBrowserProperty(int mode) override;
-    QString GetBrowserHtml(const QString& windowName, int elementMode, const QString& element, int index,
-                           int textMode, const QString& attribute) override;
+    QString GetBrowserHtml(const QString& windowName, int elementMode, const QString& element, int index, int textMode,
+                           const QString& attribute) override;
     bool SetBrowserHtml(const QString& windowName, int elementMode, const QString& element, int index,
                         const QString& text) override;
     bool InvokeBrowserHtmlMethod(const QString& windowName, int elementMode, const QString& element, int index,

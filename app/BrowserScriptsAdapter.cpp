@@ -14,9 +14,10 @@ class PageOfWindow : public ScriptBrowserWindow
 {
 public:
     PageOfWindow(const BrowserWindowServices& window, const qrx::xml::DomDocument& page)
-        : m_url(window.CurrentUrl()), m_id(window.BrowserId()), m_page(page)
-    {
-    }
+        : m_url(window.CurrentUrl())
+        , m_id(window.BrowserId())
+        , m_page(page)
+    { }
 
     QString CurrentUrl() const override { return m_url; }
     QString BrowserId() const override { return m_id; }

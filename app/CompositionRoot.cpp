@@ -42,7 +42,10 @@ QList<CompositionRoot::Seam> CompositionRoot::RequiredSeams()
         {QStringLiteral("entity-catalog loader"),
          [] { return GlobalModule::gManager && GlobalModule::gManager->HasEntityCatalogLoader(); }},
         {QStringLiteral("script host with the automation object"),
-         [] { return GlobalModule::gScriptControl && GlobalModule::gManager && GlobalModule::gManager->AutomationObject(); }},
+         [] {
+             return GlobalModule::gScriptControl && GlobalModule::gManager
+                    && GlobalModule::gManager->AutomationObject();
+         }},
         {QStringLiteral("script registry and variables"), [] { return ManagerScripts::Installed() != nullptr; }},
         {QStringLiteral("store loaders"),
          [] { return GlobalModule::gManager && GlobalModule::gManager->StoreLoaders(); }},
@@ -50,8 +53,8 @@ QList<CompositionRoot::Seam> CompositionRoot::RequiredSeams()
         {QStringLiteral("XHTML filter factory"), [] { return XhtmlFilter::HasFactory(); }},
         {QStringLiteral("tools: window services"),
          [] {
-             auto* tools = GlobalModule::gManager ? dynamic_cast<ManagerTools*>(GlobalModule::gManager->StoreLoaders())
-                                                  : nullptr;
+             auto* tools =
+                 GlobalModule::gManager ? dynamic_cast<ManagerTools*>(GlobalModule::gManager->StoreLoaders()) : nullptr;
              return tools && tools->WindowServices();
          }},
         {QStringLiteral("HTML-compatible writer"), [] { return DocumentGlobals::gHtmlWriter != nullptr; }},
@@ -73,7 +76,7 @@ QList<CompositionRoot::Seam> CompositionRoot::RequiredSeams()
 namespace {
 std::unique_ptr<AutomationWindowAdapter> g_automationWindow;
 BrowserScriptsAdapter g_browserScripts;
-}
+} // namespace
 
 QStringList CompositionRoot::MissingSeams()
 {
@@ -106,8 +109,7 @@ void CompositionRoot::InstallWindowSeams(frmMain& window)
     DocumentGlobals::gFrmMain = &window;
     ViewWindowServices::gFrmMain = &window;
     ManagerEdits::OpenFile = [&window](const QString& path) { return window.OpenFile(path); };
-    ManagerEdits::SelectNodeInDocument = [&window](const std::shared_ptr<Document>& document,
-                                                   const QString& xpath) {
+    ManagerEdits::SelectNodeInDocument = [&window](const std::shared_ptr<Document>& document, const QString& xpath) {
         return window.SelectNodeInDocument(document, xpath);
     };
     // The namespace of an undeclared element prefix is asked in an input box.

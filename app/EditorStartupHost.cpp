@@ -37,7 +37,10 @@ void EditorStartupHost::SeedRandom()
     CommonSort::Randomize(quint32(QDateTime::currentMSecsSinceEpoch()));
 }
 
-bool EditorStartupHost::AcquireSingleInstance() { return m_instance.TryAcquire(); }
+bool EditorStartupHost::AcquireSingleInstance()
+{
+    return m_instance.TryAcquire();
+}
 
 void EditorStartupHost::ShowSplash()
 {
@@ -62,11 +65,20 @@ StartupHost::Creation EditorStartupHost::CreateSharedObjects()
     return Creation::Ok;
 }
 
-void EditorStartupHost::ControllerCreated(Manager& manager) { CompositionRoot::InstallControllerSeams(manager); }
+void EditorStartupHost::ControllerCreated(Manager& manager)
+{
+    CompositionRoot::InstallControllerSeams(manager);
+}
 
-QString EditorStartupHost::ProgramFolder() { return QCoreApplication::applicationDirPath(); }
+QString EditorStartupHost::ProgramFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
 
-qint64 EditorStartupHost::FreeBytes(const QString& path) { return SystemInfo::BytesAvailable(path); }
+qint64 EditorStartupHost::FreeBytes(const QString& path)
+{
+    return SystemInfo::BytesAvailable(path);
+}
 
 void EditorStartupHost::MessageBox(const QString& text, const QString& title)
 {
@@ -74,7 +86,10 @@ void EditorStartupHost::MessageBox(const QString& text, const QString& title)
     box.exec();
 }
 
-QStringList EditorStartupHost::CommandLineArguments() { return QCoreApplication::arguments().mid(1); }
+QStringList EditorStartupHost::CommandLineArguments()
+{
+    return QCoreApplication::arguments().mid(1);
+}
 
 MainWindowServices* EditorStartupHost::LoadAndShowMainWindow()
 {

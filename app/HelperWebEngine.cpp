@@ -34,7 +34,7 @@ qrx::html::WebBrowserControl* control(QrxHelperHtmlDocument* document)
 }
 
 // Nothing is thrown back across the C contract.
-template<class Fn>
+template <class Fn>
 int32_t guarded(Fn fn)
 {
     try {
@@ -44,14 +44,14 @@ int32_t guarded(Fn fn)
     }
 }
 
-int32_t runHtmlDialog(const char16_t* url, const char16_t* argument, const char16_t* options,
-                      QrxHelperWindow* owner, char16_t* result, int32_t capacity, int32_t* length)
+int32_t runHtmlDialog(const char16_t* url, const char16_t* argument, const char16_t* options, QrxHelperWindow* owner,
+                      char16_t* result, int32_t capacity, int32_t* length)
 {
     return guarded([&] {
         // The address as given; an absolute path names a local file.
         const QString address = plainText(url);
-        const QUrl page = address.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(address)
-                                                                : QUrl(address, QUrl::StrictMode);
+        const QUrl page =
+            address.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(address) : QUrl(address, QUrl::StrictMode);
         const QVariant value = qrx::html::HtmlDialog::run(page, plainText(argument), plainText(options),
                                                           reinterpret_cast<QWidget*>(owner));
         if (value.typeId() != QMetaType::QString)
@@ -63,8 +63,7 @@ int32_t runHtmlDialog(const char16_t* url, const char16_t* argument, const char1
     });
 }
 
-int32_t getPageCharset(QrxHelperHtmlDocument* document, char16_t* buffer, int32_t capacity,
-                       int32_t* length)
+int32_t getPageCharset(QrxHelperHtmlDocument* document, char16_t* buffer, int32_t capacity, int32_t* length)
 {
     return guarded([&] {
         qrx::html::WebBrowserControl* browser = control(document);
@@ -90,4 +89,7 @@ const QrxHelperWebEngine kFunctions = {&runHtmlDialog, &getPageCharset, &setPage
 
 } // namespace
 
-const QrxHelperWebEngine* HelperWebEngine::Functions() { return &kFunctions; }
+const QrxHelperWebEngine* HelperWebEngine::Functions()
+{
+    return &kFunctions;
+}

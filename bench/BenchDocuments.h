@@ -30,6 +30,9 @@ inline QString MixedDocument(int sections)
     return s;
 }
 
-inline double Ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+inline double Ms(const QElapsedTimer& t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
 
 } // namespace qrx::bench

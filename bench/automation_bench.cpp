@@ -41,7 +41,9 @@ double Percentile(std::vector<double> v, double p)
 class Caller : public QThread
 {
 public:
-    explicit Caller(QString address) : m_address(std::move(address)) { }
+    explicit Caller(QString address)
+        : m_address(std::move(address))
+    { }
     std::vector<double> ms;
     int failures = 0;
 
@@ -50,9 +52,9 @@ protected:
     {
         QDBusConnection bus = QDBusConnection::connectToBus(m_address, QStringLiteral("bench-caller"));
         for (int i = 0; i < 2100; ++i) {
-            QDBusMessage call = QDBusMessage::createMethodCall(
-                QString(qrx::automation::BusName), QString(qrx::automation::ObjectPath),
-                QString(qrx::automation::InterfaceName), QStringLiteral("PathIs"));
+            QDBusMessage call =
+                QDBusMessage::createMethodCall(QString(qrx::automation::BusName), QString(qrx::automation::ObjectPath),
+                                               QString(qrx::automation::InterfaceName), QStringLiteral("PathIs"));
             call << QStringLiteral("/") << 4;
             QElapsedTimer t;
             t.start();
@@ -82,9 +84,8 @@ int main(int argc, char* argv[])
     config.write("<busconfig><include>/usr/share/dbus-1/session.conf</include></busconfig>\n");
     config.close();
     QProcess daemon;
-    daemon.start(QStringLiteral("dbus-daemon"),
-                 {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
-                  QStringLiteral("--print-address=1")});
+    daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config.fileName(),
+                                                 QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     if (!daemon.waitForReadyRead(5000)) {
         std::fprintf(stderr, "automation_bench: no dbus-daemon\n");
         return 1;

@@ -29,7 +29,10 @@ using qrx::bench::WaitUntil;
 
 namespace {
 
-double Ms(qint64 ns) { return ns / 1e6; }
+double Ms(qint64 ns)
+{
+    return ns / 1e6;
+}
 
 QByteArray GeneratedPage(qint64 targetBytes)
 {
@@ -40,7 +43,9 @@ QByteArray GeneratedPage(qint64 targetBytes)
         ++n;
         html += "<div class=\"article\" id=\"a" + QByteArray::number(n) + "\"><h2>Heading " + QByteArray::number(n)
                 + "</h2><p>The council plans a new bridge; caf\xc3\xa9 prices &amp; r\xc3\xa9sum\xc3\xa9 results"
-                  " <a href=\"/item/" + QByteArray::number(n) + "\">more</a> <b>bold</b> <i>it</i><br>"
+                  " <a href=\"/item/"
+                + QByteArray::number(n)
+                + "\">more</a> <b>bold</b> <i>it</i><br>"
                   "second line</p><ul><li>one</li><li>two<li>three</ul><table><tr><td>a</td><td colspan=\"2\">b"
                   "</td></tr></table><img src=\"i.png\" alt=\"pic\"></div>\n";
     }
@@ -51,8 +56,8 @@ struct Timing : BrowserScripts
 {
     QElapsedTimer sinceComplete;
     qint64 startNs = -1;
-    void RunBrowserProcedure(int, BrowserWindowServices*, const qrx::xml::DomDocument&, const QString&,
-                             const QString&, const QString&) override
+    void RunBrowserProcedure(int, BrowserWindowServices*, const qrx::xml::DomDocument&, const QString&, const QString&,
+                             const QString&) override
     {
         startNs = sinceComplete.nsecsElapsed();
     }
@@ -89,7 +94,9 @@ int main(int argc, char** argv)
         return 1;
     }
     window.NavigateTo(QUrl::fromLocalFile(bigPath).toString());
-    if (!WaitUntil([&] { return window.PageTitle() == QLatin1String("Generated") && window.WebBrowser1()->ReadyState() == 4; })) {
+    if (!WaitUntil([&] {
+            return window.PageTitle() == QLatin1String("Generated") && window.WebBrowser1()->ReadyState() == 4;
+        })) {
         std::printf("the generated page did not load\n");
         return 1;
     }
@@ -157,8 +164,8 @@ int main(int argc, char** argv)
         std::vector<double> delays;
         for (int run = 0; run < 5; ++run) {
             timing.startNs = -1;
-            const auto c = QObject::connect(&window, &frmBrowser::DocumentComplete,
-                                            [&] { timing.sinceComplete.start(); });
+            const auto c =
+                QObject::connect(&window, &frmBrowser::DocumentComplete, [&] { timing.sinceComplete.start(); });
             window.ScriptModuleName(QStringLiteral("M"));
             window.ScriptFunctionName(QStringLiteral("F"));
             window.ScriptType(0);

@@ -39,7 +39,8 @@ struct Figures
     unsigned long long roundTrips = 0;
 };
 
-template <class F> Figures Measure(int runs, F&& run)
+template <class F>
+Figures Measure(int runs, F&& run)
 {
     std::vector<double> ms;
     ms.reserve(size_t(runs));
@@ -101,8 +102,9 @@ int main(int argc, char* argv[])
             QFile f(path);
             if (!f.open(QIODevice::WriteOnly))
                 return 1;
-            f.write(QByteArrayLiteral("<?xml version=\"1.0\"?>\n<doc n=\"") + QByteArray::number(k)
-                    + QByteArrayLiteral("\"><item>one</item><item>two</item><!-- c --><item a=\"x\">three</item></doc>\n"));
+            f.write(
+                QByteArrayLiteral("<?xml version=\"1.0\"?>\n<doc n=\"") + QByteArray::number(k)
+                + QByteArrayLiteral("\"><item>one</item><item>two</item><!-- c --><item a=\"x\">three</item></doc>\n"));
             f.close();
             frmView* view = nullptr;
             if (!window.OpenFile(path, view) || !view) {
@@ -111,9 +113,8 @@ int main(int argc, char* argv[])
             }
             views << view;
         }
-        if (!WaitUntil([&] {
-                return std::all_of(views.begin(), views.end(), [](frmView* v) { return v->IsViewReady(); });
-            })) {
+        if (!WaitUntil(
+                [&] { return std::all_of(views.begin(), views.end(), [](frmView* v) { return v->IsViewReady(); }); })) {
             std::printf("the views never became ready\n");
             return 1;
         }
@@ -130,9 +131,8 @@ int main(int argc, char* argv[])
         // Switching the active window: the update follows the new child.
         const QList<QMdiSubWindow*> children = window.MdiArea()->subWindowList();
         int next = 0;
-        Print("activate another document window (incl. its update)", Measure(200, [&] {
-                  window.MdiArea()->setActiveSubWindow(children.at(next++ % children.size()));
-              }),
+        Print("activate another document window (incl. its update)",
+              Measure(200, [&] { window.MdiArea()->setActiveSubWindow(children.at(next++ % children.size())); }),
               "(for comparison)");
 
         window.CloseAllWindows(false);

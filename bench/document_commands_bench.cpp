@@ -105,8 +105,8 @@ void Run(int sections, int commands)
         return f;
     };
 
-    std::map<int, Kind> kinds = {{0, {"set value"}}, {1, {"insert fragment"}}, {2, {"insert node"}},
-                                 {3, {"remove node"}}, {4, {"unwrap"}},        {5, {"replace"}},
+    std::map<int, Kind> kinds = {{0, {"set value"}},   {1, {"insert fragment"}}, {2, {"insert node"}},
+                                 {3, {"remove node"}}, {4, {"unwrap"}},          {5, {"replace"}},
                                  {6, {"move"}}};
     QElapsedTimer total;
     double executeNs = 0;

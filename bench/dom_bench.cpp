@@ -53,10 +53,9 @@ namespace {
 constexpr unsigned kPugiFlags = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_pi | pugi::parse_comments;
 #endif
 
-const char* const kIdentity =
-    "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-    "<xsl:template match=\"@*|node()\"><xsl:copy><xsl:apply-templates select=\"@*|node()\"/>"
-    "</xsl:copy></xsl:template></xsl:stylesheet>";
+const char* const kIdentity = "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                              "<xsl:template match=\"@*|node()\"><xsl:copy><xsl:apply-templates select=\"@*|node()\"/>"
+                              "</xsl:copy></xsl:template></xsl:stylesheet>";
 
 QByteArray generate(qint64 targetBytes)
 {
@@ -67,14 +66,26 @@ QByteArray generate(qint64 targetBytes)
     int i = 0;
     while (out.size() < targetBytes) {
         const QByteArray n = QByteArray::number(i);
-        out += "  <item id=\"i" + n + "\" m:state=\"" + (i % 3 ? "open" : "closed") + "\" rank=\"" + QByteArray::number(i % 97) + "\">\n"
-               "    <title>Item number " + n + " &amp; friends</title>\n"
-               "    <m:note>Some <b>mixed</b> content with <i>inline</i> markup, number " + n + ".</m:note>\n"
-               "    <?render mode=\"full\"?>\n"
-               "    <!-- comment " + n + " -->\n"
-               "    <data><![CDATA[raw <" + n + "> data]]></data>\n"
-               "    <tags><tag>a</tag><tag>b</tag><tag>c" + n + "</tag></tags>\n"
-               "  </item>\n";
+        out += "  <item id=\"i" + n + "\" m:state=\"" + (i % 3 ? "open" : "closed") + "\" rank=\""
+               + QByteArray::number(i % 97)
+               + "\">\n"
+                 "    <title>Item number "
+               + n
+               + " &amp; friends</title>\n"
+                 "    <m:note>Some <b>mixed</b> content with <i>inline</i> markup, number "
+               + n
+               + ".</m:note>\n"
+                 "    <?render mode=\"full\"?>\n"
+                 "    <!-- comment "
+               + n
+               + " -->\n"
+                 "    <data><![CDATA[raw <"
+               + n
+               + "> data]]></data>\n"
+                 "    <tags><tag>a</tag><tag>b</tag><tag>c"
+               + n
+               + "</tag></tags>\n"
+                 "  </item>\n";
         ++i;
     }
     out += "</catalog>\n";
@@ -91,7 +102,7 @@ QByteArray generateElements(qint64 targetBytes)
     while (out.size() < targetBytes) {
         const QByteArray n = QByteArray::number(i);
         out += "<row id=\"r" + n + "\"><c>" + n + "</c><c t=\"s\">name " + n + "</c><c>" + QByteArray::number(i % 97)
-            + "</c><e/><c><v>1</v><v>2</v></c></row>\n";
+               + "</c><e/><c><v>1</v><v>2</v></c></row>\n";
         ++i;
     }
     out += "</table>\n";
@@ -315,117 +326,124 @@ int main(int argc, char** argv)
     };
     const Kind kinds[] = {{"mixed", generate}, {"element-heavy", generateElements}};
     for (int mb : sizes)
-    for (const Kind& kind : kinds) {
-        const QString path = dir.filePath(QStringLiteral("doc%1-%2.xml").arg(mb).arg(QLatin1String(kind.name)));
-        const QByteArray bytes = kind.make(qint64(mb) * 1024 * 1024);
-        {
-            QFile f(path);
-            f.open(QIODevice::WriteOnly);
-            f.write(bytes);
-        }
-        const QByteArray nativePath = QFile::encodeName(path);
-        const int runs = mb >= 50 ? 3 : 7;
+        for (const Kind& kind : kinds) {
+            const QString path = dir.filePath(QStringLiteral("doc%1-%2.xml").arg(mb).arg(QLatin1String(kind.name)));
+            const QByteArray bytes = kind.make(qint64(mb) * 1024 * 1024);
+            {
+                QFile f(path);
+                f.open(QIODevice::WriteOnly);
+                f.write(bytes);
+            }
+            const QByteArray nativePath = QFile::encodeName(path);
+            const int runs = mb >= 50 ? 3 : 7;
 
-        std::printf("\n%d MB %s (%lld bytes)\n  %-28s %10s %9s %9s %s\n", mb, kind.name, static_cast<long long>(bytes.size()), "load",
-                    "CPU ms", "ratio", "B/node", "peak during load");
+            std::printf("\n%d MB %s (%lld bytes)\n  %-28s %10s %9s %9s %s\n", mb, kind.name,
+                        static_cast<long long>(bytes.size()), "load", "CPU ms", "ratio", "B/node", "peak during load");
 
-        // libxml2 building its own tree.
-        xmlDocPtr kept = nullptr;
-        const QByteArray nativeSaved = QFile::encodeName(dir.filePath(QStringLiteral("saved.xml")));
-        [[maybe_unused]] double pugiSave = 0;
-        [[maybe_unused]] qint64 pugiNodes = 0;
-        const double libxml = bestMs(runs, [&] { kept = xmlReadFile(nativePath.constData(), nullptr, XML_PARSE_NONET); },
-                                     [&] { xmlFreeDoc(kept); });
-        size_t before = heapInUse();
-        kept = xmlReadFile(nativePath.constData(), nullptr, XML_PARSE_NONET);
-        const qint64 libxmlNodes = countLibxmlNodes(kept->children);
-        const double libxmlPerNode = double(heapInUse() - before) / double(libxmlNodes);
-        const double libxmlSave = bestMs(std::min(runs, 3), [&] { xmlSaveFileEnc(nativeSaved.constData(), kept, "UTF-8"); });
-        xmlFreeDoc(kept);
-        row("libxml2 xmlReadFile", libxml, libxml, libxmlPerNode, {});
-        row("libxml2 SAX, no tree", bestMs(runs, [&] { saxOnly(bytes); }), libxml, 0, {});
+            // libxml2 building its own tree.
+            xmlDocPtr kept = nullptr;
+            const QByteArray nativeSaved = QFile::encodeName(dir.filePath(QStringLiteral("saved.xml")));
+            [[maybe_unused]] double pugiSave = 0;
+            [[maybe_unused]] qint64 pugiNodes = 0;
+            const double libxml = bestMs(
+                runs, [&] { kept = xmlReadFile(nativePath.constData(), nullptr, XML_PARSE_NONET); },
+                [&] { xmlFreeDoc(kept); });
+            size_t before = heapInUse();
+            kept = xmlReadFile(nativePath.constData(), nullptr, XML_PARSE_NONET);
+            const qint64 libxmlNodes = countLibxmlNodes(kept->children);
+            const double libxmlPerNode = double(heapInUse() - before) / double(libxmlNodes);
+            const double libxmlSave =
+                bestMs(std::min(runs, 3), [&] { xmlSaveFileEnc(nativeSaved.constData(), kept, "UTF-8"); });
+            xmlFreeDoc(kept);
+            row("libxml2 xmlReadFile", libxml, libxml, libxmlPerNode, {});
+            row("libxml2 SAX, no tree", bestMs(runs, [&] { saxOnly(bytes); }), libxml, 0, {});
 
 #ifdef QRX_HAVE_PUGIXML
-        {
-            double pugiPerNode = 0;
-            const double pugi = bestMs(runs, [&] {
+            {
+                double pugiPerNode = 0;
+                const double pugi = bestMs(runs, [&] {
+                    pugi::xml_document d;
+                    d.load_file(nativePath.constData(), kPugiFlags);
+                });
+                before = heapInUse();
                 pugi::xml_document d;
                 d.load_file(nativePath.constData(), kPugiFlags);
-            });
-            before = heapInUse();
-            pugi::xml_document d;
-            d.load_file(nativePath.constData(), kPugiFlags);
-            const qint64 nodes = qint64(d.select_nodes("//node() | //@*").size());
-            pugiPerNode = double(heapInUse() - before) / double(nodes);
-            row("pugixml load_file", pugi, libxml, pugiPerNode, {});
-            pugiNodes = nodes;
-            pugiSave = bestMs(std::min(runs, 3), [&] { d.save_file(nativeSaved.constData(), "", pugi::format_raw); });
-        }
+                const qint64 nodes = qint64(d.select_nodes("//node() | //@*").size());
+                pugiPerNode = double(heapInUse() - before) / double(nodes);
+                row("pugixml load_file", pugi, libxml, pugiPerNode, {});
+                pugiNodes = nodes;
+                pugiSave =
+                    bestMs(std::min(runs, 3), [&] { d.save_file(nativeSaved.constData(), "", pugi::format_raw); });
+            }
 #endif
 
-        // Ours, as loads work now, and the old way.
-        DomDocument doc = DomDocument::create();
-        doc.setPreserveWhiteSpace(true);
-        const double ours = bestMs(runs, [&] {
-            DomDocument d = DomDocument::create();
-            d.setPreserveWhiteSpace(true);
-            d.load(path);
-        });
-        if (!doc.load(path)) {
-            std::printf("  load failed: %s\n", qPrintable(doc.parseError().reason));
-            continue;
-        }
-        // The tree's size comes from a fresh process: in this one the node pools hold the
-        // blocks of the trees loaded before.
-        const qint64 nodes = countNodes(doc);
-        const Peak sax = peakOf(path, "sax");
-        row("ours, load (SAX build)", ours, libxml, sax.treeBytes / double(nodes), sax);
-        if (mb <= 10) { // its cost grows faster than the document: one run, at small sizes only
-            const double old = bestMs(1, [&] {
+            // Ours, as loads work now, and the old way.
+            DomDocument doc = DomDocument::create();
+            doc.setPreserveWhiteSpace(true);
+            const double ours = bestMs(runs, [&] {
                 DomDocument d = DomDocument::create();
-                loadThroughTree(d, path);
+                d.setPreserveWhiteSpace(true);
+                d.load(path);
             });
-            const Peak tree = peakOf(path, "tree");
-            row("ours, tree+convert (old way)", old, libxml, tree.treeBytes / double(nodes), tree);
-        }
-        std::printf("  nodes: ours %lld, libxml2 %lld, pugixml %lld\n", static_cast<long long>(nodes),
-                    static_cast<long long>(libxmlNodes), static_cast<long long>(pugiNodes));
+            if (!doc.load(path)) {
+                std::printf("  load failed: %s\n", qPrintable(doc.parseError().reason));
+                continue;
+            }
+            // The tree's size comes from a fresh process: in this one the node pools hold the
+            // blocks of the trees loaded before.
+            const qint64 nodes = countNodes(doc);
+            const Peak sax = peakOf(path, "sax");
+            row("ours, load (SAX build)", ours, libxml, sax.treeBytes / double(nodes), sax);
+            if (mb <= 10) { // its cost grows faster than the document: one run, at small sizes only
+                const double old = bestMs(1, [&] {
+                    DomDocument d = DomDocument::create();
+                    loadThroughTree(d, path);
+                });
+                const Peak tree = peakOf(path, "tree");
+                row("ours, tree+convert (old way)", old, libxml, tree.treeBytes / double(nodes), tree);
+            }
+            std::printf("  nodes: ours %lld, libxml2 %lld, pugixml %lld\n", static_cast<long long>(nodes),
+                        static_cast<long long>(libxmlNodes), static_cast<long long>(pugiNodes));
 
-        const double xmlMs = bestMs(std::min(runs, 3), [&] { (void)doc.xml(); });
-        const double saveMs = bestMs(std::min(runs, 3), [&] { doc.save(dir.filePath(QStringLiteral("saved.xml"))); });
-        std::printf("  xml %.1f ms; save (CPU ms, best of %d): ours %.1f, libxml2 xmlSaveFileEnc %.1f = %.2fx",
-                    xmlMs, std::min(runs, 3), saveMs, libxmlSave, saveMs / libxmlSave);
+            const double xmlMs = bestMs(std::min(runs, 3), [&] { (void)doc.xml(); });
+            const double saveMs =
+                bestMs(std::min(runs, 3), [&] { doc.save(dir.filePath(QStringLiteral("saved.xml"))); });
+            std::printf("  xml %.1f ms; save (CPU ms, best of %d): ours %.1f, libxml2 xmlSaveFileEnc %.1f = %.2fx",
+                        xmlMs, std::min(runs, 3), saveMs, libxmlSave, saveMs / libxmlSave);
 #ifdef QRX_HAVE_PUGIXML
-        std::printf(", pugixml save_file %.1f = %.2fx", pugiSave, saveMs / pugiSave);
+            std::printf(", pugixml save_file %.1f = %.2fx", pugiSave, saveMs / pugiSave);
 #endif
-        std::printf("; load average %s\n", loadAverage().constData());
+            std::printf("; load average %s\n", loadAverage().constData());
 
-        if (mb <= 10 && kind.make == generate) {
-            const QString out = dir.filePath(QStringLiteral("out.xml"));
-            const QByteArray nativeOut = QFile::encodeName(out);
-            const double xsltproc = wallMs([&] { QProcess::execute(QStringLiteral("xsltproc"), {QStringLiteral("-o"), out, sheetPath, path}); });
-            const double libxslt = bestMs(3, [&] {
-                xmlDocPtr in = xmlReadFile(nativePath.constData(), nullptr, XML_PARSE_NONET);
-                xmlDocPtr result = xsltApplyStylesheet(sheet, in, nullptr);
-                xsltSaveResultToFilename(nativeOut.constData(), result, sheet, 0);
-                xmlFreeDoc(result);
-                xmlFreeDoc(in);
-            });
-            const double oursEndToEnd = bestMs(3, [&] {
-                DomDocument in = DomDocument::create();
-                in.load(path);
+            if (mb <= 10 && kind.make == generate) {
+                const QString out = dir.filePath(QStringLiteral("out.xml"));
+                const QByteArray nativeOut = QFile::encodeName(out);
+                const double xsltproc = wallMs([&] {
+                    QProcess::execute(QStringLiteral("xsltproc"), {QStringLiteral("-o"), out, sheetPath, path});
+                });
+                const double libxslt = bestMs(3, [&] {
+                    xmlDocPtr in = xmlReadFile(nativePath.constData(), nullptr, XML_PARSE_NONET);
+                    xmlDocPtr result = xsltApplyStylesheet(sheet, in, nullptr);
+                    xsltSaveResultToFilename(nativeOut.constData(), result, sheet, 0);
+                    xmlFreeDoc(result);
+                    xmlFreeDoc(in);
+                });
+                const double oursEndToEnd = bestMs(3, [&] {
+                    DomDocument in = DomDocument::create();
+                    in.load(path);
+                    DomDocument result = DomDocument::create();
+                    in.transformNodeToObject(identity, result);
+                    result.save(out);
+                });
                 DomDocument result = DomDocument::create();
-                in.transformNodeToObject(identity, result);
-                result.save(out);
-            });
-            DomDocument result = DomDocument::create();
-            const double transformOnly = bestMs(3, [&] { doc.transformNodeToObject(identity, result); });
-            std::printf("  XSLT identity, file to file: xsltproc %.1f ms (wall, one run), libxslt in process %.1f ms, "
-                        "ours %.1f ms = %.2fx libxslt (transformNodeToObject alone %.1f ms)\n",
-                        xsltproc, libxslt, oursEndToEnd, oursEndToEnd / libxslt, transformOnly);
+                const double transformOnly = bestMs(3, [&] { doc.transformNodeToObject(identity, result); });
+                std::printf(
+                    "  XSLT identity, file to file: xsltproc %.1f ms (wall, one run), libxslt in process %.1f ms, "
+                    "ours %.1f ms = %.2fx libxslt (transformNodeToObject alone %.1f ms)\n",
+                    xsltproc, libxslt, oursEndToEnd, oursEndToEnd / libxslt, transformOnly);
+            }
+            std::fflush(stdout);
         }
-        std::fflush(stdout);
-    }
     xsltFreeStylesheet(sheet);
     return 0;
 }

@@ -58,7 +58,6 @@ double Xmllint(const QStringList& arguments)
     return best;
 }
 
-
 void OpenAndSave(frmMain& window, int megabytes, const QTemporaryDir& dir)
 {
     const qsizetype perSection =

@@ -28,7 +28,10 @@ using namespace qrx::html;
 
 namespace {
 
-double ms(qint64 ns) { return double(ns) / 1e6; }
+double ms(qint64 ns)
+{
+    return double(ns) / 1e6;
+}
 
 struct Stats
 {
@@ -147,7 +150,9 @@ int main(int argc, char** argv)
         for (HtmlNode* c = root->firstChild(); c; c = c->nextSibling())
             ++n;
         const double walk = ms(t.nsecsElapsed());
-        line("P9", "model-only build of 20,000 rows", QStringLiteral("%1 ms (walk %2 ms)").arg(build, 0, 'f', 1).arg(walk, 0, 'f', 2), "<= 100 ms, O(1) sibling steps");
+        line("P9", "model-only build of 20,000 rows",
+             QStringLiteral("%1 ms (walk %2 ms)").arg(build, 0, 'f', 1).arg(walk, 0, 'f', 2),
+             "<= 100 ms, O(1) sibling steps");
     }
 
     // P4, P5: views ready and memory.
@@ -163,8 +168,14 @@ int main(int argc, char** argv)
         later.push_back(r);
     }
     const long rss2 = treeRssKb();
-    line("P4", "internal view ready (page + bridge): first / later", QStringLiteral("%1 ms / %2 ms").arg(firstReady, 0, 'f', 1).arg(stats(later).median, 0, 'f', 1), "first <= 400 ms, later <= 150 ms");
-    line("P5", "memory per extra internal view", QStringLiteral("%1 MB (first view %2 MB)").arg((rss2 - rss1) / 5.0 / 1024.0, 0, 'f', 1).arg((rss1 - rss0) / 1024.0, 0, 'f', 1), "<= 20 MB");
+    line("P4", "internal view ready (page + bridge): first / later",
+         QStringLiteral("%1 ms / %2 ms").arg(firstReady, 0, 'f', 1).arg(stats(later).median, 0, 'f', 1),
+         "first <= 400 ms, later <= 150 ms");
+    line("P5", "memory per extra internal view",
+         QStringLiteral("%1 MB (first view %2 MB)")
+             .arg((rss2 - rss1) / 5.0 / 1024.0, 0, 'f', 1)
+             .arg((rss1 - rss0) / 1024.0, 0, 'f', 1),
+         "<= 20 MB");
     extra.clear();
 
     HtmlDocument* d = main.doc();
@@ -198,7 +209,9 @@ int main(int argc, char** argv)
             batch.push_back(ms(t.nsecsElapsed()));
         }
         const Stats b = stats(batch), p = stats(pingOnly);
-        line("P1", "patch batch of 100 ops, send -> applied", QStringLiteral("median %1, p90 %2 ms").arg(b.median, 0, 'f', 2).arg(b.p90, 0, 'f', 2), "median <= 1 ms, p90 <= 3 ms");
+        line("P1", "patch batch of 100 ops, send -> applied",
+             QStringLiteral("median %1, p90 %2 ms").arg(b.median, 0, 'f', 2).arg(b.p90, 0, 'f', 2),
+             "median <= 1 ms, p90 <= 3 ms");
         // P3: blocking pulls.
         std::vector<double> layout;
         for (int i = 0; i < 100; ++i) {
@@ -207,7 +220,9 @@ int main(int argc, char** argv)
             items[i % 100]->offsetTop();
             layout.push_back(ms(t.nsecsElapsed()));
         }
-        line("P3", "blocking pull, tiny (ping / layout)", QStringLiteral("%1 / %2 ms").arg(p.median, 0, 'f', 2).arg(stats(layout).median, 0, 'f', 2), "median <= 1 ms");
+        line("P3", "blocking pull, tiny (ping / layout)",
+             QStringLiteral("%1 / %2 ms").arg(p.median, 0, 'f', 2).arg(stats(layout).median, 0, 'f', 2),
+             "median <= 1 ms");
         box->removeNode(true);
     }
 
@@ -240,8 +255,10 @@ int main(int argc, char** argv)
         const QPoint at(target->offsetLeft() + 5, target->offsetTop() + 5);
         for (int i = 0; input && i < 30; ++i) {
             const int before = n;
-            QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), input->mapToGlobal(QPointF(at)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), input->mapToGlobal(QPointF(at)), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), input->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), input->mapToGlobal(QPointF(at)),
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
             t.start();
             QCoreApplication::sendEvent(input, &press);
             QCoreApplication::sendEvent(input, &release);
@@ -249,9 +266,13 @@ int main(int argc, char** argv)
                 break;
             main.host->ping();
             real.push_back(ms(t.nsecsElapsed()));
-            QThread::msleep(600);   // no double clicks
+            QThread::msleep(600); // no double clicks
         }
-        line("P2", "event -> handler -> patch applied (synthetic / real)", QStringLiteral("%1 / %2 ms").arg(stats(synthetic).median, 0, 'f', 2).arg(real.empty() ? -1.0 : stats(real).median, 0, 'f', 2), "synthetic <= 2 ms, real click <= 10 ms");
+        line("P2", "event -> handler -> patch applied (synthetic / real)",
+             QStringLiteral("%1 / %2 ms")
+                 .arg(stats(synthetic).median, 0, 'f', 2)
+                 .arg(real.empty() ? -1.0 : stats(real).median, 0, 'f', 2),
+             "synthetic <= 2 ms, real click <= 10 ms");
         target->removeNode(true);
         d->flush();
     }
@@ -279,9 +300,12 @@ int main(int argc, char** argv)
     render(200, &m, &a, &l);
     line("P6", "lazy render, 200 rows to applied", QStringLiteral("%1 ms").arg(a, 0, 'f', 1), "<= 50 ms");
     render(2000, &m, &a, &l);
-    line("P7", "2,000 rows revealed to laid out (model / applied)", QStringLiteral("%1 ms (%2 / %3)").arg(l, 0, 'f', 1).arg(m, 0, 'f', 0).arg(a, 0, 'f', 0), "<= 500 ms");
+    line("P7", "2,000 rows revealed to laid out (model / applied)",
+         QStringLiteral("%1 ms (%2 / %3)").arg(l, 0, 'f', 1).arg(m, 0, 'f', 0).arg(a, 0, 'f', 0), "<= 500 ms");
     render(20000, &m, &a, &l);
-    line("P8", "20,000 rows: model+journal / applied / laid out", QStringLiteral("%1 ms / %2 s / %3 s").arg(m, 0, 'f', 0).arg(a / 1000, 0, 'f', 2).arg(l / 1000, 0, 'f', 2), "<= 250 ms / <= 1.5 s / <= 5 s");
+    line("P8", "20,000 rows: model+journal / applied / laid out",
+         QStringLiteral("%1 ms / %2 s / %3 s").arg(m, 0, 'f', 0).arg(a / 1000, 0, 'f', 2).arg(l / 1000, 0, 'f', 2),
+         "<= 250 ms / <= 1.5 s / <= 5 s");
 
     // P10: conversion input of a 4 MB page.
     {
@@ -291,7 +315,10 @@ int main(int argc, char** argv)
         f.write("<!DOCTYPE html><html><head><title>big</title></head><body>");
         qint64 size = 0;
         for (int i = 0; size < 4 * 1024 * 1024; ++i)
-            size += f.write(QStringLiteral("<p class=\"c%1\">paragraph %1 with <b>bold</b> and <a href=\"#a%1\">a link</a> &hellip; text</p>\n").arg(i).toUtf8());
+            size += f.write(QStringLiteral("<p class=\"c%1\">paragraph %1 with <b>bold</b> and <a href=\"#a%1\">a "
+                                           "link</a> &hellip; text</p>\n")
+                                .arg(i)
+                                .toUtf8());
         f.write("</body></html>");
         f.close();
         WebBrowserControl b;
@@ -305,7 +332,8 @@ int main(int argc, char** argv)
         t.start();
         const PageSnapshot s = b.snapshot(60000);
         const double took = ms(t.nsecsElapsed());
-        line("P10", "conversion input of a 4 MB page", s.isValid() ? QStringLiteral("%1 ms").arg(took, 0, 'f', 0) : QStringLiteral("no answer"), "<= 500 ms");
+        line("P10", "conversion input of a 4 MB page",
+             s.isValid() ? QStringLiteral("%1 ms").arg(took, 0, 'f', 0) : QStringLiteral("no answer"), "<= 500 ms");
     }
     return 0;
 }

@@ -78,8 +78,8 @@ void Run(int sections)
 
     std::printf("%6.2f MB  declaration replaced on the root (whole rebuild) %9.2f ms %s, undo %7.3f ms, "
                 "redo %7.3f ms; root renamed %8.2f ms %s, undo %8.2f ms\n",
-                megabytes, rebuild, replaced ? "ok" : "FAILED", undoSwap, redoSwap, renameMs,
-                renamed ? "ok" : "FAILED", renameUndo);
+                megabytes, rebuild, replaced ? "ok" : "FAILED", undoSwap, redoSwap, renameMs, renamed ? "ok" : "FAILED",
+                renameUndo);
 }
 
 } // namespace

@@ -64,7 +64,7 @@ int main(int argc, char* argv[])
     config.close();
     QProcess daemon;
     daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config.fileName(),
-                                                  QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+                                                 QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     if (!daemon.waitForReadyRead(5000)) {
         std::printf("opener_bench: no dbus-daemon\n");
         return 1;

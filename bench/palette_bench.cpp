@@ -39,18 +39,18 @@ public:
     std::shared_ptr<Document> GetActiveDocument() override { return nullptr; }
     DomNode GetViewNode(const QString&, bool, int) override { return {}; }
     bool FocusActiveView() override { return false; }
-    void ReportCommandResult(bool) override {}
-    void SetStatusText(const QString&) override {}
-    void ShowOkMessage(int, int) override {}
+    void ReportCommandResult(bool) override { }
+    void SetStatusText(const QString&) override { }
+    void ShowOkMessage(int, int) override { }
     QString BrowseForFolder(const QString&) override { return {}; }
     QString ActiveViewSelectedNodePath() override { return {}; }
-    void ClearActiveViewSelection() override {}
+    void ClearActiveViewSelection() override { }
     bool SelectActiveViewNode(const QString&) override { return false; }
-    void TakeXmlToolsError() override {}
-    void ShowLastError(bool, bool) override {}
-    void OpenDomInNewWindow(const DomDocument&, const QString&) override {}
-    void ShowPleaseWait() override {}
-    void HidePleaseWait() override {}
+    void TakeXmlToolsError() override { }
+    void ShowLastError(bool, bool) override { }
+    void OpenDomInNewWindow(const DomDocument&, const QString&) override { }
+    void ShowPleaseWait() override { }
+    void HidePleaseWait() override { }
     bool CopyToPalette(int) override { return false; }
     bool InsertPaletteItem(int, const QString&) override { return false; }
     int ShowMessageBoxById(int, int, int) override { return 1; }
@@ -161,9 +161,8 @@ int main(int argc, char** argv)
             const QString id = item.getAttribute(QStringLiteral("id"));
             Line(what, Time(runs, noPrep, [&] { palette.ShowPaletteItem(id); }), "target <= 50 ms");
         };
-        preview("preview of a 10 MB element",
-                QStringLiteral("<fragment name='large' type='1' format='raw'><table>") + children
-                    + QStringLiteral("</table></fragment>"));
+        preview("preview of a 10 MB element", QStringLiteral("<fragment name='large' type='1' format='raw'><table>")
+                                                  + children + QStringLiteral("</table></fragment>"));
         preview("preview of a 10 MB text (9,999,000 characters)",
                 QStringLiteral("<fragment name='large' type='3' format='raw'>") + QString(kLargestText, u'x')
                     + QStringLiteral("</fragment>"));

@@ -37,17 +37,16 @@ QByteArray ScriptFile(int file, int lines)
     int n = 0;
     while (s.count(QLatin1Char('\n')) + 10 <= lines) {
         const QString id = QStringLiteral("%1_%2").arg(file).arg(n++);
-        s += QStringLiteral(
-                 "// Collects the texts of the items named %1.\n"
-                 "function proc%1(doc, url) {\n"
-                 "    var list = doc.selectNodes(\"//item[@id='%1']\"), out = [];\n"
-                 "    for (var i = 0; i < list.length; ++i) {\n"
-                 "        var t = list.item(i).text.replace(/\\s+/g, ' ');\n"
-                 "        if (t.length > 10 && t.indexOf('x') < 0) out.push(t);\n"
-                 "    }\n"
-                 "    /* joined with commas */\n"
-                 "    return out.join(', ') + (url ? ' ' + url : '');\n"
-                 "}\n")
+        s += QStringLiteral("// Collects the texts of the items named %1.\n"
+                            "function proc%1(doc, url) {\n"
+                            "    var list = doc.selectNodes(\"//item[@id='%1']\"), out = [];\n"
+                            "    for (var i = 0; i < list.length; ++i) {\n"
+                            "        var t = list.item(i).text.replace(/\\s+/g, ' ');\n"
+                            "        if (t.length > 10 && t.indexOf('x') < 0) out.push(t);\n"
+                            "    }\n"
+                            "    /* joined with commas */\n"
+                            "    return out.join(', ') + (url ? ' ' + url : '');\n"
+                            "}\n")
                  .arg(id);
     }
     while (s.count(QLatin1Char('\n')) < lines)
@@ -118,7 +117,8 @@ void LoadFiles()
     const double ms = MedianMs(7, load);
     std::printf("reset + load 50 files x 2000 lines: %8.1f ms   (target <= 300 ms)%s\n", ms,
                 ok ? "" : "   LOAD FAILED");
-    const std::optional<Procedure> p = host.Module(QStringLiteral("M1"), false)->FindProcedure(QStringLiteral("proc1_0"));
+    const std::optional<Procedure> p =
+        host.Module(QStringLiteral("M1"), false)->FindProcedure(QStringLiteral("proc1_0"));
     std::printf("  procedures found after the load: %s\n", p ? "yes" : "NO");
     // Where the time goes: the engine's own compilation is what remains.
     QStringList texts;
@@ -154,7 +154,8 @@ void MemberCalls()
     };
     std::printf("host member call, qrx.FileCommand(5, 0):    %6.2f us   (target <= 5 us)\n",
                 perCall(QStringLiteral("qrx.FileCommand(5, 0)")));
-    std::printf("host member call, qrx.prompt('a', 'b'):     %6.2f us\n", perCall(QStringLiteral("qrx.prompt('a', 'b')")));
+    std::printf("host member call, qrx.prompt('a', 'b'):     %6.2f us\n",
+                perCall(QStringLiteral("qrx.prompt('a', 'b')")));
 }
 
 void SelectNodes()
@@ -180,7 +181,8 @@ void SelectNodes()
     for (const auto& q : queries) {
         int count = 0;
         const double native = MedianMs(9, [&] { count = doc.selectNodes(q.expression).length(); });
-        const auto run = Prepare(host, QStringLiteral("return doc.selectNodes(\"%1\").length;").arg(q.expression), {docValue});
+        const auto run =
+            Prepare(host, QStringLiteral("return doc.selectNodes(\"%1\").length;").arg(q.expression), {docValue});
         run();
         const double wrapped = MedianMs(9, run);
         std::printf("  %-26s %7d hits  native %8.2f ms  script %8.2f ms  ratio %.2f\n", q.label, count, native, wrapped,
@@ -194,8 +196,8 @@ void SelectNodes()
             total += n.nodeName().size();
         (void)total;
     });
-    const QString walk = QStringLiteral(
-        "var l = doc.selectNodes('//item'), total = 0; for (var i = 0; i < l.length; ++i) total += l.item(i).nodeName.length; return total;");
+    const QString walk = QStringLiteral("var l = doc.selectNodes('//item'), total = 0; for (var i = 0; i < l.length; "
+                                        "++i) total += l.item(i).nodeName.length; return total;");
     const double wrapped = MedianMs(5, Prepare(host, walk, {docValue}));
     std::printf("  //item, reading every hit's name: native %8.2f ms  script %8.2f ms\n", native, wrapped);
 }
@@ -204,7 +206,8 @@ void SelectNodes()
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     LoadFiles();
     MemberCalls();

@@ -40,17 +40,16 @@ QByteArray ScriptFile(int file, int lines)
     int n = 0;
     while (s.count(QLatin1Char('\n')) + 10 <= lines) {
         const QString id = QStringLiteral("%1_%2").arg(file).arg(n++);
-        s += QStringLiteral(
-                 "// Collects the texts of the items named %1.\n"
-                 "function proc%1(doc, url) {\n"
-                 "    var list = doc.selectNodes(\"//item[@id='%1']\"), out = [];\n"
-                 "    for (var i = 0; i < list.length; ++i) {\n"
-                 "        var t = list.item(i).text.replace(/\\s+/g, ' ');\n"
-                 "        if (t.length > 10 && t.indexOf('x') < 0) out.push(t);\n"
-                 "    }\n"
-                 "    /* joined with commas */\n"
-                 "    return out.join(', ') + (url ? ' ' + url : '');\n"
-                 "}\n")
+        s += QStringLiteral("// Collects the texts of the items named %1.\n"
+                            "function proc%1(doc, url) {\n"
+                            "    var list = doc.selectNodes(\"//item[@id='%1']\"), out = [];\n"
+                            "    for (var i = 0; i < list.length; ++i) {\n"
+                            "        var t = list.item(i).text.replace(/\\s+/g, ' ');\n"
+                            "        if (t.length > 10 && t.indexOf('x') < 0) out.push(t);\n"
+                            "    }\n"
+                            "    /* joined with commas */\n"
+                            "    return out.join(', ') + (url ? ' ' + url : '');\n"
+                            "}\n")
                  .arg(id);
     }
     while (s.count(QLatin1Char('\n')) < lines)
@@ -123,8 +122,9 @@ void ReloadList(const QString& program)
     });
     std::printf("reload of 50 files x 2000 lines (%d registered): registry %8.1f ms, engine alone %8.1f ms\n", loaded,
                 registry, engine);
-    std::printf("  of which: new engine %6.1f ms, procedure scan %6.1f ms (ours), compile and run %8.1f ms (the engine's)\n",
-                fresh, scan, engine - fresh - scan);
+    std::printf(
+        "  of which: new engine %6.1f ms, procedure scan %6.1f ms (ours), compile and run %8.1f ms (the engine's)\n",
+        fresh, scan, engine - fresh - scan);
     std::printf("  our part: list, files, decoding %6.1f ms + scan %6.1f ms = %6.1f ms   (target <= 30 ms)\n",
                 registry - engine, scan, registry - engine + scan);
     std::printf("  whole reset and load %8.1f ms   (target <= 300 ms)\n", registry);
@@ -179,18 +179,17 @@ void DocumentWalk()
     ScriptHost host;
     ScriptPackages packages(*GlobalModule::gManager, host);
     ScriptModule* m = packages.GetModule(QStringLiteral("W"), true);
-    m->AddCode(QStringLiteral(
-        "var count = 0;\n"
-        "function walk(doc) {\n"
-        "  var n = doc.documentElement, c = 0;\n"
-        "  while (n) {\n"
-        "    c += n.nodeName.length;\n"
-        "    if (n.firstChild) { n = n.firstChild; continue; }\n"
-        "    while (n && !n.nextSibling) n = n.parentNode;\n"
-        "    if (n) n = n.nextSibling;\n"
-        "  }\n"
-        "  count = c;\n"
-        "}\n"));
+    m->AddCode(QStringLiteral("var count = 0;\n"
+                              "function walk(doc) {\n"
+                              "  var n = doc.documentElement, c = 0;\n"
+                              "  while (n) {\n"
+                              "    c += n.nodeName.length;\n"
+                              "    if (n.firstChild) { n = n.firstChild; continue; }\n"
+                              "    while (n && !n.nextSibling) n = n.parentNode;\n"
+                              "    if (n) n = n.nextSibling;\n"
+                              "  }\n"
+                              "  count = c;\n"
+                              "}\n"));
     qsizetype nativeCount = 0;
     const double native = MedianMs(5, [&] {
         qsizetype c = 0;
@@ -223,7 +222,8 @@ void DocumentWalk()
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QTemporaryDir dir;
     GlobalModule::gManager = std::make_unique<Manager>(dir.path());

@@ -164,7 +164,9 @@ void ResultListFigures(frmMain& window)
         steps.push_back(Ms(t));
     }
     Line(QStringLiteral("  Next: next hit selected in the view and painted, median of 40"),
-         QStringLiteral("%1 ms (max %2)").arg(Median(steps), 0, 'f', 1).arg(*std::max_element(steps.begin(), steps.end()), 0, 'f', 1),
+         QStringLiteral("%1 ms (max %2)")
+             .arg(Median(steps), 0, 'f', 1)
+             .arg(*std::max_element(steps.begin(), steps.end()), 0, 'f', 1),
          "target <= 16 ms");
 }
 
@@ -216,9 +218,13 @@ void FolderFigures(frmMain& window)
         for (auto c = t.SearchResultsRoot().firstChild(); !c.isNull(); c = c.nextSibling())
             ++hits;
     }
-    Line(QStringLiteral("folder keyword search: %1 files, %2 MB, %3 hits").arg(files).arg(bytes / 1048576.0, 0, 'f', 1).arg(hits),
+    Line(QStringLiteral("folder keyword search: %1 files, %2 MB, %3 hits")
+             .arg(files)
+             .arg(bytes / 1048576.0, 0, 'f', 1)
+             .arg(hits),
          QString(), "");
-    Line(QStringLiteral("  Quorix, best of 3"), QStringLiteral("%1 ms").arg(*std::min_element(ours.begin(), ours.end()), 0, 'f', 0), "");
+    Line(QStringLiteral("  Quorix, best of 3"),
+         QStringLiteral("%1 ms").arg(*std::min_element(ours.begin(), ours.end()), 0, 'f', 0), "");
 
     const QString grep = QStandardPaths::findExecutable(QStringLiteral("grep"));
     if (!grep.isEmpty()) {
@@ -234,7 +240,8 @@ void FolderFigures(frmMain& window)
         const double g = *std::min_element(reference.begin(), reference.end());
         const double q = *std::min_element(ours.begin(), ours.end());
         Line(QStringLiteral("  grep -rli, best of 3"), QStringLiteral("%1 ms").arg(g, 0, 'f', 0), "");
-        Line(QStringLiteral("  throughput of Quorix / grep"), QStringLiteral("%1").arg(g / q, 0, 'f', 2), "target >= 0.5");
+        Line(QStringLiteral("  throughput of Quorix / grep"), QStringLiteral("%1").arg(g / q, 0, 'f', 2),
+             "target >= 0.5");
     }
 
     // Every file holds the keyword: each must be parsed and walked.
@@ -245,7 +252,8 @@ void FolderFigures(frmMain& window)
     }
     timer.start();
     t.RunSearch(id, qrx::xml::DomNode());
-    Line(QStringLiteral("  the same when every file holds the keyword"), QStringLiteral("%1 ms").arg(Ms(timer), 0, 'f', 0), "");
+    Line(QStringLiteral("  the same when every file holds the keyword"),
+         QStringLiteral("%1 ms").arg(Ms(timer), 0, 'f', 0), "");
 
     // A cancel asked 100 ms into the run ends it at the next progress tick.
     QElapsedTimer asked;
@@ -256,7 +264,9 @@ void FolderFigures(frmMain& window)
     timer.start();
     t.RunSearch(id, qrx::xml::DomNode());
     Line(QStringLiteral("  cancel asked 100 ms in: search returned after"),
-         QStringLiteral("%1 ms (%2 ms after the cancel)").arg(Ms(timer), 0, 'f', 0).arg(asked.isValid() ? Ms(asked) : -1, 0, 'f', 0),
+         QStringLiteral("%1 ms (%2 ms after the cancel)")
+             .arg(Ms(timer), 0, 'f', 0)
+             .arg(asked.isValid() ? Ms(asked) : -1, 0, 'f', 0),
          "");
 }
 

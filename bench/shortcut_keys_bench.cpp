@@ -91,7 +91,8 @@ public:
     {
         host.AddObject(QStringLiteral("probe"), &probe);
         module = host.Module(QStringLiteral("Keys"), true);
-        module->AddCode(QStringLiteral("function job() { probe.hit(); var x = 0; for (var i = 0; i < 10; i++) x += i; }"));
+        module->AddCode(
+            QStringLiteral("function job() { probe.hit(); var x = 0; for (var i = 0; i < 10; i++) x += i; }"));
     }
     QList<Package> Packages() const override { return {}; }
     void RunShortcut(const QString&, const QString&) override
@@ -172,7 +173,8 @@ void DeleteKeyFigure(int runs)
         }
     }
     char what[80];
-    std::snprintf(what, sizeof what, "Delete in the view to the node gone, painted (%.1f MB)", bytes.size() / 1048576.0);
+    std::snprintf(what, sizeof what, "Delete in the view to the node gone, painted (%.1f MB)",
+                  bytes.size() / 1048576.0);
     Line(what, Median(deletes), "(target <= 16 ms)");
     host.ReleaseMainWindow();
 }
@@ -218,7 +220,7 @@ int main(int argc, char** argv)
     EngineScripts scripts;
     ShortcutKeyDispatch::Window window;
     window.isDocumentViewActive = [] { return true; };
-    window.setKeySequenceText = [](const QString&) { };
+    window.setKeySequenceText = [](const QString&) {};
     ShortcutKeyDispatch keys(&scripts, window);
     {
         qrx::xml::DomDocument doc = qrx::xml::DomDocument::create();

@@ -87,7 +87,10 @@ void Write(const QString& path, const QString& text)
         f.write(text.toUtf8());
 }
 
-double Ms(qint64 ns) { return double(ns) / 1e6; }
+double Ms(qint64 ns)
+{
+    return double(ns) / 1e6;
+}
 
 struct Store
 {

@@ -137,10 +137,14 @@ void StartupFigures(const QString& self, int runs)
         shown.push_back(f.value(1).toDouble());
     }
     Line(QStringLiteral("main window shown to page built (editor ready), median of %1").arg(runs),
-         QStringLiteral("%1 ms (min %2)").arg(Median(ready), 0, 'f', 0).arg(*std::min_element(ready.begin(), ready.end()), 0, 'f', 0),
+         QStringLiteral("%1 ms (min %2)")
+             .arg(Median(ready), 0, 'f', 0)
+             .arg(*std::min_element(ready.begin(), ready.end()), 0, 'f', 0),
          "");
     Line(QStringLiteral("main window shown to page built and painted, median of %1").arg(runs),
-         QStringLiteral("%1 ms (min %2)").arg(Median(shown), 0, 'f', 0).arg(*std::min_element(shown.begin(), shown.end()), 0, 'f', 0),
+         QStringLiteral("%1 ms (min %2)")
+             .arg(Median(shown), 0, 'f', 0)
+             .arg(*std::min_element(shown.begin(), shown.end()), 0, 'f', 0),
          "target <= 400 ms");
 }
 

@@ -29,8 +29,8 @@ double bestMs(const std::function<void()>& fn, int runs = 5)
 
 QString sampleText(int units)
 {
-    const QString chunk = QString::fromUtf8("file:///home/user/My Docs/résumé-あいう-Жж-€#x?y=1&z=%20") +
-                          QString::fromUcs4(U"\U0001F600") + QStringLiteral("/");
+    const QString chunk = QString::fromUtf8("file:///home/user/My Docs/résumé-あいう-Жж-€#x?y=1&z=%20")
+                          + QString::fromUcs4(U"\U0001F600") + QStringLiteral("/");
     QString s;
     while (s.size() < units)
         s += chunk;
@@ -50,7 +50,13 @@ int main(int argc, char* argv[])
     const double ref = bestMs([&] { sink = QUrl::toPercentEncoding(text, "/:?&=#~"); });
     std::printf("%-36s %9.2f ms  %8.1f MB/s  (reference)\n", "QUrl::toPercentEncoding", ref, mb / (ref / 1e3));
 
-    struct Run { const char* label; const char* codePage; int mode; bool keep; };
+    struct Run
+    {
+        const char* label;
+        const char* codePage;
+        int mode;
+        bool keep;
+    };
     const Run runs[] = {
         {"PercentEncode mode 0 (UTF-8)", nullptr, 0, false},
         {"PercentEncode mode 0 keep-non-ASCII", nullptr, 0, true},

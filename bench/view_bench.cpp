@@ -71,7 +71,6 @@ void Line(const char* what, const QString& value, const char* target)
     std::fflush(stdout);
 }
 
-
 std::unique_ptr<frmView> NewView()
 {
     auto view = std::make_unique<frmView>();
@@ -97,7 +96,8 @@ double XmllintMs(const QString& path)
 // by memory kept from earlier documents.
 void OpenLarge(int megabytes, const QTemporaryDir& dir)
 {
-    const qsizetype perSection = qrx::bench::MixedDocument(2).toUtf8().size() - qrx::bench::MixedDocument(1).toUtf8().size();
+    const qsizetype perSection =
+        qrx::bench::MixedDocument(2).toUtf8().size() - qrx::bench::MixedDocument(1).toUtf8().size();
     const int sections = int(qint64(megabytes) * 1024 * 1024 / perSection);
     const QString path = dir.filePath(QStringLiteral("doc%1.xml").arg(megabytes));
     {
@@ -149,14 +149,21 @@ int OpenInFreshProcess(const QString& path, int megabytes, double xmllintMs)
     const double totalMs = qrx::bench::Ms(total);
     const long rssView = SelfRssKb();
 
-    const QString what = QStringLiteral("open %1 MB (%2 MB file) to first rows painted").arg(megabytes).arg(fileMb, 0, 'f', 1);
+    const QString what =
+        QStringLiteral("open %1 MB (%2 MB file) to first rows painted").arg(megabytes).arg(fileMb, 0, 'f', 1);
     Line(qPrintable(what),
          QStringLiteral("%1 ms (load %2, view %3); %4x xmllint --noout (%5 ms)")
-             .arg(totalMs, 0, 'f', 0).arg(loadMs, 0, 'f', 0).arg(viewMs, 0, 'f', 0)
-             .arg(xmllintMs > 0 ? totalMs / xmllintMs : 0.0, 0, 'f', 2).arg(xmllintMs, 0, 'f', 0),
+             .arg(totalMs, 0, 'f', 0)
+             .arg(loadMs, 0, 'f', 0)
+             .arg(viewMs, 0, 'f', 0)
+             .arg(xmllintMs > 0 ? totalMs / xmllintMs : 0.0, 0, 'f', 2)
+             .arg(xmllintMs, 0, 'f', 0),
          megabytes >= 100 ? "<= 8000 ms" : "<= 1000 ms");
     const QString mem = QStringLiteral("memory of the view over %1 MB beyond the DOM's (fresh process)").arg(megabytes);
-    Line(qPrintable(mem), QStringLiteral("%1 MB (DOM %2 MB)").arg(double(rssView - rssDom) / 1024.0, 0, 'f', 1).arg(double(rssDom - rssBefore) / 1024.0, 0, 'f', 0),
+    Line(qPrintable(mem),
+         QStringLiteral("%1 MB (DOM %2 MB)")
+             .arg(double(rssView - rssDom) / 1024.0, 0, 'f', 1)
+             .arg(double(rssDom - rssBefore) / 1024.0, 0, 'f', 0),
          "<= 50 MB");
     return 0;
 }
@@ -189,13 +196,14 @@ void RevealRows(int rows)
     ToPainted(*view);
     const double paintedMs = qrx::bench::Ms(t);
     Line(qPrintable(QStringLiteral("reveal %1 rows one by one, to painted (model / applied)").arg(rows)),
-         QStringLiteral("%1 ms (%2 / %3)").arg(paintedMs, 0, 'f', 0).arg(modelMs, 0, 'f', 0).arg(appliedMs, 0, 'f', 0), "<= 500 ms");
+         QStringLiteral("%1 ms (%2 / %3)").arg(paintedMs, 0, 'f', 0).arg(modelMs, 0, 'f', 0).arg(appliedMs, 0, 'f', 0),
+         "<= 500 ms");
 }
-
 
 std::shared_ptr<Document> MixedDocumentOf(double megabytes)
 {
-    const qsizetype perSection = qrx::bench::MixedDocument(2).toUtf8().size() - qrx::bench::MixedDocument(1).toUtf8().size();
+    const qsizetype perSection =
+        qrx::bench::MixedDocument(2).toUtf8().size() - qrx::bench::MixedDocument(1).toUtf8().size();
     const int sections = std::max(1, int(megabytes * 1024 * 1024 / double(perSection)));
     auto document = std::make_shared<Document>();
     qrx::xml::DomDocument dom = document->DomDocument();
@@ -246,8 +254,7 @@ void KeyPresses(const std::shared_ptr<Document>& document, double megabytes)
     view->SelectNodeByXPath(QStringLiteral("/root/section[500]"));
     SelectionPainted(*view);
     for (int i = 0; i < 20; ++i) {
-        for (NavigationCode code :
-             {NavigationCode::FirstChild, NavigationCode::Parent, NavigationCode::NextSibling}) {
+        for (NavigationCode code : {NavigationCode::FirstChild, NavigationCode::Parent, NavigationCode::NextSibling}) {
             QElapsedTimer t;
             t.start();
             view->MoveSelection(code, QString());
@@ -258,8 +265,10 @@ void KeyPresses(const std::shared_ptr<Document>& document, double megabytes)
     const QString what = QStringLiteral("key press moving the selection to painted, %1 MB").arg(megabytes, 0, 'f', 1);
     Line(qPrintable(what),
          QStringLiteral("%1 ms median, %2 max (next); %3 / %4 (child, parent, next)")
-             .arg(Median(next), 0, 'f', 1).arg(*std::max_element(next.begin(), next.end()), 0, 'f', 1)
-             .arg(Median(down), 0, 'f', 1).arg(*std::max_element(down.begin(), down.end()), 0, 'f', 1),
+             .arg(Median(next), 0, 'f', 1)
+             .arg(*std::max_element(next.begin(), next.end()), 0, 'f', 1)
+             .arg(Median(down), 0, 'f', 1)
+             .arg(*std::max_element(down.begin(), down.end()), 0, 'f', 1),
          "<= 16 ms");
 }
 
@@ -274,15 +283,19 @@ struct CommandKind
 
 std::vector<CommandKind> CommandKinds()
 {
-    auto item = [](const qrx::xml::DomDocument& dom) { return dom.selectSingleNode(QStringLiteral("/root/section[3]/item[5]")); };
+    auto item = [](const qrx::xml::DomDocument& dom) {
+        return dom.selectSingleNode(QStringLiteral("/root/section[3]/item[5]"));
+    };
     return {
-        {"value of a shown text", [item](const qrx::xml::DomDocument& dom) {
+        {"value of a shown text",
+         [item](const qrx::xml::DomDocument& dom) {
              auto cmd = std::make_shared<CmdSetNodeValue>();
              cmd->XmlNode = item(dom).firstChild();
              cmd->XmlNodeValue = QStringLiteral("changed");
              return std::shared_ptr<CommandInterface>(cmd);
          }},
-        {"insert after the selection", [item](const qrx::xml::DomDocument& dom) {
+        {"insert after the selection",
+         [item](const qrx::xml::DomDocument& dom) {
              auto cmd = std::make_shared<CmdInsertNode>();
              const qrx::xml::DomNode i = item(dom);
              cmd->SetParentNode(i.parentNode());
@@ -290,23 +303,27 @@ std::vector<CommandKind> CommandKinds()
              cmd->SetNewNode(qrx::xml::DomDocument(dom).createElement(QStringLiteral("added")));
              return std::shared_ptr<CommandInterface>(cmd);
          }},
-        {"remove the selection", [item](const qrx::xml::DomDocument& dom) {
+        {"remove the selection",
+         [item](const qrx::xml::DomDocument& dom) {
              auto cmd = std::make_shared<CmdRemoveNode>();
              cmd->SetTargetNode(item(dom));
              return std::shared_ptr<CommandInterface>(cmd);
          }},
-        {"rename the selection", [item](const qrx::xml::DomDocument& dom) {
+        {"rename the selection",
+         [item](const qrx::xml::DomDocument& dom) {
              auto cmd = std::make_shared<CmdSetElementTypeName>();
              cmd->ElementNode = item(dom).toElement();
              cmd->XMLDOMNodeName = QStringLiteral("renamed");
              return std::shared_ptr<CommandInterface>(cmd);
          }},
-        {"remove a hidden section", [](const qrx::xml::DomDocument& dom) {
+        {"remove a hidden section",
+         [](const qrx::xml::DomDocument& dom) {
              auto cmd = std::make_shared<CmdRemoveNode>();
              cmd->SetTargetNode(dom.selectSingleNode(QStringLiteral("/root/section[last()-1]")));
              return std::shared_ptr<CommandInterface>(cmd);
          }},
-        {"remove the sections after the selection", [](const qrx::xml::DomDocument& dom) {
+        {"remove the sections after the selection",
+         [](const qrx::xml::DomDocument& dom) {
              auto cmd = std::make_shared<CmdRemoveNode>();
              cmd->SetTargetNode(dom.selectSingleNode(QStringLiteral("/root/section[4]")));
              cmd->SetMode(2);
@@ -369,14 +386,18 @@ void UpdateCosts(const std::shared_ptr<Document>& small, double smallMb, const s
     }
     const std::vector<CommandKind> kinds = CommandKinds();
     auto line = [&](size_t k, const char* how, const std::vector<double> Costs::*part) {
-        const QString what = QStringLiteral("update after one command, %1: %2").arg(QLatin1String(how), QLatin1String(kinds[k].name));
+        const QString what =
+            QStringLiteral("update after one command, %1: %2").arg(QLatin1String(how), QLatin1String(kinds[k].name));
         const double smallView = (withView[0].*part)[k] - (alone[0].*part)[k];
         const double largeView = (withView[1].*part)[k] - (alone[1].*part)[k];
         Line(qPrintable(what),
              QStringLiteral("view %1 ms at %2 MB, %3 ms at %4 MB (document alone %5 / %6)")
-                 .arg(smallView, 0, 'f', 2).arg(smallMb, 0, 'f', 1)
-                 .arg(largeView, 0, 'f', 2).arg(largeMb, 0, 'f', 0)
-                 .arg((alone[0].*part)[k], 0, 'f', 2).arg((alone[1].*part)[k], 0, 'f', 2),
+                 .arg(smallView, 0, 'f', 2)
+                 .arg(smallMb, 0, 'f', 1)
+                 .arg(largeView, 0, 'f', 2)
+                 .arg(largeMb, 0, 'f', 0)
+                 .arg((alone[0].*part)[k], 0, 'f', 2)
+                 .arg((alone[1].*part)[k], 0, 'f', 2),
              "what the change shows, not the size");
     };
     for (size_t k = 0; k < kinds.size(); ++k) {

@@ -111,12 +111,18 @@ void MoveAndCopySubtree(int nodes, bool expanded)
     }
     const char* shown = expanded ? "all shown" : "first rows shown";
     const QString what = QStringLiteral("move a %1-node subtree (%2), to painted").arg(nodes).arg(QLatin1String(shown));
-    Line(qPrintable(what), QStringLiteral("%1 ms median (max %2, view %3)").arg(Median(moves), 0, 'f', 1)
-                               .arg(*std::max_element(moves.begin(), moves.end()), 0, 'f', 1)
-                               .arg(Median(modelMoves), 0, 'f', 1), "<= 100 ms");
+    Line(qPrintable(what),
+         QStringLiteral("%1 ms median (max %2, view %3)")
+             .arg(Median(moves), 0, 'f', 1)
+             .arg(*std::max_element(moves.begin(), moves.end()), 0, 'f', 1)
+             .arg(Median(modelMoves), 0, 'f', 1),
+         "<= 100 ms");
     const QString copy = QStringLiteral("copy a %1-node subtree (%2), to painted").arg(nodes).arg(QLatin1String(shown));
-    Line(qPrintable(copy), QStringLiteral("%1 ms median (max %2)").arg(Median(copies), 0, 'f', 1)
-                               .arg(*std::max_element(copies.begin(), copies.end()), 0, 'f', 1), "<= 100 ms");
+    Line(qPrintable(copy),
+         QStringLiteral("%1 ms median (max %2)")
+             .arg(Median(copies), 0, 'f', 1)
+             .arg(*std::max_element(copies.begin(), copies.end()), 0, 'f', 1),
+         "<= 100 ms");
     Line("undo both, to painted (for information)", QStringLiteral("%1 ms median").arg(Median(undos), 0, 'f', 1), "-");
     view.reset();
     document.reset();
@@ -145,8 +151,11 @@ void CopySource(int megabytes)
         copied = ok ? QGuiApplication::clipboard()->text().size() : -1;
     }
     const QString what = QStringLiteral("copy the source of a %1 MB document to the clipboard").arg(megabytes);
-    Line(qPrintable(what), QStringLiteral("%1 ms median (%2 M characters)").arg(Median(copies), 0, 'f', 0)
-                               .arg(double(copied) / 1e6, 0, 'f', 1), "<= 500 ms");
+    Line(qPrintable(what),
+         QStringLiteral("%1 ms median (%2 M characters)")
+             .arg(Median(copies), 0, 'f', 0)
+             .arg(double(copied) / 1e6, 0, 'f', 1),
+         "<= 500 ms");
     view.reset();
     document.reset();
     DocumentGlobals::Reset();

@@ -85,7 +85,8 @@ long RendererRssKb()
     long total = 0;
     for (auto it = parentOf.cbegin(); it != parentOf.cend(); ++it) {
         bool below = false;
-        for (QString p = it.value(); !p.isEmpty() && p != QLatin1String("1") && p != QLatin1String("0"); p = parentOf.value(p)) {
+        for (QString p = it.value(); !p.isEmpty() && p != QLatin1String("1") && p != QLatin1String("0");
+             p = parentOf.value(p)) {
             if (p == self) {
                 below = true;
                 break;
@@ -100,7 +101,10 @@ long RendererRssKb()
     return total;
 }
 
-double Mb(long kb) { return double(kb) / 1024.0; }
+double Mb(long kb)
+{
+    return double(kb) / 1024.0;
+}
 
 // Rows of the size the slow case was found with: 42,000 of them make 10 MB.
 QString RowsDocument(int rows)
@@ -127,7 +131,10 @@ std::unique_ptr<frmView> NewView()
     return view;
 }
 
-qrx::html::HtmlView* HostOf(frmView& view) { return static_cast<qrx::html::HtmlView*>(view.WebBrowser1()); }
+qrx::html::HtmlView* HostOf(frmView& view)
+{
+    return static_cast<qrx::html::HtmlView*>(view.WebBrowser1());
+}
 
 // The page has applied everything sent so far; the longest single wait for
 // an answer (how long a click or key would have waited in the page).
@@ -179,7 +186,7 @@ Opened OpenRows(int rows)
 // own thread did not answer.
 struct Reveal
 {
-    double command = 0;   // the command's own call
+    double command = 0; // the command's own call
     double painted = 0;
     double longestProgram = 0;
     double longestPage = 0;
@@ -217,8 +224,12 @@ void RevealLines(const QList<int>& counts)
         const Reveal r = ShowAll(*o.view);
         Line(QStringLiteral("show all hidden children of a root of %1 rows, to painted").arg(rows),
              QStringLiteral("%1 ms (%2 us/row; command %3 ms)")
-                 .arg(r.painted, 0, 'f', 0).arg(r.painted * 1000.0 / rows, 0, 'f', 1).arg(r.command, 0, 'f', 0),
-             rows <= 2000 ? "<= 300 ms" : rows >= 42000 ? "<= 3000 ms, linear" : "linear in rows");
+                 .arg(r.painted, 0, 'f', 0)
+                 .arg(r.painted * 1000.0 / rows, 0, 'f', 1)
+                 .arg(r.command, 0, 'f', 0),
+             rows <= 2000    ? "<= 300 ms"
+             : rows >= 42000 ? "<= 3000 ms, linear"
+                             : "linear in rows");
         Line(QStringLiteral("  longest wait of input meanwhile, %1 rows").arg(rows),
              QStringLiteral("program %1 ms, page %2 ms").arg(r.longestProgram, 0, 'f', 0).arg(r.longestPage, 0, 'f', 0),
              "<= 100 ms");
@@ -271,7 +282,7 @@ void MoveShownSubtree(int nodes)
     for (int i = 0; i < 2; ++i) {
         QElapsedTimer t;
         t.start();
-        view->MoveSelectedNode(i == 0 ? 1 : 2);   // down, then up again
+        view->MoveSelectedNode(i == 0 ? 1 : 2); // down, then up again
         Painted(*view);
         moves[i] = qrx::bench::Ms(t);
     }
@@ -280,16 +291,18 @@ void MoveShownSubtree(int nodes)
     view->CopySelectedNode(1);
     Painted(*view);
     const double copy = qrx::bench::Ms(t);
-    Line(QStringLiteral("move a shown subtree of %1 nodes down / up; copy it").arg(nodes),
-         QStringLiteral("%1 / %2 ms; copy %3 ms").arg(moves[0], 0, 'f', 0).arg(moves[1], 0, 'f', 0).arg(copy, 0, 'f', 0),
-         "<= 100 ms");
+    Line(
+        QStringLiteral("move a shown subtree of %1 nodes down / up; copy it").arg(nodes),
+        QStringLiteral("%1 / %2 ms; copy %3 ms").arg(moves[0], 0, 'f', 0).arg(moves[1], 0, 'f', 0).arg(copy, 0, 'f', 0),
+        "<= 100 ms");
 }
 
 // The child run: process and renderer before the document, with its rows
 // all shown, after closing it, and after a second open and close.
 int MemoryRun(int rows)
 {
-    const QString path = QDir::temp().filePath(QStringLiteral("view_scale_bench_%1.xml").arg(QCoreApplication::applicationPid()));
+    const QString path =
+        QDir::temp().filePath(QStringLiteral("view_scale_bench_%1.xml").arg(QCoreApplication::applicationPid()));
     {
         QFile f(path);
         f.open(QIODevice::WriteOnly);

@@ -33,9 +33,9 @@ struct Page
 QString GeneratedPage(qint64 targetBytes)
 {
     QRandomGenerator random(4);
-    static const char* const kWords[] = {"market", "report", "weather", "city", "council", "plans", "new",
-                                         "bridge", "school", "results", "season", "opens", "with", "the", "and",
-                                         "of", "price", "caf\u00e9", "r\u00e9sum\u00e9", "data"};
+    static const char* const kWords[] = {
+        "market", "report", "weather", "city", "council", "plans", "new",   "bridge",    "school",           "results",
+        "season", "opens",  "with",    "the",  "and",     "of",    "price", "caf\u00e9", "r\u00e9sum\u00e9", "data"};
     auto words = [&](int count) {
         QString s;
         for (int k = 0; k < count; ++k) {
@@ -47,30 +47,32 @@ QString GeneratedPage(qint64 targetBytes)
     };
     QString s;
     s.reserve(int(targetBytes) + 100000);
-    s += QStringLiteral("<html lang=\"en\"><head><meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\">"
-                        "<title>Daily news &amp; more</title><link rel=\"stylesheet\" href=\"/css/site.css\">"
-                        "<script type=\"text/javascript\">var config = {a: 1, b: \"<x>\"}; if (a < b && c) go();</script>"
-                        "</head><body class=\"front\" onload=\"start()\">");
+    s += QStringLiteral(
+        "<html lang=\"en\"><head><meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\">"
+        "<title>Daily news &amp; more</title><link rel=\"stylesheet\" href=\"/css/site.css\">"
+        "<script type=\"text/javascript\">var config = {a: 1, b: \"<x>\"}; if (a < b && c) go();</script>"
+        "</head><body class=\"front\" onload=\"start()\">");
     int id = 0;
     while (s.size() < targetBytes) {
         ++id;
         s += QStringLiteral("<div class=\"article\" id=\"a%1\"><h2><a href=\"/news/%1.html\" onclick=\"track(%1)\">")
                  .arg(id)
              + words(6) + QStringLiteral("</a></h2>");
-        s += QStringLiteral("<p class=\"lead\">") + words(30) + QStringLiteral(" &nbsp;&mdash; <b>")
-             + words(3) + QStringLiteral("</b> <i>") + words(4) + QStringLiteral("</i>.</p>");
-        s += QStringLiteral("<p>") + words(50) + QStringLiteral(" <a href=\"rel/link-%1.html\">").arg(id)
-             + words(2) + QStringLiteral("</a> &quot;") + words(5) + QStringLiteral("&quot;.<br>")
-             + words(20) + QStringLiteral("</p>");
+        s += QStringLiteral("<p class=\"lead\">") + words(30) + QStringLiteral(" &nbsp;&mdash; <b>") + words(3)
+             + QStringLiteral("</b> <i>") + words(4) + QStringLiteral("</i>.</p>");
+        s += QStringLiteral("<p>") + words(50) + QStringLiteral(" <a href=\"rel/link-%1.html\">").arg(id) + words(2)
+             + QStringLiteral("</a> &quot;") + words(5) + QStringLiteral("&quot;.<br>") + words(20)
+             + QStringLiteral("</p>");
         switch (id % 4) {
         case 0:
             s += QStringLiteral("<table class=\"data\" border=\"1\" cellpadding=\"2\"><tbody>");
             for (int r = 0; r < 5; ++r)
-                s += QStringLiteral("<tr><td>") + words(2) + QStringLiteral("</td><td align=\"right\">%1.%2</td>"
-                                                                           "<td><img src=\"i/%3.png\" alt=\"\"></td></tr>")
-                                                             .arg(random.bounded(1000))
-                                                             .arg(random.bounded(100))
-                                                             .arg(r);
+                s += QStringLiteral("<tr><td>") + words(2)
+                     + QStringLiteral("</td><td align=\"right\">%1.%2</td>"
+                                      "<td><img src=\"i/%3.png\" alt=\"\"></td></tr>")
+                           .arg(random.bounded(1000))
+                           .arg(random.bounded(100))
+                           .arg(r);
             s += QStringLiteral("</tbody></table>");
             break;
         case 1:
@@ -81,9 +83,10 @@ QString GeneratedPage(qint64 targetBytes)
             s += QStringLiteral("</ul>");
             break;
         case 2:
-            s += QStringLiteral("<form action=\"/search\" method=\"get\"><input type=\"text\" name=\"q\" value=\"\">"
-                                "<select name=\"in\"><option value=\"all\" selected=\"\">All</option>"
-                                "<option value=\"news\">News</option></select><input type=\"submit\" value=\"Go\"></form>");
+            s += QStringLiteral(
+                "<form action=\"/search\" method=\"get\"><input type=\"text\" name=\"q\" value=\"\">"
+                "<select name=\"in\"><option value=\"all\" selected=\"\">All</option>"
+                "<option value=\"news\">News</option></select><input type=\"submit\" value=\"Go\"></form>");
             break;
         default:
             s += QStringLiteral("<script>document.write('<span>' + %1 + '</span>');</script>"
@@ -105,7 +108,8 @@ PageConversionInput Input(const QString& html)
 }
 
 // Best of a few runs, in seconds.
-template <class F> double Best(int runs, F&& run)
+template <class F>
+double Best(int runs, F&& run)
 {
     double best = 1e9;
     for (int k = 0; k < runs; ++k) {
@@ -117,7 +121,10 @@ template <class F> double Best(int runs, F&& run)
     return best;
 }
 
-double MegabytesPerSecond(qint64 bytes, double seconds) { return seconds > 0 ? bytes / 1e6 / seconds : 0; }
+double MegabytesPerSecond(qint64 bytes, double seconds)
+{
+    return seconds > 0 ? bytes / 1e6 / seconds : 0;
+}
 
 } // namespace
 

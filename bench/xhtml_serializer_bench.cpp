@@ -33,15 +33,14 @@ QString Page(int sections)
          "<head>\n<title>Benchmark</title>\n</head>\n<body>\n";
     for (int i = 0; i < sections; ++i) {
         s += QStringLiteral("<h2 id=\"s%1\">Section %1</h2>\n").arg(i);
-        s += QStringLiteral(
-                 "<p class=\"lead\">The quick brown fox &amp; the <b>lazy</b> dog jump over "
-                 "<a href=\"http://example.com/%1?a=1&amp;b=2\">a fence</a> \u2014 caf\u00E9\u00A0au lait, "
-                 "50\u20AC each.</p>\n"
-                 "<p>\u65E5\u672C\u8A9E\u306E\u6587\u7AE0\u3067\u3059\u3002\u300C\u5F15\u7528\u300D\u3068"
-                 "\u53E5\u8AAD\u70B9\u3001\u305D\u3057\u3066 <i>italic</i> text<br/>on two lines.</p>\n"
-                 "<ul>\n<li>first item</li>\n<li>second <em>item</em></li>\n<li>third</li>\n</ul>\n"
-                 "<table>\n<tr><th>Name</th><th>Value</th></tr>\n<tr><td>alpha</td><td>%1</td></tr>\n"
-                 "<tr><td colspan=\"2\">total</td></tr>\n</table>\n<hr/>\n")
+        s += QStringLiteral("<p class=\"lead\">The quick brown fox &amp; the <b>lazy</b> dog jump over "
+                            "<a href=\"http://example.com/%1?a=1&amp;b=2\">a fence</a> \u2014 caf\u00E9\u00A0au lait, "
+                            "50\u20AC each.</p>\n"
+                            "<p>\u65E5\u672C\u8A9E\u306E\u6587\u7AE0\u3067\u3059\u3002\u300C\u5F15\u7528\u300D\u3068"
+                            "\u53E5\u8AAD\u70B9\u3001\u305D\u3057\u3066 <i>italic</i> text<br/>on two lines.</p>\n"
+                            "<ul>\n<li>first item</li>\n<li>second <em>item</em></li>\n<li>third</li>\n</ul>\n"
+                            "<table>\n<tr><th>Name</th><th>Value</th></tr>\n<tr><td>alpha</td><td>%1</td></tr>\n"
+                            "<tr><td colspan=\"2\">total</td></tr>\n</table>\n<hr/>\n")
                  .arg(i);
     }
     s += "</body>\n</html>\n";
@@ -109,35 +108,50 @@ int main(int argc, char** argv)
     std::printf("page: %.1f MB, loaded in %lld ms\n", bytes.size() / 1e6, t.elapsed());
 
     qint64 size = 0;
-    const double markupString = Serialize(doc, [](XmlSerializerCompact& s) {
-        s.SetPreserveSpace(true);
-        s.SetAddLineEnd(true);
-    }, &size);
+    const double markupString = Serialize(
+        doc,
+        [](XmlSerializerCompact& s) {
+            s.SetPreserveSpace(true);
+            s.SetAddLineEnd(true);
+        },
+        &size);
     std::printf("markup to a string:        %8.1f ms  (%lld units)\n", markupString, size);
     const QString out = dir.filePath(QStringLiteral("out.htm"));
-    const double markupFile = Serialize(doc, [&](XmlSerializerCompact& s) {
-        s.SetPreserveSpace(true);
-        s.SetAddLineEnd(true);
-        s.SetFileKind(1);
-        s.SetFilePath(out);
-    }, &size);
+    const double markupFile = Serialize(
+        doc,
+        [&](XmlSerializerCompact& s) {
+            s.SetPreserveSpace(true);
+            s.SetAddLineEnd(true);
+            s.SetFileKind(1);
+            s.SetFilePath(out);
+        },
+        &size);
     std::printf("markup to a UTF-8 file:    %8.1f ms  (%lld bytes)\n", markupFile, size);
-    const double references = Serialize(doc, [](XmlSerializerCompact& s) {
-        s.SetCharacterRef(true);
-        s.SetXhtmlEntityRef(true);
-    }, &size);
+    const double references = Serialize(
+        doc,
+        [](XmlSerializerCompact& s) {
+            s.SetCharacterRef(true);
+            s.SetXhtmlEntityRef(true);
+        },
+        &size);
     std::printf("markup, names and refs:    %8.1f ms  (%lld units)\n", references, size);
-    const double plain = Serialize(doc, [](XmlSerializerCompact& s) {
-        s.SetPlainText(true);
-        s.SetAddLineEnd(true);
-    }, &size);
+    const double plain = Serialize(
+        doc,
+        [](XmlSerializerCompact& s) {
+            s.SetPlainText(true);
+            s.SetAddLineEnd(true);
+        },
+        &size);
     std::printf("plain text:                %8.1f ms  (%lld units)\n", plain, size);
-    const double wrapped = Serialize(doc, [](XmlSerializerCompact& s) {
-        s.SetPlainText(true);
-        s.SetAddLineEnd(true);
-        s.SetWordWrap(true);
-        s.SetWordWrapChr(72);
-    }, &size);
+    const double wrapped = Serialize(
+        doc,
+        [](XmlSerializerCompact& s) {
+            s.SetPlainText(true);
+            s.SetAddLineEnd(true);
+            s.SetWordWrap(true);
+            s.SetWordWrapChr(72);
+        },
+        &size);
     std::printf("word-wrapped text at 72:   %8.1f ms  (%lld units)\n", wrapped, size);
 
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));

@@ -79,8 +79,8 @@ void FindByPath(XmlTools& tools, const DomDocument& dom, int megabytes)
         for (int round = 0; round < 5; ++round) {
             for (const QString& path : paths) {
                 t.start();
-                const DomNode hit = skipping ? tools.SelectSingleNodeSkippingEntityRefs(dom, path)
-                                             : tools.SelectSingleNode(dom, path);
+                const DomNode hit =
+                    skipping ? tools.SelectSingleNodeSkippingEntityRefs(dom, path) : tools.SelectSingleNode(dom, path);
                 const double us = double(t.nsecsElapsed()) / 1000.0;
                 found += hit.isNull() ? 0 : 1;
                 total += us;
@@ -113,8 +113,7 @@ int main(int argc, char** argv)
         std::printf("mixed document failed to load: %s\n", qPrintable(mixed.parseError().reason));
         return 1;
     }
-    std::printf("mixed document: %.1f MB, loaded in %lld ms\n", mixedText.toUtf8().size() / 1e6,
-                t.elapsed());
+    std::printf("mixed document: %.1f MB, loaded in %lld ms\n", mixedText.toUtf8().size() / 1e6, t.elapsed());
 
     std::vector<DomNode> nodes;
     Collect(mixed, nodes);
@@ -137,8 +136,8 @@ int main(int argc, char** argv)
             t.start();
             for (size_t i = 0; i < sample.size(); ++i)
                 found += tools.SelectSingleNode(mixed, paths[i]) == sample[i] ? 1 : 0;
-            std::printf(", selected again in %.2f us (%d of %zu found)",
-                        Micro(t.nsecsElapsed(), int(sample.size())), found, sample.size());
+            std::printf(", selected again in %.2f us (%d of %zu found)", Micro(t.nsecsElapsed(), int(sample.size())),
+                        found, sample.size());
         }
         std::printf("\n");
     }
@@ -148,8 +147,8 @@ int main(int argc, char** argv)
     t.start();
     for (int i = 0; i < 1000; ++i)
         tools.GetLocationPath(lastSection, 0);
-    std::printf("location path of the last of %d sections: %.2f us\n",
-                mixed.documentElement().childNodes().length(), Micro(t.nsecsElapsed(), 1000));
+    std::printf("location path of the last of %d sections: %.2f us\n", mixed.documentElement().childNodes().length(),
+                Micro(t.nsecsElapsed(), 1000));
 
     // The find at the sizes named on the command line (default 10 and 100 MB).
     QList<int> sizes;
@@ -175,18 +174,17 @@ int main(int argc, char** argv)
         std::printf("settings document failed to load\n");
         return 1;
     }
-    std::printf("settings document: %.1f MB, loaded in %lld ms\n", settingsText.toUtf8().size() / 1e6,
-                t.elapsed());
+    std::printf("settings document: %.1f MB, loaded in %lld ms\n", settingsText.toUtf8().size() / 1e6, t.elapsed());
     const DomElement root = settings.documentElement();
     const int lookups = 2000;
     t.start();
     qint64 sum = 0;
     for (int i = 0; i < lookups; ++i) {
         const int o = int(rng.bounded(5400));
-        const DomElement object = tools.GetOrAddChildElementByAttr(root, "object", "name",
-                                                                   QStringLiteral("o%1").arg(o), false);
-        const DomElement param = tools.GetOrAddChildElementByAttr(
-            object, "param", "name", QStringLiteral("p%1").arg(rng.bounded(60)), false);
+        const DomElement object =
+            tools.GetOrAddChildElementByAttr(root, "object", "name", QStringLiteral("o%1").arg(o), false);
+        const DomElement param = tools.GetOrAddChildElementByAttr(object, "param", "name",
+                                                                  QStringLiteral("p%1").arg(rng.bounded(60)), false);
         sum += tools.GetAttrLong(param, "value", 0, false);
     }
     std::printf("settings lookup (object among 5400, param among 60, value): %.2f us (checksum %lld)\n",

@@ -41,7 +41,8 @@ QByteArray makeDocument(qsizetype targetBytes)
     while (s.size() < targetBytes) {
         s += "<section n=\"" + QByteArray::number(serial) + "\">\n";
         for (int i = 0; i < 20; ++i, ++serial) {
-            s += "  <item id=\"i" + QByteArray::number(serial) + "\" price=\"" + QByteArray::number(rng() % 1000) + "\">";
+            s += "  <item id=\"i" + QByteArray::number(serial) + "\" price=\"" + QByteArray::number(rng() % 1000)
+                 + "\">";
             s += "<name>" + QByteArray(words[rng() % 8]) + " " + QByteArray(words[rng() % 8]) + "</name>";
             s += "<a href=\"#" + QByteArray::number(rng() % 5000) + "\">" + QByteArray(words[rng() % 8]) + "</a>";
             if (rng() % 3 == 0)
@@ -88,7 +89,11 @@ void run(qsizetype bytes, const QString& only)
     {
         xmlDocPtr d;
         xmlXPathContextPtr c;
-        ~Release() { xmlXPathFreeContext(c); xmlFreeDoc(d); }
+        ~Release()
+        {
+            xmlXPathFreeContext(c);
+            xmlFreeDoc(d);
+        }
     } release{ldoc, lctx};
 #ifdef QRX_HAVE_PUGIXML
     pugi::xml_document pdoc;
@@ -98,7 +103,8 @@ void run(qsizetype bytes, const QString& only)
     const QString middleId = QStringLiteral("i%1").arg(text.count("<item ") / 2);
 
     QFile loadavg(QStringLiteral("/proc/loadavg"));
-    const QByteArray load = loadavg.open(QIODevice::ReadOnly) ? loadavg.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("unknown");
+    const QByteArray load =
+        loadavg.open(QIODevice::ReadOnly) ? loadavg.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("unknown");
     std::printf("\n%.1f MB document, %lld items; load average %s\n", double(text.size()) / 1048576.0,
                 (long long)text.count("<item "), load.constData());
     std::printf("%-34s %10s %10s %10s %10s %10s %8s\n", "query", "native ms", "libxml2 ms", "vs libxml2", "pugixml ms",

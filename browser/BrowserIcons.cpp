@@ -47,8 +47,8 @@ void Draw(QPainter& p, const QString& key)
         p.drawPolygon(QPolygonF({QPointF(14, 2), QPointF(21, 6), QPointF(14, 10)}));
     } else if (key == QLatin1String("Home")) {
         p.setBrush(QColor(0xf5, 0xd0, 0x8a));
-        p.drawPolygon(QPolygonF({QPointF(12, 3), QPointF(22, 12), QPointF(19, 12), QPointF(19, 21),
-                                 QPointF(5, 21), QPointF(5, 12), QPointF(2, 12)}));
+        p.drawPolygon(QPolygonF({QPointF(12, 3), QPointF(22, 12), QPointF(19, 12), QPointF(19, 21), QPointF(5, 21),
+                                 QPointF(5, 12), QPointF(2, 12)}));
         p.setBrush(QColor(0x8d, 0x5a, 0x2b));
         p.drawRect(QRectF(10, 14, 4, 7));
     } else if (key == QLatin1String("Search")) {
@@ -58,8 +58,8 @@ void Draw(QPainter& p, const QString& key)
         p.drawLine(QPointF(14, 14), QPointF(21, 21));
     } else if (key == QLatin1String("Open")) {
         p.setBrush(QColor(0xf9, 0xc7, 0x4f));
-        p.drawPolygon(QPolygonF({QPointF(2, 6), QPointF(9, 6), QPointF(11, 8), QPointF(21, 8), QPointF(21, 19),
-                                 QPointF(2, 19)}));
+        p.drawPolygon(
+            QPolygonF({QPointF(2, 6), QPointF(9, 6), QPointF(11, 8), QPointF(21, 8), QPointF(21, 19), QPointF(2, 19)}));
     } else if (key == QLatin1String("Charset")) {
         QFont f = p.font();
         f.setPixelSize(12);

@@ -48,8 +48,8 @@ public:
     // has no such element or the operation fails there.
     virtual bool HtmlSet(int elementMode, const QString& element, int index, const QString& text) = 0;
     virtual bool HtmlMethod(int elementMode, const QString& element, int index, int method) = 0;
-    virtual bool HtmlGet(int elementMode, const QString& element, int index, int textMode,
-                         const QString& attribute, QString& text) = 0;
+    virtual bool HtmlGet(int elementMode, const QString& element, int index, int textMode, const QString& attribute,
+                         QString& text) = 0;
     // Text size 0 (smallest) to 4 (largest) of this window's page.
     virtual void SetTextSize(int) { }
     // The window's Convert to XHTML command.

@@ -56,7 +56,8 @@ bool IsUrl(const QString& text)
 
 } // namespace
 
-frmBrowser::frmBrowser(QWidget* parent, bool forNewWindowRequest) : QWidget(parent)
+frmBrowser::frmBrowser(QWidget* parent, bool forNewWindowRequest)
+    : QWidget(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("frmBrowser"));
@@ -71,7 +72,10 @@ frmBrowser::frmBrowser(QWidget* parent, bool forNewWindowRequest) : QWidget(pare
         m_web->Navigate2(QStringLiteral("about:blank"));
 }
 
-frmBrowser::~frmBrowser() { m_alive = false; }
+frmBrowser::~frmBrowser()
+{
+    m_alive = false;
+}
 
 void frmBrowser::BuildControls()
 {
@@ -86,7 +90,8 @@ void frmBrowser::BuildControls()
     AddButton(QStringLiteral("Home"), QStringLiteral("Home"), "t=5206", &frmBrowser::HomeClicked);
     AddButton(QStringLiteral("Search"), QStringLiteral("Search"), "t=5207", &frmBrowser::SearchClicked);
     tbToolBar->addSeparator();
-    AddButton(QStringLiteral("PrintPreview"), QStringLiteral("Print Preview"), nullptr, &frmBrowser::PrintPreviewClicked);
+    AddButton(QStringLiteral("PrintPreview"), QStringLiteral("Print Preview"), nullptr,
+              &frmBrowser::PrintPreviewClicked);
     AddButton(QStringLiteral("Charset"), QStringLiteral("Character Encoding (Character Set)"), "t=5210",
               &frmBrowser::CharsetClicked);
     AddButton(QStringLiteral("OffLine"), UiText(UiTextName::Offline), nullptr, &frmBrowser::OfflineClicked);
@@ -181,8 +186,14 @@ QAction* frmBrowser::ToolButton(const QString& key) const
     return nullptr;
 }
 
-QString frmBrowser::StatusText() const { return m_statusPanel1->text(); }
-QString frmBrowser::SecureText() const { return m_statusPanel2->text(); }
+QString frmBrowser::StatusText() const
+{
+    return m_statusPanel1->text();
+}
+QString frmBrowser::SecureText() const
+{
+    return m_statusPanel2->text();
+}
 
 QStringList frmBrowser::History() const
 {
@@ -192,7 +203,10 @@ QStringList frmBrowser::History() const
     return list;
 }
 
-void frmBrowser::SetStatusText(const QString& text) { m_statusPanel1->setText(text); }
+void frmBrowser::SetStatusText(const QString& text)
+{
+    m_statusPanel1->setText(text);
+}
 
 void frmBrowser::RunScriptOnComplete(bool on)
 {
@@ -229,7 +243,10 @@ void frmBrowser::NavigateTo(const QString& url)
     m_web->Navigate(url, flags);
 }
 
-void frmBrowser::StartNavigating() { timNavigating->start(); }
+void frmBrowser::StartNavigating()
+{
+    timNavigating->start();
+}
 
 void frmBrowser::StopNavigation()
 {
@@ -257,7 +274,10 @@ void frmBrowser::OnBeforeNavigate2(const QString& url, bool top)
         m_scriptFollowing = true;
 }
 
-void frmBrowser::OnNavigateComplete2(const QString& url, bool top) { UpdateHistory(url, top); }
+void frmBrowser::OnNavigateComplete2(const QString& url, bool top)
+{
+    UpdateHistory(url, top);
+}
 
 void frmBrowser::UpdateHistory(const QString& url, bool top)
 {
@@ -404,8 +424,10 @@ void frmBrowser::SetOffline(bool toggle, bool apply)
 void frmBrowser::OpenLocalFile()
 {
     Manager* m = GlobalModule::gManager.get();
-    qrx::xml::DomElement settings = m ? m->GetSettingsObject(QStringLiteral("FormBrowser"), true) : qrx::xml::DomElement();
-    const QString folder = m ? m->GetParamString(settings, QStringLiteral("OpenFileInitialPath"), QString()) : QString();
+    qrx::xml::DomElement settings =
+        m ? m->GetSettingsObject(QStringLiteral("FormBrowser"), true) : qrx::xml::DomElement();
+    const QString folder =
+        m ? m->GetParamString(settings, QStringLiteral("OpenFileInitialPath"), QString()) : QString();
     QString path;
     if (!Host.ShowOpenFileDialog || !Host.ShowOpenFileDialog(folder, path) || path.isEmpty())
         return;
@@ -455,10 +477,19 @@ bool frmBrowser::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-bool frmBrowser::PrintPage() { return m_web->ExecWB(BrowserCommand::Print, BrowserCommandOption::DoDefault); }
-bool frmBrowser::PrintPreviewPage() { return m_web->ExecWB(BrowserCommand::PrintPreview, BrowserCommandOption::DoDefault); }
+bool frmBrowser::PrintPage()
+{
+    return m_web->ExecWB(BrowserCommand::Print, BrowserCommandOption::DoDefault);
+}
+bool frmBrowser::PrintPreviewPage()
+{
+    return m_web->ExecWB(BrowserCommand::PrintPreview, BrowserCommandOption::DoDefault);
+}
 
-bool frmBrowser::SavePageAs() { return m_web->ExecWB(BrowserCommand::SaveAs, BrowserCommandOption::DoDefault); }
+bool frmBrowser::SavePageAs()
+{
+    return m_web->ExecWB(BrowserCommand::SaveAs, BrowserCommandOption::DoDefault);
+}
 
 void frmBrowser::SetTextSize(int size)
 {

@@ -114,7 +114,10 @@ DomDocument frmBrowser::ConvertWithOptions(bool showMessage)
     return ConvertShownPage(tools, showMessage);
 }
 
-DomDocument frmBrowser::GetXhtmlDocument() { return ConvertWithOptions(false); }
+DomDocument frmBrowser::GetXhtmlDocument()
+{
+    return ConvertWithOptions(false);
+}
 
 void frmBrowser::ConvertToXhtml()
 {
@@ -138,9 +141,10 @@ void frmBrowser::ConvertToXhtml()
         if (outputMode == 2 && !QFileInfo(outputPath).isFile())
             return;
     }
-    const QString source = m_currentUrl.startsWith(QLatin1String("mk:@MSITStore:"))
-                               ? m_currentUrl
-                               : Manager::FormatPathForCopy(m_currentUrl, true, false, true, 0, false, false, false, false);
+    const QString source =
+        m_currentUrl.startsWith(QLatin1String("mk:@MSITStore:"))
+            ? m_currentUrl
+            : Manager::FormatPathForCopy(m_currentUrl, true, false, true, 0, false, false, false, false);
     XhtmlTools tools;
     tools.SetBaseUrl(source);
     tools.SetEncoding(OptionText("HtmlToXhtmlEncoding"));
@@ -171,8 +175,9 @@ void frmBrowser::AddMetadata(DomDocument dom, XhtmlTools& tools, int mode, const
     const QString date = ManagerUtil::FormatNowIso8601(true, false);
     XmlTools& x = DocumentGlobals::Tools();
     if (mode == 1) {
-        const QList<QPair<QString, QString>> metas = {
-            {QStringLiteral("DC.Title"), title}, {QStringLiteral("DC.Source"), source}, {QStringLiteral("DC.Date"), date}};
+        const QList<QPair<QString, QString>> metas = {{QStringLiteral("DC.Title"), title},
+                                                      {QStringLiteral("DC.Source"), source},
+                                                      {QStringLiteral("DC.Date"), date}};
         for (const auto& [name, content] : metas) {
             DomElement meta = x.CreateElementNs(QStringLiteral("meta"), XhtmlTools::XhtmlNamespace(), false);
             if (meta.isNull())
@@ -226,7 +231,8 @@ void frmBrowser::DeliverConverted(const DomDocument& dom, int mode, const QStrin
             return;
         const bool ok = tools.SaveHtmlCompatible(dom, target);
         if (m)
-            m->SetParamString(settings, QStringLiteral("FileSaveAsDialogInitialPath"), QFileInfo(target).absolutePath());
+            m->SetParamString(settings, QStringLiteral("FileSaveAsDialogInitialPath"),
+                              QFileInfo(target).absolutePath());
         if (!ok && Host.ShowMessage)
             Host.ShowMessage(UiText(UiTextName::TheDocumentCouldNotBeSaved));
         return;
@@ -276,8 +282,8 @@ bool frmBrowser::HtmlMethod(int elementMode, const QString& element, int index, 
     return r.ok && r.value.toBool();
 }
 
-bool frmBrowser::HtmlGet(int elementMode, const QString& element, int index, int textMode,
-                         const QString& attribute, QString& text)
+bool frmBrowser::HtmlGet(int elementMode, const QString& element, int index, int textMode, const QString& attribute,
+                         QString& text)
 {
     text.clear();
     if (!m_firstPageComplete || !RefreshPageDocument())

@@ -41,7 +41,10 @@ frmXhtmlConv::frmXhtmlConv(QWidget* owner)
     FormLoad();
 }
 
-frmXhtmlConv::~frmXhtmlConv() { FormUnload(); }
+frmXhtmlConv::~frmXhtmlConv()
+{
+    FormUnload();
+}
 
 void frmXhtmlConv::BuildControls()
 {
@@ -71,7 +74,7 @@ void frmXhtmlConv::BuildControls()
     targetRow->addWidget(cmdBrowse);
     step0->addLayout(targetRow);
     auto* lblXPath = TaggedControl(new QLabel(QStringLiteral("Append nodes below the node specified by this &XPath:")),
-                            "lblOutputXPath", "c=6221");
+                                   "lblOutputXPath", "c=6221");
     txtOutputXPath = TaggedControl(new QLineEdit(QStringLiteral("/*")), "txtOutputXPath", nullptr);
     lblXPath->setBuddy(txtOutputXPath);
     step0->addWidget(lblXPath);
@@ -81,7 +84,7 @@ void frmXhtmlConv::BuildControls()
     fraWizard1 = TaggedControl(new QGroupBox(QStringLiteral("Step 2/2 Format")), "fraWizard1", "c=6231");
     auto* step1 = new QVBoxLayout(fraWizard1);
     chkUrlToAbsolute = TaggedControl(new QCheckBox(QStringLiteral("Resolve relative &URL to absolute URL")),
-                              "chkUrlToAbsolute", "c=6233");
+                                     "chkUrlToAbsolute", "c=6233");
     step1->addWidget(chkUrlToAbsolute);
     auto* filterFrame = TaggedControl(new QGroupBox(QStringLiteral("&Filtering")), "fraFilter", "c=6235");
     auto* filterLayout = new QVBoxLayout(filterFrame);
@@ -154,8 +157,9 @@ void frmXhtmlConv::FormLoad()
     m_step = 0;
     chkUrlToAbsolute->setChecked(m && !form.isNull()
                                  && m->GetParamCheckValue(form, QStringLiteral("FormatResolveRelativeUrl"), 0) != 0);
-    txtOutputXPath->setText(m && !form.isNull() ? m->GetParamString(form, QStringLiteral("OutputXPath"), QStringLiteral("/*"))
-                                                : QStringLiteral("/*"));
+    txtOutputXPath->setText(m && !form.isNull()
+                                ? m->GetParamString(form, QStringLiteral("OutputXPath"), QStringLiteral("/*"))
+                                : QStringLiteral("/*"));
 
     for (int i = 0; i < 3; ++i)
         cboFilter->addItem(UiText(UiTextName::NoFiltering_6260 + i));
@@ -169,8 +173,8 @@ void frmXhtmlConv::FormLoad()
 
     if (m && !form.isNull()) {
         const DomElement files = m->GetChildSettingsObject(form, QStringLiteral("OutputFiles"), false);
-        for (DomNode n = files.isNull() ? DomNode() : files.firstChild(); !n.isNull() && cboOutput->count() < kMaxOutputFiles;
-             n = n.nextSibling()) {
+        for (DomNode n = files.isNull() ? DomNode() : files.firstChild();
+             !n.isNull() && cboOutput->count() < kMaxOutputFiles; n = n.nextSibling()) {
             if (n.nodeName() != QLatin1String("param"))
                 continue;
             const QString path = m->ParamElementValue(n.toElement(), QString());
@@ -215,9 +219,18 @@ void frmXhtmlConv::FormUnload()
         files.appendChild(m->CreateParamElement(QString(), cboOutput->itemText(i)));
 }
 
-QString frmXhtmlConv::OutputPath() const { return cboOutput->currentText(); }
-QString frmXhtmlConv::OutputXPath() const { return txtOutputXPath->text(); }
-bool frmXhtmlConv::ResolveUrls() const { return chkUrlToAbsolute->isChecked(); }
+QString frmXhtmlConv::OutputPath() const
+{
+    return cboOutput->currentText();
+}
+QString frmXhtmlConv::OutputXPath() const
+{
+    return txtOutputXPath->text();
+}
+bool frmXhtmlConv::ResolveUrls() const
+{
+    return chkUrlToAbsolute->isChecked();
+}
 
 void frmXhtmlConv::SelectOutputMode(int mode)
 {

@@ -49,11 +49,11 @@ void frmXhtmlSourceCopy::BuildControls()
     // Step 1: which node, which format.
     fraWizard0 = TaggedControl(new QGroupBox(QStringLiteral("Step 1/2")), "fraWizard0", nullptr);
     auto* lblInputNode = TaggedControl(new QLabel(QStringLiteral("&Which Node to Copy (It must be XHTML node):")),
-                                "lblInputNode", "c=6101");
+                                       "lblInputNode", "c=6101");
     cboInputNode = TaggedControl(new QComboBox, "cboInputNode", nullptr);
     lblInputNode->setBuddy(cboInputNode);
-    auto* lblFormatMode =
-        TaggedControl(new QLabel(QStringLiteral("Select the format used in copy operation.")), "lblFormatMode", "c=6171");
+    auto* lblFormatMode = TaggedControl(new QLabel(QStringLiteral("Select the format used in copy operation.")),
+                                        "lblFormatMode", "c=6171");
     const char* formatCaptions[4] = {"&XHTML Source in Plain Text Format", "Rich Text in &HTML Format",
                                      "Plain &Text, Removing All Tags",
                                      "&Formatted Plain Text with Word Wrapping, Removing All Tags"};
@@ -65,8 +65,8 @@ void frmXhtmlSourceCopy::BuildControls()
     step1->addWidget(lblFormatMode);
     for (int i = 0; i < 4; ++i) {
         const QByteArray name = "optFormatMode" + QByteArray::number(i);
-        optFormatMode[i] = TaggedControl(new QRadioButton(QString::fromLatin1(formatCaptions[i])), name.constData(),
-                                  formatTags[i]);
+        optFormatMode[i] =
+            TaggedControl(new QRadioButton(QString::fromLatin1(formatCaptions[i])), name.constData(), formatTags[i]);
         m_formatGroup->addButton(optFormatMode[i], i);
         step1->addWidget(optFormatMode[i]);
     }
@@ -78,16 +78,18 @@ void frmXhtmlSourceCopy::BuildControls()
     fraWizard1 = TaggedControl(new QGroupBox(QStringLiteral("Step 2/2: Format Options")), "fraWizard1", "c=6111");
     m_panes = new QStackedWidget;
     auto* pane0 = TaggedControl(new QWidget, "picPaneFormat0", nullptr);
-    chkAddLineEnds = TaggedControl(new QCheckBox(QStringLiteral("Automatically Add &Line Ends")), "chkAddLineEnds", "c=6115");
+    chkAddLineEnds =
+        TaggedControl(new QCheckBox(QStringLiteral("Automatically Add &Line Ends")), "chkAddLineEnds", "c=6115");
     chkPreserveSpaces = TaggedControl(new QCheckBox(QStringLiteral("Preserve &Spaces")), "chkPreserveSpaces", "c=6117");
     chkXhtmlEntityRef = TaggedControl(new QCheckBox(QStringLiteral("Substitute X&HTML Entity Reference")),
-                               "chkXhtmlEntityRef", "c=6119;t=6120");
+                                      "chkXhtmlEntityRef", "c=6119;t=6120");
     chkXhtmlEntityRef->setToolTip(QStringLiteral("e.g. &nbsp;"));
     chkCharacterRef = TaggedControl(new QCheckBox(QStringLiteral("Substitute Character &Reference")), "chkCharacterRef",
-                             "c=6121;t=6122");
+                                    "c=6121;t=6122");
     chkCharacterRef->setToolTip(QStringLiteral("e.g. &#x3042;"));
     chkBbcode = TaggedControl(new QCheckBox(QStringLiteral("Use &BBCode")), "chkBbcode", "c=6181");
-    lblBbcodeNamespace = TaggedControl(new QLabel(QStringLiteral("BBCode &Namespace:")), "lblBbcodeNamespace", "c=6183;t=6184");
+    lblBbcodeNamespace =
+        TaggedControl(new QLabel(QStringLiteral("BBCode &Namespace:")), "lblBbcodeNamespace", "c=6183;t=6184");
     lblBbcodeNamespace->setToolTip(QStringLiteral("Elements with this namespace in output have [ ] instead of < >"));
     txtBbcodeNamespace = TaggedControl(new QLineEdit, "txtBbcodeNamespace", nullptr);
     lblBbcodeNamespace->setBuddy(txtBbcodeNamespace);
@@ -177,7 +179,8 @@ void frmXhtmlSourceCopy::FormLoad()
     if (m)
         m->LocalizeForm(this, nullptr, false);
 
-    cboInputNode->addItems({UiText(UiTextName::WholeXMLDocument), UiText(UiTextName::SelectedNodesOuterXML), UiText(UiTextName::SelectedNodesInnerXML)});
+    cboInputNode->addItems({UiText(UiTextName::WholeXMLDocument), UiText(UiTextName::SelectedNodesOuterXML),
+                            UiText(UiTextName::SelectedNodesInnerXML)});
     m_lastInputNodeIndex = 2;
     m_lastFormatIndex = 3;
     m_step = 0;
@@ -286,7 +289,8 @@ void frmXhtmlSourceCopy::ControlsToParam()
     m_param.LetCharacterRef(markup && chkCharacterRef->isChecked());
     m_param.LetHtmlFormat(format == 1);
     m_param.LetBBCode(format == 0 && chkBbcode->isChecked());
-    m_param.LetWordWrapChr(qMin(ManagerUtil::ParseLong(txtWordWrap->text(), 60), XmlSerializerCompact::kMaxWordWrapChr));
+    m_param.LetWordWrapChr(
+        qMin(ManagerUtil::ParseLong(txtWordWrap->text(), 60), XmlSerializerCompact::kMaxWordWrapChr));
     m_param.LetBBCodeNamespace(txtBbcodeNamespace->text());
     m_param.LetElementUlMarker(txtElementUl->text());
 }

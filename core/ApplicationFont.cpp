@@ -26,7 +26,10 @@ std::function<ApplicationFont::LocaleFacts()>& Source()
 
 } // namespace
 
-ApplicationFont::LocaleFacts ApplicationFont::Locale() { return Source()(); }
+ApplicationFont::LocaleFacts ApplicationFont::Locale()
+{
+    return Source()();
+}
 
 void ApplicationFont::SetLocaleSource(std::function<LocaleFacts()> source)
 {
@@ -98,8 +101,7 @@ void ApplicationFont::ApplyLocaleDefaultFont(QFont& font, const OptionsDictionar
         font.setPointSizeF(size);
 }
 
-void ApplicationFont::ApplyApplicationFont(QFont& font, const OptionsDictionary* o, bool isNt5OrLater,
-                                           int* charset)
+void ApplicationFont::ApplyApplicationFont(QFont& font, const OptionsDictionary* o, bool isNt5OrLater, int* charset)
 {
     const QString name = o ? o->Text(QStringLiteral("ApplicationFontName")) : QString();
     qint32 size = 0;

@@ -9,7 +9,10 @@
 
 #include <QCoreApplication>
 
-int CommonGeneral::UnsignedCharCode(qint16 code) { return code < 0 ? code + 65536 : code; }
+int CommonGeneral::UnsignedCharCode(qint16 code)
+{
+    return code < 0 ? code + 65536 : code;
+}
 
 QString CommonGeneral::Hex2Lower(qint32 value)
 {
@@ -25,15 +28,13 @@ qint32 CommonGeneral::ParseHex(const QString& text)
     const quint32 v = text.toUInt(&ok, 16);
     // toUInt accepts a "0x" prefix and blanks; a plain run of digits is wanted.
     for (const QChar c : text)
-        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-              || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
               || (c >= QLatin1Char('A') && c <= QLatin1Char('F'))))
             return 0;
     return ok ? qint32(v) : 0;
 }
 
-void CommonGeneral::WindowsVersionFrom(const SystemInfo::OsVersion& v, bool& isNt,
-                                       qint32& versionCode, QString& name)
+void CommonGeneral::WindowsVersionFrom(const SystemInfo::OsVersion& v, bool& isNt, qint32& versionCode, QString& name)
 {
     isNt = false;
     versionCode = 0;
@@ -169,7 +170,10 @@ QString CommonGeneral::CodePointToUtf16(qint32 code)
     return QString(pair, 2);
 }
 
-QString CommonGeneral::LoadResText(int number, bool* found) { return ResourceStrings::LoadResText(number, found); }
+QString CommonGeneral::LoadResText(int number, bool* found)
+{
+    return ResourceStrings::LoadResText(number, found);
+}
 
 bool CommonGeneral::LoadResTextByKey(const QString& key, QString& text)
 {
@@ -181,7 +185,10 @@ QString CommonGeneral::LoadResTextReplace(int number, const QList<QPair<QString,
     return ResourceStrings::LoadResTextReplace(number, pairs);
 }
 
-ControlTag CommonGeneral::ParseTag(const QString& tag) { return ControlTag::Parse(tag); }
+ControlTag CommonGeneral::ParseTag(const QString& tag)
+{
+    return ControlTag::Parse(tag);
+}
 
 void CommonGeneral::ApplyApplicationFont(QFont& font, int* charset)
 {
@@ -193,10 +200,22 @@ void CommonGeneral::ApplyLocaleDefaultFont(QFont& font, int* charset)
     ApplicationFont::ApplyLocaleDefaultFont(font, GlobalModule::gOptions.get(), charset);
 }
 
-bool CommonGeneral::FontExists(QString& name) { return ApplicationFont::FontExists(name); }
-int CommonGeneral::LocaleCharset() { return ApplicationFont::LocaleCharset(); }
-int CommonGeneral::PrimaryLangId(int langId) { return ApplicationFont::PrimaryLangId(langId); }
-int CommonGeneral::SubLangId(int langId) { return ApplicationFont::SubLangId(langId); }
+bool CommonGeneral::FontExists(QString& name)
+{
+    return ApplicationFont::FontExists(name);
+}
+int CommonGeneral::LocaleCharset()
+{
+    return ApplicationFont::LocaleCharset();
+}
+int CommonGeneral::PrimaryLangId(int langId)
+{
+    return ApplicationFont::PrimaryLangId(langId);
+}
+int CommonGeneral::SubLangId(int langId)
+{
+    return ApplicationFont::SubLangId(langId);
+}
 
 void CommonGeneral::SetLocaleCharset(QFont& font, const QString& fontName, qint16 size, int* charset)
 {

@@ -32,8 +32,7 @@ public:
     // 4 Windows 95 or NT 4, 5 Windows 98 or 2000/XP, 6 Windows Me or a later NT.
     static void GetWindowsVersion(bool& isNt, qint32& versionCode, QString& name);
     // The same mapping for a given version record.
-    static void WindowsVersionFrom(const SystemInfo::OsVersion& v, bool& isNt, qint32& versionCode,
-                                   QString& name);
+    static void WindowsVersionFrom(const SystemInfo::OsVersion& v, bool& isNt, qint32& versionCode, QString& name);
 
     // Browser version from the registry; major and minor are left as they are
     // when the value cannot be read or parsed (what was set before a failure
@@ -53,7 +52,7 @@ public:
     static void SkipBlanks(const QString& text, qsizetype& position);
 
     // True when the collection exists and holds the key.
-    template<class Collection>
+    template <class Collection>
     static bool CollectionHasKey(const Collection* collection, const QString& key)
     {
         return collection && collection->Exists(key);

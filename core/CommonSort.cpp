@@ -12,7 +12,10 @@ std::mt19937& generator()
 }
 } // namespace
 
-void CommonSort::Randomize(quint32 seed) { generator().seed(seed); }
+void CommonSort::Randomize(quint32 seed)
+{
+    generator().seed(seed);
+}
 
 double CommonSort::Rnd()
 {

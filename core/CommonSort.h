@@ -17,7 +17,7 @@ public:
     // Sorts items[first..last] (inclusive) in place. Elements are pointers (or
     // smart pointers) to IComparable objects. Nothing happens when first is not
     // below last.
-    template<class Container>
+    template <class Container>
     static void QuickSort(Container& items, qsizetype first, qsizetype last);
 
     // Seeds the process-wide pseudo-random generator used for pivots (start-up
@@ -27,7 +27,7 @@ public:
     static double Rnd();
 };
 
-template<class Container>
+template <class Container>
 void CommonSort::QuickSort(Container& a, qsizetype lo, qsizetype hi)
 {
     while (lo < hi) {

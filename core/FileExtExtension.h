@@ -13,8 +13,7 @@ public:
     FileExtExtension(QString id, QString text)
         : Id(std::move(id))
         , extension(std::move(text))
-    {
-    }
+    { }
 
     std::shared_ptr<FileExtExtension> Clone() const { return std::make_shared<FileExtExtension>(Id, extension); }
 

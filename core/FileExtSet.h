@@ -17,8 +17,7 @@ public:
     FileExtSet(QString id, QString name)
         : Id(std::move(id))
         , Name(std::move(name))
-    {
-    }
+    { }
 
     std::shared_ptr<FileExtSet> Clone() const;
 

@@ -106,7 +106,10 @@ QString FileExtSetting::NewSetId()
     return id;
 }
 
-std::shared_ptr<FileExtSet> FileExtSetting::GetSetById(const QString& id) const { return m_sets.Item(id); }
+std::shared_ptr<FileExtSet> FileExtSetting::GetSetById(const QString& id) const
+{
+    return m_sets.Item(id);
+}
 
 std::shared_ptr<FileExtSet> FileExtSetting::FindSetByName(const QString& name) const
 {
@@ -124,7 +127,10 @@ std::shared_ptr<FileExtSet> FileExtSetting::AddSet(const QString& name)
     return s;
 }
 
-void FileExtSetting::RemoveSet(const QString& id) { m_sets.Remove(id); }
+void FileExtSetting::RemoveSet(const QString& id)
+{
+    m_sets.Remove(id);
+}
 
 void FileExtSetting::AddExtensionToSelectedSet(const QString& extensionId)
 {

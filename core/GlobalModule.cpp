@@ -14,12 +14,13 @@
 namespace {
 
 // Start-up texts without a number: always English.
-const QString kResourceError =
-    QStringLiteral("Initialization error.  Possible cause is insufficient resource.");
-const QString kResourceMissing =
-    QStringLiteral("Initialization error. Possible cause is insufficient resource.");
+const QString kResourceError = QStringLiteral("Initialization error.  Possible cause is insufficient resource.");
+const QString kResourceMissing = QStringLiteral("Initialization error. Possible cause is insufficient resource.");
 
-QString ErrorTitle() { return ResourceStrings::LoadResText(UiTextName::Error); }
+QString ErrorTitle()
+{
+    return ResourceStrings::LoadResText(UiTextName::Error);
+}
 
 } // namespace
 
@@ -43,7 +44,8 @@ bool GlobalModule::CheckBrowserVersion(StartupHost& host)
     CommonGeneral::ParseIeVersion(host.BrowserVersion(), major, minor);
     if (major > 5 || (major == 5 && minor > 49))
         return true;
-    host.MessageBox(ResourceStrings::LoadResText(UiTextName::MicrosoftInternetExplorerOrHigherVersion_430), ErrorTitle());
+    host.MessageBox(ResourceStrings::LoadResText(UiTextName::MicrosoftInternetExplorerOrHigherVersion_430),
+                    ErrorTitle());
     return false;
 }
 
@@ -96,7 +98,8 @@ bool GlobalModule::Main(StartupHost& host)
         return false;
     // 4
     if (host.CreateShellObject() == C::Error) {
-        host.MessageBox(ResourceStrings::LoadResText(UiTextName::MicrosoftInternetExplorerOrHigherVersion_432), ErrorTitle());
+        host.MessageBox(ResourceStrings::LoadResText(UiTextName::MicrosoftInternetExplorerOrHigherVersion_432),
+                        ErrorTitle());
         return false;
     }
     // 5
@@ -136,8 +139,9 @@ bool GlobalModule::Main(StartupHost& host)
         return false;
     }
     if (shell == C::Missing) {
-        host.MessageBox(QStringLiteral("Initialization error. Windows Scripting Host Shell object couldn't be created."),
-                        ErrorTitle());
+        host.MessageBox(
+            QStringLiteral("Initialization error. Windows Scripting Host Shell object couldn't be created."),
+            ErrorTitle());
         return false;
     }
     if (re == C::Missing) {
@@ -148,9 +152,13 @@ bool GlobalModule::Main(StartupHost& host)
     host.CreateTrimExpressions();
     // 9
     switch (host.CreateCommonSort()) {
-    case C::Ok: break;
-    case C::Error: host.MessageBox(kResourceError, ErrorTitle()); return false;
-    case C::Missing: return false;
+    case C::Ok:
+        break;
+    case C::Error:
+        host.MessageBox(kResourceError, ErrorTitle());
+        return false;
+    case C::Missing:
+        return false;
     }
     // 10
     if (!host.CreateDomProbe()) {
@@ -162,10 +170,14 @@ bool GlobalModule::Main(StartupHost& host)
     if (script == C::Ok)
         script = CreateScriptControl();
     switch (script) {
-    case C::Ok: break;
-    case C::Error: host.MessageBox(kResourceError, ErrorTitle()); return false;
+    case C::Ok:
+        break;
+    case C::Error:
+        host.MessageBox(kResourceError, ErrorTitle());
+        return false;
     case C::Missing:
-        host.MessageBox(QStringLiteral("Initialization error. ScriptControl object couldn't be created."), ErrorTitle());
+        host.MessageBox(QStringLiteral("Initialization error. ScriptControl object couldn't be created."),
+                        ErrorTitle());
         return false;
     }
 

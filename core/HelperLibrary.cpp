@@ -41,27 +41,26 @@ void lendWebEngine(QLibrary& lib)
 }
 
 // Each export's address, cached at its first call.
-template<class Fn>
+template <class Fn>
 Fn bind(const char* name)
 {
     return reinterpret_cast<Fn>(HelperLibrary::Resolve(name));
 }
 
-#define QRX_HELPER_CALL(Name, ...)                                                                 \
-    static Qrx##Name fn = nullptr;                                                                 \
-    static quint64 boundIn = 0;                                                                    \
-    if (!fn || boundIn != folderGeneration()) {                                                    \
-        fn = bind<Qrx##Name>(#Name);                                                               \
-        boundIn = folderGeneration();                                                              \
-    }                                                                                              \
+#define QRX_HELPER_CALL(Name, ...)                                                                                     \
+    static Qrx##Name fn = nullptr;                                                                                     \
+    static quint64 boundIn = 0;                                                                                        \
+    if (!fn || boundIn != folderGeneration()) {                                                                        \
+        fn = bind<Qrx##Name>(#Name);                                                                                   \
+        boundIn = folderGeneration();                                                                                  \
+    }                                                                                                                  \
     return fn(__VA_ARGS__)
 
 } // namespace
 
 QString HelperLibrary::FilePath()
 {
-    const QString folder = folderOverride().isEmpty() ? QCoreApplication::applicationDirPath()
-                                                      : folderOverride();
+    const QString folder = folderOverride().isEmpty() ? QCoreApplication::applicationDirPath() : folderOverride();
     return folder + QStringLiteral("/libQuorixHelper.so");
 }
 
@@ -79,7 +78,10 @@ void HelperLibrary::SetWebEngine(const QrxHelperWebEngine* engine)
         lendWebEngine(library());
 }
 
-const QrxHelperWebEngine* HelperLibrary::WebEngine() { return webEngine(); }
+const QrxHelperWebEngine* HelperLibrary::WebEngine()
+{
+    return webEngine();
+}
 
 void* HelperLibrary::Resolve(const char* name)
 {
@@ -93,8 +95,7 @@ void* HelperLibrary::Resolve(const char* name)
         // An absolute file name: QLibrary then never consults a search path.
         lib.setFileName(FilePath());
         if (!lib.load())
-            throw HelperLibraryError(QStringLiteral("Cannot load the helper library: ")
-                                     + lib.errorString());
+            throw HelperLibraryError(QStringLiteral("Cannot load the helper library: ") + lib.errorString());
         try {
             lendWebEngine(lib);
         } catch (...) {
@@ -104,8 +105,7 @@ void* HelperLibrary::Resolve(const char* name)
     }
     QFunctionPointer fn = lib.resolve(name);
     if (!fn)
-        throw HelperLibraryError(QStringLiteral("The helper library has no function ")
-                                 + QString::fromLatin1(name));
+        throw HelperLibraryError(QStringLiteral("The helper library has no function ") + QString::fromLatin1(name));
     return reinterpret_cast<void*>(fn);
 }
 
@@ -120,30 +120,26 @@ int32_t HelperLibrary::ClipboardCopyStringUnicode(const char16_t* text)
 }
 
 int32_t HelperLibrary::GetOpenFileNameWin2k(const char16_t* initialFolder, const char16_t* fileName,
-                                            const char16_t* filter, int32_t filterIndex,
-                                            int32_t defaultExtFlag, const char16_t* defaultExt,
-                                            char16_t* result, int32_t* resultLength,
+                                            const char16_t* filter, int32_t filterIndex, int32_t defaultExtFlag,
+                                            const char16_t* defaultExt, char16_t* result, int32_t* resultLength,
                                             QrxHelperWindow* owner, int32_t mode)
 {
-    QRX_HELPER_CALL(GetOpenFileNameWin2k, initialFolder, fileName, filter, filterIndex,
-                    defaultExtFlag, defaultExt, result, resultLength, owner, mode);
+    QRX_HELPER_CALL(GetOpenFileNameWin2k, initialFolder, fileName, filter, filterIndex, defaultExtFlag, defaultExt,
+                    result, resultLength, owner, mode);
 }
 
-int32_t HelperLibrary::HtmlCharacterSetGet(QrxHelperHtmlDocument* document, char16_t* buffer,
-                                           int32_t capacity)
+int32_t HelperLibrary::HtmlCharacterSetGet(QrxHelperHtmlDocument* document, char16_t* buffer, int32_t capacity)
 {
     QRX_HELPER_CALL(HtmlCharacterSetGet, document, buffer, capacity);
 }
 
-int32_t HelperLibrary::HtmlCharacterSetSet(QrxHelperHtmlDocument* document, const char16_t* charset,
-                                           int32_t reserved)
+int32_t HelperLibrary::HtmlCharacterSetSet(QrxHelperHtmlDocument* document, const char16_t* charset, int32_t reserved)
 {
     QRX_HELPER_CALL(HtmlCharacterSetSet, document, charset, reserved);
 }
 
-int32_t HelperLibrary::ShowHTMLDialog(const char16_t* url, const char16_t* argument,
-                                      char16_t* result, int32_t* resultLength,
-                                      QrxHelperWindow* owner, const char16_t* options)
+int32_t HelperLibrary::ShowHTMLDialog(const char16_t* url, const char16_t* argument, char16_t* result,
+                                      int32_t* resultLength, QrxHelperWindow* owner, const char16_t* options)
 {
     QRX_HELPER_CALL(ShowHTMLDialog, url, argument, result, resultLength, owner, options);
 }
@@ -153,8 +149,7 @@ int32_t HelperLibrary::StringCharCodeAt(const char16_t* text, int32_t index)
     QRX_HELPER_CALL(StringCharCodeAt, text, index);
 }
 
-int32_t HelperLibrary::StringCharCodeAtSet(char16_t* text, int32_t length, int32_t index,
-                                           int32_t value)
+int32_t HelperLibrary::StringCharCodeAtSet(char16_t* text, int32_t length, int32_t index, int32_t value)
 {
     QRX_HELPER_CALL(StringCharCodeAtSet, text, length, index, value);
 }
@@ -164,14 +159,12 @@ int32_t HelperLibrary::StringWcschr(const char16_t* text, int32_t character)
     QRX_HELPER_CALL(StringWcschr, text, character);
 }
 
-int32_t HelperLibrary::UTF8ToUnicode(const char16_t* source, int32_t count, char16_t* destination,
-                                     int32_t capacity)
+int32_t HelperLibrary::UTF8ToUnicode(const char16_t* source, int32_t count, char16_t* destination, int32_t capacity)
 {
     QRX_HELPER_CALL(UTF8ToUnicode, source, count, destination, capacity);
 }
 
-int32_t HelperLibrary::UnicodeToUTF8(const char16_t* source, int32_t count, char* destination,
-                                     int32_t capacity)
+int32_t HelperLibrary::UnicodeToUTF8(const char16_t* source, int32_t count, char* destination, int32_t capacity)
 {
     QRX_HELPER_CALL(UnicodeToUTF8, source, count, destination, capacity);
 }

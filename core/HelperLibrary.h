@@ -29,30 +29,22 @@ public:
 
     static int32_t ClipboardCopyHtml(const char16_t* fragment);
     static int32_t ClipboardCopyStringUnicode(const char16_t* text);
-    static int32_t GetOpenFileNameWin2k(const char16_t* initialFolder, const char16_t* fileName,
-                                        const char16_t* filter, int32_t filterIndex,
-                                        int32_t defaultExtFlag, const char16_t* defaultExt,
-                                        char16_t* result, int32_t* resultLength,
-                                        QrxHelperWindow* owner, int32_t mode);
-    static int32_t HtmlCharacterSetGet(QrxHelperHtmlDocument* document, char16_t* buffer,
-                                       int32_t capacity);
-    static int32_t HtmlCharacterSetSet(QrxHelperHtmlDocument* document, const char16_t* charset,
-                                       int32_t reserved);
+    static int32_t GetOpenFileNameWin2k(const char16_t* initialFolder, const char16_t* fileName, const char16_t* filter,
+                                        int32_t filterIndex, int32_t defaultExtFlag, const char16_t* defaultExt,
+                                        char16_t* result, int32_t* resultLength, QrxHelperWindow* owner, int32_t mode);
+    static int32_t HtmlCharacterSetGet(QrxHelperHtmlDocument* document, char16_t* buffer, int32_t capacity);
+    static int32_t HtmlCharacterSetSet(QrxHelperHtmlDocument* document, const char16_t* charset, int32_t reserved);
     static int32_t ShowHTMLDialog(const char16_t* url, const char16_t* argument, char16_t* result,
-                                  int32_t* resultLength, QrxHelperWindow* owner,
-                                  const char16_t* options);
+                                  int32_t* resultLength, QrxHelperWindow* owner, const char16_t* options);
     static int32_t StringCharCodeAt(const char16_t* text, int32_t index);
-    static int32_t StringCharCodeAtSet(char16_t* text, int32_t length, int32_t index,
-                                       int32_t value);
+    static int32_t StringCharCodeAtSet(char16_t* text, int32_t length, int32_t index, int32_t value);
     static int32_t StringWcschr(const char16_t* text, int32_t character);
-    static int32_t UTF8ToUnicode(const char16_t* source, int32_t count, char16_t* destination,
-                                 int32_t capacity);
-    static int32_t UnicodeToUTF8(const char16_t* source, int32_t count, char* destination,
-                                 int32_t capacity);
+    static int32_t UTF8ToUnicode(const char16_t* source, int32_t count, char16_t* destination, int32_t capacity);
+    static int32_t UnicodeToUTF8(const char16_t* source, int32_t count, char* destination, int32_t capacity);
 
     // The identity number of a node (anything with identity()), through the
     // library's IUnknownPtr1.
-    template<class Node>
+    template <class Node>
     static quint64 IUnknownPtr1(const Node& node)
     {
         // The node as the library sees an object: its table of functions first.

@@ -11,6 +11,5 @@ class HelperLibraryError : public std::runtime_error
 public:
     explicit HelperLibraryError(const QString& what)
         : std::runtime_error(what.toStdString())
-    {
-    }
+    { }
 };

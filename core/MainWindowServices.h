@@ -23,7 +23,8 @@ public:
     virtual int ShowMessageBox(const QString& /*text*/, int /*buttons*/, const QString& /*title*/) { return 0; }
     // The modal one-line input box, owned by the main window: the entered text,
     // with cancelled set when it was closed without OK or could not be shown.
-    virtual QString InputBox(const QString& /*title*/, const QString& /*prompt*/, const QString& /*text*/, bool& cancelled)
+    virtual QString InputBox(const QString& /*title*/, const QString& /*prompt*/, const QString& /*text*/,
+                             bool& cancelled)
     {
         cancelled = true;
         return QString();
@@ -38,7 +39,8 @@ public:
     // Opens a document as OpenFile does and, once its view is ready, runs the
     // procedure of the module once, without arguments. False when the
     // document did not open (or, as here, for a window that opens none).
-    virtual bool OpenFileAndRunScript(const QString& /*path*/, const QString& /*moduleName*/, const QString& /*functionName*/)
+    virtual bool OpenFileAndRunScript(const QString& /*path*/, const QString& /*moduleName*/,
+                                      const QString& /*functionName*/)
     {
         return false;
     }

@@ -19,11 +19,10 @@ Manager::Manager(const QString& programFolder)
         {QStringLiteral("d"), QStringLiteral("Xml Document"), QStringLiteral("frmView")},
     };
     m_operationKinds = {
-        {QStringLiteral("remove"), 0},       {QStringLiteral("copy"), 1},
-        {QStringLiteral("addElement"), 5},   {QStringLiteral("setAttribute"), 4},
-        {QStringLiteral("addText"), 6},      {QStringLiteral("substitute"), 2},
-        {QStringLiteral("replaceRegExp"), 3}, {QStringLiteral("case"), 7},
-        {QStringLiteral("textFilter"), 8},   {QStringLiteral("break"), 9},
+        {QStringLiteral("remove"), 0},        {QStringLiteral("copy"), 1},    {QStringLiteral("addElement"), 5},
+        {QStringLiteral("setAttribute"), 4},  {QStringLiteral("addText"), 6}, {QStringLiteral("substitute"), 2},
+        {QStringLiteral("replaceRegExp"), 3}, {QStringLiteral("case"), 7},    {QStringLiteral("textFilter"), 8},
+        {QStringLiteral("break"), 9},
     };
     ConstructStores();
 }
@@ -35,7 +34,10 @@ Manager::~Manager()
     DeleteTempFiles();
 }
 
-void Manager::SetAutomationObject(std::unique_ptr<QObject> object) { m_automationObject = std::move(object); }
+void Manager::SetAutomationObject(std::unique_ptr<QObject> object)
+{
+    m_automationObject = std::move(object);
+}
 
 // ---- last-operation status
 
@@ -57,22 +59,41 @@ void Manager::SetInsertErrorStatus(int nodeType)
     m_statusOk = false;
     int number = 0;
     switch (nodeType) {
-    case 1: number = 821; break;
-    case 2: number = 822; break;
-    case 3: number = 823; break;
-    case 4: number = 824; break;
-    case 5: number = 825; break;
-    case 8: number = 828; break;
-    default: return; // the message stays as it was
+    case 1:
+        number = 821;
+        break;
+    case 2:
+        number = 822;
+        break;
+    case 3:
+        number = 823;
+        break;
+    case 4:
+        number = 824;
+        break;
+    case 5:
+        number = 825;
+        break;
+    case 8:
+        number = 828;
+        break;
+    default:
+        return; // the message stays as it was
     }
     m_statusMessage = GetUiText(number);
 }
 
 // ---- files to open once the user interface is ready
 
-void Manager::CaptureCommandLine(const QStringList& args) { m_queuedFiles = args; }
+void Manager::CaptureCommandLine(const QStringList& args)
+{
+    m_queuedFiles = args;
+}
 
-void Manager::QueueFileOpen(const QString& path) { m_queuedFiles.append(path); }
+void Manager::QueueFileOpen(const QString& path)
+{
+    m_queuedFiles.append(path);
+}
 
 void Manager::OpenQueuedFiles()
 {
@@ -122,8 +143,8 @@ QString Manager::GetOperationDisplayName(const QString& method) const
 void Manager::FillOperationDisplayNames()
 {
     static const QPair<const char*, int> names[] = {
-        {"remove", 13101},   {"copy", 13102},          {"addElement", 13103}, {"setAttribute", 13104},
-        {"addText", 13105},  {"substitute", 13106},    {"replaceRegExp", 13107}, {"case", 13108},
+        {"remove", 13101},     {"copy", 13102},       {"addElement", 13103},    {"setAttribute", 13104},
+        {"addText", 13105},    {"substitute", 13106}, {"replaceRegExp", 13107}, {"case", 13108},
         {"textFilter", 13109}, {"break", 13110},
     };
     m_operationDisplayNames.clear();

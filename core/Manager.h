@@ -156,7 +156,10 @@ public:
     void SetFileExtSetting(std::shared_ptr<::FileExtSetting> model);
     // The entity catalog lives with the prolog parser, above this layer: the
     // program wires its loader in (file option in/out, program folder).
-    void SetEntityCatalogLoader(std::function<void(QString&, const QString&)> loader) { m_entityCatalogLoader = std::move(loader); }
+    void SetEntityCatalogLoader(std::function<void(QString&, const QString&)> loader)
+    {
+        m_entityCatalogLoader = std::move(loader);
+    }
     bool HasEntityCatalogLoader() const { return bool(m_entityCatalogLoader); }
     void LoadEntityCatalog();
     // Where the default Tools programs are looked up (tests replace it).
@@ -292,8 +295,8 @@ private:
 
     QString m_programFolder;
     qint32 m_externalProgramCounter = 0;
-    qrx::xml::DomDocument m_palette, m_tools, m_searchResults, m_scratch, m_entityCatalog, m_bookmarks,
-        m_appSettings, m_keyboard, m_scriptList, m_scriptData;
+    qrx::xml::DomDocument m_palette, m_tools, m_searchResults, m_scratch, m_entityCatalog, m_bookmarks, m_appSettings,
+        m_keyboard, m_scriptList, m_scriptData;
     std::shared_ptr<::FileExtSetting> m_fileExtSetting;
     std::unique_ptr<::StoreLoaders> m_storeLoaders;
     QStringList m_saveFailures;

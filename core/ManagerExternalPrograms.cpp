@@ -2,7 +2,6 @@
 // manager dialog and the start-up check.
 #include "core/Manager.h"
 
-
 #include <limits>
 
 using namespace qrx::xml;
@@ -71,8 +70,7 @@ DomElement Manager::GetExternalProgramById(const DomNode& parent, const QString&
     return GetChildSettingsObjectOfNode(parent, id, false);
 }
 
-QString Manager::MoveOrCopyExternalProgram(const DomNode& parent, const QString& id, const QString& beforeId,
-                                           bool move)
+QString Manager::MoveOrCopyExternalProgram(const DomNode& parent, const QString& id, const QString& beforeId, bool move)
 {
     DomElement entry = GetExternalProgramById(parent, id);
     if (entry.isNull())

@@ -67,7 +67,8 @@ bool Manager::PrepareSettings()
 
 bool Manager::ProvisionSettingsFile(const QString& name, QString& userPath, bool replaceWhenOlder)
 {
-    const QString relative = name.startsWith(QLatin1Char('\\')) || name.startsWith(QLatin1Char('/')) ? name.mid(1) : name;
+    const QString relative =
+        name.startsWith(QLatin1Char('\\')) || name.startsWith(QLatin1Char('/')) ? name.mid(1) : name;
     const QString defaultPath = QDir(m_programFolder).filePath(QStringLiteral("Setting/") + relative);
     userPath = m_settingsFolder.isEmpty() ? QString() : QDir(m_settingsFolder).filePath(relative);
     CreateSettingsFolders();
@@ -109,7 +110,8 @@ QString Manager::HelpFilePath() const
     const QString second = program.filePath(QStringLiteral("Quorix.chm"));
     if (QFileInfo(second).isFile())
         return second;
-    return program.filePath(QStringLiteral("Quorix") + ResourceStrings::LoadResText(UiTextName::En) + QStringLiteral(".chm"));
+    return program.filePath(QStringLiteral("Quorix") + ResourceStrings::LoadResText(UiTextName::En)
+                            + QStringLiteral(".chm"));
 }
 
 QString Manager::NewTempPath(const QString& ext)

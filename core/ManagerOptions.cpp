@@ -23,14 +23,23 @@ const ViewStyle kViewStyles[] = {
 // The numeric options and the value each falls back to when it holds no
 // number, in the order the fallbacks are applied.
 const QPair<const char*, qint32> kFallbacks[] = {
-    {"ApplicationFontSize", 9},      {"validateOnParse", 0},         {"resolveExternals", 0},
-    {"preserveWhiteSpace", 0},       {"DocumentWindowTitle", 0},     {"EditTextAreaMaxLines", 6},
-    {"UiLoad", 0},                   {"ViewSelectionPositionRatio", 10}, {"DocumentWindowMax", 1},
-    {"XmlSaveHtmlCompatibility", 0}, {"XmlSaveBackup", 0},           {"EditTextAreaColumns", 40},
-    {"ViewStyleNumber", 0},          {"replaceEntity", 0},           {"MruMaxFiles", 4},
+    {"ApplicationFontSize", 9},
+    {"validateOnParse", 0},
+    {"resolveExternals", 0},
+    {"preserveWhiteSpace", 0},
+    {"DocumentWindowTitle", 0},
+    {"EditTextAreaMaxLines", 6},
+    {"UiLoad", 0},
+    {"ViewSelectionPositionRatio", 10},
+    {"DocumentWindowMax", 1},
+    {"XmlSaveHtmlCompatibility", 0},
+    {"XmlSaveBackup", 0},
+    {"EditTextAreaColumns", 40},
+    {"ViewStyleNumber", 0},
+    {"replaceEntity", 0},
+    {"MruMaxFiles", 4},
     {"MruMaxFolder", 4},
 };
-
 
 } // namespace
 
@@ -82,13 +91,15 @@ bool Manager::GetViewStyle(int number, QString& name, QString& styleSheetPath) c
     if (number < 0 || number > 5)
         return false;
     name = QString::fromLatin1(kViewStyles[number].name);
-    styleSheetPath = QDir(m_programFolder).filePath(QStringLiteral("AppData/") + QLatin1String(kViewStyles[number].sheet));
+    styleSheetPath =
+        QDir(m_programFolder).filePath(QStringLiteral("AppData/") + QLatin1String(kViewStyles[number].sheet));
     return true;
 }
 
 QString Manager::ViewStyleSheetPath() const
 {
-    const qint32 number = GlobalModule::gOptions ? GlobalModule::gOptions->Long(QStringLiteral("ViewStyleNumber"), 0) : 0;
+    const qint32 number =
+        GlobalModule::gOptions ? GlobalModule::gOptions->Long(QStringLiteral("ViewStyleNumber"), 0) : 0;
     QString name, path;
     if (!GetViewStyle(number, name, path))
         GetViewStyle(0, name, path);

@@ -78,7 +78,6 @@ void LoadFileInto(DomDocument& doc, const QString& path)
     }
 }
 
-
 } // namespace
 
 struct Manager::StoreFile
@@ -489,7 +488,10 @@ void Manager::LoadStore(const StoreFile& store)
     }
 }
 
-bool Manager::SaveStore(const StoreFile& store) { return SaveStoreFile(store.name, store.doc); }
+bool Manager::SaveStore(const StoreFile& store)
+{
+    return SaveStoreFile(store.name, store.doc);
+}
 
 void Manager::LoadPalette()
 {
@@ -509,9 +511,18 @@ void Manager::LoadBookmarks()
         m_storeLoaders->LoadBookmarks();
 }
 
-bool Manager::SavePalette() { return !m_storeLoaders || m_storeLoaders->SavePalette(); }
-bool Manager::SaveTools() { return !m_storeLoaders || m_storeLoaders->SaveTools(); }
-bool Manager::SaveBookmarks() { return !m_storeLoaders || m_storeLoaders->SaveBookmarks(); }
+bool Manager::SavePalette()
+{
+    return !m_storeLoaders || m_storeLoaders->SavePalette();
+}
+bool Manager::SaveTools()
+{
+    return !m_storeLoaders || m_storeLoaders->SaveTools();
+}
+bool Manager::SaveBookmarks()
+{
+    return !m_storeLoaders || m_storeLoaders->SaveBookmarks();
+}
 
 void Manager::LoadFileExtSetting()
 {

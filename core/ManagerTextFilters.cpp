@@ -146,8 +146,7 @@ QString encodeInCodePage(char32_t cp, bool eucJp)
     appendCodePoint(ch, cp);
     bool known = true;
     // EUC-JP escapes are made from Shift_JIS codes, whatever the system code page.
-    const QByteArray bytes = eucJp ? SystemCodePage::EncodeAs("Shift_JIS", ch, &known)
-                                   : SystemCodePage::Encode(ch);
+    const QByteArray bytes = eucJp ? SystemCodePage::EncodeAs("Shift_JIS", ch, &known) : SystemCodePage::Encode(ch);
     // Not representable: the code page gives "?", which is reserved and stays, so the
     // character itself is written.
     if (!known || bytes.isEmpty() || (bytes == "?" && cp != u'?'))
@@ -164,7 +163,7 @@ QString encodeInCodePage(char32_t cp, bool eucJp)
             code = ManagerUtil::SjisToEuc(code);
         appendPercentHex(out, code);
     } else {
-        appendEscapes(out, bytes);   // a multi-byte code page: every byte
+        appendEscapes(out, bytes); // a multi-byte code page: every byte
     }
     return out;
 }
@@ -228,9 +227,26 @@ int Manager::UriCharClass(int code)
     if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z'))
         return Unreserved;
     switch (code) {
-    case '!': case '\'': case '(': case ')': case '*': case '-': case '.': case '_': case '~':
+    case '!':
+    case '\'':
+    case '(':
+    case ')':
+    case '*':
+    case '-':
+    case '.':
+    case '_':
+    case '~':
         return Unreserved;
-    case '$': case '&': case '+': case ',': case '/': case ':': case ';': case '=': case '?': case '@':
+    case '$':
+    case '&':
+    case '+':
+    case ',':
+    case '/':
+    case ':':
+    case ';':
+    case '=':
+    case '?':
+    case '@':
         return Reserved;
     default:
         return ToEscape;
@@ -260,7 +276,7 @@ QString Manager::SlashPath(const QString& text)
 }
 
 QString Manager::FormatPathForCopy(const QString& text, bool detect, bool isUrl, bool encode, int mode,
-                                              bool keepNonAscii, bool doubleBackslash, bool quote, bool doubleQuote)
+                                   bool keepNonAscii, bool doubleBackslash, bool quote, bool doubleQuote)
 {
     const bool isPath = detect ? !ShellPath::IsUrl(text) : !isUrl;
     QString result;

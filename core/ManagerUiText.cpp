@@ -40,4 +40,7 @@ bool Manager::GetTaggedUiText(const ControlTag& tag, const QString& key, QString
     return GetUiTextOverride(tag.Value(key), text);
 }
 
-QString Manager::UiXmlPath() const { return QDir(m_programFolder).filePath(QStringLiteral("AppData/ui.xml")); }
+QString Manager::UiXmlPath() const
+{
+    return QDir(m_programFolder).filePath(QStringLiteral("AppData/ui.xml"));
+}

@@ -5,26 +5,43 @@
 #include "core/UnicodeCaseTables.h"
 #include "platform/shell/LocaleInfo.h"
 
-
 namespace {
 
-const char16_t* utf16(const QString& s) { return reinterpret_cast<const char16_t*>(s.utf16()); }
+const char16_t* utf16(const QString& s)
+{
+    return reinterpret_cast<const char16_t*>(s.utf16());
+}
 
 // A null QString stands for a string that was never given a value.
-const char16_t* utf16OrNull(const QString& s) { return s.isNull() ? nullptr : utf16(s); }
+const char16_t* utf16OrNull(const QString& s)
+{
+    return s.isNull() ? nullptr : utf16(s);
+}
 
 // Editor objects cross the helper library's C contract as opaque handles,
 // which only the library's Qt calls and the web engine lent to it turn back.
-QrxHelperWindow* window(QWidget* owner) { return reinterpret_cast<QrxHelperWindow*>(owner); }
-QrxHelperHtmlDocument* page(QObject* document) { return reinterpret_cast<QrxHelperHtmlDocument*>(document); }
+QrxHelperWindow* window(QWidget* owner)
+{
+    return reinterpret_cast<QrxHelperWindow*>(owner);
+}
+QrxHelperHtmlDocument* page(QObject* document)
+{
+    return reinterpret_cast<QrxHelperHtmlDocument*>(document);
+}
 
 constexpr qint32 kDeseretCapitalFirst = 0x10400;
 constexpr qint32 kDeseretCapitalLast = 0x10425;
 constexpr qint32 kDeseretSmallFirst = 0x10428;
 constexpr qint32 kDeseretSmallLast = 0x1044D;
 
-bool isDeseretCapital(qint32 cp) { return cp >= kDeseretCapitalFirst && cp <= kDeseretCapitalLast; }
-bool isDeseretSmall(qint32 cp) { return cp >= kDeseretSmallFirst && cp <= kDeseretSmallLast; }
+bool isDeseretCapital(qint32 cp)
+{
+    return cp >= kDeseretCapitalFirst && cp <= kDeseretCapitalLast;
+}
+bool isDeseretSmall(qint32 cp)
+{
+    return cp >= kDeseretSmallFirst && cp <= kDeseretSmallLast;
+}
 
 void appendPair(StringAdder& out, qint32 codePoint)
 {
@@ -48,7 +65,7 @@ void appendEntry(StringAdder& out, const UnicodeCaseTables::Entry* e, char16_t u
 // Case walk shared by the three mappings. pairMap maps a supplementary code
 // point (returns it unchanged when there is nothing to do); unitMap handles one
 // BMP unit that is not a surrogate.
-template<class PairMap, class UnitMap, class LoneMap>
+template <class PairMap, class UnitMap, class LoneMap>
 QString walk(const QString& text, PairMap pairMap, UnitMap unitMap, LoneMap lone)
 {
     StringAdder out;
@@ -102,8 +119,7 @@ qint32 semiVoiced(qint32 code)
 
 ManagerUtil::ManagerUtil()
     : FileNameCharRegExp(QStringLiteral("[\"*/:<>?\\\\|]"), false, false, false)
-{
-}
+{ }
 
 // --- helper-library wrappers ---
 
@@ -122,20 +138,19 @@ QString ManagerUtil::Utf8ToString(const QString& text)
 {
     const qint32 n = qint32(text.size());
     QString buffer(n + 1, QLatin1Char(' '));
-    const qint32 r = HelperLibrary::UTF8ToUnicode(utf16(text), n,
-                                                  reinterpret_cast<char16_t*>(buffer.data()), n + 1);
+    const qint32 r = HelperLibrary::UTF8ToUnicode(utf16(text), n, reinterpret_cast<char16_t*>(buffer.data()), n + 1);
     return r > 0 ? buffer.left(r) : QString(QLatin1String(""));
 }
 
-bool ManagerUtil::ShowHtmlDialog(const QString& url, const QString& argument, QString& result,
-                                 QWidget* owner, const QString& options)
+bool ManagerUtil::ShowHtmlDialog(const QString& url, const QString& argument, QString& result, QWidget* owner,
+                                 const QString& options)
 {
     constexpr int32_t kCapacity = 8192;
     QString buffer(kCapacity, QLatin1Char(' '));
     int32_t length = kCapacity;
     const int32_t r = HelperLibrary::ShowHTMLDialog(utf16OrNull(url), utf16OrNull(argument),
-                                                    reinterpret_cast<char16_t*>(buffer.data()),
-                                                    &length, window(owner), utf16OrNull(options));
+                                                    reinterpret_cast<char16_t*>(buffer.data()), &length, window(owner),
+                                                    utf16OrNull(options));
     if (r == 0 && length >= 0 && length <= kCapacity) {
         result = buffer.left(length);
         return true;
@@ -144,19 +159,19 @@ bool ManagerUtil::ShowHtmlDialog(const QString& url, const QString& argument, QS
     return false;
 }
 
-bool ManagerUtil::ShowFileDialog(const QString& initialFolder, QString& fileName,
-                                 const QString& filter, qint32 filterIndex, bool useDefaultExt,
-                                 const QString& defaultExt, QWidget* owner, qint32 mode)
+bool ManagerUtil::ShowFileDialog(const QString& initialFolder, QString& fileName, const QString& filter,
+                                 qint32 filterIndex, bool useDefaultExt, const QString& defaultExt, QWidget* owner,
+                                 qint32 mode)
 {
     constexpr int32_t kCapacity = 600;
     if (initialFolder.isNull() || fileName.isNull() || filter.isNull())
         return false;
     QString buffer(kCapacity, QLatin1Char(' '));
     int32_t length = kCapacity;
-    const int32_t r = HelperLibrary::GetOpenFileNameWin2k(
-        utf16(initialFolder), utf16(fileName), utf16(filter), filterIndex, useDefaultExt ? 1 : 0,
-        useDefaultExt ? utf16OrNull(defaultExt) : nullptr,
-        reinterpret_cast<char16_t*>(buffer.data()), &length, window(owner), mode);
+    const int32_t r =
+        HelperLibrary::GetOpenFileNameWin2k(utf16(initialFolder), utf16(fileName), utf16(filter), filterIndex,
+                                            useDefaultExt ? 1 : 0, useDefaultExt ? utf16OrNull(defaultExt) : nullptr,
+                                            reinterpret_cast<char16_t*>(buffer.data()), &length, window(owner), mode);
     if (r != 0 || length < 0 || length >= kCapacity)
         return false;
     fileName = buffer.left(length);
@@ -167,8 +182,7 @@ QString ManagerUtil::GetHtmlCharset(QObject* htmlDocument)
 {
     constexpr int32_t kCapacity = 40;
     QString buffer(kCapacity, QLatin1Char(' '));
-    if (HelperLibrary::HtmlCharacterSetGet(page(htmlDocument), reinterpret_cast<char16_t*>(buffer.data()),
-                                           kCapacity)
+    if (HelperLibrary::HtmlCharacterSetGet(page(htmlDocument), reinterpret_cast<char16_t*>(buffer.data()), kCapacity)
         != 0)
         return QString(QLatin1String(""));
     const qsizetype nul = buffer.indexOf(QChar(0));
@@ -201,8 +215,7 @@ QString ManagerUtil::FormatZoneSuffix(qint32 bias, bool extended)
     return sign + hours + (extended ? QStringLiteral(":") : QString()) + minutes;
 }
 
-bool ManagerUtil::GetTimeZoneSuffixAt(const QDateTime& moment, qint32& bias, bool extended,
-                                      QString& suffix)
+bool ManagerUtil::GetTimeZoneSuffixAt(const QDateTime& moment, qint32& bias, bool extended, QString& suffix)
 {
     int b = 0;
     if (!LocaleInfo::TimeZoneBias(moment, &b))
@@ -231,8 +244,10 @@ qint32 ManagerUtil::HalfwidthToFullwidth(qint32 code, qint32 nextCode, qint32& c
     {
         qint32 first, last, subtract;
     };
-    static const HangulRange hangul[] = {{0xFFA1, 0xFFBE, 52848}, {0xFFC2, 0xFFC7, 52851},
-                                         {0xFFCA, 0xFFCF, 52853}, {0xFFD2, 0xFFD7, 52855},
+    static const HangulRange hangul[] = {{0xFFA1, 0xFFBE, 52848},
+                                         {0xFFC2, 0xFFC7, 52851},
+                                         {0xFFCA, 0xFFCF, 52853},
+                                         {0xFFD2, 0xFFD7, 52855},
                                          {0xFFDA, 0xFFDC, 52857}};
     for (const HangulRange& r : hangul)
         if (code >= r.first && code <= r.last)
@@ -262,16 +277,14 @@ QString ManagerUtil::ToLowerCase(const QString& text)
 {
     return walk(
         text, [](qint32 cp) { return isDeseretCapital(cp) ? cp + 40 : cp; },
-        [](StringAdder& out, char16_t u) { appendEntry(out, UnicodeCaseTables::Lower(u), u); },
-        [] {});
+        [](StringAdder& out, char16_t u) { appendEntry(out, UnicodeCaseTables::Lower(u), u); }, [] {});
 }
 
 QString ManagerUtil::ToUpperCase(const QString& text)
 {
     return walk(
         text, [](qint32 cp) { return isDeseretSmall(cp) ? cp - 40 : cp; },
-        [](StringAdder& out, char16_t u) { appendEntry(out, UnicodeCaseTables::Upper(u), u); },
-        [] {});
+        [](StringAdder& out, char16_t u) { appendEntry(out, UnicodeCaseTables::Upper(u), u); }, [] {});
 }
 
 QString ManagerUtil::ToTitleCase(const QString& text)
@@ -281,8 +294,7 @@ QString ManagerUtil::ToTitleCase(const QString& text)
         text,
         [&](qint32 cp) {
             if (isDeseretCapital(cp) || isDeseretSmall(cp)) {
-                const qint32 r = !inWord ? (isDeseretSmall(cp) ? cp - 40 : cp)
-                                         : (isDeseretCapital(cp) ? cp + 40 : cp);
+                const qint32 r = !inWord ? (isDeseretSmall(cp) ? cp - 40 : cp) : (isDeseretCapital(cp) ? cp + 40 : cp);
                 inWord = true;
                 return r;
             }

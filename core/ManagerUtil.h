@@ -43,14 +43,14 @@ public:
     static QString Utf8ToString(const QString& text);
     // Shows the modal HTML dialog; true when its result was copied into result
     // (at most 8192 units), else result becomes "".
-    static bool ShowHtmlDialog(const QString& url, const QString& argument, QString& result,
-                               QWidget* owner, const QString& options);
+    static bool ShowHtmlDialog(const QString& url, const QString& argument, QString& result, QWidget* owner,
+                               const QString& options);
     // The file dialog (mode 0 open, 128 save). A null (never assigned) initial
     // folder, file name or filter shows nothing and answers false. On success
     // fileName becomes the chosen path.
-    static bool ShowFileDialog(const QString& initialFolder, QString& fileName,
-                               const QString& filter, qint32 filterIndex, bool useDefaultExt,
-                               const QString& defaultExt, QWidget* owner, qint32 mode);
+    static bool ShowFileDialog(const QString& initialFolder, QString& fileName, const QString& filter,
+                               qint32 filterIndex, bool useDefaultExt, const QString& defaultExt, QWidget* owner,
+                               qint32 mode);
     // The character set of a page (the browser control), "" on any failure;
     // any other object is refused.
     static QString GetHtmlCharset(QObject* htmlDocument);
@@ -64,8 +64,7 @@ public:
     // bias in minutes (UTC = local time + bias), "+09:00" / "+0900".
     static bool GetTimeZoneSuffix(qint32& bias, bool extended, QString& suffix);
     // The same for a given moment.
-    static bool GetTimeZoneSuffixAt(const QDateTime& moment, qint32& bias, bool extended,
-                                    QString& suffix);
+    static bool GetTimeZoneSuffixAt(const QDateTime& moment, qint32& bias, bool extended, QString& suffix);
     // The suffix text of a bias.
     static QString FormatZoneSuffix(qint32 bias, bool extended);
 
@@ -182,8 +181,8 @@ public:
     // the target with the given relationship. Answers the new node's key, "" when the
     // node could not be added, in which case the tree is as it was.
     template <class Tree>
-    static QString MoveOrCopyTreeNode(Tree& tree, const QString& source, const QString& target,
-                                      const QString& key, int relationship, bool move)
+    static QString MoveOrCopyTreeNode(Tree& tree, const QString& source, const QString& target, const QString& key,
+                                      int relationship, bool move)
     {
         if (!tree.Exists(source) || key.isEmpty() || tree.Exists(key))
             return QString();
@@ -199,8 +198,7 @@ public:
         }
         // Read before the add, so that a copy into the source's own subtree ends.
         const NodeSnapshot original = snapshot(tree, from);
-        if (!tree.Add(target, relationship, newKey, original.text, original.image,
-                      original.selectedImage)) {
+        if (!tree.Add(target, relationship, newKey, original.text, original.image, original.selectedImage)) {
             if (move)
                 tree.SetKey(key, source);
             return QString();
@@ -219,8 +217,7 @@ public:
     // prefix followed by the next value of the shared running counter. The subtree is
     // read before anything is added, so a copy into the source's own subtree ends.
     template <class Tree>
-    static void CopyTreeChildren(Tree& tree, const QString& source, const QString& copy,
-                                 const QString& keyPrefix)
+    static void CopyTreeChildren(Tree& tree, const QString& source, const QString& copy, const QString& keyPrefix)
     {
         addSnapshot(tree, snapshot(tree, source).children, copy, keyPrefix);
     }

@@ -10,7 +10,6 @@
 #include <QMimeData>
 #include <QUrl>
 
-
 namespace {
 
 constexpr int kTabKey = 9;
@@ -102,8 +101,7 @@ bool ManagerUtil::ParseHtmlColor(const QString& text, int& red, int& green, int&
 
 bool ManagerUtil::FormatHtmlColor(QString& text, int red, int green, int blue)
 {
-    text = u'#' + CommonGeneral::Hex2Lower(red) + CommonGeneral::Hex2Lower(green)
-        + CommonGeneral::Hex2Lower(blue);
+    text = u'#' + CommonGeneral::Hex2Lower(red) + CommonGeneral::Hex2Lower(green) + CommonGeneral::Hex2Lower(blue);
     return true;
 }
 
@@ -116,8 +114,8 @@ bool ManagerUtil::GetDroppedUrlOrText(const QMimeData* data, QString& text)
         if (files.isEmpty())
             return false;
         const QString& first = files.first();
-        const bool accepted = ShellPath::IsUrl(first)
-            || (ShellPath::IsLocalPath(first) && ShellPath::ExtensionName(first) != u"url");
+        const bool accepted =
+            ShellPath::IsUrl(first) || (ShellPath::IsLocalPath(first) && ShellPath::ExtensionName(first) != u"url");
         if (!accepted)
             return false;
         text = first;

@@ -14,9 +14,18 @@ std::optional<QLocale>& UserLocaleOverride()
 }
 } // namespace
 
-QLocale OptionsDictionary::UserLocale() { return UserLocaleOverride().value_or(QLocale::system()); }
-void OptionsDictionary::SetUserLocale(const QLocale& locale) { UserLocaleOverride() = locale; }
-void OptionsDictionary::ResetUserLocale() { UserLocaleOverride().reset(); }
+QLocale OptionsDictionary::UserLocale()
+{
+    return UserLocaleOverride().value_or(QLocale::system());
+}
+void OptionsDictionary::SetUserLocale(const QLocale& locale)
+{
+    UserLocaleOverride() = locale;
+}
+void OptionsDictionary::ResetUserLocale()
+{
+    UserLocaleOverride().reset();
+}
 
 void OptionsDictionary::Set(const QString& key, const QVariant& value)
 {
@@ -31,7 +40,10 @@ void OptionsDictionary::Remove(const QString& key)
         m_keys.removeOne(key);
 }
 
-QString OptionsDictionary::Text(const QString& key) const { return ToText(m_values.value(key)); }
+QString OptionsDictionary::Text(const QString& key) const
+{
+    return ToText(m_values.value(key));
+}
 
 qint32 OptionsDictionary::Long(const QString& key, qint32 defaultValue) const
 {
@@ -58,7 +70,10 @@ bool OptionsDictionary::Boolean(const QString& key, bool defaultValue) const
     return d != 0;
 }
 
-bool OptionsDictionary::IsNumeric(const QString& key) const { return IsNumericValue(m_values.value(key)); }
+bool OptionsDictionary::IsNumeric(const QString& key) const
+{
+    return IsNumericValue(m_values.value(key));
+}
 
 bool OptionsDictionary::IsNumericValue(const QVariant& v)
 {

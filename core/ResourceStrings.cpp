@@ -14,6 +14,8 @@ struct Entry
 };
 
 // Sorted by number.
+// One text a line, as scripts/gen-ui-text-names.py reads them.
+// clang-format off
 constexpr Entry kEnglish[] = {
     {11, u"Quorix XML Editor"},
     {20, u"en"},
@@ -388,6 +390,7 @@ const Table kTables[] = {
     {"ko", std::begin(kKorean), std::end(kKorean)},
     {"zh", std::begin(kChinese), std::end(kChinese)},
 };
+// clang-format on
 
 const Table* FindTable(const QString& code)
 {
@@ -400,8 +403,7 @@ const Table* FindTable(const QString& code)
 
 const Entry* Find(const Table& t, int number)
 {
-    const Entry* e = std::lower_bound(t.begin, t.end, number,
-                                      [](const Entry& a, int n) { return a.number < n; });
+    const Entry* e = std::lower_bound(t.begin, t.end, number, [](const Entry& a, int n) { return a.number < n; });
     return e != t.end && e->number == number ? e : nullptr;
 }
 
@@ -413,12 +415,18 @@ QString ResourceStrings::LanguageForLocale(const QString& localeName)
 {
     const QLocale loc(localeName);
     switch (loc.language()) {
-    case QLocale::German: return QStringLiteral("de");
-    case QLocale::Japanese: return QStringLiteral("ja");
-    case QLocale::Spanish: return QStringLiteral("es");
-    case QLocale::Korean: return QStringLiteral("ko");
-    case QLocale::Chinese: return QStringLiteral("zh");
-    default: return QStringLiteral("en");
+    case QLocale::German:
+        return QStringLiteral("de");
+    case QLocale::Japanese:
+        return QStringLiteral("ja");
+    case QLocale::Spanish:
+        return QStringLiteral("es");
+    case QLocale::Korean:
+        return QStringLiteral("ko");
+    case QLocale::Chinese:
+        return QStringLiteral("zh");
+    default:
+        return QStringLiteral("en");
     }
 }
 

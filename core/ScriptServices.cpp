@@ -10,8 +10,17 @@ std::unique_ptr<ScriptServices>& Slot()
 
 } // namespace
 
-void ScriptServices::Install(std::unique_ptr<ScriptServices> services) { Slot() = std::move(services); }
+void ScriptServices::Install(std::unique_ptr<ScriptServices> services)
+{
+    Slot() = std::move(services);
+}
 
-ScriptServices* ScriptServices::Installed() { return Slot().get(); }
+ScriptServices* ScriptServices::Installed()
+{
+    return Slot().get();
+}
 
-void ScriptServices::Uninstall() { Slot().reset(); }
+void ScriptServices::Uninstall()
+{
+    Slot().reset();
+}

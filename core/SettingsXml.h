@@ -45,8 +45,8 @@ public:
                                const AttributeWriter& write = {});
     // 0 for no element; when missing or no 32-bit integer, the default, written as
     // decimal text when asked.
-    static qint32 GetAttrLong(DomElement element, const QString& name, qint32 defaultValue,
-                              bool writeDefault, const AttributeWriter& write = {});
+    static qint32 GetAttrLong(DomElement element, const QString& name, qint32 defaultValue, bool writeDefault,
+                              const AttributeWriter& write = {});
 
     // Removes every child, first child first; a child the DOM will not let go
     // ends the loop instead of repeating the refusal.
@@ -54,6 +54,6 @@ public:
 
     // The first child element named `tag` whose attribute `attribute` is present
     // and equals `value`, compared exactly; no XPath, so any value is found.
-    static DomElement FindChildByAttribute(const DomNode& parent, const QString& tag,
-                                           const QString& attribute, const QString& value);
+    static DomElement FindChildByAttribute(const DomNode& parent, const QString& tag, const QString& attribute,
+                                           const QString& value);
 };

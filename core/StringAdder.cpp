@@ -9,8 +9,7 @@ constexpr qsizetype kStep = 10000;
 
 StringAdder::StringAdder()
     : m_buffer(kInitialCapacity, QLatin1Char(' '))
-{
-}
+{ }
 
 void StringAdder::reserveFor(qsizetype n, qsizetype growth)
 {
@@ -49,7 +48,10 @@ void StringAdder::Append3(const QString& a, const QString& b, const QString& c)
     copy(c);
 }
 
-void StringAdder::AppendCode(qint32 code) { AppendUnit(char16_t(quint32(code) & 0xFFFFu)); }
+void StringAdder::AppendCode(qint32 code)
+{
+    AppendUnit(char16_t(quint32(code) & 0xFFFFu));
+}
 
 void StringAdder::AppendUnit(char16_t unit)
 {
@@ -57,4 +59,7 @@ void StringAdder::AppendUnit(char16_t unit)
     m_buffer.data()[m_count++] = QChar(unit);
 }
 
-QString StringAdder::Text() const { return QString(m_buffer.constData(), m_count); }
+QString StringAdder::Text() const
+{
+    return QString(m_buffer.constData(), m_count);
+}

@@ -14,7 +14,7 @@ public:
     struct Entry
     {
         char16_t code;
-        quint8 length;      // 1 to 3 units
+        quint8 length; // 1 to 3 units
         char16_t units[3];
     };
 

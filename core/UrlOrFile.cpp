@@ -9,8 +9,15 @@ constexpr qsizetype kMaxFileName = 260;
 bool isRefusedInFileName(QChar c)
 {
     switch (c.unicode()) {
-    case u'*': case u':': case u'/': case u'<': case u'>':
-    case u'|': case u'?': case u'\\': case u'"':
+    case u'*':
+    case u':':
+    case u'/':
+    case u'<':
+    case u'>':
+    case u'|':
+    case u'?':
+    case u'\\':
+    case u'"':
         return true;
     default:
         return false;

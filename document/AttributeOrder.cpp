@@ -37,7 +37,8 @@ QStringList AttributeOrder::Of(const DomElement& element)
     return names;
 }
 
-bool AttributeOrder::PutBack(TreeEdit& edit, DomElement element, const DomAttribute& attribute, const QStringList& order)
+bool AttributeOrder::PutBack(TreeEdit& edit, DomElement element, const DomAttribute& attribute,
+                             const QStringList& order)
 {
     if (!edit.Tools().SetAttributeNode(element, attribute))
         return false;

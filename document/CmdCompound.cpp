@@ -2,9 +2,15 @@
 
 #include "document/Document.h"
 
-void CmdCompound::Add(CommandPtr command) { m_steps.push_back({std::move(command), {}}); }
+void CmdCompound::Add(CommandPtr command)
+{
+    m_steps.push_back({std::move(command), {}});
+}
 
-void CmdCompound::AddLater(std::function<CommandPtr()> make) { m_steps.push_back({nullptr, std::move(make)}); }
+void CmdCompound::AddLater(std::function<CommandPtr()> make)
+{
+    m_steps.push_back({nullptr, std::move(make)});
+}
 
 void CmdCompound::SetEventListener(Document* oDocument)
 {

@@ -15,7 +15,9 @@ class CmdCompound : public CommandBase
 public:
     using CommandPtr = std::shared_ptr<CommandInterface>;
 
-    explicit CmdCompound(QString description) : m_description(std::move(description)) {}
+    explicit CmdCompound(QString description)
+        : m_description(std::move(description))
+    { }
 
     void Add(CommandPtr command);
     // A command made only when the compound first runs, right before it

@@ -2,6 +2,12 @@
 
 #include "document/DocumentGlobals.h"
 
-XmlTools& CommandBase::Tools() { return DocumentGlobals::Tools(); }
+XmlTools& CommandBase::Tools()
+{
+    return DocumentGlobals::Tools();
+}
 
-TreeEdit CommandBase::BeginEdit() const { return TreeEdit(Tools(), m_document); }
+TreeEdit CommandBase::BeginEdit() const
+{
+    return TreeEdit(Tools(), m_document);
+}

@@ -61,7 +61,7 @@ bool IsHtmlFileName(const QString& path)
 {
     const QString ext = Fso::GetExtensionName(path);
     return ext.compare(QLatin1String("htm"), Qt::CaseInsensitive) == 0
-        || ext.compare(QLatin1String("html"), Qt::CaseInsensitive) == 0;
+           || ext.compare(QLatin1String("html"), Qt::CaseInsensitive) == 0;
 }
 
 // The error number of a failed system call, as the DOM layer numbers them.
@@ -86,8 +86,8 @@ bool Document::OpenFile(const QString& path)
     m_filePath = Fso::GetAbsolutePathName(path);
     const qint32 retryMode = OptionLong("modifyDoctypeSystemId") != 0 ? 2 : 1;
     if (!DocumentGlobals::Tools().LoadDocument(m_filePath, m_dom, OptionBoolean("resolveExternals"),
-                                               OptionBoolean("validateOnParse"),
-                                               OptionBoolean("preserveWhiteSpace"), retryMode))
+                                               OptionBoolean("validateOnParse"), OptionBoolean("preserveWhiteSpace"),
+                                               retryMode))
         return false;
     m_title = m_filePath;
     if (OptionBoolean("replaceEntity")) {
@@ -104,22 +104,22 @@ bool Document::OpenFile(const QString& path)
 bool Document::OpenTemplate(const QString& path)
 {
     const QString absolute = Fso::GetAbsolutePathName(path);
-    const bool ok = DocumentGlobals::Tools().LoadDocument(absolute, m_dom, false, false,
-                                                          OptionBoolean("preserveWhiteSpace"), 3);
+    const bool ok =
+        DocumentGlobals::Tools().LoadDocument(absolute, m_dom, false, false, OptionBoolean("preserveWhiteSpace"), 3);
     m_unchanged = true;
     m_savedToFile = false;
     return ok;
 }
 
 bool Document::CreateNew(const QString& version, const QString& encoding, const QString& standalone,
-                         const QString& rootName, bool withDocumentType, bool publicForm,
-                         const QString& publicId, const QString& systemId)
+                         const QString& rootName, bool withDocumentType, bool publicForm, const QString& publicId,
+                         const QString& systemId)
 {
     XmlTools& tools = DocumentGlobals::Tools();
     qrx::xml::DomDocument dom;
     if (withDocumentType) {
-        dom = tools.CreateDocumentWithDoctype(version, encoding, standalone, rootName, publicForm,
-                                              publicId, systemId, QString());
+        dom = tools.CreateDocumentWithDoctype(version, encoding, standalone, rootName, publicForm, publicId, systemId,
+                                              QString());
     } else {
         dom = tools.CreateDocumentWithDeclaration(version, encoding, standalone);
         if (dom) {
@@ -152,11 +152,20 @@ void Document::UpdateTitle(qint32 mode)
     RefreshCaptions();
 }
 
-QString Document::DisplayName() const { return HasFilePath() ? m_filePath : m_title; }
+QString Document::DisplayName() const
+{
+    return HasFilePath() ? m_filePath : m_title;
+}
 
-QString Document::Url() const { return m_dom ? m_dom.url() : QString(); }
+QString Document::Url() const
+{
+    return m_dom ? m_dom.url() : QString();
+}
 
-bool Document::IsSavedFileUnchanged() const { return HasFilePath() && m_unchanged; }
+bool Document::IsSavedFileUnchanged() const
+{
+    return HasFilePath() && m_unchanged;
+}
 
 // ---- saving -------------------------------------------------------------------
 
@@ -197,7 +206,8 @@ bool Document::SaveDomToFile(const qrx::xml::DomDocument& dom, const QString& pa
 
 bool Document::UsesHtmlWriter(const QString& path)
 {
-    return OptionLong("XmlSaveHtmlCompatibility") != 0 && IsHtmlFileName(path) && DocumentGlobals::gHtmlWriter != nullptr;
+    return OptionLong("XmlSaveHtmlCompatibility") != 0 && IsHtmlFileName(path)
+           && DocumentGlobals::gHtmlWriter != nullptr;
 }
 
 bool Document::SaveAs(const QString& path)
@@ -248,8 +258,7 @@ bool Document::WriteAtomically(const qrx::xml::DomDocument& dom, const QString& 
 
     QString temporary;
     {
-        QTemporaryFile file(QDir(folder).filePath(QStringLiteral(".") + info.fileName()
-                                                   + QStringLiteral(".XXXXXX")));
+        QTemporaryFile file(QDir(folder).filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".XXXXXX")));
         file.setAutoRemove(false);
         if (!file.open()) {
             SetStatus(false, qrx::xml::hr::AccessDenied,
@@ -292,8 +301,8 @@ bool Document::WriteAtomically(const qrx::xml::DomDocument& dom, const QString& 
         const int error = errno;
         QFile::remove(temporary);
         SetStatus(false, SystemErrorNumber(error),
-                  QStringLiteral("Cannot replace ") + QDir::toNativeSeparators(target)
-                      + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)));
+                  QStringLiteral("Cannot replace ") + QDir::toNativeSeparators(target) + QStringLiteral(": ")
+                      + QString::fromLocal8Bit(std::strerror(error)));
         return false;
     }
     return true;
@@ -428,9 +437,8 @@ void Document::NotifyNodeValueChanged(const DomNode& node)
         v->UpdateNodeValue(node);
 }
 
-void Document::NotifyNodeReplaced(const DomNode& oldNode, const DomNode& newNode,
-                                  const DomNode& parent, const DomNode& previousSibling,
-                                  const DomNode& nextSibling)
+void Document::NotifyNodeReplaced(const DomNode& oldNode, const DomNode& newNode, const DomNode& parent,
+                                  const DomNode& previousSibling, const DomNode& nextSibling)
 {
     const auto views = m_views;
     for (DocumentViewServices* v : views)

@@ -42,9 +42,8 @@ public:
     // A new DOM: with a document type declaration, or with an XML declaration
     // and an empty root element. False (nothing replaced) when it cannot be
     // built, a root name the DOM refuses included.
-    bool CreateNew(const QString& version, const QString& encoding, const QString& standalone,
-                   const QString& rootName, bool withDocumentType, bool publicForm,
-                   const QString& publicId, const QString& systemId);
+    bool CreateNew(const QString& version, const QString& encoding, const QString& standalone, const QString& rootName,
+                   bool withDocumentType, bool publicForm, const QString& publicId, const QString& systemId);
 
     qrx::xml::DomDocument DomDocument() const { return m_dom; }
     void SetDomDocument(const qrx::xml::DomDocument& dom) { m_dom = dom; }

@@ -28,14 +28,12 @@ public:
     // oldNode was replaced by newNode under parent. When newNode is a document
     // fragment, its former children now stand between previousSibling and
     // nextSibling (either may be null); otherwise both are null.
-    virtual void UpdateReplacedNode(const DomNode& oldNode, const DomNode& newNode,
-                                    const DomNode& parent, const DomNode& previousSibling,
-                                    const DomNode& nextSibling) = 0;
+    virtual void UpdateReplacedNode(const DomNode& oldNode, const DomNode& newNode, const DomNode& parent,
+                                    const DomNode& previousSibling, const DomNode& nextSibling) = 0;
     // node was taken out of formerParent.
     virtual void UpdateRemovedNode(const DomNode& node, const DomNode& formerParent) = 0;
     // node now stands under parent (before reference; null when appended).
-    virtual void UpdateInsertedNode(const DomNode& node, const DomNode& parent,
-                                    const DomNode& reference) = 0;
+    virtual void UpdateInsertedNode(const DomNode& node, const DomNode& parent, const DomNode& reference) = 0;
     // An attribute node was set on element.
     virtual void UpdateInsertedAttribute(const DomNode& attribute, const DomNode& element) = 0;
     // After several siblings were removed: merge the placeholders among

@@ -62,9 +62,8 @@ QString KeyText(const qrx::xml::DomNode& node)
 
 } // namespace
 
-bool ManagerEdits::SetXmlDeclarationWithUndo(const QString& version, const QString& encoding,
-                                             const QString& standalone, DomDocument dom, Document* document,
-                                             DomNode& newDeclaration)
+bool ManagerEdits::SetXmlDeclarationWithUndo(const QString& version, const QString& encoding, const QString& standalone,
+                                             DomDocument dom, Document* document, DomNode& newDeclaration)
 {
     if (dom.isNull())
         return false;
@@ -91,9 +90,9 @@ bool ManagerEdits::SetXmlDeclarationWithUndo(const QString& version, const QStri
     return Run(document, command);
 }
 
-bool ManagerEdits::SetAttributeWithUndo(Document* document, DomElement& element, int nameMode,
-                                        QString& qualifiedName, QString& prefix, QString& localName,
-                                        QString& namespaceUri, const QString& value)
+bool ManagerEdits::SetAttributeWithUndo(Document* document, DomElement& element, int nameMode, QString& qualifiedName,
+                                        QString& prefix, QString& localName, QString& namespaceUri,
+                                        const QString& value)
 {
     if (element.isNull())
         return false;

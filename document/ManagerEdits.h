@@ -36,9 +36,8 @@ public:
     // Inserts the declaration before the first child, or replaces the one
     // there. Without a document the change is made directly: not recorded and
     // not reported to any view.
-    static bool SetXmlDeclarationWithUndo(const QString& version, const QString& encoding,
-                                          const QString& standalone, DomDocument dom, Document* document,
-                                          DomNode& newDeclaration);
+    static bool SetXmlDeclarationWithUndo(const QString& version, const QString& encoding, const QString& standalone,
+                                          DomDocument dom, Document* document, DomNode& newDeclaration);
 
     // Name modes: 0 the qualified name is given; 1 prefix and local name; 2
     // prefix, local name and namespace URI, the prefix actually used being one
@@ -46,9 +45,8 @@ public:
     // none gives false. A new attribute is set, a namespace declaration is
     // replaced (rebuilding the element), any other existing attribute gets
     // the value. `element` comes back as the element that stands in the tree.
-    static bool SetAttributeWithUndo(Document* document, DomElement& element, int nameMode,
-                                     QString& qualifiedName, QString& prefix, QString& localName,
-                                     QString& namespaceUri, const QString& value);
+    static bool SetAttributeWithUndo(Document* document, DomElement& element, int nameMode, QString& qualifiedName,
+                                     QString& prefix, QString& localName, QString& namespaceUri, const QString& value);
 
     // Sorts the nodes that the XPath selects by the key that keyXPath selects
     // relative to each (key mode 2: the first run of digits as a number; any

@@ -21,7 +21,10 @@ bool InDocument(qrx::xml::DomNode node)
 
 } // namespace
 
-TreeEdit::TreeEdit(XmlTools& tools, Document* document) : m_tools(tools), m_document(document) { }
+TreeEdit::TreeEdit(XmlTools& tools, Document* document)
+    : m_tools(tools)
+    , m_document(document)
+{ }
 
 TreeEdit::~TreeEdit()
 {
@@ -66,8 +69,7 @@ void TreeEdit::RecordMove(const DomNode& node)
     });
 }
 
-TreeEdit::DomNode TreeEdit::InsertNode(const DomNode& parent, const DomNode& node,
-                                       const DomNode& reference)
+TreeEdit::DomNode TreeEdit::InsertNode(const DomNode& parent, const DomNode& node, const DomNode& reference)
 {
     if (node.isNull())
         return m_tools.InsertNode(parent, node, reference);
@@ -79,8 +81,7 @@ TreeEdit::DomNode TreeEdit::InsertNode(const DomNode& parent, const DomNode& nod
     return inserted;
 }
 
-bool TreeEdit::TryInsertNode(const DomNode& parent, const DomNode& node, const DomNode& reference,
-                             DomNode& inserted)
+bool TreeEdit::TryInsertNode(const DomNode& parent, const DomNode& node, const DomNode& reference, DomNode& inserted)
 {
     DomNode result = InsertNode(parent, node, reference);
     if (result.isNull())
@@ -116,8 +117,7 @@ bool TreeEdit::TryMoveNode(const DomNode& node, const DomNode& parent, const Dom
     return true;
 }
 
-TreeEdit::DomNode TreeEdit::InsertBefore(const DomNode& parent, const DomNode& node,
-                                         const DomNode& reference)
+TreeEdit::DomNode TreeEdit::InsertBefore(const DomNode& parent, const DomNode& node, const DomNode& reference)
 {
     DomNode p = parent;
     if (node.isNull())
@@ -147,8 +147,7 @@ TreeEdit::DomNode TreeEdit::RemoveChild(const DomNode& parent, const DomNode& ch
     }
 }
 
-TreeEdit::DomNode TreeEdit::ReplaceChild(const DomNode& parent, const DomNode& newNode,
-                                         const DomNode& oldNode)
+TreeEdit::DomNode TreeEdit::ReplaceChild(const DomNode& parent, const DomNode& newNode, const DomNode& oldNode)
 {
     DomNode p = parent;
     if (newNode.isNull() || oldNode.isNull() || newNode == oldNode)
@@ -160,13 +159,11 @@ TreeEdit::DomNode TreeEdit::ReplaceChild(const DomNode& parent, const DomNode& n
     RecordMove(newNode);
     const DomNode oldCopy = oldNode;
     const DomNode oldNext = oldNode.nextSibling();
-    const DomNode firstIncoming =
-        newNode.nodeType() == DomNodeType::DocumentFragment ? newNode.firstChild() : newNode;
+    const DomNode firstIncoming = newNode.nodeType() == DomNodeType::DocumentFragment ? newNode.firstChild() : newNode;
     try {
         DomNode taken = p.replaceChild(newNode, oldNode);
         m_reverse.push_back([p, oldCopy, oldNext, firstIncoming](Document* document) mutable {
-            const DomNode before =
-                firstIncoming && firstIncoming.parentNode() == p ? firstIncoming : oldNext;
+            const DomNode before = firstIncoming && firstIncoming.parentNode() == p ? firstIncoming : oldNext;
             p.insertBefore(oldCopy, before);
             if (document)
                 document->NotifyNodeInserted(oldCopy, p, before);
@@ -190,7 +187,10 @@ void TreeEdit::SetNodeValue(const DomNode& node, const QString& value)
     });
 }
 
-void TreeEdit::Record(std::function<void(Document*)> reverse) { m_reverse.push_back(std::move(reverse)); }
+void TreeEdit::Record(std::function<void(Document*)> reverse)
+{
+    m_reverse.push_back(std::move(reverse));
+}
 
 void TreeEdit::NotifyNodeValueChanged(const DomNode& node)
 {
@@ -199,9 +199,8 @@ void TreeEdit::NotifyNodeValueChanged(const DomNode& node)
         m_document->NotifyNodeValueChanged(node);
 }
 
-void TreeEdit::NotifyNodeReplaced(const DomNode& oldNode, const DomNode& newNode,
-                                  const DomNode& parent, const DomNode& previousSibling,
-                                  const DomNode& nextSibling)
+void TreeEdit::NotifyNodeReplaced(const DomNode& oldNode, const DomNode& newNode, const DomNode& parent,
+                                  const DomNode& previousSibling, const DomNode& nextSibling)
 {
     Notified();
     if (m_document)

@@ -37,8 +37,7 @@ public:
     // Toolkit wrappers: a refusal is captured into the toolkit's last result.
     // InsertNode tries once more after E_FAIL; null when refused.
     DomNode InsertNode(const DomNode& parent, const DomNode& node, const DomNode& reference);
-    bool TryInsertNode(const DomNode& parent, const DomNode& node, const DomNode& reference,
-                       DomNode& inserted);
+    bool TryInsertNode(const DomNode& parent, const DomNode& node, const DomNode& reference, DomNode& inserted);
     bool TryRemoveChild(const DomNode& parent, const DomNode& child, DomNode& removed);
     // Moves a node that stands under a parent to its new place and tells the
     // views of its removal and insertion; false when refused.

@@ -26,6 +26,12 @@ std::unique_ptr<XhtmlFilter> XhtmlFilter::Create()
     return std::make_unique<UnchangedXhtmlFilter>();
 }
 
-void XhtmlFilter::SetFactory(Factory factory) { InstalledFactory() = std::move(factory); }
+void XhtmlFilter::SetFactory(Factory factory)
+{
+    InstalledFactory() = std::move(factory);
+}
 
-bool XhtmlFilter::HasFactory() { return bool(InstalledFactory()); }
+bool XhtmlFilter::HasFactory()
+{
+    return bool(InstalledFactory());
+}

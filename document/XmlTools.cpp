@@ -69,16 +69,14 @@ void XmlTools::CaptureError(HResult number, const QString& description)
     m_description = description;
 }
 
-DomDocument XmlTools::CreateDomDocument(bool resolveExternals, bool validateOnParse,
-                                        bool preserveWhiteSpace)
+DomDocument XmlTools::CreateDomDocument(bool resolveExternals, bool validateOnParse, bool preserveWhiteSpace)
 {
     DomDocument dom = DomDocument::create();
     SetParserOptions(dom, resolveExternals, validateOnParse, preserveWhiteSpace);
     return dom;
 }
 
-void XmlTools::SetParserOptions(DomDocument& dom, bool resolveExternals, bool validateOnParse,
-                                bool preserveWhiteSpace)
+void XmlTools::SetParserOptions(DomDocument& dom, bool resolveExternals, bool validateOnParse, bool preserveWhiteSpace)
 {
     dom.setAsync(false);
     dom.setResolveExternals(resolveExternals);
@@ -108,9 +106,9 @@ DomDocument XmlTools::CreateDocumentWithDeclaration(const QString& version, cons
 }
 
 DomDocument XmlTools::CreateDocumentWithDoctype(const QString& version, const QString& encoding,
-                                                const QString& standalone, const QString& rootName,
-                                                bool publicForm, const QString& publicId,
-                                                const QString& systemId, const QString& namespaceUri)
+                                                const QString& standalone, const QString& rootName, bool publicForm,
+                                                const QString& publicId, const QString& systemId,
+                                                const QString& namespaceUri)
 {
     // Every piece goes into markup unescaped, so each must be one that cannot
     // change the shape of the text around it.
@@ -125,11 +123,9 @@ DomDocument XmlTools::CreateDocumentWithDoctype(const QString& version, const QS
         refusal = QStringLiteral("The public identifier holds a character that is not allowed there.");
     else if (!AllChars(version, IsVersionNumChar))
         refusal = QStringLiteral("The version is not a valid version number.");
-    else if (!encoding.isEmpty() && (!IsAsciiLetter(encoding.at(0).unicode())
-                                     || !AllChars(encoding, IsEncNameChar)))
+    else if (!encoding.isEmpty() && (!IsAsciiLetter(encoding.at(0).unicode()) || !AllChars(encoding, IsEncNameChar)))
         refusal = QStringLiteral("The encoding is not a valid encoding name.");
-    else if (!standalone.isEmpty() && standalone != QLatin1String("yes")
-             && standalone != QLatin1String("no"))
+    else if (!standalone.isEmpty() && standalone != QLatin1String("yes") && standalone != QLatin1String("no"))
         refusal = QStringLiteral("The standalone value must be \"yes\" or \"no\".");
     if (!refusal.isEmpty()) {
         CaptureError(ErrorInvalidArg, refusal);
@@ -144,11 +140,9 @@ DomDocument XmlTools::CreateDocumentWithDoctype(const QString& version, const QS
         ns = kXhtmlNamespace;
     QString rootStart = rootName;
     if (!ns.isEmpty())
-        rootStart += QStringLiteral(" xmlns=\"") + EscapeText(ns, true, false, true, false, 0)
-                     + QLatin1Char('"');
+        rootStart += QStringLiteral(" xmlns=\"") + EscapeText(ns, true, false, true, false, 0) + QLatin1Char('"');
 
-    QString text = XmlDeclarationText(version, encoding, standalone) + QStringLiteral("<!DOCTYPE ")
-                   + rootName;
+    QString text = XmlDeclarationText(version, encoding, standalone) + QStringLiteral("<!DOCTYPE ") + rootName;
     if (publicForm)
         text += QStringLiteral(" PUBLIC ") + publicLiteral + QLatin1Char(' ');
     else
@@ -174,7 +168,8 @@ DomDocument XmlTools::CreateDocumentWithDoctype(const QString& version, const QS
         QStringDecoder dec(name.constData(), QStringConverter::Flag::Stateless);
         if (enc.hasError() || !dec.isValid() || QString(dec.decode(bytes)) != text || dec.hasError()) {
             CaptureError(ErrorFail, QStringLiteral("The document type declaration cannot be written "
-                                                   "in the encoding \"%1\".").arg(encoding));
+                                                   "in the encoding \"%1\".")
+                                        .arg(encoding));
             return DomDocument();
         }
     }
@@ -184,8 +179,7 @@ DomDocument XmlTools::CreateDocumentWithDoctype(const QString& version, const QS
     QTemporaryFile file(folder + QStringLiteral("/doctypeXXXXXX.xml"));
     file.setAutoRemove(false);
     if (folder.isEmpty() || !file.open()) {
-        CaptureError(ErrorFail, QStringLiteral("The temporary file cannot be created: %1")
-                                    .arg(file.errorString()));
+        CaptureError(ErrorFail, QStringLiteral("The temporary file cannot be created: %1").arg(file.errorString()));
         return DomDocument();
     }
     const QString path = file.fileName();
@@ -193,15 +187,13 @@ DomDocument XmlTools::CreateDocumentWithDoctype(const QString& version, const QS
     file.close();
     if (!written) {
         QFile::remove(path);
-        CaptureError(ErrorFail, QStringLiteral("The temporary file cannot be written: %1")
-                                    .arg(file.errorString()));
+        CaptureError(ErrorFail, QStringLiteral("The temporary file cannot be written: %1").arg(file.errorString()));
         return DomDocument();
     }
     const bool loaded = dom.load(path);
     QFile removal(path);
     if (!removal.remove()) {
-        CaptureError(ErrorFail, QStringLiteral("The temporary file cannot be deleted: %1")
-                                    .arg(removal.errorString()));
+        CaptureError(ErrorFail, QStringLiteral("The temporary file cannot be deleted: %1").arg(removal.errorString()));
         return DomDocument();
     }
     return loaded ? dom : DomDocument();
@@ -212,8 +204,8 @@ bool XmlTools::LoadOnce(const QString& path, DomDocument& dom)
     return dom.load(path);
 }
 
-bool XmlTools::LoadDocument(const QString& path, DomDocument& dom, bool resolveExternals,
-                            bool validateOnParse, bool preserveWhiteSpace, int retryMode)
+bool XmlTools::LoadDocument(const QString& path, DomDocument& dom, bool resolveExternals, bool validateOnParse,
+                            bool preserveWhiteSpace, int retryMode)
 {
     SetParserOptions(dom, resolveExternals, validateOnParse, preserveWhiteSpace);
     if (LoadOnce(path, dom))

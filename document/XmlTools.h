@@ -10,7 +10,7 @@
 namespace qrx::prolog {
 class XmlMonoParser;
 class InputSource;
-}
+} // namespace qrx::prolog
 
 // The editor's one XML toolkit: every subsystem creates, loads, parses, saves,
 // selects and changes DOM trees through it. Wrapped DOM calls never throw: a
@@ -52,22 +52,20 @@ public:
 
     // --- documents: create, load, parse, save --------------------------------
     DomDocument CreateDomDocument(bool resolveExternals, bool validateOnParse, bool preserveWhiteSpace);
-    void SetParserOptions(DomDocument& dom, bool resolveExternals, bool validateOnParse,
-                          bool preserveWhiteSpace);
+    void SetParserOptions(DomDocument& dom, bool resolveExternals, bool validateOnParse, bool preserveWhiteSpace);
     // Kind 1 is the selection language: 1 "XPath", 2 "XSLPattern".
     void SetSelectionLanguage(DomDocument& dom, int propertyKind, int language);
     DomDocument CreateDocumentWithDeclaration(const QString& version, const QString& encoding,
                                               const QString& standalone);
     // Null when the document cannot be built or loaded.
-    DomDocument CreateDocumentWithDoctype(const QString& version, const QString& encoding,
-                                          const QString& standalone, const QString& rootName,
-                                          bool publicForm, const QString& publicId,
+    DomDocument CreateDocumentWithDoctype(const QString& version, const QString& encoding, const QString& standalone,
+                                          const QString& rootName, bool publicForm, const QString& publicId,
                                           const QString& systemId, const QString& namespaceUri);
     // Retry modes: 0 none; 1 reload with external resolution after an undefined
     // entity; 2 as 1, and repair an unreachable DTD through the entity catalog;
     // 3 reload after an undefined entity even when resolution was on.
-    bool LoadDocument(const QString& path, DomDocument& dom, bool resolveExternals,
-                      bool validateOnParse, bool preserveWhiteSpace, int retryMode);
+    bool LoadDocument(const QString& path, DomDocument& dom, bool resolveExternals, bool validateOnParse,
+                      bool preserveWhiteSpace, int retryMode);
     bool ParseFragment(const QString& markup, DomNode& fragment, bool preserveWhiteSpace);
     bool SaveDocument(DomDocument& dom, const QString& path);
     void ResetScratchDocument();
@@ -96,18 +94,15 @@ public:
     // setAttribute, captured.
     bool SetAttribute(DomElement element, const QString& name, const QString& value);
 
-    static QString XmlDeclarationData(const QString& version, const QString& encoding,
-                                      const QString& standalone);
-    static QString XmlDeclarationText(const QString& version, const QString& encoding,
-                                      const QString& standalone);
-    bool CreateXmlDeclaration(const QString& version, const QString& encoding,
-                              const QString& standalone, DomNode& node);
+    static QString XmlDeclarationData(const QString& version, const QString& encoding, const QString& standalone);
+    static QString XmlDeclarationText(const QString& version, const QString& encoding, const QString& standalone);
+    bool CreateXmlDeclaration(const QString& version, const QString& encoding, const QString& standalone,
+                              DomNode& node);
     static DomNode GetXmlDeclaration(const DomDocument& document);
     DomElement ParseXmlDeclaration(const DomDocument& document);
     QString GetDeclaredEncoding(const DomDocument& document);
     bool SetXmlDeclaration(const QString& version, const QString& encoding, const QString& standalone,
-                           DomDocument& document, DomNode& newDeclaration, bool& hadOld,
-                           DomNode& oldDeclaration);
+                           DomDocument& document, DomNode& newDeclaration, bool& hadOld, DomNode& oldDeclaration);
 
     // --- names and namespaces (document/XmlToolsNames.cpp) --------------------
     // Scope comes from the specified declaration attributes ("xmlns",
@@ -148,19 +143,15 @@ public:
     // scope already makes with the same URI.
     bool RemoveRedundantNamespaceDecls(DomNode node, const DomElement& target);
     bool RemoveRedundantDeclsOfElement(DomElement element, const DomElement& target);
-    DomElement CreateElementNs(const QString& qualifiedName, const QString& namespaceUri,
-                               bool writeDeclaration);
-    DomElement CreateElementFromParts(const QString& prefix, const QString& localName,
-                                      const QString& namespaceUri);
+    DomElement CreateElementNs(const QString& qualifiedName, const QString& namespaceUri, bool writeDeclaration);
+    DomElement CreateElementFromParts(const QString& prefix, const QString& localName, const QString& namespaceUri);
     DomElement CreateElementInScope(const DomNode& context, const QString& qualifiedName, bool mayAsk);
     DomAttribute CreateAttribute(const QString& name, const QString& namespaceUri, bool inNamespace);
     DomAttribute CreateAttributeNs(const QString& qualifiedName, const QString& namespaceUri,
                                    const DomElement& context);
-    DomAttribute CreateAttributeFromParts(const QString& prefix, const QString& localName,
-                                          const QString& namespaceUri);
+    DomAttribute CreateAttributeFromParts(const QString& prefix, const QString& localName, const QString& namespaceUri);
     // `edited` is the attribute being renamed, or null for a new one.
-    bool CheckAttributeName(const DomElement& element, const QString& qualifiedName,
-                            const DomAttribute& edited);
+    bool CheckAttributeName(const DomElement& element, const QString& qualifiedName, const DomAttribute& edited);
 
     // --- element rebuild for namespace changes (document/XmlToolsRebuild.cpp) --
     // A rebuild builds a new element N detached, then swaps it in for the old
@@ -168,31 +159,25 @@ public:
     // tree) and `newElement` to N; on failure the document is as it was.
     // `r` is the element being rebuilt and `s` its replacement: lookups that
     // reach r read s's attributes instead.
-    bool GetInheritedAttributeInRebuild(const DomNode& node, const QString& name, QString& value,
-                                        const DomElement& r, const DomElement& s);
-    bool RebuildContent(const DomElement& source, DomElement target, bool copyAttributes,
-                        bool copyChildren);
-    bool RebuildContentScoped(const DomElement& source, DomElement target, bool copyAttributes,
-                              bool copyChildren, const DomElement& r, const DomElement& s);
+    bool GetInheritedAttributeInRebuild(const DomNode& node, const QString& name, QString& value, const DomElement& r,
+                                        const DomElement& s);
+    bool RebuildContent(const DomElement& source, DomElement target, bool copyAttributes, bool copyChildren);
+    bool RebuildContentScoped(const DomElement& source, DomElement target, bool copyAttributes, bool copyChildren,
+                              const DomElement& r, const DomElement& s);
     bool RenameElement(DomElement& element, const QString& newName, DomElement& newElement);
     bool RemoveAttributeNode(DomElement element, const DomAttribute& attribute);
-    bool RemoveAttributeNs(DomElement& element, const DomAttribute& attribute, DomElement& newElement,
-                           bool& inPlace);
+    bool RemoveAttributeNs(DomElement& element, const DomAttribute& attribute, DomElement& newElement, bool& inPlace);
     bool SetAttributeNode(DomElement element, const DomAttribute& attribute);
-    bool SetAttributeValueNs(DomElement element, const QString& name, const QString& value,
-                             bool inNamespace, const QString& namespaceUri);
-    bool SetAttributeNs(DomElement& element, const DomAttribute& attribute, DomElement& newElement,
-                        bool& inPlace);
+    bool SetAttributeValueNs(DomElement element, const QString& name, const QString& value, bool inNamespace,
+                             const QString& namespaceUri);
+    bool SetAttributeNs(DomElement& element, const DomAttribute& attribute, DomElement& newElement, bool& inPlace);
     // Not captured: false leaves the last result alone.
-    bool ReplaceAttributeInPlace(DomElement element, const DomAttribute& oldAttribute,
-                                 const DomAttribute& newAttribute, bool& oldRemoved);
-    bool RebuildElementWithout(DomElement& element, const DomAttribute& attribute,
-                               DomElement& newElement);
-    bool RebuildElementWithDeclaration(DomElement& element, const DomAttribute& declaration,
-                                       DomElement& newElement);
-    bool ReplaceAttributeNs(DomElement& element, const DomAttribute& oldAttribute,
-                            const DomAttribute& newAttribute, DomElement& newElement,
-                            bool& oldRemovedInPlace, bool& newSetInPlace);
+    bool ReplaceAttributeInPlace(DomElement element, const DomAttribute& oldAttribute, const DomAttribute& newAttribute,
+                                 bool& oldRemoved);
+    bool RebuildElementWithout(DomElement& element, const DomAttribute& attribute, DomElement& newElement);
+    bool RebuildElementWithDeclaration(DomElement& element, const DomAttribute& declaration, DomElement& newElement);
+    bool ReplaceAttributeNs(DomElement& element, const DomAttribute& oldAttribute, const DomAttribute& newAttribute,
+                            DomElement& newElement, bool& oldRemovedInPlace, bool& newSetInPlace);
     static DomNode CloneIf(const DomNode& node, bool clone, bool deep);
 
     // --- character classes (one UTF-16 unit each) and name checks ------------
@@ -220,8 +205,7 @@ public:
     // --- tree changes with error capture --------------------------------------
     DomNode InsertNode(DomNode parent, const DomNode& newNode, const DomNode& reference);
     DomNode InsertNodeOnce(DomNode parent, const DomNode& newNode, const DomNode& reference);
-    bool TryInsertNode(DomNode parent, const DomNode& newNode, const DomNode& reference,
-                       DomNode& inserted);
+    bool TryInsertNode(DomNode parent, const DomNode& newNode, const DomNode& reference, DomNode& inserted);
     DomNode RemoveChild(DomNode parent, const DomNode& child);
     bool TryRemoveChild(DomNode parent, const DomNode& child, DomNode& removed);
     DomNode AppendChild(DomNode parent, const DomNode& child);
@@ -233,20 +217,20 @@ public:
     bool UnwrapElement(DomNode& element, DomNode& next);
     void ExpandEntityReferences(const DomDocument& document);
     void ExpandEntityReferencesIn(DomNode node);
-    void CopyAttributes(const DomElement& source, DomElement target, bool includeUnspecified,
-                        bool skipOwnPrefix, bool overwrite);
+    void CopyAttributes(const DomElement& source, DomElement target, bool includeUnspecified, bool skipOwnPrefix,
+                        bool overwrite);
     static int CountSpecifiedAttributes(const DomElement& element);
     static int CountSpecifiedInMap(const DomNamedNodeMap& map);
     static QString JoinQualifiedName(const QString& prefix, const QString& localName, bool& both);
 
     // --- escaping and start tags -----------------------------------------------
     // apostrophe != 0 picks "'" instead of '"' for the quote flag.
-    static QString EscapeText(const QString& text, bool quote, bool hexadecimal, bool basic,
-                              bool named, int apostrophe);
+    static QString EscapeText(const QString& text, bool quote, bool hexadecimal, bool basic, bool named,
+                              int apostrophe);
     // Every code point from U+0080 up becomes one hexadecimal character reference.
     static QString EscapeNonAscii(const QString& text);
-    static QString GetStartTag(const DomElement& element, bool emptyElement, bool hexadecimal,
-                               bool named, int apostrophe);
+    static QString GetStartTag(const DomElement& element, bool emptyElement, bool hexadecimal, bool named,
+                               int apostrophe);
 
     // --- selection and transforms -----------------------------------------------
     DomNode SelectSingleNode(const DomNode& context, const QString& expression);
@@ -257,8 +241,7 @@ public:
     DomNode SelectSingleNodeSkippingEntityRefs(const DomNode& context, const QString& expression);
     static void RemoveEntityReferences(DomNode node);
     bool TransformNode(const DomNode& node, const DomNode& styleSheet, QString& output);
-    bool TransformNodeToObject(const DomNode& node, const DomNode& styleSheet,
-                               const DomDocument& output);
+    bool TransformNodeToObject(const DomNode& node, const DomNode& styleSheet, const DomDocument& output);
 
     // --- location paths -----------------------------------------------------------
     // Modes: 0 namespace-safe and positional, 1 short, 2 one step through an id
@@ -273,16 +256,13 @@ public:
 
     // --- settings-file helpers --------------------------------------------------
     DomElement GetOrAddChildElement(const DomNode& node, const QString& name, bool create);
-    DomElement GetOrAddChildElementByAttr(const DomNode& node, const QString& elementName,
-                                          const QString& attributeName,
+    DomElement GetOrAddChildElementByAttr(const DomNode& node, const QString& elementName, const QString& attributeName,
                                           const QString& attributeValue, bool create);
     DomElement GetOrAddDocumentElement(DomDocument document, const QString& name, bool withNamespace,
                                        const QString& namespaceUri);
-    QString GetAttrString(DomElement element, const QString& name, const QString& defaultValue,
-                          bool writeDefault);
+    QString GetAttrString(DomElement element, const QString& name, const QString& defaultValue, bool writeDefault);
     bool GetAttrBoolean(DomElement element, const QString& name, bool defaultValue);
-    qint32 GetAttrLong(DomElement element, const QString& name, qint32 defaultValue,
-                       bool writeDefault);
+    qint32 GetAttrLong(DomElement element, const QString& name, qint32 defaultValue, bool writeDefault);
     void RemoveAllChildren(DomNode node);
 
     // --- palette node descriptions (document/XmlToolsPalette.cpp) ---------------
@@ -325,8 +305,8 @@ public:
     bool GetCopyTarget(const DomNode& node, int direction, DomNode& parent, DomNode& reference);
     // The run to move and where it goes for move directions 1 to 12. Sets the
     // success flag; true when a new parent and a first node were found.
-    bool GetMoveTarget(const DomNode& node, int direction, DomNode& newParent, DomNode& reference,
-                       DomNode& first, DomNode& stop);
+    bool GetMoveTarget(const DomNode& node, int direction, DomNode& newParent, DomNode& reference, DomNode& first,
+                       DomNode& stop);
     // The source is a document or a fragment; its first element stands for its root.
     void MergeDocument(const DomNode& source, DomDocument target, bool replaceRoot, bool clone);
     static void ClearDocument(DomDocument document);
@@ -344,7 +324,8 @@ private:
     // Attribute writes of the shared settings helpers, through SetAttribute.
     std::function<bool(DomElement&, const QString&, const QString&)> SettingsAttributeWriter();
     // Runs a DOM call; a DomError lands in the last result and gives false.
-    template <class F> bool Capture(F&& call);
+    template <class F>
+    bool Capture(F&& call);
     void CaptureError(HResult number, const QString& description);
     bool LoadOnce(const QString& path, DomDocument& dom);
     QString ScratchFolder();
@@ -367,7 +348,8 @@ private:
     TempFolderProvider m_tempFolderProvider;
 };
 
-template <class F> bool XmlTools::Capture(F&& call)
+template <class F>
+bool XmlTools::Capture(F&& call)
 {
     try {
         call();

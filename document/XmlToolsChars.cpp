@@ -17,14 +17,38 @@ bool IsLineBreak(QChar c)
 
 // The character classes are the DOM layer's own tables, so names the toolkit accepts
 // are exactly the names the DOM accepts.
-bool XmlTools::IsLetter(int code) { return code >= 0 && qrx::xml::names::isLetter(uint(code)); }
-bool XmlTools::IsCombiningChar(int code) { return code >= 0 && qrx::xml::names::isCombiningChar(uint(code)); }
-bool XmlTools::IsDigit(int code) { return code >= 0 && qrx::xml::names::isDigit(uint(code)); }
-bool XmlTools::IsExtender(int code) { return code >= 0 && qrx::xml::names::isExtender(uint(code)); }
-bool XmlTools::IsAsciiDigit(int code) { return code >= '0' && code <= '9'; }
-bool XmlTools::IsAsciiLetter(int code) { return (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z'); }
-bool XmlTools::IsLineEnd(int code) { return code == 13 || code == 10; }
-bool XmlTools::IsWhitespace(int code) { return code == 32 || code == 9 || code == 10 || code == 13; }
+bool XmlTools::IsLetter(int code)
+{
+    return code >= 0 && qrx::xml::names::isLetter(uint(code));
+}
+bool XmlTools::IsCombiningChar(int code)
+{
+    return code >= 0 && qrx::xml::names::isCombiningChar(uint(code));
+}
+bool XmlTools::IsDigit(int code)
+{
+    return code >= 0 && qrx::xml::names::isDigit(uint(code));
+}
+bool XmlTools::IsExtender(int code)
+{
+    return code >= 0 && qrx::xml::names::isExtender(uint(code));
+}
+bool XmlTools::IsAsciiDigit(int code)
+{
+    return code >= '0' && code <= '9';
+}
+bool XmlTools::IsAsciiLetter(int code)
+{
+    return (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
+}
+bool XmlTools::IsLineEnd(int code)
+{
+    return code == 13 || code == 10;
+}
+bool XmlTools::IsWhitespace(int code)
+{
+    return code == 32 || code == 9 || code == 10 || code == 13;
+}
 
 bool XmlTools::IsNCNameFirstChar(int code)
 {
@@ -33,8 +57,8 @@ bool XmlTools::IsNCNameFirstChar(int code)
 
 bool XmlTools::IsNCNameChar(int code)
 {
-    return IsLetter(code) || code == '-' || code == '.' || code == '_' || IsDigit(code)
-           || IsCombiningChar(code) || IsExtender(code);
+    return IsLetter(code) || code == '-' || code == '.' || code == '_' || IsDigit(code) || IsCombiningChar(code)
+           || IsExtender(code);
 }
 
 bool XmlTools::IsNameFirstChar(int code)
@@ -55,8 +79,7 @@ bool XmlTools::IsEncNameChar(int code)
 
 bool XmlTools::IsVersionNumChar(int code)
 {
-    return IsAsciiLetter(code) || code == '-' || code == '.' || code == ':' || code == '_'
-           || IsAsciiDigit(code);
+    return IsAsciiLetter(code) || code == '-' || code == '.' || code == ':' || code == '_' || IsAsciiDigit(code);
 }
 
 bool XmlTools::IsName(const QString& text)

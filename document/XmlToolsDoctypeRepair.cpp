@@ -10,9 +10,7 @@ namespace {
 // The catalog the controller loaded at start-up.
 qrx::prolog::DoctypeRepair::Resolver catalogResolver()
 {
-    return [](const QString& publicId) {
-        return qrx::prolog::EntityCatalog::Shared().ResolvePublicId(publicId);
-    };
+    return [](const QString& publicId) { return qrx::prolog::EntityCatalog::Shared().ResolvePublicId(publicId); };
 }
 
 } // namespace

@@ -39,10 +39,12 @@ bool XmlToolsLasFactory::CreateComment(QString& text, DomNode& node, bool repair
     return m_tools.CreateComment(text, node, repair);
 }
 
-DomDocument XmlToolsLasFactory::CreateDomDocument(bool resolveExternals, bool validateOnParse,
-                                                  bool preserveWhiteSpace)
+DomDocument XmlToolsLasFactory::CreateDomDocument(bool resolveExternals, bool validateOnParse, bool preserveWhiteSpace)
 {
     return m_tools.CreateDomDocument(resolveExternals, validateOnParse, preserveWhiteSpace);
 }
 
-DomNode XmlToolsLasFactory::CreateDocumentFragment() { return m_tools.CreateDocumentFragment(); }
+DomNode XmlToolsLasFactory::CreateDocumentFragment()
+{
+    return m_tools.CreateDocumentFragment();
+}

@@ -120,8 +120,7 @@ bool XmlTools::ClassifyNamePrefix()
     return NameSpaceMustBeDeclared;
 }
 
-bool XmlTools::CheckAttributeName(const DomElement& element, const QString& qualifiedName,
-                                  const DomAttribute& edited)
+bool XmlTools::CheckAttributeName(const DomElement& element, const QString& qualifiedName, const DomAttribute& edited)
 {
     if (AnalyzeName(qualifiedName)) {
         QString uri;
@@ -208,8 +207,7 @@ bool XmlTools::RemoveRedundantDeclsOfElement(DomElement element, const DomElemen
 
 // --- creating elements and attributes ---------------------------------------------
 
-DomElement XmlTools::CreateElementNs(const QString& qualifiedName, const QString& namespaceUri,
-                                     bool writeDeclaration)
+DomElement XmlTools::CreateElementNs(const QString& qualifiedName, const QString& namespaceUri, bool writeDeclaration)
 {
     DomElement element = CreateElement(qualifiedName, namespaceUri, !namespaceUri.isEmpty());
     if (!writeDeclaration || element.isNull())

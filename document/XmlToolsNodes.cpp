@@ -14,8 +14,7 @@ bool IsLineBreak(QChar c)
 // Node types a document accepts as children.
 bool AllowedUnderDocument(DomNodeType type)
 {
-    return type == DomNodeType::Element || type == DomNodeType::ProcessingInstruction
-           || type == DomNodeType::Comment;
+    return type == DomNodeType::Element || type == DomNodeType::ProcessingInstruction || type == DomNodeType::Comment;
 }
 
 } // namespace
@@ -94,8 +93,7 @@ XmlTools::DomNode XmlTools::CreateDocumentFragment()
     return m_scratch.createDocumentFragment();
 }
 
-XmlTools::DomElement XmlTools::CreateElement(const QString& name, const QString& namespaceUri,
-                                             bool inNamespace)
+XmlTools::DomElement XmlTools::CreateElement(const QString& name, const QString& namespaceUri, bool inNamespace)
 {
     DomElement element;
     Capture([&] {
@@ -114,11 +112,10 @@ bool XmlTools::SetAttribute(DomElement element, const QString& name, const QStri
 
 // --- XML declaration --------------------------------------------------------------
 
-QString XmlTools::XmlDeclarationData(const QString& version, const QString& encoding,
-                                     const QString& standalone)
+QString XmlTools::XmlDeclarationData(const QString& version, const QString& encoding, const QString& standalone)
 {
-    QString data = QStringLiteral("version=\"")
-                   + (version.isEmpty() ? QStringLiteral("1.0") : version) + QLatin1Char('"');
+    QString data =
+        QStringLiteral("version=\"") + (version.isEmpty() ? QStringLiteral("1.0") : version) + QLatin1Char('"');
     if (!encoding.isEmpty())
         data += QStringLiteral(" encoding=\"") + encoding + QLatin1Char('"');
     if (!standalone.isEmpty())
@@ -126,18 +123,15 @@ QString XmlTools::XmlDeclarationData(const QString& version, const QString& enco
     return data;
 }
 
-QString XmlTools::XmlDeclarationText(const QString& version, const QString& encoding,
-                                     const QString& standalone)
+QString XmlTools::XmlDeclarationText(const QString& version, const QString& encoding, const QString& standalone)
 {
-    return QStringLiteral("<?xml ") + XmlDeclarationData(version, encoding, standalone)
-           + QStringLiteral("?>");
+    return QStringLiteral("<?xml ") + XmlDeclarationData(version, encoding, standalone) + QStringLiteral("?>");
 }
 
-bool XmlTools::CreateXmlDeclaration(const QString& version, const QString& encoding,
-                                    const QString& standalone, DomNode& node)
+bool XmlTools::CreateXmlDeclaration(const QString& version, const QString& encoding, const QString& standalone,
+                                    DomNode& node)
 {
-    return CreateProcessingInstruction(QStringLiteral("xml"),
-                                       XmlDeclarationData(version, encoding, standalone), node);
+    return CreateProcessingInstruction(QStringLiteral("xml"), XmlDeclarationData(version, encoding, standalone), node);
 }
 
 XmlTools::DomNode XmlTools::GetXmlDeclaration(const DomDocument& document)
@@ -145,8 +139,7 @@ XmlTools::DomNode XmlTools::GetXmlDeclaration(const DomDocument& document)
     if (document.isNull())
         return DomNode();
     DomNode first = document.firstChild();
-    if (first && first.nodeType() == DomNodeType::ProcessingInstruction
-        && first.nodeName() == QLatin1String("xml"))
+    if (first && first.nodeType() == DomNodeType::ProcessingInstruction && first.nodeName() == QLatin1String("xml"))
         return first;
     return DomNode();
 }
@@ -169,9 +162,8 @@ QString XmlTools::GetDeclaredEncoding(const DomDocument& document)
     return parsed ? parsed.getAttribute(QStringLiteral("encoding")) : QString();
 }
 
-bool XmlTools::SetXmlDeclaration(const QString& version, const QString& encoding,
-                                 const QString& standalone, DomDocument& document,
-                                 DomNode& newDeclaration, bool& hadOld, DomNode& oldDeclaration)
+bool XmlTools::SetXmlDeclaration(const QString& version, const QString& encoding, const QString& standalone,
+                                 DomDocument& document, DomNode& newDeclaration, bool& hadOld, DomNode& oldDeclaration)
 {
     if (document.isNull())
         return false;
@@ -198,8 +190,7 @@ bool XmlTools::SetXmlDeclaration(const QString& version, const QString& encoding
 
 // --- tree changes ------------------------------------------------------------------
 
-XmlTools::DomNode XmlTools::InsertNodeOnce(DomNode parent, const DomNode& newNode,
-                                           const DomNode& reference)
+XmlTools::DomNode XmlTools::InsertNodeOnce(DomNode parent, const DomNode& newNode, const DomNode& reference)
 {
     DomNode inserted;
     Capture([&] {
@@ -210,8 +201,7 @@ XmlTools::DomNode XmlTools::InsertNodeOnce(DomNode parent, const DomNode& newNod
     return inserted;
 }
 
-XmlTools::DomNode XmlTools::InsertNode(DomNode parent, const DomNode& newNode,
-                                       const DomNode& reference)
+XmlTools::DomNode XmlTools::InsertNode(DomNode parent, const DomNode& newNode, const DomNode& reference)
 {
     DomNode inserted = InsertNodeOnce(parent, newNode, reference);
     if (inserted.isNull() && m_errorNumber == ErrorFail)
@@ -219,8 +209,7 @@ XmlTools::DomNode XmlTools::InsertNode(DomNode parent, const DomNode& newNode,
     return inserted;
 }
 
-bool XmlTools::TryInsertNode(DomNode parent, const DomNode& newNode, const DomNode& reference,
-                             DomNode& inserted)
+bool XmlTools::TryInsertNode(DomNode parent, const DomNode& newNode, const DomNode& reference, DomNode& inserted)
 {
     DomNode result = InsertNode(parent, newNode, reference);
     if (result.isNull())
@@ -399,8 +388,8 @@ void XmlTools::ExpandEntityReferencesIn(DomNode top)
     }
 }
 
-void XmlTools::CopyAttributes(const DomElement& source, DomElement target, bool includeUnspecified,
-                              bool skipOwnPrefix, bool overwrite)
+void XmlTools::CopyAttributes(const DomElement& source, DomElement target, bool includeUnspecified, bool skipOwnPrefix,
+                              bool overwrite)
 {
     const QString ownPrefix = target.prefix();
     const DomNamedNodeMap attributes = source.attributes();
@@ -449,14 +438,16 @@ QString XmlTools::JoinQualifiedName(const QString& prefix, const QString& localN
 // One pass over the text, with the effect of the replacements made in turn:
 // markup characters, the quote, the named characters, then every other
 // character from U+0080 up (none of the earlier ones makes such a character).
-QString XmlTools::EscapeText(const QString& text, bool quote, bool hexadecimal, bool basic,
-                             bool named, int apostrophe)
+QString XmlTools::EscapeText(const QString& text, bool quote, bool hexadecimal, bool basic, bool named, int apostrophe)
 {
-    static const struct { char16_t ch; const char* ref; } kNamed[] = {
-        {0x00A0, "&nbsp;"},  {0x00A9, "&copy;"},  {0x00AE, "&reg;"},    {0x2122, "&trade;"},
-        {0x00A1, "&iexcl;"}, {0x00A2, "&cent;"},  {0x00A3, "&pound;"},  {0x00A5, "&yen;"},
-        {0x2013, "&ndash;"}, {0x2014, "&mdash;"}, {0x2018, "&lsquo;"},  {0x2019, "&rsquo;"},
-        {0x201C, "&ldquo;"}, {0x201D, "&rdquo;"}, {0x20AC, "&euro;"},
+    static const struct
+    {
+        char16_t ch;
+        const char* ref;
+    } kNamed[] = {
+        {0x00A0, "&nbsp;"},  {0x00A9, "&copy;"},  {0x00AE, "&reg;"},   {0x2122, "&trade;"}, {0x00A1, "&iexcl;"},
+        {0x00A2, "&cent;"},  {0x00A3, "&pound;"}, {0x00A5, "&yen;"},   {0x2013, "&ndash;"}, {0x2014, "&mdash;"},
+        {0x2018, "&lsquo;"}, {0x2019, "&rsquo;"}, {0x201C, "&ldquo;"}, {0x201D, "&rdquo;"}, {0x20AC, "&euro;"},
     };
     const char16_t quoteChar = apostrophe != 0 ? u'\'' : u'"';
     const char* quoteRef = apostrophe != 0 ? "&apos;" : "&quot;";
@@ -519,8 +510,8 @@ QString XmlTools::EscapeNonAscii(const QString& text)
     return EscapeText(text, false, true, false, false, 0);
 }
 
-QString XmlTools::GetStartTag(const DomElement& element, bool emptyElement, bool hexadecimal,
-                              bool named, int apostrophe)
+QString XmlTools::GetStartTag(const DomElement& element, bool emptyElement, bool hexadecimal, bool named,
+                              int apostrophe)
 {
     QString tag = QLatin1Char('<') + element.nodeName();
     const bool own = apostrophe == 0 && !hexadecimal && !named;

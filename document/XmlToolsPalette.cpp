@@ -26,7 +26,10 @@ int TypeNumber(const DomNode& node)
     return t == static_cast<int>(DomNodeType::Document) ? static_cast<int>(DomNodeType::DocumentFragment) : t;
 }
 
-bool IsXmlTarget(const QString& target) { return target.left(3).compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0; }
+bool IsXmlTarget(const QString& target)
+{
+    return target.left(3).compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0;
+}
 
 // The node on its own, without looking below it.
 bool NeedsFormatItself(const DomNode& n)
@@ -165,7 +168,8 @@ XmlTools::DomElement XmlTools::DescribePaletteNode(const DomNode& node)
     // stays with its entity.
     auto firstDescribedChild = [](const DomNode& n) {
         const DomNodeType t = n.nodeType();
-        const bool hasChildren = t == DomNodeType::Element || t == DomNodeType::Document || t == DomNodeType::DocumentFragment;
+        const bool hasChildren =
+            t == DomNodeType::Element || t == DomNodeType::Document || t == DomNodeType::DocumentFragment;
         return hasChildren ? n.firstChild() : DomNode();
     };
 
@@ -175,8 +179,8 @@ XmlTools::DomElement XmlTools::DescribePaletteNode(const DomNode& node)
     // from the top down would take time by the square of its depth.
     struct Frame
     {
-        DomNode next;      // the next child of the node to describe
-        DomElement desc;   // the node's description
+        DomNode next;    // the next child of the node to describe
+        DomElement desc; // the node's description
         DomElement children;
     };
     try {

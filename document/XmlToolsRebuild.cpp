@@ -89,16 +89,16 @@ bool XmlTools::GetInheritedAttributeInRebuild(const DomNode& node, const QString
     return false;
 }
 
-bool XmlTools::RebuildContent(const DomElement& source, DomElement target, bool copyAttributes,
-                              bool copyChildren)
+bool XmlTools::RebuildContent(const DomElement& source, DomElement target, bool copyAttributes, bool copyChildren)
 {
     return RebuildContentScoped(source, target, copyAttributes, copyChildren, source, target);
 }
 
-bool XmlTools::RebuildContentScoped(const DomElement& source, DomElement target, bool copyAttributes,
-                                    bool copyChildren, const DomElement& r, const DomElement& s)
+bool XmlTools::RebuildContentScoped(const DomElement& source, DomElement target, bool copyAttributes, bool copyChildren,
+                                    const DomElement& r, const DomElement& s)
 {
-    struct Work {
+    struct Work
+    {
         DomElement from;
         DomElement to;
         bool attributes;
@@ -137,8 +137,8 @@ bool XmlTools::RebuildContentScoped(const DomElement& source, DomElement target,
                 const bool moves = !attribute.prefix().isEmpty() && !attribute.prefix().startsWith(QLatin1String("xml"))
                                    && newName != ownName && !own.contains(newName) && !taken.contains(newName);
                 if (moves) {
-                    DomAttribute copy = m_scratch.createNode(DomNodeType::Attribute, attribute.nodeName(), resolved[i])
-                                            .toAttribute();
+                    DomAttribute copy =
+                        m_scratch.createNode(DomNodeType::Attribute, attribute.nodeName(), resolved[i]).toAttribute();
                     copy.setValue(attribute.nodeValue());
                     item.to.setAttributeNode(copy);
                     taken.insert(newName);
@@ -167,8 +167,7 @@ bool XmlTools::RebuildContentScoped(const DomElement& source, DomElement target,
             else
                 // No declaration in scope: the element keeps the namespace it
                 // has, for an unprefixed one as for a prefixed one.
-                copy = m_scratch.createNode(DomNodeType::Element, child.nodeName(), child.namespaceURI())
-                           .toElement();
+                copy = m_scratch.createNode(DomNodeType::Element, child.nodeName(), child.namespaceURI()).toElement();
             item.to.appendChild(copy);
             work.push_back({child.toElement(), copy, true, true});
         }
@@ -274,8 +273,8 @@ bool XmlTools::SetAttributeNode(DomElement element, const DomAttribute& attribut
     return Capture([&] { element.setAttributeNode(attribute); });
 }
 
-bool XmlTools::SetAttributeValueNs(DomElement element, const QString& name, const QString& value,
-                                   bool inNamespace, const QString& namespaceUri)
+bool XmlTools::SetAttributeValueNs(DomElement element, const QString& name, const QString& value, bool inNamespace,
+                                   const QString& namespaceUri)
 {
     DomAttribute attribute = CreateAttribute(name, namespaceUri, inNamespace);
     if (attribute.isNull())
@@ -311,8 +310,7 @@ bool XmlTools::RebuildElementWithout(DomElement& element, const DomAttribute& at
 
 // --- setting -----------------------------------------------------------------------------
 
-bool XmlTools::SetAttributeNs(DomElement& element, const DomAttribute& attribute, DomElement& newElement,
-                              bool& inPlace)
+bool XmlTools::SetAttributeNs(DomElement& element, const DomAttribute& attribute, DomElement& newElement, bool& inPlace)
 {
     if (!IsPrefixedDeclaration(attribute)) {
         inPlace = true;
@@ -353,8 +351,7 @@ bool XmlTools::RebuildElementWithDeclaration(DomElement& element, const DomAttri
     const bool ok = Capture([&] {
         // Only a declaration of the element's own prefix decides the element's
         // namespace; any other attribute leaves it where it is.
-        const QString uri = DeclaresOwnPrefix(declaration, element) ? declaration.value()
-                                                                    : element.namespaceURI();
+        const QString uri = DeclaresOwnPrefix(declaration, element) ? declaration.value() : element.namespaceURI();
         rebuilt = NewElementLike(element, uri);
         CopySpecifiedAttributes(element, rebuilt, DomAttribute(), declaration.nodeName());
         rebuilt.setAttributeNode(declaration);
@@ -366,7 +363,8 @@ bool XmlTools::RebuildElementWithDeclaration(DomElement& element, const DomAttri
         try {
             rebuilt.removeAttributeNode(declaration);
         } catch (const DomError& e) {
-            qCWarning(lcDocument) << "could not free the namespace declaration after a failed rebuild:" << e.description();
+            qCWarning(lcDocument) << "could not free the namespace declaration after a failed rebuild:"
+                                  << e.description();
         }
     }
     return ok;
@@ -402,8 +400,8 @@ bool XmlTools::ReplaceAttributeInPlace(DomElement element, const DomAttribute& o
 }
 
 bool XmlTools::ReplaceAttributeNs(DomElement& element, const DomAttribute& oldAttribute,
-                                  const DomAttribute& newAttribute, DomElement& newElement,
-                                  bool& oldRemovedInPlace, bool& newSetInPlace)
+                                  const DomAttribute& newAttribute, DomElement& newElement, bool& oldRemovedInPlace,
+                                  bool& newSetInPlace)
 {
     oldRemovedInPlace = false;
     newSetInPlace = false;

@@ -19,9 +19,8 @@ bool IsTextLike(DomNodeType t)
 
 bool IsDeclaration(const DomNode& node)
 {
-    return node.nodeType() == DomNodeType::ProcessingInstruction
-           && node.nodeName() == QLatin1String("xml") && node.parentNode()
-           && node.parentNode().nodeType() == DomNodeType::Document;
+    return node.nodeType() == DomNodeType::ProcessingInstruction && node.nodeName() == QLatin1String("xml")
+           && node.parentNode() && node.parentNode().nodeType() == DomNodeType::Document;
 }
 
 } // namespace
@@ -41,8 +40,7 @@ XmlTools::DomNode XmlTools::SelectSingleNode(const DomNode& context, const QStri
     return hit;
 }
 
-std::optional<XmlTools::DomNodeList> XmlTools::SelectNodes(const DomNode& context,
-                                                           const QString& expression)
+std::optional<XmlTools::DomNodeList> XmlTools::SelectNodes(const DomNode& context, const QString& expression)
 {
     if (context.isNull()) {
         CaptureError(kObjectNotSet, kObjectNotSetText);
@@ -55,19 +53,24 @@ std::optional<XmlTools::DomNodeList> XmlTools::SelectNodes(const DomNode& contex
     return hits;
 }
 
-XmlTools::DomNode XmlTools::SelectRelativeNode(const DomNode& context, const QString& expression,
-                                               int step)
+XmlTools::DomNode XmlTools::SelectRelativeNode(const DomNode& context, const QString& expression, int step)
 {
     const DomNode hit = SelectSingleNode(context, expression);
     if (hit.isNull())
         return DomNode();
     switch (step) {
-    case 1: return hit.nextSibling();
-    case 2: return hit.previousSibling();
-    case 3: return hit.parentNode();
-    case 4: return hit.firstChild();
-    case 5: return hit.lastChild();
-    default: return hit;
+    case 1:
+        return hit.nextSibling();
+    case 2:
+        return hit.previousSibling();
+    case 3:
+        return hit.parentNode();
+    case 4:
+        return hit.firstChild();
+    case 5:
+        return hit.lastChild();
+    default:
+        return hit;
     }
 }
 
@@ -91,8 +94,7 @@ void XmlTools::RemoveEntityReferences(DomNode top)
     }
 }
 
-XmlTools::DomNode XmlTools::SelectSingleNodeSkippingEntityRefs(const DomNode& context,
-                                                               const QString& expression)
+XmlTools::DomNode XmlTools::SelectSingleNodeSkippingEntityRefs(const DomNode& context, const QString& expression)
 {
     if (context.isNull()) {
         m_succeeded = false;
@@ -126,8 +128,7 @@ bool XmlTools::TransformNode(const DomNode& node, const DomNode& styleSheet, QSt
     return true;
 }
 
-bool XmlTools::TransformNodeToObject(const DomNode& node, const DomNode& styleSheet,
-                                     const DomDocument& output)
+bool XmlTools::TransformNodeToObject(const DomNode& node, const DomNode& styleSheet, const DomDocument& output)
 {
     if (node.isNull()) {
         CaptureError(kObjectNotSet, kObjectNotSetText);
@@ -217,8 +218,8 @@ QString XmlTools::GetLocationPath(const DomNode& node, int mode)
     DomNode current = node;
     while (current && current.nodeType() != DomNodeType::Document) {
         steps.append(SelectionStep(current, mode));
-        current = current.nodeType() == DomNodeType::Attribute ? DomNode(GetParentElement(current))
-                                                               : current.parentNode();
+        current =
+            current.nodeType() == DomNodeType::Attribute ? DomNode(GetParentElement(current)) : current.parentNode();
     }
     QString path;
     for (auto it = steps.crbegin(); it != steps.crend(); ++it)
@@ -254,8 +255,7 @@ QString XmlTools::SelectionStep(const DomNode& node, int mode)
             if (p.nodeType() == type && !IsDeclaration(p))
                 ++preceding;
         }
-        test = type == DomNodeType::Comment ? QStringLiteral("comment()")
-                                            : QStringLiteral("processing-instruction()");
+        test = type == DomNodeType::Comment ? QStringLiteral("comment()") : QStringLiteral("processing-instruction()");
         if ((mode == 1 || mode == 2) && preceding == 0)
             return test;
         return test + QStringLiteral("[%1]").arg(preceding + 1);
@@ -311,8 +311,7 @@ QString XmlTools::ElementStep(const DomElement& element, int mode)
     }
     QString step = mode == 0 && !uri.isEmpty()
                        ? QStringLiteral("node()[local-name()=") + XPathLiteral(local)
-                             + QStringLiteral(" and namespace-uri()=") + XPathLiteral(uri)
-                             + QLatin1Char(']')
+                             + QStringLiteral(" and namespace-uri()=") + XPathLiteral(uri) + QLatin1Char(']')
                        : qname;
     if (needPosition)
         step += QStringLiteral("[%1]").arg(position);
@@ -346,8 +345,8 @@ QString XmlTools::IdStep(const DomElement& element)
     const QString uri = element.namespaceURI();
     if (!uri.isEmpty())
         return QStringLiteral("node()[local-name()=") + XPathLiteral(element.baseName())
-               + QStringLiteral(" and namespace-uri()=") + XPathLiteral(uri) + QStringLiteral(" and ")
-               + attrStep + QLatin1Char(']');
+               + QStringLiteral(" and namespace-uri()=") + XPathLiteral(uri) + QStringLiteral(" and ") + attrStep
+               + QLatin1Char(']');
     return element.nodeName() + QLatin1Char('[') + attrStep + QLatin1Char(']');
 }
 
@@ -363,8 +362,8 @@ QString XmlTools::AttributeStep(const DomAttribute& attribute, int mode)
     const QString local = attribute.baseName();
     const QString uri = attribute.namespaceURI();
     if (mode == 0 && !uri.isEmpty())
-        return QStringLiteral("@*[local-name()=") + XPathLiteral(local)
-               + QStringLiteral(" and namespace-uri()=") + XPathLiteral(uri) + QLatin1Char(']');
+        return QStringLiteral("@*[local-name()=") + XPathLiteral(local) + QStringLiteral(" and namespace-uri()=")
+               + XPathLiteral(uri) + QLatin1Char(']');
     if (mode == 2)
         return QStringLiteral("@*[local-name()=") + XPathLiteral(local) + QStringLiteral(" and .=")
                + XPathLiteral(attribute.nodeValue()) + QLatin1Char(']');

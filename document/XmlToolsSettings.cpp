@@ -4,9 +4,15 @@
 
 using namespace qrx::xml;
 
-std::optional<qint32> XmlTools::ParseLong(const QString& text) { return SettingsXml::ParseLong(text); }
+std::optional<qint32> XmlTools::ParseLong(const QString& text)
+{
+    return SettingsXml::ParseLong(text);
+}
 
-std::optional<bool> XmlTools::ParseBoolean(const QString& text) { return SettingsXml::ParseBoolean(text); }
+std::optional<bool> XmlTools::ParseBoolean(const QString& text)
+{
+    return SettingsXml::ParseBoolean(text);
+}
 
 SettingsXml::AttributeWriter XmlTools::SettingsAttributeWriter()
 {
@@ -15,8 +21,7 @@ SettingsXml::AttributeWriter XmlTools::SettingsAttributeWriter()
     };
 }
 
-XmlTools::DomElement XmlTools::GetOrAddChildElement(const DomNode& node, const QString& name,
-                                                    bool create)
+XmlTools::DomElement XmlTools::GetOrAddChildElement(const DomNode& node, const QString& name, bool create)
 {
     if (node.isNull())
         return DomElement();
@@ -36,17 +41,15 @@ XmlTools::DomElement XmlTools::GetOrAddChildElement(const DomNode& node, const Q
     return appended ? appended.toElement() : DomElement();
 }
 
-XmlTools::DomElement XmlTools::GetOrAddChildElementByAttr(const DomNode& node,
-                                                          const QString& elementName,
-                                                          const QString& attributeName,
-                                                          const QString& attributeValue, bool create)
+XmlTools::DomElement XmlTools::GetOrAddChildElementByAttr(const DomNode& node, const QString& elementName,
+                                                          const QString& attributeName, const QString& attributeValue,
+                                                          bool create)
 {
     if (node.isNull())
         return DomElement();
     if (IsQName(elementName) && IsQName(attributeName)) {
-        const DomNode hit = SelectSingleNode(node, elementName + QStringLiteral("[@") + attributeName
-                                                       + QLatin1Char('=') + XPathLiteral(attributeValue)
-                                                       + QLatin1Char(']'));
+        const DomNode hit = SelectSingleNode(node, elementName + QStringLiteral("[@") + attributeName + QLatin1Char('=')
+                                                       + XPathLiteral(attributeValue) + QLatin1Char(']'));
         if (hit)
             return hit.nodeType() == DomNodeType::Element ? hit.toElement() : DomElement();
     }
@@ -59,8 +62,8 @@ XmlTools::DomElement XmlTools::GetOrAddChildElementByAttr(const DomNode& node,
     return appended ? appended.toElement() : DomElement();
 }
 
-XmlTools::DomElement XmlTools::GetOrAddDocumentElement(DomDocument document, const QString& name,
-                                                       bool withNamespace, const QString& namespaceUri)
+XmlTools::DomElement XmlTools::GetOrAddDocumentElement(DomDocument document, const QString& name, bool withNamespace,
+                                                       const QString& namespaceUri)
 {
     if (document.isNull())
         return DomElement();
@@ -72,8 +75,7 @@ XmlTools::DomElement XmlTools::GetOrAddDocumentElement(DomDocument document, con
         return DomElement();
     if (withNamespace) {
         const qsizetype colon = name.indexOf(QLatin1Char(':'));
-        const QString declaration = colon < 0 ? QStringLiteral("xmlns")
-                                              : QStringLiteral("xmlns:") + name.left(colon);
+        const QString declaration = colon < 0 ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + name.left(colon);
         SetAttribute(element, declaration, namespaceUri);
     }
     const DomNode appended = AppendChild(document, element);
@@ -84,8 +86,7 @@ XmlTools::DomElement XmlTools::GetOrAddDocumentElement(DomDocument document, con
 // attribute write and removal goes through the toolkit, so that a refusal lands in
 // the last result.
 
-QString XmlTools::GetAttrString(DomElement element, const QString& name, const QString& defaultValue,
-                                bool writeDefault)
+QString XmlTools::GetAttrString(DomElement element, const QString& name, const QString& defaultValue, bool writeDefault)
 {
     return SettingsXml::GetAttrString(element, name, defaultValue, writeDefault, SettingsAttributeWriter());
 }
@@ -95,15 +96,13 @@ bool XmlTools::GetAttrBoolean(DomElement element, const QString& name, bool defa
     return SettingsXml::GetAttrBoolean(element, name, defaultValue, SettingsAttributeWriter());
 }
 
-qint32 XmlTools::GetAttrLong(DomElement element, const QString& name, qint32 defaultValue,
-                             bool writeDefault)
+qint32 XmlTools::GetAttrLong(DomElement element, const QString& name, qint32 defaultValue, bool writeDefault)
 {
     return SettingsXml::GetAttrLong(element, name, defaultValue, writeDefault, SettingsAttributeWriter());
 }
 
 void XmlTools::RemoveAllChildren(DomNode node)
 {
-    SettingsXml::RemoveAllChildren(node, [this](DomNode& parent, const DomNode& child) {
-        return !RemoveChild(parent, child).isNull();
-    });
+    SettingsXml::RemoveAllChildren(
+        node, [this](DomNode& parent, const DomNode& child) { return !RemoveChild(parent, child).isNull(); });
 }

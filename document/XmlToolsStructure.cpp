@@ -7,14 +7,20 @@ using namespace qrx::xml;
 
 namespace {
 
-int TypeOf(const DomNode& node) { return int(node.nodeType()); }
+int TypeOf(const DomNode& node)
+{
+    return int(node.nodeType());
+}
 
 bool HasRoot(const DomNode& parent)
 {
     return parent.nodeType() == DomNodeType::Document && !parent.toDocument().documentElement().isNull();
 }
 
-bool IsDocument(const DomNode& node) { return node && node.nodeType() == DomNodeType::Document; }
+bool IsDocument(const DomNode& node)
+{
+    return node && node.nodeType() == DomNodeType::Document;
+}
 
 DomNode PreviousElementSibling(const DomNode& node)
 {
@@ -36,7 +42,7 @@ bool IsCopiedAroundRoot(const DomNode& node)
 {
     const DomNodeType t = node.nodeType();
     return t == DomNodeType::Comment
-        || (t == DomNodeType::ProcessingInstruction && node.nodeName() != QLatin1String("xml"));
+           || (t == DomNodeType::ProcessingInstruction && node.nodeName() != QLatin1String("xml"));
 }
 
 } // namespace
@@ -65,7 +71,7 @@ bool XmlTools::CanInsertNodeType(const DomNode& parent, int childType)
     if (parent.isNull())
         return false;
     return NodeTypeTables::Allowed(TypeOf(parent), childType)
-        && !(HasRoot(parent) && childType == int(DomNodeType::Element));
+           && !(HasRoot(parent) && childType == int(DomNodeType::Element));
 }
 
 bool XmlTools::CanInsertChildrenUnder(int parentType, const DomNode& node)
@@ -218,8 +224,8 @@ bool XmlTools::GetCopyTarget(const DomNode& node, int direction, DomNode& parent
     }
 }
 
-bool XmlTools::GetMoveTarget(const DomNode& node, int direction, DomNode& newParent,
-                             DomNode& reference, DomNode& first, DomNode& stop)
+bool XmlTools::GetMoveTarget(const DomNode& node, int direction, DomNode& newParent, DomNode& reference, DomNode& first,
+                             DomNode& stop)
 {
     m_succeeded = true;
     if (node.isNull())
@@ -336,4 +342,7 @@ void XmlTools::ClearDocument(DomDocument document)
         document.removeChild(a);
 }
 
-void XmlTools::RecordDomError(const DomError& error) { CaptureError(error.hresult(), error.description()); }
+void XmlTools::RecordDomError(const DomError& error)
+{
+    CaptureError(error.hresult(), error.description());
+}

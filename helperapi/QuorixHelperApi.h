@@ -46,13 +46,11 @@ typedef struct QrxHelperWebEngine
      * length in *length. 0 done; nonzero when the dialog did not run or its
      * result is no text. */
     int32_t (*RunHtmlDialog)(const char16_t* url, const char16_t* argument, const char16_t* options,
-                             QrxHelperWindow* owner, char16_t* result, int32_t capacity,
-                             int32_t* length);
+                             QrxHelperWindow* owner, char16_t* result, int32_t capacity, int32_t* length);
     /* Copies at most capacity units of the page's character-set name, without
      * a terminator, and stores the name's length in *length. 0 done; nonzero
      * when the handle is no page or the page gives no name. */
-    int32_t (*GetPageCharset)(QrxHelperHtmlDocument* document, char16_t* buffer, int32_t capacity,
-                              int32_t* length);
+    int32_t (*GetPageCharset)(QrxHelperHtmlDocument* document, char16_t* buffer, int32_t capacity, int32_t* length);
     /* 0 when the page took the name; nonzero when the handle is no page or the
      * page refused the name. */
     int32_t (*SetPageCharset)(QrxHelperHtmlDocument* document, const char16_t* name);
@@ -62,26 +60,19 @@ typedef struct QrxHelperWebEngine
 typedef int32_t (*QrxClipboardCopyHtml)(const char16_t* fragment);
 typedef int32_t (*QrxClipboardCopyStringUnicode)(const char16_t* text);
 typedef int32_t (*QrxGetOpenFileNameWin2k)(const char16_t* initialFolder, const char16_t* fileName,
-                                           const char16_t* filter, int32_t filterIndex,
-                                           int32_t defaultExtFlag, const char16_t* defaultExt,
-                                           char16_t* result, int32_t* resultLength,
+                                           const char16_t* filter, int32_t filterIndex, int32_t defaultExtFlag,
+                                           const char16_t* defaultExt, char16_t* result, int32_t* resultLength,
                                            QrxHelperWindow* owner, int32_t mode);
-typedef int32_t (*QrxHtmlCharacterSetGet)(QrxHelperHtmlDocument* document, char16_t* buffer,
-                                          int32_t capacity);
-typedef int32_t (*QrxHtmlCharacterSetSet)(QrxHelperHtmlDocument* document, const char16_t* charset,
-                                          int32_t reserved);
+typedef int32_t (*QrxHtmlCharacterSetGet)(QrxHelperHtmlDocument* document, char16_t* buffer, int32_t capacity);
+typedef int32_t (*QrxHtmlCharacterSetSet)(QrxHelperHtmlDocument* document, const char16_t* charset, int32_t reserved);
 typedef uint64_t (*QrxIUnknownPtr1)(const QrxHelperObject* object);
 typedef int32_t (*QrxShowHTMLDialog)(const char16_t* url, const char16_t* argument, char16_t* result,
-                                     int32_t* resultLength, QrxHelperWindow* owner,
-                                     const char16_t* options);
+                                     int32_t* resultLength, QrxHelperWindow* owner, const char16_t* options);
 typedef int32_t (*QrxStringCharCodeAt)(const char16_t* text, int32_t index);
-typedef int32_t (*QrxStringCharCodeAtSet)(char16_t* text, int32_t length, int32_t index,
-                                          int32_t value);
+typedef int32_t (*QrxStringCharCodeAtSet)(char16_t* text, int32_t length, int32_t index, int32_t value);
 typedef int32_t (*QrxStringWcschr)(const char16_t* text, int32_t character);
-typedef int32_t (*QrxUTF8ToUnicode)(const char16_t* source, int32_t count, char16_t* destination,
-                                    int32_t capacity);
-typedef int32_t (*QrxUnicodeToUTF8)(const char16_t* source, int32_t count, char* destination,
-                                    int32_t capacity);
+typedef int32_t (*QrxUTF8ToUnicode)(const char16_t* source, int32_t count, char16_t* destination, int32_t capacity);
+typedef int32_t (*QrxUnicodeToUTF8)(const char16_t* source, int32_t count, char* destination, int32_t capacity);
 /* The engine stays the caller's and must outlive every later call; null
  * withdraws it. */
 typedef void (*QrxQuorixHelperSetWebEngine)(const QrxHelperWebEngine* engine);

@@ -1,7 +1,10 @@
 #include "helperlib/CfHtml.h"
 
 namespace {
-QByteArray digits(qsizetype v) { return QByteArray::number(v).rightJustified(8, '0'); }
+QByteArray digits(qsizetype v)
+{
+    return QByteArray::number(v).rightJustified(8, '0');
+}
 } // namespace
 
 QByteArray CfHtml::Build(const QByteArray& fragment)

@@ -6,8 +6,7 @@
 
 #include <cstring>
 
-int32_t HelperUtf8::Encode(const char16_t* source, int32_t count, char* destination,
-                           int32_t capacity)
+int32_t HelperUtf8::Encode(const char16_t* source, int32_t count, char* destination, int32_t capacity)
 {
     if (!source || !destination || count <= 0 || capacity <= 0)
         return 0;
@@ -33,10 +32,10 @@ int32_t HelperUtf8::Encode(const char16_t* source, int32_t count, char* destinat
             ok = put(uint8_t(0xC0 | (cp >> 6))) && put(uint8_t(0x80 | (cp & 0x3F)));
         } else if (cp < 0x10000) {
             ok = put(uint8_t(0xE0 | (cp >> 12))) && put(uint8_t(0x80 | ((cp >> 6) & 0x3F)))
-                && put(uint8_t(0x80 | (cp & 0x3F)));
+                 && put(uint8_t(0x80 | (cp & 0x3F)));
         } else {
             ok = put(uint8_t(0xF0 | (cp >> 18))) && put(uint8_t(0x80 | ((cp >> 12) & 0x3F)))
-                && put(uint8_t(0x80 | ((cp >> 6) & 0x3F))) && put(uint8_t(0x80 | (cp & 0x3F)));
+                 && put(uint8_t(0x80 | ((cp >> 6) & 0x3F))) && put(uint8_t(0x80 | (cp & 0x3F)));
         }
         if (!ok)
             return 0;
@@ -44,8 +43,7 @@ int32_t HelperUtf8::Encode(const char16_t* source, int32_t count, char* destinat
     return out;
 }
 
-int32_t HelperUtf8::Decode(const char16_t* source, int32_t count, char16_t* destination,
-                           int32_t capacity)
+int32_t HelperUtf8::Decode(const char16_t* source, int32_t count, char16_t* destination, int32_t capacity)
 {
     if (!source || !destination || count <= 0 || capacity <= 0)
         return 0;

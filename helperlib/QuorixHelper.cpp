@@ -39,8 +39,14 @@ QString text(const char16_t* s)
     return s ? QString(reinterpret_cast<const QChar*>(s), length(s)) : QString();
 }
 
-bool haveGui() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
-bool haveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+bool haveGui()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+bool haveWidgets()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
 
 // "XML (*.xml;*.xsl)" with every letter of the globs made case-insensitive,
 // since Linux globs are case-sensitive.
@@ -69,7 +75,10 @@ QStringList nameFilters(const QString& filter)
 
 std::atomic<const QrxHelperWebEngine*> g_engine{nullptr};
 
-const QrxHelperWebEngine* engine() { return g_engine.load(); }
+const QrxHelperWebEngine* engine()
+{
+    return g_engine.load();
+}
 
 } // namespace
 
@@ -97,8 +106,7 @@ QRX_HELPER_EXPORT int32_t ClipboardCopyHtml(const char16_t* fragment)
         if (cf.isEmpty() || !haveGui())
             return 4;
         auto* mime = new QMimeData;
-        mime->setData(QStringLiteral("text/html"),
-                      QByteArray("<meta charset=\"utf-8\">") + CfHtml::HtmlPart(cf));
+        mime->setData(QStringLiteral("text/html"), QByteArray("<meta charset=\"utf-8\">") + CfHtml::HtmlPart(cf));
         mime->setData(QStringLiteral("application/x-qt-windows-mime;value=\"HTML Format\""), cf);
         QGuiApplication::clipboard()->setMimeData(mime);
         return 0;
@@ -119,12 +127,10 @@ QRX_HELPER_EXPORT int32_t ClipboardCopyStringUnicode(const char16_t* s)
     }
 }
 
-QRX_HELPER_EXPORT int32_t GetOpenFileNameWin2k(const char16_t* initialFolder,
-                                               const char16_t* fileName, const char16_t* filter,
-                                               int32_t filterIndex, int32_t defaultExtFlag,
-                                               const char16_t* defaultExt, char16_t* result,
-                                               int32_t* resultLength, QrxHelperWindow* owner,
-                                               int32_t mode)
+QRX_HELPER_EXPORT int32_t GetOpenFileNameWin2k(const char16_t* initialFolder, const char16_t* fileName,
+                                               const char16_t* filter, int32_t filterIndex, int32_t defaultExtFlag,
+                                               const char16_t* defaultExt, char16_t* result, int32_t* resultLength,
+                                               QrxHelperWindow* owner, int32_t mode)
 {
     if (!result || !resultLength || *resultLength < 0 || !haveWidgets())
         return 2;
@@ -173,8 +179,7 @@ QRX_HELPER_EXPORT int32_t GetOpenFileNameWin2k(const char16_t* initialFolder,
     }
 }
 
-QRX_HELPER_EXPORT int32_t HtmlCharacterSetGet(QrxHelperHtmlDocument* document, char16_t* buffer,
-                                              int32_t capacity)
+QRX_HELPER_EXPORT int32_t HtmlCharacterSetGet(QrxHelperHtmlDocument* document, char16_t* buffer, int32_t capacity)
 {
     const QrxHelperWebEngine* web = engine();
     if (!document || !buffer || capacity < 1 || !web || !web->GetPageCharset)
@@ -192,8 +197,8 @@ QRX_HELPER_EXPORT int32_t HtmlCharacterSetGet(QrxHelperHtmlDocument* document, c
     }
 }
 
-QRX_HELPER_EXPORT int32_t HtmlCharacterSetSet(QrxHelperHtmlDocument* document,
-                                              const char16_t* charset, int32_t /*reserved*/)
+QRX_HELPER_EXPORT int32_t HtmlCharacterSetSet(QrxHelperHtmlDocument* document, const char16_t* charset,
+                                              int32_t /*reserved*/)
 {
     const QrxHelperWebEngine* web = engine();
     if (!document || !charset || !web || !web->SetPageCharset)
@@ -216,23 +221,20 @@ QRX_HELPER_EXPORT uint64_t IUnknownPtr1(const QrxHelperObject* object)
     }
 }
 
-QRX_HELPER_EXPORT int32_t ShowHTMLDialog(const char16_t* url, const char16_t* argument,
-                                         char16_t* result, int32_t* resultLength,
-                                         QrxHelperWindow* owner, const char16_t* options)
+QRX_HELPER_EXPORT int32_t ShowHTMLDialog(const char16_t* url, const char16_t* argument, char16_t* result,
+                                         int32_t* resultLength, QrxHelperWindow* owner, const char16_t* options)
 {
     // Without the editor's web engine there is no dialog to show, as when the
     // browser engine cannot be loaded.
     const QrxHelperWebEngine* web = engine();
-    if (!url || !result || !resultLength || *resultLength < 0 || !haveWidgets() || !web
-        || !web->RunHtmlDialog)
+    if (!url || !result || !resultLength || *resultLength < 0 || !haveWidgets() || !web || !web->RunHtmlDialog)
         return 2;
     try {
         // At most capacity units and no terminator; the length says how many
         // the whole text has.
         const int32_t capacity = *resultLength;
         int32_t length = -1;
-        if (web->RunHtmlDialog(url, argument, options, owner, result, capacity, &length) != 0
-            || length < 0)
+        if (web->RunHtmlDialog(url, argument, options, owner, result, capacity, &length) != 0 || length < 0)
             return 2;
         *resultLength = length;
         return length > capacity ? 1 : 0;
@@ -252,8 +254,7 @@ QRX_HELPER_EXPORT int32_t StringCharCodeAt(const char16_t* s, int32_t index)
     return int32_t(s[index - 1]);
 }
 
-QRX_HELPER_EXPORT int32_t StringCharCodeAtSet(char16_t* s, int32_t len, int32_t index,
-                                              int32_t value)
+QRX_HELPER_EXPORT int32_t StringCharCodeAtSet(char16_t* s, int32_t len, int32_t index, int32_t value)
 {
     if (!s || index < 1 || index > len)
         return 1;
@@ -274,8 +275,7 @@ QRX_HELPER_EXPORT int32_t StringWcschr(const char16_t* s, int32_t character)
     }
 }
 
-QRX_HELPER_EXPORT int32_t UTF8ToUnicode(const char16_t* source, int32_t count,
-                                        char16_t* destination, int32_t capacity)
+QRX_HELPER_EXPORT int32_t UTF8ToUnicode(const char16_t* source, int32_t count, char16_t* destination, int32_t capacity)
 {
     try {
         return HelperUtf8::Decode(source, count, destination, capacity);
@@ -284,8 +284,7 @@ QRX_HELPER_EXPORT int32_t UTF8ToUnicode(const char16_t* source, int32_t count,
     }
 }
 
-QRX_HELPER_EXPORT int32_t UnicodeToUTF8(const char16_t* source, int32_t count, char* destination,
-                                        int32_t capacity)
+QRX_HELPER_EXPORT int32_t UnicodeToUTF8(const char16_t* source, int32_t count, char* destination, int32_t capacity)
 {
     return HelperUtf8::Encode(source, count, destination, capacity);
 }

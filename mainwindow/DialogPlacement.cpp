@@ -32,8 +32,8 @@ void DialogPlacement::Restore(QWidget* dialog, const QString& settingsObject)
     for (QScreen* s : QGuiApplication::screens())
         if (s != primary)
             screens << s->availableGeometry();
-    const QRect placed = frmMain::PullOntoScreen(
-        QRect(QPoint(Twips::ToPixels(left), Twips::ToPixels(top)), dialog->size()), screens);
+    const QRect placed =
+        frmMain::PullOntoScreen(QRect(QPoint(Twips::ToPixels(left), Twips::ToPixels(top)), dialog->size()), screens);
     dialog->setGeometry(QRect(placed.topLeft(), dialog->size()));
 }
 

@@ -33,8 +33,8 @@ QLabel* CentredLabel(QWidget* parent, const char* name)
 } // namespace
 
 frmAbout::frmAbout(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::CustomizeWindowHint)
     , m_title(CentredLabel(this, "lblTitle"))
     , m_description(CentredLabel(this, "lblDescription"))
     , m_scriptEngine(CentredLabel(this, "lblMsScript"))
@@ -84,8 +84,8 @@ frmAbout::frmAbout(QWidget* parent)
     for (QWidget* w : findChildren<QWidget*>())
         w->setFont(font);
     const QVersionNumber v = QVersionNumber::fromString(QCoreApplication::applicationVersion());
-    m_title->setText(ResourceStrings::LoadResText(UiTextName::QuorixXMLEditor) + QStringLiteral("  Version ") + QString::number(v.majorVersion())
-                     + QLatin1Char('.') + QString::number(v.minorVersion()));
+    m_title->setText(ResourceStrings::LoadResText(UiTextName::QuorixXMLEditor) + QStringLiteral("  Version ")
+                     + QString::number(v.majorVersion()) + QLatin1Char('.') + QString::number(v.minorVersion()));
     m_description->setText(ResourceStrings::LoadResText(UiTextName::QuorixIsMadeByTalveskIt));
     m_scriptEngine->setText(QStringLiteral("Scripts run in the JavaScript engine of Qt, made by The Qt Company."));
     m_contact->setText(ResourceStrings::LoadResText(UiTextName::OpenSupportWWWPage));
@@ -118,6 +118,7 @@ void frmAbout::ContactSupport()
     if (OpenUrl && OpenUrl(page))
         return;
     if (MessageBox)
-        MessageBox(ResourceStrings::LoadResText(UiTextName::NoWebBrowserCouldBeStarted) + QLatin1Char('\r') + page.toString(), 0,
-                   ResourceStrings::LoadResText(UiTextName::Error));
+        MessageBox(ResourceStrings::LoadResText(UiTextName::NoWebBrowserCouldBeStarted) + QLatin1Char('\r')
+                       + page.toString(),
+                   0, ResourceStrings::LoadResText(UiTextName::Error));
 }

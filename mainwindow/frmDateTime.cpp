@@ -122,12 +122,18 @@ void frmDateTime::Load()
 QString frmDateTime::Rendering(const QDateTime& moment, int position)
 {
     switch (position) {
-    case 0: return ManagerUtil::FormatDateIso8601(moment, true, true, false, true);
-    case 1: return ManagerUtil::FormatDateIso8601(moment, false, true, false, true);
-    case 2: return ManagerUtil::FormatDateIso8601(moment, true, false, true, true);
-    case 3: return ManagerUtil::FormatDateIso8601(moment, true, false, false, false);
-    case 4: return ManagerUtil::FormatLongDate(moment);
-    default: return QString();
+    case 0:
+        return ManagerUtil::FormatDateIso8601(moment, true, true, false, true);
+    case 1:
+        return ManagerUtil::FormatDateIso8601(moment, false, true, false, true);
+    case 2:
+        return ManagerUtil::FormatDateIso8601(moment, true, false, true, true);
+    case 3:
+        return ManagerUtil::FormatDateIso8601(moment, true, false, false, false);
+    case 4:
+        return ManagerUtil::FormatLongDate(moment);
+    default:
+        return QString();
     }
 }
 

@@ -40,4 +40,7 @@ void frmLengthyProcess::ShowCentredOn(QWidget* owner)
     repaint();
 }
 
-QString frmLengthyProcess::MessageText() const { return m_message->text(); }
+QString frmLengthyProcess::MessageText() const
+{
+    return m_message->text();
+}

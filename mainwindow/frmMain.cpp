@@ -133,9 +133,9 @@ void frmMain::LoadHandler()
     const DomElement form = m->GetSettingsObject(QStringLiteral("FormMain"), true);
     const DomElement pane = m->GetChildSettingsObject(form, QStringLiteral("TaskPane"), true);
 
-    const bool placeStored
-        = !SettingsXml::FindChildByAttribute(form, QStringLiteral("param"), QStringLiteral("name"), QStringLiteral("Left"))
-               .isNull();
+    const bool placeStored = !SettingsXml::FindChildByAttribute(form, QStringLiteral("param"), QStringLiteral("name"),
+                                                                QStringLiteral("Left"))
+                                  .isNull();
     const QRect stored(m->GetParamLong(form, QStringLiteral("Left"), kDefaultLeft),
                        m->GetParamLong(form, QStringLiteral("Top"), kDefaultTop),
                        m->GetParamLong(form, QStringLiteral("Width"), kDefaultWidth),
@@ -162,7 +162,8 @@ void frmMain::LoadHandler()
     setGeometry(PullOntoScreen(r, screens));
 
     const int state = m->GetParamLong(form, QStringLiteral("WindowState"), 0);
-    const int visible = m->GetParamLong(form, QStringLiteral("WindowVisible"), kStatusBarBit | kToolbarBit | kTaskPaneBit);
+    const int visible =
+        m->GetParamLong(form, QStringLiteral("WindowVisible"), kStatusBarBit | kToolbarBit | kTaskPaneBit);
     m_statusBarShown = visible & kStatusBarBit;
     m_toolbarShown = visible & kToolbarBit;
     m_taskPaneShown = visible & kTaskPaneBit;
@@ -245,7 +246,8 @@ int frmMain::SaveWindowSettings()
     const QStringList failed = m->SaveAllSettings();
     if (!failed.isEmpty()) {
         // Settings that could not be written are not lost silently.
-        ShowMessage(QStringLiteral("These settings files could not be written:\r\n") + failed.join(QStringLiteral("\r\n")),
+        ShowMessage(QStringLiteral("These settings files could not be written:\r\n")
+                        + failed.join(QStringLiteral("\r\n")),
                     m->GetUiText(UiTextName::Error));
     }
     return 0;

@@ -182,9 +182,9 @@ public:
     // Mode 1 a new window, 2 the active (or first live) browser window, 3 the
     // window of that name, made when missing. The name of the window used, ""
     // when none.
-    QString OpenUrlInBrowser(const QString& url, int mode, int bringToFront, const QString& windowName,
-                             bool scriptFlag, const QString& moduleName, const QString& functionName,
-                             int scriptType, const QString& navigateId);
+    QString OpenUrlInBrowser(const QString& url, int mode, int bringToFront, const QString& windowName, bool scriptFlag,
+                             const QString& moduleName, const QString& functionName, int scriptType,
+                             const QString& navigateId);
     // The same without a per-page script (transform outputs).
     QString OpenUrlInBrowser(const QString& url, int mode, bool bringToFront, const QString& windowName) override;
     // The first browser window of that exact name, in opening order.
@@ -192,8 +192,7 @@ public:
     // Kind 0 by name only; kinds 1 and 2 also the active browser window (2:
     // or the first live one) for an empty name with useActive, and a new
     // window with create. Any other kind: none.
-    BrowserWindowServices* FindOrCreateBrowserWindow(const QString& windowName, int kind, bool useActive,
-                                                     bool create);
+    BrowserWindowServices* FindOrCreateBrowserWindow(const QString& windowName, int kind, bool useActive, bool create);
     // A new browser window, shown: the given name, or "b" and the next number.
     // A window made for a page's own request (a link to a new window) loads
     // that page instead of its blank one.
@@ -220,8 +219,8 @@ public:
                         const QString& text);
     bool InvokeBrowserHtmlMethod(const QString& windowName, int elementMode, const QString& element, int index,
                                  int method);
-    QString GetBrowserHtml(const QString& windowName, int elementMode, const QString& element, int index,
-                           int textMode, const QString& attribute);
+    QString GetBrowserHtml(const QString& windowName, int elementMode, const QString& element, int index, int textMode,
+                           const QString& attribute);
     // A new, modified document of the DOM in a new view; an empty title
     // takes the next untitled name.
     void OpenDomInNewWindow(const qrx::xml::DomDocument& dom, const QString& title) override;

@@ -210,8 +210,8 @@ bool frmMain::SetBrowserHtml(const QString& windowName, int elementMode, const Q
     return browser && browser->HtmlSet(elementMode, element, index, text);
 }
 
-bool frmMain::InvokeBrowserHtmlMethod(const QString& windowName, int elementMode, const QString& element,
-                                      int index, int method)
+bool frmMain::InvokeBrowserHtmlMethod(const QString& windowName, int elementMode, const QString& element, int index,
+                                      int method)
 {
     BrowserWindowServices* browser = FindOrCreateBrowserWindow(windowName, 1, true, false);
     return browser && browser->HtmlMethod(elementMode, element, index, method);

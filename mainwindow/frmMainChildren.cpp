@@ -29,9 +29,8 @@ QMdiSubWindow* frmMain::AddChildWindow(QWidget* child)
         window->move((k * step) % (room.width() + 1), (k * step) % (room.height() + 1));
     }
     // The command state follows the children that close.
-    connect(window, &QObject::destroyed, this, [this] {
-        QTimer::singleShot(0, this, [this] { RefreshCommandState(nullptr); });
-    });
+    connect(window, &QObject::destroyed, this,
+            [this] { QTimer::singleShot(0, this, [this] { RefreshCommandState(nullptr); }); });
     return window;
 }
 
@@ -45,7 +44,10 @@ BrowserWindowServices* frmMain::BrowserOf(QMdiSubWindow* window)
     return window ? dynamic_cast<BrowserWindowServices*>(window->widget()) : nullptr;
 }
 
-QList<QMdiSubWindow*> frmMain::ChildWindows() const { return m_mdi->subWindowList(QMdiArea::CreationOrder); }
+QList<QMdiSubWindow*> frmMain::ChildWindows() const
+{
+    return m_mdi->subWindowList(QMdiArea::CreationOrder);
+}
 
 int frmMain::CountChildWindows(int mode) const
 {
@@ -194,9 +196,15 @@ void Tile(const QList<QMdiSubWindow*>& windows, const QRect& area, bool stacked)
 
 } // namespace
 
-void frmMain::TileHorizontal() { Tile(Tileable(ChildWindows()), m_mdi->viewport()->rect(), true); }
+void frmMain::TileHorizontal()
+{
+    Tile(Tileable(ChildWindows()), m_mdi->viewport()->rect(), true);
+}
 
-void frmMain::TileVertical() { Tile(Tileable(ChildWindows()), m_mdi->viewport()->rect(), false); }
+void frmMain::TileVertical()
+{
+    Tile(Tileable(ChildWindows()), m_mdi->viewport()->rect(), false);
+}
 
 // Each child one title bar below and right of the one before, all the same usable size: the
 // area less the steps, never below three quarters of it. Qt's own cascade sizes the children
@@ -207,9 +215,9 @@ void frmMain::Cascade()
     if (windows.isEmpty())
         return;
     const QRect area = m_mdi->viewport()->rect();
-    const int step = qMax(8, m_mdi->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.first())
-                                 + 2 * m_mdi->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr,
-                                                                   windows.first()));
+    const int step =
+        qMax(8, m_mdi->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.first())
+                    + 2 * m_mdi->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, windows.first()));
     QMdiSubWindow* current = m_mdi->currentSubWindow();
     const int n = int(windows.size());
     const QSize size(qMax(area.width() * 3 / 4, area.width() - step * (n - 1)),

@@ -34,8 +34,7 @@ bool frmMain::Redo()
 
 bool frmMain::SetXmlDeclaration(const QString& version, const QString& encoding, const QString& standalone)
 {
-    return RunOnActiveView(
-        [&](frmView& v) { return v.SetXmlDeclaration(version, encoding, standalone); });
+    return RunOnActiveView([&](frmView& v) { return v.SetXmlDeclaration(version, encoding, standalone); });
 }
 
 bool frmMain::SelectNode(NavigationCode code, const QString& xpath)
@@ -72,8 +71,7 @@ bool frmMain::DeleteNode(int mode)
 
 bool frmMain::MoveOrCopyNode(int code, bool copy)
 {
-    return RunOnActiveView(
-        [=](frmView& v) { return copy ? v.CopySelectedNode(code) : v.MoveSelectedNode(code); });
+    return RunOnActiveView([=](frmView& v) { return copy ? v.CopySelectedNode(code) : v.MoveSelectedNode(code); });
 }
 
 bool frmMain::InsertCharacterData(int nodeType, const QString& text, int position)
@@ -167,19 +165,21 @@ void frmMain::ConnectEditCommands()
     on("mnuEditNodeCopyFirst", [this] { MoveOrCopyNode(5, true); });
     on("mnuEditNodeCopyLast", [this] { MoveOrCopyNode(6, true); });
     static const std::pair<const char*, int> kMoves[] = {
-        {"mnuEditNodeMovePreviousLast", 1}, {"mnuEditNodeMovePreviousFirst", 2}, {"mnuEditNodeMovePrevious", 3},
-        {"mnuEditNodeMoveNext", 4},         {"mnuEditNodeMoveFirst", 5},         {"mnuEditNodeMoveLast", 6},
-        {"mnuEditNodeMoveParentPrevious", 7}, {"mnuEditNodeMoveParentNext", 8}, {"mnuEditNodeMoveNextLast", 9},
-        {"mnuEditNodeMoveNextFirst", 10},   {"mnuEditNodeMoveParentPL", 11},     {"mnuEditNodeMoveParentNF", 12},
+        {"mnuEditNodeMovePreviousLast", 1},   {"mnuEditNodeMovePreviousFirst", 2}, {"mnuEditNodeMovePrevious", 3},
+        {"mnuEditNodeMoveNext", 4},           {"mnuEditNodeMoveFirst", 5},         {"mnuEditNodeMoveLast", 6},
+        {"mnuEditNodeMoveParentPrevious", 7}, {"mnuEditNodeMoveParentNext", 8},    {"mnuEditNodeMoveNextLast", 9},
+        {"mnuEditNodeMoveNextFirst", 10},     {"mnuEditNodeMoveParentPL", 11},     {"mnuEditNodeMoveParentNF", 12},
     };
     for (const auto& [name, code] : kMoves)
         on(name, [this, code = code] { MoveOrCopyNode(code, false); });
     on("mnuEditPaletteCut", [this] { CutToPalette(); });
     // Edit > Palette: the copies by mode, then the insertions of the current
     // item by position.
-    static const std::pair<const char*, int> kPaletteCopies[] = {
-        {"mnuEditPaletteCopy", 1}, {"mnuEditPaletteCopyOne", 3}, {"mnuEditPaletteCopyAttributes", 2},
-        {"mnuEditPaletteCopyChildren", 4}, {"mnuEditPaletteCopyWebLink", 128}};
+    static const std::pair<const char*, int> kPaletteCopies[] = {{"mnuEditPaletteCopy", 1},
+                                                                 {"mnuEditPaletteCopyOne", 3},
+                                                                 {"mnuEditPaletteCopyAttributes", 2},
+                                                                 {"mnuEditPaletteCopyChildren", 4},
+                                                                 {"mnuEditPaletteCopyWebLink", 128}};
     for (const auto& [name, mode] : kPaletteCopies)
         on(name, [this, mode = mode] { CopyToPalette(mode); });
     static const std::pair<const char*, int> kPaletteInserts[] = {

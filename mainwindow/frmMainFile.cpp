@@ -41,7 +41,10 @@ constexpr qint64 kLargestLoadableFile = INT_MAX;
 // Loads of files from this size on show the please-wait window.
 constexpr qint64 kSlowLoadSize = 4 * 1024 * 1024;
 
-qint32 DocumentWindowTitleMode() { return GlobalModule::Options().Long(QStringLiteral("DocumentWindowTitle"), 0); }
+qint32 DocumentWindowTitleMode()
+{
+    return GlobalModule::Options().Long(QStringLiteral("DocumentWindowTitle"), 0);
+}
 
 } // namespace
 
@@ -133,9 +136,9 @@ void frmMain::NewDocument()
 
 void frmMain::NewDocumentFromTemplate()
 {
-    const QString start = FileFormText(QStringLiteral("OpenTemplateFileDialogInitialPath"),
-                                       Fso::BuildPath(Controller() ? Controller()->ProgramFolder() : QString(),
-                                                      QStringLiteral("Schema")));
+    const QString start = FileFormText(
+        QStringLiteral("OpenTemplateFileDialogInitialPath"),
+        Fso::BuildPath(Controller() ? Controller()->ProgramFolder() : QString(), QStringLiteral("Schema")));
     QString path;
     if (!ShowOpenFileDialog(start, false, 2, 1, false, path))
         return;
@@ -157,7 +160,10 @@ void frmMain::NewDocumentFromTemplate()
 
 // ---- opening -----------------------------------------------------------------------
 
-void frmMain::OpenFileWithDialog() { OpenFileFromFolder(FileFormText(QStringLiteral("OpenFileInitialPath"), QString())); }
+void frmMain::OpenFileWithDialog()
+{
+    OpenFileFromFolder(FileFormText(QStringLiteral("OpenFileInitialPath"), QString()));
+}
 
 void frmMain::OpenFileFromFolder(const QString& folder)
 {
@@ -219,7 +225,8 @@ bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QStrin
     const QFileInfo info(path);
     if (!info.exists()) {
         // Which file: one of several opened at once, or one from the recent list.
-        ShowMessageBox(UiText(UiTextName::FileDoesntExist) + QLatin1Char('\r') + UiText(UiTextName::File) + path, kButtonsOk, UiText(UiTextName::QuorixXMLEditor));
+        ShowMessageBox(UiText(UiTextName::FileDoesntExist) + QLatin1Char('\r') + UiText(UiTextName::File) + path,
+                       kButtonsOk, UiText(UiTextName::QuorixXMLEditor));
         return false;
     }
     // What the loader would report without a position, said plainly.
@@ -234,7 +241,8 @@ bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QStrin
         refusal = QStringLiteral("The file is larger than 2 GB, more than can be loaded.");
     if (!refusal.isEmpty()) {
         // Nothing was parsed: the title is the plain one of errors, not "Parse error".
-        ShowMessageBox(refusal + QLatin1Char('\r') + UiText(UiTextName::File) + path, kButtonsOk, UiText(UiTextName::Error));
+        ShowMessageBox(refusal + QLatin1Char('\r') + UiText(UiTextName::File) + path, kButtonsOk,
+                       UiText(UiTextName::Error));
         return false;
     }
 
@@ -269,8 +277,8 @@ void frmMain::ShowParseError(const qrx::xml::DomDocument& dom, const QString& pa
     // A failure that has no place in the text (an unreadable file, memory)
     // shows none rather than line 0.
     if (error.line > 0)
-        text += QLatin1Char('\r') + UiText(UiTextName::Line) + QString::number(error.line) + QLatin1Char('\r') + UiText(UiTextName::Column)
-            + QString::number(error.linepos);
+        text += QLatin1Char('\r') + UiText(UiTextName::Line) + QString::number(error.line) + QLatin1Char('\r')
+                + UiText(UiTextName::Column) + QString::number(error.linepos);
     ShowMessageBox(text, kButtonsOk, UiText(UiTextName::ParseError));
 }
 
@@ -318,7 +326,10 @@ bool frmMain::SaveActiveWindowAs()
     return GetActiveBrowser(browser, 0) && browser->SavePageAs();
 }
 
-bool frmMain::SaveViewAs(DocumentViewServices* view) { return SaveViewAs(dynamic_cast<frmView*>(view)); }
+bool frmMain::SaveViewAs(DocumentViewServices* view)
+{
+    return SaveViewAs(dynamic_cast<frmView*>(view));
+}
 
 bool frmMain::SaveViewAs(frmView* view)
 {
@@ -382,7 +393,8 @@ bool frmMain::SaveAll()
 
 void frmMain::ConfirmOverwrite(const QString& path, bool& mayWrite)
 {
-    mayWrite = !QFileInfo::exists(path) || ShowMessageBoxById(UiTextName::Overwrite, kButtonsOkCancel, UiTextName::Confirmation) == kAnswerOk;
+    mayWrite = !QFileInfo::exists(path)
+               || ShowMessageBoxById(UiTextName::Overwrite, kButtonsOkCancel, UiTextName::Confirmation) == kAnswerOk;
 }
 
 void frmMain::ShowDocumentProperties()
@@ -390,8 +402,9 @@ void frmMain::ShowDocumentProperties()
     frmView* view = nullptr;
     if (GetActiveView(view) && view->IsViewReady() && view->Document()) {
         const std::shared_ptr<Document> document = view->Document();
-        ShowMessageBox(UiText(document->SavedToFile() ? UiTextName::ThisDocumentHasBeenSavedTo : UiTextName::ThisDocumentIsNotSavedTo) + QStringLiteral("\r\n") + UiText(UiTextName::FilePath)
-                           + document->FilePath(),
+        ShowMessageBox(UiText(document->SavedToFile() ? UiTextName::ThisDocumentHasBeenSavedTo
+                                                      : UiTextName::ThisDocumentIsNotSavedTo)
+                           + QStringLiteral("\r\n") + UiText(UiTextName::FilePath) + document->FilePath(),
                        kButtonsOk, UiText(UiTextName::QuorixXMLEditor));
         return;
     }
@@ -402,7 +415,10 @@ void frmMain::ShowDocumentProperties()
 
 // ---- file dialogs -----------------------------------------------------------------
 
-QString frmMain::FixedFileFilter(int kind) { return FixedFileFilter(kind, ManagerUtil::ExplorerShowsExtensions()); }
+QString frmMain::FixedFileFilter(int kind)
+{
+    return FixedFileFilter(kind, ManagerUtil::ExplorerShowsExtensions());
+}
 
 QString frmMain::FixedFileFilter(int kind, bool longForm)
 {
@@ -410,9 +426,10 @@ QString frmMain::FixedFileFilter(int kind, bool longForm)
     case 1:
         return longForm ? QStringLiteral("XML (*.xml)|*.xml") : QStringLiteral("XML|*.xml");
     case 2:
-        return longForm ? QStringLiteral("XML (*.xml; *.xsl; *.xsd)|*.xml;*.xsl;*.xsd|HTML (*.htm; *.html)|*.htm;*.html|"
-                                         "All (*.*)|*.*")
-                        : QStringLiteral("XML|*.xml;*.xsl;*.xsd|HTML|*.htm;*.html|All|*.*");
+        return longForm
+                   ? QStringLiteral("XML (*.xml; *.xsl; *.xsd)|*.xml;*.xsl;*.xsd|HTML (*.htm; *.html)|*.htm;*.html|"
+                                    "All (*.*)|*.*")
+                   : QStringLiteral("XML|*.xml;*.xsl;*.xsd|HTML|*.htm;*.html|All|*.*");
     case 3:
         return longForm ? QStringLiteral("HTML (*.htm; *.html)|*.htm;*.html|All (*.*)|*.*")
                         : QStringLiteral("HTML|*.htm;*.html|All|*.*");

@@ -129,8 +129,8 @@ void frmMain::BuildTaskPane()
         if (item && item->parent())
             ScriptTabCommands::ScriptExecuteClick(*this, m_treScriptMacro);
     });
-    m_taskPane = std::make_unique<::TaskPane>(*m_webTaskPaneHost, m_webTaskPane, m_treScriptMacro, m_cmdScriptExecute,
-                                            *this);
+    m_taskPane =
+        std::make_unique<::TaskPane>(*m_webTaskPaneHost, m_webTaskPane, m_treScriptMacro, m_cmdScriptExecute, *this);
 
     m_cmdTaskPaneClose = new QToolButton(m_picTaskPane);
     m_cmdTaskPaneClose->setObjectName(QStringLiteral("cmdTaskPaneClose"));
@@ -224,7 +224,10 @@ int frmMain::SplitterPositionFor(double pTwips, int windowWidthTwips)
     return windowWidthTwips - kWindowBeyondPane;
 }
 
-int frmMain::WindowWidthTwips() const { return Twips::FromPixels(width()); }
+int frmMain::WindowWidthTwips() const
+{
+    return Twips::FromPixels(width());
+}
 
 QRect frmMain::TaskPaneClientTwips(int paneWidth, int paneHeight) const
 {
@@ -253,8 +256,8 @@ void frmMain::LayoutTaskPane(int wantedTwips)
     const int buttonHeight = Twips::FromPixels(m_cmdScriptExecute->sizeHint().height());
     const QRect tree(client.x(), client.y(), client.width(), client.height() - buttonHeight - kScriptTreeGap);
     m_treScriptMacro->setGeometry(Twips::ToPixels(QRect(tree.topLeft(), QSize(tree.width(), qMax(0, tree.height())))));
-    m_cmdScriptExecute->setGeometry(Px(client.x(), tree.y() + qMax(0, tree.height()) + kScriptButtonGap, client.width(),
-                                       buttonHeight));
+    m_cmdScriptExecute->setGeometry(
+        Px(client.x(), tree.y() + qMax(0, tree.height()) + kScriptButtonGap, client.width(), buttonHeight));
     m_cmdTaskPaneClose->raise();
     DockTaskPane();
 }
@@ -328,21 +331,36 @@ void frmMain::SplitterMouseUp()
     m_splitterDragging = false;
 }
 
-void frmMain::ShowTaskPaneTab(const QString& key) { m_taskPane->ShowTaskPaneTab(key); }
+void frmMain::ShowTaskPaneTab(const QString& key)
+{
+    m_taskPane->ShowTaskPaneTab(key);
+}
 
-int frmMain::TaskPaneTabNumber() const { return int(m_taskPane->State().taskPaneState); }
+int frmMain::TaskPaneTabNumber() const
+{
+    return int(m_taskPane->State().taskPaneState);
+}
 
 void frmMain::SetTaskPaneTabNumber(int number)
 {
-    m_taskPane->State().taskPaneState = number >= 1 && number <= int(std::size(kTabs)) ? TaskPaneTab(number)
-                                                                                          : TaskPaneTab::None;
+    m_taskPane->State().taskPaneState =
+        number >= 1 && number <= int(std::size(kTabs)) ? TaskPaneTab(number) : TaskPaneTab::None;
 }
 
-void frmMain::ActivateTaskPane() { m_taskPane->ActivateTaskPane(TaskPaneTabKey(m_tabTaskPane->currentIndex())); }
+void frmMain::ActivateTaskPane()
+{
+    m_taskPane->ActivateTaskPane(TaskPaneTabKey(m_tabTaskPane->currentIndex()));
+}
 
-void frmMain::RefreshScriptTree() { ScriptTabCommands::FillScriptTree(m_treScriptMacro, false); }
+void frmMain::RefreshScriptTree()
+{
+    ScriptTabCommands::FillScriptTree(m_treScriptMacro, false);
+}
 
-void frmMain::TaskPaneTabClick() { ShowTaskPaneTab(TaskPaneTabKey(m_tabTaskPane->currentIndex())); }
+void frmMain::TaskPaneTabClick()
+{
+    ShowTaskPaneTab(TaskPaneTabKey(m_tabTaskPane->currentIndex()));
+}
 
 void frmMain::TaskPaneTabKeyDown(int keyCode, int shift)
 {
@@ -361,8 +379,9 @@ bool frmMain::TaskPaneShortcutKey(int keyCode, bool shift, bool ctrl, bool alt)
         m_taskPaneShown = true;
         ApplyTaskPaneVisibility();
     }
-    const auto search = std::find_if(std::begin(kTabs), std::end(kTabs),
-                                     [](const TabStripEntry& t) { return t.key == std::u16string_view(u"paneSearch"); });
+    const auto search = std::find_if(std::begin(kTabs), std::end(kTabs), [](const TabStripEntry& t) {
+        return t.key == std::u16string_view(u"paneSearch");
+    });
     const int index = int(search - std::begin(kTabs));
     // A change of tab shows it; on the Search tab already, showing it again
     // puts the focus back into its keyword box.

@@ -41,15 +41,30 @@ void frmMain::ReportCommandResult(bool ok)
     SetStatusText(m && !m->StatusOk() ? m->StatusMessage() : UiText(UiTextName::Error));
 }
 
-void frmMain::SetStatusText(const QString& text) { m_status->SetPanelText(kStatusPanel, text); }
+void frmMain::SetStatusText(const QString& text)
+{
+    m_status->SetPanelText(kStatusPanel, text);
+}
 
-void frmMain::SetStatusTextById(int number) { SetStatusText(UiText(number)); }
+void frmMain::SetStatusTextById(int number)
+{
+    SetStatusText(UiText(number));
+}
 
-void frmMain::SetKeySequenceText(const QString& text) { m_status->SetPanelText(kKeySequencePanel, text); }
+void frmMain::SetKeySequenceText(const QString& text)
+{
+    m_status->SetPanelText(kKeySequencePanel, text);
+}
 
-QString frmMain::StatusText() const { return m_status->PanelText(kStatusPanel); }
+QString frmMain::StatusText() const
+{
+    return m_status->PanelText(kStatusPanel);
+}
 
-QString frmMain::KeySequenceText() const { return m_status->PanelText(kKeySequencePanel); }
+QString frmMain::KeySequenceText() const
+{
+    return m_status->PanelText(kKeySequencePanel);
+}
 
 int frmMain::ShowMessageBox(const QString& prompt, int buttons, const QString& title)
 {
@@ -107,7 +122,8 @@ int frmMain::ShowMessageBox(const QString& prompt, int buttons, const QString& t
 
 int frmMain::ShowMessageBoxById(int textNumber, int buttons, int titleNumber)
 {
-    return ShowMessageBox(UiText(textNumber), buttons, UiText(titleNumber == 0 ? UiTextName::QuorixXMLEditor : titleNumber));
+    return ShowMessageBox(UiText(textNumber), buttons,
+                          UiText(titleNumber == 0 ? UiTextName::QuorixXMLEditor : titleNumber));
 }
 
 void frmMain::ShowOkMessageById(int textNumber, int titleNumber, bool& shown)

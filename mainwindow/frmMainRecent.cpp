@@ -95,9 +95,9 @@ void ShowEntries(const QList<QAction*>& items, const QStringList& captions)
     for (int k = 0; k < items.size(); ++k) {
         const bool used = k < captions.size();
         // "&&" keeps a path's own "&" from becoming a mnemonic.
-        items[k]->setText(used ? QStringLiteral("&%1 %2").arg(k + 1).arg(QString(captions[k]).replace(
-                                                                  QLatin1Char('&'), QStringLiteral("&&")))
-                                : QString());
+        items[k]->setText(used ? QStringLiteral("&%1 %2").arg(k + 1).arg(
+                              QString(captions[k]).replace(QLatin1Char('&'), QStringLiteral("&&")))
+                               : QString());
         items[k]->setVisible(used);
         items[k]->setEnabled(used);
     }
@@ -108,7 +108,8 @@ void ShowEntries(const QList<QAction*>& items, const QStringList& captions)
 void frmMain::BuildRecentMenus()
 {
     // Item 1 of each submenu is a disabled "(None)"; items 2 to 9 are hidden.
-    const auto build = [this](const QString& menu, const QString& name, QList<QAction*>& items, void (frmMain::*click)(int)) {
+    const auto build = [this](const QString& menu, const QString& name, QList<QAction*>& items,
+                              void (frmMain::*click)(int)) {
         for (int k = 1; k <= kRecentItems; ++k) {
             QAction* item = Menu(menu)->addAction(k == 1 ? QStringLiteral("(None)") : QString());
             item->setObjectName(name);
@@ -121,7 +122,8 @@ void frmMain::BuildRecentMenus()
         }
     };
     build(QStringLiteral("mnuOpenFileMRU"), QStringLiteral("mnuFileMRU"), m_mnuFileMRU, &frmMain::RecentFileClick);
-    build(QStringLiteral("mnuOpenFolderMRU"), QStringLiteral("mnuFolderMRU"), m_mnuFolderMRU, &frmMain::RecentFolderClick);
+    build(QStringLiteral("mnuOpenFolderMRU"), QStringLiteral("mnuFolderMRU"), m_mnuFolderMRU,
+          &frmMain::RecentFolderClick);
 }
 
 void frmMain::ReadRecentListLimits()
@@ -168,7 +170,10 @@ void frmMain::AddRecentFolder(const QString& filePath)
     ShowRecentFolderMenu();
 }
 
-void frmMain::ShowRecentFolderMenu() { ShowEntries(m_mnuFolderMRU, m_recentFolders.mid(0, kRecentItems)); }
+void frmMain::ShowRecentFolderMenu()
+{
+    ShowEntries(m_mnuFolderMRU, m_recentFolders.mid(0, kRecentItems));
+}
 
 void frmMain::RebuildRecentFileMenu()
 {
@@ -208,9 +213,15 @@ QStringList frmMain::RecentFileCaptions(const QStringList& paths)
     return display;
 }
 
-void frmMain::SaveRecentFiles() { WriteRecentList(QStringLiteral("MruFile"), m_recentFiles); }
+void frmMain::SaveRecentFiles()
+{
+    WriteRecentList(QStringLiteral("MruFile"), m_recentFiles);
+}
 
-void frmMain::SaveRecentFolders() { WriteRecentList(QStringLiteral("MruFolder"), m_recentFolders); }
+void frmMain::SaveRecentFolders()
+{
+    WriteRecentList(QStringLiteral("MruFolder"), m_recentFolders);
+}
 
 void frmMain::RecentFileClick(int index)
 {

@@ -84,10 +84,14 @@ std::optional<NavigationCode> NavigationCodeOfButton(const QString& key)
 {
     using C = NavigationCode;
     static const QHash<QString, C> codes = {
-        {QStringLiteral("ScrollIntoView"), C::ShowSelection}, {QStringLiteral("Down"), C::NextSibling},
-        {QStringLiteral("Up"), C::PreviousSibling},           {QStringLiteral("Left"), C::Parent},
-        {QStringLiteral("Right"), C::FirstChild},             {QStringLiteral("Att"), C::FirstAttribute},
-        {QStringLiteral("ArwUpEnd"), C::FirstSibling},        {QStringLiteral("ArwDnEnd"), C::LastSibling},
+        {QStringLiteral("ScrollIntoView"), C::ShowSelection},
+        {QStringLiteral("Down"), C::NextSibling},
+        {QStringLiteral("Up"), C::PreviousSibling},
+        {QStringLiteral("Left"), C::Parent},
+        {QStringLiteral("Right"), C::FirstChild},
+        {QStringLiteral("Att"), C::FirstAttribute},
+        {QStringLiteral("ArwUpEnd"), C::FirstSibling},
+        {QStringLiteral("ArwDnEnd"), C::LastSibling},
     };
     const auto found = codes.constFind(key);
     return found == codes.constEnd() ? std::nullopt : std::optional<NavigationCode>(*found);
@@ -170,7 +174,10 @@ void frmMain::ToolbarButtonClick(const QString& key)
     }
 }
 
-void frmMain::StatusBarClick() { FocusActiveWindow(); }
+void frmMain::StatusBarClick()
+{
+    FocusActiveWindow();
+}
 
 void frmMain::StatusBarDrop(const QMimeData* data)
 {

@@ -34,7 +34,10 @@ bool IsEntry(const DomNode& n)
     return n.nodeType() == DomNodeType::Element && n.nodeName() == QLatin1String("object");
 }
 
-QString ItemName(int index) { return QStringLiteral("mnuToolsProgram(%1)").arg(index); }
+QString ItemName(int index)
+{
+    return QStringLiteral("mnuToolsProgram(%1)").arg(index);
+}
 
 } // namespace
 
@@ -42,7 +45,8 @@ void frmMain::BuildToolsMenuItems()
 {
     QMenu* programs = Menu(QStringLiteral("mnuToolsPrograms"));
     for (int i = 1; i <= kProgramItems; ++i) {
-        QAction* item = programs->addAction(i == 1 ? QStringLiteral("(") + UiText(UiTextName::None) + QStringLiteral(")") : QString());
+        QAction* item = programs->addAction(
+            i == 1 ? QStringLiteral("(") + UiText(UiTextName::None) + QStringLiteral(")") : QString());
         const QString name = ItemName(i);
         item->setObjectName(name);
         item->setProperty("index", i);
@@ -117,7 +121,8 @@ void frmMain::RunExternalProgram(int index)
     const QString program = ExternalProgramCommand::ProgramPath(stored);
     const QFileInfo file(program);
     if (!file.exists() || file.isDir()) {
-        ShowMessageBox(UiText(UiTextName::FileDoesntExist) + QLatin1Char('\r') + UiText(UiTextName::File) + program, 0, UiText(UiTextName::QuorixXMLEditor));
+        ShowMessageBox(UiText(UiTextName::FileDoesntExist) + QLatin1Char('\r') + UiText(UiTextName::File) + program, 0,
+                       UiText(UiTextName::QuorixXMLEditor));
         return;
     }
 

@@ -61,7 +61,10 @@ void frmMain::OpenDomInNewWindow(const qrx::xml::DomDocument& dom, const QString
     UpdateCommandState();
 }
 
-void frmMain::ShowPaletteItem(const QString& id) { m_taskPane->Palette().ShowPaletteItem(id); }
+void frmMain::ShowPaletteItem(const QString& id)
+{
+    m_taskPane->Palette().ShowPaletteItem(id);
+}
 
 std::shared_ptr<Document> frmMain::GetActiveDocument()
 {

@@ -82,7 +82,8 @@ frmOptionExt::frmOptionExt(QWidget* parent)
     grid->setSizeConstraint(QLayout::SetFixedSize);
     m_extensions->setFixedHeight(m_extensions->fontMetrics().height() * 12);
 
-    connect(m_text, &QLineEdit::textChanged, this, [this](const QString& text) { m_add->setEnabled(IsValidExtension(text)); });
+    connect(m_text, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_add->setEnabled(IsValidExtension(text)); });
     connect(m_add, &QPushButton::clicked, this, &frmOptionExt::AddExtension);
     connect(m_remove, &QPushButton::clicked, this, &frmOptionExt::RemoveExtension);
     connect(m_extensions, &QTreeWidget::currentItemChanged, this,

@@ -235,13 +235,16 @@ void frmOptions::BuildPages()
     fullPath->setProperty("index", 0);
     fileName->setProperty("index", 1);
     add(QStringLiteral("View"), 3102,
-        PageOf({Group("fraDocumentWindowTitle", QStringLiteral("XML Document View Window's Title"), 3401, {fullPath, fileName}),
-              Check("chkWindowMaximize", QStringLiteral("Ma&ximize Window When Opened"), 3404, "DocumentWindowMax")}));
+        PageOf(
+            {Group("fraDocumentWindowTitle", QStringLiteral("XML Document View Window's Title"), 3401,
+                   {fullPath, fileName}),
+             Check("chkWindowMaximize", QStringLiteral("Ma&ximize Window When Opened"), 3404, "DocumentWindowMax")}));
 
     // Editing
     auto* lines = Named(new QLineEdit, "txtEditTextAreaLines", QStringLiteral("o=EditTextAreaMaxLines"));
     auto* columns = Named(new QLineEdit, "txtEditTextAreaColumns", QStringLiteral("o=EditTextAreaColumns"));
-    auto* position = Named(new QLineEdit, "txtEditViewSelectionPosition", QStringLiteral("o=ViewSelectionPositionRatio"));
+    auto* position =
+        Named(new QLineEdit, "txtEditViewSelectionPosition", QStringLiteral("o=ViewSelectionPositionRatio"));
     auto* style = Named(new QComboBox, "cboViewColorStyle", QStringLiteral("o=ViewStyleNumber"));
     m_numberBoxes = {lines, columns, position};
     auto* editing = new QWidget;
@@ -265,21 +268,20 @@ void frmOptions::BuildPages()
 
     // Opening XML
     add(QStringLiteral("Opening XML"), 3101,
-        PageOf({Group("fraOpening", QStringLiteral("Opening XML Document File"), 3301,
-                    {Check("chkValidateUponOpeningFile", QStringLiteral("&Validate upon opening file"), 3302,
-                           "validateOnParse", 3303,
-                           QStringLiteral("This option works independently of \"Resolve external data\".")),
-                     Check("chkResolveExternals", QStringLiteral("&Resolve external data"), 3304, "resolveExternals", 3305,
-                           QStringLiteral("External DTD subsets and External Entity References are to be resolved.")),
-                     Check("chkDoctypeModification", QStringLiteral("Modify DOCTYPE's &SYSTEM ID if needed"), 3308,
-                           "modifyDoctypeSystemId", 3309,
-                           QStringLiteral("Reduces error when external DTD file is not found.")),
-                     Check("chkPreserveWhiteSpace", QStringLiteral("&Preserve white spaces"), 3306, "preserveWhiteSpace",
-                           3307, QStringLiteral("If unchecked, xml:space attributes determine white space handling.")),
-                     Check("chkReplaceEntity", QStringLiteral("Replace &entity references with its contents"), 3310,
-                           "replaceEntity", 3311,
-                           QStringLiteral("When a document is about to be opened, entity references are replaced with "
-                                          "its contents."))})}));
+        PageOf({Group(
+            "fraOpening", QStringLiteral("Opening XML Document File"), 3301,
+            {Check("chkValidateUponOpeningFile", QStringLiteral("&Validate upon opening file"), 3302, "validateOnParse",
+                   3303, QStringLiteral("This option works independently of \"Resolve external data\".")),
+             Check("chkResolveExternals", QStringLiteral("&Resolve external data"), 3304, "resolveExternals", 3305,
+                   QStringLiteral("External DTD subsets and External Entity References are to be resolved.")),
+             Check("chkDoctypeModification", QStringLiteral("Modify DOCTYPE's &SYSTEM ID if needed"), 3308,
+                   "modifyDoctypeSystemId", 3309, QStringLiteral("Reduces error when external DTD file is not found.")),
+             Check("chkPreserveWhiteSpace", QStringLiteral("&Preserve white spaces"), 3306, "preserveWhiteSpace", 3307,
+                   QStringLiteral("If unchecked, xml:space attributes determine white space handling.")),
+             Check("chkReplaceEntity", QStringLiteral("Replace &entity references with its contents"), 3310,
+                   "replaceEntity", 3311,
+                   QStringLiteral("When a document is about to be opened, entity references are replaced with "
+                                  "its contents."))})}));
 
     // Saving XML
     auto* htmlCompatible = Check(
@@ -298,18 +300,18 @@ void frmOptions::BuildPages()
     htmlCompatibleText->setProperty("tag", Tag(3323));
     add(QStringLiteral("Saving XML"), 3110,
         PageOf({Group("fraSaving", QStringLiteral("Saving XML Document File"), 3321,
-                    {CheckRow(htmlCompatible, htmlCompatibleText),
-                     Check("chkXmlSaveBackup",
-                           QStringLiteral("Save the original file to the &backup file (with the extension .bak)"), 3325,
-                           "XmlSaveBackup")})}));
+                      {CheckRow(htmlCompatible, htmlCompatibleText),
+                       Check("chkXmlSaveBackup",
+                             QStringLiteral("Save the original file to the &backup file (with the extension .bak)"),
+                             3325, "XmlSaveBackup")})}));
 
     // XHTML Conversion
     auto* encoding = Named(new QLineEdit, "txtHtmlEncoding", QStringLiteral("o=HtmlToXhtmlEncoding"));
     add(QStringLiteral("XHTML Conversion"), 3107,
         PageOf({Group("fraXhtml", QStringLiteral("Converting HTML to XHTML"), 3501,
-                    {Label(QStringLiteral("XML &Encoding of Output XHTML :"), 3502, encoding), encoding,
-                     Check("chkHtmlHrefAbs", QStringLiteral("Resolve relative &URL in HTML to absolute URL"), 3503,
-                           "HtmlToXhtmlAnchorAbs")})}));
+                      {Label(QStringLiteral("XML &Encoding of Output XHTML :"), 3502, encoding), encoding,
+                       Check("chkHtmlHrefAbs", QStringLiteral("Resolve relative &URL in HTML to absolute URL"), 3503,
+                             "HtmlToXhtmlAnchorAbs")})}));
 
     // File Extensions
     m_sets = Named(new KeyedTree, "treExtSet");
@@ -350,27 +352,28 @@ void frmOptions::BuildPages()
     m_selectFont = Button("cmdSelectFont", QStringLiteral("Select &Font"), 3201);
     add(QStringLiteral("Font"), 3105,
         PageOf({Label(QStringLiteral("The font selected here is used by the windows of this application."), 3209),
-              Label(QStringLiteral("Font Name"), 3202), m_fontName,
-              Row({Label(QStringLiteral("Font Size"), 3203), m_fontSize}), Row({m_selectFont})}));
+                Label(QStringLiteral("Font Name"), 3202), m_fontName,
+                Row({Label(QStringLiteral("Font Size"), 3203), m_fontSize}), Row({m_selectFont})}));
 
     // Language
     auto* lang = Named(new QLineEdit, "txtUiLang", QStringLiteral("o=UiLang"));
     add(QStringLiteral("Language"), 3108,
-        PageOf({Group("fraLanguage", QStringLiteral("Language shown in Quorix"), 3701,
-                    {Label(QStringLiteral("This setting will not be in effect until you start Quorix next time."), 3709),
-                     Check("chkLangLoad", QStringLiteral("Start Quorix with the specified &language."), 3702, "UiLoad"),
-                     Row({Label(QStringLiteral("Language's &Symbol :"), 3703, lang), lang})})}));
+        PageOf(
+            {Group("fraLanguage", QStringLiteral("Language shown in Quorix"), 3701,
+                   {Label(QStringLiteral("This setting will not be in effect until you start Quorix next time."), 3709),
+                    Check("chkLangLoad", QStringLiteral("Start Quorix with the specified &language."), 3702, "UiLoad"),
+                    Row({Label(QStringLiteral("Language's &Symbol :"), 3703, lang), lang})})}));
 
     // Entity Catalog
     auto* catalog = Named(new QLineEdit, "txtEntityCatalogFile", QStringLiteral("o=EntityCatalogFile"));
     add(QStringLiteral("Entity Catalog"), 3109,
         PageOf({Label(QStringLiteral("Entity Catalog File Path (if this is left blank, default Entity Catalog file is "
-                                   "used) :"),
-                    3341, catalog),
-              catalog,
-              Label(QStringLiteral("The file is written in the XML Namespace Catalog format: each public identifier "
-                                   "is mapped to the local file that stands for it."),
-                    3342)}));
+                                     "used) :"),
+                      3341, catalog),
+                catalog,
+                Label(QStringLiteral("The file is written in the XML Namespace Catalog format: each public identifier "
+                                     "is mapped to the local file that stands for it."),
+                      3342)}));
 
     // General
     auto* general = new QWidget;

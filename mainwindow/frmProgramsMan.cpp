@@ -283,7 +283,8 @@ void frmProgramsMan::DropItem(const QString& sourceKey, const QString& targetKey
     } else {
         if (m->MoveOrCopyExternalProgram(m_working, sourceKey, targetKey, true).isEmpty())
             return;
-        selected = ManagerUtil::MoveOrCopyTreeNode(*m_programs, sourceKey, targetKey, kMovingKey, KeyedTree::Previous, true);
+        selected =
+            ManagerUtil::MoveOrCopyTreeNode(*m_programs, sourceKey, targetKey, kMovingKey, KeyedTree::Previous, true);
     }
     if (!selected.isEmpty())
         m_programs->Select(selected);

@@ -50,7 +50,10 @@ frmSplash::frmSplash(QWidget* parent)
     note->move(Twips::ToPixels(360), Twips::ToPixels(3480));
 }
 
-QString frmSplash::VersionText() const { return m_version->text(); }
+QString frmSplash::VersionText() const
+{
+    return m_version->text();
+}
 
 void frmSplash::paintEvent(QPaintEvent*)
 {

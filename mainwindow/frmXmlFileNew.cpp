@@ -127,8 +127,7 @@ frmXmlFileNew::frmXmlFileNew(QWidget* parent)
     frame->addLayout(options, 0, 0, 1, 2);
     frame->addWidget(Caption(QStringLiteral("Pu&blic ID :"), 1816, m_cboPublicId, m_fraDocTypeId), 1, 0);
     frame->addWidget(m_cboPublicId, 1, 1);
-    frame->addWidget(Caption(QStringLiteral("Sys&tem ID :"), 1818, m_txtSystemId, m_fraDocTypeId), 2, 0,
-                     Qt::AlignTop);
+    frame->addWidget(Caption(QStringLiteral("Sys&tem ID :"), 1818, m_txtSystemId, m_fraDocTypeId), 2, 0, Qt::AlignTop);
     frame->addWidget(m_txtSystemId, 2, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -193,15 +192,30 @@ void frmXmlFileNew::Unload()
     m->SetParamString(settings, QStringLiteral("SystemId"), m_txtSystemId->toPlainText());
 }
 
-QString frmXmlFileNew::Encoding() const { return m_txtEncName->text(); }
+QString frmXmlFileNew::Encoding() const
+{
+    return m_txtEncName->text();
+}
 
-QString frmXmlFileNew::DocumentElementName() const { return m_txtDocumentElementName->text(); }
+QString frmXmlFileNew::DocumentElementName() const
+{
+    return m_txtDocumentElementName->text();
+}
 
-bool frmXmlFileNew::IncludeDocType() const { return m_chkIncludeDocType->isChecked(); }
+bool frmXmlFileNew::IncludeDocType() const
+{
+    return m_chkIncludeDocType->isChecked();
+}
 
-bool frmXmlFileNew::IsPublicId() const { return m_optPublic->isChecked(); }
+bool frmXmlFileNew::IsPublicId() const
+{
+    return m_optPublic->isChecked();
+}
 
-QString frmXmlFileNew::PublicId() const { return m_cboPublicId->currentText(); }
+QString frmXmlFileNew::PublicId() const
+{
+    return m_cboPublicId->currentText();
+}
 
 QString frmXmlFileNew::SystemId()
 {

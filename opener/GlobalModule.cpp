@@ -13,9 +13,9 @@ namespace qrx::opener {
 using automation::AutomationClient;
 
 GlobalModule::GlobalModule(QStringList arguments, QString programFolder, QString workingFolder)
-    : m_paths(PathArguments(arguments, workingFolder)), m_programFolder(std::move(programFolder))
-{
-}
+    : m_paths(PathArguments(arguments, workingFolder))
+    , m_programFolder(std::move(programFolder))
+{ }
 
 QStringList GlobalModule::PathArguments(const QStringList& arguments, const QString& workingFolder)
 {

@@ -50,8 +50,7 @@ void EntityCatalog::CollectCatalogEntries(const qrx::xml::DomNode& element, cons
         if (urls.CombineUrl(inheritedBase, xmlBase.nodeValue(), combined))
             base = combined;
     }
-    if (element.baseName() == QLatin1String("resource")
-        && element.namespaceURI() == QLatin1String(kCatalogNamespace)) {
+    if (element.baseName() == QLatin1String("resource") && element.namespaceURI() == QLatin1String(kCatalogNamespace)) {
         const qrx::xml::DomNode publicAttribute = attributes.getNamedItem(QStringLiteral("public"));
         if (!publicAttribute.isNull()) {
             const QString publicId = publicAttribute.nodeValue();

@@ -381,8 +381,8 @@ bool InputSourceFile::ReadTextFile(const QString& path)
         codec = m_encodingName.toLatin1();
     }
 
-    QStringDecoder decoder(codec.constData(), QStringConverter::Flag::Stateless
-                                                  | QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder decoder(codec.constData(),
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     if (!decoder.isValid())
         return false;
     const QByteArrayView body = QByteArrayView(raw).sliced(bomLength);
@@ -415,8 +415,8 @@ bool InputSourceFile::EncodeText(QByteArray& bytes) const
     if (encoder.hasError())
         return false;
     // Some encoders write a substitute silently: the bytes must decode to the text.
-    QStringDecoder decoder(m_codec.constData(), QStringConverter::Flag::Stateless
-                                                    | QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder decoder(m_codec.constData(),
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     if (!decoder.isValid() || QString(decoder.decode(body)) != m_text || decoder.hasError())
         return false;
     bytes = m_bom + body;
@@ -569,7 +569,10 @@ std::shared_ptr<prolog::Locator> InputSourceFile::Locator() const
 // ---------------------------------------------------------------------------
 // Marks
 
-void InputSourceFile::ClearMarkStack() { m_markStack.Clear(); }
+void InputSourceFile::ClearMarkStack()
+{
+    m_markStack.Clear();
+}
 
 void InputSourceFile::CloseIt()
 {
@@ -577,9 +580,18 @@ void InputSourceFile::CloseIt()
     m_closed = true;
 }
 
-void InputSourceFile::Mark() { m_mark = m_current; }
-void InputSourceFile::Reset() { m_current = m_mark; }
-void InputSourceFile::PushMark() { m_markStack.Push(m_current.Clone()); }
+void InputSourceFile::Mark()
+{
+    m_mark = m_current;
+}
+void InputSourceFile::Reset()
+{
+    m_current = m_mark;
+}
+void InputSourceFile::PushMark()
+{
+    m_markStack.Push(m_current.Clone());
+}
 
 void InputSourceFile::PopMark()
 {
@@ -587,9 +599,21 @@ void InputSourceFile::PopMark()
         m_current = *p;
 }
 
-void InputSourceFile::DiscardMark() { m_markStack.Pop(); }
-void InputSourceFile::GoToFirst() { m_current = m_first; }
-void InputSourceFile::MarkForPreprocessor() { m_preprocessorMark = m_current; }
-void InputSourceFile::ResetForPreprocessor() { m_current = m_preprocessorMark; }
+void InputSourceFile::DiscardMark()
+{
+    m_markStack.Pop();
+}
+void InputSourceFile::GoToFirst()
+{
+    m_current = m_first;
+}
+void InputSourceFile::MarkForPreprocessor()
+{
+    m_preprocessorMark = m_current;
+}
+void InputSourceFile::ResetForPreprocessor()
+{
+    m_current = m_preprocessorMark;
+}
 
 } // namespace qrx::prolog

@@ -45,7 +45,7 @@ public:
     QString SystemId() const override { return m_systemId; }
     bool MarkStackIsEmpty() const override { return m_markStack.IsEmpty(); }
     void GoToFirst() override;
-    void ShowContent() override {}
+    void ShowContent() override { }
     void MarkForPreprocessor() override;
     void ResetForPreprocessor() override;
     void BackOneChar() override;
@@ -71,8 +71,8 @@ public:
 
     enum DecodeResult { Decoded = 0, InvalidLeadByte = 1, TruncatedSequence = 2, ChunkFull = 3 };
     static int DecodeUtf8(const uchar* bytes, qint32 count, QString& text);
-    static int DecodeUtf8Chunk(const uchar* bytes, qint32 count, qint32& byteIndex, char16_t* chunk,
-                               qint32 chunkSize, qint32& used);
+    static int DecodeUtf8Chunk(const uchar* bytes, qint32 count, qint32& byteIndex, char16_t* chunk, qint32 chunkSize,
+                               qint32& used);
     // 1 to 6, or 0 for a byte that cannot start a sequence.
     static int Utf8SequenceLength(uchar lead);
     static QByteArray EncodeUtf8(const QString& text);
@@ -96,8 +96,8 @@ private:
     bool m_normaliseLineEnds = true;
     QString m_encodingName;
     // How the text was decoded, so that it is written back the same way.
-    QByteArray m_codec;     // "UTF-8" or a QStringConverter / ICU name
-    QByteArray m_bom;       // the byte-order mark the file began with, if any
+    QByteArray m_codec; // "UTF-8" or a QStringConverter / ICU name
+    QByteArray m_bom;   // the byte-order mark the file began with, if any
 };
 
 } // namespace qrx::prolog

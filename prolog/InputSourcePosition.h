@@ -15,10 +15,7 @@ public:
     qint32 ColumnNumber = 1;
     qint32 InputSourceIndex = 1;
 
-    std::shared_ptr<InputSourcePosition> Clone() const
-    {
-        return std::make_shared<InputSourcePosition>(*this);
-    }
+    std::shared_ptr<InputSourcePosition> Clone() const { return std::make_shared<InputSourcePosition>(*this); }
 };
 
 } // namespace qrx::prolog

@@ -213,7 +213,7 @@ QString LasNode::Serialize()
         return {};
     case 7:
         return QLatin1String("<?") + NodeName() + (m_value.isEmpty() ? QString() : QLatin1Char(' ') + m_value)
-            + QLatin1String("?>");
+               + QLatin1String("?>");
     case 8:
         return QLatin1String("<!--") + m_value + QLatin1String("-->");
     case 9:
@@ -277,8 +277,8 @@ DomNode LasNode::CreateDomNode(LasDomFactory& factory)
     }
     case 9:
     case 11: {
-        DomNode container = nodeType == 9 ? DomNode(factory.CreateDomDocument(false, false, false))
-                                          : factory.CreateDocumentFragment();
+        DomNode container =
+            nodeType == 9 ? DomNode(factory.CreateDomDocument(false, false, false)) : factory.CreateDocumentFragment();
         if (container.isNull())
             return DomNode();
         if (m_children) {

@@ -11,7 +11,7 @@ public:
     virtual ~Writer() = default;
     virtual void WriteIt(const QString& sText) { Q_UNUSED(sText); }
     virtual void WriteLine(const QString& sText) { Q_UNUSED(sText); }
-    virtual void CloseIt() {}
+    virtual void CloseIt() { }
 };
 
 } // namespace qrx::prolog

@@ -14,8 +14,8 @@ public:
     bool Equals(QChar strChar) const override
     {
         const uint code = strChar.unicode();
-        return XmlCharTable::IsAsciiLetter(code) || XmlCharTable::IsAsciiDigit(code) || code == 0x0A || code == 0x0D || code == 0x20
-            || (code < 0x80 && QByteArrayView("-()+,./:=?;!*#@$_%").contains(char(code)));
+        return XmlCharTable::IsAsciiLetter(code) || XmlCharTable::IsAsciiDigit(code) || code == 0x0A || code == 0x0D
+               || code == 0x20 || (code < 0x80 && QByteArrayView("-()+,./:=?;!*#@$_%").contains(char(code)));
     }
 };
 

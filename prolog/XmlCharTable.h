@@ -20,8 +20,8 @@ public:
     static bool IsNCNameFirstChar(uint code) { return IsLetter(code) || code == '_'; }
     static bool IsNCNameChar(uint code)
     {
-        return IsLetter(code) || code == '-' || code == '.' || code == '_' || IsDigit(code)
-            || IsCombiningChar(code) || IsExtender(code);
+        return IsLetter(code) || code == '-' || code == '.' || code == '_' || IsDigit(code) || IsCombiningChar(code)
+               || IsExtender(code);
     }
     static bool IsNameFirstChar(uint code) { return IsLetter(code) || code == '_' || code == ':'; }
     static bool IsNameChar(uint code) { return IsNCNameChar(code) || code == ':'; }

@@ -9,7 +9,11 @@ class XmlParserChar
 {
 public:
     virtual ~XmlParserChar() = default;
-    virtual bool Equals(QChar strChar) const { Q_UNUSED(strChar); return false; }
+    virtual bool Equals(QChar strChar) const
+    {
+        Q_UNUSED(strChar);
+        return false;
+    }
 };
 
 } // namespace qrx::prolog

@@ -10,8 +10,8 @@ namespace qrx::prolog {
 int XmlSymMisc::ReadIt(XmlMonoParser& XmlParser1, const LasNodePtr& LasDOMNode1)
 {
     using namespace build;
-    auto definition = OneOf(std::make_unique<XmlSymPI>(), std::make_unique<XmlSymComment>(),
-                            std::make_unique<XmlSymWhiteSpace>());
+    auto definition =
+        OneOf(std::make_unique<XmlSymPI>(), std::make_unique<XmlSymComment>(), std::make_unique<XmlSymWhiteSpace>());
     return definition->ReadIt(XmlParser1, LasDOMNode1);
 }
 

@@ -9,8 +9,7 @@ int XmlSymSystemLiteral::ReadIt(XmlMonoParser& XmlParser1, const LasNodePtr& Las
 {
     using namespace build;
     auto quoted = [&](const QString& quote) {
-        return Seq(Keyword(quote), Terminal(std::make_unique<XmlTokenReadUntil>(quote), m_elementName),
-                   Keyword(quote));
+        return Seq(Keyword(quote), Terminal(std::make_unique<XmlTokenReadUntil>(quote), m_elementName), Keyword(quote));
     };
     auto definition = OneOf(quoted(QStringLiteral("\"")), quoted(QStringLiteral("'")));
     return definition->ReadIt(XmlParser1, LasDOMNode1);

@@ -21,7 +21,9 @@ public:
     virtual ~XmlSymbol() = default;
     virtual int ReadIt(XmlMonoParser& XmlParser1, const LasNodePtr& LasDOMNode1)
     {
-        Q_UNUSED(XmlParser1); Q_UNUSED(LasDOMNode1); return Read;
+        Q_UNUSED(XmlParser1);
+        Q_UNUSED(LasDOMNode1);
+        return Read;
     }
     bool Determinant() const { return m_determinant; }
     void SetDeterminant(bool on) { m_determinant = on; }

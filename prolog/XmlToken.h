@@ -13,7 +13,11 @@ class XmlToken
 {
 public:
     virtual ~XmlToken() = default;
-    virtual bool ReadIt(XmlMonoParser& XmlParser1) { Q_UNUSED(XmlParser1); return false; }
+    virtual bool ReadIt(XmlMonoParser& XmlParser1)
+    {
+        Q_UNUSED(XmlParser1);
+        return false;
+    }
     QString TokenString() const { return m_text; }
     void LetTokenString(const QString& text) { m_text = text; }
     // The name used in failure messages.

@@ -11,7 +11,10 @@ namespace qrx::prolog {
 class XmlTokenEncname : public XmlToken
 {
 public:
-    bool ReadIt(XmlMonoParser& XmlParser1) override { return XmlParser1.ReadFirstRestRun(XmlCharLatinLetter(), XmlCharEncName(), *this); }
+    bool ReadIt(XmlMonoParser& XmlParser1) override
+    {
+        return XmlParser1.ReadFirstRestRun(XmlCharLatinLetter(), XmlCharEncName(), *this);
+    }
     QString GetDescription() const override { return QStringLiteral("Encoding Name"); }
 };
 

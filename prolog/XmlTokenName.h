@@ -11,7 +11,10 @@ namespace qrx::prolog {
 class XmlTokenName : public XmlToken
 {
 public:
-    bool ReadIt(XmlMonoParser& XmlParser1) override { return XmlParser1.ReadFirstRestRun(XmlCharNameFirst(), XmlCharNameChar(), *this); }
+    bool ReadIt(XmlMonoParser& XmlParser1) override
+    {
+        return XmlParser1.ReadFirstRestRun(XmlCharNameFirst(), XmlCharNameChar(), *this);
+    }
     QString GetDescription() const override { return QStringLiteral("Name"); }
 };
 

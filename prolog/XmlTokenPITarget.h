@@ -11,7 +11,10 @@ namespace qrx::prolog {
 class XmlTokenPITarget : public XmlToken
 {
 public:
-    bool ReadIt(XmlMonoParser& XmlParser1) override { return XmlParser1.ReadFirstRestRunPattern(XmlCharNameFirst(), XmlCharNameChar(), QString(), *this); }
+    bool ReadIt(XmlMonoParser& XmlParser1) override
+    {
+        return XmlParser1.ReadFirstRestRunPattern(XmlCharNameFirst(), XmlCharNameChar(), QString(), *this);
+    }
     QString GetDescription() const override { return QStringLiteral("PI Target"); }
 };
 

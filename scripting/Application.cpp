@@ -28,11 +28,24 @@ Application::ScriptAccess g_scripts;
 // Codes of the members' integer arguments, named where they enter.
 enum class FileCommandType { Handshake = 0, OpenWithDialog = 1, New = 2, NewFromTemplate = 3, Save = 4 };
 enum class EditCommandType {
-    Modify = 1, Undo = 2, Redo = 3, Delete = 4, Move = 5, ShowHidden = 6, CopyToPalette = 7, Copy = 8
+    Modify = 1,
+    Undo = 2,
+    Redo = 3,
+    Delete = 4,
+    Move = 5,
+    ShowHidden = 6,
+    CopyToPalette = 7,
+    Copy = 8
 };
 enum class WindowCommandMode { Close = 1, TileHorizontal = 2, TileVertical = 3, Cascade = 4, Arrange = 5, Refresh = 6 };
 enum class DomType {
-    Element = 1, Attribute = 2, Text = 3, CdataSection = 4, EntityReference = 5, ProcessingInstruction = 7, Comment = 8
+    Element = 1,
+    Attribute = 2,
+    Text = 3,
+    CdataSection = 4,
+    EntityReference = 5,
+    ProcessingInstruction = 7,
+    Comment = 8
 };
 enum class PathTest { FileExists = 16, FolderExists = 17 };
 
@@ -72,13 +85,30 @@ Result Guarded(const char* member, Result empty, Work&& work)
 
 } // namespace
 
-Application::Application(QObject* parent) : QObject(parent) { }
+Application::Application(QObject* parent)
+    : QObject(parent)
+{ }
 
-int Application::HandshakeNumber() { return g_handshake; }
-void Application::SetHandshakeNumber(int number) { g_handshake = number; }
-void Application::SetWindowServices(AutomationWindowServices* services) { g_window = services; }
-AutomationWindowServices* Application::WindowServices() { return g_window; }
-void Application::SetScriptAccess(ScriptAccess access) { g_scripts = std::move(access); }
+int Application::HandshakeNumber()
+{
+    return g_handshake;
+}
+void Application::SetHandshakeNumber(int number)
+{
+    g_handshake = number;
+}
+void Application::SetWindowServices(AutomationWindowServices* services)
+{
+    g_window = services;
+}
+AutomationWindowServices* Application::WindowServices()
+{
+    return g_window;
+}
+void Application::SetScriptAccess(ScriptAccess access)
+{
+    g_scripts = std::move(access);
+}
 bool Application::HasScriptAccess()
 {
     return g_scripts.readVariable && g_scripts.writeVariable && g_scripts.packageFile;
@@ -158,9 +188,8 @@ bool Application::FileOpen(const QString& sFilePath)
 bool Application::FileOpen2(const QString& sFilePath, const QString& sModuleName, const QString& sFunctionName)
 {
     ScriptHostCall call;
-    return Open(sFilePath, [&](MainWindowServices& w) {
-        return w.OpenFileAndRunScript(sFilePath, sModuleName, sFunctionName);
-    });
+    return Open(sFilePath,
+                [&](MainWindowServices& w) { return w.OpenFileAndRunScript(sFilePath, sModuleName, sFunctionName); });
 }
 
 bool Application::Open(const QString& path, const std::function<bool(MainWindowServices&)>& open)
@@ -215,20 +244,33 @@ void Application::EditInsertNodeUI(int iDomNodeType, int iPosition)
     const int position = InsertPosition(iPosition);
     Guarded("EditInsertNodeUI", 0, [&] {
         switch (DomType(iDomNodeType)) {
-        case DomType::Element: g_window->InsertElementUI(position); break;
-        case DomType::Attribute: g_window->InsertAttributeUI(); break;
-        case DomType::Text: g_window->InsertTextUI(position); break;
-        case DomType::CdataSection: g_window->InsertCdataSectionUI(position); break;
-        case DomType::EntityReference: g_window->InsertEntityReferenceUI(position); break;
-        case DomType::ProcessingInstruction: g_window->InsertProcessingInstructionUI(position); break;
-        case DomType::Comment: g_window->InsertCommentUI(position); break;
+        case DomType::Element:
+            g_window->InsertElementUI(position);
+            break;
+        case DomType::Attribute:
+            g_window->InsertAttributeUI();
+            break;
+        case DomType::Text:
+            g_window->InsertTextUI(position);
+            break;
+        case DomType::CdataSection:
+            g_window->InsertCdataSectionUI(position);
+            break;
+        case DomType::EntityReference:
+            g_window->InsertEntityReferenceUI(position);
+            break;
+        case DomType::ProcessingInstruction:
+            g_window->InsertProcessingInstructionUI(position);
+            break;
+        case DomType::Comment:
+            g_window->InsertCommentUI(position);
+            break;
         }
         return 0;
     });
 }
 
-bool Application::EditInsertNode(int iDomNodeType, int iPosition, const QString& sNodeName,
-                                 const QString& sNodeValue)
+bool Application::EditInsertNode(int iDomNodeType, int iPosition, const QString& sNodeName, const QString& sNodeValue)
 {
     ScriptHostCall call;
     if (!g_window)
@@ -287,12 +329,24 @@ bool Application::WindowCommand(int iMode)
         return false;
     Guarded("WindowCommand", 0, [&] {
         switch (WindowCommandMode(iMode)) {
-        case WindowCommandMode::Close: g_window->CloseActiveWindow(); break;
-        case WindowCommandMode::TileHorizontal: g_window->TileHorizontal(); break;
-        case WindowCommandMode::TileVertical: g_window->TileVertical(); break;
-        case WindowCommandMode::Cascade: g_window->Cascade(); break;
-        case WindowCommandMode::Arrange: g_window->ArrangeIcons(); break;
-        case WindowCommandMode::Refresh: g_window->RefreshView(); break;
+        case WindowCommandMode::Close:
+            g_window->CloseActiveWindow();
+            break;
+        case WindowCommandMode::TileHorizontal:
+            g_window->TileHorizontal();
+            break;
+        case WindowCommandMode::TileVertical:
+            g_window->TileVertical();
+            break;
+        case WindowCommandMode::Cascade:
+            g_window->Cascade();
+            break;
+        case WindowCommandMode::Arrange:
+            g_window->ArrangeIcons();
+            break;
+        case WindowCommandMode::Refresh:
+            g_window->RefreshView();
+            break;
         }
         return 0;
     });
@@ -534,13 +588,12 @@ QString Application::ShowHTMLDialog(const QString& sUrl, const QString& sDialogA
     return Guarded("ShowHTMLDialog", QString(), [&] {
         QString result;
         return ManagerUtil::ShowHtmlDialog(sUrl, sDialogArguments, result, g_window->Window(), sOption) ? result
-                                                                                                       : QString();
+                                                                                                        : QString();
     });
 }
 
-QString Application::Xslt(const QString& sFilePath, const QString& sXPath, int iAbsolute,
-                          const QString& sXsltFilePath, const QString& sXsltXpath, int iOutputMode,
-                          const QString& sOutputDest)
+QString Application::Xslt(const QString& sFilePath, const QString& sXPath, int iAbsolute, const QString& sXsltFilePath,
+                          const QString& sXsltXpath, int iOutputMode, const QString& sOutputDest)
 {
     ScriptHostCall call;
     if (!GlobalModule::gManager || !GlobalModule::gManager->StoreLoaders())

@@ -70,8 +70,8 @@ public:
                                    int textMode, const QString& attribute) = 0;
     virtual bool SetBrowserHtml(const QString& windowName, int elementMode, const QString& element, int index,
                                 const QString& text) = 0;
-    virtual bool InvokeBrowserHtmlMethod(const QString& windowName, int elementMode, const QString& element,
-                                         int index, int method) = 0;
+    virtual bool InvokeBrowserHtmlMethod(const QString& windowName, int elementMode, const QString& element, int index,
+                                         int method) = 0;
 
     // The main window, as owner of dialogs.
     virtual QWidget* Window() = 0;

@@ -4,14 +4,20 @@
 
 #include <QDir>
 
-ManagerScripts::ManagerScripts(Manager& manager, ScriptHost& host) : m_manager(manager), m_packages(manager, host) { }
+ManagerScripts::ManagerScripts(Manager& manager, ScriptHost& host)
+    : m_manager(manager)
+    , m_packages(manager, host)
+{ }
 
 ManagerScripts* ManagerScripts::Installed()
 {
     return dynamic_cast<ManagerScripts*>(ScriptServices::Installed());
 }
 
-ManagerScripts& ManagerScripts::Shared() { return *Installed(); }
+ManagerScripts& ManagerScripts::Shared()
+{
+    return *Installed();
+}
 
 void ManagerScripts::LoadScriptVariables()
 {
@@ -54,7 +60,10 @@ bool ManagerScripts::SaveScriptList()
     return m_packages.Save();
 }
 
-void ManagerScripts::ReloadScripts() { m_packages.ReloadAll(); }
+void ManagerScripts::ReloadScripts()
+{
+    m_packages.ReloadAll();
+}
 
 QString ManagerScripts::GetScriptVariable(const QString& nameSpace, const QString& name)
 {

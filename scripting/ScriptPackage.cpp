@@ -2,7 +2,9 @@
 
 #include <QDir>
 
-ScriptPackage::ScriptPackage(const QString& programFolder) : m_programFolder(programFolder) { }
+ScriptPackage::ScriptPackage(const QString& programFolder)
+    : m_programFolder(programFolder)
+{ }
 
 QString ScriptPackage::FilePath() const
 {

@@ -82,12 +82,16 @@ QString AttributeOrDefault(DomElement e, const QString& name, const QString& def
 } // namespace
 
 ScriptPackages::ScriptPackages(Manager& manager, ScriptHost& host)
-    : m_manager(manager), m_host(host), m_list(NewDocument()),
-      m_random([] { return QRandomGenerator::global()->generateDouble(); })
-{
-}
+    : m_manager(manager)
+    , m_host(host)
+    , m_list(NewDocument())
+    , m_random([] { return QRandomGenerator::global()->generateDouble(); })
+{ }
 
-QString ScriptPackages::UiText(int number) const { return m_manager.GetUiText(number); }
+QString ScriptPackages::UiText(int number) const
+{
+    return m_manager.GetUiText(number);
+}
 
 QString ScriptPackages::ScriptFolder() const
 {
@@ -276,7 +280,10 @@ bool ScriptPackages::WritePublicId(const QString& path, const QString& publicId)
     return true;
 }
 
-void ScriptPackages::Register(const std::shared_ptr<ScriptPackage>& entry) { m_packages.Add(entry->PublicId(), entry); }
+void ScriptPackages::Register(const std::shared_ptr<ScriptPackage>& entry)
+{
+    m_packages.Add(entry->PublicId(), entry);
+}
 
 QString ScriptPackages::NewPublicId() const
 {
@@ -405,7 +412,10 @@ ScriptModule* ScriptPackages::GetModule(const QString& moduleName, bool create)
     return m_host.Module(moduleName, create);
 }
 
-bool ScriptPackages::AddCode(ScriptModule* module, const QString& code) { return module && module->AddCode(code); }
+bool ScriptPackages::AddCode(ScriptModule* module, const QString& code)
+{
+    return module && module->AddCode(code);
+}
 
 bool ScriptPackages::AddCodeOrReport(ScriptModule* module, const QString& code, const QString& filePath)
 {
@@ -435,9 +445,8 @@ bool ScriptPackages::RunProcedure(ScriptModule* module, const Procedure& procedu
     return false;
 }
 
-bool ScriptPackages::RunDocumentProcedure(ScriptModule* module, const Procedure& procedure,
-                                          ScriptBrowserWindow* window, const DomDocument& document,
-                                          const std::function<QString()>& failureText)
+bool ScriptPackages::RunDocumentProcedure(ScriptModule* module, const Procedure& procedure, ScriptBrowserWindow* window,
+                                          const DomDocument& document, const std::function<QString()>& failureText)
 {
     if (procedure.numArgs >= 5)
         return false;
@@ -460,8 +469,8 @@ bool ScriptPackages::RunDocumentProcedure(ScriptModule* module, const Procedure&
     return RunProcedure(module, procedure, args, failureText);
 }
 
-bool ScriptPackages::Run(bool byPackage, const QString& idOrModule, const QString& jobOrProcedure,
-                         ScriptRunMode mode, ScriptBrowserWindow* window, const DomDocument& document)
+bool ScriptPackages::Run(bool byPackage, const QString& idOrModule, const QString& jobOrProcedure, ScriptRunMode mode,
+                         ScriptBrowserWindow* window, const DomDocument& document)
 {
     m_lastRunError.clear();
     QString moduleName = idOrModule;
@@ -503,8 +512,8 @@ bool ScriptPackages::Run(bool byPackage, const QString& idOrModule, const QStrin
     }
     ScriptHost& host = m_host;
     const std::function<QString()> failure = [&, byPackage, filePath, moduleName, name] {
-        const QString detail = host.LastError.description + kLineBreak + UiText(kUiLineInFile)
-                               + QString::number(host.LastError.line);
+        const QString detail =
+            host.LastError.description + kLineBreak + UiText(kUiLineInFile) + QString::number(host.LastError.line);
         // The procedure is named too: a package's jobs share its file.
         if (byPackage)
             return UiText(kUiFilePath) + filePath + kLineBreak + UiText(kUiFunction) + QStringLiteral(": ") + name

@@ -10,7 +10,9 @@
 class ScriptVarDataNs
 {
 public:
-    explicit ScriptVarDataNs(const QString& name = QString()) : Name(name) { }
+    explicit ScriptVarDataNs(const QString& name = QString())
+        : Name(name)
+    { }
 
     void SetValue(const QString& name, const QString& value);
     // "" when missing.

@@ -139,8 +139,8 @@ bool ScriptVarDataSet::FindNamespace(const QString& nameSpace, std::shared_ptr<S
 DomDocument ScriptVarDataSet::ToDocument() const
 {
     DomDocument doc = DomDocument::create();
-    doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"),
-                                                    QStringLiteral("version=\"1.0\" encoding=\"UTF-16\"")));
+    doc.appendChild(
+        doc.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-16\"")));
     DomElement root = doc.createElement(QStringLiteral("scriptData"));
     doc.appendChild(root);
     for (int i = 0; i < m_namespaces.Count(); ++i) {

@@ -4,9 +4,9 @@
 #include "scripting/ShortcutScripts.h"
 
 ShortcutKeyDispatch::ShortcutKeyDispatch(ShortcutScripts* scripts, Window window)
-    : m_scripts(scripts), m_window(std::move(window))
-{
-}
+    : m_scripts(scripts)
+    , m_window(std::move(window))
+{ }
 
 ShortcutKeyDispatch::~ShortcutKeyDispatch() = default;
 
@@ -85,7 +85,8 @@ void ShortcutKeyDispatch::PublishConsumedKeys() const
 {
     QList<qrx::html::HtmlConsumedKeys::Key> keys;
     for (const auto& entry : m_table.Entries()) {
-        if (entry->Inputs().Count() != 1 || (entry->Window != QLatin1String("d") && entry->Window != QLatin1String("g")))
+        if (entry->Inputs().Count() != 1
+            || (entry->Window != QLatin1String("d") && entry->Window != QLatin1String("g")))
             continue;
         const ShortcutKeyInput& key = *entry->Inputs().Item(1);
         if (key.IsDefinableKey)
@@ -94,4 +95,7 @@ void ShortcutKeyDispatch::PublishConsumedKeys() const
     qrx::html::HtmlConsumedKeys::Set(keys, m_pending.Count() > 0);
 }
 
-void ShortcutKeyDispatch::StoreKeyboardSettings(qrx::xml::DomDocument& document) { m_table.Save(document); }
+void ShortcutKeyDispatch::StoreKeyboardSettings(qrx::xml::DomDocument& document)
+{
+    m_table.Save(document);
+}

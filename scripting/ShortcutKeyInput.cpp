@@ -6,21 +6,36 @@ namespace {
 QString NamedKey(short code)
 {
     switch (code) {
-    case 32: return QStringLiteral("Space");
-    case 13: return QStringLiteral("Return");
-    case 37: return QStringLiteral("Left");
-    case 38: return QStringLiteral("Up");
-    case 39: return QStringLiteral("Right");
-    case 40: return QStringLiteral("Down");
-    case 27: return QStringLiteral("Escape");
-    case 8: return QStringLiteral("Back");
-    case 46: return QStringLiteral("Delete");
-    case 45: return QStringLiteral("Insert");
-    case 36: return QStringLiteral("Home");
-    case 35: return QStringLiteral("End");
-    case 33: return QStringLiteral("PageUp");
-    case 34: return QStringLiteral("PageDown");
-    default: break;
+    case 32:
+        return QStringLiteral("Space");
+    case 13:
+        return QStringLiteral("Return");
+    case 37:
+        return QStringLiteral("Left");
+    case 38:
+        return QStringLiteral("Up");
+    case 39:
+        return QStringLiteral("Right");
+    case 40:
+        return QStringLiteral("Down");
+    case 27:
+        return QStringLiteral("Escape");
+    case 8:
+        return QStringLiteral("Back");
+    case 46:
+        return QStringLiteral("Delete");
+    case 45:
+        return QStringLiteral("Insert");
+    case 36:
+        return QStringLiteral("Home");
+    case 35:
+        return QStringLiteral("End");
+    case 33:
+        return QStringLiteral("PageUp");
+    case 34:
+        return QStringLiteral("PageDown");
+    default:
+        break;
     }
     if (code >= 112 && code <= 123)
         return QStringLiteral("F%1").arg(code - 111);
@@ -97,4 +112,7 @@ void ShortcutKeyInput::SetModifiers(int flags)
     Alt = (flags & AltFlag) != 0;
 }
 
-int ShortcutKeyInput::Modifiers() const { return (Alt ? AltFlag : 0) + (Ctrl ? CtrlFlag : 0) + (Shift ? ShiftFlag : 0); }
+int ShortcutKeyInput::Modifiers() const
+{
+    return (Alt ? AltFlag : 0) + (Ctrl ? CtrlFlag : 0) + (Shift ? ShiftFlag : 0);
+}

@@ -20,7 +20,7 @@ public:
         QString name;       // display name of a package
         QString moduleName; // "" means the global module
         QString filePath;
-        int entryType = 1;  // 0 plain script file, 1 script package
+        int entryType = 1; // 0 plain script file, 1 script package
         QList<Job> jobs;
     };
 

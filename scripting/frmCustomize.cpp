@@ -69,7 +69,10 @@ constexpr int kKeyTab = 9;
 
 constexpr int kRoleKey = Qt::UserRole;
 
-QString Tr(const char* text) { return QString::fromUtf8(text); }
+QString Tr(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 qrx::xml::DomElement SettingsObject()
 {
@@ -81,8 +84,10 @@ qrx::xml::DomElement SettingsObject()
 
 frmCustomize::frmCustomize(ShortcutKeyDispatch& keys, QList<QuorixWindowType> windowTypes, Prompts prompts,
                            QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      m_keys(keys), m_windowTypes(std::move(windowTypes)), m_prompts(std::move(prompts))
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+    , m_keys(keys)
+    , m_windowTypes(std::move(windowTypes))
+    , m_prompts(std::move(prompts))
 {
     setWindowTitle(Tr(kCaptionForm));
     setObjectName(QStringLiteral("frmCustomize"));
@@ -276,7 +281,10 @@ void frmCustomize::FillWindowList()
     m_window->setCurrentIndex(m_windowTypes.isEmpty() ? -1 : 0);
 }
 
-void frmCustomize::SelectWindowKind(int position) { m_window->setCurrentIndex(position - 1); }
+void frmCustomize::SelectWindowKind(int position)
+{
+    m_window->setCurrentIndex(position - 1);
+}
 
 void frmCustomize::FillLists(bool withScripts, const QString& selectPath)
 {
@@ -351,8 +359,8 @@ void frmCustomize::FillBindingList()
     m_rows.Sort();
     m_bindings->clear();
     for (const auto& row : m_rows.Rows()) {
-        auto* item = new QTreeWidgetItem(
-            m_bindings, {row->fldWindow + QStringLiteral("  ") + row->fldKey + QStringLiteral(" : ") + row->fldFunction});
+        auto* item = new QTreeWidgetItem(m_bindings, {row->fldWindow + QStringLiteral("  ") + row->fldKey
+                                                      + QStringLiteral(" : ") + row->fldFunction});
         item->setData(0, kRoleKey, row->fldId);
     }
 }

@@ -71,7 +71,8 @@ void BookmarkPane::SearchBookmarks()
         const DomElement bookmark = c.toElement();
         if (!PalettePane::KeywordsMatch(words, Attribute(bookmark, "keywords")))
             continue;
-        const qrx::html::HtmlRef<HtmlElement> option = m_state.taskPaneDocument->createElement(QStringLiteral("OPTION"));
+        const qrx::html::HtmlRef<HtmlElement> option =
+            m_state.taskPaneDocument->createElement(QStringLiteral("OPTION"));
         option->setText(Attribute(bookmark, "document") + QLatin1Char(' ') + Attribute(bookmark, "xpath"));
         option->setValue(Attribute(bookmark, "id"));
         options.append(option);

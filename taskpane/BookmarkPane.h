@@ -17,7 +17,10 @@ public:
     // one step through the element's id attribute.
     enum class PathMode { Full = 0, ThroughId = 2 };
 
-    BookmarkPane(TaskPaneState& state, TaskPaneWindowServices& window) : m_state(state), m_window(window) {}
+    BookmarkPane(TaskPaneState& state, TaskPaneWindowServices& window)
+        : m_state(state)
+        , m_window(window)
+    { }
     virtual ~BookmarkPane() = default;
     BookmarkPane(const BookmarkPane&) = delete;
     BookmarkPane& operator=(const BookmarkPane&) = delete;

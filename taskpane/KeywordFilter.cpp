@@ -13,7 +13,10 @@ using qrx::xml::DomElement;
 using qrx::xml::DomNode;
 using qrx::xml::DomNodeType;
 
-QStringList KeywordFilter::Words(const QString& boxText) { return CommonGeneral::SplitArgumentsPadded(boxText); }
+QStringList KeywordFilter::Words(const QString& boxText)
+{
+    return CommonGeneral::SplitArgumentsPadded(boxText);
+}
 
 bool KeywordFilter::Matches(const QStringList& words, const QString& keywords)
 {

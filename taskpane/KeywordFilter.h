@@ -12,7 +12,7 @@ class DomElement;
 namespace qrx::html {
 class HtmlDocument;
 class HtmlElement;
-}
+} // namespace qrx::html
 
 // The keyword search every task-pane list shares. The box's text is split
 // into words and quoted phrases, each wrapped in one blank; an item is listed

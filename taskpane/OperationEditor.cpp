@@ -18,7 +18,18 @@ using qrx::xml::DomNodeType;
 namespace {
 
 // Operation kinds as the store numbers them.
-enum class Kind { Remove = 0, Copy, Substitute, ReplaceRegExp, SetAttribute, AddElement, AddText, Case, TextFilter, Break };
+enum class Kind {
+    Remove = 0,
+    Copy,
+    Substitute,
+    ReplaceRegExp,
+    SetAttribute,
+    AddElement,
+    AddText,
+    Case,
+    TextFilter,
+    Break
+};
 
 constexpr const char* kPaneIds[] = {"paneOpeRmvNd",   "paneOpeCopy",   "paneOpeSubstitute", "paneOpeRplcReg",
                                     "paneOpeSetAtt",  "paneOpeAddElm", "paneOpeAddTxt",     "paneOpeCase",
@@ -26,11 +37,23 @@ constexpr const char* kPaneIds[] = {"paneOpeRmvNd",   "paneOpeCopy",   "paneOpeS
 
 const QString kSearchRunning = QStringLiteral("A search is running; wait until it has finished.");
 
-ManagerTools& Stores() { return ManagerTools::Shared(); }
-XmlTools& Tools() { return DocumentGlobals::Tools(); }
+ManagerTools& Stores()
+{
+    return ManagerTools::Shared();
+}
+XmlTools& Tools()
+{
+    return DocumentGlobals::Tools();
+}
 
-Kind KindOf(int number) { return Kind(number); }
-bool IsKnown(int number) { return number >= 0 && number < int(std::size(kPaneIds)); }
+Kind KindOf(int number)
+{
+    return Kind(number);
+}
+bool IsKnown(int number)
+{
+    return number >= 0 && number < int(std::size(kPaneIds));
+}
 
 // A text attribute of the field map: its box and its default.
 struct TextField
@@ -63,14 +86,23 @@ constexpr FlagField kFlagFields[] = {
     {Kind::ReplaceRegExp, "opeRplcRegIC", "IC", true},      {Kind::ReplaceRegExp, "opeRplcRegMltLn", "multiline", true},
 };
 
-bool UsesApplyTo(Kind k) { return k == Kind::Substitute || k == Kind::ReplaceRegExp || k == Kind::Case; }
-bool UsesLocation(Kind k) { return k == Kind::Copy || k == Kind::AddElement || k == Kind::AddText; }
+bool UsesApplyTo(Kind k)
+{
+    return k == Kind::Substitute || k == Kind::ReplaceRegExp || k == Kind::Case;
+}
+bool UsesLocation(Kind k)
+{
+    return k == Kind::Copy || k == Kind::AddElement || k == Kind::AddText;
+}
 
 } // namespace
 
 // ---- page helpers
 
-HtmlElement* OperationEditor::El(const char* id) const { return m_state.Element(QLatin1String(id)); }
+HtmlElement* OperationEditor::El(const char* id) const
+{
+    return m_state.Element(QLatin1String(id));
+}
 
 void OperationEditor::Show(const char* id, bool shown) const
 {
@@ -124,7 +156,8 @@ void OperationEditor::ShowOperation(const QString& procedureId, int index)
             list->setSelectedIndex(index);
         m_state.currentOperationIndex = index;
         DomElement operation = node.toElement();
-        const QString method = Tools().GetAttrString(operation, QStringLiteral("method"), QStringLiteral("substitute"), true);
+        const QString method =
+            Tools().GetAttrString(operation, QStringLiteral("method"), QStringLiteral("substitute"), true);
         const int kind = Stores().GetOperationKind(method);
         if (IsKnown(kind)) {
             for (int k = 0; k < int(std::size(kPaneIds)); ++k)
@@ -135,7 +168,8 @@ void OperationEditor::ShowOperation(const QString& procedureId, int index)
         const bool applyTo = IsKnown(kind) && UsesApplyTo(KindOf(kind));
         Show("paneOpeApplyTo", applyTo);
         if (applyTo) {
-            const QString value = Tools().GetAttrString(operation, QStringLiteral("applyTo"), QStringLiteral("value"), true);
+            const QString value =
+                Tools().GetAttrString(operation, QStringLiteral("applyTo"), QStringLiteral("value"), true);
             Check("proOpeApplyToNam", value == QLatin1String("name"));
             Check("proOpeApplyToVal", value != QLatin1String("name"));
         }
@@ -156,8 +190,8 @@ void OperationEditor::ShowOperation(const QString& procedureId, int index)
     }
 }
 
-void OperationEditor::LoadNodeChoice(DomElement operation, const char* attribute, const char* self,
-                                     const char* other, const char* box)
+void OperationEditor::LoadNodeChoice(DomElement operation, const char* attribute, const char* self, const char* other,
+                                     const char* box)
 {
     const QString value = Tools().GetAttrString(operation, QLatin1String(attribute), QStringLiteral("."), true);
     Check(other, value != QLatin1String("."));
@@ -200,7 +234,8 @@ void OperationEditor::LoadFields(DomElement operation, int kind)
         break;
     case Kind::ReplaceRegExp: {
         LoadNodeChoice(operation, "matchNode", "opeRplcRegNodeS", "opeRplcRegNodeX", "opeRplcRegNodeXPath");
-        const QString applyTo = tools.GetAttrString(operation, QStringLiteral("matchApplyTo"), QStringLiteral("value"), true);
+        const QString applyTo =
+            tools.GetAttrString(operation, QStringLiteral("matchApplyTo"), QStringLiteral("value"), true);
         Check("opeRplcRegApplyToNam", applyTo == QLatin1String("name"));
         Check("opeRplcRegApplyToVal", applyTo != QLatin1String("name"));
         break;
@@ -244,7 +279,8 @@ void OperationEditor::SaveOperationForm()
     if (node.isNull() || node.nodeType() != DomNodeType::Element)
         return;
     DomElement operation = node.toElement();
-    const QString method = Tools().GetAttrString(operation, QStringLiteral("method"), QStringLiteral("substitute"), true);
+    const QString method =
+        Tools().GetAttrString(operation, QStringLiteral("method"), QStringLiteral("substitute"), true);
     const int kind = Stores().GetOperationKind(method);
     operation.setAttribute(QStringLiteral("node"), NodeChoice("proOpeNodeS", "proOpeNodeXPath"));
     if (!IsKnown(kind))

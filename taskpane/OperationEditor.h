@@ -22,7 +22,10 @@ class HtmlElement;
 class OperationEditor
 {
 public:
-    OperationEditor(TaskPaneState& state, TaskPaneWindowServices& window) : m_state(state), m_window(window) {}
+    OperationEditor(TaskPaneState& state, TaskPaneWindowServices& window)
+        : m_state(state)
+        , m_window(window)
+    { }
     OperationEditor(const OperationEditor&) = delete;
     OperationEditor& operator=(const OperationEditor&) = delete;
 

@@ -47,7 +47,9 @@ const QString kNodeFormat = QStringLiteral("node");
 class BoundedJoin
 {
 public:
-    explicit BoundedJoin(qsizetype length) : m_length(length) {}
+    explicit BoundedJoin(qsizetype length)
+        : m_length(length)
+    { }
     bool Full() const { return m_text.size() >= m_length; }
     void Add(const DomNode& node)
     {
@@ -120,7 +122,10 @@ QString ChildrenJoined(const DomElement& item, qsizetype length)
 
 // ---- keyword search ------------------------------------------------------------
 
-QStringList PalettePane::SearchWords(const QString& boxText) { return CommonGeneral::SplitArgumentsPadded(boxText); }
+QStringList PalettePane::SearchWords(const QString& boxText)
+{
+    return CommonGeneral::SplitArgumentsPadded(boxText);
+}
 
 bool PalettePane::KeywordsMatch(const QStringList& words, const QString& keywords)
 {
@@ -162,7 +167,8 @@ void PalettePane::SearchPaletteItems()
     QList<qrx::html::HtmlRef<HtmlElement>> options;
     options.reserve(qsizetype(found.size()));
     for (const auto& entry : found) {
-        const qrx::html::HtmlRef<HtmlElement> option = m_state.taskPaneDocument->createElement(QStringLiteral("OPTION"));
+        const qrx::html::HtmlRef<HtmlElement> option =
+            m_state.taskPaneDocument->createElement(QStringLiteral("OPTION"));
         option->setText(entry->ItemName);
         option->setValue(entry->ItemValue.toString());
         options.append(option);

@@ -24,7 +24,10 @@ public:
     // The preview shows at most this many characters of an item.
     static constexpr qsizetype PreviewLength = 1000;
 
-    PalettePane(TaskPaneState& state, TaskPaneWindowServices& window) : m_state(state), m_window(window) {}
+    PalettePane(TaskPaneState& state, TaskPaneWindowServices& window)
+        : m_state(state)
+        , m_window(window)
+    { }
     virtual ~PalettePane() = default;
     PalettePane(const PalettePane&) = delete;
     PalettePane& operator=(const PalettePane&) = delete;

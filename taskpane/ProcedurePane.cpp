@@ -16,7 +16,10 @@ namespace {
 constexpr int kNoItemSelected = 10131;
 constexpr int kConfirmation = 710;
 
-ManagerTools& Stores() { return ManagerTools::Shared(); }
+ManagerTools& Stores()
+{
+    return ManagerTools::Shared();
+}
 
 } // namespace
 

@@ -15,7 +15,10 @@ class ProcedurePane
 {
 public:
     ProcedurePane(TaskPaneState& state, TaskPaneWindowServices& window)
-        : m_state(state), m_window(window), m_editor(state, window) {}
+        : m_state(state)
+        , m_window(window)
+        , m_editor(state, window)
+    { }
     virtual ~ProcedurePane() = default;
     ProcedurePane(const ProcedurePane&) = delete;
     ProcedurePane& operator=(const ProcedurePane&) = delete;

@@ -35,9 +35,18 @@ const QString kOnResult = QStringLiteral("onResult");
 const QString kBlock = QStringLiteral("block");
 const QString kNone = QStringLiteral("none");
 
-Manager& M() { return *GlobalModule::gManager; }
-XmlTools& Tools() { return DocumentGlobals::Tools(); }
-ManagerTools& Stores() { return ManagerTools::Shared(); }
+Manager& M()
+{
+    return *GlobalModule::gManager;
+}
+XmlTools& Tools()
+{
+    return DocumentGlobals::Tools();
+}
+ManagerTools& Stores()
+{
+    return ManagerTools::Shared();
+}
 
 bool IsXPathMethod(const QString& method)
 {
@@ -70,7 +79,10 @@ constexpr PatternSlot kSlots[] = {
 
 // ---- page helpers
 
-HtmlElement* SearchPane::El(const char* id) const { return m_state.Element(QLatin1String(id)); }
+HtmlElement* SearchPane::El(const char* id) const
+{
+    return m_state.Element(QLatin1String(id));
+}
 
 void SearchPane::Show(const char* id, bool shown) const
 {
@@ -177,7 +189,8 @@ void SearchPane::LoadQueryForm(const DomElement& query)
     Check("seaLocS", type == QLatin1String("selection"));
     Check("seaLocA", type == QLatin1String("all"));
     Check("seaLocF", type == QLatin1String("folder"));
-    Check("seaLocC", type != QLatin1String("selection") && type != QLatin1String("all") && type != QLatin1String("folder"));
+    Check("seaLocC",
+          type != QLatin1String("selection") && type != QLatin1String("all") && type != QLatin1String("folder"));
     LoadFolders(location);
     LoadExtensionSets(location);
 
@@ -216,7 +229,8 @@ void SearchPane::LoadSimpleForm(DomElement searchNode)
     for (const PatternSlot& slot : kSlots) {
         const QString prefix = QLatin1String(slot.prefix);
         SetValue(slot.box, tools.GetAttrString(searchNode, prefix + QStringLiteral("Pattern"), QString(), true));
-        const QString type = tools.GetAttrString(searchNode, prefix + QStringLiteral("Type"), QStringLiteral("text"), true);
+        const QString type =
+            tools.GetAttrString(searchNode, prefix + QStringLiteral("Type"), QStringLiteral("text"), true);
         Choose(slot.regular, slot.text, type == QLatin1String("reg"));
         Check(slot.word, tools.GetAttrBoolean(searchNode, prefix + QStringLiteral("Word"), false));
         Check(slot.ignoreCase, tools.GetAttrBoolean(searchNode, prefix + QStringLiteral("IC"), false));
@@ -231,7 +245,8 @@ void SearchPane::LoadFolders(const DomElement& location)
     QList<KeywordFilter::Item> folders;
     for (DomNode c = location.firstChild(); !c.isNull(); c = c.nextSibling())
         if (c.nodeType() == DomNodeType::Element && c.nodeName() == QLatin1String("folder"))
-            folders.append({c.toElement().getAttribute(QStringLiteral("path")), c.toElement().getAttribute(QStringLiteral("id"))});
+            folders.append(
+                {c.toElement().getAttribute(QStringLiteral("path")), c.toElement().getAttribute(QStringLiteral("id"))});
     KeywordFilter::FillList(*m_state.taskPaneDocument, list, folders);
 }
 
@@ -240,7 +255,8 @@ void SearchPane::LoadExtensionSets(DomElement location)
     HtmlElement* list = El("seaLocFoldFilTypSel");
     if (!list || !m_state.taskPaneDocument)
         return;
-    const QString chosen = Tools().GetAttrString(location, QStringLiteral("fileExtension"), QStringLiteral("XML"), true);
+    const QString chosen =
+        Tools().GetAttrString(location, QStringLiteral("fileExtension"), QStringLiteral("XML"), true);
     QList<KeywordFilter::Item> sets;
     int chosenIndex = -1;
     for (const auto& set : M().FileExtSetting().FileExtensionSets().Items()) {
@@ -417,12 +433,15 @@ void SearchPane::RemoveQueryFolder()
 
 void SearchPane::SetQueryProcedure()
 {
-    if (Stores().GetSearch(m_state.currentQueryId).isNull() || Stores().GetProcedure(m_state.currentProcedureId).isNull())
+    if (Stores().GetSearch(m_state.currentQueryId).isNull()
+        || Stores().GetProcedure(m_state.currentProcedureId).isNull())
         return;
     if (RefusedWhileSearching(m_state.currentQueryId))
         return;
-    Stores().SetSearchChildAttribute(m_state.currentQueryId, kOnResult, QStringLiteral("type"), QStringLiteral("execute"));
-    Stores().SetSearchChildAttribute(m_state.currentQueryId, kOnResult, QStringLiteral("idref"), m_state.currentProcedureId);
+    Stores().SetSearchChildAttribute(m_state.currentQueryId, kOnResult, QStringLiteral("type"),
+                                     QStringLiteral("execute"));
+    Stores().SetSearchChildAttribute(m_state.currentQueryId, kOnResult, QStringLiteral("idref"),
+                                     m_state.currentProcedureId);
     ShowQuery(m_state.currentQueryId);
 }
 

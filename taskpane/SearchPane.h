@@ -24,7 +24,10 @@ class HtmlElement;
 class SearchPane
 {
 public:
-    SearchPane(TaskPaneState& state, TaskPaneWindowServices& window) : m_state(state), m_window(window) {}
+    SearchPane(TaskPaneState& state, TaskPaneWindowServices& window)
+        : m_state(state)
+        , m_window(window)
+    { }
     virtual ~SearchPane() = default;
     SearchPane(const SearchPane&) = delete;
     SearchPane& operator=(const SearchPane&) = delete;

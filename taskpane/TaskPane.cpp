@@ -27,17 +27,16 @@ struct TabEntry
 };
 
 constexpr TabEntry kTabs[] = {
-    {"panePalette", TaskPaneTab::Palette, "palSeaKeyTxt"},
-    {"paneSearch", TaskPaneTab::Search, "seaSeaKeyTxt"},
-    {"paneProcedure", TaskPaneTab::Procedure, "proSeaKeyTxt"},
-    {"paneTransform", TaskPaneTab::Transform, "traTraBtn"},
-    {"paneBookmark", TaskPaneTab::Bookmark, "bkmSeaKeyTxt"},
-    {"tabKeyMacro", TaskPaneTab::Script, nullptr},
+    {"panePalette", TaskPaneTab::Palette, "palSeaKeyTxt"},     {"paneSearch", TaskPaneTab::Search, "seaSeaKeyTxt"},
+    {"paneProcedure", TaskPaneTab::Procedure, "proSeaKeyTxt"}, {"paneTransform", TaskPaneTab::Transform, "traTraBtn"},
+    {"paneBookmark", TaskPaneTab::Bookmark, "bkmSeaKeyTxt"},   {"tabKeyMacro", TaskPaneTab::Script, nullptr},
 };
 
 // The keyword boxes and where app.xml keeps each, under "FormMain".
-constexpr QPair<const char*, const char*> kKeywordBoxes[] = {
-    {"Palette", "palSeaKeyTxt"}, {"Search", "seaSeaKeyTxt"}, {"Procedure", "proSeaKeyTxt"}, {"Bookmark", "bkmSeaKeyTxt"}};
+constexpr QPair<const char*, const char*> kKeywordBoxes[] = {{"Palette", "palSeaKeyTxt"},
+                                                             {"Search", "seaSeaKeyTxt"},
+                                                             {"Procedure", "proSeaKeyTxt"},
+                                                             {"Bookmark", "bkmSeaKeyTxt"}};
 
 constexpr int kReadyStateComplete = 4;
 
@@ -55,8 +54,7 @@ TaskPane::TaskPane(qrx::html::HtmlHost& webTaskPane, QWidget* page, QWidget* scr
     , m_bookmark(m_state, window)
     , m_transform(m_state, window, m_palette)
     , m_dispatch(m_state, window, m_palette, m_search, m_procedure, m_bookmark, m_transform)
-{
-}
+{ }
 
 TaskPane::~TaskPane()
 {
@@ -133,7 +131,8 @@ void TaskPane::ShowPane(const QString& key)
         return;
     pane->style().setDisplay(QStringLiteral("block"));
     for (qrx::html::HtmlNode* child = body->firstChild(); child; child = child->nextSibling()) {
-        if (child == pane || child->nodeType() != qrx::html::HtmlNode::ElementNode || child->nodeName() != QLatin1String("DIV"))
+        if (child == pane || child->nodeType() != qrx::html::HtmlNode::ElementNode
+            || child->nodeName() != QLatin1String("DIV"))
             continue;
         auto* other = static_cast<HtmlElement*>(child);
         if (other->style().display() != QLatin1String("none"))
@@ -206,8 +205,8 @@ void TaskPane::RestoreKeywordBox(const DomElement& formMain, const QString& sect
     for (qrx::xml::DomNode child = keywords.firstChild(); child; child = child.nextSibling()) {
         if (child.nodeType() != qrx::xml::DomNodeType::Element || child.nodeName() != QLatin1String("param"))
             continue;
-        const QString value = DocumentGlobals::Tools().GetAttrString(child.toElement(), QStringLiteral("value"),
-                                                                     QString(), true);
+        const QString value =
+            DocumentGlobals::Tools().GetAttrString(child.toElement(), QStringLiteral("value"), QString(), true);
         if (box)
             box->setValue(value);
         return;

@@ -37,7 +37,10 @@ constexpr int kKeyShift = 16;
 constexpr int kKeyControl = 17;
 constexpr int kKeyAlt = 18;
 
-QString BooleanText(bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); }
+QString BooleanText(bool on)
+{
+    return on ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 } // namespace
 
@@ -129,7 +132,8 @@ void TaskPaneDispatch::BuildButtonTable()
 
 void TaskPaneDispatch::BuildInputTables()
 {
-    const auto query = [this](const char* id, const char* child, const char* attribute, const char* value, bool reload) {
+    const auto query = [this](const char* id, const char* child, const char* attribute, const char* value,
+                              bool reload) {
         m_queryInputs.insert(QString::fromLatin1(id), {QString::fromLatin1(child), QString::fromLatin1(attribute),
                                                        QString::fromLatin1(value), reload});
     };
@@ -151,8 +155,10 @@ void TaskPaneDispatch::BuildInputTables()
         const QString id = QStringLiteral("seaPatSim") + QLatin1String(part);
         const QString attribute = QLatin1String(prefix);
         const QString node = QStringLiteral("searchNode");
-        m_queryInputs.insert(id + QStringLiteral("PatTypeT"), {node, attribute + QStringLiteral("Type"), QStringLiteral("text")});
-        m_queryInputs.insert(id + QStringLiteral("PatTypeR"), {node, attribute + QStringLiteral("Type"), QStringLiteral("reg")});
+        m_queryInputs.insert(id + QStringLiteral("PatTypeT"),
+                             {node, attribute + QStringLiteral("Type"), QStringLiteral("text")});
+        m_queryInputs.insert(id + QStringLiteral("PatTypeR"),
+                             {node, attribute + QStringLiteral("Type"), QStringLiteral("reg")});
         m_queryInputs.insert(id + QStringLiteral("PatTypeTW"), {node, attribute + QStringLiteral("Word"), QString()});
         m_queryInputs.insert(id + QStringLiteral("PatIC"), {node, attribute + QStringLiteral("IC"), QString()});
     }
@@ -250,8 +256,8 @@ bool TaskPaneDispatch::StoreInput(const HtmlElement& input)
         const HtmlElement* box = m_state.Element(o.value);
         value = box ? box->value() : QString();
     }
-    ManagerTools::Shared().SetOperationAttribute(m_state.currentProcedureId, m_state.currentOperationIndex,
-                                                 o.attribute, value);
+    ManagerTools::Shared().SetOperationAttribute(m_state.currentProcedureId, m_state.currentOperationIndex, o.attribute,
+                                                 value);
     return true;
 }
 

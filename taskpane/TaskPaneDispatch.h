@@ -17,7 +17,7 @@ class TransformPane;
 namespace qrx::html {
 class HtmlElement;
 class HtmlEvent;
-}
+} // namespace qrx::html
 
 // Turns what the user does on the task pane's page into pane operations. The
 // page has no script of its own: the body's click, double click, key down and
@@ -72,7 +72,7 @@ private:
     {
         QString child;
         QString attribute;
-        QString value;       // empty: the check box's state as "True" or "False"
+        QString value; // empty: the check box's state as "True" or "False"
         bool reload = true;
     };
     // One attribute of the current operation: a fixed value, the check box's
@@ -82,7 +82,7 @@ private:
         enum class Kind { Value, State, TextOf };
         QString attribute;
         Kind kind = Kind::Value;
-        QString value;       // the value, or the id of the text box
+        QString value; // the value, or the id of the text box
     };
 
     TaskPaneState& m_state;

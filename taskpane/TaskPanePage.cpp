@@ -17,7 +17,10 @@ namespace {
 constexpr TaskPaneList kBoundLists[] = {TaskPaneList::Palette,    TaskPaneList::Queries,    TaskPaneList::Results,
                                         TaskPaneList::Procedures, TaskPaneList::Operations, TaskPaneList::Bookmarks};
 
-QString Id(const char* id) { return QString::fromLatin1(id); }
+QString Id(const char* id)
+{
+    return QString::fromLatin1(id);
+}
 
 } // namespace
 
@@ -43,7 +46,9 @@ void TaskPanePage::BuildTaskPanePage(TaskPaneState& state, HtmlElement* body)
     state.currentOperationIndex = -1;
 }
 
-TaskPanePage::TaskPanePage(qrx::html::HtmlDocument& document) : m_document(document) {}
+TaskPanePage::TaskPanePage(qrx::html::HtmlDocument& document)
+    : m_document(document)
+{ }
 
 QString TaskPanePage::Text(int number)
 {
@@ -52,7 +57,10 @@ QString TaskPanePage::Text(int number)
     return ResourceStrings::LoadResText(number);
 }
 
-QString TaskPanePage::Markup(int number) { return qrx::html::HtmlSerializer::escapeText(Text(number)); }
+QString TaskPanePage::Markup(int number)
+{
+    return qrx::html::HtmlSerializer::escapeText(Text(number));
+}
 
 // ---- element conventions -------------------------------------------------------
 
@@ -88,7 +96,10 @@ HtmlElement* TaskPanePage::Section(HtmlElement* parent, const QString& title, co
     return Box(header, colours.border, colours.frame);
 }
 
-HtmlElement* TaskPanePage::Label(HtmlElement* parent, const QString& text) { return Label(parent, text, m_labelColour); }
+HtmlElement* TaskPanePage::Label(HtmlElement* parent, const QString& text)
+{
+    return Label(parent, text, m_labelColour);
+}
 
 HtmlElement* TaskPanePage::Label(HtmlElement* parent, const QString& text, const char* colour)
 {
@@ -148,9 +159,15 @@ HtmlElement* TaskPanePage::Button(HtmlElement* parent, const char* id, int capti
     return button;
 }
 
-void TaskPanePage::Break(HtmlElement* parent) { Append(parent, "BR"); }
+void TaskPanePage::Break(HtmlElement* parent)
+{
+    Append(parent, "BR");
+}
 
-void TaskPanePage::TextNode(HtmlElement* parent, const QString& text) { parent->appendChild(m_document.createTextNode(text)); }
+void TaskPanePage::TextNode(HtmlElement* parent, const QString& text)
+{
+    parent->appendChild(m_document.createTextNode(text));
+}
 
 HtmlElement* TaskPanePage::EmptyElement(HtmlElement* parent, const char* tag, const char* id)
 {
@@ -271,7 +288,8 @@ void TaskPanePage::BuildSearchPane(HtmlElement* body)
 {
     HtmlElement* pane = Pane(body, "paneSearch");
 
-    HtmlElement* f = Section(pane, Text(UiTextName::SearchQueryCollection), {"#e8f0c8", "#008000", "#f0ffe8", "#d8f0d8"});
+    HtmlElement* f =
+        Section(pane, Text(UiTextName::SearchQueryCollection), {"#e8f0c8", "#008000", "#f0ffe8", "#d8f0d8"});
     Label(f, Text(UiTextName::AddNewQueryToQueryCollection));
     Button(f, "seaSeaAddNewBtn", 413);
     Break(f);
@@ -320,13 +338,14 @@ void TaskPanePage::BuildSearchPane(HtmlElement* body)
 
     HtmlElement* simple = Block(f, "paneSeaPatSim");
     Label(simple, Text(UiTextName::NodeType));
-    ChoiceBox(simple, "#000080", "#e8f0ff",
-              QStringLiteral("<INPUT id='seaPatSimNodeTypeE' name='seaPatSimNodeType' type='radio' value='E'> ")
-                  + Markup(UiTextName::Element)
-                  + QStringLiteral("<BR><INPUT id='seaPatSimNodeTypeA' name='seaPatSimNodeType' type='radio' value='A'> ")
-                  + Markup(UiTextName::Attribute)
-                  + QStringLiteral("<BR><INPUT id='seaPatSimNodeTypeT' name='seaPatSimNodeType' type='radio' value='T'> ")
-                  + Markup(UiTextName::TextCDataComment));
+    ChoiceBox(
+        simple, "#000080", "#e8f0ff",
+        QStringLiteral("<INPUT id='seaPatSimNodeTypeE' name='seaPatSimNodeType' type='radio' value='E'> ")
+            + Markup(UiTextName::Element)
+            + QStringLiteral("<BR><INPUT id='seaPatSimNodeTypeA' name='seaPatSimNodeType' type='radio' value='A'> ")
+            + Markup(UiTextName::Attribute)
+            + QStringLiteral("<BR><INPUT id='seaPatSimNodeTypeT' name='seaPatSimNodeType' type='radio' value='T'> ")
+            + Markup(UiTextName::TextCDataComment));
     HtmlElement* element = Block(simple, "paneSeaPatSimElm");
     Label(element, Text(UiTextName::Element) + u':');
     TextBox(element, "seaPatSimElmTxt");
@@ -373,13 +392,14 @@ void TaskPanePage::BuildPatternBlock(HtmlElement* parent, const QString& part)
     const QString prefix = QStringLiteral("seaPatSim") + part;
     HtmlElement* block = Indent(parent);
     Label(block, Text(UiTextName::PatternsType), kPatternLabel);
-    ChoiceBox(block, "#000080", "#e8f0ff",
-              QStringLiteral("<INPUT id='%1PatTypeT' name='%1PatType' type='radio' value='T' checked='true'> ").arg(prefix)
-                  + Markup(UiTextName::Text_11261)
-                  + QStringLiteral("<DIV style='margin-left:1em'><INPUT id='%1PatTypeTW' type='checkbox'/> ").arg(prefix)
-                  + Markup(UiTextName::Word)
-                  + QStringLiteral("</DIV><INPUT id='%1PatTypeR' name='%1PatType' type='radio' value='R'> ").arg(prefix)
-                  + Markup(UiTextName::RegularExpression));
+    ChoiceBox(
+        block, "#000080", "#e8f0ff",
+        QStringLiteral("<INPUT id='%1PatTypeT' name='%1PatType' type='radio' value='T' checked='true'> ").arg(prefix)
+            + Markup(UiTextName::Text_11261)
+            + QStringLiteral("<DIV style='margin-left:1em'><INPUT id='%1PatTypeTW' type='checkbox'/> ").arg(prefix)
+            + Markup(UiTextName::Word)
+            + QStringLiteral("</DIV><INPUT id='%1PatTypeR' name='%1PatType' type='radio' value='R'> ").arg(prefix)
+            + Markup(UiTextName::RegularExpression));
     HtmlElement* ignoreCase = Label(block, u' ' + Text(UiTextName::IgnoreCase), kPatternLabel);
     CheckBox(ignoreCase, (prefix + QStringLiteral("PatIC")).toLatin1().constData(), ignoreCase->firstChild());
 }

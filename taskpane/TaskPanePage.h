@@ -8,7 +8,7 @@ namespace qrx::html {
 class HtmlDocument;
 class HtmlElement;
 class HtmlNode;
-}
+} // namespace qrx::html
 
 // Builds the task pane's page element by element under the body of a freshly
 // loaded blank page: the five panes (Palette, Search, Procedure, Bookmark,

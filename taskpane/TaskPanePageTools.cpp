@@ -22,10 +22,12 @@ void TaskPanePage::BuildProcedurePane(HtmlElement* body)
 {
     HtmlElement* pane = Pane(body, "paneProcedure");
 
-    HtmlElement* f = Section(pane, Text(UiTextName::SearchProceduresCollection), {"#a0d0f0", "#000080", "#b0d8ff", "#a8d0e0"});
+    HtmlElement* f =
+        Section(pane, Text(UiTextName::SearchProceduresCollection), {"#a0d0f0", "#000080", "#b0d8ff", "#a8d0e0"});
     Button(f, "proSeaAddNewBtn", 11302);
     Break(f);
-    KeywordSearch(f, "proSeaKeyTxt", "proSeaSeaBtn", Text(UiTextName::SearchResultTheSelectedItemBecomes), "proSeaResSel");
+    KeywordSearch(f, "proSeaKeyTxt", "proSeaSeaBtn", Text(UiTextName::SearchResultTheSelectedItemBecomes),
+                  "proSeaResSel");
     Button(f, "proSeaRmvBtn", 411, 11304);
 
     HtmlElement* current = Block(pane, "paneProCur");
@@ -54,7 +56,8 @@ void TaskPanePage::BuildProcedurePane(HtmlElement* body)
     Button(f, "proCurAppBtn", 11331);
     Button(f, "proCurInsBtn", 11332);
 
-    f = Section(current, Text(UiTextName::SelectedOperation), {"#d4e4c8", "#008000", "#e8f0e8", nullptr}, "paneOperation");
+    f = Section(current, Text(UiTextName::SelectedOperation), {"#d4e4c8", "#008000", "#e8f0e8", nullptr},
+                "paneOperation");
     BuildOperationEditor(f);
 }
 
@@ -79,7 +82,8 @@ void TaskPanePage::BuildOperationEditor(HtmlElement* frame)
     ChoiceBox(b, kEditorBorder, kEditorBackground,
               QStringLiteral("<INPUT id='proOpeApplyToNam' name='proOpeApplyTo' type='radio' value='N'> ")
                   + Markup(UiTextName::Name_11054)
-                  + QStringLiteral("<BR><INPUT id='proOpeApplyToVal' name='proOpeApplyTo' type='radio' value='V' checked='true'> ")
+                  + QStringLiteral(
+                      "<BR><INPUT id='proOpeApplyToVal' name='proOpeApplyTo' type='radio' value='V' checked='true'> ")
                   + Markup(UiTextName::Value));
 
     b = titled(frame, "paneOpeAddNodLct", 11345);
@@ -140,18 +144,21 @@ void TaskPanePage::BuildOperationEditor(HtmlElement* frame)
 
     box = Box(titled(editors, "paneOpeRplcReg", 11470), kEditorBorder, kEditorBackground);
     box->setInnerText(Text(UiTextName::PatternMatchAppliesToThisNode));
-    ChoiceBox(box, "#000080", "#d0e0f0",
-              QStringLiteral("<INPUT id='opeRplcRegNodeS' name='opeRplcRegNode' type='radio' value='S' checked='true'/> ")
-                  + Markup(UiTextName::Itself)
-                  + QStringLiteral("<BR><INPUT id='opeRplcRegNodeX' name='opeRplcRegNode' type='radio' value='X'> ")
-                  + Markup(UiTextName::XPath_11343)
-                  + QStringLiteral("<DIV style='margin-left:1em'><INPUT id='opeRplcRegNodeXPath'></DIV>"));
+    ChoiceBox(
+        box, "#000080", "#d0e0f0",
+        QStringLiteral("<INPUT id='opeRplcRegNodeS' name='opeRplcRegNode' type='radio' value='S' checked='true'/> ")
+            + Markup(UiTextName::Itself)
+            + QStringLiteral("<BR><INPUT id='opeRplcRegNodeX' name='opeRplcRegNode' type='radio' value='X'> ")
+            + Markup(UiTextName::XPath_11343)
+            + QStringLiteral("<DIV style='margin-left:1em'><INPUT id='opeRplcRegNodeXPath'></DIV>"));
     TextNode(box, Text(UiTextName::TheNodes));
-    ChoiceBox(box, "#000080", "#d0e0f0",
-              QStringLiteral("<INPUT id='opeRplcRegApplyToNam' name='opeRplcRegApplyTo' type='radio' value='N'> ")
-                  + Markup(UiTextName::Name_11054)
-                  + QStringLiteral("<BR><INPUT id='opeRplcRegApplyToVal' name='opeRplcRegApplyTo' type='radio' value='V' checked='true'> ")
-                  + Markup(UiTextName::Value));
+    ChoiceBox(
+        box, "#000080", "#d0e0f0",
+        QStringLiteral("<INPUT id='opeRplcRegApplyToNam' name='opeRplcRegApplyTo' type='radio' value='N'> ")
+            + Markup(UiTextName::Name_11054)
+            + QStringLiteral(
+                "<BR><INPUT id='opeRplcRegApplyToVal' name='opeRplcRegApplyTo' type='radio' value='V' checked='true'> ")
+            + Markup(UiTextName::Value));
     TextThenBox(box, Text(UiTextName::ReplaceByRegularExpression_11470) + u' ', "opeRplcRegPat");
     Break(box);
     TextThenBox(box, Text(UiTextName::ReplaceWith) + u' ', "opeRplcRegRep");
@@ -162,16 +169,16 @@ void TaskPanePage::BuildOperationEditor(HtmlElement* frame)
     Break(box);
     CheckBoxWithText(box, "opeRplcRegMltLn", UiTextName::ClearThisCheckBoxNotTo);
 
-    HtmlElement* kinds = DropDown(Box(titled(editors, "paneOpeCase", 11480), kEditorBorder, kEditorBackground),
-                                  "proOpeCaseSel");
+    HtmlElement* kinds =
+        DropDown(Box(titled(editors, "paneOpeCase", 11480), kEditorBorder, kEditorBackground), "proOpeCaseSel");
     AddOption(kinds, QStringLiteral("lower"), Text(UiTextName::Lower));
     AddOption(kinds, QStringLiteral("upper"), Text(UiTextName::Upper));
     AddOption(kinds, QStringLiteral("capital"), Text(UiTextName::Capital));
     AddOption(kinds, QStringLiteral("lowerFirst"), Text(UiTextName::LowerFirst));
     AddOption(kinds, QStringLiteral("upperFirst"), Text(UiTextName::UpperFirst));
 
-    kinds = DropDown(Box(titled(editors, "paneOpeTxtFltr", 11490), kEditorBorder, kEditorBackground),
-                     "proOpeTxtFltrSel");
+    kinds =
+        DropDown(Box(titled(editors, "paneOpeTxtFltr", 11490), kEditorBorder, kEditorBackground), "proOpeTxtFltrSel");
     AddOption(kinds, QStringLiteral("spctrim"), Text(UiTextName::RemoveLeadingAndTrailingSpaces));
     AddOption(kinds, QStringLiteral("spcnorm"), Text(UiTextName::RemoveExcessiveSpaces));
     AddOption(kinds, QStringLiteral("spcrmvall"), Text(UiTextName::RemoveAllSpaces));
@@ -186,7 +193,8 @@ void TaskPanePage::BuildBookmarkPane(HtmlElement* body)
 {
     HtmlElement* pane = Pane(body, "paneBookmark");
 
-    HtmlElement* f = Section(pane, Text(UiTextName::SearchBookmarksCollection), {"#d0d0b0", "#808000", "#d8c890", "#d0c060"});
+    HtmlElement* f =
+        Section(pane, Text(UiTextName::SearchBookmarksCollection), {"#d0d0b0", "#808000", "#d8c890", "#d0c060"});
     KeywordSearch(f, "bkmSeaKeyTxt", "bkmSeaBtn", Text(UiTextName::SearchResult) + u':', "bkmResSel");
     Button(f, "bkmRemoveBtn", 411, 11602);
     Button(f, "bkmRemoveAllBtn", 412, 11603);

@@ -9,7 +9,7 @@
 namespace qrx::html {
 class HtmlDocument;
 class HtmlElement;
-}
+} // namespace qrx::html
 
 // The tabs of the task pane in tab order; the number is the tab's position
 // from 1 (None for a key that names no tab).

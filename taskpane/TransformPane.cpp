@@ -40,7 +40,9 @@ constexpr int kKeyNumber = 2;
 class TransformPane::PleaseWait
 {
 public:
-    explicit PleaseWait(TaskPaneWindowServices& window) : m_window(window) {}
+    explicit PleaseWait(TaskPaneWindowServices& window)
+        : m_window(window)
+    { }
     ~PleaseWait() { Hide(); }
     PleaseWait(const PleaseWait&) = delete;
     PleaseWait& operator=(const PleaseWait&) = delete;
@@ -63,9 +65,10 @@ private:
 };
 
 TransformPane::TransformPane(TaskPaneState& state, TaskPaneWindowServices& window, PalettePane& palette)
-    : m_state(state), m_window(window), m_palette(palette)
-{
-}
+    : m_state(state)
+    , m_window(window)
+    , m_palette(palette)
+{ }
 
 void TransformPane::RefreshTransformPane()
 {
@@ -205,9 +208,9 @@ void TransformPane::TransformToBrowser()
     // Writing a large result takes a while of its own.
     if (IsLarge(result))
         wait.Show();
-    const QString shown = ManagerTools::Shared().TransformXslt(result, QString(), QString(), 0, QString(), QString(),
-                                                               kOutputToNamedBrowser, StandardWebWindow(),
-                                                               kBringToFront);
+    const QString shown =
+        ManagerTools::Shared().TransformXslt(result, QString(), QString(), 0, QString(), QString(),
+                                             kOutputToNamedBrowser, StandardWebWindow(), kBringToFront);
     wait.Hide();
     // An output that could not be written or shown is not dropped silently.
     if (shown.isEmpty() && m && !m->StatusOk())

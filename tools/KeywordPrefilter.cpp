@@ -16,9 +16,9 @@ namespace {
 bool AsciiCompatible(QByteArray name)
 {
     name = name.toLower();
-    static const char* const exact[] = {"utf-8", "utf8", "us-ascii", "ascii", "latin1", "shift_jis", "sjis",
-                                        "euc-jp", "euc-kr", "gb2312", "gbk", "gb18030", "big5", "koi8-r",
-                                        "koi8-u", "iso-2022-jp"};
+    static const char* const exact[] = {"utf-8", "utf8",   "us-ascii", "ascii",      "latin1", "shift_jis",
+                                        "sjis",  "euc-jp", "euc-kr",   "gb2312",     "gbk",    "gb18030",
+                                        "big5",  "koi8-r", "koi8-u",   "iso-2022-jp"};
     for (const char* e : exact)
         if (name == e)
             return true;

@@ -18,8 +18,7 @@ ManagerTools::ManagerTools(Manager& manager)
     , m_search(std::make_unique<SearchEngine>(*this))
     , m_interpreter(std::make_unique<ProcedureInterpreter>())
     , m_transform(std::make_unique<XsltTransform>(*this))
-{
-}
+{ }
 
 ManagerTools::~ManagerTools() = default;
 
@@ -37,7 +36,10 @@ ManagerTools& ManagerTools::Shared()
     return *tools;
 }
 
-XmlTools& ManagerTools::Tools() const { return DocumentGlobals::Tools(); }
+XmlTools& ManagerTools::Tools() const
+{
+    return DocumentGlobals::Tools();
+}
 
 // ---- helpers shared by the stores
 
@@ -242,7 +244,10 @@ bool ManagerTools::SelectNodeInFile(const QString& path, const QString& xpath)
     return true;
 }
 
-QString ManagerTools::NewBookmarkId() { return QStringLiteral("b") + QString::number(++m_bookmarkCounter); }
+QString ManagerTools::NewBookmarkId()
+{
+    return QStringLiteral("b") + QString::number(++m_bookmarkCounter);
+}
 
 // ---- the XSLT transform
 
@@ -250,6 +255,6 @@ QString ManagerTools::TransformXslt(const DomNode& sourceNode, const QString& so
                                     int absolute, const QString& styleSheetFile, const QString& styleSheetArgument,
                                     qint32 outputMode, const QString& destination, int bringToFront)
 {
-    return m_transform->TransformXslt(sourceNode, sourceFile, sourceXPath, absolute, styleSheetFile,
-                                      styleSheetArgument, outputMode, destination, bringToFront);
+    return m_transform->TransformXslt(sourceNode, sourceFile, sourceXPath, absolute, styleSheetFile, styleSheetArgument,
+                                      outputMode, destination, bringToFront);
 }

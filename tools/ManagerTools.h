@@ -54,7 +54,10 @@ public:
     ProcedureInterpreter& Interpreter() { return *m_interpreter; }
     XsltTransform& Transform() { return *m_transform; }
     // The first child element of that name, appended when missing.
-    DomElement GetOrAddChild(const DomNode& parent, const QString& name) const { return ChildElement(parent, name, true); }
+    DomElement GetOrAddChild(const DomNode& parent, const QString& name) const
+    {
+        return ChildElement(parent, name, true);
+    }
 
     // ---- palette.xml
     void LoadPalette() override;

@@ -344,4 +344,7 @@ bool ManagerTools::ImportPalette(const QString& path)
     return true;
 }
 
-QString ManagerTools::NewPaletteItemId() { return QStringLiteral("f") + QString::number(++m_paletteCounter); }
+QString ManagerTools::NewPaletteItemId()
+{
+    return QStringLiteral("f") + QString::number(++m_paletteCounter);
+}

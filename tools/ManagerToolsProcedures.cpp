@@ -35,8 +35,7 @@ struct MethodDefaults
 // name. "textFilter" and any method not listed get none.
 const MethodDefaults kDefaults[] = {
     {"remove", {{"node", "."}, {"descendant", "True"}}},
-    {"copy",
-     {{"node", "."}, {"dest", "."}, {"addNodeLocation", "append"}, {"move", "False"}, {"descendant", "True"}}},
+    {"copy", {{"node", "."}, {"dest", "."}, {"addNodeLocation", "append"}, {"move", "False"}, {"descendant", "True"}}},
     {"substitute",
      {{"node", "."}, {"applyTo", "value"}, {"pattern", ""}, {"replace", ""}, {"IC", "True"}, {"word", "True"}}},
     {"replaceRegExp",
@@ -61,8 +60,7 @@ const MethodDefaults kDefaults[] = {
 
 ManagerTools::DomElement ManagerTools::ProceduresElement()
 {
-    return ChildElement(StoreRoot(m_manager.ToolsStore(), QStringLiteral("tools")), QStringLiteral("procedures"),
-                        true);
+    return ChildElement(StoreRoot(m_manager.ToolsStore(), QStringLiteral("tools")), QStringLiteral("procedures"), true);
 }
 
 ManagerTools::DomElement ManagerTools::GetProcedure(const QString& id)
@@ -83,8 +81,7 @@ ManagerTools::DomNode ManagerTools::GetOperation(const QString& id, int index)
     return ChildNodeAt(GetOperationsElement(id), index);
 }
 
-void ManagerTools::SetOperationAttribute(const QString& id, int index, const QString& attribute,
-                                         const QString& value)
+void ManagerTools::SetOperationAttribute(const QString& id, int index, const QString& attribute, const QString& value)
 {
     const DomNode operation = GetOperation(id, index);
     if (operation.isNull() || operation.nodeType() != DomNodeType::Element)
@@ -220,7 +217,10 @@ QString ManagerTools::NewProcedureId()
     return id;
 }
 
-int ManagerTools::GetOperationKind(const QString& method) const { return m_manager.GetOperationKind(method); }
+int ManagerTools::GetOperationKind(const QString& method) const
+{
+    return m_manager.GetOperationKind(method);
+}
 
 QString ManagerTools::GetOperationDisplayName(const QString& method) const
 {

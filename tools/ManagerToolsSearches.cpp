@@ -228,17 +228,32 @@ void ManagerTools::RemoveSearchFolder(const QString& id, const QString& folderId
         Tools().RemoveChild(folder.parentNode(), folder);
 }
 
-QString ManagerTools::NewSearchId() { return QStringLiteral("s") + QString::number(++m_searchCounter); }
+QString ManagerTools::NewSearchId()
+{
+    return QStringLiteral("s") + QString::number(++m_searchCounter);
+}
 
-QString ManagerTools::NewFolderId() { return QStringLiteral("l") + QString::number(++m_folderCounter); }
+QString ManagerTools::NewFolderId()
+{
+    return QStringLiteral("l") + QString::number(++m_folderCounter);
+}
 
 // ---- the search engine
 
-void ManagerTools::RunSearch(const QString& queryId, const DomNode& startNode) { m_search->RunSearch(queryId, startNode); }
+void ManagerTools::RunSearch(const QString& queryId, const DomNode& startNode)
+{
+    m_search->RunSearch(queryId, startNode);
+}
 
-ManagerTools::DomElement ManagerTools::SearchResultsRoot() { return m_search->SearchResultsRoot(); }
+ManagerTools::DomElement ManagerTools::SearchResultsRoot()
+{
+    return m_search->SearchResultsRoot();
+}
 
-bool ManagerTools::JumpToSearchResult(int index, DomElement& hit) { return m_search->JumpToSearchResult(index, hit); }
+bool ManagerTools::JumpToSearchResult(int index, DomElement& hit)
+{
+    return m_search->JumpToSearchResult(index, hit);
+}
 
 void ManagerTools::GetSearchOnResult(const DomElement& query, QString& type, QString& idref)
 {
@@ -255,6 +270,12 @@ QString ManagerTools::EscapeRegExpText(const QString& text, bool wholeWord)
     return SearchEngine::EscapeRegExpText(text, wholeWord);
 }
 
-QString ManagerTools::EscapeReplacementText(const QString& text) { return SearchEngine::EscapeReplacementText(text); }
+QString ManagerTools::EscapeReplacementText(const QString& text)
+{
+    return SearchEngine::EscapeReplacementText(text);
+}
 
-void ManagerTools::StepProgress() { m_search->StepProgress(); }
+void ManagerTools::StepProgress()
+{
+    m_search->StepProgress();
+}

@@ -26,14 +26,20 @@ const QString kType = QStringLiteral("type");
 constexpr int kValuePart = 0;
 constexpr int kNamePart = 1;
 
-int TypeOf(const DomNode& node) { return int(node.nodeType()); }
+int TypeOf(const DomNode& node)
+{
+    return int(node.nodeType());
+}
 
 QString Attribute(const DomElement& operation, const char* name)
 {
     return operation.getAttribute(QString::fromLatin1(name));
 }
 
-bool IsWhiteSpace(QChar c) { return ManagerUtil::IsWhiteSpaceCode(c.unicode()); }
+bool IsWhiteSpace(QChar c)
+{
+    return ManagerUtil::IsWhiteSpaceCode(c.unicode());
+}
 
 // The length of the character at i: two for a surrogate pair.
 qsizetype CharLength(const QString& text, qsizetype i)
@@ -50,7 +56,10 @@ QString ConvertCharAt(const QString& text, qsizetype i, QString (*convert)(const
 
 } // namespace
 
-XmlTools& ProcedureInterpreter::Tools() const { return DocumentGlobals::Tools(); }
+XmlTools& ProcedureInterpreter::Tools() const
+{
+    return DocumentGlobals::Tools();
+}
 
 bool ProcedureInterpreter::Apply(const DomElement& operations, DomNode& node, Document* document)
 {
@@ -64,7 +73,7 @@ bool ProcedureInterpreter::Apply(const DomElement& operations, DomNode& node, Do
         // An earlier operation removed or replaced the node: nothing more
         // applies to it.
         if (node.nodeType() == DomNodeType::Attribute ? node.toAttribute().ownerElement().isNull()
-                                                       : node.parentNode().isNull())
+                                                      : node.parentNode().isNull())
             break;
         Step step;
         step.operation = op.toElement();
@@ -116,9 +125,8 @@ ProcedureInterpreter::DomNode ProcedureInterpreter::Select(const DomNode& contex
     return Tools().SelectSingleNode(context, expression);
 }
 
-ProcedureInterpreter::DomNode ProcedureInterpreter::SelectByAttribute(const DomNode& context,
-                                                                      const DomElement& operation,
-                                                                      const char* attribute)
+ProcedureInterpreter::DomNode
+ProcedureInterpreter::SelectByAttribute(const DomNode& context, const DomElement& operation, const char* attribute)
 {
     return Select(context, Attribute(operation, attribute));
 }
@@ -358,7 +366,7 @@ void ProcedureInterpreter::Rename(Step& step, DomNode& processed)
     if (type == DomNodeType::Entity)
         return;
     const bool valid = type == DomNodeType::Element || type == DomNodeType::Attribute ? XmlTools::IsQName(name)
-                                                                                     : XmlTools::IsName(name);
+                                                                                      : XmlTools::IsName(name);
     if (!valid) {
         Problem(QStringLiteral("Not renamed, \"%1\" is not a valid name: %2").arg(name, target.nodeName()));
         return;
@@ -376,7 +384,8 @@ void ProcedureInterpreter::Rename(Step& step, DomNode& processed)
         const DomElement owner = tools.GetParentElement(target);
         DomAttribute renamed = tools.CreateAttributeNs(name, QString(), owner);
         if (renamed.isNull()) {
-            Problem(QStringLiteral("Not renamed, the prefix of \"%1\" is not declared: %2").arg(name, target.nodeName()));
+            Problem(
+                QStringLiteral("Not renamed, the prefix of \"%1\" is not declared: %2").arg(name, target.nodeName()));
             return;
         }
         try {
@@ -394,8 +403,8 @@ void ProcedureInterpreter::Rename(Step& step, DomNode& processed)
     } else {
         DomNode renamed;
         const bool made = type == DomNodeType::EntityReference
-            ? tools.CreateEntityReference(name, renamed)
-            : tools.CreateProcessingInstruction(name, target.nodeValue(), renamed);
+                              ? tools.CreateEntityReference(name, renamed)
+                              : tools.CreateProcessingInstruction(name, target.nodeValue(), renamed);
         if (!made) {
             Problem(QStringLiteral("Not renamed to \"%1\": %2").arg(name, tools.LastErrorDescription()));
             return;
@@ -490,8 +499,8 @@ void ProcedureInterpreter::AddText(Step& step, const DomNode& processed)
     if (source == QLatin1String("literal")) {
         text = Attribute(step.operation, "nodeValue");
     } else {
-        const DomNode from = source == QLatin1String("xpath") ? SelectByAttribute(processed, step.operation, "matchNode")
-                                                              : processed;
+        const DomNode from =
+            source == QLatin1String("xpath") ? SelectByAttribute(processed, step.operation, "matchNode") : processed;
         // A node without a value (an element, a document) gives no text to add.
         if (!from.isNull() && !XmlTools::NodeTypeHasPart(TypeOf(from), kValuePart))
             return;
@@ -503,8 +512,7 @@ void ProcedureInterpreter::AddText(Step& step, const DomNode& processed)
     InsertRelative(step.operation, step.target, node);
 }
 
-bool ProcedureInterpreter::InsertRelative(const DomElement& operation, const DomNode& reference,
-                                          const DomNode& newNode)
+bool ProcedureInterpreter::InsertRelative(const DomElement& operation, const DomNode& reference, const DomNode& newNode)
 {
     const QString location = Attribute(operation, "addNodeLocation");
     DomNode parent, before;

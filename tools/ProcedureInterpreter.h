@@ -65,8 +65,8 @@ private:
     bool ReadText(Step& step, QString& text) const;
     void ApplyNewText(Step& step, DomNode& processed);
     void Rename(Step& step, DomNode& processed);
-    QString RegExpReplace(const QString& pattern, bool global, bool ignoreCase, bool multiline,
-                          const QString& text, const QString& replacement, bool& ok);
+    QString RegExpReplace(const QString& pattern, bool global, bool ignoreCase, bool multiline, const QString& text,
+                          const QString& replacement, bool& ok);
     void Problem(const QString& message);
 
     Document* m_document = nullptr;

@@ -48,14 +48,19 @@ bool IsTextLike(DomNodeType type)
 
 SearchEngine::SearchEngine(ManagerTools& tools)
     : m_tools(tools)
-{
-}
+{ }
 
 SearchEngine::~SearchEngine() = default;
 
-Manager& SearchEngine::Controller() const { return m_tools.Controller(); }
+Manager& SearchEngine::Controller() const
+{
+    return m_tools.Controller();
+}
 
-XmlTools& SearchEngine::Tools() const { return DocumentGlobals::Tools(); }
+XmlTools& SearchEngine::Tools() const
+{
+    return DocumentGlobals::Tools();
+}
 
 // ---- running a query
 
@@ -448,7 +453,8 @@ bool SearchEngine::TestNode(DomNode& node, Target& target)
     Matcher& value = m_matchers[AttValueMatcher];
     Matcher& text = m_matchers[TextMatcher];
     auto attributePasses = [&](const DomNode& attribute) {
-        return (!name.on || Matches(name, attribute.nodeName())) && (!value.on || Matches(value, attribute.nodeValue()));
+        return (!name.on || Matches(name, attribute.nodeName()))
+               && (!value.on || Matches(value, attribute.nodeValue()));
     };
 
     if (m_nodeKind == 1 && type == DomNodeType::Element) {
@@ -635,7 +641,10 @@ void SearchEngine::CancelSearch()
         m_cancelRequested = true;
 }
 
-void SearchEngine::Skip(const QString& path, const QString& reason) { m_skipped.append({path, reason}); }
+void SearchEngine::Skip(const QString& path, const QString& reason)
+{
+    m_skipped.append({path, reason});
+}
 
 void SearchEngine::Report(const QString& message)
 {

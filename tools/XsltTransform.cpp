@@ -18,7 +18,10 @@ namespace {
 
 const QString kXhtml = QStringLiteral("http://www.w3.org/1999/xhtml");
 
-bool IsBrowserMode(qint32 mode) { return mode >= 32 && mode <= 63; }
+bool IsBrowserMode(qint32 mode)
+{
+    return mode >= 32 && mode <= 63;
+}
 
 } // namespace
 
@@ -26,8 +29,7 @@ XsltTransform::XsltTransform(ManagerTools& tools)
     : m_tools(tools)
     , m_xhtml(std::make_unique<XhtmlLibraryOutput>())
     , m_setClipboard(&ManagerUtil::SetClipboardText)
-{
-}
+{ }
 
 XsltTransform::~XsltTransform() = default;
 
@@ -36,7 +38,10 @@ void XsltTransform::SetXhtmlHelpers(std::unique_ptr<XhtmlOutputHelpers> helpers)
     m_xhtml = helpers ? std::move(helpers) : std::make_unique<XhtmlLibraryOutput>();
 }
 
-XmlTools& XsltTransform::Tools() const { return DocumentGlobals::Tools(); }
+XmlTools& XsltTransform::Tools() const
+{
+    return DocumentGlobals::Tools();
+}
 
 QString XsltTransform::TransformXslt(const DomNode& sourceNode, const QString& sourceFile, const QString& sourceXPath,
                                      int absolute, const QString& styleSheetFile, const QString& styleSheetArgument,
@@ -134,7 +139,8 @@ bool XsltTransform::StyleSheet(const QString& file, const QString& argument, Dom
         return true;
     keep = tools.CreateDomDocument(false, false, false);
     if (keep.isNull() || !keep.loadXML(argument)) {
-        Fail(QStringLiteral("The style sheet does not parse: ") + (keep.isNull() ? QString() : keep.parseError().reason.trimmed()));
+        Fail(QStringLiteral("The style sheet does not parse: ")
+             + (keep.isNull() ? QString() : keep.parseError().reason.trimmed()));
         return false;
     }
     styleSheet = keep;

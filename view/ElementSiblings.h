@@ -9,7 +9,7 @@ namespace ElementSiblings {
 inline qrx::html::HtmlElement* AsElement(qrx::html::HtmlNode* node)
 {
     return node && node->nodeType() == qrx::html::HtmlNode::ElementNode ? static_cast<qrx::html::HtmlElement*>(node)
-                                                                         : nullptr;
+                                                                        : nullptr;
 }
 
 inline qrx::html::HtmlElement* Next(const qrx::html::HtmlNode* node)

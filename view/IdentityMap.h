@@ -43,7 +43,7 @@ public:
 private:
     struct Entry
     {
-        Key key;      // held so that the key node lives as long as its entry
+        Key key; // held so that the key node lives as long as its entry
         Item item;
         quint64 order = 0;
     };

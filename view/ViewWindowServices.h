@@ -26,10 +26,7 @@ public:
     // Runs a procedure that takes no arguments from the named script module
     // (empty: the global one); a missing module or procedure is reported by
     // the window. True when it ran without an error.
-    virtual bool RunScriptProcedure(const QString& /*moduleName*/, const QString& /*procedureName*/)
-    {
-        return false;
-    }
+    virtual bool RunScriptProcedure(const QString& /*moduleName*/, const QString& /*procedureName*/) { return false; }
 
     // The installed services; null while there is no main window.
     static inline ViewWindowServices* gFrmMain = nullptr;

@@ -24,7 +24,7 @@ class HtmlElement;
 class HtmlEvent;
 class HtmlHost;
 class HtmlNode;
-}
+} // namespace qrx::html
 
 // A document window: one Document shown as a collapsible HTML tree inside a
 // browser control, with a one-line status bar under it. The page is an empty
@@ -182,8 +182,7 @@ public:
     bool HitTest(HtmlElement* element, DomNode& node, HtmlElement*& nodeDiv) const;
     // The first node a clicked placeholder hides, and the node DIV before it
     // (or of the parent, for a placeholder that opens its container).
-    bool FindHiddenNodeAt(HtmlElement* element, HtmlElement*& placeholder, DomNode& hidden,
-                          HtmlElement*& anchor) const;
+    bool FindHiddenNodeAt(HtmlElement* element, HtmlElement*& placeholder, DomNode& hidden, HtmlElement*& anchor) const;
     HtmlElement* SelectedDiv() const { return m_selectedDiv.get(); }
 
     // ---- navigation
@@ -224,7 +223,6 @@ public:
     // Inserts or replaces the declaration (empty parts left out, an empty
     // version is "1.0") as one undo step.
     bool SetXmlDeclaration(const QString& version, const QString& encoding, const QString& standalone);
-
 
     // ---- in-place editing: forms, commit and cancel, page events
     // The kind of edit open: none, a node's own form, a form for a node

@@ -300,8 +300,8 @@ bool frmView::InsertAttributeNode(const QString& qualifiedName, const QString& v
     }
     QString name = qualifiedName;
     QString prefix, localName, namespaceUri;
-    const bool ok = ManagerEdits::SetAttributeWithUndo(m_document.get(), element, 0, name, prefix, localName,
-                                                       namespaceUri, value);
+    const bool ok =
+        ManagerEdits::SetAttributeWithUndo(m_document.get(), element, 0, name, prefix, localName, namespaceUri, value);
     ClearSelection();
     // A namespace declaration rebuilds the element: the selection moves to
     // the rebuilt element, or to its attribute of the same name.

@@ -37,11 +37,10 @@ bool frmView::CopyToClipboard(qint32 code)
     const DomNode selected = m_selectedNode;
     switch (code) {
     case 1:
-        return ManagerUtil::SetClipboardText(selected.isNull() ? m_document->DomDocument().xml()
-                                                                : selected.xml());
+        return ManagerUtil::SetClipboardText(selected.isNull() ? m_document->DomDocument().xml() : selected.xml());
     case 2:
-        return ManagerUtil::SetClipboardText(
-            selected.isNull() ? QStringLiteral("/") : DocumentGlobals::Tools().GetLocationPath(selected, 0));
+        return ManagerUtil::SetClipboardText(selected.isNull() ? QStringLiteral("/")
+                                                               : DocumentGlobals::Tools().GetLocationPath(selected, 0));
     case 3:
     case 4:
     case 5: {

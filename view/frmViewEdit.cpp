@@ -27,8 +27,8 @@
 #include <algorithm>
 #include <climits>
 
-using qrx::xml::DomNodeType;
 using ElementSiblings::AsElement;
+using qrx::xml::DomNodeType;
 
 namespace {
 
@@ -60,7 +60,10 @@ int MaxLines()
     return std::max(1, int(GlobalModule::Options().Long(QStringLiteral("EditTextAreaMaxLines"), 6)));
 }
 
-XmlTools& Tools() { return DocumentGlobals::Tools(); }
+XmlTools& Tools()
+{
+    return DocumentGlobals::Tools();
+}
 
 } // namespace
 
@@ -200,7 +203,10 @@ qrx::html::HtmlRef<qrx::html::HtmlElement> NewNodeDiv(qrx::html::HtmlDocument* d
     return div;
 }
 
-bool IsNodeTypeCode(int type) { return type >= 1 && type <= 12; }
+bool IsNodeTypeCode(int type)
+{
+    return type >= 1 && type <= 12;
+}
 
 } // namespace
 
@@ -802,8 +808,8 @@ void frmView::RemoveNewNodeForm()
             alone = !m_insertParent.isNull() && m_insertParent.hasChildNodes();
         // The container made for the form goes with it, unless it holds
         // anything else (or is the page itself).
-        const bool holderOnlyForm = holder && holder != HtmlBody() && holder->firstChild() == form
-                                    && holder->lastChild() == form;
+        const bool holderOnlyForm =
+            holder && holder != HtmlBody() && holder->firstChild() == form && holder->lastChild() == form;
         if (!alone && holderOnlyForm)
             holder->removeNode(true);
         else

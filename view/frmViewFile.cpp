@@ -64,7 +64,8 @@ bool frmView::QueryUnload()
         return true;
     const QString title = m_document->Title();
     // The question names the document: the title alone is easily missed.
-    const int answer = window->ShowMessageBox(manager->GetUiText(UiTextName::SaveChanges) + QLatin1Char('\r') + title, kButtonsYesNoCancel, title);
+    const int answer = window->ShowMessageBox(manager->GetUiText(UiTextName::SaveChanges) + QLatin1Char('\r') + title,
+                                              kButtonsYesNoCancel, title);
     if (answer == kAnswerNo)
         return true;
     if (answer != kAnswerYes)

@@ -16,10 +16,22 @@ constexpr int kNoNodeSelected = UiTextName::NoNodeIsSelected;
 
 } // namespace
 
-bool frmView::BeginInsertElement(int position) { return BeginInsertNode(int(DomNodeType::Element), position); }
-bool frmView::BeginInsertText(int position) { return BeginInsertNode(int(DomNodeType::Text), position); }
-bool frmView::BeginInsertCdata(int position) { return BeginInsertNode(int(DomNodeType::CDataSection), position); }
-bool frmView::BeginInsertComment(int position) { return BeginInsertNode(int(DomNodeType::Comment), position); }
+bool frmView::BeginInsertElement(int position)
+{
+    return BeginInsertNode(int(DomNodeType::Element), position);
+}
+bool frmView::BeginInsertText(int position)
+{
+    return BeginInsertNode(int(DomNodeType::Text), position);
+}
+bool frmView::BeginInsertCdata(int position)
+{
+    return BeginInsertNode(int(DomNodeType::CDataSection), position);
+}
+bool frmView::BeginInsertComment(int position)
+{
+    return BeginInsertNode(int(DomNodeType::Comment), position);
+}
 
 bool frmView::BeginInsertPi(int position)
 {
@@ -36,8 +48,8 @@ bool frmView::BeginInsertNode(int nodeType, int position)
     if (!m_ready || !m_document || m_editState != EditNone)
         return false;
     const DomNodeType type = DomNodeType(nodeType);
-    const bool multiLine = type == DomNodeType::Text || type == DomNodeType::CDataSection
-                           || type == DomNodeType::Comment;
+    const bool multiLine =
+        type == DomNodeType::Text || type == DomNodeType::CDataSection || type == DomNodeType::Comment;
     const bool oneLine = type == DomNodeType::Element || type == DomNodeType::EntityReference;
     if ((!multiLine && !oneLine && type != DomNodeType::ProcessingInstruction) || position < 1 || position > 3)
         return false;

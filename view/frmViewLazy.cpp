@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-using qrx::xml::DomNodeType;
 using ElementSiblings::AsElement;
+using qrx::xml::DomNodeType;
 
 namespace {
 
@@ -414,7 +414,7 @@ frmView::HtmlElement* frmView::FindInsertPosition(const DomNode& node, HtmlEleme
     } else if (HtmlElement* parentDiv = m_links->HtmlNodeOf(parent)) {
         container = ChildContainerOf(parentDiv);
     } else {
-        return nullptr;   // callers render the parent first
+        return nullptr; // callers render the parent first
     }
 
     auto xmlOf = [this](HtmlElement* outer) { return m_links->XmlNodeOf(NodeDivOf(outer)); };

@@ -30,14 +30,22 @@ int SelectionRatio()
 int MissingTargetText(NavigationCode code)
 {
     switch (code) {
-    case NavigationCode::NextSibling: return UiTextName::NoNextNode;
-    case NavigationCode::PreviousSibling: return UiTextName::NoPreviousNode;
-    case NavigationCode::Parent: return UiTextName::NoParentNode;
-    case NavigationCode::FirstChild: return UiTextName::NoChildNode;
-    case NavigationCode::FirstAttribute: return UiTextName::NoAttributeNode;
-    case NavigationCode::FirstSibling: return UiTextName::NoFirstNode;
-    case NavigationCode::LastSibling: return UiTextName::NoLastNode;
-    default: return 0;
+    case NavigationCode::NextSibling:
+        return UiTextName::NoNextNode;
+    case NavigationCode::PreviousSibling:
+        return UiTextName::NoPreviousNode;
+    case NavigationCode::Parent:
+        return UiTextName::NoParentNode;
+    case NavigationCode::FirstChild:
+        return UiTextName::NoChildNode;
+    case NavigationCode::FirstAttribute:
+        return UiTextName::NoAttributeNode;
+    case NavigationCode::FirstSibling:
+        return UiTextName::NoFirstNode;
+    case NavigationCode::LastSibling:
+        return UiTextName::NoLastNode;
+    default:
+        return 0;
     }
 }
 
@@ -55,8 +63,8 @@ void frmView::SetStatus(bool ok, int uiText)
 
 bool frmView::InsideEntityReference(const DomNode& node)
 {
-    const DomNode start = node.nodeType() == DomNodeType::Attribute ? DomNode(node.toAttribute().ownerElement())
-                                                                     : node.parentNode();
+    const DomNode start =
+        node.nodeType() == DomNodeType::Attribute ? DomNode(node.toAttribute().ownerElement()) : node.parentNode();
     for (DomNode n = start; !n.isNull(); n = n.parentNode()) {
         const DomNodeType t = n.nodeType();
         if (t == DomNodeType::Document)
@@ -100,7 +108,7 @@ bool frmView::MoveSelection(NavigationCode code, const QString& xpath)
 
     if (selected.isNull()) {
         target = code == NavigationCode::XPathFromDocument ? tools.SelectSingleNode(dom, xpath)
-                                                            : DomNode(dom.documentElement());
+                                                           : DomNode(dom.documentElement());
     } else if (selected.nodeType() == DomNodeType::Attribute) {
         // Attributes follow the order the view shows them in.
         switch (code) {
@@ -132,11 +140,21 @@ bool frmView::MoveSelection(NavigationCode code, const QString& xpath)
         const bool childless = type == DomNodeType::DocumentType;
         const DomNode parent = selected.parentNode();
         switch (code) {
-        case NavigationCode::NextSibling: target = selected.nextSibling(); break;
-        case NavigationCode::PreviousSibling: target = selected.previousSibling(); break;
-        case NavigationCode::Parent: target = parent; break;
-        case NavigationCode::FirstChild: target = childless ? DomNode() : selected.firstChild(); break;
-        case NavigationCode::LastChild: target = childless ? DomNode() : selected.lastChild(); break;
+        case NavigationCode::NextSibling:
+            target = selected.nextSibling();
+            break;
+        case NavigationCode::PreviousSibling:
+            target = selected.previousSibling();
+            break;
+        case NavigationCode::Parent:
+            target = parent;
+            break;
+        case NavigationCode::FirstChild:
+            target = childless ? DomNode() : selected.firstChild();
+            break;
+        case NavigationCode::LastChild:
+            target = childless ? DomNode() : selected.lastChild();
+            break;
         case NavigationCode::FirstAttribute:
             if (type == DomNodeType::Element && XmlTools::CountSpecifiedAttributes(selected.toElement()) > 0) {
                 // The first attribute shown, else the first specified one of
@@ -149,11 +167,20 @@ bool frmView::MoveSelection(NavigationCode code, const QString& xpath)
                         target = attributes.item(i);
             }
             break;
-        case NavigationCode::FirstSibling: target = parent.isNull() ? DomNode() : parent.firstChild(); break;
-        case NavigationCode::LastSibling: target = parent.isNull() ? DomNode() : parent.lastChild(); break;
-        case NavigationCode::XPathFromDocument: target = tools.SelectSingleNode(dom, xpath); break;
-        case NavigationCode::XPathFromSelection: target = tools.SelectSingleNode(selected, xpath); break;
-        default: break;
+        case NavigationCode::FirstSibling:
+            target = parent.isNull() ? DomNode() : parent.firstChild();
+            break;
+        case NavigationCode::LastSibling:
+            target = parent.isNull() ? DomNode() : parent.lastChild();
+            break;
+        case NavigationCode::XPathFromDocument:
+            target = tools.SelectSingleNode(dom, xpath);
+            break;
+        case NavigationCode::XPathFromSelection:
+            target = tools.SelectSingleNode(selected, xpath);
+            break;
+        default:
+            break;
         }
     }
 
@@ -229,7 +256,7 @@ void frmView::RenderLevels(const DomNode& node, int levels)
     // for, in a tree of any depth. Below 0 the count stays negative (all).
     struct Frame
     {
-        DomNode next;   // the next child to render
+        DomNode next; // the next child to render
         int levels;
     };
     std::vector<Frame> stack{{node.firstChild(), levels < 0 ? -1 : levels}};

@@ -20,7 +20,12 @@ QString frmView::FoldWhiteSpace(const QString& text)
     bool inRun = false;
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case ' ': case '\t': case '\n': case '\r': case '\f': case '\v':
+        case ' ':
+        case '\t':
+        case '\n':
+        case '\r':
+        case '\f':
+        case '\v':
             if (!inRun)
                 out += QLatin1Char(' ');
             inRun = true;
@@ -68,7 +73,7 @@ namespace {
 // A detached node DIV of a type code: the icon SPAN with the type's label and
 // an empty content SPAN, returned through content.
 qrx::html::HtmlRef<qrx::html::HtmlElement> NodeDivShell(qrx::html::HtmlDocument* doc, int code,
-                                                         qrx::html::HtmlElement*& content)
+                                                        qrx::html::HtmlElement*& content)
 {
     auto div = doc->createElement(QStringLiteral("DIV"));
     div->setClassName(GlobalModule::gNodeDivClass[code]);
@@ -144,7 +149,8 @@ QString frmView::ChildrenContainerClass(const DomNode& node)
             return QStringLiteral("p1");
         if (holder) {
             const QString cls = holder->className();
-            if (cls.size() == 2 && cls[0] == QLatin1Char('p') && cls[1] >= QLatin1Char('1') && cls[1] <= QLatin1Char('4'))
+            if (cls.size() == 2 && cls[0] == QLatin1Char('p') && cls[1] >= QLatin1Char('1')
+                && cls[1] <= QLatin1Char('4'))
                 return QStringLiteral("p") + QString::number(cls[1].digitValue() % 4 + 1);
         }
     }

@@ -13,8 +13,8 @@
 
 #include <algorithm>
 
-using qrx::xml::DomNodeType;
 using ElementSiblings::AsElement;
+using qrx::xml::DomNodeType;
 
 namespace {
 

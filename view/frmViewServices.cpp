@@ -91,9 +91,15 @@ bool frmView::ReselectIfShown(const DomNode& node)
     return true;
 }
 
-bool frmView::Undo() { return UndoOrRedo(true); }
+bool frmView::Undo()
+{
+    return UndoOrRedo(true);
+}
 
-bool frmView::Redo() { return UndoOrRedo(false); }
+bool frmView::Redo()
+{
+    return UndoOrRedo(false);
+}
 
 bool frmView::UndoOrRedo(bool undo)
 {

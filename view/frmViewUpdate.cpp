@@ -42,7 +42,7 @@ bool frmView::KeepHidden(const DomNode& node, const DomNode& parent)
     const bool isDocument = parent.nodeType() == DomNodeType::Document;
     HtmlElement* parentDiv = isDocument ? nullptr : m_links->HtmlNodeOf(parent);
     if (!isDocument && !parentDiv)
-        return true;   // hidden with its parent
+        return true; // hidden with its parent
     HtmlElement* container = isDocument ? HtmlBody() : GetOrAddChildrenContainer(parent, parentDiv);
     if (!container)
         return false;
@@ -263,13 +263,13 @@ void frmView::RepairPlaceholders(const DomNode& parent, HtmlElement* container)
     auto xmlOf = [this](HtmlElement* outer) { return m_links->XmlNodeOf(NodeDivOf(outer)); };
     bool inRun = false;
     HtmlElement* lastPlaceholder = nullptr;
-    HtmlElement* previous = nullptr;   // the last child seen that is no placeholder
+    HtmlElement* previous = nullptr; // the last child seen that is no placeholder
     HtmlElement* child = ElementSiblings::AsElement(container->firstChild());
     while (child) {
         HtmlElement* following = ElementSiblings::Next(child);
         if (IsPlaceholder(child)) {
             if (inRun) {
-                child->removeNode(true);   // runs merge into their first placeholder
+                child->removeNode(true); // runs merge into their first placeholder
             } else {
                 inRun = true;
                 lastPlaceholder = child;
@@ -312,7 +312,8 @@ void frmView::DropStaleAttributes(const DomNode& element, HtmlElement* elementDi
     for (HtmlElement* div = ElementSiblings::AsElement(att->firstChild()); div;) {
         HtmlElement* next = ElementSiblings::Next(div);
         const DomNode x = m_links->XmlNodeOf(div);
-        const bool held = !x.isNull() && x.nodeType() == DomNodeType::Attribute && x.toAttribute().ownerElement() == element;
+        const bool held =
+            !x.isNull() && x.nodeType() == DomNodeType::Attribute && x.toAttribute().ownerElement() == element;
         // An open new-attribute form is linked to no node yet and stays with its edit.
         if (!held && div != m_editedHtml.get()) {
             m_links->UnlinkShown(div);

@@ -15,7 +15,8 @@ enum class WalkStep {
 // pages nest deeper than the stack allows. The visitor receives each node and
 // the node the walk goes on with (its next sibling), which it changes when it
 // removes, unwraps or replaces the node.
-template <class Visit> void WalkDescendants(const qrx::xml::DomNode& root, Visit&& visit)
+template <class Visit>
+void WalkDescendants(const qrx::xml::DomNode& root, Visit&& visit)
 {
     std::vector<qrx::xml::DomNode> pending;
     qrx::xml::DomNode next = root.firstChild();

@@ -11,4 +11,7 @@ XhtmlTools& XhtmlGlobals::Tools()
     return *gXhtmlTools;
 }
 
-void XhtmlGlobals::Reset() { gXhtmlTools.reset(); }
+void XhtmlGlobals::Reset()
+{
+    gXhtmlTools.reset();
+}

@@ -39,11 +39,20 @@ enum State {
     Doctype = 150,
 };
 
-bool IsDigit(char16_t c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char16_t c)
+{
+    return c >= '0' && c <= '9';
+}
 
-bool IsHexDigit(char16_t c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IsHexDigit(char16_t c)
+{
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
-char16_t AsciiLower(char16_t c) { return c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c; }
+char16_t AsciiLower(char16_t c)
+{
+    return c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c;
+}
 
 QString LowerName(const QChar* s, qsizetype length)
 {
@@ -89,8 +98,8 @@ struct Containers
 
 bool ContainersOf(const QString& name, Containers& c)
 {
-    static const QLatin1StringView tr("tr"), tbody("tbody"), thead("thead"), tfoot("tfoot"), dl("dl"),
-        ul("ul"), ol("ol"), table("table"), select("select"), optgroup("optgroup"), colgroup("colgroup");
+    static const QLatin1StringView tr("tr"), tbody("tbody"), thead("thead"), tfoot("tfoot"), dl("dl"), ul("ul"),
+        ol("ol"), table("table"), select("select"), optgroup("optgroup"), colgroup("colgroup");
     if (name == QLatin1String("td") || name == QLatin1String("th"))
         c = {{tr}, 1, true};
     else if (name == QLatin1String("tr"))
@@ -128,8 +137,8 @@ bool AcceptableDeclaration(const QString& prefix, const QString& value)
 
 bool WrittenWithoutEndTag(const QString& name)
 {
-    static const QStringList kNames = {QStringLiteral("embed"), QStringLiteral("source"), QStringLiteral("track"),
-                                       QStringLiteral("wbr"), QStringLiteral("bgsound"), QStringLiteral("keygen")};
+    static const QStringList kNames = {QStringLiteral("embed"), QStringLiteral("source"),  QStringLiteral("track"),
+                                       QStringLiteral("wbr"),   QStringLiteral("bgsound"), QStringLiteral("keygen")};
     return kNames.contains(name);
 }
 
@@ -143,7 +152,10 @@ bool ClosesParagraph(const QString& name)
 
 } // namespace
 
-XhtmlTokenizer::XhtmlTokenizer(XmlTools& tools, bool& status) : m_tools(tools), m_status(status) { }
+XhtmlTokenizer::XhtmlTokenizer(XmlTools& tools, bool& status)
+    : m_tools(tools)
+    , m_status(status)
+{ }
 
 QString XhtmlTokenizer::XmlSafe(QString text)
 {
@@ -730,9 +742,10 @@ QString XhtmlTokenizer::ForeignNamespaceOf(const QString& lowerName) const
         if (parentNs == kSvg && parent.name != QLatin1String("foreignobject") && parent.name != QLatin1String("desc")
             && parent.name != QLatin1String("title"))
             return kSvg;
-        if (parentNs == kMathMl && parent.name != QLatin1String("annotation-xml") && parent.name != QLatin1String("mtext")
-            && parent.name != QLatin1String("mi") && parent.name != QLatin1String("mo")
-            && parent.name != QLatin1String("mn") && parent.name != QLatin1String("ms"))
+        if (parentNs == kMathMl && parent.name != QLatin1String("annotation-xml")
+            && parent.name != QLatin1String("mtext") && parent.name != QLatin1String("mi")
+            && parent.name != QLatin1String("mo") && parent.name != QLatin1String("mn")
+            && parent.name != QLatin1String("ms"))
             return kMathMl;
     }
     if (lowerName == QLatin1String("svg"))

@@ -16,8 +16,8 @@ class XmlTools;
 // tags, empty elements never opened, and elements of other namespaces through
 // the light node tree. Inline SVG and MathML go into their own namespaces
 // with their names' case kept; namespace declarations that XML refuses
-// (empty, reserved prefixes, the reserved namespaces) are left out. Markup that nests improperly clears the status flag it
-// was given; parsing always goes on to the end.
+// (empty, reserved prefixes, the reserved namespaces) are left out. Markup that nests improperly clears the status flag
+// it was given; parsing always goes on to the end.
 //
 // The open elements are kept on a stack indexed by name and by declared
 // prefix, so an end tag, an implied end tag or a namespace lookup costs the

@@ -79,9 +79,14 @@ const QString& XhtmlTools::RdfNamespace()
 
 XhtmlTools::XhtmlTools() = default;
 
-XhtmlTools::XhtmlTools(XmlTools& tools) : m_ownTools(&tools) { }
+XhtmlTools::XhtmlTools(XmlTools& tools)
+    : m_ownTools(&tools)
+{ }
 
-XmlTools& XhtmlTools::Tools() const { return m_ownTools ? *m_ownTools : DocumentGlobals::Tools(); }
+XmlTools& XhtmlTools::Tools() const
+{
+    return m_ownTools ? *m_ownTools : DocumentGlobals::Tools();
+}
 
 // --- conversion ------------------------------------------------------------------------
 
@@ -96,8 +101,8 @@ bool XhtmlTools::ConvertPage(const PageConversionInput& page)
     const QString publicId = HasDescendantNamed(fragment, QLatin1StringView("frameset")) ? kFrameset : kTransitional;
     const QString systemId = qrx::prolog::EntityCatalog::Shared().ResolvePublicId(publicId);
     // The document is built without reading its DTD: nothing is fetched while converting.
-    m_resultDocument = Tools().CreateDocumentWithDoctype(QString(), m_encoding, QString(), QStringLiteral("html"),
-                                                         true, publicId, systemId, XhtmlNamespace());
+    m_resultDocument = Tools().CreateDocumentWithDoctype(QString(), m_encoding, QString(), QStringLiteral("html"), true,
+                                                         publicId, systemId, XhtmlNamespace());
     if (m_resultDocument.isNull()) {
         m_conversionStatus = false;
         return false;
@@ -184,11 +189,14 @@ void XhtmlTools::TokenizeElement(const QString& outerHtml, const DomNode& parent
 
 bool XhtmlTools::IsNameChar(int code)
 {
-    return (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z') || (code >= '0' && code <= ':')
-           || code == '.' || code == '-' || code == '_';
+    return (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z') || (code >= '0' && code <= ':') || code == '.'
+           || code == '-' || code == '_';
 }
 
-bool XhtmlTools::IsSpaceChar(int code) { return code == 9 || code == 10 || code == 13 || code == 32; }
+bool XhtmlTools::IsSpaceChar(int code)
+{
+    return code == 9 || code == 10 || code == 13 || code == 32;
+}
 
 QString XhtmlTools::RecaseRdfName(const QString& name)
 {

@@ -237,8 +237,7 @@ bool XhtmlTools::ReplaceTable(DomElement table, DomNode& next)
     return true;
 }
 
-bool XhtmlTools::ReplaceByFragment(DomElement element, const DomNode& fragment, const QList<Move>& moves,
-                                   DomNode& next)
+bool XhtmlTools::ReplaceByFragment(DomElement element, const DomNode& fragment, const QList<Move>& moves, DomNode& next)
 {
     const DomNode first = fragment.firstChild();
     const DomNode after = element.nextSibling();
@@ -316,7 +315,8 @@ XhtmlTools::DomNode XhtmlTools::TableToDivs(const DomElement& table, QList<Move>
             widthPart = QStringLiteral("width:99%;");
         }
     }
-    const QString paddingPart = cellpadding.isEmpty() ? QString() : QStringLiteral("padding:") + cellpadding + QLatin1Char(';');
+    const QString paddingPart =
+        cellpadding.isEmpty() ? QString() : QStringLiteral("padding:") + cellpadding + QLatin1Char(';');
     const QString rowStyle = borderPart + paddingPart + (wrapper ? QString() : widthPart);
 
     const DomNode fragment = Tools().CreateDocumentFragment();
@@ -343,7 +343,8 @@ XhtmlTools::DomNode XhtmlTools::TableToDivs(const DomElement& table, QList<Move>
             if (colour.isEmpty())
                 colour = bgcolor;
             const QString style =
-                (colour.isEmpty() ? QString() : QStringLiteral("background-color:") + colour + QLatin1Char(';')) + rowStyle;
+                (colour.isEmpty() ? QString() : QStringLiteral("background-color:") + colour + QLatin1Char(';'))
+                + rowStyle;
             if (!style.isEmpty())
                 Tools().SetAttribute(div, QStringLiteral("style"), style);
             moves.append({cell, div});

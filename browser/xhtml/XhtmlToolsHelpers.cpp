@@ -40,8 +40,8 @@ XhtmlTools::DomElement XhtmlTools::GetHead(DomDocument document, bool create)
 {
     if (document.isNull())
         return DomElement();
-    const DomElement head = ChildByLocalName(ChildByLocalName(document, QLatin1StringView("html")),
-                                             QLatin1StringView("head"));
+    const DomElement head =
+        ChildByLocalName(ChildByLocalName(document, QLatin1StringView("html")), QLatin1StringView("head"));
     if (head || !create)
         return head;
     DomElement root = document.documentElement();
@@ -58,8 +58,8 @@ XhtmlTools::DomElement XhtmlTools::GetBody(DomDocument document, bool create)
 {
     if (document.isNull())
         return DomElement();
-    const DomElement body = ChildByLocalName(ChildByLocalName(document, QLatin1StringView("html")),
-                                             QLatin1StringView("body"));
+    const DomElement body =
+        ChildByLocalName(ChildByLocalName(document, QLatin1StringView("html")), QLatin1StringView("body"));
     if (body || !create)
         return body;
     DomElement root = document.documentElement();
@@ -74,8 +74,8 @@ XhtmlTools::DomElement XhtmlTools::GetBody(DomDocument document, bool create)
 QString XhtmlTools::GetTitle(const DomDocument& document)
 {
     const DomElement html = ChildByLocalName(document, QLatin1StringView("html"));
-    const DomElement title = ChildByLocalName(ChildByLocalName(html, QLatin1StringView("head")),
-                                              QLatin1StringView("title"));
+    const DomElement title =
+        ChildByLocalName(ChildByLocalName(html, QLatin1StringView("head")), QLatin1StringView("title"));
     return title.isNull() ? QString() : title.text();
 }
 
@@ -83,9 +83,9 @@ bool XhtmlTools::NeedsEndTag(const QString& name)
 {
     // A set: the serializer asks for every element without children.
     static const QSet<QString> kEmpty = {
-        QStringLiteral("br"),   QStringLiteral("hr"),    QStringLiteral("img"),  QStringLiteral("input"),
-        QStringLiteral("link"), QStringLiteral("meta"),  QStringLiteral("param"), QStringLiteral("area"),
-        QStringLiteral("base"), QStringLiteral("col"),   QStringLiteral("frame"), QStringLiteral("basefont"),
+        QStringLiteral("br"),      QStringLiteral("hr"),   QStringLiteral("img"),   QStringLiteral("input"),
+        QStringLiteral("link"),    QStringLiteral("meta"), QStringLiteral("param"), QStringLiteral("area"),
+        QStringLiteral("base"),    QStringLiteral("col"),  QStringLiteral("frame"), QStringLiteral("basefont"),
         QStringLiteral("isindex"),
     };
     return !kEmpty.contains(name);

@@ -26,7 +26,10 @@ constexpr qsizetype kChunk = 32 * 1024;
 
 // The failure numbers callers see: system errors in the form the document
 // layer reports them, and a general failure for characters an encoding lacks.
-qint32 SystemErrorNumber(int error) { return qint32(0x80070000u | (quint32(error) & 0xFFFFu)); }
+qint32 SystemErrorNumber(int error)
+{
+    return qint32(0x80070000u | (quint32(error) & 0xFFFFu));
+}
 constexpr qint32 kErrorFail = qint32(0x80004005u);
 
 bool IsSpace(char16_t c)
@@ -37,12 +40,12 @@ bool IsSpace(char16_t c)
 const QSet<QString>& BlockElements()
 {
     static const QSet<QString> names = {
-        "div",    "p",        "h1",     "h2",       "h3",      "h4",     "h5",     "h6",       "td",
-        "tr",     "th",       "table",  "tbody",    "li",      "ul",     "ol",     "dl",       "dt",
-        "dd",     "hr",       "html",   "head",     "body",    "title",  "form",   "script",   "center",
-        "meta",   "link",     "caption", "thead",   "tfoot",   "colgroup", "col",  "blockquote", "q",
-        "code",   "samp",     "pre",    "object",   "applet",  "noframes", "noscript", "map",  "area",
-        "base",   "fieldset", "label",  "legend",   "menu",    "dir",
+        "div",  "p",        "h1",      "h2",     "h3",     "h4",       "h5",       "h6",         "td",
+        "tr",   "th",       "table",   "tbody",  "li",     "ul",       "ol",       "dl",         "dt",
+        "dd",   "hr",       "html",    "head",   "body",   "title",    "form",     "script",     "center",
+        "meta", "link",     "caption", "thead",  "tfoot",  "colgroup", "col",      "blockquote", "q",
+        "code", "samp",     "pre",     "object", "applet", "noframes", "noscript", "map",        "area",
+        "base", "fieldset", "label",   "legend", "menu",   "dir",
     };
     return names;
 }
@@ -59,14 +62,29 @@ void AppendEscaped(QString& out, QStringView s, bool value)
     for (qsizetype i = 0; i < n; ++i) {
         const char* rep = nullptr;
         switch (p[i].unicode()) {
-        case '&': rep = "&amp;"; break;
-        case '<': rep = "&lt;"; break;
-        case '>': rep = value ? nullptr : "&gt;"; break;
-        case '"': rep = value ? "&quot;" : nullptr; break;
-        case '\t': rep = value ? "&#9;" : nullptr; break;
-        case '\n': rep = value ? "&#10;" : nullptr; break;
-        case '\r': rep = "&#13;"; break;
-        default: break;
+        case '&':
+            rep = "&amp;";
+            break;
+        case '<':
+            rep = "&lt;";
+            break;
+        case '>':
+            rep = value ? nullptr : "&gt;";
+            break;
+        case '"':
+            rep = value ? "&quot;" : nullptr;
+            break;
+        case '\t':
+            rep = value ? "&#9;" : nullptr;
+            break;
+        case '\n':
+            rep = value ? "&#10;" : nullptr;
+            break;
+        case '\r':
+            rep = "&#13;";
+            break;
+        default:
+            break;
         }
         if (!rep)
             continue;
@@ -247,8 +265,7 @@ void XmlSerializerCompact::OpenNode(const DomNode& node, bool indentOutAfter)
             WriteEntityReference(node);
             return;
         case DomNodeType::ProcessingInstruction:
-            Emit(QStringLiteral("<?") + node.nodeName() + QLatin1Char(' ') + node.nodeValue()
-                     + QStringLiteral("?>"),
+            Emit(QStringLiteral("<?") + node.nodeName() + QLatin1Char(' ') + node.nodeValue() + QStringLiteral("?>"),
                  true);
             return;
         case DomNodeType::Comment:
@@ -472,7 +489,10 @@ void XmlSerializerCompact::WriteMarkupText(const QString& value)
 
 namespace {
 
-bool CanHold(char16_t unit, int limit) { return unit <= limit; }
+bool CanHold(char16_t unit, int limit)
+{
+    return unit <= limit;
+}
 
 } // namespace
 
@@ -481,7 +501,7 @@ bool CanHold(char16_t unit, int limit) { return unit <= limit; }
 // the character written as a reference.
 void XmlSerializerCompact::WriteCData(const QString& value)
 {
-    const int limit = !m_toFile || m_fileKind != 3 ? 0
+    const int limit = !m_toFile || m_fileKind != 3       ? 0
                       : m_codeLimit == CodeLimit::Ascii  ? 0x7F
                       : m_codeLimit == CodeLimit::Latin1 ? 0xFF
                                                          : 0;

@@ -111,7 +111,7 @@ private:
         WrapKind wrap = WrapKind::Other;
         bool lineEnd = false;
         bool indentOutAfter = false; // a list item: its list's indentation ends with it
-        bool skipBlankText = false; // table structure: blank text between cells is not content
+        bool skipBlankText = false;  // table structure: blank text between cells is not content
         qint32 counter = 1;
         QString marker;
         QString name; // a markup element's name, read from the DOM once

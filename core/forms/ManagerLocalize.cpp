@@ -24,7 +24,10 @@
 
 namespace {
 
-ControlTag TagOf(const QObject* o) { return ControlTag::Parse(o->property("tag").toString()); }
+ControlTag TagOf(const QObject* o)
+{
+    return ControlTag::Parse(o->property("tag").toString());
+}
 
 } // namespace
 

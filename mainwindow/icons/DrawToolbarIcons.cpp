@@ -91,13 +91,15 @@ void Window(QPainter& p, QRectF r)
 std::vector<std::pair<const char*, Draw>> Images()
 {
     return {
-        {"New", [](QPainter& p) {
+        {"New",
+         [](QPainter& p) {
              Sheet(p, QRectF(3, 1.5, 10, 13));
              p.setPen(Pen(kYellow, 1.5));
              p.drawLine(QPointF(11, 9), QPointF(15, 13));
              p.drawLine(QPointF(15, 9), QPointF(11, 13));
          }},
-        {"Open", [](QPainter& p) {
+        {"Open",
+         [](QPainter& p) {
              p.setPen(Pen(kInk));
              p.setBrush(kYellow.darker(115));
              p.drawRect(QRectF(1.5, 4.5, 11, 9));
@@ -105,7 +107,8 @@ std::vector<std::pair<const char*, Draw>> Images()
              p.setBrush(kYellow);
              p.drawPolygon(flap);
          }},
-        {"Save", [](QPainter& p) {
+        {"Save",
+         [](QPainter& p) {
              p.setPen(Pen(kInk));
              p.setBrush(kBlue);
              p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 1.5, 1.5);
@@ -114,7 +117,8 @@ std::vector<std::pair<const char*, Draw>> Images()
              p.setBrush(QColor(200, 205, 215));
              p.drawRect(QRectF(4, 9.5, 8, 5));
          }},
-        {"Print", [](QPainter& p) {
+        {"Print",
+         [](QPainter& p) {
              Sheet(p, QRectF(4, 1.5, 8, 6));
              p.setPen(Pen(kInk));
              p.setBrush(QColor(180, 186, 196));
@@ -122,7 +126,8 @@ std::vector<std::pair<const char*, Draw>> Images()
              p.setBrush(kPaper);
              p.drawRect(QRectF(4, 10.5, 8, 4));
          }},
-        {"Cut", [](QPainter& p) {
+        {"Cut",
+         [](QPainter& p) {
              p.setPen(Pen(kInk, 1.2));
              p.drawLine(QPointF(5, 1.5), QPointF(10.5, 10));
              p.drawLine(QPointF(11, 1.5), QPointF(5.5, 10));
@@ -131,11 +136,13 @@ std::vector<std::pair<const char*, Draw>> Images()
              p.drawEllipse(QPointF(4.5, 12), 2.5, 2.5);
              p.drawEllipse(QPointF(11.5, 12), 2.5, 2.5);
          }},
-        {"Copy", [](QPainter& p) {
+        {"Copy",
+         [](QPainter& p) {
              Sheet(p, QRectF(1.5, 1.5, 8, 10));
              Sheet(p, QRectF(6.5, 4.5, 8, 10));
          }},
-        {"Paste", [](QPainter& p) {
+        {"Paste",
+         [](QPainter& p) {
              p.setPen(Pen(kInk));
              p.setBrush(QColor(190, 140, 80));
              p.drawRoundedRect(QRectF(1.5, 2.5, 10, 12), 1, 1);
@@ -143,7 +150,8 @@ std::vector<std::pair<const char*, Draw>> Images()
              p.drawRect(QRectF(4, 1.5, 5, 2.5));
              Sheet(p, QRectF(7.5, 6.5, 7, 8));
          }},
-        {"Undo", [](QPainter& p) {
+        {"Undo",
+         [](QPainter& p) {
              p.setPen(Pen(kBlue, 2.0));
              p.setBrush(Qt::NoBrush);
              p.drawArc(QRectF(4, 4, 9, 9), -90 * 16, 230 * 16);
@@ -151,7 +159,8 @@ std::vector<std::pair<const char*, Draw>> Images()
              p.setPen(Pen(kBlue));
              p.drawPolygon(QPolygonF({QPointF(1.5, 5.5), QPointF(7, 2), QPointF(7, 9)}));
          }},
-        {"Redo", [](QPainter& p) {
+        {"Redo",
+         [](QPainter& p) {
              p.setPen(Pen(kBlue, 2.0));
              p.setBrush(Qt::NoBrush);
              p.drawArc(QRectF(3, 4, 9, 9), -90 * 16, -230 * 16);
@@ -163,21 +172,25 @@ std::vector<std::pair<const char*, Draw>> Images()
         {"Arw08rt", [](QPainter& p) { Arrow(p, QPointF(3, 8), QPointF(13, 8), kGreen); }},
         {"Arw08dn", [](QPainter& p) { Arrow(p, QPointF(8, 2), QPointF(8, 13), kGreen); }},
         {"Arw08up", [](QPainter& p) { Arrow(p, QPointF(8, 14), QPointF(8, 3), kGreen); }},
-        {"ArwDnEnd", [](QPainter& p) {
+        {"ArwDnEnd",
+         [](QPainter& p) {
              Arrow(p, QPointF(8, 1.5), QPointF(8, 11), kGreen);
              Bar(p, 14, kInk);
          }},
-        {"ArwUpEnd", [](QPainter& p) {
+        {"ArwUpEnd",
+         [](QPainter& p) {
              Arrow(p, QPointF(8, 14.5), QPointF(8, 5), kGreen);
              Bar(p, 2, kInk);
          }},
-        {"LeftPane", [](QPainter& p) {
+        {"LeftPane",
+         [](QPainter& p) {
              Window(p, QRectF(1.5, 1.5, 13, 13));
              p.setPen(Pen(kInk));
              p.setBrush(QColor(170, 200, 235));
              p.drawRect(QRectF(1.5, 4, 5, 10.5));
          }},
-        {"Web", [](QPainter& p) {
+        {"Web",
+         [](QPainter& p) {
              p.setPen(Pen(kBlue, 1.2));
              p.setBrush(QColor(210, 230, 250));
              p.drawEllipse(QPointF(8, 8), 6.5, 6.5);
@@ -187,7 +200,8 @@ std::vector<std::pair<const char*, Draw>> Images()
              p.drawLine(QPointF(3, 4.5), QPointF(13, 4.5));
              p.drawLine(QPointF(3, 11.5), QPointF(13, 11.5));
          }},
-        {"TreePlus", [](QPainter& p) {
+        {"TreePlus",
+         [](QPainter& p) {
              p.setPen(Pen(kInk));
              p.drawLine(QPointF(4, 2), QPointF(4, 13));
              p.drawLine(QPointF(4, 7), QPointF(8, 7));
@@ -198,7 +212,8 @@ std::vector<std::pair<const char*, Draw>> Images()
              p.drawLine(QPointF(11.5, 4.8), QPointF(11.5, 8.2));
              p.drawLine(QPointF(9.8, 6.5), QPointF(13.2, 6.5));
          }},
-        {"Stop", [](QPainter& p) {
+        {"Stop",
+         [](QPainter& p) {
              const double k = 2.2;
              QPolygonF oct;
              for (QPointF q : {QPointF(8 - k, 1.5), QPointF(8 + k, 1.5), QPointF(14.5, 8 - k), QPointF(14.5, 8 + k),
@@ -210,15 +225,18 @@ std::vector<std::pair<const char*, Draw>> Images()
              p.setPen(Pen(Qt::white, 1.8));
              p.drawLine(QPointF(5, 8), QPointF(11, 8));
          }},
-        {"WinTileH", [](QPainter& p) {
+        {"WinTileH",
+         [](QPainter& p) {
              Window(p, QRectF(1.5, 1.5, 13, 6));
              Window(p, QRectF(1.5, 8.5, 13, 6));
          }},
-        {"WinTileV", [](QPainter& p) {
+        {"WinTileV",
+         [](QPainter& p) {
              Window(p, QRectF(1.5, 1.5, 6, 13));
              Window(p, QRectF(8.5, 1.5, 6, 13));
          }},
-        {"ScrollIntoView", [](QPainter& p) {
+        {"ScrollIntoView",
+         [](QPainter& p) {
              p.setPen(Pen(kInk));
              p.setBrush(kPaper);
              p.drawRect(QRectF(1.5, 1.5, 10, 13));
@@ -250,7 +268,8 @@ int main(int argc, char* argv[])
             p.scale(size / 16.0, size / 16.0);
             draw(p);
             p.end();
-            const QString file = out.filePath(QString::fromLatin1(name) + (size == 32 ? QStringLiteral("@2x.png") : QStringLiteral(".png")));
+            const QString file = out.filePath(QString::fromLatin1(name)
+                                              + (size == 32 ? QStringLiteral("@2x.png") : QStringLiteral(".png")));
             if (!image.save(file)) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
                 return 1;

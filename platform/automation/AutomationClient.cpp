@@ -8,10 +8,11 @@
 
 namespace qrx::automation {
 
-AutomationClient::AutomationClient(int timeoutMs) : m_timeoutMs(timeoutMs) { }
+AutomationClient::AutomationClient(int timeoutMs)
+    : m_timeoutMs(timeoutMs)
+{ }
 
-AutomationClient::Outcome AutomationClient::Call(const QString& member, const QVariantList& arguments,
-                                                 QVariant* result)
+AutomationClient::Outcome AutomationClient::Call(const QString& member, const QVariantList& arguments, QVariant* result)
 {
     m_error.clear();
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -19,8 +20,8 @@ AutomationClient::Outcome AutomationClient::Call(const QString& member, const QV
         m_error = QStringLiteral("no session bus");
         return Outcome::NoEditor;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(QString(BusName), QString(ObjectPath),
-                                                       QString(InterfaceName), member);
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QString(BusName), QString(ObjectPath), QString(InterfaceName), member);
     call.setArguments(arguments);
     const QDBusMessage reply = bus.call(call, QDBus::Block, m_timeoutMs);
     if (reply.type() == QDBusMessage::ReplyMessage) {

@@ -15,9 +15,9 @@ class AutomationClient
 {
 public:
     enum class Outcome {
-        Answered,  // the member ran; its result is in the value
-        NoEditor,  // no session bus, or nobody serves the name and the bus could not start anyone
-        Failed,    // the call reached the bus but failed (error reply, timeout, the editor ended)
+        Answered, // the member ran; its result is in the value
+        NoEditor, // no session bus, or nobody serves the name and the bus could not start anyone
+        Failed,   // the call reached the bus but failed (error reply, timeout, the editor ended)
     };
 
     static constexpr int DefaultTimeoutMs = 10 * 60 * 1000;

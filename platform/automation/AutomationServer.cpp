@@ -9,7 +9,10 @@
 
 namespace qrx::automation {
 
-AutomationServer::~AutomationServer() { Unregister(); }
+AutomationServer::~AutomationServer()
+{
+    Unregister();
+}
 
 bool AutomationServer::IsLocalBusAddress(const QString& address)
 {
@@ -56,8 +59,8 @@ bool AutomationServer::Register(QObject* object)
     const auto reply = bus.interface()->registerService(QString(BusName), QDBusConnectionInterface::DontQueueService,
                                                         QDBusConnectionInterface::DontAllowReplacement);
     if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
-        m_error = reply.isValid() ? QStringLiteral("another process owns ") + QString(BusName)
-                                  : reply.error().message();
+        m_error =
+            reply.isValid() ? QStringLiteral("another process owns ") + QString(BusName) : reply.error().message();
         bus.unregisterObject(QString(ObjectPath));
         return false;
     }

@@ -36,6 +36,9 @@ bool SingleInstance::TryAcquire()
     return m_held;
 }
 
-bool SingleInstance::IsHeld() const { return m_held; }
+bool SingleInstance::IsHeld() const
+{
+    return m_held;
+}
 
 } // namespace qrx::automation

@@ -11,14 +11,13 @@
 // runtime's Dictionary and the language's Collection. Keys compare either
 // exactly or without regard to case (Unicode simple case folding, as
 // QString::compare with Qt::CaseInsensitive).
-template<class V>
+template <class V>
 class OrderedDict
 {
 public:
     explicit OrderedDict(bool caseSensitive = true)
         : m_caseSensitive(caseSensitive)
-    {
-    }
+    { }
 
     bool CaseSensitive() const { return m_caseSensitive; }
     int Count() const { return int(m_items.size()); }

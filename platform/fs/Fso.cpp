@@ -90,9 +90,15 @@ QString Fso::BuildPath(const QString& path, const QString& name)
     return left + QLatin1Char('/') + right;
 }
 
-bool Fso::FileExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
+bool Fso::FileExists(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
 
-bool Fso::FolderExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
+bool Fso::FolderExists(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
 
 qint64 Fso::GetFileSize(const QString& path)
 {
@@ -100,8 +106,7 @@ qint64 Fso::GetFileSize(const QString& path)
     return info.isFile() ? info.size() : -1;
 }
 
-bool Fso::CopyFile(const QString& source, const QString& destination, bool overwrite,
-                   FsoError* error)
+bool Fso::CopyFile(const QString& source, const QString& destination, bool overwrite, FsoError* error)
 {
     if (!FileExists(source))
         return fromErrno(error, ENOENT);
@@ -174,7 +179,7 @@ QString Fso::GetTempName()
 {
     const quint32 n = QRandomGenerator::global()->bounded(0x100000u);
     return QStringLiteral("rad") + QString::number(n, 16).rightJustified(5, QLatin1Char('0')).toUpper()
-        + QStringLiteral(".tmp");
+           + QStringLiteral(".tmp");
 }
 
 QString Fso::GetSpecialFolder(int which)
@@ -189,18 +194,19 @@ QString Fso::GetSpecialFolder(int which)
     }
 }
 
-void Fso::SetTempFolder(const QString& folder) { tempFolder() = folder; }
+void Fso::SetTempFolder(const QString& folder)
+{
+    tempFolder() = folder;
+}
 
 QFileInfoList Fso::Files(const QString& folder)
 {
-    return QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System,
-                                      QDir::Name | QDir::IgnoreCase);
+    return QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
 }
 
 QFileInfoList Fso::SubFolders(const QString& folder)
 {
-    return QDir(folder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::System
-                                          | QDir::NoDotAndDotDot,
+    return QDir(folder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                       QDir::Name | QDir::IgnoreCase);
 }
 
@@ -210,13 +216,12 @@ std::unique_ptr<TextFile> Fso::OpenTextFile(const QString& path, TextFile::IOMod
     return TextFile::Open(path, mode, create, format, error);
 }
 
-std::unique_ptr<TextFile> Fso::CreateTextFile(const QString& path, bool overwrite, bool unicode,
-                                              FsoError* error)
+std::unique_ptr<TextFile> Fso::CreateTextFile(const QString& path, bool overwrite, bool unicode, FsoError* error)
 {
     if (!overwrite && QFileInfo::exists(path)) {
         fromErrno(error, EEXIST);
         return nullptr;
     }
-    return TextFile::Open(path, TextFile::ForWriting, true,
-                          unicode ? TextFile::TristateTrue : TextFile::TristateFalse, error);
+    return TextFile::Open(path, TextFile::ForWriting, true, unicode ? TextFile::TristateTrue : TextFile::TristateFalse,
+                          error);
 }

@@ -34,8 +34,7 @@ public:
     static bool CopyFile(const QString& source, const QString& destination, bool overwrite = true,
                          FsoError* error = nullptr);
     // Moves (renames) a file; fails when the destination exists.
-    static bool MoveFile(const QString& source, const QString& destination,
-                         FsoError* error = nullptr);
+    static bool MoveFile(const QString& source, const QString& destination, FsoError* error = nullptr);
     // Deletes a file; read-only files are deleted too (force is kept for the
     // callers' sake; Linux permissions on the folder decide).
     static bool DeleteFile(const QString& path, bool force = false, FsoError* error = nullptr);
@@ -56,12 +55,10 @@ public:
     static QFileInfoList Files(const QString& folder);
     static QFileInfoList SubFolders(const QString& folder);
 
-    static std::unique_ptr<TextFile> OpenTextFile(const QString& path,
-                                                  TextFile::IOMode mode = TextFile::ForReading,
+    static std::unique_ptr<TextFile> OpenTextFile(const QString& path, TextFile::IOMode mode = TextFile::ForReading,
                                                   bool create = false,
                                                   TextFile::Tristate format = TextFile::TristateFalse,
                                                   FsoError* error = nullptr);
-    static std::unique_ptr<TextFile> CreateTextFile(const QString& path, bool overwrite = true,
-                                                    bool unicode = false,
+    static std::unique_ptr<TextFile> CreateTextFile(const QString& path, bool overwrite = true, bool unicode = false,
                                                     FsoError* error = nullptr);
 };

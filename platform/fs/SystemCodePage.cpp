@@ -28,8 +28,7 @@ bool sameName(const QByteArray& a, const char* b)
 
 // iconv for the names Qt's converters do not know. Returns nullopt when iconv
 // does not know the name either.
-std::optional<QByteArray> iconvConvert(const QByteArray& to, const QByteArray& from,
-                                       const QByteArray& in)
+std::optional<QByteArray> iconvConvert(const QByteArray& to, const QByteArray& from, const QByteArray& in)
 {
     iconv_t cd = iconv_open(to.constData(), from.constData());
     if (cd == reinterpret_cast<iconv_t>(-1))
@@ -86,13 +85,25 @@ QByteArray SystemCodePage::Name()
     return *name;
 }
 
-bool SystemCodePage::IsUtf8() { return sameName(Name(), "utf8"); }
+bool SystemCodePage::IsUtf8()
+{
+    return sameName(Name(), "utf8");
+}
 
-void SystemCodePage::Reset() { cachedName().reset(); }
+void SystemCodePage::Reset()
+{
+    cachedName().reset();
+}
 
-QByteArray SystemCodePage::Encode(const QString& text) { return EncodeAs(Name(), text); }
+QByteArray SystemCodePage::Encode(const QString& text)
+{
+    return EncodeAs(Name(), text);
+}
 
-QString SystemCodePage::Decode(const QByteArray& bytes) { return DecodeAs(Name(), bytes); }
+QString SystemCodePage::Decode(const QByteArray& bytes)
+{
+    return DecodeAs(Name(), bytes);
+}
 
 QByteArray SystemCodePage::EncodeAs(const QByteArray& codePage, const QString& text, bool* ok)
 {
@@ -108,10 +119,8 @@ QByteArray SystemCodePage::EncodeAs(const QByteArray& codePage, const QString& t
         out.clear();
         const qsizetype n = text.size();
         for (qsizetype i = 0; i < n;) {
-            const qsizetype len
-                = (text.at(i).isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate())
-                ? 2
-                : 1;
+            const qsizetype len =
+                (text.at(i).isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) ? 2 : 1;
             QStringEncoder one(codePage.constData(), QStringConverter::Flag::Stateless);
             const QByteArray bytes = one.encode(QStringView(text).mid(i, len));
             out += one.hasError() ? QByteArray("?") : bytes;

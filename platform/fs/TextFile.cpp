@@ -36,8 +36,8 @@ bool startsWithUtf16Bom(const QByteArray& b)
 
 } // namespace
 
-std::unique_ptr<TextFile> TextFile::Open(const QString& path, IOMode mode, bool create,
-                                         Tristate format, FsoError* error)
+std::unique_ptr<TextFile> TextFile::Open(const QString& path, IOMode mode, bool create, Tristate format,
+                                         FsoError* error)
 {
     auto set = [&](int number, const QString& text) {
         if (error)
@@ -83,9 +83,8 @@ std::unique_ptr<TextFile> TextFile::Open(const QString& path, IOMode mode, bool 
         return tf;
     }
     tf->m_unicode = format == TristateTrue;
-    const QIODevice::OpenMode om
-        = mode == ForAppending ? QIODevice::WriteOnly | QIODevice::Append
-                               : QIODevice::WriteOnly | QIODevice::Truncate;
+    const QIODevice::OpenMode om =
+        mode == ForAppending ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate;
     if (!tf->m_file.open(om)) {
         set(tf->m_file.error(), tf->m_file.errorString());
         return nullptr;
@@ -95,7 +94,10 @@ std::unique_ptr<TextFile> TextFile::Open(const QString& path, IOMode mode, bool 
     return tf;
 }
 
-TextFile::~TextFile() { Close(); }
+TextFile::~TextFile()
+{
+    Close();
+}
 
 bool TextFile::fail(int number, const QString& description)
 {
@@ -103,7 +105,10 @@ bool TextFile::fail(int number, const QString& description)
     return false;
 }
 
-bool TextFile::AtEndOfStream() const { return m_mode != ForReading || m_pos >= m_text.size(); }
+bool TextFile::AtEndOfStream() const
+{
+    return m_mode != ForReading || m_pos >= m_text.size();
+}
 
 QString TextFile::ReadLine()
 {
@@ -116,8 +121,7 @@ QString TextFile::ReadLine()
         ++end;
     m_pos = end;
     if (m_pos < n) {
-        if (m_text.at(m_pos) == QLatin1Char('\r') && m_pos + 1 < n
-            && m_text.at(m_pos + 1) == QLatin1Char('\n'))
+        if (m_text.at(m_pos) == QLatin1Char('\r') && m_pos + 1 < n && m_text.at(m_pos + 1) == QLatin1Char('\n'))
             ++m_pos;
         ++m_pos;
         ++m_line;
@@ -157,7 +161,10 @@ bool TextFile::Write(const QString& text)
     return true;
 }
 
-bool TextFile::WriteLine(const QString& text) { return Write(text + QStringLiteral("\r\n")); }
+bool TextFile::WriteLine(const QString& text)
+{
+    return Write(text + QStringLiteral("\r\n"));
+}
 
 void TextFile::Close()
 {

@@ -24,8 +24,8 @@ public:
 
     // Opens path. A missing file is created only when create is set (an empty
     // file when reading). Returns nullptr and fills *error on failure.
-    static std::unique_ptr<TextFile> Open(const QString& path, IOMode mode, bool create,
-                                          Tristate format, FsoError* error = nullptr);
+    static std::unique_ptr<TextFile> Open(const QString& path, IOMode mode, bool create, Tristate format,
+                                          FsoError* error = nullptr);
 
     ~TextFile();
 

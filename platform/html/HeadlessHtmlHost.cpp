@@ -6,7 +6,9 @@
 
 namespace qrx::html {
 
-HeadlessHtmlHost::HeadlessHtmlHost(QObject* parent) : HtmlHost(parent) {}
+HeadlessHtmlHost::HeadlessHtmlHost(QObject* parent)
+    : HtmlHost(parent)
+{ }
 
 HeadlessHtmlHost::~HeadlessHtmlHost() = default;
 
@@ -19,12 +21,12 @@ void HeadlessHtmlHost::navigateInternal(const HtmlPageTemplate& page)
 {
     m_navigations.append(page);
     emit beforeNavigate2(page.kind() == HtmlPageTemplate::Kind::View ? QStringLiteral("qrx://view/")
-                                                                    : QStringLiteral("qrx://taskpane/"));
+                                                                     : QStringLiteral("qrx://taskpane/"));
     m_readyState = 1;
     const quint64 nav = ++m_navigation;
     QTimer::singleShot(0, this, [this, nav, page] {
         if (nav != m_navigation)
-            return;   // a later navigation replaced this one
+            return; // a later navigation replaced this one
         m_doc = std::make_unique<HtmlDocument>();
         m_doc->setTitle(page.title());
         m_doc->setPatchSink(this);

@@ -25,9 +25,15 @@ void HtmlConsumedKeys::Set(const QList<Key>& keys, bool all)
     AllKeys() = all;
 }
 
-const QList<HtmlConsumedKeys::Key>& HtmlConsumedKeys::Keys() { return KeyList(); }
+const QList<HtmlConsumedKeys::Key>& HtmlConsumedKeys::Keys()
+{
+    return KeyList();
+}
 
-bool HtmlConsumedKeys::All() { return AllKeys(); }
+bool HtmlConsumedKeys::All()
+{
+    return AllKeys();
+}
 
 bool HtmlConsumedKeys::Consumes(const QString& tag, int code, bool ctrl, bool shift, bool alt)
 {

@@ -13,7 +13,11 @@ namespace qrx::html {
 struct HtmlDocument::Suppress
 {
     HtmlDocument* d;
-    explicit Suppress(HtmlDocument* d) : d(d) { ++d->m_suppress; }
+    explicit Suppress(HtmlDocument* d)
+        : d(d)
+    {
+        ++d->m_suppress;
+    }
     ~Suppress() { --d->m_suppress; }
 };
 
@@ -50,7 +54,9 @@ HtmlRef<HtmlElement> HtmlDocument::createElement(const QString& tag)
     // The program passes upper-case names: share them instead of copying.
     bool plain = !tag.isEmpty();
     for (QChar c : tag)
-        plain = plain && ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')));
+        plain =
+            plain
+            && ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')));
     if (plain)
         return HtmlRef<HtmlElement>(new HtmlElement(this, tag));
     QString t = tag.trimmed().toUpper();
@@ -393,7 +399,11 @@ bool HtmlDocument::dispatchPageEvent(const HtmlPageEvent& pe)
         struct Dispatching
         {
             int& depth;
-            explicit Dispatching(int& d) : depth(d) { ++depth; }
+            explicit Dispatching(int& d)
+                : depth(d)
+            {
+                ++depth;
+            }
             ~Dispatching() { --depth; }
         } dispatching(m_dispatching);
         result = runHandlers(ev, target.get(), windowTarget);
@@ -401,8 +411,8 @@ bool HtmlDocument::dispatchPageEvent(const HtmlPageEvent& pe)
 #ifndef NDEBUG
     if (!windowTarget && m_policy.kind() != HtmlPagePolicy::Kind::None && !result
         && !m_policy.prevents(pe.type, target->tagName(), pe.keyCode, pe.shift, pe.ctrl, pe.alt)) {
-        qDebug() << "html: handler cancelled" << htmlEventTypeName(pe.type) << "on"
-                 << target->tagName() << "but the page policy lets it happen";
+        qDebug() << "html: handler cancelled" << htmlEventTypeName(pe.type) << "on" << target->tagName()
+                 << "but the page policy lets it happen";
     }
 #endif
     flush();

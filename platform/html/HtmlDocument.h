@@ -108,7 +108,7 @@ private:
     HtmlPatchSink* m_sink = nullptr;
     int m_suppress = 0;
     int m_dispatching = 0;
-    QList<QByteArray> m_ops;       // each op as JSON text
+    QList<QByteArray> m_ops; // each op as JSON text
     // The last op, when it inserts before a node of a parent: the next insert
     // at that place joins it.
     struct InsertPlace

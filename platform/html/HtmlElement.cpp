@@ -11,8 +11,8 @@ namespace {
 
 bool isBlockTag(const QString& t)
 {
-    static const char* const blocks[] = {"DIV", "P", "UL", "OL", "LI", "TABLE", "TR", "H1", "H2",
-                                         "H3", "H4", "H5", "H6", "PRE", "BLOCKQUOTE", "FORM", "HR"};
+    static const char* const blocks[] = {"DIV", "P",  "UL", "OL", "LI",  "TABLE",      "TR",   "H1", "H2",
+                                         "H3",  "H4", "H5", "H6", "PRE", "BLOCKQUOTE", "FORM", "HR"};
     for (const char* b : blocks)
         if (t == QLatin1String(b))
             return true;
@@ -34,8 +34,8 @@ void collectText(const HtmlNode* n, QString& out, bool& pendingBreak)
             continue;
         }
         const auto* e = static_cast<const HtmlElement*>(c);
-        if (e->style().display() == QLatin1String("none") || e->is("SELECT") || e->is("INPUT")
-            || e->is("TEXTAREA") || e->is("SCRIPT") || e->is("STYLE"))
+        if (e->style().display() == QLatin1String("none") || e->is("SELECT") || e->is("INPUT") || e->is("TEXTAREA")
+            || e->is("SCRIPT") || e->is("STYLE"))
             continue;
         if (e->is("BR")) {
             out += QLatin1Char('\n');
@@ -66,9 +66,9 @@ QString textContent(const HtmlNode* n)
 } // namespace
 
 HtmlElement::HtmlElement(HtmlDocument* doc, const QString& upperTag)
-    : HtmlNode(doc), m_tag(upperTag)
-{
-}
+    : HtmlNode(doc)
+    , m_tag(upperTag)
+{ }
 
 HtmlElement::Styles& HtmlElement::styles()
 {
@@ -269,10 +269,20 @@ void HtmlElement::setInnerText(const QString& text)
     }
     {
         // One op stands for the whole replacement.
-        struct Quiet {
+        struct Quiet
+        {
             HtmlDocument* d;
-            explicit Quiet(HtmlDocument* d) : d(d) { if (d) ++d->m_suppress; }
-            ~Quiet() { if (d) --d->m_suppress; }
+            explicit Quiet(HtmlDocument* d)
+                : d(d)
+            {
+                if (d)
+                    ++d->m_suppress;
+            }
+            ~Quiet()
+            {
+                if (d)
+                    --d->m_suppress;
+            }
         } quiet(doc);
         removeAllChildren();
         if (t)
@@ -349,8 +359,7 @@ bool HtmlElement::isTextControl() const
         return true;
     if (!is("INPUT"))
         return false;
-    static const char* const nonText[] = {"checkbox", "radio", "button", "submit", "reset",
-                                          "image", "file", "hidden"};
+    static const char* const nonText[] = {"checkbox", "radio", "button", "submit", "reset", "image", "file", "hidden"};
     const QString t = type();
     for (const char* n : nonText)
         if (t == QLatin1String(n))
@@ -375,11 +384,9 @@ QString HtmlElement::value() const
         return o ? o->value() : QString();
     }
     if (is("OPTION"))
-        return hasAttribute(QStringLiteral("value")) ? attr(QStringLiteral("value"))
-                                                     : text().simplified();
+        return hasAttribute(QStringLiteral("value")) ? attr(QStringLiteral("value")) : text().simplified();
     if (isCheckable())
-        return hasAttribute(QStringLiteral("value")) ? attr(QStringLiteral("value"))
-                                                     : QStringLiteral("on");
+        return hasAttribute(QStringLiteral("value")) ? attr(QStringLiteral("value")) : QStringLiteral("on");
     if (isTextControl() && m_valueDirty)
         return m_value;
     return attr(QStringLiteral("value"));
@@ -427,8 +434,7 @@ void HtmlElement::uncheckRadioGroup()
     const HtmlElement* rootEl = static_cast<HtmlElement*>(root);
     HtmlElementList inputs = rootEl->getElementsByTagName(QStringLiteral("INPUT"));
     for (HtmlElement* e : inputs) {
-        if (e != this && e->m_checked && e->type() == QLatin1String("radio") && e->name() == n
-            && formOf(e) == myForm) {
+        if (e != this && e->m_checked && e->type() == QLatin1String("radio") && e->name() == n && formOf(e) == myForm) {
             e->m_checked = false;
             e->m_codeSeq = qMax(e->m_codeSeq, seq);
         }
@@ -558,8 +564,8 @@ void HtmlElement::addOptions(const QList<HtmlRef<HtmlElement>>& options, int bef
     HtmlElement* lastSelected = nullptr;
     m_addingOptions = true;
     for (const HtmlRef<HtmlElement>& option : options) {
-        if (option && option->is("OPTION") && option.get() != ref
-            && insertBefore(HtmlRef<HtmlNode>(option.get()), ref) && option->m_selected)
+        if (option && option->is("OPTION") && option.get() != ref && insertBefore(HtmlRef<HtmlNode>(option.get()), ref)
+            && option->m_selected)
             lastSelected = option.get();
     }
     m_addingOptions = false;

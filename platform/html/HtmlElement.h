@@ -90,8 +90,8 @@ public:
     void setRows(int rows);
     bool disabled() const { return hasAttribute(QStringLiteral("disabled")); }
     void setDisabled(bool on);
-    bool isCheckable() const;        // INPUT of type checkbox or radio
-    bool isTextControl() const;      // TEXTAREA or a text-like INPUT
+    bool isCheckable() const;   // INPUT of type checkbox or radio
+    bool isTextControl() const; // TEXTAREA or a text-like INPUT
     HtmlElement* owningSelect() const;
 
     void focus();
@@ -141,7 +141,7 @@ private:
     void setSelectedInternal(bool on);
     void uncheckRadioGroup();
     void markCodeChange();
-    void resetSelectedness();            // on a SELECT
+    void resetSelectedness(); // on a SELECT
     void optionInserted(HtmlElement* option);
 
     QString m_tag;
@@ -150,7 +150,10 @@ private:
     // stays small.
     struct Styles
     {
-        explicit Styles(HtmlElement* owner) : inlineStyle(owner, false), runtimeStyle(owner, true) {}
+        explicit Styles(HtmlElement* owner)
+            : inlineStyle(owner, false)
+            , runtimeStyle(owner, true)
+        { }
         HtmlStyle inlineStyle;
         HtmlStyle runtimeStyle;
     };

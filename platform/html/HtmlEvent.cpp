@@ -2,6 +2,9 @@
 
 namespace qrx::html {
 
-HtmlEvent::HtmlEvent(HtmlEventType type, HtmlElement* src) : m_type(type), m_src(src) {}
+HtmlEvent::HtmlEvent(HtmlEventType type, HtmlElement* src)
+    : m_type(type)
+    , m_src(src)
+{ }
 
 } // namespace qrx::html

@@ -31,12 +31,24 @@ public:
     bool cancelBubble() const { return m_cancelBubble; }
     void setCancelBubble(bool v) { m_cancelBubble = v; }
 
-    void setFromTo(HtmlElement* from, HtmlElement* to) { m_from = from; m_to = to; }
+    void setFromTo(HtmlElement* from, HtmlElement* to)
+    {
+        m_from = from;
+        m_to = to;
+    }
     void setKeys(int keyCode, bool shift, bool ctrl, bool alt)
     {
-        m_keyCode = keyCode; m_shift = shift; m_ctrl = ctrl; m_alt = alt;
+        m_keyCode = keyCode;
+        m_shift = shift;
+        m_ctrl = ctrl;
+        m_alt = alt;
     }
-    void setMouse(int button, int x, int y) { m_button = button; m_x = x; m_y = y; }
+    void setMouse(int button, int x, int y)
+    {
+        m_button = button;
+        m_x = x;
+        m_y = y;
+    }
 
 private:
     HtmlEventType m_type;

@@ -16,9 +16,8 @@ HtmlEventSimulator::Result HtmlEventSimulator::fire(HtmlPageEvent ev)
 {
     Result r;
     HtmlNode* t = m_doc->nodeByHandle(ev.target);
-    const QString tag = t && t->nodeType() == HtmlNode::ElementNode
-                            ? static_cast<HtmlElement*>(t)->tagName()
-                            : QStringLiteral("BODY");
+    const QString tag =
+        t && t->nodeType() == HtmlNode::ElementNode ? static_cast<HtmlElement*>(t)->tagName() : QStringLiteral("BODY");
     r.prevented = m_doc->pagePolicy().prevents(ev.type, tag, ev.keyCode, ev.shift, ev.ctrl, ev.alt);
     ev.pageSeq = m_doc->lastFlushedSeq();
     for (const HtmlControlState& s : std::as_const(m_dirty))
@@ -30,8 +29,8 @@ HtmlEventSimulator::Result HtmlEventSimulator::fire(HtmlPageEvent ev)
     return r;
 }
 
-HtmlEventSimulator::Result HtmlEventSimulator::send(HtmlEventType type, HtmlElement* target, int keyCode,
-                                                    bool shift, bool ctrl, bool alt, HtmlElement* related)
+HtmlEventSimulator::Result HtmlEventSimulator::send(HtmlEventType type, HtmlElement* target, int keyCode, bool shift,
+                                                    bool ctrl, bool alt, HtmlElement* related)
 {
     HtmlPageEvent ev;
     ev.type = type;
@@ -56,8 +55,7 @@ HtmlEventSimulator::Result HtmlEventSimulator::click(HtmlElement* target)
         } else if (target->isTextControl() || target->is("SELECT")) {
             m_dirty.insert(s.handle, s);
         }
-        if (target->isTextControl() || target->is("SELECT") || target->isCheckable()
-            || target->is("BUTTON"))
+        if (target->isTextControl() || target->is("SELECT") || target->isCheckable() || target->is("BUTTON"))
             m_focus = target;
     }
     return send(HtmlEventType::Click, target);
@@ -78,26 +76,24 @@ HtmlEventSimulator::Result HtmlEventSimulator::selectStart(HtmlElement* target)
     return send(HtmlEventType::SelectStart, target);
 }
 
-HtmlEventSimulator::Result HtmlEventSimulator::keyDown(HtmlElement* target, int keyCode, bool shift,
-                                                       bool ctrl, bool alt)
+HtmlEventSimulator::Result HtmlEventSimulator::keyDown(HtmlElement* target, int keyCode, bool shift, bool ctrl,
+                                                       bool alt)
 {
     return send(HtmlEventType::KeyDown, target, keyCode, shift, ctrl, alt);
 }
 
-HtmlEventSimulator::Result HtmlEventSimulator::keyPress(HtmlElement* target, int charCode, bool shift,
-                                                        bool ctrl, bool alt)
+HtmlEventSimulator::Result HtmlEventSimulator::keyPress(HtmlElement* target, int charCode, bool shift, bool ctrl,
+                                                        bool alt)
 {
     return send(HtmlEventType::KeyPress, target, charCode, shift, ctrl, alt);
 }
 
-HtmlEventSimulator::Result HtmlEventSimulator::keyUp(HtmlElement* target, int keyCode, bool shift,
-                                                     bool ctrl, bool alt)
+HtmlEventSimulator::Result HtmlEventSimulator::keyUp(HtmlElement* target, int keyCode, bool shift, bool ctrl, bool alt)
 {
     return send(HtmlEventType::KeyUp, target, keyCode, shift, ctrl, alt);
 }
 
-HtmlEventSimulator::Result HtmlEventSimulator::key(HtmlElement* target, int keyCode, bool shift, bool ctrl,
-                                                   bool alt)
+HtmlEventSimulator::Result HtmlEventSimulator::key(HtmlElement* target, int keyCode, bool shift, bool ctrl, bool alt)
 {
     const Result down = keyDown(target, keyCode, shift, ctrl, alt);
     const bool character = (keyCode >= 48 && keyCode <= 90) || keyCode == 32 || keyCode == 13;

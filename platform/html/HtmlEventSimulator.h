@@ -19,11 +19,13 @@ class HtmlEventSimulator
 public:
     struct Result
     {
-        bool returnValue = true;   // what the handlers answered
-        bool prevented = false;    // the page policy cancelled the default action
+        bool returnValue = true; // what the handlers answered
+        bool prevented = false;  // the page policy cancelled the default action
     };
 
-    explicit HtmlEventSimulator(HtmlDocument* doc) : m_doc(doc) {}
+    explicit HtmlEventSimulator(HtmlDocument* doc)
+        : m_doc(doc)
+    { }
 
     Result click(HtmlElement* target);
     Result dblClick(HtmlElement* target);
@@ -52,8 +54,8 @@ public:
 
 private:
     HtmlControlState stateOf(HtmlElement* e) const;
-    Result send(HtmlEventType type, HtmlElement* target, int keyCode = 0, bool shift = false,
-                bool ctrl = false, bool alt = false, HtmlElement* related = nullptr);
+    Result send(HtmlEventType type, HtmlElement* target, int keyCode = 0, bool shift = false, bool ctrl = false,
+                bool alt = false, HtmlElement* related = nullptr);
 
     HtmlDocument* m_doc;
     QHash<quint32, HtmlControlState> m_dirty;

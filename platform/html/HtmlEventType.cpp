@@ -2,9 +2,9 @@
 
 namespace qrx::html {
 namespace {
-const char* const kNames[] = {"click", "dblclick", "keydown", "keypress", "keyup", "mouseover",
-                              "mouseout", "contextmenu", "copy", "selectstart", "focus", "blur",
-                              "change", "select", "activate", "beforeeditfocus", "scroll"};
+const char* const kNames[] = {"click",    "dblclick",    "keydown",  "keypress",        "keyup", "mouseover",
+                              "mouseout", "contextmenu", "copy",     "selectstart",     "focus", "blur",
+                              "change",   "select",      "activate", "beforeeditfocus", "scroll"};
 }
 
 QString htmlEventTypeName(HtmlEventType type)

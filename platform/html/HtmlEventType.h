@@ -5,8 +5,23 @@
 namespace qrx::html {
 
 enum class HtmlEventType {
-    Click, DblClick, KeyDown, KeyPress, KeyUp, MouseOver, MouseOut, ContextMenu,
-    Copy, SelectStart, Focus, Blur, Change, Select, Activate, BeforeEditFocus, Scroll
+    Click,
+    DblClick,
+    KeyDown,
+    KeyPress,
+    KeyUp,
+    MouseOver,
+    MouseOut,
+    ContextMenu,
+    Copy,
+    SelectStart,
+    Focus,
+    Blur,
+    Change,
+    Select,
+    Activate,
+    BeforeEditFocus,
+    Scroll
 };
 
 // The page's name of an event type ("click", "keydown", ...), and back; an

@@ -9,8 +9,8 @@ namespace {
 
 bool isVoid(const QString& tag)
 {
-    static const char* const voids[] = {"AREA", "BASE", "BR", "COL", "EMBED", "HR", "IMG", "INPUT",
-                                        "LINK", "META", "PARAM", "SOURCE", "TRACK", "WBR"};
+    static const char* const voids[] = {"AREA",  "BASE", "BR",   "COL",   "EMBED",  "HR",    "IMG",
+                                        "INPUT", "LINK", "META", "PARAM", "SOURCE", "TRACK", "WBR"};
     for (const char* v : voids)
         if (tag == QLatin1String(v))
             return true;
@@ -183,7 +183,7 @@ void parseInto(HtmlElement* root, const QString& m)
             bool seen = false;
             for (const auto& a : attrs)
                 seen = seen || a.first == name;
-            if (!seen)   // the first of duplicate attributes wins
+            if (!seen) // the first of duplicate attributes wins
                 attrs.append({name, decodeEntities(value)});
         }
         i = j;

@@ -12,6 +12,6 @@ class HtmlElement;
 namespace HtmlFragmentParser {
 void parseInto(HtmlElement* parent, const QString& markup);
 QString decodeEntities(const QString& text);
-}
+} // namespace HtmlFragmentParser
 
 } // namespace qrx::html

@@ -24,11 +24,11 @@ class HtmlHost : public QObject
 public:
     using QObject::QObject;
 
-    virtual QWidget* widget() = 0;                   // null for the headless host
-    virtual HtmlDocument* document() = 0;            // null until documentComplete
-    virtual int readyState() const = 0;              // 0 uninitialized ... 4 complete
+    virtual QWidget* widget() = 0;        // null for the headless host
+    virtual HtmlDocument* document() = 0; // null until documentComplete
+    virtual int readyState() const = 0;   // 0 uninitialized ... 4 complete
     virtual void navigateInternal(const HtmlPageTemplate& page) = 0;
-    virtual void setOffline(bool on) = 0;            // kept for parity; no effect here
+    virtual void setOffline(bool on) = 0; // kept for parity; no effect here
     virtual bool offline() const = 0;
     // False when the command failed or the user cancelled it.
     virtual bool execWB(BrowserCommand command, BrowserCommandOption option = BrowserCommandOption::DoDefault,

@@ -25,7 +25,8 @@ HtmlNode* HtmlNodeList::item(int index) const
     return c;
 }
 
-HtmlNode::HtmlNode(HtmlDocument* doc) : m_doc(doc)
+HtmlNode::HtmlNode(HtmlDocument* doc)
+    : m_doc(doc)
 {
     m_identity = HtmlDocument::nextIdentity();
     if (m_doc)
@@ -54,7 +55,7 @@ void HtmlNode::removeAllChildren()
         HtmlNode* n = dying.back();
         dying.pop_back();
         takeChildren(n);
-        delete n;   // childless now: its destructor does not descend
+        delete n; // childless now: its destructor does not descend
     }
 }
 
@@ -75,8 +76,7 @@ void HtmlNode::setConnected(HtmlNode* root, bool connected)
 
 HtmlElement* HtmlNode::parentElement() const
 {
-    return m_parent && m_parent->nodeType() == ElementNode ? static_cast<HtmlElement*>(m_parent)
-                                                            : nullptr;
+    return m_parent && m_parent->nodeType() == ElementNode ? static_cast<HtmlElement*>(m_parent) : nullptr;
 }
 
 bool HtmlNode::contains(const HtmlNode* other) const

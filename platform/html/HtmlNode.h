@@ -17,7 +17,9 @@ class HtmlNode;
 class HtmlNodeList
 {
 public:
-    explicit HtmlNodeList(const HtmlNode* parent) : m_parent(parent) {}
+    explicit HtmlNodeList(const HtmlNode* parent)
+        : m_parent(parent)
+    { }
     int length() const;
     HtmlNode* item(int index) const;
 
@@ -50,7 +52,7 @@ public:
     HtmlNode* previousSibling() const { return m_prev; }
     HtmlNodeList childNodes() const { return HtmlNodeList(this); }
     bool hasChildNodes() const { return m_first != nullptr; }
-    bool contains(const HtmlNode* other) const;   // other is this node or below it
+    bool contains(const HtmlNode* other) const; // other is this node or below it
     // contains(), answered at once where the page's shape settles it.
     bool wouldContain(const HtmlNode* other) const;
     // Part of the page: the node is the body or below it. Kept as a flag by
@@ -60,7 +62,7 @@ public:
     // Tree operations. Invalid requests (a node into its own subtree, a reference
     // that is not a child, children under a text node) change nothing and give null.
     HtmlNode* appendChild(HtmlRef<HtmlNode> child);
-    HtmlNode* insertBefore(HtmlRef<HtmlNode> child, HtmlNode* ref);   // ref null: append
+    HtmlNode* insertBefore(HtmlRef<HtmlNode> child, HtmlNode* ref); // ref null: append
     HtmlRef<HtmlNode> removeChild(HtmlNode* child);
     HtmlRef<HtmlNode> replaceChild(HtmlRef<HtmlNode> child, HtmlNode* old);
     // deep false keeps the children, in this node's place in the parent.

@@ -34,7 +34,10 @@ void forEachOption(const HtmlElement* select, F&& f)
 int HtmlOptionsCollection::length() const
 {
     int n = 0;
-    forEachOption(m_select, [&](HtmlElement*) { ++n; return true; });
+    forEachOption(m_select, [&](HtmlElement*) {
+        ++n;
+        return true;
+    });
     return n;
 }
 

@@ -12,7 +12,9 @@ class HtmlElement;
 class HtmlOptionsCollection
 {
 public:
-    explicit HtmlOptionsCollection(const HtmlElement* select) : m_select(select) {}
+    explicit HtmlOptionsCollection(const HtmlElement* select)
+        : m_select(select)
+    { }
     int length() const;
     HtmlElement* item(int index) const;
     int indexOf(const HtmlElement* option) const;

@@ -30,10 +30,10 @@ struct HtmlPageEvent
     int button = 0;
     int x = 0;
     int y = 0;
-    quint64 pageSeq = 0;              // last patch batch the page had applied
-    QList<HtmlControlState> state;    // dirty controls
-    quint32 activeElement = 0;        // 0: unknown, leave as is
-    int scrollTop = -1;               // body scroll position; -1: unknown
+    quint64 pageSeq = 0;           // last patch batch the page had applied
+    QList<HtmlControlState> state; // dirty controls
+    quint32 activeElement = 0;     // 0: unknown, leave as is
+    int scrollTop = -1;            // body scroll position; -1: unknown
 };
 
 } // namespace qrx::html

@@ -29,14 +29,17 @@ constexpr Key kBlockedKeys[] = {
     {117, false, true},      // Shift+F6
 };
 
-bool IsTextField(const QString& tag) { return tag == QLatin1String("INPUT") || tag == QLatin1String("TEXTAREA"); }
+bool IsTextField(const QString& tag)
+{
+    return tag == QLatin1String("INPUT") || tag == QLatin1String("TEXTAREA");
+}
 
 constexpr int kTab = 9;
 
 } // namespace
 
-bool HtmlPagePolicy::prevents(HtmlEventType type, const QString& tag, int keyCode, bool shift,
-                              bool ctrl, bool alt) const
+bool HtmlPagePolicy::prevents(HtmlEventType type, const QString& tag, int keyCode, bool shift, bool ctrl,
+                              bool alt) const
 {
     if (m_kind == Kind::None)
         return false;
@@ -54,8 +57,7 @@ bool HtmlPagePolicy::prevents(HtmlEventType type, const QString& tag, int keyCod
                     return true;
         }
         // Tab stays in the view: the body keeps the focus.
-        return m_kind == Kind::DocumentView && keyCode == kTab && !ctrl
-               && tag == QLatin1String("BODY");
+        return m_kind == Kind::DocumentView && keyCode == kTab && !ctrl && tag == QLatin1String("BODY");
     default:
         return false;
     }

@@ -16,14 +16,16 @@ public:
     enum class Kind { None, DocumentView, TaskPane };
 
     HtmlPagePolicy() = default;
-    explicit HtmlPagePolicy(Kind kind) : m_kind(kind) {}
+    explicit HtmlPagePolicy(Kind kind)
+        : m_kind(kind)
+    { }
     static HtmlPagePolicy documentView() { return HtmlPagePolicy(Kind::DocumentView); }
     static HtmlPagePolicy taskPane() { return HtmlPagePolicy(Kind::TaskPane); }
 
     Kind kind() const { return m_kind; }
     // True when the page prevents the event's default action. targetTag is upper case.
-    bool prevents(HtmlEventType type, const QString& targetTag, int keyCode = 0, bool shift = false,
-                  bool ctrl = false, bool alt = false) const;
+    bool prevents(HtmlEventType type, const QString& targetTag, int keyCode = 0, bool shift = false, bool ctrl = false,
+                  bool alt = false) const;
     QJsonObject toJson() const;
 
 private:

@@ -24,7 +24,7 @@ public:
 
     Kind kind() const { return m_kind; }
     QString title() const { return m_title; }
-    QStringList styleSheets() const { return m_styleSheets; }   // file paths or names
+    QStringList styleSheets() const { return m_styleSheets; } // file paths or names
     QString inlineCss() const { return m_inlineCss; }
     HtmlPagePolicy policy() const { return m_policy; }
 

@@ -9,8 +9,14 @@
 
 namespace qrx::html::HtmlPatch {
 namespace {
-QJsonValue h(quint32 handle) { return double(handle); }
-QJsonArray op(const char* code, quint32 handle) { return QJsonArray{QLatin1String(code), h(handle)}; }
+QJsonValue h(quint32 handle)
+{
+    return double(handle);
+}
+QJsonArray op(const char* code, quint32 handle)
+{
+    return QJsonArray{QLatin1String(code), h(handle)};
+}
 
 QJsonObject styleObject(const HtmlStyle& s)
 {
@@ -26,7 +32,10 @@ QJsonArray insert(quint32 parent, quint32 before, const HtmlNode* subtree)
     return QJsonArray{QStringLiteral("T"), h(parent), h(before), encodeTree(subtree)};
 }
 
-QJsonArray remove(quint32 handle) { return op("r", handle); }
+QJsonArray remove(quint32 handle)
+{
+    return op("r", handle);
+}
 
 QJsonArray setClass(quint32 handle, const QString& cls)
 {
@@ -81,9 +90,18 @@ QJsonArray setData(quint32 handle, const QString& data)
     return a;
 }
 
-QJsonArray focus(quint32 handle) { return op("f", handle); }
-QJsonArray blur(quint32 handle) { return op("b", handle); }
-QJsonArray select(quint32 handle) { return op("l", handle); }
+QJsonArray focus(quint32 handle)
+{
+    return op("f", handle);
+}
+QJsonArray blur(quint32 handle)
+{
+    return op("b", handle);
+}
+QJsonArray select(quint32 handle)
+{
+    return op("l", handle);
+}
 
 QJsonArray scrollIntoView(quint32 handle, bool top)
 {
@@ -99,7 +117,10 @@ QJsonArray scrollTop(quint32 handle, int top)
     return a;
 }
 
-QJsonArray policy(const QJsonObject& p) { return QJsonArray{QStringLiteral("P"), p}; }
+QJsonArray policy(const QJsonObject& p)
+{
+    return QJsonArray{QStringLiteral("P"), p};
+}
 
 QJsonArray encodeTree(const HtmlNode* node)
 {
@@ -122,8 +143,8 @@ QJsonArray encodeTree(const HtmlNode* node)
     QJsonArray kids;
     for (const HtmlNode* c = e->firstChild(); c; c = c->nextSibling())
         kids.append(encodeTree(c));
-    const QJsonValue cls = e->hasAttribute(QStringLiteral("class")) ? QJsonValue(e->className())
-                                                                : QJsonValue(QJsonValue::Null);
+    const QJsonValue cls =
+        e->hasAttribute(QStringLiteral("class")) ? QJsonValue(e->className()) : QJsonValue(QJsonValue::Null);
     auto orZero = [](const auto& v) { return v.isEmpty() ? QJsonValue(0) : QJsonValue(v); };
     QJsonArray t{h(e->pageHandle()), e->tagName(), cls, orZero(attrs), orZero(styleObject(e->style())), orZero(kids)};
     if (!e->runtimeStyle().isEmpty())

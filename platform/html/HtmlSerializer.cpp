@@ -13,8 +13,8 @@ namespace {
 
 bool isVoid(const HtmlElement* e)
 {
-    static const char* const voids[] = {"AREA", "BASE", "BR", "COL", "EMBED", "HR", "IMG", "INPUT",
-                                        "LINK", "META", "PARAM", "SOURCE", "TRACK", "WBR"};
+    static const char* const voids[] = {"AREA",  "BASE", "BR",   "COL",   "EMBED",  "HR",    "IMG",
+                                        "INPUT", "LINK", "META", "PARAM", "SOURCE", "TRACK", "WBR"};
     for (const char* v : voids)
         if (e->is(v))
             return true;
@@ -31,8 +31,7 @@ void write(const HtmlNode* n, QString& out)
     const QString tag = e->tagName().toLower();
     out += QLatin1Char('<') + tag;
     for (const auto& a : e->attributes())
-        out += QLatin1Char(' ') + a.first + QStringLiteral("=\"") + escapeAttribute(a.second)
-               + QLatin1Char('"');
+        out += QLatin1Char(' ') + a.first + QStringLiteral("=\"") + escapeAttribute(a.second) + QLatin1Char('"');
     if (!e->style().isEmpty())
         out += QStringLiteral(" style=\"") + escapeAttribute(e->style().cssText()) + QLatin1Char('"');
     out += QLatin1Char('>');
@@ -51,11 +50,20 @@ QString escapeText(const QString& s)
     out.reserve(s.size());
     for (QChar c : s) {
         switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case 0xA0: out += QLatin1String("&nbsp;"); break;
-        default: out += c;
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case 0xA0:
+            out += QLatin1String("&nbsp;");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -67,10 +75,17 @@ QString escapeAttribute(const QString& s)
     out.reserve(s.size());
     for (QChar c : s) {
         switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        case 0xA0: out += QLatin1String("&nbsp;"); break;
-        default: out += c;
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '"':
+            out += QLatin1String("&quot;");
+            break;
+        case 0xA0:
+            out += QLatin1String("&nbsp;");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -97,7 +112,7 @@ QJsonValue mirror(const HtmlNode* node)
     if (node->nodeType() == HtmlNode::TextNode)
         return static_cast<const HtmlText*>(node)->data();
     const auto* e = static_cast<const HtmlElement*>(node);
-    QJsonObject attrs;   // QJsonObject keeps its keys sorted
+    QJsonObject attrs; // QJsonObject keeps its keys sorted
     for (const auto& a : e->attributes())
         attrs.insert(a.first, a.second);
     QJsonObject style;

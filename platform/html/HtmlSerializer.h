@@ -18,6 +18,6 @@ QString escapeText(const QString& s);
 QString escapeAttribute(const QString& s);
 // [TAG, {attributes, sorted}, {style}, {form state}, [children]] or "text".
 QJsonValue mirror(const HtmlNode* node);
-}
+} // namespace HtmlSerializer
 
 } // namespace qrx::html

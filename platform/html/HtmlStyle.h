@@ -14,7 +14,10 @@ class HtmlElement;
 class HtmlStyle
 {
 public:
-    HtmlStyle(HtmlElement* owner, bool runtime) : m_owner(owner), m_runtime(runtime) {}
+    HtmlStyle(HtmlElement* owner, bool runtime)
+        : m_owner(owner)
+        , m_runtime(runtime)
+    { }
 
     QString getProperty(const QString& camelName) const;
     void setProperty(const QString& camelName, const QString& value);

@@ -16,7 +16,10 @@ public:
 
 private:
     friend class HtmlDocument;
-    HtmlText(HtmlDocument* doc, const QString& data) : HtmlNode(doc), m_data(data) {}
+    HtmlText(HtmlDocument* doc, const QString& data)
+        : HtmlNode(doc)
+        , m_data(data)
+    { }
 
     QString m_data;
 };

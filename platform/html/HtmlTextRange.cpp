@@ -4,7 +4,9 @@
 
 namespace qrx::html {
 
-HtmlTextRange::HtmlTextRange(HtmlElement* owner) : m_element(owner) {}
+HtmlTextRange::HtmlTextRange(HtmlElement* owner)
+    : m_element(owner)
+{ }
 
 void HtmlTextRange::moveToElementText(HtmlElement* element)
 {
@@ -16,8 +18,8 @@ bool HtmlTextRange::expand(const QString& unit)
 {
     const QString u = unit.toLower();
     return m_element
-           && (u == QLatin1String("textedit") || u == QLatin1String("character")
-               || u == QLatin1String("word") || u == QLatin1String("sentence"));
+           && (u == QLatin1String("textedit") || u == QLatin1String("character") || u == QLatin1String("word")
+               || u == QLatin1String("sentence"));
 }
 
 QString HtmlTextRange::text() const

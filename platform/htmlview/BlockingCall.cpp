@@ -53,11 +53,16 @@ bool BlockingCall::wait(const std::function<bool()>& done, int timeoutMs, QWebEn
     bool died = false;
     QTimer limit;
     limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, [&] { timedOut = true; loop.quit(); });
+    QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        loop.quit();
+    });
     QMetaObject::Connection dead;
     if (page)
-        dead = QObject::connect(page, &QWebEnginePage::renderProcessTerminated, &loop,
-                                [&] { died = true; loop.quit(); });
+        dead = QObject::connect(page, &QWebEnginePage::renderProcessTerminated, &loop, [&] {
+            died = true;
+            loop.quit();
+        });
     ++s_depth;
     loops().push_back(&loop);
     limit.start(timeoutMs);

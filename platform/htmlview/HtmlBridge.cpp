@@ -21,8 +21,7 @@ void HtmlBridge::sendBatch(quint64 seq, const QByteArray& opsJson)
     emit apply(double(seq), QString::fromUtf8(opsJson));
 }
 
-QJsonValue HtmlBridge::pullBlocking(const QString& kind, const QJsonValue& args, QWebEnginePage* page,
-                                    int timeoutMs)
+QJsonValue HtmlBridge::pullBlocking(const QString& kind, const QJsonValue& args, QWebEnginePage* page, int timeoutMs)
 {
     if (!m_ready)
         return QJsonValue(QJsonValue::Undefined);
@@ -91,7 +90,7 @@ void HtmlBridge::drain()
 void HtmlBridge::reply(double seq, const QString& json)
 {
     if (seq != m_pullSeq)
-        return;   // a late answer to a pull that timed out
+        return; // a late answer to a pull that timed out
     m_answer = QJsonDocument::fromJson(QStringLiteral("[%1]").arg(json).toUtf8()).array().at(0);
     m_answeredSeq = seq;
     BlockingCall::wake();

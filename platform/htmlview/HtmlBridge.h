@@ -21,7 +21,9 @@ public:
     static constexpr int kProtocolVersion = 1;
     static constexpr int kPullTimeoutMs = 2000;
 
-    explicit HtmlBridge(QObject* parent = nullptr) : QObject(parent) {}
+    explicit HtmlBridge(QObject* parent = nullptr)
+        : QObject(parent)
+    { }
 
     void sendBatch(quint64 seq, const QByteArray& opsJson);
     // Undefined when the page gave no answer in time.

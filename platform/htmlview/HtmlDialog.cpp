@@ -28,16 +28,17 @@ class DialogPage : public QWebEnginePage
 {
 public:
     DialogPage(QWebEngineProfile* profile, QObject* parent, std::function<void(const QVariant&)> report)
-        : QWebEnginePage(profile, parent), m_report(std::move(report))
-    {
-    }
+        : QWebEnginePage(profile, parent)
+        , m_report(std::move(report))
+    { }
 
 protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int, const QString&) override
     {
         if (!message.startsWith(kMarker))
             return;
-        const QJsonValue v = QJsonDocument::fromJson(message.mid(kMarker.size()).toUtf8()).object().value(QStringLiteral("v"));
+        const QJsonValue v =
+            QJsonDocument::fromJson(message.mid(kMarker.size()).toUtf8()).object().value(QStringLiteral("v"));
         m_report(v.isString() ? QVariant(v.toString()) : QVariant());
     }
 
@@ -110,13 +111,16 @@ HtmlDialog::HtmlDialog(const QUrl& url, const QString& arguments, const QString&
     s.setInjectionPoint(QWebEngineScript::DocumentCreation);
     s.setWorldId(QWebEngineScript::MainWorld);
     s.setRunsOnSubFrames(false);
-    const QString argJson = QString::fromUtf8(
-        QJsonDocument(QJsonObject{{QStringLiteral("a"), arguments}, {QStringLiteral("m"), kMarker}}).toJson(QJsonDocument::Compact));
+    const QString argJson =
+        QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("a"), arguments}, {QStringLiteral("m"), kMarker}})
+                              .toJson(QJsonDocument::Compact));
     s.setSourceCode(QStringLiteral("(function (o) { var rv;"
                                    "Object.defineProperty(window, 'dialogArguments', {value: o.a, writable: false});"
                                    "Object.defineProperty(window, 'returnValue', {get: function () { return rv; },"
-                                   " set: function (v) { rv = v; console.debug(o.m + JSON.stringify({v: typeof v === 'string' ? v : null})); }});"
-                                   "})(") + argJson + QStringLiteral(");"));
+                                   " set: function (v) { rv = v; console.debug(o.m + JSON.stringify({v: typeof v === "
+                                   "'string' ? v : null})); }});"
+                                   "})(")
+                    + argJson + QStringLiteral(");"));
     page->scripts().insert(s);
     m_view->setPage(page);
     connect(page, &QWebEnginePage::windowCloseRequested, this, [this] { readReturnValueAndAccept(); });
@@ -161,8 +165,8 @@ QVariant HtmlDialog::run(const QUrl& url, const QString& arguments, const QStrin
     return dlg.returnValue();
 }
 
-int HtmlDialog::show(const QUrl& url, const QString& arguments, const QString& options, QWidget* owner,
-                     QString* result, int capacity)
+int HtmlDialog::show(const QUrl& url, const QString& arguments, const QString& options, QWidget* owner, QString* result,
+                     int capacity)
 {
     const QVariant v = run(url, arguments, options, owner);
     if (!v.isValid())

@@ -31,8 +31,8 @@ public:
 
     // Runs the dialog. 0 with the result text; 1 when the text is longer than
     // capacity units; 2 when the page left no string (or nothing could be shown).
-    static int show(const QUrl& url, const QString& arguments, const QString& options, QWidget* owner,
-                    QString* result, int capacity = kDefaultCapacity);
+    static int show(const QUrl& url, const QString& arguments, const QString& options, QWidget* owner, QString* result,
+                    int capacity = kDefaultCapacity);
 
     // "dialogWidth: 30em; dialogHeight: 200px; center: yes; resizable: no" and the like.
     struct Options
@@ -50,7 +50,7 @@ private:
     void readReturnValueAndAccept();
 
     QWebEngineView* m_view = nullptr;
-    QVariant m_returnValue;   // last string the page set; null otherwise
+    QVariant m_returnValue; // last string the page set; null otherwise
     bool m_closing = false;
 };
 

@@ -45,18 +45,23 @@ QWebEngineScript bridgeScript()
     s.setSourceCode(source);
     s.setInjectionPoint(QWebEngineScript::DocumentReady);
     s.setRunsOnSubFrames(false);
-    s.setWorldId(QWebEngineScript::MainWorld);   // not the default
+    s.setWorldId(QWebEngineScript::MainWorld); // not the default
     return s;
 }
 
 const char* layoutName(LayoutProperty p)
 {
     switch (p) {
-    case LayoutProperty::OffsetTop: return "offsetTop";
-    case LayoutProperty::OffsetLeft: return "offsetLeft";
-    case LayoutProperty::OffsetHeight: return "offsetHeight";
-    case LayoutProperty::OffsetWidth: return "offsetWidth";
-    case LayoutProperty::ViewportHeight: return "viewportHeight";
+    case LayoutProperty::OffsetTop:
+        return "offsetTop";
+    case LayoutProperty::OffsetLeft:
+        return "offsetLeft";
+    case LayoutProperty::OffsetHeight:
+        return "offsetHeight";
+    case LayoutProperty::OffsetWidth:
+        return "offsetWidth";
+    case LayoutProperty::ViewportHeight:
+        return "viewportHeight";
     }
     return "offsetTop";
 }
@@ -124,8 +129,8 @@ HtmlDocument* HtmlView::document()
 
 void HtmlView::navigateInternal(const HtmlPageTemplate& page)
 {
-    const QString host = page.kind() == HtmlPageTemplate::Kind::View ? QStringLiteral("view")
-                                                                     : QStringLiteral("taskpane");
+    const QString host =
+        page.kind() == HtmlPageTemplate::Kind::View ? QStringLiteral("view") : QStringLiteral("taskpane");
     const QByteArray markup = page.markup([](const QString& s) { return InternalScheme::styleSheetUrl(s); }).toUtf8();
     const QString old = m_url;
     m_url = InternalScheme::registerPage(host, markup);

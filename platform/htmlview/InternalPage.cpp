@@ -6,7 +6,9 @@
 
 namespace qrx::html {
 
-InternalPage::InternalPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
+InternalPage::InternalPage(QWebEngineProfile* profile, QObject* parent)
+    : QWebEnginePage(profile, parent)
+{ }
 
 bool InternalPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool)
 {
@@ -18,8 +20,8 @@ QWebEnginePage* InternalPage::createWindow(WebWindowType)
     return nullptr;
 }
 
-void InternalPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
-                                            int line, const QString& source)
+void InternalPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                            const QString& source)
 {
     if (level == ErrorMessageLevel)
         qWarning().noquote() << "html page:" << message << source << line;

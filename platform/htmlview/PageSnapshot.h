@@ -14,10 +14,10 @@ class PageSnapshot
 public:
     struct Node
     {
-        int nodeType = 0;      // 1 element, 8 comment, 10 document type
+        int nodeType = 0; // 1 element, 8 comment, 10 document type
         QString nodeName;
-        QString data;          // comment data; the declaration text of a document type
-        QString outerHtml;     // elements
+        QString data;      // comment data; the declaration text of a document type
+        QString outerHtml; // elements
     };
     // One piece of conversion input.
     struct Part

@@ -104,26 +104,25 @@ bool PrintSupport::saveAs(QWebEngineView* view)
     QString suggested = page->title().isEmpty() ? QStringLiteral("page") : page->title();
     suggested.replace(QLatin1Char('/'), QLatin1Char('_'));
     suggested += QStringLiteral(".htm");
-    const QString path = dialogs().chooseSavePath
-                             ? dialogs().chooseSavePath(suggested, view)
-                             : QFileDialog::getSaveFileName(view, QString(), suggested,
-                                                            QStringLiteral("Web page (*.htm *.html)"));
+    const QString path =
+        dialogs().chooseSavePath
+            ? dialogs().chooseSavePath(suggested, view)
+            : QFileDialog::getSaveFileName(view, QString(), suggested, QStringLiteral("Web page (*.htm *.html)"));
     if (path.isEmpty())
         return false;
     // The save arrives as a download the profile must accept.
     QWebEngineProfile* profile = page->profile();
     bool done = false, ok = false;
-    auto c = QObject::connect(profile, &QWebEngineProfile::downloadRequested, view,
-                              [&](QWebEngineDownloadRequest* d) {
-                                  if (d->page() != page)
-                                      return;
-                                  QObject::connect(d, &QWebEngineDownloadRequest::isFinishedChanged, view, [&, d] {
-                                      done = true;
-                                      ok = d->state() == QWebEngineDownloadRequest::DownloadCompleted;
-                                      BlockingCall::wake();
-                                  });
-                                  d->accept();
-                              });
+    auto c = QObject::connect(profile, &QWebEngineProfile::downloadRequested, view, [&](QWebEngineDownloadRequest* d) {
+        if (d->page() != page)
+            return;
+        QObject::connect(d, &QWebEngineDownloadRequest::isFinishedChanged, view, [&, d] {
+            done = true;
+            ok = d->state() == QWebEngineDownloadRequest::DownloadCompleted;
+            BlockingCall::wake();
+        });
+        d->accept();
+    });
     page->save(path, QWebEngineDownloadRequest::CompleteHtmlSaveFormat);
     BlockingCall::wait([&] { return done; }, 60000, page);
     QObject::disconnect(c);
@@ -133,9 +132,12 @@ bool PrintSupport::saveAs(QWebEngineView* view)
 bool PrintSupport::exec(QWebEngineView* view, BrowserCommand command, BrowserCommandOption, const QVariant& in)
 {
     switch (command) {
-    case BrowserCommand::Print: return print(view);
-    case BrowserCommand::PrintPreview: return printPreview(view);
-    case BrowserCommand::SaveAs: return saveAs(view);
+    case BrowserCommand::Print:
+        return print(view);
+    case BrowserCommand::PrintPreview:
+        return printPreview(view);
+    case BrowserCommand::SaveAs:
+        return saveAs(view);
     case BrowserCommand::Zoom: {
         bool ok = false;
         const int level = in.toInt(&ok);

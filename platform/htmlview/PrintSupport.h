@@ -28,10 +28,9 @@ public:
         // A path to save the page to, or empty when cancelled.
         std::function<QString(const QString& suggested, QWidget* parent)> chooseSavePath;
     };
-    static void setDialogs(Dialogs dialogs);   // empty members: the standard dialogs
+    static void setDialogs(Dialogs dialogs); // empty members: the standard dialogs
 
-    static bool exec(QWebEngineView* view, BrowserCommand command, BrowserCommandOption option,
-                     const QVariant& in);
+    static bool exec(QWebEngineView* view, BrowserCommand command, BrowserCommandOption option, const QVariant& in);
     static bool print(QWebEngineView* view);
     static bool printPreview(QWebEngineView* view);
     static bool saveAs(QWebEngineView* view);

@@ -22,7 +22,8 @@
 
 namespace qrx::html {
 
-WebBrowserControl::WebBrowserControl(QWidget* parent) : QWidget(parent)
+WebBrowserControl::WebBrowserControl(QWidget* parent)
+    : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -117,8 +118,7 @@ bool WebBrowserControl::ExecWB(BrowserCommand command, BrowserCommandOption opti
 void WebBrowserControl::FocusPage()
 {
     m_view->setFocus();
-    m_page->runJavaScript(QStringLiteral("document.body && document.body.focus()"),
-                          QWebEngineScript::ApplicationWorld);
+    m_page->runJavaScript(QStringLiteral("document.body && document.body.focus()"), QWebEngineScript::ApplicationWorld);
 }
 
 void WebBrowserControl::onLoadStarted()
@@ -204,10 +204,9 @@ bool WebBrowserControl::setPageCharset(const QString& name)
         if (!f.open(QIODevice::ReadOnly))
             return false;
         args.insert(QStringLiteral("b64"), QString::fromLatin1(f.readAll().toBase64()));
-        source = QStringLiteral(
-            "var bin = atob(a.b64), bytes = new Uint8Array(bin.length);"
-            "for (var i = 0; i < bin.length; i++) bytes[i] = bin.charCodeAt(i);"
-            "return Promise.resolve(bytes);");
+        source = QStringLiteral("var bin = atob(a.b64), bytes = new Uint8Array(bin.length);"
+                                "for (var i = 0; i < bin.length; i++) bytes[i] = bin.charCodeAt(i);"
+                                "return Promise.resolve(bytes);");
     } else if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) {
         source = QStringLiteral("return fetch(location.href, {cache: 'force-cache'})"
                                 ".then(function (r) { return r.arrayBuffer(); });");
@@ -217,11 +216,12 @@ bool WebBrowserControl::setPageCharset(const QString& name)
     // Arguments travel as JSON, never spliced into the script as text.
     const QString js =
         QStringLiteral("(function (a) { var dec; try { dec = new TextDecoder(a.charset); } catch (e) { return false; }"
-                       "(function () {") + source +
-        QStringLiteral("})().then(function (buf) { var text = dec.decode(buf);"
-                       "document.open(); document.write(text); document.close(); });"
-                       "return true; })(") +
-        QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact)) + QLatin1Char(')');
+                       "(function () {")
+        + source
+        + QStringLiteral("})().then(function (buf) { var text = dec.decode(buf);"
+                         "document.open(); document.write(text); document.close(); });"
+                         "return true; })(")
+        + QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact)) + QLatin1Char(')');
     bool ok = false;
     const QJsonValue v = evaluateBlocking(js, 10000, &ok);
     if (!ok || !v.toBool())
@@ -231,7 +231,7 @@ bool WebBrowserControl::setPageCharset(const QString& name)
 }
 
 WebBrowserControl::AutomationResult WebBrowserControl::automate(const QString& body, const QJsonObject& args,
-                                                               int timeoutMs)
+                                                                int timeoutMs)
 {
     AutomationResult res;
     const QString js =
@@ -240,10 +240,9 @@ WebBrowserControl::AutomationResult WebBrowserControl::automate(const QString& b
                        "if (a.mode === 1) { var c = document.getElementsByName(a.name);"
                        "  el = c && c.length && a.index >= 0 && a.index < c.length ? c[a.index] : null; }"
                        "else if (a.mode === 2) el = document.getElementById(a.name);"
-                       "var tag = el ? el.tagName.toLowerCase() : '';") +
-        body +
-        QStringLiteral("} catch (e) { return {ok: false, error: String(e)}; } })(") +
-        QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact)) + QLatin1Char(')');
+                       "var tag = el ? el.tagName.toLowerCase() : '';")
+        + body + QStringLiteral("} catch (e) { return {ok: false, error: String(e)}; } })(")
+        + QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact)) + QLatin1Char(')');
     bool ok = false;
     const QJsonObject o = evaluateBlocking(js, timeoutMs, &ok).toObject();
     if (!ok) {
@@ -261,34 +260,39 @@ WebBrowserControl::AutomationResult WebBrowserControl::htmlSet(int mode, const Q
 {
     if (!m_pageIsHtml || m_readyState != 4)
         return {true, false, {}};
-    return automate(QStringLiteral(
-        "if (!el) return {ok: true, value: false};"
-        "if (tag === 'input') { var t = (el.getAttribute('type') || '').toLowerCase();"
-        "  if (t === 'text' || t === '') { el.value = a.text; return {ok: true, value: true}; }"
-        "  if (t === 'checkbox') { el.checked = !(a.text === 'false' || a.text === 'False' || a.text === '');"
-        "    return {ok: true, value: true}; }"
-        "  if (t === 'radio') { el.checked = true; return {ok: true, value: el.checked === true}; }"
-        "  return {ok: true, value: false}; }"
-        "if (tag === 'textarea') { el.value = a.text; return {ok: true, value: true}; }"
-        "return {ok: true, value: false};"),
-        QJsonObject{{QStringLiteral("mode"), mode}, {QStringLiteral("name"), name},
-                    {QStringLiteral("index"), index}, {QStringLiteral("text"), text}},
+    return automate(
+        QStringLiteral(
+            "if (!el) return {ok: true, value: false};"
+            "if (tag === 'input') { var t = (el.getAttribute('type') || '').toLowerCase();"
+            "  if (t === 'text' || t === '') { el.value = a.text; return {ok: true, value: true}; }"
+            "  if (t === 'checkbox') { el.checked = !(a.text === 'false' || a.text === 'False' || a.text === '');"
+            "    return {ok: true, value: true}; }"
+            "  if (t === 'radio') { el.checked = true; return {ok: true, value: el.checked === true}; }"
+            "  return {ok: true, value: false}; }"
+            "if (tag === 'textarea') { el.value = a.text; return {ok: true, value: true}; }"
+            "return {ok: true, value: false};"),
+        QJsonObject{{QStringLiteral("mode"), mode},
+                    {QStringLiteral("name"), name},
+                    {QStringLiteral("index"), index},
+                    {QStringLiteral("text"), text}},
         timeoutMs);
 }
 
-WebBrowserControl::AutomationResult WebBrowserControl::htmlMethod(int mode, const QString& name, int index,
-                                                                  int method, int timeoutMs)
+WebBrowserControl::AutomationResult WebBrowserControl::htmlMethod(int mode, const QString& name, int index, int method,
+                                                                  int timeoutMs)
 {
     if (!m_pageIsHtml || m_readyState != 4)
         return {true, false, {}};
-    return automate(QStringLiteral(
-        "if (!el) return {ok: true, value: false};"
-        "if (tag === 'form') { if (a.method === 1) el.submit(); else if (a.method === 2) el.reset();"
-        "  return {ok: true, value: true}; }"
-        "if (tag === 'button' || tag === 'input') { el.click(); return {ok: true, value: true}; }"
-        "return {ok: true, value: false};"),
-        QJsonObject{{QStringLiteral("mode"), mode}, {QStringLiteral("name"), name},
-                    {QStringLiteral("index"), index}, {QStringLiteral("method"), method}},
+    return automate(
+        QStringLiteral("if (!el) return {ok: true, value: false};"
+                       "if (tag === 'form') { if (a.method === 1) el.submit(); else if (a.method === 2) el.reset();"
+                       "  return {ok: true, value: true}; }"
+                       "if (tag === 'button' || tag === 'input') { el.click(); return {ok: true, value: true}; }"
+                       "return {ok: true, value: false};"),
+        QJsonObject{{QStringLiteral("mode"), mode},
+                    {QStringLiteral("name"), name},
+                    {QStringLiteral("index"), index},
+                    {QStringLiteral("method"), method}},
         timeoutMs);
 }
 
@@ -297,20 +301,22 @@ WebBrowserControl::AutomationResult WebBrowserControl::htmlGet(int mode, const Q
 {
     if (!m_pageIsHtml || m_readyState != 4)
         return {true, QString(), {}};
-    return automate(QStringLiteral(
-        "if (!el) return {ok: true, value: ''};"
-        "switch (a.kind) {"
-        "case 1: return {ok: true, value: el.innerText};"
-        "case 2: return {ok: true, value: el.innerHTML};"
-        "case 3: return {ok: true, value: el.outerText};"
-        "case 4: return {ok: true, value: el.outerHTML};"
-        "case 5: var v = el.getAttribute(a.attr);"
-        "  if (v === null) return {ok: false, error: 'The element has no attribute ' + a.attr + '.'};"
-        "  return {ok: true, value: String(v)};"
-        "}"
-        "return {ok: true, value: ''};"),
-        QJsonObject{{QStringLiteral("mode"), mode}, {QStringLiteral("name"), name},
-                    {QStringLiteral("index"), index}, {QStringLiteral("kind"), kind},
+    return automate(
+        QStringLiteral("if (!el) return {ok: true, value: ''};"
+                       "switch (a.kind) {"
+                       "case 1: return {ok: true, value: el.innerText};"
+                       "case 2: return {ok: true, value: el.innerHTML};"
+                       "case 3: return {ok: true, value: el.outerText};"
+                       "case 4: return {ok: true, value: el.outerHTML};"
+                       "case 5: var v = el.getAttribute(a.attr);"
+                       "  if (v === null) return {ok: false, error: 'The element has no attribute ' + a.attr + '.'};"
+                       "  return {ok: true, value: String(v)};"
+                       "}"
+                       "return {ok: true, value: ''};"),
+        QJsonObject{{QStringLiteral("mode"), mode},
+                    {QStringLiteral("name"), name},
+                    {QStringLiteral("index"), index},
+                    {QStringLiteral("kind"), kind},
                     {QStringLiteral("attr"), attribute}},
         timeoutMs);
 }

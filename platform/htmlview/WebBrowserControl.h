@@ -25,8 +25,8 @@ public:
 
     struct AutomationResult
     {
-        bool ok = false;       // false: a page error, the call fails
-        QVariant value;        // the operation's result (Boolean or text)
+        bool ok = false; // false: a page error, the call fails
+        QVariant value;  // the operation's result (Boolean or text)
         QString error;
     };
 

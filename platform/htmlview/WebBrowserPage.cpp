@@ -8,9 +8,9 @@
 namespace qrx::html {
 
 WebBrowserPage::WebBrowserPage(QWebEngineProfile* profile, WebBrowserControl* control)
-    : QWebEnginePage(profile, control), m_control(control)
-{
-}
+    : QWebEnginePage(profile, control)
+    , m_control(control)
+{ }
 
 bool WebBrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)
 {

@@ -21,7 +21,10 @@ bool isAsciiLetter(QChar c)
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
 }
 
-bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+bool isDigit(QChar c)
+{
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
 
 QString hexEscape(char32_t cp)
 {
@@ -83,8 +86,7 @@ public:
         : m_p(p)
         , m_multiline(multiline)
         , m_groups(VbPatternTranslator::CountGroups(p))
-    {
-    }
+    { }
 
     bool run(QString* out, QString* error)
     {
@@ -107,13 +109,11 @@ public:
                 ++i;
                 break;
             case '^':
-                o += m_multiline ? QStringLiteral("(?<![^") + kLineEnds + QStringLiteral("])")
-                                 : QStringLiteral("^");
+                o += m_multiline ? QStringLiteral("(?<![^") + kLineEnds + QStringLiteral("])") : QStringLiteral("^");
                 ++i;
                 break;
             case '$':
-                o += m_multiline ? QStringLiteral("(?![^") + kLineEnds + QStringLiteral("])")
-                                 : QStringLiteral("\\z");
+                o += m_multiline ? QStringLiteral("(?![^") + kLineEnds + QStringLiteral("])") : QStringLiteral("\\z");
                 ++i;
                 break;
             case '(':
@@ -367,8 +367,7 @@ private:
         }
         if (j >= n)
             return false;
-        o += QLatin1Char('[') + QString(negated ? QStringLiteral("^") : QString()) + body
-            + QLatin1Char(']');
+        o += QLatin1Char('[') + QString(negated ? QStringLiteral("^") : QString()) + body + QLatin1Char(']');
         i = j + 1;
         return true;
     }
@@ -410,8 +409,7 @@ int VbPatternTranslator::CountGroups(const QString& p)
     return count;
 }
 
-bool VbPatternTranslator::Translate(const QString& pattern, bool multiline, QString* out,
-                                    QString* error)
+bool VbPatternTranslator::Translate(const QString& pattern, bool multiline, QString* out, QString* error)
 {
     Translator t(pattern, multiline);
     return t.run(out, error);

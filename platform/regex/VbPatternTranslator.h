@@ -23,8 +23,7 @@ public:
 
     // On success returns true and sets *out to the PCRE2 pattern (with the match
     // limit prefix). On failure returns false and sets *error.
-    static bool Translate(const QString& pattern, bool multiline, QString* out,
-                          QString* error = nullptr);
+    static bool Translate(const QString& pattern, bool multiline, QString* out, QString* error = nullptr);
 
     // Number of capturing groups of a source pattern.
     static int CountGroups(const QString& pattern);

@@ -34,8 +34,7 @@ VbRegExp::VbRegExp(const QString& pattern, bool global, bool ignoreCase, bool mu
     , m_global(global)
     , m_ignoreCase(ignoreCase)
     , m_multiline(multiline)
-{
-}
+{ }
 
 void VbRegExp::SetPattern(const QString& pattern)
 {
@@ -72,16 +71,14 @@ bool VbRegExp::prepare()
         if (!VbPatternTranslator::Translate(m_pattern, m_multiline, &translated, &m_compileError)) {
             m_re = QRegularExpression();
         } else {
-            m_re = QRegularExpression(translated, m_ignoreCase
-                                          ? QRegularExpression::CaseInsensitiveOption
-                                          : QRegularExpression::NoPatternOption);
+            m_re = QRegularExpression(translated, m_ignoreCase ? QRegularExpression::CaseInsensitiveOption
+                                                               : QRegularExpression::NoPatternOption);
             if (m_re.isValid()) {
                 m_valid = true;
                 m_translated = translated;
                 m_groups = m_re.captureCount();
             } else {
-                m_compileError = QStringLiteral("Syntax error in regular expression: ")
-                    + m_re.errorString();
+                m_compileError = QStringLiteral("Syntax error in regular expression: ") + m_re.errorString();
             }
         }
     }
@@ -95,8 +92,7 @@ QString VbRegExp::TranslatedPattern()
     return m_translated;
 }
 
-VbRegExp::Step VbRegExp::matchAt(const QString& safeSubject, qsizetype from,
-                                 QRegularExpressionMatch* m)
+VbRegExp::Step VbRegExp::matchAt(const QString& safeSubject, qsizetype from, QRegularExpressionMatch* m)
 {
     *m = m_re.match(safeSubject, from);
     if (!m->isValid()) {
@@ -187,8 +183,7 @@ QString VbRegExp::Replace(const QString& subject, const QString& replacement)
 
 // $1..$99, $&, $`, $' and $$; an unset group gives "". A "$" that starts none of
 // these is an ordinary character.
-QString VbRegExp::expand(const QString& subject, const QRegularExpressionMatch& m,
-                         const QString& r) const
+QString VbRegExp::expand(const QString& subject, const QRegularExpressionMatch& m, const QString& r) const
 {
     QString out;
     const qsizetype n = r.size();
@@ -198,9 +193,7 @@ QString VbRegExp::expand(const QString& subject, const QRegularExpressionMatch& 
             out += QStringView(subject).mid(start, m.capturedLength(g));
     };
     auto digit = [&](qsizetype i) {
-        return i < n && r.at(i).unicode() >= '0' && r.at(i).unicode() <= '9'
-            ? int(r.at(i).unicode() - '0')
-            : -1;
+        return i < n && r.at(i).unicode() >= '0' && r.at(i).unicode() <= '9' ? int(r.at(i).unicode() - '0') : -1;
     };
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = r.at(i);

@@ -16,8 +16,7 @@ class VbRegExp
 {
 public:
     VbRegExp() = default;
-    explicit VbRegExp(const QString& pattern, bool global = false, bool ignoreCase = false,
-                      bool multiline = false);
+    explicit VbRegExp(const QString& pattern, bool global = false, bool ignoreCase = false, bool multiline = false);
 
     QString Pattern() const { return m_pattern; }
     void SetPattern(const QString& pattern);
@@ -43,8 +42,7 @@ private:
     enum class Step { Match, NoMatch, Error };
     bool prepare();
     Step matchAt(const QString& safeSubject, qsizetype from, QRegularExpressionMatch* m);
-    QString expand(const QString& subject, const QRegularExpressionMatch& m,
-                   const QString& replacement) const;
+    QString expand(const QString& subject, const QRegularExpressionMatch& m, const QString& replacement) const;
 
     QString m_pattern;
     bool m_global = false;

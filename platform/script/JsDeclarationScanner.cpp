@@ -7,14 +7,14 @@ namespace {
 // What the last significant token was: it decides whether "/" starts a
 // regular expression and whether "function" can start a declaration.
 enum class Prev {
-    Start,       // nothing yet
-    Value,       // identifier, literal, "this": an expression may end here
-    Close,       // ")" or "]"
-    CloseBrace,  // "}"
-    Semicolon,   // ";"
-    Dot,         // "." (a property name follows)
-    Operand,     // a keyword after which an expression follows (return, typeof...)
-    Other,       // operators, opening brackets, ",", ":" and the like
+    Start,      // nothing yet
+    Value,      // identifier, literal, "this": an expression may end here
+    Close,      // ")" or "]"
+    CloseBrace, // "}"
+    Semicolon,  // ";"
+    Dot,        // "." (a property name follows)
+    Operand,    // a keyword after which an expression follows (return, typeof...)
+    Other,      // operators, opening brackets, ",", ":" and the like
 };
 
 bool IsIdentStart(QChar c)
@@ -52,7 +52,10 @@ bool IsOperandKeyword(QStringView w)
 class Scanner
 {
 public:
-    explicit Scanner(const QString& code) : s(code), n(int(code.size())) { }
+    explicit Scanner(const QString& code)
+        : s(code)
+        , n(int(code.size()))
+    { }
 
     QStringList Run()
     {
@@ -161,10 +164,7 @@ private:
         newline = false;
     }
 
-    bool RegexMayStart() const
-    {
-        return !(prev == Prev::Value || prev == Prev::Close);
-    }
+    bool RegexMayStart() const { return !(prev == Prev::Value || prev == Prev::Close); }
 
     void SkipLineComment()
     {

@@ -82,8 +82,8 @@ QJSValue ScriptDomCharacterData::splitText(int offset)
         const QString d = c.data();
         DomDocument doc = m_node.ownerDocument();
         const QString tail = d.mid(offset);
-        DomNode second = type == DomNodeType::Text ? DomNode(doc.createTextNode(tail))
-                                                   : DomNode(doc.createCDATASection(tail));
+        DomNode second =
+            type == DomNodeType::Text ? DomNode(doc.createTextNode(tail)) : DomNode(doc.createCDATASection(tail));
         DomNode parent = m_node.parentNode();
         if (!parent.isNull())
             parent.insertBefore(second, m_node.nextSibling());

@@ -11,9 +11,19 @@ using namespace qrx::xml;
 
 namespace {
 
-const char* const kTypeNames[] = {"",        "element",  "attribute",    "text",
-                                  "cdatasection", "entityreference", "entity", "processinginstruction",
-                                  "comment", "document", "documenttype", "documentfragment", "notation"};
+const char* const kTypeNames[] = {"",
+                                  "element",
+                                  "attribute",
+                                  "text",
+                                  "cdatasection",
+                                  "entityreference",
+                                  "entity",
+                                  "processinginstruction",
+                                  "comment",
+                                  "document",
+                                  "documenttype",
+                                  "documentfragment",
+                                  "notation"};
 
 int NodeTypeOf(const QJSValue& type)
 {
@@ -43,9 +53,8 @@ QJSValue ScriptDomDocument::parseError()
 {
     if (!m_factory)
         return QJSValue(QJSValue::NullValue);
-    return Try([&] {
-        return m_factory->Engine()->newQObject(new ScriptDomParseError(m_node.toDocument().parseError()));
-    });
+    return Try(
+        [&] { return m_factory->Engine()->newQObject(new ScriptDomParseError(m_node.toDocument().parseError())); });
 }
 
 QString ScriptDomDocument::url()

@@ -19,7 +19,7 @@ QJSValue ScriptDomEntity::publicId()
 {
     return Try([&] {
         return Id(m_node.nodeType() == DomNodeType::Entity ? m_node.toEntity().publicId()
-                                                             : m_node.toNotation().publicId());
+                                                           : m_node.toNotation().publicId());
     });
 }
 
@@ -27,13 +27,11 @@ QJSValue ScriptDomEntity::systemId()
 {
     return Try([&] {
         return Id(m_node.nodeType() == DomNodeType::Entity ? m_node.toEntity().systemId()
-                                                             : m_node.toNotation().systemId());
+                                                           : m_node.toNotation().systemId());
     });
 }
 
 QString ScriptDomEntity::notationName()
 {
-    return Try([&] {
-        return m_node.nodeType() == DomNodeType::Entity ? m_node.toEntity().notationName() : QString();
-    });
+    return Try([&] { return m_node.nodeType() == DomNodeType::Entity ? m_node.toEntity().notationName() : QString(); });
 }

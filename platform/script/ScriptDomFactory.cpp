@@ -24,7 +24,11 @@ constexpr qsizetype kPerHolder = 256;
 
 } // namespace
 
-ScriptDomFactory::ScriptDomFactory(QJSEngine* engine) : QObject(engine), m_engine(engine), m_pruneAt(kPruneEvery) { }
+ScriptDomFactory::ScriptDomFactory(QJSEngine* engine)
+    : QObject(engine)
+    , m_engine(engine)
+    , m_pruneAt(kPruneEvery)
+{ }
 
 ScriptDomFactory::~ScriptDomFactory()
 {
@@ -62,17 +66,25 @@ QObject* ScriptDomFactory::Holder()
 ScriptDomNode* ScriptDomFactory::Make(const DomNode& node)
 {
     switch (node.nodeType()) {
-    case DomNodeType::Element: return new ScriptDomElement(node, this);
-    case DomNodeType::Attribute: return new ScriptDomAttribute(node, this);
+    case DomNodeType::Element:
+        return new ScriptDomElement(node, this);
+    case DomNodeType::Attribute:
+        return new ScriptDomAttribute(node, this);
     case DomNodeType::Text:
     case DomNodeType::CDataSection:
-    case DomNodeType::Comment: return new ScriptDomCharacterData(node, this);
-    case DomNodeType::ProcessingInstruction: return new ScriptDomProcessingInstruction(node, this);
-    case DomNodeType::Document: return new ScriptDomDocument(node, this);
-    case DomNodeType::DocumentType: return new ScriptDomDocumentType(node, this);
+    case DomNodeType::Comment:
+        return new ScriptDomCharacterData(node, this);
+    case DomNodeType::ProcessingInstruction:
+        return new ScriptDomProcessingInstruction(node, this);
+    case DomNodeType::Document:
+        return new ScriptDomDocument(node, this);
+    case DomNodeType::DocumentType:
+        return new ScriptDomDocumentType(node, this);
     case DomNodeType::Entity:
-    case DomNodeType::Notation: return new ScriptDomEntity(node, this);
-    default: return new ScriptDomNode(node, this);
+    case DomNodeType::Notation:
+        return new ScriptDomEntity(node, this);
+    default:
+        return new ScriptDomNode(node, this);
     }
 }
 

@@ -6,9 +6,9 @@
 using namespace qrx::xml;
 
 ScriptDomNamedNodeMap::ScriptDomNamedNodeMap(DomNamedNodeMap map, ScriptDomFactory* factory)
-    : m_map(std::move(map)), m_factory(factory)
-{
-}
+    : m_map(std::move(map))
+    , m_factory(factory)
+{ }
 
 template <typename F>
 auto ScriptDomNamedNodeMap::Try(F&& call) -> decltype(call())
@@ -49,7 +49,8 @@ QJSValue ScriptDomNamedNodeMap::setNamedItem(const QJSValue& node)
 
 QJSValue ScriptDomNamedNodeMap::removeNamedItem(const QString& name)
 {
-    return Try([&] { return m_factory ? m_factory->Wrap(m_map.removeNamedItem(name)) : QJSValue(QJSValue::NullValue); });
+    return Try(
+        [&] { return m_factory ? m_factory->Wrap(m_map.removeNamedItem(name)) : QJSValue(QJSValue::NullValue); });
 }
 
 QJSValue ScriptDomNamedNodeMap::nextNode()

@@ -8,13 +8,26 @@ using namespace qrx::xml;
 
 namespace {
 
-const char* const kTypeStrings[] = {"",        "element",  "attribute", "text",     "cdatasection",
-                                    "entityreference", "entity",   "processinginstruction",
-                                    "comment", "document", "documenttype", "documentfragment", "notation"};
+const char* const kTypeStrings[] = {"",
+                                    "element",
+                                    "attribute",
+                                    "text",
+                                    "cdatasection",
+                                    "entityreference",
+                                    "entity",
+                                    "processinginstruction",
+                                    "comment",
+                                    "document",
+                                    "documenttype",
+                                    "documentfragment",
+                                    "notation"};
 
 } // namespace
 
-ScriptDomNode::ScriptDomNode(DomNode node, ScriptDomFactory* factory) : m_node(std::move(node)), m_factory(factory) { }
+ScriptDomNode::ScriptDomNode(DomNode node, ScriptDomFactory* factory)
+    : m_node(std::move(node))
+    , m_factory(factory)
+{ }
 
 ScriptDomNode::~ScriptDomNode()
 {
@@ -50,9 +63,7 @@ QString ScriptDomNode::nodeName()
 
 QJSValue ScriptDomNode::nodeValue()
 {
-    return Try([&] {
-        return m_node.hasNodeValue() ? QJSValue(m_node.nodeValue()) : QJSValue(QJSValue::NullValue);
-    });
+    return Try([&] { return m_node.hasNodeValue() ? QJSValue(m_node.nodeValue()) : QJSValue(QJSValue::NullValue); });
 }
 
 void ScriptDomNode::setNodeValue(const QJSValue& value)

@@ -5,14 +5,14 @@
 using namespace qrx::xml;
 
 ScriptDomNodeList::ScriptDomNodeList(DomNodeList nodes, ScriptDomFactory* factory)
-    : m_nodes(std::move(nodes)), m_factory(factory)
-{
-}
+    : m_nodes(std::move(nodes))
+    , m_factory(factory)
+{ }
 
 ScriptDomNodeList::ScriptDomNodeList(DomNode parent, ScriptDomFactory* factory)
-    : m_parent(std::move(parent)), m_factory(factory)
-{
-}
+    : m_parent(std::move(parent))
+    , m_factory(factory)
+{ }
 
 int ScriptDomNodeList::length()
 {

@@ -18,7 +18,9 @@ class ScriptDomParseError : public QObject
     Q_PROPERTY(QString url READ url)
 
 public:
-    explicit ScriptDomParseError(qrx::xml::DomParseError error) : m_error(std::move(error)) { }
+    explicit ScriptDomParseError(qrx::xml::DomParseError error)
+        : m_error(std::move(error))
+    { }
 
     int errorCode() const { return m_error.errorCode; }
     QString reason() const { return m_error.reason; }

@@ -139,7 +139,8 @@ bool IsGuardedResult(const QJSValue& r)
 } // namespace
 
 ScriptHost::ScriptHost()
-    : m_watchdog(std::make_unique<ScriptWatchdog>([this] { InterruptAll(); })), m_context(std::make_unique<QObject>())
+    : m_watchdog(std::make_unique<ScriptWatchdog>([this] { InterruptAll(); }))
+    , m_context(std::make_unique<QObject>())
 {
     m_current = MakeGeneration();
 }
@@ -224,8 +225,8 @@ void ScriptHost::AddObject(const QString& name, QObject* object)
     }
     for (int i = 0; i < meta->propertyCount(); ++i)
         properties << QString::fromLatin1(meta->property(i).name());
-    const QJSValue exposed = m_current->expose.call(
-        {e->newQObject(object), e->toScriptValue(methods), e->toScriptValue(properties)});
+    const QJSValue exposed =
+        m_current->expose.call({e->newQObject(object), e->toScriptValue(methods), e->toScriptValue(properties)});
     e->globalObject().setProperty(name, exposed.isObject() ? exposed : e->newQObject(object));
 }
 
@@ -254,11 +255,20 @@ ScriptModule* ScriptHost::Module(const QString& name, bool create)
     return m_current->modules.back().get();
 }
 
-void ScriptHost::SetTimeout(int milliseconds) { m_watchdog->SetLimit(std::chrono::milliseconds(milliseconds)); }
+void ScriptHost::SetTimeout(int milliseconds)
+{
+    m_watchdog->SetLimit(std::chrono::milliseconds(milliseconds));
+}
 
-int ScriptHost::Timeout() const { return int(m_watchdog->Limit().count()); }
+int ScriptHost::Timeout() const
+{
+    return int(m_watchdog->Limit().count());
+}
 
-bool ScriptHost::Running() const { return m_depth > 0; }
+bool ScriptHost::Running() const
+{
+    return m_depth > 0;
+}
 
 QJSValue ScriptHost::NodeValue(const qrx::xml::DomNode& node)
 {
@@ -358,8 +368,8 @@ void ScriptHost::SetCutShortError(const QJSValue& value)
     LastError.set = true;
     // The time limit, which scripts cannot catch.
     if (m_watchdog->Fired()) {
-        LastError.description = QStringLiteral("The script ran longer than %1 seconds and was stopped.")
-                                    .arg(double(Timeout()) / 1000.0);
+        LastError.description =
+            QStringLiteral("The script ran longer than %1 seconds and was stopped.").arg(double(Timeout()) / 1000.0);
         LastError.number = ErrorNumber(QString());
         return;
     }
@@ -380,6 +390,7 @@ void ScriptHost::SetBrokenError()
 {
     LastError = Error();
     LastError.set = true;
-    LastError.description = QStringLiteral("The module cannot run code while the script that stopped it is still running.");
+    LastError.description =
+        QStringLiteral("The module cannot run code while the script that stopped it is still running.");
     LastError.number = ErrorNumber(QString());
 }

@@ -2,7 +2,8 @@
 
 #include "platform/script/ScriptWatchdog.h"
 
-ScriptHostCall::ScriptHostCall() : m_watchdog(ScriptWatchdog::Current())
+ScriptHostCall::ScriptHostCall()
+    : m_watchdog(ScriptWatchdog::Current())
 {
     if (m_watchdog)
         m_watchdog->HostCallStarted();

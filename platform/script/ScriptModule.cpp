@@ -17,9 +17,12 @@ bool IsGuarded(const QJSValue& r)
 
 ScriptModule::ScriptModule(ScriptHost* host, ScriptGeneration* generation, const QString& name, bool global,
                            QJSValue level)
-    : m_host(host), m_gen(generation), m_name(name), m_global(global), m_level(std::move(level))
-{
-}
+    : m_host(host)
+    , m_gen(generation)
+    , m_name(name)
+    , m_global(global)
+    , m_level(std::move(level))
+{ }
 
 bool ScriptModule::EnsureLevel() const
 {

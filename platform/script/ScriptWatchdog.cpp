@@ -4,7 +4,9 @@ namespace {
 ScriptWatchdog* s_current = nullptr;
 }
 
-ScriptWatchdog::ScriptWatchdog(std::function<void()> interrupt) : m_interrupt(std::move(interrupt)) { }
+ScriptWatchdog::ScriptWatchdog(std::function<void()> interrupt)
+    : m_interrupt(std::move(interrupt))
+{ }
 
 ScriptWatchdog::~ScriptWatchdog()
 {
@@ -34,7 +36,10 @@ std::chrono::milliseconds ScriptWatchdog::Limit() const
     return m_limit;
 }
 
-ScriptWatchdog* ScriptWatchdog::Current() { return s_current; }
+ScriptWatchdog* ScriptWatchdog::Current()
+{
+    return s_current;
+}
 
 bool ScriptWatchdog::Fired() const
 {
@@ -87,10 +92,22 @@ void ScriptWatchdog::Transition(bool push, bool script)
         m_wake.notify_all();
 }
 
-void ScriptWatchdog::RunStarted() { Transition(true, true); }
-void ScriptWatchdog::RunEnded() { Transition(false, true); }
-void ScriptWatchdog::HostCallStarted() { Transition(true, false); }
-void ScriptWatchdog::HostCallEnded() { Transition(false, false); }
+void ScriptWatchdog::RunStarted()
+{
+    Transition(true, true);
+}
+void ScriptWatchdog::RunEnded()
+{
+    Transition(false, true);
+}
+void ScriptWatchdog::HostCallStarted()
+{
+    Transition(true, false);
+}
+void ScriptWatchdog::HostCallEnded()
+{
+    Transition(false, false);
+}
 
 void ScriptWatchdog::Watch()
 {

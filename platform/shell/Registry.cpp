@@ -6,8 +6,7 @@
 
 #include <dlfcn.h>
 
-const QString Registry::BrowserVersionKey
-    = QStringLiteral("HKLM\\Software\\Microsoft\\Internet Explorer\\Version");
+const QString Registry::BrowserVersionKey = QStringLiteral("HKLM\\Software\\Microsoft\\Internet Explorer\\Version");
 const QString Registry::BrowserCommandKey = QStringLiteral("HKCR\\http\\shell\\open\\command\\");
 
 namespace {
@@ -19,7 +18,10 @@ QHash<QString, std::optional<QVariant>>& overrides()
     return o;
 }
 
-QString norm(const QString& key) { return key.toCaseFolded(); }
+QString norm(const QString& key)
+{
+    return key.toCaseFolded();
+}
 
 // The web engine's version at run time when the program links the engine, else
 // the version it was built against (programs without the engine, tests).
@@ -54,4 +56,7 @@ void Registry::SetValueForTesting(const QString& key, std::optional<QVariant> va
     overrides().insert(norm(key), std::move(value));
 }
 
-void Registry::ResetForTesting() { overrides().clear(); }
+void Registry::ResetForTesting()
+{
+    overrides().clear();
+}

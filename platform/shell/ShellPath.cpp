@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr qsizetype kMaxPath = 260;   // the shell's path buffer, NUL included
+constexpr qsizetype kMaxPath = 260; // the shell's path buffer, NUL included
 
 bool isAsciiLetter(QChar c)
 {
@@ -40,7 +40,7 @@ bool canonicalizeWindows(const QString& path, QString& out)
             root += u'\\';
             ++pos;
         } else if (pos == path.size()) {
-            root += u'\\';   // a naked drive names its root
+            root += u'\\'; // a naked drive names its root
         }
     } else if (path.startsWith(u'\\')) {
         root = QStringLiteral("\\");
@@ -222,8 +222,7 @@ bool ShellPath::CombineUrl(const QString& base, const QString& reference, QStrin
         const QUrl combined = QUrl::fromLocalFile(base).resolved(relative);
         if (!combined.isValid())
             return false;
-        out = combined.isLocalFile() && combined.host().isEmpty() ? combined.toLocalFile()
-                                                                  : urlText(combined);
+        out = combined.isLocalFile() && combined.host().isEmpty() ? combined.toLocalFile() : urlText(combined);
         return true;
     }
 

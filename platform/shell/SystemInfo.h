@@ -13,8 +13,8 @@ class SystemInfo
 public:
     struct OsVersion
     {
-        bool ok = false;     // false when the query failed
-        int platformId = 0;  // 0 Win32s, 1 Windows 9x, 2 NT family
+        bool ok = false;    // false when the query failed
+        int platformId = 0; // 0 Win32s, 1 Windows 9x, 2 NT family
         int major = 0;
         int minor = 0;
         QString productName; // the system's own name; empty when unknown

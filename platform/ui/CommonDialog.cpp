@@ -21,20 +21,37 @@ CommonDialog::Double& installedDouble()
 
 } // namespace
 
-void CommonDialog::SetDouble(Double replacement) { installedDouble() = std::move(replacement); }
+void CommonDialog::SetDouble(Double replacement)
+{
+    installedDouble() = std::move(replacement);
+}
 
 CommonDialog::CommonDialog(QWidget* owner)
     : m_owner(owner)
-{
-}
+{ }
 
 CommonDialog::~CommonDialog() = default;
 
-bool CommonDialog::ShowOpen() { return Show(Kind::Open); }
-bool CommonDialog::ShowSave() { return Show(Kind::Save); }
-bool CommonDialog::ShowPrinter() { return Show(Kind::Printer); }
-bool CommonDialog::ShowColor() { return Show(Kind::Color); }
-bool CommonDialog::ShowFont() { return Show(Kind::Font); }
+bool CommonDialog::ShowOpen()
+{
+    return Show(Kind::Open);
+}
+bool CommonDialog::ShowSave()
+{
+    return Show(Kind::Save);
+}
+bool CommonDialog::ShowPrinter()
+{
+    return Show(Kind::Printer);
+}
+bool CommonDialog::ShowColor()
+{
+    return Show(Kind::Color);
+}
+bool CommonDialog::ShowFont()
+{
+    return Show(Kind::Font);
+}
 
 QPrinter& CommonDialog::Printer()
 {
@@ -54,11 +71,16 @@ bool CommonDialog::Show(Kind kind)
         return accepted;
     }
     switch (kind) {
-    case Kind::Open: return RunFileDialog(false);
-    case Kind::Save: return RunFileDialog(true);
-    case Kind::Printer: return RunPrinterDialog();
-    case Kind::Color: return RunColorDialog();
-    case Kind::Font: return RunFontDialog();
+    case Kind::Open:
+        return RunFileDialog(false);
+    case Kind::Save:
+        return RunFileDialog(true);
+    case Kind::Printer:
+        return RunPrinterDialog();
+    case Kind::Color:
+        return RunColorDialog();
+    case Kind::Font:
+        return RunFontDialog();
     }
     return false;
 }

@@ -51,8 +51,8 @@ bool FolderBrowser::Browse(QWidget* owner, const QString& title, const QString& 
 QString FolderBrowser::SpecialFolderPath(int csidl)
 {
     switch (csidl) {
-    case 0:     // the desktop
-    case 16:    // the desktop's folder
+    case 0:  // the desktop
+    case 16: // the desktop's folder
         return standardFolder(QStandardPaths::DesktopLocation);
     case 5:
         return standardFolder(QStandardPaths::DocumentsLocation);
@@ -60,7 +60,7 @@ QString FolderBrowser::SpecialFolderPath(int csidl)
         return standardFolder(QStandardPaths::MusicLocation);
     case 14:
         return standardFolder(QStandardPaths::MoviesLocation);
-    case 17:    // the computer: every drive, here the file-system root
+    case 17: // the computer: every drive, here the file-system root
         return QDir::rootPath();
     case 39:
         return standardFolder(QStandardPaths::PicturesLocation);

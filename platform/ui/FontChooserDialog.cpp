@@ -53,6 +53,12 @@ void FontChooserDialog::SetFontSize(double points)
     m_size->setValue(std::round(points * 2.0) / 2.0); // the spin box keeps it within the limits
 }
 
-QString FontChooserDialog::FontName() const { return m_face->currentFont().family(); }
+QString FontChooserDialog::FontName() const
+{
+    return m_face->currentFont().family();
+}
 
-double FontChooserDialog::FontSize() const { return m_size->value(); }
+double FontChooserDialog::FontSize() const
+{
+    return m_size->value();
+}

@@ -20,8 +20,7 @@ public:
     HelpBrowser(std::function<QByteArray(const QUrl&)> data, QWidget* parent)
         : QTextBrowser(parent)
         , m_data(std::move(data))
-    {
-    }
+    { }
 
     QVariant loadResource(int type, const QUrl& name) override
     {
@@ -92,8 +91,8 @@ bool HelpViewer::Show(QWidget* owner, const QString& helpFile, int command, int 
     if (url.isEmpty())
         return false;
     if (!m_window) {
-        m_window = new HelpBrowser(
-            [this](const QUrl& u) { return m_engine ? m_engine->fileData(u) : QByteArray(); }, nullptr);
+        m_window =
+            new HelpBrowser([this](const QUrl& u) { return m_engine ? m_engine->fileData(u) : QByteArray(); }, nullptr);
         m_window->setAttribute(Qt::WA_DeleteOnClose, false);
         m_window->setWindowFlag(Qt::Window, true);
         m_window->resize(720, 560);
@@ -108,6 +107,9 @@ bool HelpViewer::Show(QWidget* owner, const QString& helpFile, int command, int 
     return true;
 }
 
-QTextBrowser* HelpViewer::Window() const { return m_window; }
+QTextBrowser* HelpViewer::Window() const
+{
+    return m_window;
+}
 
 } // namespace qrx::shell

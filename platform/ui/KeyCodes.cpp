@@ -9,13 +9,27 @@ namespace {
 
 // Keys whose Qt value is not the virtual-key code itself.
 constexpr std::array<std::pair<int, int>, 20> kNamedKeys{{
-    {Qt::Key_Backspace, 8},  {Qt::Key_Tab, 9},        {Qt::Key_Return, 13},  {Qt::Key_Shift, 16},
-    {Qt::Key_Control, 17},   {Qt::Key_Alt, 18},       {Qt::Key_Escape, 27},  {Qt::Key_Space, 32},
-    {Qt::Key_PageUp, 33},    {Qt::Key_PageDown, 34},  {Qt::Key_End, 35},     {Qt::Key_Home, 36},
-    {Qt::Key_Left, 37},      {Qt::Key_Up, 38},        {Qt::Key_Right, 39},   {Qt::Key_Down, 40},
-    {Qt::Key_Insert, 45},    {Qt::Key_Delete, 46},
+    {Qt::Key_Backspace, 8},
+    {Qt::Key_Tab, 9},
+    {Qt::Key_Return, 13},
+    {Qt::Key_Shift, 16},
+    {Qt::Key_Control, 17},
+    {Qt::Key_Alt, 18},
+    {Qt::Key_Escape, 27},
+    {Qt::Key_Space, 32},
+    {Qt::Key_PageUp, 33},
+    {Qt::Key_PageDown, 34},
+    {Qt::Key_End, 35},
+    {Qt::Key_Home, 36},
+    {Qt::Key_Left, 37},
+    {Qt::Key_Up, 38},
+    {Qt::Key_Right, 39},
+    {Qt::Key_Down, 40},
+    {Qt::Key_Insert, 45},
+    {Qt::Key_Delete, 46},
     // Second names of keys above: Enter on the keypad, Tab with Shift.
-    {Qt::Key_Enter, 13},     {Qt::Key_Backtab, 9},
+    {Qt::Key_Enter, 13},
+    {Qt::Key_Backtab, 9},
 }};
 
 } // namespace
@@ -52,7 +66,7 @@ int KeyCodes::ToQtKey(int keyCode)
 int KeyCodes::FromQtModifiers(Qt::KeyboardModifiers modifiers)
 {
     return (modifiers & Qt::ShiftModifier ? Shift : 0) | (modifiers & Qt::ControlModifier ? Ctrl : 0)
-        | (modifiers & Qt::AltModifier ? Alt : 0);
+           | (modifiers & Qt::AltModifier ? Alt : 0);
 }
 
 Qt::KeyboardModifiers KeyCodes::ToQtModifiers(int mask)

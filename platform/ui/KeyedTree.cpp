@@ -40,8 +40,7 @@ public:
     explicit KeyedTreeLabelDelegate(KeyedTree* tree)
         : QStyledItemDelegate(tree)
         , m_tree(tree)
-    {
-    }
+    { }
 
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {
@@ -340,7 +339,10 @@ void KeyedTree::OnItemChanged(QTreeWidgetItem* item, int column)
     emit NodeCheck(Key(item), checked);
 }
 
-QString KeyedTree::SelectedKey() const { return Key(currentItem()); }
+QString KeyedTree::SelectedKey() const
+{
+    return Key(currentItem());
+}
 
 void KeyedTree::Select(const QString& key)
 {

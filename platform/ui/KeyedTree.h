@@ -132,7 +132,7 @@ private:
     AfterLabelEditHook m_afterLabelEdit;
     QString m_dragKey;
     int m_count = 0;
-    int m_silent = 0; // changes made by the program raise no signal
+    int m_silent = 0;        // changes made by the program raise no signal
     bool m_removing = false; // items are being deleted: the previous current item may be one
     bool m_checkboxes = false;
     bool m_labelEdit = false;

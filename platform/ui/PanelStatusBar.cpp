@@ -46,9 +46,15 @@ void PanelStatusBar::SetStyle(Style style)
         panel->setVisible(style == Normal);
 }
 
-QString PanelStatusBar::SimpleText() const { return m_simple->text(); }
+QString PanelStatusBar::SimpleText() const
+{
+    return m_simple->text();
+}
 
-void PanelStatusBar::SetSimpleText(const QString& text) { m_simple->setText(text); }
+void PanelStatusBar::SetSimpleText(const QString& text)
+{
+    m_simple->setText(text);
+}
 
 void PanelStatusBar::mouseReleaseEvent(QMouseEvent* event)
 {

@@ -22,6 +22,5 @@ QRect Twips::ToPixels(const QRect& twips)
 QRect Twips::FromPixels(const QRect& pixels, const QRect& storedTwips)
 {
     return QRect(FromPixels(pixels.x(), storedTwips.x()), FromPixels(pixels.y(), storedTwips.y()),
-                 FromPixels(pixels.width(), storedTwips.width()),
-                 FromPixels(pixels.height(), storedTwips.height()));
+                 FromPixels(pixels.width(), storedTwips.width()), FromPixels(pixels.height(), storedTwips.height()));
 }

@@ -7,9 +7,21 @@ namespace qrx::xml {
 
 using namespace detail;
 
-QString DomAttribute::name() const { return checked()->name->qname; }
-QString DomAttribute::value() const { return checked()->value; }
-void DomAttribute::setValue(const QString& value) { setNodeValue(value); }
-DomElement DomAttribute::ownerElement() const { return DomElement(checked()->parent); }
+QString DomAttribute::name() const
+{
+    return checked()->name->qname;
+}
+QString DomAttribute::value() const
+{
+    return checked()->value;
+}
+void DomAttribute::setValue(const QString& value)
+{
+    setNodeValue(value);
+}
+DomElement DomAttribute::ownerElement() const
+{
+    return DomElement(checked()->parent);
+}
 
 } // namespace qrx::xml

@@ -8,7 +8,9 @@ class DomAttribute : public DomNode
 {
 public:
     DomAttribute() = default;
-    explicit DomAttribute(detail::NodeImpl* impl) : DomNode(impl) { }
+    explicit DomAttribute(detail::NodeImpl* impl)
+        : DomNode(impl)
+    { }
 
     QString name() const;
     QString value() const;

@@ -8,7 +8,9 @@ class DomCDATASection : public DomCharacterData
 {
 public:
     DomCDATASection() = default;
-    explicit DomCDATASection(detail::NodeImpl* impl) : DomCharacterData(impl) { }
+    explicit DomCDATASection(detail::NodeImpl* impl)
+        : DomCharacterData(impl)
+    { }
 };
 
 } // namespace qrx::xml

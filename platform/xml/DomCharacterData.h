@@ -9,7 +9,9 @@ class DomCharacterData : public DomNode
 {
 public:
     DomCharacterData() = default;
-    explicit DomCharacterData(detail::NodeImpl* impl) : DomNode(impl) { }
+    explicit DomCharacterData(detail::NodeImpl* impl)
+        : DomNode(impl)
+    { }
 
     QString data() const;
     void setData(const QString& data);

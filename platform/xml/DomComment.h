@@ -8,7 +8,9 @@ class DomComment : public DomCharacterData
 {
 public:
     DomComment() = default;
-    explicit DomComment(detail::NodeImpl* impl) : DomCharacterData(impl) { }
+    explicit DomComment(detail::NodeImpl* impl)
+        : DomCharacterData(impl)
+    { }
 };
 
 } // namespace qrx::xml

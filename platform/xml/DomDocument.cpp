@@ -10,10 +10,16 @@ namespace qrx::xml {
 using namespace detail;
 
 namespace {
-DocImpl* D(NodeImpl* n) { return static_cast<DocImpl*>(n); }
+DocImpl* D(NodeImpl* n)
+{
+    return static_cast<DocImpl*>(n);
+}
 } // namespace
 
-DomDocument DomDocument::create() { return DomDocument(newDocument()); }
+DomDocument DomDocument::create()
+{
+    return DomDocument(newDocument());
+}
 
 NodeImpl* DomDocument::docChecked() const
 {
@@ -23,19 +29,40 @@ NodeImpl* DomDocument::docChecked() const
     return n;
 }
 
-bool DomDocument::async() const { return D(docChecked())->async; }
+bool DomDocument::async() const
+{
+    return D(docChecked())->async;
+}
 void DomDocument::setAsync(bool value)
 {
     docChecked();
     if (value)
         throw DomError(hr::E_INVALIDARG, QStringLiteral("Asynchronous loading is not supported."));
 }
-bool DomDocument::resolveExternals() const { return D(docChecked())->resolveExternals; }
-void DomDocument::setResolveExternals(bool value) { D(docChecked())->resolveExternals = value; }
-bool DomDocument::validateOnParse() const { return D(docChecked())->validateOnParse; }
-void DomDocument::setValidateOnParse(bool value) { D(docChecked())->validateOnParse = value; }
-bool DomDocument::preserveWhiteSpace() const { return D(docChecked())->preserveWhiteSpace; }
-void DomDocument::setPreserveWhiteSpace(bool value) { D(docChecked())->preserveWhiteSpace = value; }
+bool DomDocument::resolveExternals() const
+{
+    return D(docChecked())->resolveExternals;
+}
+void DomDocument::setResolveExternals(bool value)
+{
+    D(docChecked())->resolveExternals = value;
+}
+bool DomDocument::validateOnParse() const
+{
+    return D(docChecked())->validateOnParse;
+}
+void DomDocument::setValidateOnParse(bool value)
+{
+    D(docChecked())->validateOnParse = value;
+}
+bool DomDocument::preserveWhiteSpace() const
+{
+    return D(docChecked())->preserveWhiteSpace;
+}
+void DomDocument::setPreserveWhiteSpace(bool value)
+{
+    D(docChecked())->preserveWhiteSpace = value;
+}
 
 void DomDocument::setProperty(const QString& name, const QString& value)
 {
@@ -65,9 +92,15 @@ QString DomDocument::getProperty(const QString& name) const
     throw DomError(hr::E_INVALIDARG, QStringLiteral("Unknown property '%1'.").arg(name));
 }
 
-bool DomDocument::load(const QString& pathOrFileUrl) { return loadFile(*this, pathOrFileUrl); }
+bool DomDocument::load(const QString& pathOrFileUrl)
+{
+    return loadFile(*this, pathOrFileUrl);
+}
 
-bool DomDocument::loadXML(const QString& text) { return loadText(*this, text); }
+bool DomDocument::loadXML(const QString& text)
+{
+    return loadText(*this, text);
+}
 
 void DomDocument::save(const QString& path) const
 {
@@ -75,9 +108,15 @@ void DomDocument::save(const QString& path) const
     saveDocument(*this, path);
 }
 
-const DomParseError& DomDocument::parseError() const { return *D(docChecked())->parseError; }
+const DomParseError& DomDocument::parseError() const
+{
+    return *D(docChecked())->parseError;
+}
 
-QString DomDocument::url() const { return D(docChecked())->url; }
+QString DomDocument::url() const
+{
+    return D(docChecked())->url;
+}
 
 DomElement DomDocument::documentElement() const
 {
@@ -129,8 +168,7 @@ DomCDATASection DomDocument::createCDATASection(const QString& data)
     return DomCDATASection(newNode(doc, DomNodeType::CDataSection, nullptr, data));
 }
 
-DomProcessingInstruction DomDocument::createProcessingInstruction(const QString& target,
-                                                                  const QString& data)
+DomProcessingInstruction DomDocument::createProcessingInstruction(const QString& target, const QString& data)
 {
     DocImpl* doc = D(docChecked());
     const QualifiedName* name = checkedName(target, QString());
@@ -206,6 +244,9 @@ DomNode DomDocument::createNode(DomNodeType type, const QString& name, const QSt
     }
 }
 
-quint64 DomDocument::modificationStamp() const { return D(docChecked())->stamp; }
+quint64 DomDocument::modificationStamp() const
+{
+    return D(docChecked())->stamp;
+}
 
 } // namespace qrx::xml

@@ -25,7 +25,9 @@ class DomDocument : public DomNode
 {
 public:
     DomDocument() = default;
-    explicit DomDocument(detail::NodeImpl* impl) : DomNode(impl) { }
+    explicit DomDocument(detail::NodeImpl* impl)
+        : DomNode(impl)
+    { }
 
     // A new empty document: async off, the three parser flags off, SelectionLanguage "XPath".
     static DomDocument create();

@@ -9,7 +9,9 @@ class DomDocumentFragment : public DomNode
 {
 public:
     DomDocumentFragment() = default;
-    explicit DomDocumentFragment(detail::NodeImpl* impl) : DomNode(impl) { }
+    explicit DomDocumentFragment(detail::NodeImpl* impl)
+        : DomNode(impl)
+    { }
 };
 
 } // namespace qrx::xml

@@ -5,9 +5,18 @@
 
 namespace qrx::xml {
 
-QString DomDocumentType::name() const { return checked()->name->qname; }
-QString DomDocumentType::publicId() const { return static_cast<detail::DoctypeImpl*>(checked())->publicId; }
-QString DomDocumentType::systemId() const { return static_cast<detail::DoctypeImpl*>(checked())->systemId; }
+QString DomDocumentType::name() const
+{
+    return checked()->name->qname;
+}
+QString DomDocumentType::publicId() const
+{
+    return static_cast<detail::DoctypeImpl*>(checked())->publicId;
+}
+QString DomDocumentType::systemId() const
+{
+    return static_cast<detail::DoctypeImpl*>(checked())->systemId;
+}
 DomNamedNodeMap DomDocumentType::entities() const
 {
     checked();

@@ -9,7 +9,9 @@ class DomDocumentType : public DomNode
 {
 public:
     DomDocumentType() = default;
-    explicit DomDocumentType(detail::NodeImpl* impl) : DomNode(impl) { }
+    explicit DomDocumentType(detail::NodeImpl* impl)
+        : DomNode(impl)
+    { }
 
     QString name() const;
     QString publicId() const;

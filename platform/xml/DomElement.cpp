@@ -8,7 +8,10 @@ namespace qrx::xml {
 
 using namespace detail;
 
-QString DomElement::tagName() const { return checked()->name->qname; }
+QString DomElement::tagName() const
+{
+    return checked()->name->qname;
+}
 
 QString DomElement::getAttribute(const QString& name, bool* found) const
 {

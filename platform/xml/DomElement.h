@@ -8,7 +8,9 @@ class DomElement : public DomNode
 {
 public:
     DomElement() = default;
-    explicit DomElement(detail::NodeImpl* impl) : DomNode(impl) { }
+    explicit DomElement(detail::NodeImpl* impl)
+        : DomNode(impl)
+    { }
 
     QString tagName() const;
     // The value of the attribute with this qualified name ("" when absent).
@@ -16,7 +18,7 @@ public:
     void setAttribute(const QString& name, const QString& value);
     void removeAttribute(const QString& name);
     DomAttribute getAttributeNode(const QString& name) const; // finds DTD defaults too
-    DomAttribute setAttributeNode(const DomAttribute& attr); // the replaced one, or null
+    DomAttribute setAttributeNode(const DomAttribute& attr);  // the replaced one, or null
     DomAttribute removeAttributeNode(const DomAttribute& attr);
     DomNodeList getElementsByTagName(const QString& name) const; // "*" for all
 };

@@ -8,7 +8,9 @@ class DomEntity : public DomNode
 {
 public:
     DomEntity() = default;
-    explicit DomEntity(detail::NodeImpl* impl) : DomNode(impl) { }
+    explicit DomEntity(detail::NodeImpl* impl)
+        : DomNode(impl)
+    { }
 
     QString publicId() const;
     QString systemId() const;

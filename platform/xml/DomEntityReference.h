@@ -10,7 +10,9 @@ class DomEntityReference : public DomNode
 {
 public:
     DomEntityReference() = default;
-    explicit DomEntityReference(detail::NodeImpl* impl) : DomNode(impl) { }
+    explicit DomEntityReference(detail::NodeImpl* impl)
+        : DomNode(impl)
+    { }
 };
 
 } // namespace qrx::xml

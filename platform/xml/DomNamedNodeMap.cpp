@@ -18,11 +18,9 @@ const NodeArray* listOf(NodeImpl* owner, DomNamedNodeMap::Kind kind)
     case DomNamedNodeMap::Kind::Attributes:
         return owner->type == DomNodeType::Element ? &asElement(owner)->attrs : nullptr;
     case DomNamedNodeMap::Kind::Entities:
-        return owner->type == DomNodeType::DocumentType ? &static_cast<DoctypeImpl*>(owner)->entities
-                                                        : nullptr;
+        return owner->type == DomNodeType::DocumentType ? &static_cast<DoctypeImpl*>(owner)->entities : nullptr;
     case DomNamedNodeMap::Kind::Notations:
-        return owner->type == DomNodeType::DocumentType ? &static_cast<DoctypeImpl*>(owner)->notations
-                                                        : nullptr;
+        return owner->type == DomNodeType::DocumentType ? &static_cast<DoctypeImpl*>(owner)->notations : nullptr;
     }
     return nullptr;
 }

@@ -11,12 +11,15 @@ class DomNamedNodeMap
 public:
     enum class Kind { Attributes, Entities, Notations };
     DomNamedNodeMap() = default;
-    DomNamedNodeMap(DomNode owner, Kind kind) : m_owner(std::move(owner)), m_kind(kind) { }
+    DomNamedNodeMap(DomNode owner, Kind kind)
+        : m_owner(std::move(owner))
+        , m_kind(kind)
+    { }
 
     int length() const;
     DomNode item(int index) const;
     DomNode getNamedItem(const QString& name) const;
-    DomNode setNamedItem(const DomNode& node); // the replaced node, or null
+    DomNode setNamedItem(const DomNode& node);    // the replaced node, or null
     DomNode removeNamedItem(const QString& name); // the removed node, or null
 
 private:

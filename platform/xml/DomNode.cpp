@@ -20,19 +20,25 @@ namespace {
 }
 } // namespace
 
-DomNode::DomNode(NodeImpl* impl) : d(impl)
+DomNode::DomNode(NodeImpl* impl)
+    : d(impl)
 {
     if (d)
         retain(d);
 }
 
-DomNode::DomNode(const DomNode& other) : d(other.d)
+DomNode::DomNode(const DomNode& other)
+    : d(other.d)
 {
     if (d)
         retain(d);
 }
 
-DomNode::DomNode(DomNode&& other) noexcept : d(other.d) { other.d = nullptr; }
+DomNode::DomNode(DomNode&& other) noexcept
+    : d(other.d)
+{
+    other.d = nullptr;
+}
 
 DomNode& DomNode::operator=(const DomNode& other)
 {
@@ -72,9 +78,15 @@ NodeImpl* DomNode::checked() const
     return d;
 }
 
-DomNodeType DomNode::nodeType() const { return checked()->type; }
+DomNodeType DomNode::nodeType() const
+{
+    return checked()->type;
+}
 
-QString DomNode::nodeName() const { return detail::nodeName(checked()); }
+QString DomNode::nodeName() const
+{
+    return detail::nodeName(checked());
+}
 
 bool DomNode::hasNodeValue() const
 {
@@ -90,7 +102,10 @@ bool DomNode::hasNodeValue() const
     }
 }
 
-QString DomNode::nodeValue() const { return hasNodeValue() ? d->value : QString(); }
+QString DomNode::nodeValue() const
+{
+    return hasNodeValue() ? d->value : QString();
+}
 
 void DomNode::setNodeValue(const QString& value)
 {
@@ -168,17 +183,28 @@ bool DomNode::specified() const
 DomNode DomNode::parentNode() const
 {
     NodeImpl* n = checked();
-    if (n->type == DomNodeType::Attribute || n->type == DomNodeType::Entity
-        || n->type == DomNodeType::Notation)
+    if (n->type == DomNodeType::Attribute || n->type == DomNodeType::Entity || n->type == DomNodeType::Notation)
         return {};
     return DomNode(n->parent);
 }
 
-DomNode DomNode::firstChild() const { return DomNode(checked()->first); }
-DomNode DomNode::lastChild() const { return DomNode(detail::lastChild(checked())); }
+DomNode DomNode::firstChild() const
+{
+    return DomNode(checked()->first);
+}
+DomNode DomNode::lastChild() const
+{
+    return DomNode(detail::lastChild(checked()));
+}
 
-DomNode DomNode::previousSibling() const { return DomNode(detail::previousSibling(checked())); }
-DomNode DomNode::nextSibling() const { return DomNode(checked()->next); }
+DomNode DomNode::previousSibling() const
+{
+    return DomNode(detail::previousSibling(checked()));
+}
+DomNode DomNode::nextSibling() const
+{
+    return DomNode(checked()->next);
+}
 
 DomNodeList DomNode::childNodes() const
 {
@@ -188,7 +214,10 @@ DomNodeList DomNode::childNodes() const
     return DomNodeList(std::move(list));
 }
 
-bool DomNode::hasChildNodes() const { return checked()->first != nullptr; }
+bool DomNode::hasChildNodes() const
+{
+    return checked()->first != nullptr;
+}
 
 DomNamedNodeMap DomNode::attributes() const
 {
@@ -232,7 +261,10 @@ DomNode DomNode::insertBefore(const DomNode& newChild, const DomNode& ref)
     return DomNode(detail::insertBefore(p, newChild.d, ref.d));
 }
 
-DomNode DomNode::appendChild(const DomNode& newChild) { return insertBefore(newChild, DomNode()); }
+DomNode DomNode::appendChild(const DomNode& newChild)
+{
+    return insertBefore(newChild, DomNode());
+}
 
 DomNode DomNode::replaceChild(const DomNode& newChild, const DomNode& oldChild)
 {
@@ -283,9 +315,15 @@ DomNode DomNode::cloneNode(bool deep) const
     return DomNode(c);
 }
 
-QString DomNode::xml() const { return serializeNode(checked()); }
+QString DomNode::xml() const
+{
+    return serializeNode(checked());
+}
 
-QString DomNode::text() const { return textOf(checked()); }
+QString DomNode::text() const
+{
+    return textOf(checked());
+}
 
 void DomNode::setText(const QString& text)
 {
@@ -338,10 +376,13 @@ void DomNode::transformNodeToObject(const DomNode& styleSheet, const DomDocument
     xslt::transformToDocument(*this, styleSheet, output);
 }
 
-quint64 DomNode::identity() const { return d ? identityOf(d) : 0; }
+quint64 DomNode::identity() const
+{
+    return d ? identityOf(d) : 0;
+}
 
 namespace {
-template<class T>
+template <class T>
 T as(NodeImpl* d, std::initializer_list<DomNodeType> types)
 {
     if (d) {
@@ -354,19 +395,30 @@ T as(NodeImpl* d, std::initializer_list<DomNodeType> types)
 }
 } // namespace
 
-DomElement DomNode::toElement() const { return as<DomElement>(d, {DomNodeType::Element}); }
-DomAttribute DomNode::toAttribute() const { return as<DomAttribute>(d, {DomNodeType::Attribute}); }
+DomElement DomNode::toElement() const
+{
+    return as<DomElement>(d, {DomNodeType::Element});
+}
+DomAttribute DomNode::toAttribute() const
+{
+    return as<DomAttribute>(d, {DomNodeType::Attribute});
+}
 DomCharacterData DomNode::toCharacterData() const
 {
-    return as<DomCharacterData>(
-        d, {DomNodeType::Text, DomNodeType::CDataSection, DomNodeType::Comment});
+    return as<DomCharacterData>(d, {DomNodeType::Text, DomNodeType::CDataSection, DomNodeType::Comment});
 }
-DomText DomNode::toText() const { return as<DomText>(d, {DomNodeType::Text}); }
+DomText DomNode::toText() const
+{
+    return as<DomText>(d, {DomNodeType::Text});
+}
 DomCDATASection DomNode::toCDATASection() const
 {
     return as<DomCDATASection>(d, {DomNodeType::CDataSection});
 }
-DomComment DomNode::toComment() const { return as<DomComment>(d, {DomNodeType::Comment}); }
+DomComment DomNode::toComment() const
+{
+    return as<DomComment>(d, {DomNodeType::Comment});
+}
 DomProcessingInstruction DomNode::toProcessingInstruction() const
 {
     return as<DomProcessingInstruction>(d, {DomNodeType::ProcessingInstruction});
@@ -375,8 +427,14 @@ DomEntityReference DomNode::toEntityReference() const
 {
     return as<DomEntityReference>(d, {DomNodeType::EntityReference});
 }
-DomEntity DomNode::toEntity() const { return as<DomEntity>(d, {DomNodeType::Entity}); }
-DomNotation DomNode::toNotation() const { return as<DomNotation>(d, {DomNodeType::Notation}); }
+DomEntity DomNode::toEntity() const
+{
+    return as<DomEntity>(d, {DomNodeType::Entity});
+}
+DomNotation DomNode::toNotation() const
+{
+    return as<DomNotation>(d, {DomNodeType::Notation});
+}
 DomDocumentType DomNode::toDocumentType() const
 {
     return as<DomDocumentType>(d, {DomNodeType::DocumentType});
@@ -385,9 +443,15 @@ DomDocumentFragment DomNode::toDocumentFragment() const
 {
     return as<DomDocumentFragment>(d, {DomNodeType::DocumentFragment});
 }
-DomDocument DomNode::toDocument() const { return as<DomDocument>(d, {DomNodeType::Document}); }
+DomDocument DomNode::toDocument() const
+{
+    return as<DomDocument>(d, {DomNodeType::Document});
+}
 
 // Equal handles share a node, so the node's address serves (identity() would number it).
-size_t qHash(const DomNode& node, size_t seed) { return ::qHash(quintptr(node.impl()), seed); }
+size_t qHash(const DomNode& node, size_t seed)
+{
+    return ::qHash(quintptr(node.impl()), seed);
+}
 
 } // namespace qrx::xml

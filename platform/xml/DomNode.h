@@ -64,8 +64,8 @@ public:
     DomNodeList childNodes() const; // a snapshot
     bool hasChildNodes() const;
     DomNamedNodeMap attributes() const; // elements only; empty map otherwise
-    DomDocument ownerDocument() const; // null for a document
-    DomNode definition() const; // entity reference -> its entity in the owner's document type
+    DomDocument ownerDocument() const;  // null for a document
+    DomNode definition() const;         // entity reference -> its entity in the owner's document type
 
     DomNode insertBefore(const DomNode& newChild, const DomNode& ref); // null ref appends
     DomNode replaceChild(const DomNode& newChild, const DomNode& oldChild);
@@ -78,7 +78,7 @@ public:
     void setText(const QString& text);
 
     // Selection with the owner document's SelectionLanguage and SelectionNamespaces.
-    DomNodeList selectNodes(const QString& expr) const; // DomError on a bad expression
+    DomNodeList selectNodes(const QString& expr) const;  // DomError on a bad expression
     DomNode selectSingleNode(const QString& expr) const; // first in document order, or null
 
     QString transformNode(const DomNode& styleSheet) const;

@@ -11,7 +11,9 @@ class DomNodeList
 {
 public:
     DomNodeList() = default;
-    explicit DomNodeList(QList<DomNode> nodes) : m_nodes(std::move(nodes)) { }
+    explicit DomNodeList(QList<DomNode> nodes)
+        : m_nodes(std::move(nodes))
+    { }
 
     int length() const { return int(m_nodes.size()); }
     DomNode item(int index) const; // null outside 0..length-1

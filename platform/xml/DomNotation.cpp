@@ -4,7 +4,13 @@
 
 namespace qrx::xml {
 
-QString DomNotation::publicId() const { return static_cast<detail::EntityImpl*>(checked())->publicId; }
-QString DomNotation::systemId() const { return static_cast<detail::EntityImpl*>(checked())->systemId; }
+QString DomNotation::publicId() const
+{
+    return static_cast<detail::EntityImpl*>(checked())->publicId;
+}
+QString DomNotation::systemId() const
+{
+    return static_cast<detail::EntityImpl*>(checked())->systemId;
+}
 
 } // namespace qrx::xml

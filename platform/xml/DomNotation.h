@@ -8,7 +8,9 @@ class DomNotation : public DomNode
 {
 public:
     DomNotation() = default;
-    explicit DomNotation(detail::NodeImpl* impl) : DomNode(impl) { }
+    explicit DomNotation(detail::NodeImpl* impl)
+        : DomNode(impl)
+    { }
 
     QString publicId() const;
     QString systemId() const;

@@ -9,7 +9,9 @@ class DomProcessingInstruction : public DomNode
 {
 public:
     DomProcessingInstruction() = default;
-    explicit DomProcessingInstruction(detail::NodeImpl* impl) : DomNode(impl) { }
+    explicit DomProcessingInstruction(detail::NodeImpl* impl)
+        : DomNode(impl)
+    { }
 
     QString target() const;
     QString data() const;

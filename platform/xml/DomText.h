@@ -8,7 +8,9 @@ class DomText : public DomCharacterData
 {
 public:
     DomText() = default;
-    explicit DomText(detail::NodeImpl* impl) : DomCharacterData(impl) { }
+    explicit DomText(detail::NodeImpl* impl)
+        : DomCharacterData(impl)
+    { }
 };
 
 } // namespace qrx::xml

@@ -25,7 +25,9 @@ public:
         QString reason;
     };
 
-    explicit ExpansionBudget(qint64 inputSize) : m_limit(std::max(kFloor, kFactor * inputSize)) { }
+    explicit ExpansionBudget(qint64 inputSize)
+        : m_limit(std::max(kFloor, kFactor * inputSize))
+    { }
 
     void charge(qint64 units)
     {

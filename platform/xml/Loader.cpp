@@ -84,8 +84,8 @@ QByteArray declaredEncoding(const QByteArray& b, int offset)
     if (at < 0)
         return {};
     qsizetype i = at + 8;
-    while (i < decl.size() && (decl[i] == ' ' || decl[i] == '=' || decl[i] == '\t' || decl[i] == '\r'
-                               || decl[i] == '\n'))
+    while (i < decl.size()
+           && (decl[i] == ' ' || decl[i] == '=' || decl[i] == '\t' || decl[i] == '\r' || decl[i] == '\n'))
         ++i;
     if (i >= decl.size() || (decl[i] != '"' && decl[i] != '\''))
         return {};
@@ -145,7 +145,10 @@ struct Failure
     const global::ErrorRecord* record = nullptr;
 };
 
-bool isUndefinedEntity(int code) { return code == XML_ERR_UNDECLARED_ENTITY || code == XML_WAR_UNDECLARED_ENTITY; }
+bool isUndefinedEntity(int code)
+{
+    return code == XML_ERR_UNDECLARED_ENTITY || code == XML_WAR_UNDECLARED_ENTITY;
+}
 
 Failure classify(const global::ErrorCollector& errors, bool externals, bool validate, bool libxmlFailed)
 {
@@ -239,7 +242,8 @@ void refuse(DocImpl* doc, HResult code, const QString& reason)
 xmlDocPtr readReleasing(xmlParserCtxtPtr ctxt, QByteArray& bytes, const QByteArray& url, const char* encoding,
                         int options)
 {
-    xmlParserInputBufferPtr buffer = xmlParserInputBufferCreateMem(bytes.constData(), int(bytes.size()), XML_CHAR_ENCODING_NONE);
+    xmlParserInputBufferPtr buffer =
+        xmlParserInputBufferCreateMem(bytes.constData(), int(bytes.size()), XML_CHAR_ENCODING_NONE);
     if (!buffer)
         throw std::bad_alloc();
     bytes = QByteArray();
@@ -317,12 +321,23 @@ LineEnds readLineEnds(const QByteArray& bytes, const QString* decodedText)
     int width = 1;
     int low = 0; // the byte of a unit that holds an ASCII character
     switch (sniff(bytes, &bom)) {
-    case Sniffed::Utf16LE: width = 2; break;
-    case Sniffed::Utf16BE: width = 2; low = 1; break;
-    case Sniffed::Utf32LE: width = 4; break;
-    case Sniffed::Utf32BE: width = 4; low = 3; break;
+    case Sniffed::Utf16LE:
+        width = 2;
+        break;
+    case Sniffed::Utf16BE:
+        width = 2;
+        low = 1;
+        break;
+    case Sniffed::Utf32LE:
+        width = 4;
+        break;
+    case Sniffed::Utf32BE:
+        width = 4;
+        low = 3;
+        break;
     case Sniffed::Utf8:
-    case Sniffed::Other: break;
+    case Sniffed::Other:
+        break;
     }
     const char* p = bytes.constData() + bom;
     const qsizetype units = (bytes.size() - bom) / width;
@@ -415,9 +430,9 @@ bool loadBytesUnguarded(DocImpl* doc, QByteArray bytes, const char* forcedEncodi
                         nsFailed = true;
                 }
             }
-            const bool libxmlFailed = !parsed || !ctxt->wellFormed || nsFailed
-                || (doc->validateOnParse && !ctxt->valid && parsed
-                    && (parsed->intSubset || parsed->extSubset));
+            const bool libxmlFailed =
+                !parsed || !ctxt->wellFormed || nsFailed
+                || (doc->validateOnParse && !ctxt->valid && parsed && (parsed->intSubset || parsed->extSubset));
             ctxt.reset();
             for (const global::ErrorRecord& r : errors.records) {
                 if (r.code == XML_ERR_NO_MEMORY)
@@ -438,9 +453,11 @@ bool loadBytesUnguarded(DocImpl* doc, QByteArray bytes, const char* forcedEncodi
         if (failure.record) {
             pe.reason = failure.record->message;
             // libxml2's own words point at a parser option nobody here can set.
-            if (failure.record->code == XML_ERR_INTERNAL_ERROR && pe.reason.startsWith(QLatin1String("Excessive depth")))
-                pe.reason = QStringLiteral("The document nests elements more than %1 levels deep, more than can be loaded.")
-                                .arg(global::kMaxElementDepth);
+            if (failure.record->code == XML_ERR_INTERNAL_ERROR
+                && pe.reason.startsWith(QLatin1String("Excessive depth")))
+                pe.reason =
+                    QStringLiteral("The document nests elements more than %1 levels deep, more than can be loaded.")
+                        .arg(global::kMaxElementDepth);
             pe.line = failure.record->line;
             pe.linepos = failure.record->column;
         } else {
@@ -468,8 +485,8 @@ bool loadBytesUnguarded(DocImpl* doc, QByteArray bytes, const char* forcedEncodi
     return true;
 }
 
-bool loadBytes(DomDocument& document, QByteArray bytes, const char* forcedEncoding,
-               const QString& url, const QString* decodedText)
+bool loadBytes(DomDocument& document, QByteArray bytes, const char* forcedEncoding, const QString& url,
+               const QString* decodedText)
 {
     global::ensureInitialized();
     auto* doc = static_cast<DocImpl*>(document.impl());
@@ -604,8 +621,8 @@ bool loadFile(DomDocument& document, const QString& pathOrFileUrl)
         bool refused = false;
         const QString path = global::localPathForUrl(pathOrFileUrl, &refused);
         if (refused || path.isEmpty() || !QFileInfo(path).isFile()) {
-            const HResult code = refused || !QFileInfo(path).exists() || path.isEmpty() ? hr::ObjectNotFound
-                                                                                     : hr::AccessDenied;
+            const HResult code =
+                refused || !QFileInfo(path).exists() || path.isEmpty() ? hr::ObjectNotFound : hr::AccessDenied;
             return failOpen(doc, pathOrFileUrl, code,
                             refused ? QStringLiteral("Only local files can be loaded.")
                                     : QStringLiteral("The system cannot locate the object specified."));

@@ -19,7 +19,10 @@ namespace qrx::xml::detail {
 
 namespace {
 
-const xmlChar* X(const QByteArray& b) { return reinterpret_cast<const xmlChar*>(b.constData()); }
+const xmlChar* X(const QByteArray& b)
+{
+    return reinterpret_cast<const xmlChar*>(b.constData());
+}
 
 // Links by hand: xmlAddChild merges adjacent text nodes and frees the one passed in.
 void append(xmlNodePtr parent, xmlNodePtr child)
@@ -96,8 +99,10 @@ struct Builder
             return ns;
         // Not declared in scope: declare it on this element (pooled per element).
         for (xmlNsPtr ns = element->nsDef; ns; ns = ns->next) {
-            const bool samePrefix = prefix.isEmpty() ? !ns->prefix
-                                                     : (ns->prefix && QString::fromUtf8(reinterpret_cast<const char*>(ns->prefix)) == prefix);
+            const bool samePrefix =
+                prefix.isEmpty()
+                    ? !ns->prefix
+                    : (ns->prefix && QString::fromUtf8(reinterpret_cast<const char*>(ns->prefix)) == prefix);
             if (samePrefix && QString::fromUtf8(reinterpret_cast<const char*>(ns->href)) == uri)
                 return ns;
         }
@@ -237,13 +242,18 @@ NodeImpl* Mirror::topOf(NodeImpl* node)
     return n;
 }
 
-Mirror::Mirror(NodeImpl* top) : m_top(top), m_stamp(top->doc->stamp)
+Mirror::Mirror(NodeImpl* top)
+    : m_top(top)
+    , m_stamp(top->doc->stamp)
 {
     build();
 }
 
 Mirror::Mirror(NodeImpl* top, const NodeImpl* only)
-    : m_top(top), m_stamp(top->doc->stamp), m_only(only), m_mapAll(false)
+    : m_top(top)
+    , m_stamp(top->doc->stamp)
+    , m_only(only)
+    , m_mapAll(false)
 {
     build();
 }
@@ -285,8 +295,7 @@ void Mirror::fill()
         if (m_top->type == DomNodeType::Element) {
             b.depth = 1;
             b.content(b.element(m_top, root), m_top->first);
-        }
-        else if (m_top->type != DomNodeType::Attribute)
+        } else if (m_top->type != DomNodeType::Attribute)
             b.leaf(m_top, root);
     }
     if (!m_mapAll && !m_found)

@@ -6,7 +6,10 @@
 
 namespace qrx::xml::detail {
 
-NodeArray::~NodeArray() { std::free(m); }
+NodeArray::~NodeArray()
+{
+    std::free(m);
+}
 
 void NodeArray::grow(size_t capacity)
 {

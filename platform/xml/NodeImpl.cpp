@@ -20,12 +20,14 @@ namespace {
 quint64 g_nextId = 0;
 quint64 g_nextStamp = 0;
 
-[[noreturn]] void fail(const char* text) { throw DomError(hr::E_FAIL, QString::fromLatin1(text)); }
+[[noreturn]] void fail(const char* text)
+{
+    throw DomError(hr::E_FAIL, QString::fromLatin1(text));
+}
 
 bool isParentType(DomNodeType t)
 {
-    return t == DomNodeType::Element || t == DomNodeType::Document
-        || t == DomNodeType::DocumentFragment;
+    return t == DomNodeType::Element || t == DomNodeType::Document || t == DomNodeType::DocumentFragment;
 }
 
 bool isContentType(DomNodeType t)
@@ -52,7 +54,7 @@ bool isDeclaration(const NodeImpl* n)
 // of them, and the general heap spends more on their headers, and on sorting the blocks a freed
 // tree gives back, than on the nodes themselves. Sanitizer builds use the general heap, so that
 // every use of a freed node is still caught.
-template<size_t Size>
+template <size_t Size>
 class NodePool
 {
 public:
@@ -160,7 +162,7 @@ void deleteOne(NodeImpl* n)
 }
 
 // Calls f on every node owned by n (children, attributes, entities), n included.
-template<class F>
+template <class F>
 void forEachOwned(NodeImpl* n, F&& f)
 {
     std::vector<NodeImpl*> stack{n};
@@ -199,7 +201,10 @@ DocImpl::~DocImpl()
     freeMirror(this);
 }
 
-quint64 nextStamp() { return ++g_nextStamp; }
+quint64 nextStamp()
+{
+    return ++g_nextStamp;
+}
 
 NodeImpl* newNode(DocImpl* doc, DomNodeType type, const QualifiedName* name, const QString& value)
 {
@@ -227,7 +232,10 @@ NodeImpl* newNode(DocImpl* doc, DomNodeType type, const QualifiedName* name, con
     return n;
 }
 
-DocImpl* newDocument() { return new DocImpl; }
+DocImpl* newDocument()
+{
+    return new DocImpl;
+}
 
 quint64 identityOf(NodeImpl* n)
 {
@@ -264,7 +272,10 @@ void release(NodeImpl* n)
     }
 }
 
-void touch(NodeImpl* n) { n->doc->stamp = ++g_nextStamp; }
+void touch(NodeImpl* n)
+{
+    n->doc->stamp = ++g_nextStamp;
+}
 
 void destroyTree(NodeImpl* root)
 {
@@ -438,8 +449,8 @@ namespace {
 
 // The document rules: at most one element, at most one document type before it, no
 // text; the declaration only first and once. `removed` is a child leaving in the same call.
-void checkDocumentChild(const NodeImpl* doc, const NodeImpl* c, const NodeImpl* ref,
-                        const NodeImpl* removed, int* elements, int* doctypes, bool first)
+void checkDocumentChild(const NodeImpl* doc, const NodeImpl* c, const NodeImpl* ref, const NodeImpl* removed,
+                        int* elements, int* doctypes, bool first)
 {
     switch (c->type) {
     case DomNodeType::Element:
@@ -713,7 +724,6 @@ NodeImpl* cloneNode(const NodeImpl* n, bool deep, DocImpl* into)
     return c;
 }
 
-
 NodeImpl* findAttr(const NodeImpl* element, const QString& qname)
 {
     if (element->type != DomNodeType::Element)
@@ -811,8 +821,7 @@ const QualifiedName* checkedName(const QString& qname, const QString& uri)
     if (!names::isName(qname))
         throw DomError(hr::E_INVALIDARG, QStringLiteral("'%1' is not a valid XML name.").arg(qname));
     if (qname.contains(QLatin1Char(':')) && !names::parseQName(qname, &hasPrefix))
-        throw DomError(hr::E_INVALIDARG,
-                       QStringLiteral("'%1' is not a valid qualified name.").arg(qname));
+        throw DomError(hr::E_INVALIDARG, QStringLiteral("'%1' is not a valid qualified name.").arg(qname));
     return QualifiedName::intern(qname, uri);
 }
 

@@ -28,9 +28,9 @@ namespace qrx::xml::detail {
 struct DocImpl;
 
 enum NodeFlag : quint8 {
-    FlagSpecified = 1, // attributes: false only for DTD defaults
-    FlagReadOnly = 2, // inside an entity reference or a document type
-    FlagIsId = 4, // attributes declared as ID
+    FlagSpecified = 1,   // attributes: false only for DTD defaults
+    FlagReadOnly = 2,    // inside an entity reference or a document type
+    FlagIsId = 4,        // attributes declared as ID
     FlagHasIdentity = 8, // identity() was asked for: the number is in a side table
 };
 
@@ -44,9 +44,9 @@ struct NodeImpl
     // previousSibling() and lastChild(). Null outside a child list.
     NodeImpl* around = nullptr;
     NodeImpl* next = nullptr;
-    DocImpl* doc = nullptr; // owner document; a document points at itself
+    DocImpl* doc = nullptr;              // owner document; a document points at itself
     const QualifiedName* name = nullptr; // elements, attributes, PI targets, entity names...
-    QString value; // character data, attribute value, PI data
+    QString value;                       // character data, attribute value, PI data
     quint32 handles = 0;
     DomNodeType type = DomNodeType::Element;
     quint8 flags = FlagSpecified;
@@ -158,17 +158,26 @@ bool isAncestorOrSelf(const NodeImpl* ancestor, const NodeImpl* n);
 void checkData(DomNodeType type, const QString& data, const QString& target = {});
 const QualifiedName* checkedName(const QString& qname, const QString& uri);
 
-inline NodeImpl* lastChild(const NodeImpl* n) { return n->first ? n->first->around : nullptr; }
+inline NodeImpl* lastChild(const NodeImpl* n)
+{
+    return n->first ? n->first->around : nullptr;
+}
 inline NodeImpl* previousSibling(const NodeImpl* n)
 {
     return n->parent && n->parent->first != n ? n->around : nullptr;
 }
 
-inline ElementImpl* asElement(NodeImpl* n) { return static_cast<ElementImpl*>(n); }
-inline const ElementImpl* asElement(const NodeImpl* n) { return static_cast<const ElementImpl*>(n); }
+inline ElementImpl* asElement(NodeImpl* n)
+{
+    return static_cast<ElementImpl*>(n);
+}
+inline const ElementImpl* asElement(const NodeImpl* n)
+{
+    return static_cast<const ElementImpl*>(n);
+}
 
 // Children as XPath sees them: entity references are replaced by their children.
-template<class F>
+template <class F>
 void forEachTransparentChild(const NodeImpl* n, F&& f)
 {
     for (const NodeImpl* c = n->first; c; c = c->next) {

@@ -33,11 +33,17 @@ bool equals(const xmlChar* a, const char* b)
     return a && std::strcmp(reinterpret_cast<const char*>(a), b) == 0;
 }
 
-size_t mix(size_t h, const void* p) { return h * 1000003u ^ std::hash<const void*>()(p); }
+size_t mix(size_t h, const void* p)
+{
+    return h * 1000003u ^ std::hash<const void*>()(p);
+}
 
 } // namespace
 
-size_t SaxBuilder::NameKeyHash::operator()(const NameKey& k) const { return mix(mix(mix(0, k.local), k.prefix), k.uri); }
+size_t SaxBuilder::NameKeyHash::operator()(const NameKey& k) const
+{
+    return mix(mix(mix(0, k.local), k.prefix), k.uri);
+}
 
 size_t SaxBuilder::DeclKeyHash::operator()(const DeclKey& k) const
 {
@@ -45,8 +51,11 @@ size_t SaxBuilder::DeclKeyHash::operator()(const DeclKey& k) const
 }
 
 SaxBuilder::SaxBuilder(DocImpl* doc, ExpansionBudget* budget, bool dropWhitespace, bool validating)
-    : m_doc(doc), m_budget(budget), m_dropWhitespace(dropWhitespace), m_validating(validating),
-      m_converter(doc, dropWhitespace)
+    : m_doc(doc)
+    , m_budget(budget)
+    , m_dropWhitespace(dropWhitespace)
+    , m_validating(validating)
+    , m_converter(doc, dropWhitespace)
 {
     m_converter.setBudget(budget);
     m_converter.setDefaulted(&m_defaulted);
@@ -81,7 +90,7 @@ void SaxBuilder::rethrowFailure() const
         std::rethrow_exception(m_failure);
 }
 
-template<class F>
+template <class F>
 void SaxBuilder::guarded(void* ctx, F&& f)
 {
     if (m_failure)
@@ -226,7 +235,8 @@ void SaxBuilder::onInternalSubset(void* ctx, const xmlChar* name, const xmlChar*
     // Its place among the top-level nodes is kept; its declarations are read at the end.
     b->guarded(ctx, [&] {
         b->flushText();
-        auto* dt = static_cast<DoctypeImpl*>(newNode(b->m_doc, DomNodeType::DocumentType, b->plainName(name), QString()));
+        auto* dt =
+            static_cast<DoctypeImpl*>(newNode(b->m_doc, DomNodeType::DocumentType, b->plainName(name), QString()));
         b->add(dt);
         b->m_doctype = dt;
     });
@@ -273,7 +283,9 @@ void SaxBuilder::startElement(xmlParserCtxtPtr ctxt, const xmlChar* localname, c
         const xmlChar* nsUri = namespaces[2 * i + 1];
         auto it = m_namespaceValues.find(nsUri);
         if (it == m_namespaceValues.end())
-            it = m_namespaceValues.emplace(nsUri, m_converter.namespaceName(nsUri ? nsUri : reinterpret_cast<const xmlChar*>(""))).first;
+            it = m_namespaceValues
+                     .emplace(nsUri, m_converter.namespaceName(nsUri ? nsUri : reinterpret_cast<const xmlChar*>("")))
+                     .first;
         NodeImpl* a = newNode(m_doc, DomNodeType::Attribute, declarationName(nsPrefix), it->second);
         a->parent = e;
         attrs.push_back(a);

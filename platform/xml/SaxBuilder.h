@@ -87,7 +87,7 @@ private:
     static void onReference(void* ctx, const xmlChar* name);
     static void onInternalSubset(void* ctx, const xmlChar* name, const xmlChar* externalId, const xmlChar* systemId);
 
-    template<class F>
+    template <class F>
     void guarded(void* ctx, F&& f);
 
     void startElement(xmlParserCtxtPtr ctxt, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri,

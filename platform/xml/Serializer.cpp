@@ -44,7 +44,9 @@ class Output
 {
 public:
     Output() = default;
-    explicit Output(Sink* sink) : m_sink(sink) { }
+    explicit Output(Sink* sink)
+        : m_sink(sink)
+    { }
 
     Output& operator+=(QStringView s)
     {
@@ -150,7 +152,9 @@ class Writer
 {
 public:
     Writer() = default;
-    explicit Writer(Sink* sink) : out(sink) { }
+    explicit Writer(Sink* sink)
+        : out(sink)
+    { }
 
     Output out;
     // Writing stops once the output holds this many characters; negative: no
@@ -314,7 +318,8 @@ private:
             }
         }
         auto declare = [&](const QString& prefix, const QString& uri) {
-            out += prefix.isEmpty() ? QStringLiteral(" xmlns=\"") : QStringLiteral(" xmlns:") + prefix + QLatin1String("=\"");
+            out += prefix.isEmpty() ? QStringLiteral(" xmlns=\"")
+                                    : QStringLiteral(" xmlns:") + prefix + QLatin1String("=\"");
             escapeAttr(uri);
             out += QLatin1Char('"');
             scope.push_back({prefix, uri});
@@ -386,7 +391,7 @@ private:
 
     // Copies s to the output, replacing each character entityFor names by that reference.
     // A template, so that the test of each character is inlined.
-    template<class F>
+    template <class F>
     void escapeWith(QStringView s, F entityFor)
     {
         const QChar* p = s.constData();
@@ -409,11 +414,16 @@ private:
     {
         escapeWith(s, [](char16_t c) -> const char* {
             switch (c) {
-            case '&': return "&amp;";
-            case '<': return "&lt;";
-            case '>': return "&gt;";
-            case '\r': return "&#13;";
-            default: return nullptr;
+            case '&':
+                return "&amp;";
+            case '<':
+                return "&lt;";
+            case '>':
+                return "&gt;";
+            case '\r':
+                return "&#13;";
+            default:
+                return nullptr;
             }
         });
     }
@@ -423,13 +433,20 @@ private:
     {
         escapeWith(s, [](char16_t c) -> const char* {
             switch (c) {
-            case '&': return "&amp;";
-            case '<': return "&lt;";
-            case '"': return "&quot;";
-            case '\t': return "&#9;";
-            case '\n': return "&#10;";
-            case '\r': return "&#13;";
-            default: return nullptr;
+            case '&':
+                return "&amp;";
+            case '<':
+                return "&lt;";
+            case '"':
+                return "&quot;";
+            case '\t':
+                return "&#9;";
+            case '\n':
+                return "&#10;";
+            case '\r':
+                return "&#13;";
+            default:
+                return nullptr;
             }
         });
     }
@@ -460,7 +477,8 @@ private:
             Writer inner;
             for (const NodeImpl* c = e->first; c; c = c->next)
                 inner.node(c);
-            out += QLatin1String(" \"") + inner.out.take().replace(QLatin1Char('"'), QLatin1String("&quot;")) + QLatin1Char('"');
+            out += QLatin1String(" \"") + inner.out.take().replace(QLatin1Char('"'), QLatin1String("&quot;"))
+                   + QLatin1Char('"');
         } else {
             externalId(e->publicId, e->systemId);
             if (!e->notationName.isEmpty())
@@ -532,7 +550,10 @@ HResult fileErrorCode(QFileDevice::FileError err, int errnum)
 class FileSink : public Sink
 {
 public:
-    FileSink(QSaveFile& file, const QString& path) : m_file(file), m_path(path) { }
+    FileSink(QSaveFile& file, const QString& path)
+        : m_file(file)
+        , m_path(path)
+    { }
 
 protected:
     void put(const char* data, qsizetype size)
@@ -561,7 +582,11 @@ public:
 class Utf16Sink : public FileSink
 {
 public:
-    Utf16Sink(QSaveFile& file, const QString& path) : FileSink(file, path) { put("\xFF\xFE", 2); }
+    Utf16Sink(QSaveFile& file, const QString& path)
+        : FileSink(file, path)
+    {
+        put("\xFF\xFE", 2);
+    }
     void write(QStringView piece) override
     {
         m_bytes.resize(piece.size() * 2);
@@ -584,7 +609,11 @@ class LibxmlSink : public FileSink
 {
 public:
     LibxmlSink(QSaveFile& file, const QString& path, xmlCharEncodingHandlerPtr handler, const QString& encoding)
-        : FileSink(file, path), m_handler(handler), m_encoding(encoding), m_in(xmlBufferCreate()), m_out(xmlBufferCreate())
+        : FileSink(file, path)
+        , m_handler(handler)
+        , m_encoding(encoding)
+        , m_in(xmlBufferCreate())
+        , m_out(xmlBufferCreate())
     {
         if (!m_in || !m_out)
             throw DomError(hr::E_OUTOFMEMORY, QStringLiteral("Out of memory."));

@@ -23,7 +23,10 @@ const char* skipPast(const char* p, const char* end, const char* terminator)
     return end;
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 bool startsName(unsigned char c)
 {
@@ -117,12 +120,12 @@ std::optional<StartTagBudget::Refusal> StartTagBudget::check(const char* data, q
             r.attributes = attributes;
             r.declarationsInScope = inScope + declarations;
             r.reason = attributes * attributes >= r.declarationsInScope * (attributes + 1)
-                ? QStringLiteral("The start tag has %1 attributes, more than can be checked in "
-                                 "reasonable time.")
-                      .arg(attributes)
-                : QStringLiteral("%1 namespace declarations are in scope at the start tag, more than "
-                                 "can be looked up in reasonable time.")
-                      .arg(r.declarationsInScope);
+                           ? QStringLiteral("The start tag has %1 attributes, more than can be checked in "
+                                            "reasonable time.")
+                                 .arg(attributes)
+                           : QStringLiteral("%1 namespace declarations are in scope at the start tag, more than "
+                                            "can be looked up in reasonable time.")
+                                 .arg(r.declarationsInScope);
             return r;
         }
         if (closed && !empty) {

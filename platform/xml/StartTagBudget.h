@@ -17,8 +17,8 @@ class StartTagBudget
 public:
     struct Refusal
     {
-        qint64 offset = 0; // of the "<" that opens the start tag
-        qint64 attributes = 0; // on that tag
+        qint64 offset = 0;              // of the "<" that opens the start tag
+        qint64 attributes = 0;          // on that tag
         qint64 declarationsInScope = 0; // namespace declarations in scope at that tag
         QString reason;
     };

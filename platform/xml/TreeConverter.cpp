@@ -12,7 +12,10 @@
 
 namespace qrx::xml::detail {
 
-QString fromXml(const xmlChar* s) { return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString(); }
+QString fromXml(const xmlChar* s)
+{
+    return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString();
+}
 
 QString fromXml(const xmlChar* s, qsizetype length)
 {
@@ -27,7 +30,10 @@ QString namespaceHref(const xmlChar* s)
     return uri;
 }
 
-TreeConverter::TreeConverter(DocImpl* doc, bool dropWhitespace) : m_doc(doc), m_dropWhitespace(dropWhitespace) { }
+TreeConverter::TreeConverter(DocImpl* doc, bool dropWhitespace)
+    : m_doc(doc)
+    , m_dropWhitespace(dropWhitespace)
+{ }
 
 TreeConverter::~TreeConverter()
 {
@@ -125,7 +131,8 @@ xmlAttributePtr TreeConverter::declarationOf(const QByteArray& elementQName, con
 {
     for (xmlDtdPtr dtd : m_subsets) {
         if (dtd && dtd->attributes) {
-            if (xmlAttributePtr decl = xmlGetDtdQAttrDesc(dtd, reinterpret_cast<const xmlChar*>(elementQName.constData()), name, prefix))
+            if (xmlAttributePtr decl =
+                    xmlGetDtdQAttrDesc(dtd, reinterpret_cast<const xmlChar*>(elementQName.constData()), name, prefix))
                 return decl;
         }
     }
@@ -237,7 +244,8 @@ void TreeConverter::children(NodeImpl* parent, xmlNodePtr first, bool preserve, 
         firstStep = false;
         switch (x->type) {
         case XML_ELEMENT_NODE: {
-            NodeImpl* e = link(f.parent, newNode(m_doc, DomNodeType::Element, nameOf(x->name, x->ns), QString()), readOnly);
+            NodeImpl* e =
+                link(f.parent, newNode(m_doc, DomNodeType::Element, nameOf(x->name, x->ns), QString()), readOnly);
             const bool inner = attributes(e, x, f.preserve, readOnly);
             if (x->children)
                 stack.push_back({x->children, e, inner});
@@ -391,13 +399,14 @@ void TreeConverter::fillDoctype(DoctypeImpl* dt, xmlDtdPtr dtd, xmlDocPtr src, c
             continue;
         auto* table = static_cast<xmlNotationTablePtr>(d->notations);
         found.reserve(found.size() + size_t(std::max(0, xmlHashSize(table))));
-        xmlHashScan(table,
-                    [](void* payload, void* data, const xmlChar*) {
-                        auto* list = static_cast<std::vector<xmlNotationPtr>*>(data);
-                        if (list->size() < list->capacity())
-                            list->push_back(static_cast<xmlNotationPtr>(payload));
-                    },
-                    &found);
+        xmlHashScan(
+            table,
+            [](void* payload, void* data, const xmlChar*) {
+                auto* list = static_cast<std::vector<xmlNotationPtr>*>(data);
+                if (list->size() < list->capacity())
+                    list->push_back(static_cast<xmlNotationPtr>(payload));
+            },
+            &found);
     }
     QSet<QString> seenNotations;
     for (xmlNotationPtr nota : found) {
@@ -425,8 +434,8 @@ void TreeConverter::top(xmlDocPtr src, const QString& doctypeText)
     for (xmlNodePtr x = src->children; x; x = x->next) {
         if (x->type == XML_DTD_NODE) {
             auto* dtd = reinterpret_cast<xmlDtdPtr>(x);
-            auto* dt = static_cast<DoctypeImpl*>(
-                newNode(m_doc, DomNodeType::DocumentType, QualifiedName::intern(fromXml(dtd->name), QString()), QString()));
+            auto* dt = static_cast<DoctypeImpl*>(newNode(
+                m_doc, DomNodeType::DocumentType, QualifiedName::intern(fromXml(dtd->name), QString()), QString()));
             linkBefore(m_doc, dt, nullptr);
             fillDoctype(dt, dtd, src, doctypeText);
         } else if (x->type != XML_TEXT_NODE) { // never at the top of our tree

@@ -139,21 +139,32 @@ xmlParserInputPtr entityLoader(const char* url, const char* id, xmlParserCtxtPtr
 
 } // namespace
 
-CollectorScope::CollectorScope(ErrorCollector* collector) : m_previous(g_current)
+CollectorScope::CollectorScope(ErrorCollector* collector)
+    : m_previous(g_current)
 {
     g_current = collector;
 }
 
-CollectorScope::~CollectorScope() { g_current = m_previous; }
+CollectorScope::~CollectorScope()
+{
+    g_current = m_previous;
+}
 
-ErrorCollector* currentCollector() { return g_current; }
+ErrorCollector* currentCollector()
+{
+    return g_current;
+}
 
-ExternalsScope::ExternalsScope(bool allowed) : m_previous(g_externalsAllowed)
+ExternalsScope::ExternalsScope(bool allowed)
+    : m_previous(g_externalsAllowed)
 {
     g_externalsAllowed = allowed;
 }
 
-ExternalsScope::~ExternalsScope() { g_externalsAllowed = m_previous; }
+ExternalsScope::~ExternalsScope()
+{
+    g_externalsAllowed = m_previous;
+}
 
 QString localPathForUrl(const QString& url, bool* refused)
 {
@@ -164,8 +175,7 @@ QString localPathForUrl(const QString& url, bool* refused)
         const QString scheme = url.left(colon).toLower();
         bool isScheme = true;
         for (QChar c : scheme) {
-            if (!(c.isLetterOrNumber() || c == QLatin1Char('+') || c == QLatin1Char('-')
-                  || c == QLatin1Char('.'))) {
+            if (!(c.isLetterOrNumber() || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('.'))) {
                 isScheme = false;
                 break;
             }
@@ -186,7 +196,10 @@ QString localPathForUrl(const QString& url, bool* refused)
     return url;
 }
 
-void* xsltSecurityPrefs() { return g_secPrefs; }
+void* xsltSecurityPrefs()
+{
+    return g_secPrefs;
+}
 
 void ensureInitialized()
 {

@@ -25,7 +25,7 @@ struct ErrorCollector
     std::vector<ErrorRecord> records;
     std::vector<QString> refusedUrls; // external resources the entity loader refused
     std::vector<QString> missingUrls; // local external resources that do not exist
-    bool outOfMemory = false; // a record or a resource could not be allocated
+    bool outOfMemory = false;         // a record or a resource could not be allocated
 };
 
 // Installs the collector for its lifetime (they nest).

@@ -39,7 +39,7 @@ const char* const kMsxslNs = "urn:schemas-microsoft-com:xslt";
 struct RunState
 {
     xmlDocPtr userSheet = nullptr; // served to xsl:import under kUserSheetUri
-    xmlNodePtr start = nullptr; // the node the transform starts at
+    xmlNodePtr start = nullptr;    // the node the transform starts at
 };
 RunState* g_run = nullptr;
 
@@ -95,8 +95,7 @@ void ensureRegistered()
 bool usesScript(xmlNodePtr n)
 {
     for (; n; n = n->next) {
-        if (n->type == XML_ELEMENT_NODE && n->ns
-            && xmlStrEqual(n->ns->href, reinterpret_cast<const xmlChar*>(kMsxslNs))
+        if (n->type == XML_ELEMENT_NODE && n->ns && xmlStrEqual(n->ns->href, reinterpret_cast<const xmlChar*>(kMsxslNs))
             && xmlStrEqual(n->name, reinterpret_cast<const xmlChar*>("script")))
             return true;
         if (n->type == XML_ELEMENT_NODE && usesScript(n->children))
@@ -113,10 +112,11 @@ constexpr size_t kMaxTransformDepth = 3000;
 void refuseDeep(const Mirror& m, const char* what)
 {
     if (m.depth() > kMaxTransformDepth)
-        throw DomError(hr::E_FAIL, QStringLiteral("The %1 nests elements %2 levels deep, more than a transform can follow (%3).")
-                                       .arg(QLatin1String(what))
-                                       .arg(m.depth())
-                                       .arg(kMaxTransformDepth));
+        throw DomError(hr::E_FAIL,
+                       QStringLiteral("The %1 nests elements %2 levels deep, more than a transform can follow (%3).")
+                           .arg(QLatin1String(what))
+                           .arg(m.depth())
+                           .arg(kMaxTransformDepth));
 }
 
 xmlDocPtr styleSheetDoc(const DomNode& sheet)
@@ -127,7 +127,8 @@ xmlDocPtr styleSheetDoc(const DomNode& sheet)
         refuseDeep(m, "style sheet");
         xmlDocPtr d = m.release();
         if (!static_cast<DocImpl*>(s)->url.isEmpty())
-            d->URL = xmlStrdup(reinterpret_cast<const xmlChar*>(QFile::encodeName(static_cast<DocImpl*>(s)->url).constData()));
+            d->URL = xmlStrdup(
+                reinterpret_cast<const xmlChar*>(QFile::encodeName(static_cast<DocImpl*>(s)->url).constData()));
         return d;
     }
     if (s->type != DomNodeType::Element)
@@ -209,14 +210,18 @@ void run(const DomNode& source, const DomNode& sheet, Result& result, global::Er
         // wrapper imports the user's sheet and starts at qx:start().
         state.userSheet = sheetOwner.release();
         state.start = start;
-        const QByteArray wrapper = QByteArray(
-            "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
-            "xmlns:qx=\"") + kInternalNs + "\" exclude-result-prefixes=\"qx\">"
-            "<xsl:import href=\"" + kUserSheetUri + "\"/>"
-            "<xsl:template match=\"/\"><xsl:apply-templates select=\"qx:start()\"/></xsl:template>"
-            "</xsl:stylesheet>";
-        xmlDocPtr wrapperDoc = xmlReadMemory(wrapper.constData(), int(wrapper.size()), kWrapperUri,
-                                             nullptr, XML_PARSE_NONET);
+        const QByteArray wrapper =
+            QByteArray("<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
+                       "xmlns:qx=\"")
+            + kInternalNs
+            + "\" exclude-result-prefixes=\"qx\">"
+              "<xsl:import href=\""
+            + kUserSheetUri
+            + "\"/>"
+              "<xsl:template match=\"/\"><xsl:apply-templates select=\"qx:start()\"/></xsl:template>"
+              "</xsl:stylesheet>";
+        xmlDocPtr wrapperDoc =
+            xmlReadMemory(wrapper.constData(), int(wrapper.size()), kWrapperUri, nullptr, XML_PARSE_NONET);
         result.style = wrapperDoc ? xsltParseStylesheetDoc(wrapperDoc) : nullptr;
         if (!result.style) {
             if (wrapperDoc)
@@ -244,7 +249,7 @@ void run(const DomNode& source, const DomNode& sheet, Result& result, global::Er
 }
 
 // An exhausted heap refuses the transform like any other failure, as a DomError.
-template<class F>
+template <class F>
 auto outOfMemoryAsDomError(F&& f)
 {
     try {
@@ -293,7 +298,8 @@ void transformToDocumentUnguarded(const DomNode& source, const DomNode& styleShe
         if (x->type == XML_TEXT_NODE && x->content) {
             for (const xmlChar* p = x->content; *p; ++p) {
                 if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n')
-                    throw DomError(hr::E_FAIL, QStringLiteral("The result of the transform is not a well-formed document."));
+                    throw DomError(hr::E_FAIL,
+                                   QStringLiteral("The result of the transform is not a well-formed document."));
             }
         }
     }

@@ -31,7 +31,8 @@ public:
             renameDuringRun->LetBrowserId(QStringLiteral("renamed"));
         runs << QStringLiteral("match %1 %2 same page %3")
                     .arg(window.CurrentUrl(), window.BrowserId())
-                    .arg(window.GetXhtmlDocument().documentElement().nodeName() == document.documentElement().nodeName());
+                    .arg(window.GetXhtmlDocument().documentElement().nodeName()
+                         == document.documentElement().nodeName());
         return matchResult;
     }
     bool RunBrowserProcedure(int scriptType, ScriptBrowserWindow& window, const QString& moduleName,

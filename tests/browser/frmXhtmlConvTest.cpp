@@ -119,7 +119,8 @@ TEST_F(ConversionWizard, AppendTargetsAndCancel)
 {
     QStringList stored;
     for (int i = 0; i < 12; ++i)
-        stored << (i == 1 ? qrx::test::TempRoot() + QStringLiteral("/missing.xml") : File(QStringLiteral("t%1.xml").arg(i)));
+        stored << (i == 1 ? qrx::test::TempRoot() + QStringLiteral("/missing.xml")
+                          : File(QStringLiteral("t%1.xml").arg(i)));
     StoreTargets(stored);
     {
         frmXhtmlConv w;

@@ -47,16 +47,14 @@ protected:
     static void Store(const char* name, qint32 value) { m().SetParamLong(Form(), QLatin1String(name), value); }
     static qint32 Stored(const char* name) { return m().GetParamLong(Form(), QLatin1String(name), -99); }
 
-    template <class W> static W* Child(frmXhtmlSourceCopy& w, const char* name)
+    template <class W>
+    static W* Child(frmXhtmlSourceCopy& w, const char* name)
     {
         W* child = w.findChild<W*>(QLatin1String(name));
         EXPECT_NE(child, nullptr) << name;
         return child;
     }
-    static bool Shown(frmXhtmlSourceCopy& w, const char* name)
-    {
-        return Child<QWidget>(w, name)->isVisibleTo(&w);
-    }
+    static bool Shown(frmXhtmlSourceCopy& w, const char* name) { return Child<QWidget>(w, name)->isVisibleTo(&w); }
     static void Next(frmXhtmlSourceCopy& w) { Child<QPushButton>(w, "cmdOk")->click(); }
     static void PickFormat(frmXhtmlSourceCopy& w, int format)
     {
@@ -79,7 +77,8 @@ TEST_F(SourceCopyWizard, FirstUse)
     EXPECT_EQ(nodes->currentText(), QStringLiteral("Selected Node's Outer XML"));
     EXPECT_TRUE(Child<QRadioButton>(w, "optFormatMode0")->isChecked());
     EXPECT_EQ(Child<QLineEdit>(w, "txtWordWrap")->text(), QStringLiteral("60"));
-    for (const char* name : {"chkAddLineEnds", "chkPreserveSpaces", "chkXhtmlEntityRef", "chkCharacterRef", "chkBbcode"})
+    for (const char* name :
+         {"chkAddLineEnds", "chkPreserveSpaces", "chkXhtmlEntityRef", "chkCharacterRef", "chkBbcode"})
         EXPECT_FALSE(Child<QCheckBox>(w, name)->isChecked()) << name;
     EXPECT_FALSE(Shown(w, "optFormatMode3")); // hidden features are off
     Next(w);
@@ -185,9 +184,10 @@ TEST_F(SourceCopyWizard, InputIsChecked)
         const char* ns;
         int message; // 0: accepted
     } cases[] = {
-        {3, "7", false, "", 6141}, {3, "8", false, "", 0},   {3, "", false, "", 6141},
-        {3, "99999999999", false, "", 6141},                 {0, "7", true, "", 6142},
-        {0, "7", true, "urn:bb", 0}, {1, "7", true, "", 0},
+        {3, "7", false, "", 6141}, {3, "8", false, "", 0},
+        {3, "", false, "", 6141},  {3, "99999999999", false, "", 6141},
+        {0, "7", true, "", 6142},  {0, "7", true, "urn:bb", 0},
+        {1, "7", true, "", 0},
     };
     for (const auto& c : cases) {
         mainWindow.messages.clear();
@@ -229,7 +229,8 @@ TEST_F(SourceCopyWizard, OkFillsTheRecordByFormat)
         Child<QComboBox>(w, "cboInputNode")->setCurrentIndex(2);
         PickFormat(w, c.format);
         Next(w);
-        for (const char* name : {"chkAddLineEnds", "chkPreserveSpaces", "chkXhtmlEntityRef", "chkCharacterRef", "chkBbcode"})
+        for (const char* name :
+             {"chkAddLineEnds", "chkPreserveSpaces", "chkXhtmlEntityRef", "chkCharacterRef", "chkBbcode"})
             Child<QCheckBox>(w, name)->setChecked(true);
         Child<QLineEdit>(w, "txtBbcodeNamespace")->setText(QStringLiteral("urn:bb"));
         Child<QLineEdit>(w, "txtWordWrap")->setText(QStringLiteral("30"));

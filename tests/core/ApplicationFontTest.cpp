@@ -42,8 +42,8 @@ TEST(ApplicationFont, FromOptionsOnCurrentSystems)
         double points;
     } cases[] = {
         {QStringLiteral("Arial"), QStringLiteral("11"), "Arial", 11},
-        {QString(), 10, "Start Family", 10},                 // no name: the font keeps its own
-        {QStringLiteral("Arial"), 10.5, "Arial", 10},        // halves to even
+        {QString(), 10, "Start Family", 10},          // no name: the font keeps its own
+        {QStringLiteral("Arial"), 10.5, "Arial", 10}, // halves to even
         {QStringLiteral("Arial"), 11.5, "Arial", 12},
         {QStringLiteral("Arial"), QStringLiteral("0"), "Arial", 7}, // 0 leaves the size alone
         {QStringLiteral("Arial"), QStringLiteral("big"), "Arial", 7},
@@ -71,7 +71,7 @@ TEST(ApplicationFont, LocaleDefaultOnOlderSystemsWithoutName)
         double points;
     } cases[] = {
         {17 + 1024, QVariant(), u"ＭＳ Ｐゴシック", 12},
-        {17 + 1024, 10.5, u"ＭＳ Ｐゴシック", 10.5},           // the fraction is kept here
+        {17 + 1024, 10.5, u"ＭＳ Ｐゴシック", 10.5}, // the fraction is kept here
         {17 + 1024, QStringLiteral("x"), u"ＭＳ Ｐゴシック", 12},
         {4 + 1 * 1024, 9, u"新細明體", 9},
         {4 + 2 * 1024, 9, u"宋体", 9},

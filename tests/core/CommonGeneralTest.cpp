@@ -38,8 +38,7 @@ TEST(CommonGeneral, SplitArgumentsSeparatesAtBlanksAndGroupsQuotes)
     };
     for (const SplitCase& c : cases)
         EXPECT_EQ(CommonGeneral::SplitArguments(c.text), c.items) << c.text.toStdString();
-    EXPECT_EQ(CommonGeneral::SplitArgumentsPadded(QStringLiteral("x y")),
-              (QStringList{" x ", " y "}));
+    EXPECT_EQ(CommonGeneral::SplitArgumentsPadded(QStringLiteral("x y")), (QStringList{" x ", " y "}));
 }
 
 TEST(CommonGeneral, SkipBlanksStopsAtTheFirstOtherCharacterOrPastTheEnd)
@@ -54,8 +53,7 @@ TEST(CommonGeneral, SkipBlanksStopsAtTheFirstOtherCharacterOrPastTheEnd)
 
 TEST(CommonGeneral, HexAndCharacterCodeHelpers)
 {
-    const std::pair<qint32, QString> hex[] = {{10, "0a"}, {255, "ff"}, {256, "00"}, {0, "00"},
-                                              {7, "07"},  {-1, "ff"}};
+    const std::pair<qint32, QString> hex[] = {{10, "0a"}, {255, "ff"}, {256, "00"}, {0, "00"}, {7, "07"}, {-1, "ff"}};
     for (const auto& [v, s] : hex)
         EXPECT_EQ(CommonGeneral::Hex2Lower(v), s) << v;
     const std::pair<QString, qint32> parse[] = {{"ff", 255}, {"FF", 255}, {"0a", 10}, {"zz", 0},
@@ -142,8 +140,14 @@ TEST(CommonGeneral, BrowserVersionParsing)
         QString value;
         qint32 major, minor;
     } cases[] = {
-        {"6.0.2900.2180", 6, 0}, {"5.50.4807.2300", 5, 50}, {"6", -1, -1}, {"600", 600, -1},
-        {"x.5", -1, -1},         {"7.y", 7, -1},            {"", -1, -1},  {"6.4.2", 6, 4},
+        {"6.0.2900.2180", 6, 0},
+        {"5.50.4807.2300", 5, 50},
+        {"6", -1, -1},
+        {"600", 600, -1},
+        {"x.5", -1, -1},
+        {"7.y", 7, -1},
+        {"", -1, -1},
+        {"6.4.2", 6, 4},
     };
     for (const auto& c : cases) {
         qint32 major = -1;

@@ -16,8 +16,7 @@ class Num : public IComparable
 public:
     explicit Num(int v)
         : value(v)
-    {
-    }
+    { }
     int value;
     qint32 CompareTo(const IComparable& other) const override
     {

@@ -11,15 +11,14 @@ TEST(ControlTag, ParsesPairsInOrder)
         const char* tag;
         QList<QPair<QString, QString>> pairs;
     } cases[] = {
-        {"o=replaceEntity;c=3310;t=3311",
-         {{"o", "replaceEntity"}, {"c", "3310"}, {"t", "3311"}}},
+        {"o=replaceEntity;c=3310;t=3311", {{"o", "replaceEntity"}, {"c", "3310"}, {"t", "3311"}}},
         {"", {}},
         {";;c=12;;", {{"c", "12"}}},
-        {"flag", {{"flag", ""}}},          // no "=": empty value
+        {"flag", {{"flag", ""}}}, // no "=": empty value
         {"c=", {{"c", ""}}},
-        {"o=a=b", {{"o", "a=b"}}},         // split at the first "="
-        {"c=1;c=2", {{"c", "1"}}},         // a repeated key keeps its first value
-        {" c = 1", {{" c ", " 1"}}},       // blanks are part of key and value
+        {"o=a=b", {{"o", "a=b"}}},   // split at the first "="
+        {"c=1;c=2", {{"c", "1"}}},   // a repeated key keeps its first value
+        {" c = 1", {{" c ", " 1"}}}, // blanks are part of key and value
     };
     for (const auto& c : cases) {
         const ControlTag tag = ControlTag::Parse(QString::fromLatin1(c.tag));

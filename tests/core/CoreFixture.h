@@ -82,7 +82,10 @@ public:
         help.append({file, id});
         EXPECT_EQ(command, 15);
     }
-    void ShowMessage(const QString& text, const QString& title) override { messages << title + QStringLiteral("|") + text; }
+    void ShowMessage(const QString& text, const QString& title) override
+    {
+        messages << title + QStringLiteral("|") + text;
+    }
 };
 
 // Each test gets fresh globals and a program folder of its own.

@@ -37,7 +37,8 @@ protected:
 TEST_F(ExternalProgramListTest, EntriesTakeRunningIdsAndReadBackTheirParams)
 {
     m().ResetExternalProgramIds();
-    const DomElement first = m().AddExternalProgram(list, QStringLiteral("&Edit"), QStringLiteral("/bin/ed"), QStringLiteral("%1"));
+    const DomElement first =
+        m().AddExternalProgram(list, QStringLiteral("&Edit"), QStringLiteral("/bin/ed"), QStringLiteral("%1"));
     m().AddExternalProgram(list, QStringLiteral("Two"), QString(), QString());
     EXPECT_EQ(Entries(), (QStringList{"p1:&Edit", "p2:Two"}));
     QString caption, program, argument;

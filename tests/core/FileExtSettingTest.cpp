@@ -62,8 +62,8 @@ TEST_F(FileExtSettingTest, LoadNormalisesIdsAndReferences)
                           "</extensionSets></anyRoot>");
     // A repeated or empty id gets a free one; entries without both parts are
     // skipped; "XML" does not stand in for "xml".
-    EXPECT_EQ(Extensions(*m), (QStringList{"e1=xml", "e2=foo", "e3=bar", "e7=XML", "e4=xsl", "e5=xsd", "e6=htm",
-                                           "e8=html"}));
+    EXPECT_EQ(Extensions(*m),
+              (QStringList{"e1=xml", "e2=foo", "e3=bar", "e7=XML", "e4=xsl", "e5=xsd", "e6=htm", "e8=html"}));
     // Sorted by name without regard to case; idrefs that name nothing dropped.
     EXPECT_EQ(Sets(*m), (QStringList{"s1 Alpha: e2", "s5 beta: e1 e7", "s2 gamma: "}));
     EXPECT_EQ(m->SelectedSetId(), QStringLiteral("s5"));

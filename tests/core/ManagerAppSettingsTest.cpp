@@ -7,8 +7,8 @@ using qrx::xml::DomElement;
 
 QByteArray AppXml(const QString& body)
 {
-    return Utf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><appSetting>") + body +
-                 QStringLiteral("</appSetting>"));
+    return Utf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><appSetting>") + body
+                 + QStringLiteral("</appSetting>"));
 }
 
 class AppSettingsTest : public CoreTest
@@ -100,8 +100,8 @@ TEST_F(AppSettingsTest, ParamLongConversions)
         qint32 expected;
         const char* storedAfter;
     } cases[] = {
-        {"a", 12, "12.5"}, {"b", 14, "13.5"}, {"c", 77, "77"},  {"d", 42, " 42 "}, {"e", 77, "77"},
-        {"f", 77, "77"},   {"g", 77, "77"},   {"h", -1, "-1"},  {"i", 77, "77"},   {"new", 77, "77"},
+        {"a", 12, "12.5"}, {"b", 14, "13.5"}, {"c", 77, "77"}, {"d", 42, " 42 "}, {"e", 77, "77"},
+        {"f", 77, "77"},   {"g", 77, "77"},   {"h", -1, "-1"}, {"i", 77, "77"},   {"new", 77, "77"},
     };
     for (const auto& c : cases) {
         const QString name = QString::fromLatin1(c.name);

@@ -6,7 +6,7 @@ namespace {
 
 using namespace coretest;
 
-const char* const kStores[] = {"app.xml",    "palette.xml", "tools.xml",   "file.xml",
+const char* const kStores[] = {"app.xml",      "palette.xml",    "tools.xml",  "file.xml",
                                "bookmark.xml", "scriptData.xml", "script.xml", "keyboard.xml"};
 
 TEST_F(CoreTest, FirstRunCreatesTheFoldersAndCopiesEveryDefault)
@@ -110,12 +110,9 @@ TEST_F(CoreTest, ProvisionCases)
         bool expectResult;
         bool expectCopied;
     } cases[] = {
-        {"a.xml", true, false, 0, false, true, true},
-        {"b.xml", true, true, -1, false, true, false},
-        {"c.xml", false, false, 0, false, false, false},
-        {"d.xml", false, true, 0, false, true, false},
-        {"e.xml", true, true, -1, true, true, true},
-        {"f.xml", true, true, 0, true, true, false},
+        {"a.xml", true, false, 0, false, true, true},    {"b.xml", true, true, -1, false, true, false},
+        {"c.xml", false, false, 0, false, false, false}, {"d.xml", false, true, 0, false, true, false},
+        {"e.xml", true, true, -1, true, true, true},     {"f.xml", true, true, 0, true, true, false},
         {"g.xml", true, true, 1, true, true, false},
     };
     for (const auto& c : cases) {

@@ -11,9 +11,8 @@ class OptionsTest : public CoreTest
 protected:
     Manager& LoadWithOptions(const QString& params)
     {
-        WriteFile(SettingsPath("app.xml"),
-                  Utf16(QStringLiteral("<appSetting><object name=\"Options\">") + params +
-                        QStringLiteral("</object></appSetting>")));
+        WriteFile(SettingsPath("app.xml"), Utf16(QStringLiteral("<appSetting><object name=\"Options\">") + params
+                                                 + QStringLiteral("</object></appSetting>")));
         Manager& m = NewManager();
         EXPECT_TRUE(m.PrepareSettings());
         EXPECT_TRUE(m.LoadAllSettings());
@@ -78,19 +77,18 @@ TEST_F(OptionsTest, ResourceLanguageGivesTheLanguageDefaults)
 
 TEST_F(OptionsTest, StoredValuesAndFallbacksForNonNumbers)
 {
-    LoadWithOptions(P("ApplicationFontSize", "big") + P("ViewSelectionPositionRatio", "x") +
-                    P("EditTextAreaMaxLines", "") + P("UiLoad", "yes") + P("MruMaxFiles", "12") +
-                    P("MruMaxFolder", "12.5") + P("EditTextAreaColumns", "1e3") + P("ViewStyleNumber", "3000000000") +
-                    P("modifyDoctypeSystemId", "word") + P("HtmlToXhtmlAnchorAbs", "") +
-                    P("ApplicationFontName", "DejaVu Sans") + P("validateOnParse", "1") +
-                    P("DocumentWindowMax", "1e999"));
+    LoadWithOptions(
+        P("ApplicationFontSize", "big") + P("ViewSelectionPositionRatio", "x") + P("EditTextAreaMaxLines", "")
+        + P("UiLoad", "yes") + P("MruMaxFiles", "12") + P("MruMaxFolder", "12.5") + P("EditTextAreaColumns", "1e3")
+        + P("ViewStyleNumber", "3000000000") + P("modifyDoctypeSystemId", "word") + P("HtmlToXhtmlAnchorAbs", "")
+        + P("ApplicationFontName", "DejaVu Sans") + P("validateOnParse", "1") + P("DocumentWindowMax", "1e999"));
     const struct
     {
         const char* key;
         QVariant value;
     } cases[] = {
-        {"ApplicationFontSize", 9},          // not the default 10
-        {"ViewSelectionPositionRatio", 10},  // not the default 30
+        {"ApplicationFontSize", 9},         // not the default 10
+        {"ViewSelectionPositionRatio", 10}, // not the default 30
         {"EditTextAreaMaxLines", 6},
         {"UiLoad", 0},
         {"MruMaxFiles", 12},
@@ -101,7 +99,7 @@ TEST_F(OptionsTest, StoredValuesAndFallbacksForNonNumbers)
         {"HtmlToXhtmlAnchorAbs", QString()},
         {"ApplicationFontName", QStringLiteral("DejaVu Sans")},
         {"validateOnParse", 1},
-        {"DocumentWindowMax", 1},           // a huge value is no number here
+        {"DocumentWindowMax", 1}, // a huge value is no number here
     };
     for (const auto& c : cases) {
         const QVariant v = O().Value(QString::fromLatin1(c.key));
@@ -112,8 +110,8 @@ TEST_F(OptionsTest, StoredValuesAndFallbacksForNonNumbers)
 
 TEST_F(OptionsTest, SaveWritesBuiltInKeysFirstThenTheFilesOwnInTheirOrder)
 {
-    Manager& m = LoadWithOptions(P("Zeta", "z") + P("MruMaxFiles", "7") + P("Alpha", "2.25") + P("Zeta", "last") +
-                                 QStringLiteral("<param value=\"noname\"/><other name=\"x\" value=\"y\"/>"));
+    Manager& m = LoadWithOptions(P("Zeta", "z") + P("MruMaxFiles", "7") + P("Alpha", "2.25") + P("Zeta", "last")
+                                 + QStringLiteral("<param value=\"noname\"/><other name=\"x\" value=\"y\"/>"));
     EXPECT_EQ(O().Text(QStringLiteral("Zeta")), QStringLiteral("last")); // a later param wins
     EXPECT_EQ(O().Text(QString()), QStringLiteral("noname"));
     ASSERT_TRUE(m.SaveOptions());
@@ -148,7 +146,7 @@ TEST_F(OptionsTest, FractionsRoundTripUnderAnyUserLocale)
 TEST_F(OptionsTest, ViewStyles)
 {
     Manager& m = LoadWithOptions(P("ViewStyleNumber", "7"));
-    const char* const sheets[] = {"ViewStandardCool1.css", "ViewStandardCool2.css", "ViewStandardWarm1.css",
+    const char* const sheets[] = {"ViewStandardCool1.css", "ViewStandardCool2.css",     "ViewStandardWarm1.css",
                                   "ViewStandardWarm2.css", "ViewStandardContrast1.css", "ViewStandardContrast2.css"};
     const char* const names[] = {"Cool 1", "Cool 2", "Warm 1", "Warm 2", "Contrast 1", "Contrast 2"};
     for (int i = 0; i < 6; ++i) {

@@ -21,9 +21,12 @@ TEST_F(CoreTest, QueuedFilesOpenInOrderSwitchesSkippedGateOpened)
     } cases[] = {
         {{"-x", "/y", "a.xml"}, {}, {"/y", "a.xml"}, false}, // "/" starts a path here
         {{"a.xml", sw, "b.xml"}, {}, {"a.xml", "b.xml"}, true},
-        {{sw.toUpper()}, {}, {}, false},                     // compared exactly
+        {{sw.toUpper()}, {}, {}, false}, // compared exactly
         {{sw + QStringLiteral("x")}, {}, {}, false},
-        {{"-embedding", "C:\\My Files\\a b.xml"}, {"q1.xml", "q2.xml"}, {"C:\\My Files\\a b.xml", "q1.xml", "q2.xml"}, false},
+        {{"-embedding", "C:\\My Files\\a b.xml"},
+         {"q1.xml", "q2.xml"},
+         {"C:\\My Files\\a b.xml", "q1.xml", "q2.xml"},
+         false},
         {{}, {"q.xml"}, {"q.xml"}, false},
     };
     for (const auto& c : cases) {
@@ -101,14 +104,20 @@ TEST_F(CoreTest, FixedTables)
         EXPECT_EQ(m.GetOperationKind(QString::fromLatin1(k.name)), k.kind) << k.name;
 
     m.FillOperationDisplayNames();
-    const QList<QPair<QString, QString>> expected = {
-        {"remove", "Remove Node"},   {"copy", "Copy Node"},   {"addElement", "Add Element"},
-        {"setAttribute", "Set Attribute"}, {"addText", "Add Text"}, {"substitute", "Substitute"},
-        {"replaceRegExp", "Replace by Regular Expression"}, {"case", "Case"}, {"textFilter", "Text Filter"},
-        {"break", "Break and Continue Next"}};
+    const QList<QPair<QString, QString>> expected = {{"remove", "Remove Node"},
+                                                     {"copy", "Copy Node"},
+                                                     {"addElement", "Add Element"},
+                                                     {"setAttribute", "Set Attribute"},
+                                                     {"addText", "Add Text"},
+                                                     {"substitute", "Substitute"},
+                                                     {"replaceRegExp", "Replace by Regular Expression"},
+                                                     {"case", "Case"},
+                                                     {"textFilter", "Text Filter"},
+                                                     {"break", "Break and Continue Next"}};
     EXPECT_EQ(m.OperationDisplayNames(), expected);
     // The display name needs the exact method name.
-    EXPECT_EQ(m.GetOperationDisplayName(QStringLiteral("replaceRegExp")), QStringLiteral("Replace by Regular Expression"));
+    EXPECT_EQ(m.GetOperationDisplayName(QStringLiteral("replaceRegExp")),
+              QStringLiteral("Replace by Regular Expression"));
     EXPECT_EQ(m.GetOperationDisplayName(QStringLiteral("Remove")), QString());
 }
 

@@ -35,8 +35,8 @@ TEST_F(ShutdownTest, TheToolsLayerLoadsAndSavesItsStoresInTurn)
 {
     Manager& m = Started();
     m.SaveAllSettings();
-    EXPECT_EQ(Loaders().calls, (QStringList{"load palette", "load tools", "load bookmark", "save palette",
-                                            "save tools", "save bookmark"}));
+    EXPECT_EQ(Loaders().calls, (QStringList{"load palette", "load tools", "load bookmark", "save palette", "save tools",
+                                            "save bookmark"}));
 }
 
 TEST_F(ShutdownTest, AFileThatCannotBeWrittenDoesNotStopTheOthers)
@@ -49,7 +49,8 @@ TEST_F(ShutdownTest, AFileThatCannotBeWrittenDoesNotStopTheOthers)
     }
     QFile::remove(SettingsPath("keyboard.xml"));
     const QStringList failed = m.SaveAllSettings();
-    EXPECT_EQ(failed, (QStringList{SettingsPath("app.xml"), SettingsPath("bookmark.xml"), SettingsPath("scriptData.xml")}));
+    EXPECT_EQ(failed,
+              (QStringList{SettingsPath("app.xml"), SettingsPath("bookmark.xml"), SettingsPath("scriptData.xml")}));
     EXPECT_EQ(m.LastSaveFailures(), failed);
     EXPECT_TRUE(QFileInfo(SettingsPath("keyboard.xml")).isFile());
     EXPECT_TRUE(QFileInfo(SettingsPath("file.xml")).isFile());

@@ -55,7 +55,12 @@ void expectEncodes(const std::vector<EncodeCase>& cases)
 
 TEST(ManagerTextFilters, ConvertNarrowWide)
 {
-    struct Case { QString in; bool narrow, wide; QString out; };
+    struct Case
+    {
+        QString in;
+        bool narrow, wide;
+        QString out;
+    };
     const Case cases[] = {
         {q("ＡＢＣ１２３"), true, false, q("ABC123")},
         {q("！～"), true, false, q("!~")},
@@ -117,16 +122,23 @@ TEST(ManagerTextFilters, PercentEncodeInUtf8AgreesWithQtOnRandomText)
         for (int i = 0; i < length; ++i) {
             char32_t cp = 0;
             switch (rng.bounded(4)) {
-            case 0: cp = rng.bounded(128); break;
-            case 1: cp = 0x80 + rng.bounded(0x780); break;
-            case 2: cp = 0x800 + rng.bounded(0xD000); break; // below the surrogates
-            default: cp = 0x10000 + rng.bounded(0x100000); break;
+            case 0:
+                cp = rng.bounded(128);
+                break;
+            case 1:
+                cp = 0x80 + rng.bounded(0x780);
+                break;
+            case 2:
+                cp = 0x800 + rng.bounded(0xD000);
+                break; // below the surrogates
+            default:
+                cp = 0x10000 + rng.bounded(0x100000);
+                break;
             }
             text += QString::fromUcs4(&cp, 1);
         }
         SCOPED_TRACE(text.toStdString());
-        EXPECT_EQ(Manager::PercentEncode(text, 0, false),
-                  QString::fromLatin1(QUrl::toPercentEncoding(text, keptToo)));
+        EXPECT_EQ(Manager::PercentEncode(text, 0, false), QString::fromLatin1(QUrl::toPercentEncoding(text, keptToo)));
     }
 }
 
@@ -209,7 +221,13 @@ TEST(ManagerTextFilters, UriCharClassFollowsRfc2396)
 
 TEST(ManagerTextFilters, PathToFileUrlForWindowsUncAndPosixPaths)
 {
-    struct Case { const char* path; bool encode; bool keep; const char* url; };
+    struct Case
+    {
+        const char* path;
+        bool encode;
+        bool keep;
+        const char* url;
+    };
     const Case cases[] = {
         {"C:\\My Docs\\a.xml", false, false, "file:///C:/My Docs/a.xml"},
         {"C:\\My Docs\\a.xml", true, false, "file:///C:/My%20Docs/a.xml"},
@@ -260,15 +278,19 @@ TEST(ManagerTextFilters, FormatPathForCopy)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(Manager::FormatPathForCopy(q(c.text), c.detect, c.isUrl, c.encode, 0, false,
-                                                        c.dbl, c.quote, c.dq),
+        EXPECT_EQ(Manager::FormatPathForCopy(q(c.text), c.detect, c.isUrl, c.encode, 0, false, c.dbl, c.quote, c.dq),
                   q(c.out));
     }
 }
 
 TEST(ManagerTextFilters, ResolveUriForCopy)
 {
-    struct Case { const char* base; const char* ref; const char* out; };
+    struct Case
+    {
+        const char* base;
+        const char* ref;
+        const char* out;
+    };
     const Case cases[] = {
         {"file:///C:/a/b.html", "c.png", "file:///C:/a/c.png"},
         {"http://h/a/b.html", "../c.html", "http://h/c.html"},

@@ -12,8 +12,8 @@ protected:
     Manager& WithUiXml(const QVariant& uiLoad, const QString& uiLang, const QString& items)
     {
         WriteFile(programFolder + QStringLiteral("/AppData/ui.xml"),
-                  (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><uiSetting>") + items +
-                   QStringLiteral("</uiSetting>"))
+                  (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><uiSetting>") + items
+                   + QStringLiteral("</uiSetting>"))
                       .toUtf8());
         Manager& m = NewManager();
         GlobalModule::gOptions = std::make_unique<OptionsDictionary>();
@@ -24,18 +24,17 @@ protected:
     }
 };
 
-const QString kItems = QStringLiteral(
-    "<item lang=\"ja\" name=\"400\" text=\"エラー\"/>"
-    "<item lang=\"ja\" name=\"400\" text=\"second\"/>"
-    "<item lang=\"JA\" name=\"402\" text=\"upper\"/>"
-    "<item lang=\"ja\" name=\"\" text=\"no name\"/>"
-    "<item lang=\"ja\" text=\"no name either\"/>"
-    "<item lang=\"de\" name=\"403\" text=\"Abbrechen\"/>"
-    "<other lang=\"ja\" name=\"404\" text=\"not an item\"/>"
-    "<group><item lang=\"ja\" name=\"406\" text=\"too deep\"/></group>"
-    "<item lang=\"ja\" name=\"821\" text=\"要素は挿入できません\"/>"
-    "<item lang=\"ja\" name=\"3310\" text=\"caption\"/>"
-    "<item lang=\"ja\" name=\"3311\" text=\"tooltip\"/>");
+const QString kItems = QStringLiteral("<item lang=\"ja\" name=\"400\" text=\"エラー\"/>"
+                                      "<item lang=\"ja\" name=\"400\" text=\"second\"/>"
+                                      "<item lang=\"JA\" name=\"402\" text=\"upper\"/>"
+                                      "<item lang=\"ja\" name=\"\" text=\"no name\"/>"
+                                      "<item lang=\"ja\" text=\"no name either\"/>"
+                                      "<item lang=\"de\" name=\"403\" text=\"Abbrechen\"/>"
+                                      "<other lang=\"ja\" name=\"404\" text=\"not an item\"/>"
+                                      "<group><item lang=\"ja\" name=\"406\" text=\"too deep\"/></group>"
+                                      "<item lang=\"ja\" name=\"821\" text=\"要素は挿入できません\"/>"
+                                      "<item lang=\"ja\" name=\"3310\" text=\"caption\"/>"
+                                      "<item lang=\"ja\" name=\"3311\" text=\"tooltip\"/>");
 
 TEST_F(UiTextTest, OverridesApplyOnlyWithUiLoadAndTheExactLanguage)
 {
@@ -46,17 +45,17 @@ TEST_F(UiTextTest, OverridesApplyOnlyWithUiLoadAndTheExactLanguage)
         int number;
         const char16_t* expected;
     } cases[] = {
-        {1, "ja", 400, u"エラー"},        // the first item counts
+        {1, "ja", 400, u"エラー"}, // the first item counts
         {QStringLiteral("1"), "ja", 400, u"エラー"},
         {0, "ja", 400, u"Error"},
         {QStringLiteral("yes"), "ja", 400, u"Error"},
-        {1, "ja", 402, u"OK"},            // "JA" is another language
+        {1, "ja", 402, u"OK"}, // "JA" is another language
         {1, "JA", 402, u"upper"},
         {1, "ja", 403, u"Cancel"},
         {1, "de", 403, u"Abbrechen"},
-        {1, "ja", 404, u"Close"},         // only item elements count
-        {1, "ja", 406, u"Yes"},           // nothing deeper is read
-        {1, "ja", 401, u""},              // no table holds it
+        {1, "ja", 404, u"Close"}, // only item elements count
+        {1, "ja", 406, u"Yes"},   // nothing deeper is read
+        {1, "ja", 401, u""},      // no table holds it
     };
     for (const auto& c : cases) {
         GlobalModule::Shutdown();
@@ -68,7 +67,8 @@ TEST_F(UiTextTest, OverridesApplyOnlyWithUiLoadAndTheExactLanguage)
 
 TEST_F(UiTextTest, MissingOrBrokenUiXmlGivesNoOverrides)
 {
-    Manager& m = WithUiXml(1, QStringLiteral("ja"), QStringLiteral("<item lang=\"ja\" name=\"400\" text=\"x\"/><broken>"));
+    Manager& m =
+        WithUiXml(1, QStringLiteral("ja"), QStringLiteral("<item lang=\"ja\" name=\"400\" text=\"x\"/><broken>"));
     EXPECT_TRUE(m.UiTextOverrides().isEmpty());
     EXPECT_EQ(m.GetUiText(400), QStringLiteral("Error"));
     GlobalModule::Shutdown();
@@ -96,7 +96,8 @@ TEST_F(UiTextTest, JoinAndTaggedTexts)
 {
     Manager& m = WithUiXml(1, QStringLiteral("ja"), kItems);
     EXPECT_EQ(m.JoinUiText(QString(), 1841, QStringLiteral("\r\n")), QStringLiteral("Document Element Name is empty."));
-    EXPECT_EQ(m.JoinUiText(QStringLiteral("T"), 1842, QStringLiteral("\r\n")), QStringLiteral("T\r\nPublic ID is empty."));
+    EXPECT_EQ(m.JoinUiText(QStringLiteral("T"), 1842, QStringLiteral("\r\n")),
+              QStringLiteral("T\r\nPublic ID is empty."));
 
     const ControlTag tag = ControlTag::Parse(QStringLiteral("c=3310;t=3311;o=replaceEntity"));
     QString text = QStringLiteral("designed");
@@ -124,14 +125,13 @@ TEST_F(UiTextTest, LocalisedAttributeValuesOfScriptPackages)
 {
     Manager& m = WithUiXml(1, QStringLiteral("ja"), QString());
     qrx::xml::DomDocument doc = qrx::xml::DomDocument::create();
-    ASSERT_TRUE(doc.loadXML(QStringLiteral(
-        "<job caption=\"Run\"><langOption>"
-        "<attribute name=\"caption\" lang=\"de\" value=\"Start\"/>"
-        "<attribute lang=\"ja\" value=\"no name\"/>"
-        "<attribute name=\"caption\" lang=\"ja\" value=\"実行\"/>"
-        "<attribute name=\"caption\" lang=\"ja\" value=\"second\"/>"
-        "<attribute name=\"title\" lang=\"ja\"/>"
-        "</langOption></job>")));
+    ASSERT_TRUE(doc.loadXML(QStringLiteral("<job caption=\"Run\"><langOption>"
+                                           "<attribute name=\"caption\" lang=\"de\" value=\"Start\"/>"
+                                           "<attribute lang=\"ja\" value=\"no name\"/>"
+                                           "<attribute name=\"caption\" lang=\"ja\" value=\"実行\"/>"
+                                           "<attribute name=\"caption\" lang=\"ja\" value=\"second\"/>"
+                                           "<attribute name=\"title\" lang=\"ja\"/>"
+                                           "</langOption></job>")));
     qrx::xml::DomElement job = doc.documentElement();
     QString value;
     EXPECT_TRUE(m.GetLangOptionValue(job, QStringLiteral("caption"), value));
@@ -142,7 +142,8 @@ TEST_F(UiTextTest, LocalisedAttributeValuesOfScriptPackages)
     EXPECT_FALSE(m.GetLangOptionValue(job, QStringLiteral("other"), value));
 
     qrx::xml::DomDocument plain = qrx::xml::DomDocument::create();
-    ASSERT_TRUE(plain.loadXML(QStringLiteral("<job><x/><langOption><attribute name=\"caption\" lang=\"ja\" value=\"v\"/></langOption></job>")));
+    ASSERT_TRUE(plain.loadXML(QStringLiteral(
+        "<job><x/><langOption><attribute name=\"caption\" lang=\"ja\" value=\"v\"/></langOption></job>")));
     EXPECT_FALSE(m.GetLangOptionValue(plain.documentElement(), QStringLiteral("caption"), value));
 
     GlobalModule::Shutdown();

@@ -30,7 +30,10 @@ QStringList Render(const QDateTime& at)
 }
 
 // A local wall-clock time of the zone in force.
-QDateTime Local(int y, int mo, int d, int h, int mi, int s) { return QDateTime(QDate(y, mo, d), QTime(h, mi, s)); }
+QDateTime Local(int y, int mo, int d, int h, int mi, int s)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+}
 
 TEST(ManagerUtilDates, IsoRenderingsCarryTheOffsetOfTheirZone)
 {
@@ -40,18 +43,24 @@ TEST(ManagerUtilDates, IsoRenderingsCarryTheOffsetOfTheirZone)
         QDateTime (*at)();
         QStringList expected;
     } cases[] = {
-        {"Asia/Tokyo", [] { return Local(2003, 4, 8, 21, 5, 9); },
+        {"Asia/Tokyo",
+         [] { return Local(2003, 4, 8, 21, 5, 9); },
          {"2003-04-08T21:05:09+09:00", "20030408T210509+0900", "2003-04-08 21:05:09 +09:00", "2003-04-08"}},
-        {"America/New_York", [] { return Local(2003, 1, 8, 21, 5, 9); },
+        {"America/New_York",
+         [] { return Local(2003, 1, 8, 21, 5, 9); },
          {"2003-01-08T21:05:09-05:00", "20030108T210509-0500", "2003-01-08 21:05:09 -05:00", "2003-01-08"}},
-        {"Asia/Kolkata", [] { return Local(2003, 4, 8, 9, 0, 0); },
+        {"Asia/Kolkata",
+         [] { return Local(2003, 4, 8, 9, 0, 0); },
          {"2003-04-08T09:00:00+05:30", "20030408T090000+0530", "2003-04-08 09:00:00 +05:30", "2003-04-08"}},
-        {"UTC", [] { return Local(1999, 12, 31, 23, 59, 59); },
+        {"UTC",
+         [] { return Local(1999, 12, 31, 23, 59, 59); },
          {"1999-12-31T23:59:59+00:00", "19991231T235959+0000", "1999-12-31 23:59:59 +00:00", "1999-12-31"}},
         // Summer time: the offset in effect on that date, not the standard one.
-        {"America/New_York", [] { return Local(2003, 7, 4, 0, 30, 0); },
+        {"America/New_York",
+         [] { return Local(2003, 7, 4, 0, 30, 0); },
          {"2003-07-04T00:30:00-04:00", "20030704T003000-0400", "2003-07-04 00:30:00 -04:00", "2003-07-04"}},
-        {"Europe/London", [] { return Local(2026, 7, 15, 12, 0, 0); },
+        {"Europe/London",
+         [] { return Local(2026, 7, 15, 12, 0, 0); },
          {"2026-07-15T12:00:00+01:00", "20260715T120000+0100", "2026-07-15 12:00:00 +01:00", "2026-07-15"}},
     };
     for (const auto& c : cases) {

@@ -21,7 +21,11 @@ QString q(const char* s)
 
 TEST(ManagerUtilSmallHelpers, CycleTabsWrapsOnCtrlTabOnly)
 {
-    struct Case { int count, selected, key, shift, expected; const char* what; };
+    struct Case
+    {
+        int count, selected, key, shift, expected;
+        const char* what;
+    };
     const Case cases[] = {
         {3, 3, 9, 2, 1, "Ctrl+Tab on the last wraps to the first"},
         {3, 1, 9, 2, 2, "Ctrl+Tab moves on"},
@@ -44,8 +48,7 @@ TEST(ManagerUtilSmallHelpers, CycleTabsWrapsOnCtrlTabOnly)
 TEST(ManagerUtilSmallHelpers, FilterDigitKeyKeepsEditingKeysAndDigits)
 {
     const std::pair<int, int> cases[] = {
-        {8, 8}, {0, 0}, {3, 3}, {48, 48}, {57, 57},
-        {9, 0}, {45, 0}, {46, 0}, {47, 0}, {58, 0}, {65, 0}, {0xFF10, 0},
+        {8, 8}, {0, 0}, {3, 3}, {48, 48}, {57, 57}, {9, 0}, {45, 0}, {46, 0}, {47, 0}, {58, 0}, {65, 0}, {0xFF10, 0},
     };
     for (const auto& [key, expected] : cases)
         EXPECT_EQ(ManagerUtil::FilterDigitKey(key), expected) << key;
@@ -54,11 +57,10 @@ TEST(ManagerUtilSmallHelpers, FilterDigitKeyKeepsEditingKeysAndDigits)
 TEST(ManagerUtilSmallHelpers, IsValidExtensionNameRefusesFileNameCharacters)
 {
     const std::pair<QString, bool> cases[] = {
-        {q("xml"), true}, {q("tar.gz"), true}, {q("x ml"), true}, {QString(215, u'x'), true},
-        {q(""), false}, {q(" xml"), false}, {QString(216, u'x'), false},
-        {q("a/b"), false}, {q("a|b"), false}, {q("a\"b"), false}, {q("a*b"), false},
-        {q("a:b"), false}, {q("a<b"), false}, {q("a>b"), false}, {q("a?b"), false},
-        {q("a\\b"), false},
+        {q("xml"), true},  {q("tar.gz"), true}, {q("x ml"), true},           {QString(215, u'x'), true},
+        {q(""), false},    {q(" xml"), false},  {QString(216, u'x'), false}, {q("a/b"), false},
+        {q("a|b"), false}, {q("a\"b"), false},  {q("a*b"), false},           {q("a:b"), false},
+        {q("a<b"), false}, {q("a>b"), false},   {q("a?b"), false},           {q("a\\b"), false},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(ManagerUtil().IsValidExtensionName(text), expected) << text.toStdString();
@@ -68,7 +70,10 @@ TEST(ManagerUtilSmallHelpers, SetBrowserTextSizeZoomsOnlyForSizesZeroToFour)
 {
     qrx::html::HeadlessHtmlHost host;
     const int initial = host.zoomLevel();
-    struct Case { int size, zoom; };
+    struct Case
+    {
+        int size, zoom;
+    };
     const Case cases[] = {{0, 0}, {4, 4}, {-1, 4}, {5, 4}, {1, 1}, {1000, 1}, {3, 3}};
     for (const Case& c : cases) {
         ManagerUtil::SetBrowserTextSize(&host, c.size);
@@ -97,14 +102,14 @@ TEST(ManagerUtilSmallHelpers, SetClipboardTextPutsUnicodeTextOnTheClipboard)
 TEST(ManagerUtilSmallHelpers, SjisToEucConvertsBothLeadByteRanges)
 {
     const std::pair<int, int> cases[] = {
-        {0x82A0, 0xA4A2},   // hiragana a
-        {0x889F, 0xB0A1},   // first kanji of level 1
-        {0x8140, 0xA1A1},   // ideographic space
-        {0x817E, 0xA1DF},   // trail byte 0x7E, the last below 0x80
-        {0x8180, 0xA1E0},   // trail byte 0x80, just above the gap
-        {0x9FFC, 0xDEFE},   // last code below lead byte 0xA0
-        {0xE040, 0xDFA1},   // first code of lead byte 0xE0
-        {0xEAA4, 0xF4A6},   // last code of level 2
+        {0x82A0, 0xA4A2}, // hiragana a
+        {0x889F, 0xB0A1}, // first kanji of level 1
+        {0x8140, 0xA1A1}, // ideographic space
+        {0x817E, 0xA1DF}, // trail byte 0x7E, the last below 0x80
+        {0x8180, 0xA1E0}, // trail byte 0x80, just above the gap
+        {0x9FFC, 0xDEFE}, // last code below lead byte 0xA0
+        {0xE040, 0xDFA1}, // first code of lead byte 0xE0
+        {0xEAA4, 0xF4A6}, // last code of level 2
     };
     for (const auto& [sjis, euc] : cases)
         EXPECT_EQ(ManagerUtil::SjisToEuc(sjis), euc) << std::hex << sjis;
@@ -119,17 +124,16 @@ TEST(ManagerUtilSmallHelpers, JoinNonEmptySkipsTheSeparatorForAnEmptyFirstText)
 
 TEST(ManagerUtilSmallHelpers, HtmlColoursParseAndFormat)
 {
-    struct Case { const char* text; bool ok; int r, g, b; };
+    struct Case
+    {
+        const char* text;
+        bool ok;
+        int r, g, b;
+    };
     const Case cases[] = {
-        {"#FF8000", true, 255, 128, 0},
-        {"#ff8000", true, 255, 128, 0},
-        {"#zz0000", true, 0, 0, 0},
-        {"#-10000", true, 0, 0, 0},
-        {"#0x1000", true, 0, 16, 0},
-        {"FF8000", false, -1, -1, -1},
-        {"#FFF", false, -1, -1, -1},
-        {"#FF80000", false, -1, -1, -1},
-        {"", false, -1, -1, -1},
+        {"#FF8000", true, 255, 128, 0}, {"#ff8000", true, 255, 128, 0},  {"#zz0000", true, 0, 0, 0},
+        {"#-10000", true, 0, 0, 0},     {"#0x1000", true, 0, 16, 0},     {"FF8000", false, -1, -1, -1},
+        {"#FFF", false, -1, -1, -1},    {"#FF80000", false, -1, -1, -1}, {"", false, -1, -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -168,7 +172,14 @@ std::unique_ptr<QMimeData> mime(const QStringList& files, const char* text, bool
 
 TEST(ManagerUtilSmallHelpers, DroppedDataPrefersTheFileListAndRefusesShortcuts)
 {
-    struct Case { QStringList files; const char* text; bool emptyList; bool ok; const char* out; };
+    struct Case
+    {
+        QStringList files;
+        const char* text;
+        bool emptyList;
+        bool ok;
+        const char* out;
+    };
     const Case cases[] = {
         {{q("/home/u/a.xml"), q("/home/u/b.xml")}, "t", false, true, "/home/u/a.xml"},
         {{q("http://host/page.html")}, "t", false, true, "http://host/page.html"},
@@ -197,7 +208,14 @@ TEST(ManagerUtilSmallHelpers, DroppedDataPrefersTheFileListAndRefusesShortcuts)
 
 TEST(ManagerUtilSmallHelpers, DataObjectFileOrTextSkipsTheUrlTests)
 {
-    struct Case { QStringList files; const char* text; bool emptyList; bool ok; const char* out; };
+    struct Case
+    {
+        QStringList files;
+        const char* text;
+        bool emptyList;
+        bool ok;
+        const char* out;
+    };
     const Case cases[] = {
         {{q("/home/u/Links/site.url")}, "t", false, true, "/home/u/Links/site.url"},
         {{q("http://host/a")}, "t", false, true, "http://host/a"},
@@ -216,9 +234,20 @@ TEST(ManagerUtilSmallHelpers, DataObjectFileOrTextSkipsTheUrlTests)
 TEST(ManagerUtilSmallHelpers, ParseLongRoundsHalfToEvenAndFallsBackToTheDefault)
 {
     const std::pair<const char*, int> cases[] = {
-        {"12", 12}, {" 12 ", 12}, {"12.5", 12}, {"13.5", 14}, {"-2.5", -2}, {"1e3", 1000},
-        {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
-        {"abc", -7}, {"", -7}, {"99999999999", -7}, {"2147483648", -7}, {"inf", -7}, {"nan", -7},
+        {"12", 12},
+        {" 12 ", 12},
+        {"12.5", 12},
+        {"13.5", 14},
+        {"-2.5", -2},
+        {"1e3", 1000},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"abc", -7},
+        {"", -7},
+        {"99999999999", -7},
+        {"2147483648", -7},
+        {"inf", -7},
+        {"nan", -7},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(ManagerUtil::ParseLong(q(text), -7), expected) << text;
@@ -228,7 +257,10 @@ TEST(ManagerUtilSmallHelpers, ParseLongRoundsHalfToEvenAndFallsBackToTheDefault)
 class FakeTree
 {
 public:
-    struct Node { QString parent, text, image, selectedImage; };
+    struct Node
+    {
+        QString parent, text, image, selectedImage;
+    };
 
     bool Exists(const QString& k) const { return m_nodes.contains(k); }
     QString Parent(const QString& k) const { return m_nodes.value(k).parent; }
@@ -249,8 +281,8 @@ public:
             m_children.insert(to, kids);
     }
 
-    bool Add(const QString& rel, int relationship, const QString& key, const QString& text,
-             const QString& image = {}, const QString& sel = {})
+    bool Add(const QString& rel, int relationship, const QString& key, const QString& text, const QString& image = {},
+             const QString& sel = {})
     {
         if (m_nodes.contains(key) || (!rel.isEmpty() && !m_nodes.contains(rel)))
             return false;
@@ -319,8 +351,8 @@ TEST(ManagerUtilSmallHelpers, IsNotAncestorNodeWalksUpFromTheSecondNode)
 {
     const FakeTree t = sampleTree();
     const std::tuple<const char*, const char*, bool> cases[] = {
-        {"a", "a", false}, {"a", "a11", false}, {"r", "b", false},
-        {"a11", "a", true}, {"b", "a1", true}, {"a1", "a2", true},
+        {"a", "a", false},  {"a", "a11", false}, {"r", "b", false},
+        {"a11", "a", true}, {"b", "a1", true},   {"a1", "a2", true},
     };
     for (const auto& [a, b, expected] : cases)
         EXPECT_EQ(ManagerUtil::IsNotAncestorNode(t, q(a), q(b)), expected) << a << " " << b;
@@ -361,8 +393,8 @@ TEST(ManagerUtilSmallHelpers, CopyingATreeNodeNumbersTheDescendantsFromTheShared
     ASSERT_TRUE(kids[0].startsWith(u'z'));
     const int n = kids[0].mid(1).toInt();
     // Depth first: the first child, its child, the second child, its child.
-    const QString expected = QStringLiteral("z(A/img)[z%1(A1/)[z%2(A11/)] z%3(A2/)[z%4(A21/)]]")
-                                 .arg(n).arg(n + 1).arg(n + 2).arg(n + 3);
+    const QString expected =
+        QStringLiteral("z(A/img)[z%1(A1/)[z%2(A11/)] z%3(A2/)[z%4(A21/)]]").arg(n).arg(n + 1).arg(n + 2).arg(n + 3);
     EXPECT_TRUE(t.Dump().contains(expected)) << t.Dump().toStdString();
     // The source is untouched.
     EXPECT_TRUE(t.Dump().contains(q("a(A/img)[a1(A1/)[a11(A11/)] a2(A2/)[a21(A21/)]]")));

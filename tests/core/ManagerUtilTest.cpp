@@ -12,7 +12,10 @@
 
 namespace {
 
-QString u(const char16_t* s) { return QString::fromUtf16(s); }
+QString u(const char16_t* s)
+{
+    return QString::fromUtf16(s);
+}
 QString units(std::initializer_list<char16_t> list)
 {
     QString s;
@@ -27,16 +30,13 @@ struct T
     QString s;
     T(const char* a)
         : s(QString::fromUtf8(a))
-    {
-    }
+    { }
     T(const char16_t* a)
         : s(QString::fromUtf16(a))
-    {
-    }
+    { }
     T(const QString& q)
         : s(q)
-    {
-    }
+    { }
 };
 
 struct CaseRow
@@ -59,10 +59,9 @@ TEST(ManagerUtil, CaseMappingsOfTellingCharacters)
         {u"\u01C6emal", u"\u01C6emal", u"\u01C4EMAL", u"\u01C5emal"},
         {u"\u01C4EMAL", u"\u01C6emal", u"\u01C4EMAL", u"\u01C5emal"},
         {u"\uFB01x", u"\uFB01x", "FIX", "Fix"},
-        {u"\u03BB\u03CC\u03B3\u03BF\u03C2", u"\u03BB\u03CC\u03B3\u03BF\u03C2",
-         u"\u039B\u038C\u0393\u039F\u03A3", u"\u039B\u03CC\u03B3\u03BF\u03C2"},
-        {u"\u0130STANBUL", units({'i', 0x0307, 's', 't', 'a', 'n', 'b', 'u', 'l'}),
-         u"\u0130STANBUL", u"\u0130stanbul"},
+        {u"\u03BB\u03CC\u03B3\u03BF\u03C2", u"\u03BB\u03CC\u03B3\u03BF\u03C2", u"\u039B\u038C\u0393\u039F\u03A3",
+         u"\u039B\u03CC\u03B3\u03BF\u03C2"},
+        {u"\u0130STANBUL", units({'i', 0x0307, 's', 't', 'a', 'n', 'b', 'u', 'l'}), u"\u0130STANBUL", u"\u0130stanbul"},
         {u"a\u0130", units({'a', 'i', 0x0307}), u"A\u0130", units({'A', 'i', 0x0307})},
         {"ja", "ja", "JA", "Ja"},
         {u"\u2160a", u"\u2170a", u"\u2160A", u"\u2160a"},
@@ -95,21 +94,20 @@ TEST(ManagerUtil, CaseMappingsOfTellingCharacters)
 
 TEST(ManagerUtil, CaseMappingsOfSurrogates)
 {
-    const QString deseretCapital = units({0xD801, 0xDC00});  // U+10400
-    const QString deseretSmall = units({0xD801, 0xDC28});    // U+10428
-    const QString deseretLater = units({0xD801, 0xDC4F});    // U+1044F, not in 3.2
-    const QString mathBold = units({0xD835, 0xDC00});        // U+1D400
+    const QString deseretCapital = units({0xD801, 0xDC00}); // U+10400
+    const QString deseretSmall = units({0xD801, 0xDC28});   // U+10428
+    const QString deseretLater = units({0xD801, 0xDC4F});   // U+1044F, not in 3.2
+    const QString mathBold = units({0xD835, 0xDC00});       // U+1D400
     const CaseRow rows[] = {
         {deseretCapital, deseretSmall, deseretCapital, deseretCapital},
         {deseretSmall, deseretSmall, deseretCapital, deseretCapital},
-        {deseretSmall + deseretCapital, deseretSmall + deseretSmall,
-         deseretCapital + deseretCapital, deseretCapital + deseretSmall},
+        {deseretSmall + deseretCapital, deseretSmall + deseretSmall, deseretCapital + deseretCapital,
+         deseretCapital + deseretSmall},
         {deseretLater, deseretLater, deseretLater, deseretLater},
         {mathBold + "ab", mathBold + "ab", mathBold + "AB", mathBold + "Ab"},
         {"a" + mathBold + "b", "a" + mathBold + "b", "A" + mathBold + "B", "A" + mathBold + "B"},
         {units({0xD800, 'A'}), units({0xD800, 'a'}), units({0xD800, 'A'}), units({0xD800, 'A'})},
-        {units({'a', 0xDC00, 'b'}), units({'a', 0xDC00, 'b'}), units({'A', 0xDC00, 'B'}),
-         units({'A', 0xDC00, 'B'})},
+        {units({'a', 0xDC00, 'b'}), units({'a', 0xDC00, 'b'}), units({'A', 0xDC00, 'B'}), units({'A', 0xDC00, 'B'})},
         {units({'A', 0xD800}), units({'a', 0xD800}), units({'A', 0xD800}), units({'A', 0xD800})},
     };
     for (const CaseRow& r : rows) {
@@ -173,9 +171,8 @@ TEST(ManagerUtil, CaseTablesAgreeWithIcuRestrictedToUnicode32OverTheWholeBmp)
 
 TEST(ManagerUtil, FullwidthToAscii)
 {
-    const std::pair<qint32, qint32> cases[] = {{0xFF01, 0x21}, {0xFF21, 0x41}, {0xFF5E, 0x7E},
-                                               {0xFF5F, 0xFF5F}, {0x3000, 0x3000}, {0xFF00, 0xFF00},
-                                               {'a', 'a'}};
+    const std::pair<qint32, qint32> cases[] = {{0xFF01, 0x21},   {0xFF21, 0x41},   {0xFF5E, 0x7E}, {0xFF5F, 0xFF5F},
+                                               {0x3000, 0x3000}, {0xFF00, 0xFF00}, {'a', 'a'}};
     for (const auto& [in, out] : cases)
         EXPECT_EQ(ManagerUtil::FullwidthToAscii(in), out) << std::hex << in;
 }
@@ -201,8 +198,7 @@ TEST(ManagerUtil, HalfwidthToFullwidth)
     };
     for (const auto& c : cases) {
         qint32 consumed = 0;
-        EXPECT_EQ(ManagerUtil::HalfwidthToFullwidth(c.code, c.next, consumed), c.result)
-            << std::hex << c.code;
+        EXPECT_EQ(ManagerUtil::HalfwidthToFullwidth(c.code, c.next, consumed), c.result) << std::hex << c.code;
         EXPECT_EQ(consumed, c.consumed) << std::hex << c.code;
     }
 }
@@ -246,14 +242,11 @@ TEST(ManagerUtil, CasePairsWhiteSpaceAndSurrogateArithmetic)
 
 TEST(ManagerUtil, PlatformComparisons)
 {
-    EXPECT_TRUE(ManagerUtil::EqualsLowerCase(QStringLiteral("notepad.exe"),
-                                             QStringLiteral("NotePad.EXE")));
-    EXPECT_FALSE(ManagerUtil::EqualsLowerCase(QStringLiteral("NOTEPAD.EXE"),
-                                              QStringLiteral("notepad.exe")));
+    EXPECT_TRUE(ManagerUtil::EqualsLowerCase(QStringLiteral("notepad.exe"), QStringLiteral("NotePad.EXE")));
+    EXPECT_FALSE(ManagerUtil::EqualsLowerCase(QStringLiteral("NOTEPAD.EXE"), QStringLiteral("notepad.exe")));
     // Lowered character by character: U+0130 does not become two units.
     EXPECT_TRUE(ManagerUtil::EqualsLowerCase(u(u"\u0130"), u(u"\u0130")));
-    EXPECT_TRUE(ManagerUtil::EqualsIgnoreCase(QStringLiteral("/Home/A.xml"),
-                                              QStringLiteral("/home/a.XML")));
+    EXPECT_TRUE(ManagerUtil::EqualsIgnoreCase(QStringLiteral("/Home/A.xml"), QStringLiteral("/home/a.XML")));
     EXPECT_FALSE(ManagerUtil::EqualsIgnoreCase(u(u"stra\u00DFe"), QStringLiteral("STRASSE")));
     EXPECT_FALSE(ManagerUtil::EqualsIgnoreCase(QStringLiteral("a"), QStringLiteral("ab")));
 }

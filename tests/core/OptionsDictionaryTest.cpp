@@ -49,8 +49,14 @@ TEST(OptionsDictionary, LongRoundsHalvesToEvenAndFallsBack)
         QVariant value;
         qint32 expected;
     } cases[] = {
-        {QVariant(12.5), 12}, {QVariant(13.5), 14}, {QVariant(-2.5), -2}, {QVariant(QStringLiteral("10.5")), 10},
-        {QVariant(QStringLiteral("word")), -9}, {QVariant(5e9), -9}, {QVariant(QString()), -9}, {QVariant(7), 7},
+        {QVariant(12.5), 12},
+        {QVariant(13.5), 14},
+        {QVariant(-2.5), -2},
+        {QVariant(QStringLiteral("10.5")), 10},
+        {QVariant(QStringLiteral("word")), -9},
+        {QVariant(5e9), -9},
+        {QVariant(QString()), -9},
+        {QVariant(7), 7},
     };
     for (const auto& c : cases) {
         o.Set(QStringLiteral("k"), c.value);

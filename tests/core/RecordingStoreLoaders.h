@@ -15,8 +15,7 @@ class RecordingStoreLoaders : public StoreLoaders
 public:
     explicit RecordingStoreLoaders(Manager& manager)
         : m(manager)
-    {
-    }
+    { }
 
     void LoadPalette() override { Load("palette", m.PaletteStore()); }
     void LoadTools() override { Load("tools", m.ToolsStore()); }

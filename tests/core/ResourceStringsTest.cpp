@@ -19,7 +19,9 @@ struct TextCase
 TEST(ResourceStrings, AnswersOwnTextElseEnglish)
 {
     const TextCase cases[] = {
-        TextCase{"en", 11, u"Quorix XML Editor"}, TextCase{"en", 20, u"en"}, TextCase{"en", 21, u"0"},
+        TextCase{"en", 11, u"Quorix XML Editor"},
+        TextCase{"en", 20, u"en"},
+        TextCase{"en", 21, u"0"},
         TextCase{"en", 400, u"Error"},
         TextCase{"en", 432,
                  u"Microsoft Internet Explorer 5.5 or higher version is required to run this software. "
@@ -28,16 +30,24 @@ TEST(ResourceStrings, AnswersOwnTextElseEnglish)
                  u"The document could not be saved to a file for some reason.  If the file is used by another "
                  u"software, the document cannot be saved to a file."},
         TextCase{"en", 11111, u"Export all items in the \"Search Result\" list to file"},
-        TextCase{"en", 11432, u"Optional Namespace: "}, TextCase{"en", 13110, u"Break and Continue Next"},
-        TextCase{"ja", 20, u"ja"}, TextCase{"ja", 21, u"1"}, TextCase{"ja", 442, u"ハードディスクの空き容量が足りません。"},
+        TextCase{"en", 11432, u"Optional Namespace: "},
+        TextCase{"en", 13110, u"Break and Continue Next"},
+        TextCase{"ja", 20, u"ja"},
+        TextCase{"ja", 21, u"1"},
+        TextCase{"ja", 442, u"ハードディスクの空き容量が足りません。"},
         TextCase{"ja", 9001, u"Quorix に関する情報"},
         // Numbers the Japanese table lacks come from the English one.
-        TextCase{"ja", 400, u"Error"}, TextCase{"de", 20, u"de"}, TextCase{"de", 9001, u"About Quorix"},
+        TextCase{"ja", 400, u"Error"},
+        TextCase{"de", 20, u"de"},
+        TextCase{"de", 9001, u"About Quorix"},
         TextCase{"de", 442, u"Die Scheibe ist voll."},
         TextCase{"de", 440, u"No more than one window of this application can be opened at the same time."},
-        TextCase{"es", 450, u"El error ocurrio."}, TextCase{"es", 9001, u"Sobre Quorix"},
-        TextCase{"ko", 20, u"ko"}, TextCase{"ko", 420, u"This software does not run on this version of your computer's OS."},
-        TextCase{"zh", 21, u"0"}, TextCase{"zh", 442, u"Out of space on hard disk drive."},
+        TextCase{"es", 450, u"El error ocurrio."},
+        TextCase{"es", 9001, u"Sobre Quorix"},
+        TextCase{"ko", 20, u"ko"},
+        TextCase{"ko", 420, u"This software does not run on this version of your computer's OS."},
+        TextCase{"zh", 21, u"0"},
+        TextCase{"zh", 442, u"Out of space on hard disk drive."},
     };
     LanguageGuard guard;
     for (const TextCase& c : cases) {
@@ -83,8 +93,8 @@ TEST(ResourceStrings, ReplaceAppliesEveryPairInOrder)
                                                           {QStringLiteral("found"), QStringLiteral("seen")}}),
               QStringLiteral(" item(s) seen."));
     // A later pair sees the result of an earlier one.
-    EXPECT_EQ(ResourceStrings::LoadResTextReplace(400, {{QStringLiteral("r"), QStringLiteral("R")},
-                                                        {QStringLiteral("RR"), QStringLiteral("-")}}),
+    EXPECT_EQ(ResourceStrings::LoadResTextReplace(
+                  400, {{QStringLiteral("r"), QStringLiteral("R")}, {QStringLiteral("RR"), QStringLiteral("-")}}),
               QStringLiteral("E-oR"));
     EXPECT_EQ(ResourceStrings::LoadResTextReplace(11290, {}), QStringLiteral(" node(s) found."));
     EXPECT_EQ(ResourceStrings::LoadResTextReplace(401, {{QStringLiteral("a"), QStringLiteral("b")}}), QString());

@@ -30,7 +30,7 @@ TEST(SettingsXml, NumbersReadInTheCLocaleFirstThenTheUsersWithoutGroupSeparators
     };
     const Case cases[] = {
         {"12", 12, 12},
-        {" 12.5 ", 12, 12},        // halves to even
+        {" 12.5 ", 12, 12}, // halves to even
         {"13.5", 14, 14},
         {"-0.5", 0, 0},
         {"12,5", std::nullopt, 12}, // only the German user writes a decimal comma
@@ -63,8 +63,9 @@ TEST(SettingsXml, NumbersReadInTheCLocaleFirstThenTheUsersWithoutGroupSeparators
 TEST(SettingsXml, BooleansAreTrueFalseInAnyCaseOrNumbers)
 {
     const std::pair<const char*, std::optional<bool>> cases[] = {
-        {"True", true}, {"false", false}, {" TRUE ", true}, {"1", true}, {"-1", true}, {"0", false},
-        {"0.0", false}, {"0.4", true}, {"yes", std::nullopt}, {"", std::nullopt}, {"Truth", std::nullopt},
+        {"True", true},        {"false", false},   {" TRUE ", true},        {"1", true},
+        {"-1", true},          {"0", false},       {"0.0", false},          {"0.4", true},
+        {"yes", std::nullopt}, {"", std::nullopt}, {"Truth", std::nullopt},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(SettingsXml::ParseBoolean(QString::fromUtf8(text)), expected) << text;
@@ -90,17 +91,21 @@ TEST(SettingsXml, AttributeReadersWriteTheirDefaultsAsTheyShould)
         {"string present but empty", "<e a=\"\"/>",
          [](DomElement e) { return SettingsXml::GetAttrString(e, "a", "d", true); }, "", "<e a=\"\"/>"},
         {"long present", "<e a=\"7.5\"/>",
-         [](DomElement e) { return QString::number(SettingsXml::GetAttrLong(e, "a", 3, true)); }, "8", "<e a=\"7.5\"/>"},
+         [](DomElement e) { return QString::number(SettingsXml::GetAttrLong(e, "a", 3, true)); }, "8",
+         "<e a=\"7.5\"/>"},
         {"long unreadable, default written", "<e a=\"x\"/>",
          [](DomElement e) { return QString::number(SettingsXml::GetAttrLong(e, "a", 3, true)); }, "3", "<e a=\"3\"/>"},
         {"long unreadable, left", "<e a=\"x\"/>",
          [](DomElement e) { return QString::number(SettingsXml::GetAttrLong(e, "a", 3, false)); }, "3", "<e a=\"x\"/>"},
         {"Boolean present", "<e a=\"false\"/>",
-         [](DomElement e) { return QString::number(SettingsXml::GetAttrBoolean(e, "a", true)); }, "0", "<e a=\"false\"/>"},
+         [](DomElement e) { return QString::number(SettingsXml::GetAttrBoolean(e, "a", true)); }, "0",
+         "<e a=\"false\"/>"},
         {"Boolean unreadable, always written", "<e a=\"maybe\"/>",
-         [](DomElement e) { return QString::number(SettingsXml::GetAttrBoolean(e, "a", true)); }, "1", "<e a=\"True\"/>"},
+         [](DomElement e) { return QString::number(SettingsXml::GetAttrBoolean(e, "a", true)); }, "1",
+         "<e a=\"True\"/>"},
         {"Boolean missing", "<e/>",
-         [](DomElement e) { return QString::number(SettingsXml::GetAttrBoolean(e, "a", false)); }, "0", "<e a=\"False\"/>"},
+         [](DomElement e) { return QString::number(SettingsXml::GetAttrBoolean(e, "a", false)); }, "0",
+         "<e a=\"False\"/>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -14,7 +14,8 @@ namespace {
 
 using qrx::xml::DomDocument;
 
-struct SortCase {
+struct SortCase
+{
     const char* name;
     int mode;
     int direction;

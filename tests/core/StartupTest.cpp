@@ -19,8 +19,7 @@ public:
     bool commonGeneral = true;
     bool isNt = true;
     int osCode = 6;
-    C shell4 = C::Ok, shell7 = C::Ok, fileSystem = C::Ok, regExp = C::Ok, sort = C::Ok, script = C::Ok,
-      shared = C::Ok;
+    C shell4 = C::Ok, shell7 = C::Ok, fileSystem = C::Ok, regExp = C::Ok, sort = C::Ok, script = C::Ok, shared = C::Ok;
     std::optional<bool> dom; // unset: the real probe of the DOM layer
     QString browser = QStringLiteral("6.4.2");
     bool single = true;
@@ -72,7 +71,10 @@ public:
         freeAsked << path;
         return path == program ? programFree : rootFree;
     }
-    void MessageBox(const QString& text, const QString& title) override { messages << title + QStringLiteral("|") + text; }
+    void MessageBox(const QString& text, const QString& title) override
+    {
+        messages << title + QStringLiteral("|") + text;
+    }
     QStringList CommandLineArguments() override { return args; }
     MainWindowServices* LoadAndShowMainWindow() override
     {
@@ -118,28 +120,45 @@ TEST_F(StartupTest, FailureMatrixShowsAtMostOneMessageAndClosesTheSplash)
         {"unknown system", [](FakeHost& h) { h.osCode = 0; },
          kError + QStringLiteral("This software does not run on this version of your computer's OS."), false},
         {"no shell", [](FakeHost& h) { h.shell4 = C::Error; },
-         kError + QStringLiteral("Microsoft Internet Explorer 5.5 or higher version is required to run this software. "
-                                 "\"Visual Basic Script Support\", which is a part of Internet Explorer, must be installed also."),
+         kError
+             + QStringLiteral(
+                 "Microsoft Internet Explorer 5.5 or higher version is required to run this software. "
+                 "\"Visual Basic Script Support\", which is a part of Internet Explorer, must be installed also."),
          false},
         {"old browser", [](FakeHost& h) { h.browser = QStringLiteral("5.49"); },
          kError + QStringLiteral("Microsoft Internet Explorer 5.5 or higher version is required."), false},
         {"second instance", [](FakeHost& h) { h.single = false; },
          kError + QStringLiteral("No more than one window of this application can be opened at the same time."), false},
-        {"old system and second instance", [](FakeHost& h) { h.single = false; h.osCode = 2; },
+        {"old system and second instance",
+         [](FakeHost& h) {
+             h.single = false;
+             h.osCode = 2;
+         },
          kError + QStringLiteral("This software does not run on this version of your computer's OS."), false},
         {"file system error", [](FakeHost& h) { h.fileSystem = C::Error; },
-         kTitle + QStringLiteral("Error occured in calling the system file Scrrun.dll.\r\nPlease check if the file "
-                                 "exists, and the file's version is equals to or greater than 5.1.0.5010."),
+         kTitle
+             + QStringLiteral("Error occured in calling the system file Scrrun.dll.\r\nPlease check if the file "
+                              "exists, and the file's version is equals to or greater than 5.1.0.5010."),
          false},
         {"shell error at step 7", [](FakeHost& h) { h.shell7 = C::Error; },
-         kTitle + QStringLiteral("Error occured in calling the system file Wshom.ocx.\r\nPlease check if the file "
-                                 "exists, and the file's version is equals to or greater than 5.1.0.4615."),
+         kTitle
+             + QStringLiteral("Error occured in calling the system file Wshom.ocx.\r\nPlease check if the file "
+                              "exists, and the file's version is equals to or greater than 5.1.0.4615."),
          false},
         {"regexp error", [](FakeHost& h) { h.regExp = C::Error; }, twoBlank, false},
-        {"file system missing", [](FakeHost& h) { h.fileSystem = C::Missing; h.regExp = C::Missing; },
+        {"file system missing",
+         [](FakeHost& h) {
+             h.fileSystem = C::Missing;
+             h.regExp = C::Missing;
+         },
          kError + QStringLiteral("Initialization error. File System Object couldn't be created."), false},
-        {"shell missing", [](FakeHost& h) { h.shell7 = C::Missing; h.regExp = C::Missing; },
-         kError + QStringLiteral("Initialization error. Windows Scripting Host Shell object couldn't be created."), false},
+        {"shell missing",
+         [](FakeHost& h) {
+             h.shell7 = C::Missing;
+             h.regExp = C::Missing;
+         },
+         kError + QStringLiteral("Initialization error. Windows Scripting Host Shell object couldn't be created."),
+         false},
         {"regexp missing", [](FakeHost& h) { h.regExp = C::Missing; },
          kError + QStringLiteral("Initialization error. RegExp object couldn't be created."), false},
         {"sorter error", [](FakeHost& h) { h.sort = C::Error; }, twoBlank, false},
@@ -156,7 +175,8 @@ TEST_F(StartupTest, FailureMatrixShowsAtMostOneMessageAndClosesTheSplash)
         {"shared objects error", [](FakeHost& h) { h.shared = C::Error; }, twoBlank, true},
         {"little space", [](FakeHost& h) { h.programFree = 9'999'999; },
          kError + QStringLiteral("Out of space on hard disk drive."), true},
-        {"no settings folder", [](FakeHost& h) {
+        {"no settings folder",
+         [](FakeHost& h) {
              QFile f(qrx::test::ConfigHome() + QStringLiteral("/Talvesk"));
              f.open(QIODevice::WriteOnly);
              (void)h;
@@ -242,9 +262,13 @@ TEST_F(StartupTest, BrowserVersionBoundaries)
     {
         const char* version;
         bool passes;
-    } cases[] = {{"5.50", true},  {"5.50.4807.2300", true}, {"6.0", true}, {"6.0.2900.2180", true}, {"6.4.2", true},
-                 {"5.49", false}, {"5.0", false},           {"5.5", false}, {"", false},         {"6", false},
-                 {"abc", false},  {"600", true},            {"6.x", true}, {"x.9", false}};
+    } cases[] = {{"5.50", true},  {"5.50.4807.2300", true},
+                 {"6.0", true},   {"6.0.2900.2180", true},
+                 {"6.4.2", true}, {"5.49", false},
+                 {"5.0", false},  {"5.5", false},
+                 {"", false},     {"6", false},
+                 {"abc", false},  {"600", true},
+                 {"6.x", true},   {"x.9", false}};
     for (const auto& c : cases) {
         FakeHost h;
         h.browser = QString::fromLatin1(c.version);
@@ -289,7 +313,7 @@ TEST_F(StartupTest, OperatingSystemFlags)
         bool nt;
         int code;
         bool passes, nt5;
-    } cases[] = {{true, 6, true, true}, {true, 5, true, true}, {true, 4, true, false}, {false, 5, true, false},
+    } cases[] = {{true, 6, true, true},   {true, 5, true, true},   {true, 4, true, false},  {false, 5, true, false},
                  {false, 4, true, false}, {true, 3, false, false}, {false, 1, false, false}};
     for (const auto& c : cases) {
         FakeHost h;
@@ -309,7 +333,8 @@ TEST_F(StartupTest, MessagesComeFromTheResourceLanguage)
     host.single = false;
     EXPECT_FALSE(GlobalModule::Main(host));
     // The Japanese table has no title text: "Error" comes from English.
-    EXPECT_EQ(host.messages, QStringList{QStringLiteral("Error|このソフトウェアを、同時に複数個、起動することはできません。")});
+    EXPECT_EQ(host.messages,
+              QStringList{QStringLiteral("Error|このソフトウェアを、同時に複数個、起動することはできません。")});
 }
 
 TEST_F(StartupTest, ApplicationFontFromTheLoadedOptions)

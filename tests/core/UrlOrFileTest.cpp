@@ -12,7 +12,13 @@ QString q(const char* s)
 TEST(UrlOrFile, CombineUrlKeepsMailtoAndFailsWithoutTouchingTheResult)
 {
     const UrlOrFile u;
-    struct Case { const char* base; const char* ref; bool ok; const char* out; };
+    struct Case
+    {
+        const char* base;
+        const char* ref;
+        bool ok;
+        const char* out;
+    };
     const Case cases[] = {
         {"file:///C:/a/b.html", "c.png", true, "file:///C:/a/c.png"},
         {"file:///home/u/a/b.html", "c.png", true, "file:///home/u/a/c.png"},
@@ -44,19 +50,23 @@ TEST(UrlOrFile, CanonicalizePathReturnsTheInputWhenItFails)
 TEST(UrlOrFile, IsPathOfKindClassifiesWindowsAndPosixForms)
 {
     const UrlOrFile u;
-    struct Case { const char* text; bool kinds[6]; };
+    struct Case
+    {
+        const char* text;
+        bool kinds[6];
+    };
     //                                   url    win    rel    unc    root   name
     const Case cases[] = {
-        {"http://host/a.xml",          {true,  false, true,  false, false, false}},
-        {"C:\\a.xml",                  {false, true,  false, false, false, false}},
-        {"c:",                         {false, true,  false, false, false, false}},
-        {"\\\\srv\\share",             {false, true,  false, true,  true,  false}},
-        {"C:\\",                       {false, true,  false, false, true,  false}},
-        {"a\\b",                       {false, false, true,  false, false, false}},
-        {"/a",                         {false, false, false, false, false, false}},
-        {"/",                          {false, false, false, false, true,  false}},
-        {"a/b",                        {false, false, true,  false, false, false}},
-        {"a.xml",                      {false, false, true,  false, false, true}},
+        {"http://host/a.xml", {true, false, true, false, false, false}},
+        {"C:\\a.xml", {false, true, false, false, false, false}},
+        {"c:", {false, true, false, false, false, false}},
+        {"\\\\srv\\share", {false, true, false, true, true, false}},
+        {"C:\\", {false, true, false, false, true, false}},
+        {"a\\b", {false, false, true, false, false, false}},
+        {"/a", {false, false, false, false, false, false}},
+        {"/", {false, false, false, false, true, false}},
+        {"a/b", {false, false, true, false, false, false}},
+        {"a.xml", {false, false, true, false, false, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -73,7 +83,11 @@ TEST(UrlOrFile, IsPathOfKindClassifiesWindowsAndPosixForms)
 TEST(UrlOrFile, FileNameFromUrlTakesTheLastComponent)
 {
     const UrlOrFile u;
-    struct Case { const char* in; const char* out; };
+    struct Case
+    {
+        const char* in;
+        const char* out;
+    };
     const Case cases[] = {
         {"file:///C:/p/page.html?x=1#top", "page.html"},
         {"file:///home/u/p/page.html?x=1#top", "page.html"},
@@ -98,7 +112,12 @@ TEST(UrlOrFile, FileNameFromUrlTakesTheLastComponent)
 TEST(UrlOrFile, FileNameFromUrlMakesSafeNamesInModeOne)
 {
     const UrlOrFile u;
-    struct Case { const char* in; int mode; const char* out; };
+    struct Case
+    {
+        const char* in;
+        int mode;
+        const char* out;
+    };
     const Case cases[] = {
         // The question mark starts a query before the refused characters are removed.
         {"file:///C:/a:b*c?.html", 1, "abc"},
@@ -138,7 +157,12 @@ TEST(UrlOrFile, FileNameFromUrlCutsSafeNamesAt260WithoutSplittingACharacter)
 TEST(UrlOrFile, RelativeUrlComparesCharacterByCharacter)
 {
     const UrlOrFile u;
-    struct Case { const char* base; const char* target; const char* out; };
+    struct Case
+    {
+        const char* base;
+        const char* target;
+        const char* out;
+    };
     const Case cases[] = {
         {"file:///C:/a/b/x.xml", "file:///C:/a/c/y.xml", "../c/y.xml"},
         {"file:///home/a/b/x.xml", "file:///home/a/c/y.xml", "../c/y.xml"},
@@ -180,13 +204,15 @@ TEST(UrlOrFile, ResolveKeepsCombinesOrJoinsAndRemembersWhatItFound)
         {"/home/u/b.xml", "mailto:someone", true, K::ResolvedUrl, "/", "mailto:someone", "/home/u/"},
         {"", "file:///C:/x.dtd", true, K::ResolvedUrl, "/", "file:///C:/x.dtd", ""},
         {"/home/u/b.xml", "D:\\x\\..\\y.dtd", true, K::ResolvedPath, "\\", "D:\\y.dtd", "/home/u/"},
-        {"http://h/a/b.html", "\\\\srv\\share\\x.dtd", true, K::ResolvedPath, "\\", "\\\\srv\\share\\x.dtd", "http://h/a/"},
+        {"http://h/a/b.html", "\\\\srv\\share\\x.dtd", true, K::ResolvedPath, "\\", "\\\\srv\\share\\x.dtd",
+         "http://h/a/"},
         {"C:\\a\\b.xml", "/etc/x/../y.dtd", true, K::ResolvedPath, "/", "/etc/y.dtd", "C:\\a\\"},
         {"relative\\b.xml", "/x.dtd", true, K::ResolvedPath, "/", "/x.dtd", ""},
         // A relative reference against a URL base.
         {"http://h/a/b.html?q=/x#f", "../c.png", true, K::ResolvedCombined, "/", "http://h/c.png", "http://h/a/"},
         {"file:///C:/a/b.html", "c.png", true, K::ResolvedCombined, "/", "file:///C:/a/c.png", "file:///C:/a/"},
-        {"file:///home/u/b.html", "sub/c.png", true, K::ResolvedCombined, "/", "file:///home/u/sub/c.png", "file:///home/u/"},
+        {"file:///home/u/b.html", "sub/c.png", true, K::ResolvedCombined, "/", "file:///home/u/sub/c.png",
+         "file:///home/u/"},
         // Windows-form bases: drive, UNC, forward slashes, root-relative, "..".
         {"C:\\a\\b.xml", "c.dtd", true, K::ResolvedPath, "\\", "C:\\a\\c.dtd", "C:\\a\\"},
         {"C:\\a\\b.xml", "sub/c.dtd", true, K::ResolvedPath, "\\", "C:\\a\\sub\\c.dtd", "C:\\a\\"},
@@ -194,8 +220,10 @@ TEST(UrlOrFile, ResolveKeepsCombinesOrJoinsAndRemembersWhatItFound)
         {"C:\\a\\b.xml", "\\top\\c.dtd", true, K::ResolvedPath, "\\", "C:\\top\\c.dtd", "C:\\a\\"},
         {"C:\\b.xml", "c.dtd", true, K::ResolvedPath, "\\", "C:\\c.dtd", "C:\\"},
         {"C:", "c.dtd", true, K::ResolvedPath, "\\", "C:\\c.dtd", "C:\\"},
-        {"\\\\srv\\share\\a\\b.xml", "..\\..\\..\\c.dtd", true, K::ResolvedPath, "\\", "\\\\srv\\share\\c.dtd", "\\\\srv\\share\\a\\"},
-        {"\\\\srv\\share\\a\\b.xml", "\\c.dtd", true, K::ResolvedPath, "\\", "\\\\srv\\share\\c.dtd", "\\\\srv\\share\\a\\"},
+        {"\\\\srv\\share\\a\\b.xml", "..\\..\\..\\c.dtd", true, K::ResolvedPath, "\\", "\\\\srv\\share\\c.dtd",
+         "\\\\srv\\share\\a\\"},
+        {"\\\\srv\\share\\a\\b.xml", "\\c.dtd", true, K::ResolvedPath, "\\", "\\\\srv\\share\\c.dtd",
+         "\\\\srv\\share\\a\\"},
         {"\\\\srv\\share", "c.dtd", true, K::ResolvedPath, "\\", "\\\\srv\\share\\c.dtd", "\\\\srv\\share\\"},
         {"C:\\a\\b.xml", "", true, K::ResolvedPath, "\\", "C:\\a\\b.xml", "C:\\a\\"},
         // A name that URL parsing would take apart is joined as it is.

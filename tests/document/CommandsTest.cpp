@@ -58,26 +58,52 @@ protected:
 TEST_F(CommandsTest, ValueAndReplace)
 {
     const Case cases[] = {
-        {"comment value", "<r><!--a--></r>", SetValue("/r/comment()", "b"), "<r><!--b--></r>",
-         {"value !b"}, {"value !a"}},
+        {"comment value",
+         "<r><!--a--></r>",
+         SetValue("/r/comment()", "b"),
+         "<r><!--b--></r>",
+         {"value !b"},
+         {"value !a"}},
         {"attribute value", "<r x=\"1\"/>", SetValue("/r/@x", "2"), "<r x=\"2\"/>", {"value @x"}, {"value @x"}},
         {"text value", "<r>a</r>", SetValue("/r/text()", "b&c"), "<r>b&amp;c</r>", {"value 'b&c'"}, {"value 'a'"}},
-        {"PI value", "<r><?p a?></r>", SetValue("/r/processing-instruction()", "b"), "<r><?p b?></r>",
-         {"value ?p"}, {"value ?p"}},
-        {"element by element", "<r><a/><b/></r>", Replace("/r/a", "<c/>", false), "<r><c/><b/></r>",
-         {"replaced a by c in r between -,-"}, {"replaced c by a in r between -,-"}},
-        {"element by fragment", "<r><p/><a/><q/></r>", Replace("/r/a", "t<x/><!--c-->", true),
+        {"PI value",
+         "<r><?p a?></r>",
+         SetValue("/r/processing-instruction()", "b"),
+         "<r><?p b?></r>",
+         {"value ?p"},
+         {"value ?p"}},
+        {"element by element",
+         "<r><a/><b/></r>",
+         Replace("/r/a", "<c/>", false),
+         "<r><c/><b/></r>",
+         {"replaced a by c in r between -,-"},
+         {"replaced c by a in r between -,-"}},
+        {"element by fragment",
+         "<r><p/><a/><q/></r>",
+         Replace("/r/a", "t<x/><!--c-->", true),
          "<r><p/>t<x/><!--c--><q/></r>",
          {"replaced a by #frag in r between p,q"},
          {"removed 't' from r", "removed x from r", "removed !c from r", "inserted a in r before q"}},
-        {"first child by fragment", "<r><a/><q/></r>", Replace("/r/a", "<x/><y/>", true), "<r><x/><y/><q/></r>",
+        {"first child by fragment",
+         "<r><a/><q/></r>",
+         Replace("/r/a", "<x/><y/>", true),
+         "<r><x/><y/><q/></r>",
          {"replaced a by #frag in r between -,q"},
          {"removed x from r", "removed y from r", "inserted a in r before q"}},
-        {"last child by fragment", "<r><p/><a/></r>", Replace("/r/a", "<x/>", true), "<r><p/><x/></r>",
-         {"replaced a by #frag in r between p,-"}, {"removed x from r", "inserted a in r before -"}},
-        {"by an empty fragment", "<r><p/><a/><q/></r>", Replace("/r/a", "", true), "<r><p/><q/></r>",
-         {"removed a from r"}, {"inserted a in r before q"}},
-        {"declaration by a declaration", "<?xml version=\"1.0\"?><r/>",
+        {"last child by fragment",
+         "<r><p/><a/></r>",
+         Replace("/r/a", "<x/>", true),
+         "<r><p/><x/></r>",
+         {"replaced a by #frag in r between p,-"},
+         {"removed x from r", "inserted a in r before -"}},
+        {"by an empty fragment",
+         "<r><p/><a/><q/></r>",
+         Replace("/r/a", "", true),
+         "<r><p/><q/></r>",
+         {"removed a from r"},
+         {"inserted a in r before q"}},
+        {"declaration by a declaration",
+         "<?xml version=\"1.0\"?><r/>",
          [](Document& doc) {
              auto cmd = std::make_shared<CmdReplaceNode>();
              cmd->SetOldNode(doc.DomDocument().firstChild());
@@ -86,7 +112,9 @@ TEST_F(CommandsTest, ValueAndReplace)
              cmd->SetNewNode(decl);
              return cmd;
          },
-         "<r/>", {"replaced ?xml by ?xml in #doc between -,-"}, {"replaced ?xml by ?xml in #doc between -,-"}},
+         "<r/>",
+         {"replaced ?xml by ?xml in #doc between -,-"},
+         {"replaced ?xml by ?xml in #doc between -,-"}},
     };
     for (const Case& c : cases)
         Run(c);
@@ -95,28 +123,55 @@ TEST_F(CommandsTest, ValueAndReplace)
 TEST_F(CommandsTest, Remove)
 {
     const Case cases[] = {
-        {"mode 0, last child", "<r><a/><b/></r>", Remove("/r/b", 0), "<r><a/></r>",
-         {"removed b from r"}, {"inserted b in r before -"}},
-        {"mode 0, middle child", "<r><a/><b/><c/></r>", Remove("/r/b", 0), "<r><a/><c/></r>",
-         {"removed b from r"}, {"inserted b in r before c"}},
-        {"mode 1, unwrap", "<r><e>t<!--c--><x/></e><z/></r>", Remove("/r/e", 1), "<r>t<!--c--><x/><z/></r>",
+        {"mode 0, last child",
+         "<r><a/><b/></r>",
+         Remove("/r/b", 0),
+         "<r><a/></r>",
+         {"removed b from r"},
+         {"inserted b in r before -"}},
+        {"mode 0, middle child",
+         "<r><a/><b/><c/></r>",
+         Remove("/r/b", 0),
+         "<r><a/><c/></r>",
+         {"removed b from r"},
+         {"inserted b in r before c"}},
+        {"mode 1, unwrap",
+         "<r><e>t<!--c--><x/></e><z/></r>",
+         Remove("/r/e", 1),
+         "<r>t<!--c--><x/><z/></r>",
          {"removed 't' from e", "removed !c from e", "removed x from e", "removed e from r",
           "inserted 't' in r before z", "inserted !c in r before z", "inserted x in r before z"},
          {"inserted e in r before z", "removed 't' from r", "inserted 't' in e before -", "removed !c from r",
           "inserted !c in e before -", "removed x from r", "inserted x in e before -"}},
-        {"mode 1, empty element", "<r><e/></r>", Remove("/r/e", 1), "<r/>",
-         {"removed e from r"}, {"inserted e in r before -"}},
-        {"mode 1, root with one element child", "<r><!--c--><x/></r>", Remove("/r", 1), "<x/>",
+        {"mode 1, empty element",
+         "<r><e/></r>",
+         Remove("/r/e", 1),
+         "<r/>",
+         {"removed e from r"},
+         {"inserted e in r before -"}},
+        {"mode 1, root with one element child",
+         "<r><!--c--><x/></r>",
+         Remove("/r", 1),
+         "<x/>",
          {"removed !c from r", "removed x from r", "removed r from #doc", "inserted !c in #doc before -",
           "inserted x in #doc before -"},
          {"removed !c from #doc", "removed x from #doc", "inserted r in #doc before -"}},
-        {"mode 2, second of four", "<r><a/><b/><c/><d/></r>", Remove("/r/b", 2), "<r><a/></r>",
+        {"mode 2, second of four",
+         "<r><a/><b/><c/><d/></r>",
+         Remove("/r/b", 2),
+         "<r><a/></r>",
          {"removed b from r", "removed c from r", "removed d from r", "placeholders r"},
          {"inserted b in r before -", "inserted c in r before -", "inserted d in r before -"}},
-        {"mode 3, third of four", "<r><a/><b/><c/><d/></r>", Remove("/r/c", 3), "<r><d/></r>",
+        {"mode 3, third of four",
+         "<r><a/><b/><c/><d/></r>",
+         Remove("/r/c", 3),
+         "<r><d/></r>",
          {"removed a from r", "removed b from r", "removed c from r", "placeholders r"},
          {"inserted a in r before d", "inserted b in r before d", "inserted c in r before d"}},
-        {"mode 3, last child", "<r><a/>t<c/></r>", Remove("/r/c", 3), "<r/>",
+        {"mode 3, last child",
+         "<r><a/>t<c/></r>",
+         Remove("/r/c", 3),
+         "<r/>",
          {"removed a from r", "removed 't' from r", "removed c from r", "placeholders r"},
          {"inserted a in r before -", "inserted 't' in r before -", "inserted c in r before -"}},
     };
@@ -127,39 +182,65 @@ TEST_F(CommandsTest, Remove)
 TEST_F(CommandsTest, InsertAndCopy)
 {
     const Case cases[] = {
-        {"fragment before the second child", "<r><a/><b/></r>", Insert("/r", "/r/b", "t<x/><!--c-->", true),
+        {"fragment before the second child",
+         "<r><a/><b/></r>",
+         Insert("/r", "/r/b", "t<x/><!--c-->", true),
          "<r><a/>t<x/><!--c--><b/></r>",
          {"inserted 't' in r before b", "inserted x in r before b", "inserted !c in r before b"},
          {"removed 't' from r", "removed x from r", "removed !c from r"}},
-        {"single node appended", "<r><a/></r>", Insert("/r", nullptr, "<x/>", false), "<r><a/><x/></r>",
-         {"inserted x in r before -"}, {"removed x from r"}},
-        {"comment at document level", "<r/>", Insert("/", "/r", "<!--c-->", false), "<r/>",
-         {"inserted !c in #doc before r"}, {"removed !c from #doc"}},
-        {"copy first under the parent", "<r><a/><b/></r>", CopyTo("/r/b", 5), "<r><b/><a/><b/></r>",
-         {"inserted b in r before a"}, {"removed b from r"}},
-        {"copy after the node", "<r><a/><b/></r>", CopyTo("/r/a", 4), "<r><a/><a/><b/></r>",
-         {"inserted a in r before b"}, {"removed a from r"}},
-        {"copy last under the parent", "<r><a><k/></a><b/></r>", CopyTo("/r/a", 6), "<r><a><k/></a><b/><a><k/></a></r>",
-         {"inserted a in r before -"}, {"removed a from r"}},
+        {"single node appended",
+         "<r><a/></r>",
+         Insert("/r", nullptr, "<x/>", false),
+         "<r><a/><x/></r>",
+         {"inserted x in r before -"},
+         {"removed x from r"}},
+        {"comment at document level",
+         "<r/>",
+         Insert("/", "/r", "<!--c-->", false),
+         "<r/>",
+         {"inserted !c in #doc before r"},
+         {"removed !c from #doc"}},
+        {"copy first under the parent",
+         "<r><a/><b/></r>",
+         CopyTo("/r/b", 5),
+         "<r><b/><a/><b/></r>",
+         {"inserted b in r before a"},
+         {"removed b from r"}},
+        {"copy after the node",
+         "<r><a/><b/></r>",
+         CopyTo("/r/a", 4),
+         "<r><a/><a/><b/></r>",
+         {"inserted a in r before b"},
+         {"removed a from r"}},
+        {"copy last under the parent",
+         "<r><a><k/></a><b/></r>",
+         CopyTo("/r/a", 6),
+         "<r><a><k/></a><b/><a><k/></a></r>",
+         {"inserted a in r before -"},
+         {"removed a from r"}},
         // A node that already stands in the tree is moved; undo must put it
         // back where it stood, not drop it from the document.
-        {"node taken from its place in the tree", "<r><a><k/></a><b/></r>",
+        {"node taken from its place in the tree",
+         "<r><a><k/></a><b/></r>",
          [](Document& doc) {
              auto cmd = std::make_shared<CmdInsertNode>();
              cmd->SetParentNode(Find(doc, "/r/b"));
              cmd->SetNewNode(Find(doc, "/r/a/k"));
              return cmd;
          },
-         "<r><a/><b><k/></b></r>", {"removed k from a", "inserted k in b before -"},
+         "<r><a/><b><k/></b></r>",
+         {"removed k from a", "inserted k in b before -"},
          {"removed k from b", "inserted k in a before -"}},
-        {"child moved to the end of its own parent", "<r><a/><b/><c/></r>",
+        {"child moved to the end of its own parent",
+         "<r><a/><b/><c/></r>",
          [](Document& doc) {
              auto cmd = std::make_shared<CmdInsertNode>();
              cmd->SetParentNode(Find(doc, "/r"));
              cmd->SetNewNode(Find(doc, "/r/a"));
              return cmd;
          },
-         "<r><b/><c/><a/></r>", {"removed a from r", "inserted a in r before -"},
+         "<r><b/><c/><a/></r>",
+         {"removed a from r", "inserted a in r before -"},
          {"removed a from r", "inserted a in r before b"}},
     };
     for (const Case& c : cases)
@@ -169,14 +250,21 @@ TEST_F(CommandsTest, InsertAndCopy)
 TEST_F(CommandsTest, Move)
 {
     const Case cases[] = {
-        {"second of three to the end", "<r><a/><b/><c/></r>", Move("/r/b", "/r/c", "/r", nullptr),
-         "<r><a/><c/><b/></r>", {"removed b from r", "inserted b in r before -"},
+        {"second of three to the end",
+         "<r><a/><b/><c/></r>",
+         Move("/r/b", "/r/c", "/r", nullptr),
+         "<r><a/><c/><b/></r>",
+         {"removed b from r", "inserted b in r before -"},
          {"removed b from r", "inserted b in r before c"}},
-        {"a run into the following sibling, first", "<r><a/><b/><e><x/></e></r>",
-         Move("/r/a", "/r/e", "/r/e", "/r/e/x"), "<r><e><a/><b/><x/></e></r>",
+        {"a run into the following sibling, first",
+         "<r><a/><b/><e><x/></e></r>",
+         Move("/r/a", "/r/e", "/r/e", "/r/e/x"),
+         "<r><e><a/><b/><x/></e></r>",
          {"removed a from r", "inserted a in e before x", "removed b from r", "inserted b in e before x"},
          {"removed a from e", "inserted a in r before e", "removed b from e", "inserted b in r before e"}},
-        {"no stop node moves every following sibling", "<r><a/><b/><c/><e/></r>", Move("/r/b", nullptr, "/r/a", nullptr),
+        {"no stop node moves every following sibling",
+         "<r><a/><b/><c/><e/></r>",
+         Move("/r/b", nullptr, "/r/a", nullptr),
          "<r><a><b/><c/><e/></a></r>",
          {"removed b from r", "inserted b in a before -", "removed c from r", "inserted c in a before -",
           "removed e from r", "inserted e in a before -"},
@@ -243,8 +331,8 @@ TEST_F(CommandsTest, RefusedInputsChangeNothing)
     } cases[] = {
         {"value of an element", "<r><a/></r>", SetValue("/r/a", "x")},
         {"value the DOM refuses", "<r><!--a--></r>", SetValue("/r/comment()", "a--b")},
-        {"value of a detached node",
-         "<r/>", [](Document&) {
+        {"value of a detached node", "<r/>",
+         [](Document&) {
              auto cmd = std::make_shared<CmdSetNodeValue>();
              cmd->XmlNode = DocumentGlobals::Tools().CreateDocumentFragment();
              DomNode text;
@@ -260,8 +348,7 @@ TEST_F(CommandsTest, RefusedInputsChangeNothing)
              cmd->SetNewNode(Fragment(doc, "<x/>"));
              return cmd;
          }},
-        {"fragment with an element under a document with a root", "<!--c--><r/>",
-         Replace("/comment()", "<x/>", true)},
+        {"fragment with an element under a document with a root", "<!--c--><r/>", Replace("/comment()", "<x/>", true)},
         {"remove mode 4", "<r><a/></r>", Remove("/r/a", 4)},
         {"remove of the document", "<r/>",
          [](Document& doc) {
@@ -402,10 +489,8 @@ TEST_F(CommandsTest, MoveSettersKeepTheReferenceUnderTheNewParent)
 TEST_F(CommandsTest, DescriptionsAndStartFlag)
 {
     const std::pair<std::shared_ptr<CommandInterface>, const char*> commands[] = {
-        {std::make_shared<CmdSetNodeValue>(), "Set Node Value"},
-        {std::make_shared<CmdReplaceNode>(), "Replace Node"},
-        {std::make_shared<CmdRemoveNode>(), "Remove Node"},
-        {std::make_shared<CmdInsertNode>(), "Insert Node"},
+        {std::make_shared<CmdSetNodeValue>(), "Set Node Value"}, {std::make_shared<CmdReplaceNode>(), "Replace Node"},
+        {std::make_shared<CmdRemoveNode>(), "Remove Node"},      {std::make_shared<CmdInsertNode>(), "Insert Node"},
         {std::make_shared<CmdMoveNode>(), "Move Node"},
     };
     for (const auto& [cmd, text] : commands) {

@@ -74,11 +74,8 @@ TEST_F(DocumentTest, BackupPaths)
         const char* path;
         const char* backup;
     } cases[] = {
-        {"/data/a.xml", "/data/a.bak"},
-        {"/data/a", "/data/a.bak"},
-        {"/data/a.tar.gz", "/data/a.tar.bak"},
-        {"/data.d/a", "/data.d/a.bak"},
-        {"/data/A.XML", "/data/A.bak"},
+        {"/data/a.xml", "/data/a.bak"}, {"/data/a", "/data/a.bak"},     {"/data/a.tar.gz", "/data/a.tar.bak"},
+        {"/data.d/a", "/data.d/a.bak"}, {"/data/A.XML", "/data/A.bak"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Document::BackupPath(c.path), c.backup) << c.path;
@@ -170,7 +167,7 @@ TEST_F(DocumentTest, HtmlCompatibleWritingByExtension)
         const char* name;
         bool html;
     } cases[] = {
-        {1, "page.HTM", true}, {1, "page.html", true}, {1, "page.xhtml", false},
+        {1, "page.HTM", true},   {1, "page.html", true}, {1, "page.xhtml", false},
         {0, "page.html", false}, {0, "page.HTM", false},
     };
     for (const auto& c : cases) {
@@ -292,8 +289,8 @@ TEST_F(DocumentTest, CreateNew)
     EXPECT_FALSE(plain->SavedToFile());
 
     auto typed = std::make_shared<Document>();
-    ASSERT_TRUE(typed->CreateNew("", "UTF-8", "", "html", true, true, "-//W3C//DTD XHTML 1.0 Strict//EN",
-                                 "xhtml1-strict.dtd"));
+    ASSERT_TRUE(
+        typed->CreateNew("", "UTF-8", "", "html", true, true, "-//W3C//DTD XHTML 1.0 Strict//EN", "xhtml1-strict.dtd"));
     EXPECT_FALSE(typed->DomDocument().doctype().isNull());
 
     auto bad = std::make_shared<Document>();

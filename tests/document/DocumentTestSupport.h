@@ -24,7 +24,10 @@
 #include <ostream>
 #include <vector>
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace doctest {
 
@@ -117,7 +120,11 @@ public:
 class MirrorView : public DocumentViewServices
 {
 public:
-    explicit MirrorView(const DomDocument& dom) : m_dom(dom) { Rebuild(); }
+    explicit MirrorView(const DomDocument& dom)
+        : m_dom(dom)
+    {
+        Rebuild();
+    }
 
     QString Rendered() const { return RenderedShape(m_dom); }
     bool InStep() const { return Rendered() == Shape(m_dom); }

@@ -57,12 +57,10 @@ TEST_F(DocumentsTest, FindByPathNamesOneFileWhateverTheSpelling)
         QString path;
         bool found;
     } cases[] = {
-        {folder + "/a.xml", true},
-        {folder + "/sub/../a.xml", true},
-        {folder + "/link.xml", true},      // a link and its target are one file
-        {folder + "/A.xml", false},        // letter case tells two files apart
-        {folder + "/b.xml", false},
-        {"", false},
+        {folder + "/a.xml", true},    {folder + "/sub/../a.xml", true},
+        {folder + "/link.xml", true}, // a link and its target are one file
+        {folder + "/A.xml", false},   // letter case tells two files apart
+        {folder + "/b.xml", false},   {"", false},
     };
     for (const auto& c : cases) {
         std::shared_ptr<Document> found;

@@ -89,9 +89,8 @@ protected:
 
 // For every tree change k a command run makes, that change is refused (and,
 // to defeat the toolkit's one retry, also the next one): the run either gets
-// round it (a retried insertion) and ends in the state it should, or fails and leaves the document exactly as before, with the
-// undo list where it was and the views in step. The command still works
-// afterwards.
+// round it (a retried insertion) and ends in the state it should, or fails and leaves the document exactly as before,
+// with the undo list where it was and the views in step. The command still works afterwards.
 TEST_F(FailureInjectionTest, EveryStepOfEveryCommandCanFail)
 {
     const struct
@@ -115,28 +114,28 @@ TEST_F(FailureInjectionTest, EveryStepOfEveryCommandCanFail)
             ASSERT_GT(steps, 0);
 
             for (int k = 1; k <= steps; ++k)
-            for (int failures = 1; failures <= 2; ++failures) {
-                SCOPED_TRACE(::testing::Message() << "step " << k << " of " << steps << ", " << failures
-                                                  << " failure(s)");
-                Staged s(c, p.phase);
-                DomFaultInjection::Arm(k, failures);
-                const bool ok = s.Run(p.phase);
-                const bool fired = DomFaultInjection::Fired();
-                DomFaultInjection::Disarm();
-                EXPECT_TRUE(fired);
-                EXPECT_TRUE(s.mirror->InStep()) << s.mirror->Rendered().toStdString();
-                if (ok) {
+                for (int failures = 1; failures <= 2; ++failures) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << "step " << k << " of " << steps << ", " << failures << " failure(s)");
+                    Staged s(c, p.phase);
+                    DomFaultInjection::Arm(k, failures);
+                    const bool ok = s.Run(p.phase);
+                    const bool fired = DomFaultInjection::Fired();
+                    DomFaultInjection::Disarm();
+                    EXPECT_TRUE(fired);
+                    EXPECT_TRUE(s.mirror->InStep()) << s.mirror->Rendered().toStdString();
+                    if (ok) {
+                        EXPECT_EQ(s.Xml(), after);
+                        EXPECT_EQ(s.doc->UndoDepth(), depthAfter);
+                        continue;
+                    }
+                    EXPECT_EQ(s.Xml(), before);
+                    EXPECT_EQ(s.doc->UndoDepth(), depthBefore);
+                    // Nothing was spoilt: the same run now succeeds.
+                    ASSERT_TRUE(s.Run(p.phase));
                     EXPECT_EQ(s.Xml(), after);
-                    EXPECT_EQ(s.doc->UndoDepth(), depthAfter);
-                    continue;
+                    EXPECT_TRUE(s.mirror->InStep()) << s.mirror->Rendered().toStdString();
                 }
-                EXPECT_EQ(s.Xml(), before);
-                EXPECT_EQ(s.doc->UndoDepth(), depthBefore);
-                // Nothing was spoilt: the same run now succeeds.
-                ASSERT_TRUE(s.Run(p.phase));
-                EXPECT_EQ(s.Xml(), after);
-                EXPECT_TRUE(s.mirror->InStep()) << s.mirror->Rendered().toStdString();
-            }
         }
     }
 }

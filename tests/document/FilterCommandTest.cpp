@@ -94,7 +94,8 @@ const char* kPage = "<?xml version='1.0'?><!DOCTYPE html [<!ELEMENT html ANY>]><
 
 TEST_F(FilterCommandTest, UndoPutsBackExactlyWhatWasThere)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         const char* target;
         bool subtree;

@@ -85,13 +85,15 @@ TEST_F(ManagerEditsTest, XmlDeclarationSetTwiceAndUndoneTwice)
     auto empty = std::make_shared<Document>();
     ASSERT_TRUE(ManagerEdits::SetXmlDeclarationWithUndo("", "", "", empty->DomDocument(), empty.get(), declaration));
     EXPECT_EQ(Xml(empty), "<?xml version=\"1.0\"?>\r\n");
-    EXPECT_FALSE(ManagerEdits::SetXmlDeclarationWithUndo("1.0", "", "maybe\"", doc->DomDocument(), doc.get(), declaration));
+    EXPECT_FALSE(
+        ManagerEdits::SetXmlDeclarationWithUndo("1.0", "", "maybe\"", doc->DomDocument(), doc.get(), declaration));
     EXPECT_EQ(Xml(doc), "<!--c-->\r\n<r/>\r\n");
 }
 
 TEST_F(ManagerEditsTest, AttributesByNameInTheThreeModes)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         int mode;
         QString qname, prefix, local, uri;
@@ -150,7 +152,8 @@ TEST_F(ManagerEditsTest, AttributesByNameInTheThreeModes)
 
 TEST_F(ManagerEditsTest, SortByNumberOrText)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         const char* xml;
         int mode;

@@ -17,7 +17,8 @@ namespace {
 
 // A command for the element that the path finds, and the element that stands
 // in the tree for it after the command ran.
-struct Made {
+struct Made
+{
     std::shared_ptr<CommandInterface> command;
     std::function<DomElement()> elementInTree;
     DomElement element; // the element the command was made for
@@ -92,12 +93,13 @@ const char* kTree = "<r xmlns:q='urn:q'>"
                     "<p:a xmlns:p='urn:p' p:x='1' q:y='2'>text<!--c--><?pi d?>"
                     "<p:c p:z='3'><p:g>t2</p:g></p:c><d/></p:a></r>";
 
-struct Case {
+struct Case
+{
     const char* name;
     const char* xml;
     Maker make;
-    const char* after;  // Namespaces() of the document afterwards
-    bool rebuilt;       // the element in the tree is a new one
+    const char* after; // Namespaces() of the document afterwards
+    bool rebuilt;      // the element in the tree is a new one
 };
 
 const Case kCases[] = {
@@ -115,8 +117,8 @@ const Case kCases[] = {
     {"replace a declaration", kTree, ReplaceAttr("/*/*", "xmlns:p", "xmlns:p", "urn:b"),
      "r{} a{urn:b} @x{urn:p} @y{urn:q} c{urn:b} @z{urn:b} g{urn:b} d{}", true},
     {"remove a declaration an ancestor also makes",
-     "<r xmlns:p='urn:out'><p:a xmlns:p='urn:p'>t<!--c--><p:c p:z='1'/><?pi?></p:a></r>",
-     RemoveAttr("/*/*", "xmlns:p"), "r{} a{urn:out} c{urn:out} @z{urn:out}", true},
+     "<r xmlns:p='urn:out'><p:a xmlns:p='urn:p'>t<!--c--><p:c p:z='1'/><?pi?></p:a></r>", RemoveAttr("/*/*", "xmlns:p"),
+     "r{} a{urn:out} c{urn:out} @z{urn:out}", true},
     {"remove a declaration nobody else makes", kTree, RemoveAttr("/*/*", "xmlns:p"),
      "r{} a{urn:p} @x{urn:p} @y{urn:q} c{urn:p} @z{urn:p} g{urn:p} d{}", true},
     {"replace the default declaration", "<r><a xmlns='urn:a'><b>t</b></a></r>",
@@ -125,8 +127,8 @@ const Case kCases[] = {
      "r{} a{urn:p} @n{} @x{urn:p} @y{urn:q} c{urn:p} @z{urn:p} g{urn:p} d{}", false},
     {"remove an ordinary attribute", kTree, RemoveAttr("/*/*", "q:y"),
      "r{} a{urn:p} @x{urn:p} c{urn:p} @z{urn:p} g{urn:p} d{}", false},
-    {"replace an attribute by another name", "<r a='1' b='2'/>", ReplaceAttr("/r", "a", "c", "3"),
-     "r{} @b{} @c{}", false},
+    {"replace an attribute by another name", "<r a='1' b='2'/>", ReplaceAttr("/r", "a", "c", "3"), "r{} @b{} @c{}",
+     false},
 };
 
 class NameCommandsTest : public DocumentFixture
@@ -347,15 +349,15 @@ TEST_F(NameCommandsTest, RefusalsChangeNothing)
     auto doc = NewDocument("<r xmlns:p='urn:p'><p:a x='1' y='2'/><b xmlns:p='urn:x'/></r>");
     const QString before = Xml(doc);
     const Maker refused[] = {
-        ReplaceAttr("/*/*[1]", "x", "y", "3"),      // the new name is taken
-        Rename("/*/*[1]", "1bad"),                  // not a name
-        [](Document& d) {                           // an attribute owned elsewhere
+        ReplaceAttr("/*/*[1]", "x", "y", "3"), // the new name is taken
+        Rename("/*/*[1]", "1bad"),             // not a name
+        [](Document& d) {                      // an attribute owned elsewhere
             auto cmd = std::make_shared<CmdSetAttribute>();
             cmd->ElementNode = Elem(d, "/*/*[1]");
             cmd->NewAttribute = Elem(d, "/*/*[2]").getAttributeNode("xmlns:p");
             return Made{cmd, [cmd] { return cmd->ElementNode; }, cmd->ElementNode};
         },
-        [](Document& d) {                           // an attribute it does not have
+        [](Document& d) { // an attribute it does not have
             auto cmd = std::make_shared<CmdRemoveAttribute>();
             cmd->ElementNode = Elem(d, "/*/*[1]");
             cmd->OldAttribute = d.DomDocument().createAttribute("z");

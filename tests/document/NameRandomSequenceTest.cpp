@@ -44,7 +44,9 @@ public:
 class Generator
 {
 public:
-    explicit Generator(unsigned seed) : m_random(seed) { }
+    explicit Generator(unsigned seed)
+        : m_random(seed)
+    { }
 
     int Below(int n) { return n < 2 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(m_random); }
     int Next() { return m_next++; }
@@ -53,8 +55,8 @@ public:
 
     QString Document()
     {
-        return QStringLiteral("<?xml version=\"1.0\"?><!--top--><r xmlns:p=\"urn:p\" xmlns:q=\"urn:q\">")
-            + Content(0) + Content(0) + QStringLiteral("</r>");
+        return QStringLiteral("<?xml version=\"1.0\"?><!--top--><r xmlns:p=\"urn:p\" xmlns:q=\"urn:q\">") + Content(0)
+               + Content(0) + QStringLiteral("</r>");
     }
 
     QString Content(int depth)
@@ -90,7 +92,7 @@ public:
         if (Below(2) == 0)
             attributes += QStringLiteral(" k=\"k%1\"").arg(Below(50));
         return QLatin1Char('<') + name + attributes + QLatin1Char('>') + (Below(2) ? Content(depth) : QString())
-            + QStringLiteral("</") + name + QLatin1Char('>');
+               + QStringLiteral("</") + name + QLatin1Char('>');
     }
 
 private:
@@ -291,7 +293,9 @@ TEST_F(DocumentFixture, RandomNamespaceEditSequencesUndoAndRedoWhole)
             ASSERT_TRUE(reread.loadXML(Xml(doc))) << Xml(doc).toStdString();
             // Every state reads back with the namespaces it has in memory.
             ASSERT_EQ(nstest::Namespaces(reread), nstest::Namespaces(doc->DomDocument()))
-                << "edit " << i << "\n" << before.toStdString() << "\n" << Xml(doc).toStdString();
+                << "edit " << i << "\n"
+                << before.toStdString() << "\n"
+                << Xml(doc).toStdString();
             if (g.Below(10) == 0) {
                 const int back = 1 + g.Below(3);
                 for (int u = 0; u < back && doc->CanUndo(); ++u)

@@ -44,8 +44,8 @@ inline QString Namespaces(const DomNode& node)
 inline void ExpectSerialisedFaithfully(const DomDocument& dom)
 {
     DomDocument reread = DomDocument::create();
-    ASSERT_TRUE(reread.loadXML(dom.xml())) << dom.xml().toStdString() << " "
-                                           << reread.parseError().reason.toStdString();
+    ASSERT_TRUE(reread.loadXML(dom.xml()))
+        << dom.xml().toStdString() << " " << reread.parseError().reason.toStdString();
     EXPECT_EQ(Namespaces(reread).toStdString(), Namespaces(dom).toStdString()) << dom.xml().toStdString();
 }
 

@@ -29,7 +29,9 @@ using qrx::xml::DomNodeType;
 class Generator
 {
 public:
-    explicit Generator(unsigned seed) : m_random(seed) { }
+    explicit Generator(unsigned seed)
+        : m_random(seed)
+    { }
 
     int Below(int n) { return n < 2 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(m_random); }
 
@@ -70,8 +72,8 @@ public:
         QString attrs;
         if (Below(3) == 0)
             attrs = QStringLiteral(" a=\"%1\"").arg(m_next++);
-        return QLatin1Char('<') + name + attrs + QLatin1Char('>') + Content(depth) + QStringLiteral("</")
-            + name + QLatin1Char('>');
+        return QLatin1Char('<') + name + attrs + QLatin1Char('>') + Content(depth) + QStringLiteral("</") + name
+               + QLatin1Char('>');
     }
 
     int Next() { return m_next++; }

@@ -57,8 +57,8 @@ TEST_F(DocumentFixture, RandomSequencesUndoAndRedoWhole)
         EXPECT_TRUE(mirror.InStep());
         for (size_t i = 1; i < states.size(); ++i) {
             ASSERT_TRUE(doc->Redo()) << i;
-            ASSERT_EQ(Xml(doc), states[i]) << "redo up to " << i << " "
-                                           << doc->UndoList()[i - 1]->GetDescription().toStdString();
+            ASSERT_EQ(Xml(doc), states[i])
+                << "redo up to " << i << " " << doc->UndoList()[i - 1]->GetDescription().toStdString();
         }
         EXPECT_EQ(Xml(doc), last);
         EXPECT_TRUE(mirror.InStep());

@@ -66,8 +66,8 @@ TEST_F(StructureRulesTest, CanInsertNode)
 TEST_F(StructureRulesTest, NodeAfterRemoval)
 {
     const DomDocument dom = Dom("<r><a/><b><x/></b><c/></r>");
-    const DomNode a = dom.selectSingleNode("/r/a"), b = dom.selectSingleNode("/r/b"),
-                  c = dom.selectSingleNode("/r/c"), r = dom.documentElement(), x = dom.selectSingleNode("//x");
+    const DomNode a = dom.selectSingleNode("/r/a"), b = dom.selectSingleNode("/r/b"), c = dom.selectSingleNode("/r/c"),
+                  r = dom.documentElement(), x = dom.selectSingleNode("//x");
     EXPECT_TRUE(XmlTools::GetNodeAfterRemoval(r, 1).isNull());
     EXPECT_EQ(XmlTools::GetNodeAfterRemoval(b, 1), c);
     EXPECT_EQ(XmlTools::GetNodeAfterRemoval(b, 2), a);
@@ -102,8 +102,8 @@ TEST_F(StructureRulesTest, NodeParts)
         int type;
         bool name, uri, value;
     } parts[] = {
-        {1, true, true, false}, {2, true, true, true}, {3, false, false, true}, {4, false, false, true},
-        {5, true, false, false}, {6, true, false, false}, {7, true, false, true}, {8, false, false, true},
+        {1, true, true, false},   {2, true, true, true},     {3, false, false, true},   {4, false, false, true},
+        {5, true, false, false},  {6, true, false, false},   {7, true, false, true},    {8, false, false, true},
         {9, false, false, false}, {10, false, false, false}, {11, false, false, false}, {12, false, false, false},
     };
     for (const auto& p : parts) {
@@ -234,8 +234,7 @@ TEST_F(StructureRulesTest, MergeDocument)
         DomDocument target = Dom("<t b=\"old\"><k/></t>");
         DomDocument src = Dom(source);
         tools().MergeDocument(src, target, false, false);
-        EXPECT_EQ(target.xml(),
-                  Dom("<!--before--><?pi x?><t b=\"old\" a=\"1\"><k/><c1/>t<c2/></t><!--after-->").xml());
+        EXPECT_EQ(target.xml(), Dom("<!--before--><?pi x?><t b=\"old\" a=\"1\"><k/><c1/>t<c2/></t><!--after-->").xml());
         EXPECT_FALSE(src.documentElement().hasChildNodes());
     }
     {

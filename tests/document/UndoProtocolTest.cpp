@@ -202,8 +202,16 @@ TEST_F(UndoProtocolTest, EscapingDomErrorsLeaveTheUndoStateAlone)
     throwing->throwOnExecute = true;
     const std::vector<Case> cases = {
         {"execute", [&] { doc->ExecuteCommand(throwing); }},
-        {"undo", [&] { kept->throwOnUndo = true; doc->Undo(); }},
-        {"redo", [&] { redoable->throwOnExecute = true; doc->Redo(); }},
+        {"undo",
+         [&] {
+             kept->throwOnUndo = true;
+             doc->Undo();
+         }},
+        {"redo",
+         [&] {
+             redoable->throwOnExecute = true;
+             doc->Redo();
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -226,7 +234,7 @@ TEST_F(UndoProtocolTest, ACompoundCommandIsOneStepAndAllOrNothing)
     const struct
     {
         const char* name;
-        int failing;       // index of the command that fails, -1 none
+        int failing; // index of the command that fails, -1 none
         bool throws;
         bool executed;
         const char* log;
@@ -266,7 +274,8 @@ TEST_F(UndoProtocolTest, ACompoundCommandIsOneStepAndAllOrNothing)
         EXPECT_EQ(log.join(u','), QLatin1String(c.log));
         EXPECT_EQ(doc->UndoDepth(), c.executed ? 1 : 0);
         for (const auto& part : parts)
-            EXPECT_EQ(part->listener, part->name != QLatin1String("b") || log.contains(QStringLiteral("make b")) ? doc.get() : nullptr)
+            EXPECT_EQ(part->listener,
+                      part->name != QLatin1String("b") || log.contains(QStringLiteral("make b")) ? doc.get() : nullptr)
                 << part->name.toStdString();
         if (!c.executed)
             continue;

@@ -4,7 +4,12 @@ using namespace xmltools_test;
 
 TEST(XmlToolsNames, QualifiedNames)
 {
-    struct Row { QString text; bool valid; bool hasPrefix; };
+    struct Row
+    {
+        QString text;
+        bool valid;
+        bool hasPrefix;
+    };
     const Row rows[] = {
         {"a", true, false},
         {"a:b", true, true},
@@ -16,15 +21,15 @@ TEST(XmlToolsNames, QualifiedNames)
         {"_a", true, false},
         {"a-b.c", true, false},
         {"", false, false},
-        {"a\u00b7b", true, false},      // an extender inside
-        {"\u00b7a", false, false},      // but not first
-        {"\u0132x", true, false},       // the coarse letter table holds U+0132
-        {"\u0300x", false, false},      // a combining character cannot start
-        {"x\u0300", true, false},       // but may follow
+        {"a\u00b7b", true, false}, // an extender inside
+        {"\u00b7a", false, false}, // but not first
+        {"\u0132x", true, false},  // the coarse letter table holds U+0132
+        {"\u0300x", false, false}, // a combining character cannot start
+        {"x\u0300", true, false},  // but may follow
         {"-x", false, false},
         {"x y", false, false},
         {"a:1b", false, true},
-        {"\u4e00\u3007", true, false},  // ideographs
+        {"\u4e00\u3007", true, false},                         // ideographs
         {QString::fromUtf8("\xF0\x90\x80\x80"), false, false}, // surrogates belong to no class
     };
     for (const Row& r : rows) {
@@ -45,19 +50,23 @@ TEST(XmlToolsNames, PlainNamesAllowColons)
 
 TEST(XmlToolsNames, CharacterClassesAtTheirEdges)
 {
-    struct Row { int code; bool letter, combining, digit, extender; };
+    struct Row
+    {
+        int code;
+        bool letter, combining, digit, extender;
+    };
     const Row rows[] = {
-        {0x0041, true, false, false, false},  {0x0040, false, false, false, false},
-        {0x00D7, false, false, false, false}, {0x00F7, false, false, false, false},
-        {0x02C1, true, false, false, false},  {0x02C2, false, false, false, false},
-        {0x0387, false, false, false, true},  {0x0300, false, true, false, false},
-        {0x0361, false, true, false, false},  {0x0362, false, false, false, false},
-        {0x0660, false, false, true, false},  {0x0F29, false, false, true, false},
-        {0x0E46, false, false, false, true},  {0x0E45, true, false, false, false},
-        {0x3007, true, false, false, false},  {0x3021, true, false, false, false},
-        {0x302A, false, true, false, false},  {0xD7A3, true, false, false, false},
-        {0xD7A4, false, false, false, false}, {0xD800, false, false, false, false},
-        {0xFFFF, false, false, false, false}, {-1, false, false, false, false},
+        {0x0041, true, false, false, false},   {0x0040, false, false, false, false},
+        {0x00D7, false, false, false, false},  {0x00F7, false, false, false, false},
+        {0x02C1, true, false, false, false},   {0x02C2, false, false, false, false},
+        {0x0387, false, false, false, true},   {0x0300, false, true, false, false},
+        {0x0361, false, true, false, false},   {0x0362, false, false, false, false},
+        {0x0660, false, false, true, false},   {0x0F29, false, false, true, false},
+        {0x0E46, false, false, false, true},   {0x0E45, true, false, false, false},
+        {0x3007, true, false, false, false},   {0x3021, true, false, false, false},
+        {0x302A, false, true, false, false},   {0xD7A3, true, false, false, false},
+        {0xD7A4, false, false, false, false},  {0xD800, false, false, false, false},
+        {0xFFFF, false, false, false, false},  {-1, false, false, false, false},
         {0x10000, false, false, false, false},
     };
     for (const Row& r : rows) {
@@ -84,7 +93,11 @@ TEST(XmlToolsNames, EncodingNameAndVersionCharacters)
 
 TEST(XmlToolsTexts, CommentTexts)
 {
-    struct Row { QString text; bool valid; };
+    struct Row
+    {
+        QString text;
+        bool valid;
+    };
     const Row rows[] = {
         {"", true},
         {"a-b", true},
@@ -93,9 +106,9 @@ TEST(XmlToolsTexts, CommentTexts)
         {"a-", false},
         {"-", false},
         {"line one\nline-two", true},
-        {"fine\nbad--here", false},   // every line is checked
+        {"fine\nbad--here", false}, // every line is checked
         {"bad--here\nfine", false},
-        {"ends-\nnext", false},       // a line that ends with "-"
+        {"ends-\nnext", false}, // a line that ends with "-"
         {"ends-\r\nnext", false},
         {"fine\n-starts", false},
         {"a-\u2028b", false},

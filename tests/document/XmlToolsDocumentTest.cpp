@@ -64,8 +64,8 @@ TEST_P(CreateDoctype, LoadsWithTheDeclaredIdentifiersAndRootNamespace)
 {
     const DoctypeCase& c = GetParam();
     Toolkit k;
-    DomDocument dom = k.tools.CreateDocumentWithDoctype("1.0", c.encoding, "", c.root, c.publicForm,
-                                                        c.publicId, c.systemId, c.namespaceUri);
+    DomDocument dom = k.tools.CreateDocumentWithDoctype("1.0", c.encoding, "", c.root, c.publicForm, c.publicId,
+                                                        c.systemId, c.namespaceUri);
     ASSERT_FALSE(dom.isNull()) << S(k.tools.LastErrorDescription());
     ASSERT_FALSE(dom.doctype().isNull());
     EXPECT_EQ(dom.doctype().xml(), c.expectedDoctype);
@@ -80,22 +80,18 @@ TEST_P(CreateDoctype, LoadsWithTheDeclaredIdentifiersAndRootNamespace)
 INSTANTIATE_TEST_SUITE_P(
     XmlTools, CreateDoctype,
     ::testing::Values(
-        DoctypeCase{"PublicXhtmlGetsItsNamespace", "UTF-8", "html", true,
-                    "-//W3C//DTD XHTML 1.0 Strict//EN",
+        DoctypeCase{"PublicXhtmlGetsItsNamespace", "UTF-8", "html", true, "-//W3C//DTD XHTML 1.0 Strict//EN",
                     "http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd", "",
                     "<!DOCTYPE html PUBLIC '-//W3C//DTD XHTML 1.0 Strict//EN' "
                     "'http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd'>",
                     "http://www.w3.org/1999/xhtml"},
-        DoctypeCase{"SystemFormLooksAtThePublicIdentifierToo", "", "html", false,
-                    "-//W3C//DTD XHTML 1.0 Frameset//EN", "frames.dtd", "",
-                    "<!DOCTYPE html SYSTEM 'frames.dtd'>", "http://www.w3.org/1999/xhtml"},
-        DoctypeCase{"NamespaceArgumentWins", "UTF-8", "html", true,
-                    "-//W3C//DTD XHTML 1.0 Transitional//EN", "t.dtd", "urn:mine",
-                    "<!DOCTYPE html PUBLIC '-//W3C//DTD XHTML 1.0 Transitional//EN' 't.dtd'>",
-                    "urn:mine"},
-        DoctypeCase{"OtherPublicIdentifierHasNoNamespace", "UTF-8", "book", true,
-                    "-//OASIS//DTD DocBook XML V4.5//EN", "docbookx.dtd", "",
-                    "<!DOCTYPE book PUBLIC '-//OASIS//DTD DocBook XML V4.5//EN' 'docbookx.dtd'>", ""},
+        DoctypeCase{"SystemFormLooksAtThePublicIdentifierToo", "", "html", false, "-//W3C//DTD XHTML 1.0 Frameset//EN",
+                    "frames.dtd", "", "<!DOCTYPE html SYSTEM 'frames.dtd'>", "http://www.w3.org/1999/xhtml"},
+        DoctypeCase{"NamespaceArgumentWins", "UTF-8", "html", true, "-//W3C//DTD XHTML 1.0 Transitional//EN", "t.dtd",
+                    "urn:mine", "<!DOCTYPE html PUBLIC '-//W3C//DTD XHTML 1.0 Transitional//EN' 't.dtd'>", "urn:mine"},
+        DoctypeCase{"OtherPublicIdentifierHasNoNamespace", "UTF-8", "book", true, "-//OASIS//DTD DocBook XML V4.5//EN",
+                    "docbookx.dtd", "", "<!DOCTYPE book PUBLIC '-//OASIS//DTD DocBook XML V4.5//EN' 'docbookx.dtd'>",
+                    ""},
         DoctypeCase{"ApostropheInPublicIdentifierIsQuotedWithDoubleQuotes", "UTF-8", "r", true,
                     "-//Me//DTD Bob's Notes//EN", "notes.dtd", "",
                     "<!DOCTYPE r PUBLIC \"-//Me//DTD Bob's Notes//EN\" 'notes.dtd'>", ""},
@@ -105,15 +101,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "<!DOCTYPE r\u00e9 SYSTEM '\u65e5.dtd'>", ""},
         DoctypeCase{"LowerCaseUtf16IsWrittenAsUtf16Too", "utf-16", "r", false, "", "r.dtd", "",
                     "<!DOCTYPE r SYSTEM 'r.dtd'>", ""},
-        DoctypeCase{"LegacyEncodingKeepsItsCharacters", "ISO-8859-1", "r\u00e9", false, "",
-                    "caf\u00e9.dtd", "", "<!DOCTYPE r\u00e9 SYSTEM 'caf\u00e9.dtd'>", ""},
-        DoctypeCase{"NamespaceWithAnApostropheStaysAValue", "UTF-8", "r", false, "", "r.dtd",
-                    "urn:it's-mine", "<!DOCTYPE r SYSTEM 'r.dtd'>", "urn:it's-mine"}),
+        DoctypeCase{"LegacyEncodingKeepsItsCharacters", "ISO-8859-1", "r\u00e9", false, "", "caf\u00e9.dtd", "",
+                    "<!DOCTYPE r\u00e9 SYSTEM 'caf\u00e9.dtd'>", ""},
+        DoctypeCase{"NamespaceWithAnApostropheStaysAValue", "UTF-8", "r", false, "", "r.dtd", "urn:it's-mine",
+                    "<!DOCTYPE r SYSTEM 'r.dtd'>", "urn:it's-mine"}),
     [](const ::testing::TestParamInfo<DoctypeCase>& info) { return std::string(info.param.name); });
 
 TEST(XmlToolsDoctype, IdentifiersThatCannotBeWrittenSafelyAreRefused)
 {
-    struct Row { const char* why; QString encoding, root; bool pub; QString publicId, systemId; };
+    struct Row
+    {
+        const char* why;
+        QString encoding, root;
+        bool pub;
+        QString publicId, systemId;
+    };
     const Row rows[] = {
         {"both quotes in the system identifier", "UTF-8", "r", false, "", "a'b\"c.dtd"},
         {"a double quote in the public identifier", "UTF-8", "r", true, "-//A\"B//EN", "x.dtd"},
@@ -123,8 +125,8 @@ TEST(XmlToolsDoctype, IdentifiersThatCannotBeWrittenSafelyAreRefused)
     };
     for (const Row& row : rows) {
         Toolkit k;
-        const DomDocument dom = k.tools.CreateDocumentWithDoctype("1.0", row.encoding, "", row.root,
-                                                                  row.pub, row.publicId, row.systemId, "");
+        const DomDocument dom = k.tools.CreateDocumentWithDoctype("1.0", row.encoding, "", row.root, row.pub,
+                                                                  row.publicId, row.systemId, "");
         EXPECT_TRUE(dom.isNull()) << row.why;
         EXPECT_FALSE(k.tools.LastSucceeded()) << row.why;
         EXPECT_NE(k.tools.LastErrorNumber(), 0) << row.why;
@@ -136,8 +138,7 @@ TEST(XmlToolsDoctype, IdentifiersThatCannotBeWrittenSafelyAreRefused)
 TEST(XmlToolsDoctype, DocumentTextHasNoLineBreaksAndAnEmptyRoot)
 {
     Toolkit k;
-    const DomDocument dom =
-        k.tools.CreateDocumentWithDoctype("1.0", "UTF-8", "yes", "r", false, "", "r.dtd", "");
+    const DomDocument dom = k.tools.CreateDocumentWithDoctype("1.0", "UTF-8", "yes", "r", false, "", "r.dtd", "");
     ASSERT_FALSE(dom.isNull());
     const DomNode decl = XmlTools::GetXmlDeclaration(dom);
     ASSERT_FALSE(decl.isNull());
@@ -162,8 +163,9 @@ TEST(XmlToolsTempFiles, DefaultFolderIsPrivateToTheProcessAndFilesAreNew)
     const QFileInfo folder(info.absolutePath());
     EXPECT_TRUE(folder.absoluteFilePath().startsWith(QDir(QDir::tempPath()).absolutePath() + "/"));
     EXPECT_NE(folder.absoluteFilePath(), QDir(QDir::tempPath()).absolutePath());
-    EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
-                                      | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+    EXPECT_EQ(folder.permissions()
+                  & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                     | QFile::ExeOther),
               QFile::Permissions());
     QFile::remove(a);
     QFile::remove(b);
@@ -260,11 +262,9 @@ protected:
         ASSERT_TRUE(dir.isValid());
         WriteFile(dir.filePath("ext.dtd"), "<!ENTITY e 'from the DTD'>");
         // Entities declared only in an external DTD.
-        WriteFile(dir.filePath("external.xml"),
-                  "<?xml version='1.0'?><!DOCTYPE r SYSTEM 'ext.dtd'><r>&e;</r>");
+        WriteFile(dir.filePath("external.xml"), "<?xml version='1.0'?><!DOCTYPE r SYSTEM 'ext.dtd'><r>&e;</r>");
         // An entity that no DTD declares.
-        WriteFile(dir.filePath("undefined.xml"),
-                  "<?xml version='1.0'?><!DOCTYPE r SYSTEM 'ext.dtd'><r>&nope;</r>");
+        WriteFile(dir.filePath("undefined.xml"), "<?xml version='1.0'?><!DOCTYPE r SYSTEM 'ext.dtd'><r>&nope;</r>");
     }
     QTemporaryDir dir;
     XmlTools tools;
@@ -272,22 +272,26 @@ protected:
 
 TEST_F(XmlToolsLoad, RetryModesDecideOnTheUndefinedEntity)
 {
-    struct Row { int mode; bool resolveFirst; const char* file; bool loads; bool resolveAfter; };
+    struct Row
+    {
+        int mode;
+        bool resolveFirst;
+        const char* file;
+        bool loads;
+        bool resolveAfter;
+    };
     const Row rows[] = {
-        {1, false, "external.xml", true, false},   // reloaded with resolution, which is switched off again
-        {2, false, "external.xml", true, false},
-        {3, false, "external.xml", true, false},
-        {0, false, "external.xml", false, false},  // no retry
-        {4, false, "external.xml", false, false},
-        {-1, false, "external.xml", false, false},
-        {1, true, "undefined.xml", false, true},   // resolution was on already: no reload
-        {3, true, "undefined.xml", false, false},  // mode 3 reloads anyway, then switches it off
+        {1, false, "external.xml", true, false}, // reloaded with resolution, which is switched off again
+        {2, false, "external.xml", true, false},  {3, false, "external.xml", true, false},
+        {0, false, "external.xml", false, false}, // no retry
+        {4, false, "external.xml", false, false}, {-1, false, "external.xml", false, false},
+        {1, true, "undefined.xml", false, true},  // resolution was on already: no reload
+        {3, true, "undefined.xml", false, false}, // mode 3 reloads anyway, then switches it off
         {1, true, "external.xml", true, true},
     };
     for (const Row& row : rows) {
         DomDocument dom = tools.CreateDomDocument(false, false, false);
-        const bool loaded =
-            tools.LoadDocument(dir.filePath(row.file), dom, row.resolveFirst, false, false, row.mode);
+        const bool loaded = tools.LoadDocument(dir.filePath(row.file), dom, row.resolveFirst, false, false, row.mode);
         EXPECT_EQ(loaded, row.loads) << row.file << " mode " << row.mode;
         EXPECT_EQ(dom.resolveExternals(), row.resolveAfter) << row.file << " mode " << row.mode;
         if (!row.loads)

@@ -12,9 +12,9 @@ using namespace xmltools_test;
 namespace {
 
 const QString kPrior = QStringLiteral("prior description");
-const QString kStyleSheet = QStringLiteral(
-    "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
-    "<xsl:template match='/'><out/></xsl:template></xsl:stylesheet>");
+const QString kStyleSheet =
+    QStringLiteral("<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                   "<xsl:template match='/'><out/></xsl:template></xsl:stylesheet>");
 
 enum class Desc { Unchanged, Empty, Replaced };
 
@@ -24,8 +24,8 @@ struct LastResultCase
     bool priorFlag;
     // Runs the call; the fixture's document is "<r><a/>text</r>".
     std::function<void(XmlTools&, DomDocument&, const QString& folder)> call;
-    std::optional<bool> flag;        // nullopt: as before the call
-    std::optional<HResult> number;   // nullopt: as before the call
+    std::optional<bool> flag;      // nullopt: as before the call
+    std::optional<HResult> number; // nullopt: as before the call
     Desc description;
 };
 
@@ -36,20 +36,28 @@ HResult PriorNumber()
 
 const LastResultCase kCases[] = {
     {"factory success leaves all", false,
-     [](XmlTools& t, DomDocument&, const QString&) { DomNode n; ASSERT_TRUE(t.CreateTextNode("x", n)); },
+     [](XmlTools& t, DomDocument&, const QString&) {
+         DomNode n;
+         ASSERT_TRUE(t.CreateTextNode("x", n));
+     },
      std::nullopt, std::nullopt, Desc::Unchanged},
     {"factory failure is captured", true,
-     [](XmlTools& t, DomDocument&, const QString&) { DomNode n; ASSERT_FALSE(t.CreateCDataSection("a]]>b", n)); },
+     [](XmlTools& t, DomDocument&, const QString&) {
+         DomNode n;
+         ASSERT_FALSE(t.CreateCDataSection("a]]>b", n));
+     },
      false, hr::E_FAIL, Desc::Replaced},
     {"insert success leaves all", false,
      [](XmlTools& t, DomDocument& d, const QString&) {
-         DomNode n; ASSERT_TRUE(t.CreateCommentNode("c", n));
+         DomNode n;
+         ASSERT_TRUE(t.CreateCommentNode("c", n));
          ASSERT_FALSE(t.InsertNode(d.documentElement(), n, DomNode()).isNull());
      },
      std::nullopt, std::nullopt, Desc::Unchanged},
     {"insert failure is captured", true,
      [](XmlTools& t, DomDocument& d, const QString&) {
-         DomNode n; ASSERT_TRUE(t.CreateTextNode("x", n));
+         DomNode n;
+         ASSERT_TRUE(t.CreateTextNode("x", n));
          ASSERT_TRUE(t.InsertNode(d, n, DomNode()).isNull());
      },
      false, hr::E_FAIL, Desc::Replaced},
@@ -60,25 +68,26 @@ const LastResultCase kCases[] = {
      false, hr::E_FAIL, Desc::Replaced},
     {"append success leaves all", false,
      [](XmlTools& t, DomDocument& d, const QString&) {
-         DomNode n; ASSERT_TRUE(t.CreateTextNode("x", n));
+         DomNode n;
+         ASSERT_TRUE(t.CreateTextNode("x", n));
          ASSERT_FALSE(t.AppendChild(d.documentElement(), n).isNull());
      },
      std::nullopt, std::nullopt, Desc::Unchanged},
     {"selection without a hit sets the flag only", false,
-     [](XmlTools& t, DomDocument& d, const QString&) { ASSERT_TRUE(t.SelectSingleNode(d, "/r/zzz").isNull()); },
-     true, std::nullopt, Desc::Unchanged},
+     [](XmlTools& t, DomDocument& d, const QString&) { ASSERT_TRUE(t.SelectSingleNode(d, "/r/zzz").isNull()); }, true,
+     std::nullopt, Desc::Unchanged},
     {"selection with a hit sets the flag only", false,
-     [](XmlTools& t, DomDocument& d, const QString&) { ASSERT_FALSE(t.SelectSingleNode(d, "/r/a").isNull()); },
-     true, std::nullopt, Desc::Unchanged},
+     [](XmlTools& t, DomDocument& d, const QString&) { ASSERT_FALSE(t.SelectSingleNode(d, "/r/a").isNull()); }, true,
+     std::nullopt, Desc::Unchanged},
     {"bad expression is captured", true,
-     [](XmlTools& t, DomDocument& d, const QString&) { ASSERT_TRUE(t.SelectSingleNode(d, "/r/[").isNull()); },
-     false, hr::E_FAIL, Desc::Replaced},
+     [](XmlTools& t, DomDocument& d, const QString&) { ASSERT_TRUE(t.SelectSingleNode(d, "/r/[").isNull()); }, false,
+     hr::E_FAIL, Desc::Replaced},
     {"node list selection sets the flag only", false,
-     [](XmlTools& t, DomDocument& d, const QString&) { ASSERT_TRUE(t.SelectNodes(d, "//a").has_value()); },
-     true, std::nullopt, Desc::Unchanged},
+     [](XmlTools& t, DomDocument& d, const QString&) { ASSERT_TRUE(t.SelectNodes(d, "//a").has_value()); }, true,
+     std::nullopt, Desc::Unchanged},
     {"bad node list expression is captured", true,
-     [](XmlTools& t, DomDocument& d, const QString&) { ASSERT_FALSE(t.SelectNodes(d, "//a[").has_value()); },
-     false, hr::E_FAIL, Desc::Replaced},
+     [](XmlTools& t, DomDocument& d, const QString&) { ASSERT_FALSE(t.SelectNodes(d, "//a[").has_value()); }, false,
+     hr::E_FAIL, Desc::Replaced},
     {"relative selection sets the flag only", false,
      [](XmlTools& t, DomDocument& d, const QString&) { ASSERT_FALSE(t.SelectRelativeNode(d, "/r/a", 1).isNull()); },
      true, std::nullopt, Desc::Unchanged},
@@ -106,10 +115,16 @@ const LastResultCase kCases[] = {
      },
      false, hr::PathNotFound, Desc::Replaced},
     {"fragment success leaves all", false,
-     [](XmlTools& t, DomDocument&, const QString&) { DomNode f; ASSERT_TRUE(t.ParseFragment("a<b/>c", f, false)); },
+     [](XmlTools& t, DomDocument&, const QString&) {
+         DomNode f;
+         ASSERT_TRUE(t.ParseFragment("a<b/>c", f, false));
+     },
      std::nullopt, std::nullopt, Desc::Unchanged},
     {"fragment failure keeps the number", true,
-     [](XmlTools& t, DomDocument&, const QString&) { DomNode f; ASSERT_FALSE(t.ParseFragment("<b>", f, false)); },
+     [](XmlTools& t, DomDocument&, const QString&) {
+         DomNode f;
+         ASSERT_FALSE(t.ParseFragment("<b>", f, false));
+     },
      false, std::nullopt, Desc::Replaced},
     {"load failure leaves all", true,
      [](XmlTools& t, DomDocument& d, const QString& folder) {
@@ -134,8 +149,7 @@ const LastResultCase kCases[] = {
      },
      false, hr::E_FAIL, Desc::Replaced},
     {"clearing sets the flag and empties the description", false,
-     [](XmlTools& t, DomDocument&, const QString&) { t.ClearLastError(); },
-     true, std::nullopt, Desc::Empty},
+     [](XmlTools& t, DomDocument&, const QString&) { t.ClearLastError(); }, true, std::nullopt, Desc::Empty},
 };
 
 class LastResult : public ::testing::TestWithParam<LastResultCase>
@@ -172,8 +186,12 @@ TEST_P(LastResult, FollowsTheCallsRule)
     EXPECT_EQ(tools.LastSucceeded(), c.flag.value_or(c.priorFlag));
     EXPECT_EQ(tools.LastErrorNumber(), c.number.value_or(PriorNumber()));
     switch (c.description) {
-    case Desc::Unchanged: EXPECT_EQ(tools.LastErrorDescription(), kPrior); break;
-    case Desc::Empty: EXPECT_EQ(tools.LastErrorDescription(), QString()); break;
+    case Desc::Unchanged:
+        EXPECT_EQ(tools.LastErrorDescription(), kPrior);
+        break;
+    case Desc::Empty:
+        EXPECT_EQ(tools.LastErrorDescription(), QString());
+        break;
     case Desc::Replaced:
         EXPECT_NE(tools.LastErrorDescription(), kPrior);
         EXPECT_FALSE(tools.LastErrorDescription().isEmpty());

@@ -27,7 +27,8 @@ const QString kDuplicate = ResourceStrings::LoadResText(10103);
 
 TEST(XmlToolsNamespaces, AnalysisOfNames)
 {
-    struct Row {
+    struct Row
+    {
         QString name, prefix, local;
         bool global, xml, xmlns, mustDeclare;
     };
@@ -84,15 +85,20 @@ TEST(XmlToolsNamespaces, AnalysisOfNames)
 TEST(XmlToolsNamespaces, LookupsWalkOutwardFromTheNodeInnermostFirst)
 {
     XmlTools tools;
-    const DomDocument dom = Parse(tools,
-        "<!DOCTYPE r [<!ATTLIST e a CDATA 'dtd'>]>"
-        "<r xmlns:p='urn:outer' xmlns='urn:def' a='outer'>"
-        "<m xmlns:p='urn:inner'><e>t</e></m><o/></r>");
+    const DomDocument dom = Parse(tools, "<!DOCTYPE r [<!ATTLIST e a CDATA 'dtd'>]>"
+                                         "<r xmlns:p='urn:outer' xmlns='urn:def' a='outer'>"
+                                         "<m xmlns:p='urn:inner'><e>t</e></m><o/></r>");
     const DomElement r = dom.documentElement();
     const DomElement e = FindElement(dom, "//*[local-name()='e']");
     const DomElement o = FindElement(dom, "//*[local-name()='o']");
 
-    struct Row { DomNode node; QString prefix; bool found; QString uri; };
+    struct Row
+    {
+        DomNode node;
+        QString prefix;
+        bool found;
+        QString uri;
+    };
     const Row rows[] = {
         {e, "p", true, "urn:inner"},
         {o, "p", true, "urn:outer"},
@@ -120,9 +126,8 @@ TEST(XmlToolsNamespaces, LookupsWalkOutwardFromTheNodeInnermostFirst)
 TEST(XmlToolsNamespaces, PrefixLookupSkipsShadowedAndDefaultDeclarations)
 {
     XmlTools tools;
-    const DomDocument dom = Parse(tools,
-        "<r xmlns:p='urn:u' xmlns:q='urn:u' xmlns='urn:d'>"
-        "<m xmlns:p='urn:v'><e/></m><o/></r>");
+    const DomDocument dom = Parse(tools, "<r xmlns:p='urn:u' xmlns:q='urn:u' xmlns='urn:d'>"
+                                         "<m xmlns:p='urn:v'><e/></m><o/></r>");
     const DomElement e = FindElement(dom, "//*[local-name()='e']");
     const DomElement o = FindElement(dom, "//*[local-name()='o']");
 
@@ -150,25 +155,25 @@ TEST(XmlToolsNamespaces, PrefixLookupSkipsShadowedAndDefaultDeclarations)
 TEST(XmlToolsNamespaces, CheckAttributeNameClashes)
 {
     XmlTools tools;
-    const DomDocument dom = Parse(tools,
-        "<!DOCTYPE e [<!ATTLIST e d CDATA 'dflt'>]>"
-        "<e xmlns:p='urn:u' xmlns:q='urn:u' xmlns:s='urn:v' p:a='1' b='2'/>");
+    const DomDocument dom = Parse(tools, "<!DOCTYPE e [<!ATTLIST e d CDATA 'dflt'>]>"
+                                         "<e xmlns:p='urn:u' xmlns:q='urn:u' xmlns:s='urn:v' p:a='1' b='2'/>");
     const DomElement e = dom.documentElement();
     const DomAttribute pa = e.getAttributeNode("p:a");
     const DomAttribute b = e.getAttributeNode("b");
 
-    struct Row {
+    struct Row
+    {
         QString name;
         DomAttribute edited;
         bool ok;
-        QString uri;          // NodeNameSpaceUri afterwards
-        DomAttribute clash;   // XmlAttributeInConflict afterwards, when set by the call
+        QString uri;        // NodeNameSpaceUri afterwards
+        DomAttribute clash; // XmlAttributeInConflict afterwards, when set by the call
     };
     const Row rows[] = {
-        {"q:a", {}, false, "urn:u", pa},   // the same attribute under another prefix
-        {"q:a", pa, true, "urn:u", {}},    // renaming p:a itself to q:a
-        {"s:a", {}, true, "urn:v", {}},    // same local name, other namespace
-        {"p:a", pa, true, "urn:u", pa},    // its own current name
+        {"q:a", {}, false, "urn:u", pa}, // the same attribute under another prefix
+        {"q:a", pa, true, "urn:u", {}},  // renaming p:a itself to q:a
+        {"s:a", {}, true, "urn:v", {}},  // same local name, other namespace
+        {"p:a", pa, true, "urn:u", pa},  // its own current name
         {"p:a", {}, false, "urn:u", pa},
         {"b", {}, false, "", b},
         {"b", b, true, "", b},
@@ -212,7 +217,8 @@ TEST(XmlToolsNamespaces, ElementsInScopeAndTheNamespaceQuestion)
         return answer;
     });
 
-    struct Row {
+    struct Row
+    {
         DomElement context;
         QString name;
         bool mayAsk;
@@ -225,7 +231,7 @@ TEST(XmlToolsNamespaces, ElementsInScopeAndTheNamespaceQuestion)
         {d, "x", true, "", "x", "urn:d", "<x xmlns=\"urn:d\"/>", 0},
         {n, "x", true, "", "x", "", "<x/>", 0},
         {n, "z:x", true, "urn:z", "z:x", "urn:z", "<z:x xmlns:z=\"urn:z\"/>", 1},
-        {n, "z:x", true, "", "x", "", "<x/>", 1},   // cancelled: the prefix is dropped
+        {n, "z:x", true, "", "x", "", "<x/>", 1}, // cancelled: the prefix is dropped
         {n, "z:x", false, "urn:z", "x", "", "<x/>", 0},
     };
     for (const Row& r : rows) {
@@ -278,15 +284,20 @@ TEST(XmlToolsNamespaces, AttributeFactories)
     const DomDocument dom = Parse(tools, "<r xmlns:p='urn:p'><c/></r>");
     const DomElement c = FindElement(dom, "/r/c");
 
-    struct Row { QString name, uri; bool made; QString madeName, madeUri; };
+    struct Row
+    {
+        QString name, uri;
+        bool made;
+        QString madeName, madeUri;
+    };
     const Row ns[] = {
         {"a", "", true, "a", ""},
         {"xmlns", "", true, "xmlns", "http://www.w3.org/2000/xmlns/"},
         {"q:a", "urn:q", true, "q:a", "urn:q"},
         {"xmlns:q", "", true, "xmlns:q", "http://www.w3.org/2000/xmlns/"},
-        {"p:a", "", true, "p:a", "urn:p"},   // found on the context's ancestor
-        {"z:a", "", false, "", ""},          // undeclared
-        {"xml:lang", "", false, "", ""},     // looked up like any prefix
+        {"p:a", "", true, "p:a", "urn:p"}, // found on the context's ancestor
+        {"z:a", "", false, "", ""},        // undeclared
+        {"xml:lang", "", false, "", ""},   // looked up like any prefix
     };
     for (const Row& r : ns) {
         SCOPED_TRACE(S(r.name));
@@ -300,7 +311,12 @@ TEST(XmlToolsNamespaces, AttributeFactories)
         }
     }
 
-    struct Parts { QString prefix, local, uri; bool made; QString madeName, madeUri; };
+    struct Parts
+    {
+        QString prefix, local, uri;
+        bool made;
+        QString madeName, madeUri;
+    };
     const Parts parts[] = {
         {"", "a", "urn:ignored", true, "a", ""},
         {"q", "a", "urn:q", true, "q:a", "urn:q"},
@@ -330,11 +346,16 @@ TEST(XmlToolsNamespaces, AttributeFactories)
 TEST(XmlToolsNamespaces, RedundantDeclarationsAreOnlyThoseWithTheSameUri)
 {
     XmlTools tools;
-    DomDocument target = Parse(tools,
-        "<r xmlns:p='urn:u' xmlns:q='urn:q'><m xmlns:p='urn:v' xmlns:q='urn:q'><t/></m></r>");
+    DomDocument target =
+        Parse(tools, "<r xmlns:p='urn:u' xmlns:q='urn:q'><m xmlns:p='urn:v' xmlns:q='urn:q'><t/></m></r>");
     const DomElement t = FindElement(target, "//t");
 
-    struct Row { QString markup; bool removed; QString left; };
+    struct Row
+    {
+        QString markup;
+        bool removed;
+        QString left;
+    };
     const Row rows[] = {
         // p is bound to urn:v at t (the inner declaration shadows urn:u).
         {"<x xmlns:p='urn:v'/>", true, ""},

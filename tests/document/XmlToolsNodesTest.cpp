@@ -8,7 +8,10 @@ using namespace xmltools_test;
 
 TEST(XmlToolsDeclaration, DataIsBuiltInItsFixedForm)
 {
-    struct Row { QString version, encoding, standalone, data; };
+    struct Row
+    {
+        QString version, encoding, standalone, data;
+    };
     const Row rows[] = {
         {"", "", "", "version=\"1.0\""},
         {"1.1", "UTF-8", "yes", "version=\"1.1\" encoding=\"UTF-8\" standalone=\"yes\""},
@@ -17,8 +20,7 @@ TEST(XmlToolsDeclaration, DataIsBuiltInItsFixedForm)
     };
     for (const Row& r : rows) {
         EXPECT_EQ(XmlTools::XmlDeclarationData(r.version, r.encoding, r.standalone), r.data);
-        EXPECT_EQ(XmlTools::XmlDeclarationText(r.version, r.encoding, r.standalone),
-                  "<?xml " + r.data + "?>");
+        EXPECT_EQ(XmlTools::XmlDeclarationText(r.version, r.encoding, r.standalone), "<?xml " + r.data + "?>");
     }
 }
 
@@ -40,8 +42,7 @@ TEST(XmlToolsDeclaration, FoundOnlyAsTheFirstChild)
 TEST(XmlToolsDeclaration, ParsedIntoPseudoAttributesInOrder)
 {
     XmlTools tools;
-    const DomDocument dom =
-        Parse(tools, "<?xml version='1.0' encoding='Shift_JIS' standalone='yes'?><r/>");
+    const DomDocument dom = Parse(tools, "<?xml version='1.0' encoding='Shift_JIS' standalone='yes'?><r/>");
     const DomElement parsed = tools.ParseXmlDeclaration(dom);
     ASSERT_FALSE(parsed.isNull());
     EXPECT_TRUE(parsed.parentNode().isNull());
@@ -104,13 +105,12 @@ TEST(XmlToolsDeclaration, RefusedDeclarationLeavesTheDocumentAlone)
 
 TEST(XmlToolsFactories, CommentRepairRemovesDashPairsAndLineEndDashes)
 {
-    struct Row { QString text, repaired; };
+    struct Row
+    {
+        QString text, repaired;
+    };
     const Row rows[] = {
-        {"a--b-", "ab- "},
-        {"x---y", "x-y"},
-        {"end-", "end- "},
-        {"one-\ntwo-", "one- \ntwo- "},
-        {"a----b", "ab"},
+        {"a--b-", "ab- "}, {"x---y", "x-y"}, {"end-", "end- "}, {"one-\ntwo-", "one- \ntwo- "}, {"a----b", "ab"},
     };
     for (const Row& r : rows) {
         XmlTools tools;
@@ -192,7 +192,12 @@ TEST(XmlToolsUnwrap, ChildrenTakeTheElementsPlace)
 // element away, leaves the tree as it was.
 TEST(XmlToolsUnwrap, AFailureAtAnyStepChangesNothing)
 {
-    struct Row { const char* step; int failAt; int failures; };
+    struct Row
+    {
+        const char* step;
+        int failAt;
+        int failures;
+    };
     const Row rows[] = {{"first move", 1, 2}, {"second move", 2, 2}, {"last move", 3, 2}, {"removal", 4, 1}};
     for (const Row& row : rows) {
         XmlTools tools;
@@ -229,7 +234,12 @@ TEST(XmlToolsUnwrap, EmptyElementReportsItsFormerNextSibling)
 
 TEST(XmlToolsUnwrap, FailuresUnderTheDocumentChangeNothing)
 {
-    struct Row { const char* why; QString text; bool capturesAnError; };
+    struct Row
+    {
+        const char* why;
+        QString text;
+        bool capturesAnError;
+    };
     const Row rows[] = {
         {"two element children", "<!--a--><r><x/><y/></r><!--z-->", true},
         {"a comment, then two elements", "<r><!--c--><x>1</x><y/><?p?></r>", true},
@@ -254,9 +264,8 @@ TEST(XmlToolsUnwrap, FailuresUnderTheDocumentChangeNothing)
 TEST(XmlToolsTree, ExpandEntityReferencesCopiesTheContentInPlace)
 {
     XmlTools tools;
-    DomDocument dom = Parse(tools,
-                            "<!DOCTYPE r [<!ENTITY e 'text<i>it</i>'><!ENTITY empty ''>]>"
-                            "<r><p>a&e;b<q>&e;</q>&empty;</p></r>");
+    DomDocument dom = Parse(tools, "<!DOCTYPE r [<!ENTITY e 'text<i>it</i>'><!ENTITY empty ''>]>"
+                                   "<r><p>a&e;b<q>&e;</q>&empty;</p></r>");
     tools.ExpandEntityReferences(dom);
     const DomNode p = dom.selectSingleNode("/r/p");
     ASSERT_FALSE(p.isNull());
@@ -293,8 +302,7 @@ TEST(XmlToolsTree, RemoveElementChildrenExceptKeepsOtherKinds)
 TEST(XmlToolsTree, CopyAttributesHonoursItsThreeFlags)
 {
     XmlTools tools;
-    DomDocument dom = Parse(tools,
-                            "<r><s xmlns:p='urn:p' a='1' b='2'/><p:item xmlns:p='urn:p' b='old'/></r>");
+    DomDocument dom = Parse(tools, "<r><s xmlns:p='urn:p' a='1' b='2'/><p:item xmlns:p='urn:p' b='old'/></r>");
     const DomElement source = dom.selectSingleNode("/r/s").toElement();
     DomElement target = dom.documentElement().lastChild().toElement();
 
@@ -321,7 +329,11 @@ TEST(XmlToolsTree, CountsLeaveOutDtdDefaults)
 
 TEST(XmlToolsTree, JoinQualifiedName)
 {
-    struct Row { QString prefix, local, joined; bool both; };
+    struct Row
+    {
+        QString prefix, local, joined;
+        bool both;
+    };
     const Row rows[] = {{"x", "y", "x:y", true}, {"", "y", "y", false}, {"x", "", "x", false}, {"", "", "", false}};
     for (const Row& r : rows) {
         bool both = !r.both;
@@ -334,12 +346,17 @@ TEST(XmlToolsTree, JoinQualifiedName)
 
 TEST(XmlToolsEscape, FlagsTable)
 {
-    struct Row { const char* what; QString in; bool quote, hex, basic, named; int apos; QString out; };
+    struct Row
+    {
+        const char* what;
+        QString in;
+        bool quote, hex, basic, named;
+        int apos;
+        QString out;
+    };
     const Row rows[] = {
-        {"basic and double quote", "a<b & \"c\" 'd'", true, false, true, false, 0,
-         "a&lt;b &amp; &quot;c&quot; 'd'"},
-        {"basic and apostrophe", "a<b & \"c\" 'd'", true, false, true, false, 1,
-         "a&lt;b &amp; \"c\" &apos;d&apos;"},
+        {"basic and double quote", "a<b & \"c\" 'd'", true, false, true, false, 0, "a&lt;b &amp; &quot;c&quot; 'd'"},
+        {"basic and apostrophe", "a<b & \"c\" 'd'", true, false, true, false, 1, "a&lt;b &amp; \"c\" &apos;d&apos;"},
         {"existing references are escaped again", "&amp;", false, false, true, false, 0, "&amp;amp;"},
         {"nothing set", "<&\"\u00e9>", false, false, false, false, 0, "<&\"\u00e9>"},
         {"quote alone", "\"<\"", true, false, false, false, 0, "&quot;<&quot;"},
@@ -349,8 +366,10 @@ TEST(XmlToolsEscape, FlagsTable)
          false, false, false, true, 0,
          "&nbsp;&copy;&reg;&trade;&iexcl;&cent;&pound;&yen;&ndash;&mdash;&lsquo;&rsquo;&ldquo;&rdquo;&euro;"},
         {"named then basic never double-escapes", "\u00a9&", false, false, true, true, 0, "&copy;&amp;"},
-        {"one reference per code point", QString::fromUtf8("a\xF0\x9F\x98\x80" "b"), false, true, false, false, 0,
-         "a&#x1F600;b"},
+        {"one reference per code point",
+         QString::fromUtf8("a\xF0\x9F\x98\x80"
+                           "b"),
+         false, true, false, false, 0, "a&#x1F600;b"},
         {"characters below 128 stay", "abc\t\n", false, true, true, false, 0, "abc\t\n"},
     };
     for (const Row& r : rows)
@@ -373,8 +392,7 @@ TEST(XmlToolsEscape, StartTags)
     const DomElement e = dom.selectSingleNode("/r/e").toElement();
     EXPECT_EQ(XmlTools::GetStartTag(e, false, false, false, 0),
               "<e " + e.attributes().item(0).xml() + " " + e.attributes().item(1).xml() + ">");
-    EXPECT_EQ(XmlTools::GetStartTag(e, true, false, false, 1),
-              "<e id='7' title='say \"hi\" &amp; \u00e9' />");
+    EXPECT_EQ(XmlTools::GetStartTag(e, true, false, false, 1), "<e id='7' title='say \"hi\" &amp; \u00e9' />");
     EXPECT_EQ(XmlTools::GetStartTag(e, false, true, false, 0),
               "<e id=\"7\" title=\"say &quot;hi&quot; &amp; &#xE9;\">");
 }

@@ -18,7 +18,7 @@ QStringList AttributeSet(const DomNode& n)
     for (int i = 0; i < map.length(); ++i) {
         const DomNode a = map.item(i);
         out << QLatin1Char('{') + a.namespaceURI() + QLatin1Char('}') + a.prefix() + QLatin1Char(':') + a.baseName()
-                + QLatin1Char('=') + a.nodeValue();
+                   + QLatin1Char('=') + a.nodeValue();
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -34,14 +34,15 @@ QString Difference(const DomNode& a, const DomNode& b)
         if (x.isNull() != y.isNull())
             return QStringLiteral("missing node near ") + (x.isNull() ? y : x).nodeName();
         const bool fragments = x.nodeType() == DomNodeType::DocumentFragment || x.nodeType() == DomNodeType::Document;
-        if (!fragments && (x.nodeType() != y.nodeType() || x.nodeName() != y.nodeName() || x.prefix() != y.prefix()
-                           || x.namespaceURI() != y.namespaceURI() || x.nodeValue() != y.nodeValue()))
+        if (!fragments
+            && (x.nodeType() != y.nodeType() || x.nodeName() != y.nodeName() || x.prefix() != y.prefix()
+                || x.namespaceURI() != y.namespaceURI() || x.nodeValue() != y.nodeValue()))
             return QStringLiteral("node %1 {%2} against %3 {%4}")
                 .arg(x.nodeName(), x.namespaceURI(), y.nodeName(), y.namespaceURI());
         if (AttributeSet(x) != AttributeSet(y))
             return QStringLiteral("attributes of ") + x.nodeName() + QLatin1Char(' ')
-                + AttributeSet(x).join(QLatin1Char(' ')) + QStringLiteral(" against ")
-                + AttributeSet(y).join(QLatin1Char(' '));
+                   + AttributeSet(x).join(QLatin1Char(' ')) + QStringLiteral(" against ")
+                   + AttributeSet(y).join(QLatin1Char(' '));
         DomNode cx = x.firstChild(), cy = y.firstChild();
         for (; !cx.isNull() && !cy.isNull(); cx = cx.nextSibling(), cy = cy.nextSibling())
             work.append({cx, cy});
@@ -61,11 +62,12 @@ TEST_F(PaletteDescriptionTest, DescriptionRecordsNamesValuesAndNamespaces)
 {
     const DomDocument doc = Parse(tools, QStringLiteral("<a:b xmlns:a='u1' c='1'><!--x--></a:b>"));
     const DomElement d = tools.DescribePaletteNode(doc.documentElement());
-    EXPECT_EQ(d.xml(), QStringLiteral(
-                           "<node type=\"1\" prefix=\"a\" name=\"b\" val=\"\" ns=\"u1\"><attributes>"
-                           "<node type=\"2\" prefix=\"xmlns\" name=\"a\" val=\"u1\" ns=\"http://www.w3.org/2000/xmlns/\"/>"
-                           "<node type=\"2\" prefix=\"\" name=\"c\" val=\"1\" ns=\"\"/></attributes>"
-                           "<children><node type=\"8\" prefix=\"\" name=\"\" val=\"x\" ns=\"\"/></children></node>"));
+    EXPECT_EQ(
+        d.xml(),
+        QStringLiteral("<node type=\"1\" prefix=\"a\" name=\"b\" val=\"\" ns=\"u1\"><attributes>"
+                       "<node type=\"2\" prefix=\"xmlns\" name=\"a\" val=\"u1\" ns=\"http://www.w3.org/2000/xmlns/\"/>"
+                       "<node type=\"2\" prefix=\"\" name=\"c\" val=\"1\" ns=\"\"/></attributes>"
+                       "<children><node type=\"8\" prefix=\"\" name=\"\" val=\"x\" ns=\"\"/></children></node>"));
 
     const DomDocument empty = Parse(tools, QStringLiteral("<p/>"));
     EXPECT_EQ(tools.DescribePaletteNode(empty.documentElement()).xml(),
@@ -145,19 +147,18 @@ TEST_F(PaletteDescriptionTest, WhatNeedsDescriptions)
 TEST_F(PaletteDescriptionTest, RebuildSkipsWhatCannotBeBuilt)
 {
     DomDocument item = tools.CreateDomDocument(false, false, false);
-    ASSERT_TRUE(item.loadXML(QStringLiteral(
-        "<fragment>"
-        "<node type='1' prefix='a' name='b' ns='u1'><attributes>"
-        "<node type='2' prefix='x' name='y' val='1' ns=''/>"
-        "<node type='2' prefix='' name='c' val='2' ns=''/>"
-        "<node type='2' prefix='a' name='d' val='3' ns='u1'/>"
-        "<node type='2' prefix='xmlns' name='a' val='u1'/>"
-        "</attributes></node>"
-        "<node type='10' name='r'/>"
-        "<node type='x'/>"
-        "<node/>"
-        "<node type='3' val='t'/>"
-        "</fragment>")));
+    ASSERT_TRUE(item.loadXML(QStringLiteral("<fragment>"
+                                            "<node type='1' prefix='a' name='b' ns='u1'><attributes>"
+                                            "<node type='2' prefix='x' name='y' val='1' ns=''/>"
+                                            "<node type='2' prefix='' name='c' val='2' ns=''/>"
+                                            "<node type='2' prefix='a' name='d' val='3' ns='u1'/>"
+                                            "<node type='2' prefix='xmlns' name='a' val='u1'/>"
+                                            "</attributes></node>"
+                                            "<node type='10' name='r'/>"
+                                            "<node type='x'/>"
+                                            "<node/>"
+                                            "<node type='3' val='t'/>"
+                                            "</fragment>")));
     const DomNode fragment = tools.RebuildPaletteFragment(item.documentElement());
     ASSERT_EQ(fragment.childNodes().length(), 2);
     const DomElement b = fragment.firstChild().toElement();

@@ -25,12 +25,11 @@ QList<DomNode> Children(const DomNode& node)
     return out;
 }
 
-const char* kTree =
-    "<r xmlns:q='urn:q' xmlns='urn:d'>"
-    "<p:a xmlns:p='urn:p' q:att='1' p:x='2' plain='3'>"
-    "text<!--c--><?pi data?><p:c p:y='4'><p:g/></p:c><d/>"
-    "<p:own xmlns:p='urn:own'><p:in/></p:own>"
-    "</p:a></r>";
+const char* kTree = "<r xmlns:q='urn:q' xmlns='urn:d'>"
+                    "<p:a xmlns:p='urn:p' q:att='1' p:x='2' plain='3'>"
+                    "text<!--c--><?pi data?><p:c p:y='4'><p:g/></p:c><d/>"
+                    "<p:own xmlns:p='urn:own'><p:in/></p:own>"
+                    "</p:a></r>";
 
 } // namespace
 
@@ -38,15 +37,16 @@ const char* kTree =
 
 TEST(XmlToolsRebuild, RenameResolvesTheNewNameAndMovesTheChildren)
 {
-    struct Row {
+    struct Row
+    {
         QString name;
-        QString uri;      // namespace of the renamed element
+        QString uri; // namespace of the renamed element
     };
     const Row rows[] = {
-        {"q:b", "urn:q"},   // declared on an ancestor
-        {"p:b", "urn:p"},   // declared on the element itself
-        {"b", "urn:d"},     // the default declared on an ancestor
-        {"z:b", "urn:p"},   // undeclared prefix: the element's own namespace
+        {"q:b", "urn:q"}, // declared on an ancestor
+        {"p:b", "urn:p"}, // declared on the element itself
+        {"b", "urn:d"},   // the default declared on an ancestor
+        {"z:b", "urn:p"}, // undeclared prefix: the element's own namespace
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(S(row.name));
@@ -55,8 +55,8 @@ TEST(XmlToolsRebuild, RenameResolvesTheNewNameAndMovesTheChildren)
         DomElement element = FindElement(dom, "/*/*");
         const QList<DomNode> children = Children(element);
         const QString before = Namespaces(element);
-        const QString textsBefore = element.firstChild().xml() + element.childNodes().item(1).xml()
-                                    + element.childNodes().item(2).xml();
+        const QString textsBefore =
+            element.firstChild().xml() + element.childNodes().item(1).xml() + element.childNodes().item(2).xml();
         DomElement renamed;
         ASSERT_TRUE(tools.RenameElement(element, row.name, renamed));
 
@@ -74,8 +74,7 @@ TEST(XmlToolsRebuild, RenameResolvesTheNewNameAndMovesTheChildren)
         EXPECT_TRUE(element.parentNode().isNull());
         EXPECT_EQ(element.nodeName(), "p:a");
         EXPECT_EQ(Namespaces(renamed).section(' ', 1), before.section(' ', 1));
-        EXPECT_EQ(renamed.firstChild().xml() + renamed.childNodes().item(1).xml()
-                      + renamed.childNodes().item(2).xml(),
+        EXPECT_EQ(renamed.firstChild().xml() + renamed.childNodes().item(1).xml() + renamed.childNodes().item(2).xml(),
                   textsBefore);
         ExpectSerialisedFaithfully(tools, dom);
     }
@@ -153,7 +152,8 @@ TEST(XmlToolsRebuild, ReplacingADeclarationMovesTheDescendantsThatUseIt)
 
 TEST(XmlToolsRebuild, RemovingADeclarationFallsBackToTheAncestorOrKeepsTheNamespace)
 {
-    struct Row {
+    struct Row
+    {
         QString markup;
         QString elementPath;
         QString expected;
@@ -163,8 +163,7 @@ TEST(XmlToolsRebuild, RemovingADeclarationFallsBackToTheAncestorOrKeepsTheNamesp
         // element's own attributes are copied as they are.
         {"<r xmlns:p='urn:out'><p:a xmlns:p='urn:p' p:x='1'><p:c/></p:a></r>", "/*/*",
          "a{urn:out} @x{urn:p} c{urn:out}"},
-        {"<r xmlns:p='urn:out'><p:a xmlns:p='urn:p' k='1'><p:c/></p:a></r>", "/*/*",
-         "a{urn:out} @k{} c{urn:out}"},
+        {"<r xmlns:p='urn:out'><p:a xmlns:p='urn:p' k='1'><p:c/></p:a></r>", "/*/*", "a{urn:out} @k{} c{urn:out}"},
         // Nobody else declares it: the nodes keep what they have.
         {"<r><p:a xmlns:p='urn:p' p:x='1'><p:c/></p:a></r>", "/*/*", "a{urn:p} @x{urn:p} c{urn:p}"},
         // The declaration of another prefix than the element's own.
@@ -290,8 +289,8 @@ TEST(XmlToolsRebuild, ReplacingTheDefaultDeclarationOfAnElementRebuildsIt)
     bool oldInPlace = true, newInPlace = true;
     ASSERT_TRUE(tools.ReplaceAttributeNs(r, oldDecl, newDecl, rebuilt, oldInPlace, newInPlace));
     EXPECT_FALSE(oldInPlace && newInPlace);
-    EXPECT_TRUE(r == original);                 // the caller's reference is the old element
-    EXPECT_EQ(r.xml(), oldXml);                 // intact, its declaration included
+    EXPECT_TRUE(r == original); // the caller's reference is the old element
+    EXPECT_EQ(r.xml(), oldXml); // intact, its declaration included
     EXPECT_TRUE(r.parentNode().isNull());
     EXPECT_TRUE(rebuilt.parentNode() == dom.documentElement());
     EXPECT_EQ(Namespaces(rebuilt), "r{urn:b} @k{} c{urn:b}");

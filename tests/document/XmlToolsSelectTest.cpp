@@ -47,26 +47,31 @@ const char* kMixedNoNamespace =
     "</root>"
     "<!--tail--><?tail?>";
 
-const char* kMixedNamespaces =
-    "<?xml version='1.0'?>"
-    "<!--top-->"
-    "<root xmlns='urn:d' xmlns:p='urn:p' xmlns:q='urn:q' plain='v' p:attr='pa'>"
-    "<a id='x1' p:attr='1' q:attr='2'>t1<![CDATA[c]]>t2<!--k--><?pi d?></a>"
-    "<p:a p:id='x2'>prefixed</p:a>"
-    "<a xmlns='urn:other' ID='x3'>other namespace</a>"
-    "<a>second<b xmlns=''>no namespace</b><b xmlns=''/></a>"
-    "<q:c q:ID='both \"quotes\" and &apos;apostrophes&apos;'/>"
-    "<p:a/>"
-    "</root>";
+const char* kMixedNamespaces = "<?xml version='1.0'?>"
+                               "<!--top-->"
+                               "<root xmlns='urn:d' xmlns:p='urn:p' xmlns:q='urn:q' plain='v' p:attr='pa'>"
+                               "<a id='x1' p:attr='1' q:attr='2'>t1<![CDATA[c]]>t2<!--k--><?pi d?></a>"
+                               "<p:a p:id='x2'>prefixed</p:a>"
+                               "<a xmlns='urn:other' ID='x3'>other namespace</a>"
+                               "<a>second<b xmlns=''>no namespace</b><b xmlns=''/></a>"
+                               "<q:c q:ID='both \"quotes\" and &apos;apostrophes&apos;'/>"
+                               "<p:a/>"
+                               "</root>";
 
 } // namespace
 
 // Paths in the modes that are selected again lead back to the very node.
 TEST(XmlToolsLocationPath, EveryNodeIsFoundAgainByItsPath)
 {
-    struct Row { const char* document; int mode; };
+    struct Row
+    {
+        const char* document;
+        int mode;
+    };
     const Row rows[] = {
-        {kMixedNoNamespace, 0}, {kMixedNoNamespace, 1}, {kMixedNoNamespace, 3},
+        {kMixedNoNamespace, 0},
+        {kMixedNoNamespace, 1},
+        {kMixedNoNamespace, 3},
         {kMixedNamespaces, 0},
     };
     for (const Row& row : rows) {
@@ -79,8 +84,7 @@ TEST(XmlToolsLocationPath, EveryNodeIsFoundAgainByItsPath)
             const QString path = tools.GetLocationPath(node, row.mode);
             const DomNode found = tools.SelectSingleNode(dom, path);
             EXPECT_TRUE(tools.LastSucceeded()) << S(path) << " " << S(tools.LastErrorDescription());
-            EXPECT_EQ(found, node) << "mode " << row.mode << " " << S(Describe(node)) << " via "
-                                   << S(path);
+            EXPECT_EQ(found, node) << "mode " << row.mode << " " << S(Describe(node)) << " via " << S(path);
         }
     }
 }
@@ -110,11 +114,15 @@ TEST(XmlToolsLocationPath, IdPathsFindTheirElementFromAnywhere)
 TEST(XmlToolsLocationPath, ExactFormsOfTheFourModes)
 {
     XmlTools tools;
-    const DomDocument dom = Parse(tools,
-                                  "<root xmlns:p='urn:p'><a/><a p:x='1' y='2'/><b id='x'>t<c/></b>"
-                                  "<n xmlns='urn:n'/><!--c--></root>");
+    const DomDocument dom = Parse(tools, "<root xmlns:p='urn:p'><a/><a p:x='1' y='2'/><b id='x'>t<c/></b>"
+                                         "<n xmlns='urn:n'/><!--c--></root>");
     const auto at = [&](const char* xpath) { return dom.selectSingleNode(xpath); };
-    struct Row { const char* node; int mode; QString path; };
+    struct Row
+    {
+        const char* node;
+        int mode;
+        QString path;
+    };
     const Row rows[] = {
         {"/root", 0, "/root"},
         {"/root", 3, "/*[1]"},
@@ -154,7 +162,10 @@ TEST(XmlToolsLocationPath, DocumentElementInANamespaceHasNoPosition)
 
 TEST(XmlToolsLocationPath, ValuesWithQuotesStillSelectTheirNode)
 {
-    struct Row { QString value; };
+    struct Row
+    {
+        QString value;
+    };
     const Row rows[] = {{"plain"}, {"dq\"only"}, {"ap'only"}, {"both\"and'"}, {"\"'\"'"}, {""}};
     for (const Row& r : rows) {
         XmlTools tools;
@@ -214,11 +225,18 @@ TEST(XmlToolsSelect, RelativeSteps)
     XmlTools tools;
     const DomDocument dom = Parse(tools, "<r><a/><b>x<i/></b><c/></r>");
     const DomNode b = dom.selectSingleNode("/r/b");
-    struct Row { int step; DomNode expected; };
+    struct Row
+    {
+        int step;
+        DomNode expected;
+    };
     const Row rows[] = {
-        {1, dom.selectSingleNode("/r/c")}, {2, dom.selectSingleNode("/r/a")},
-        {3, dom.documentElement()},        {4, b.firstChild()},
-        {5, b.lastChild()},                {0, b},
+        {1, dom.selectSingleNode("/r/c")},
+        {2, dom.selectSingleNode("/r/a")},
+        {3, dom.documentElement()},
+        {4, b.firstChild()},
+        {5, b.lastChild()},
+        {0, b},
         {9, b},
     };
     for (const Row& r : rows) {
@@ -260,7 +278,12 @@ protected:
 
 TEST_F(XmlToolsFind, HitsMapBackToTheRealTree)
 {
-    struct Row { const char* from; const char* expression; std::function<DomNode()> expected; };
+    struct Row
+    {
+        const char* from;
+        const char* expression;
+        std::function<DomNode()> expected;
+    };
     const Row rows[] = {
         {"p", "b", [&] { return p.childNodes().item(2); }},
         {"p", "text()[2]", [&] { return p.childNodes().item(3); }},
@@ -319,10 +342,10 @@ TEST(XmlToolsTransform, TextAndObjectOutputs)
 {
     XmlTools tools;
     const DomDocument source = Parse(tools, "<r><i>1</i><i>2</i></r>");
-    const DomDocument sheet = Parse(tools,
-        "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
-        "<xsl:template match='/'><out><xsl:value-of select='count(//i)'/></out></xsl:template>"
-        "</xsl:stylesheet>");
+    const DomDocument sheet =
+        Parse(tools, "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                     "<xsl:template match='/'><out><xsl:value-of select='count(//i)'/></out></xsl:template>"
+                     "</xsl:stylesheet>");
     QString text = "unchanged";
     ASSERT_TRUE(tools.TransformNode(source, sheet, text));
     EXPECT_TRUE(text.contains("<out>2</out>"));
@@ -350,10 +373,12 @@ TEST(XmlToolsTransform, StyleSheetsCannotWriteFiles)
     const QString target = dir.filePath("written.xml");
     XmlTools tools;
     const DomDocument source = Parse(tools, "<r/>");
-    const DomDocument sheet = Parse(tools, QStringLiteral(
-        "<xsl:stylesheet version='1.1' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
-        "<xsl:template match='/'><xsl:document href='%1'><x/></xsl:document><done/></xsl:template>"
-        "</xsl:stylesheet>").arg(target));
+    const DomDocument sheet =
+        Parse(tools,
+              QStringLiteral("<xsl:stylesheet version='1.1' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                             "<xsl:template match='/'><xsl:document href='%1'><x/></xsl:document><done/></xsl:template>"
+                             "</xsl:stylesheet>")
+                  .arg(target));
     QString text;
     tools.TransformNode(source, sheet, text);
     EXPECT_FALSE(QFile::exists(target));

@@ -4,12 +4,11 @@ using namespace xmltools_test;
 
 namespace {
 
-const char* kSettings =
-    "<appSetting>"
-    "<object name='Options'><param name='A' value='1'/><param name='A' value='second'/></object>"
-    "<object name='Options'/>"
-    "<object name='FormMain'><object name='TaskPane'/></object>"
-    "</appSetting>";
+const char* kSettings = "<appSetting>"
+                        "<object name='Options'><param name='A' value='1'/><param name='A' value='second'/></object>"
+                        "<object name='Options'/>"
+                        "<object name='FormMain'><object name='TaskPane'/></object>"
+                        "</appSetting>";
 
 } // namespace
 
@@ -54,8 +53,8 @@ TEST(XmlToolsSettings, ChildByAttributeFindsOrAppends)
     EXPECT_EQ(tools.GetOrAddChildElementByAttr(root, "object", "name", "Options", true), options);
     EXPECT_EQ(tools.GetOrAddChildElementByAttr(options, "param", "name", "A", false), options.firstChild());
 
-    for (const QString& value : {QString("plain"), QString("with \"double\""), QString("it's"),
-                                QString("both ' and \""), QString()}) {
+    for (const QString& value :
+         {QString("plain"), QString("with \"double\""), QString("it's"), QString("both ' and \""), QString()}) {
         const DomElement made = tools.GetOrAddChildElementByAttr(root, "object", "name", value, true);
         ASSERT_FALSE(made.isNull()) << S(value);
         EXPECT_EQ(made.getAttribute("name"), value);
@@ -91,19 +90,20 @@ TEST(XmlToolsSettings, DocumentElementIsKeptOrMade)
 
 TEST(XmlToolsSettings, BooleanAttributes)
 {
-    struct Row { const char* stored; bool fallback; bool expected; const char* storedAfter; };
+    struct Row
+    {
+        const char* stored;
+        bool fallback;
+        bool expected;
+        const char* storedAfter;
+    };
     const Row rows[] = {
-        {"True", false, true, "True"},
-        {"false", true, false, "false"},
-        {"TRUE", false, true, "TRUE"},
-        {"1", false, true, "1"},
-        {"-1", false, true, "-1"},
-        {"0", true, false, "0"},
-        {" 2 ", false, true, " 2 "},
-        {"0.5", false, true, "0.5"},
-        {"yes", true, true, "True"},     // not convertible: the default is stored
-        {"", false, false, "False"},
-        {nullptr, true, true, "True"},   // missing: the default is stored
+        {"True", false, true, "True"},    {"false", true, false, "false"},
+        {"TRUE", false, true, "TRUE"},    {"1", false, true, "1"},
+        {"-1", false, true, "-1"},        {"0", true, false, "0"},
+        {" 2 ", false, true, " 2 "},      {"0.5", false, true, "0.5"},
+        {"yes", true, true, "True"},                                     // not convertible: the default is stored
+        {"", false, false, "False"},      {nullptr, true, true, "True"}, // missing: the default is stored
         {nullptr, false, false, "False"},
     };
     for (const Row& r : rows) {
@@ -121,20 +121,21 @@ TEST(XmlToolsSettings, BooleanAttributes)
 
 TEST(XmlToolsSettings, LongAttributes)
 {
-    struct Row { const char* stored; bool write; qint32 expected; const char* storedAfter; };
+    struct Row
+    {
+        const char* stored;
+        bool write;
+        qint32 expected;
+        const char* storedAfter;
+    };
     const Row rows[] = {
-        {"12", true, 12, "12"},
-        {"12.5", true, 12, "12.5"},      // halves round to even
-        {"13.5", true, 14, "13.5"},
-        {"-2.5", true, -2, "-2.5"},
-        {" 7 ", true, 7, " 7 "},
-        {"-2147483648", true, -2147483648, "-2147483648"},
-        {"2147483648", true, 99, "99"},  // outside 32 bits: the default
-        {"1,000", true, 99, "99"},       // group separators are no number
-        {"abc", true, 99, "99"},
-        {"abc", false, 99, "abc"},
-        {"", true, 99, "99"},
-        {nullptr, true, 99, "99"},
+        {"12", true, 12, "12"},         {"12.5", true, 12, "12.5"}, // halves round to even
+        {"13.5", true, 14, "13.5"},     {"-2.5", true, -2, "-2.5"},
+        {" 7 ", true, 7, " 7 "},        {"-2147483648", true, -2147483648, "-2147483648"},
+        {"2147483648", true, 99, "99"}, // outside 32 bits: the default
+        {"1,000", true, 99, "99"},      // group separators are no number
+        {"abc", true, 99, "99"},        {"abc", false, 99, "abc"},
+        {"", true, 99, "99"},           {nullptr, true, 99, "99"},
         {nullptr, false, 99, ""},
     };
     for (const Row& r : rows) {

@@ -7,7 +7,10 @@
 #include <ostream>
 
 // Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace xmltools_test {
 
@@ -21,7 +24,10 @@ inline DomDocument Parse(XmlTools& tools, const QString& text, bool preserveWhit
     return dom;
 }
 
-inline std::string S(const QString& text) { return text.toStdString(); }
+inline std::string S(const QString& text)
+{
+    return text.toStdString();
+}
 
 // The first element the XPath finds from the context.
 inline DomElement FindElement(const DomNode& context, const QString& xpath)

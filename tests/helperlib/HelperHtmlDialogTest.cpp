@@ -16,7 +16,10 @@
 
 namespace {
 
-const char16_t* p(const QString& s) { return reinterpret_cast<const char16_t*>(s.utf16()); }
+const char16_t* p(const QString& s)
+{
+    return reinterpret_cast<const char16_t*>(s.utf16());
+}
 
 QString writePage(const QString& name, const QByteArray& script)
 {
@@ -81,8 +84,8 @@ TEST_F(HelperDialog, pageResultReachesTheCallersBuffer)
         Guard guard;
         std::vector<char16_t> buf(size_t(c.capacity) + 8, u'#');
         int32_t length = c.capacity;
-        const int32_t r = HelperLibrary::ShowHTMLDialog(p(echo), p(argument), buf.data(), &length,
-                                                        nullptr, p(QStringLiteral("dialogWidth:200px; dialogHeight:100px")));
+        const int32_t r = HelperLibrary::ShowHTMLDialog(p(echo), p(argument), buf.data(), &length, nullptr,
+                                                        p(QStringLiteral("dialogWidth:200px; dialogHeight:100px")));
         EXPECT_FALSE(guard.fired) << "the page never closed the dialog";
         EXPECT_EQ(r, c.code);
         EXPECT_EQ(length, n);
@@ -99,7 +102,8 @@ TEST_F(HelperDialog, pageResultReachesTheCallersBuffer)
     EXPECT_TRUE(ManagerUtil::ShowHtmlDialog(echo, QStringLiteral("x"), result, nullptr, QString()));
     EXPECT_EQ(result, QStringLiteral("x|1"));
     // A plain absolute path names a local file.
-    EXPECT_TRUE(ManagerUtil::ShowHtmlDialog(QUrl(echo).toLocalFile(), QStringLiteral("yz"), result, nullptr, QString()));
+    EXPECT_TRUE(
+        ManagerUtil::ShowHtmlDialog(QUrl(echo).toLocalFile(), QStringLiteral("yz"), result, nullptr, QString()));
     EXPECT_EQ(result, QStringLiteral("yz|2"));
     const QString tooLong = writePage(QStringLiteral("long.html"), "returnValue = 'y'.repeat(9000); window.close();");
     EXPECT_FALSE(ManagerUtil::ShowHtmlDialog(tooLong, QString(), result, nullptr, QString()));
@@ -139,8 +143,10 @@ TEST_F(HelperDialog, noStringResultAndBadArgumentsFail)
     EXPECT_EQ(HelperLibrary::ShowHTMLDialog(p(url), nullptr, nullptr, &length, nullptr, nullptr), 2);
     EXPECT_EQ(HelperLibrary::ShowHTMLDialog(p(url), nullptr, buf, nullptr, nullptr, nullptr), 2);
     EXPECT_EQ(HelperLibrary::ShowHTMLDialog(p(url), nullptr, buf, &negative, nullptr, nullptr), 2);
-    EXPECT_EQ(HelperLibrary::ShowHTMLDialog(p(QStringLiteral("::not a url")), nullptr, buf, &length, nullptr, nullptr), 2);
-    EXPECT_EQ(HelperLibrary::ShowHTMLDialog(p(QStringLiteral("relative.html")), nullptr, buf, &length, nullptr, nullptr), 2);
+    EXPECT_EQ(HelperLibrary::ShowHTMLDialog(p(QStringLiteral("::not a url")), nullptr, buf, &length, nullptr, nullptr),
+              2);
+    EXPECT_EQ(
+        HelperLibrary::ShowHTMLDialog(p(QStringLiteral("relative.html")), nullptr, buf, &length, nullptr, nullptr), 2);
     EXPECT_FALSE(guard.fired);
 }
 

@@ -31,10 +31,16 @@ namespace {
 // application object exists.
 qrx::test::BeforeApplication g_engine(&qrx::html::EngineSetup::beforeApplication);
 
-const char16_t* p(const QString& s) { return reinterpret_cast<const char16_t*>(s.utf16()); }
+const char16_t* p(const QString& s)
+{
+    return reinterpret_cast<const char16_t*>(s.utf16());
+}
 
 // A page as it crosses the C contract.
-QrxHelperHtmlDocument* handle(QObject* page) { return reinterpret_cast<QrxHelperHtmlDocument*>(page); }
+QrxHelperHtmlDocument* handle(QObject* page)
+{
+    return reinterpret_cast<QrxHelperHtmlDocument*>(page);
+}
 
 // The editor loads the library from the program folder; the test binary lives
 // elsewhere, so point the binding there.
@@ -199,8 +205,7 @@ TEST_F(Helper, HtmlCopyPlacesCfHtmlWhoseOffsetsPointAtItsParts)
         EXPECT_EQ(cf.size(), f.endHtml);
         EXPECT_TRUE(cf.mid(f.startHtml).startsWith("<html><body>\r\n<!--StartFragment-->"));
         EXPECT_EQ(cf.mid(f.startFragment, 2), "\r\n");
-        EXPECT_EQ(QString::fromUtf8(cf.mid(f.startFragment + 2, f.endFragment - f.startFragment - 4)),
-                  c.fragment);
+        EXPECT_EQ(QString::fromUtf8(cf.mid(f.startFragment + 2, f.endFragment - f.startFragment - 4)), c.fragment);
         EXPECT_TRUE(cf.mid(f.endFragment).startsWith("<!--EndFragment-->"));
         EXPECT_TRUE(cf.endsWith("</body>\r\n</html>"));
         EXPECT_EQ(mime->data(QStringLiteral("text/html")),
@@ -274,11 +279,11 @@ TEST_F(Helper, PageCharacterSetNeverWritesPastTheCapacity)
     const struct
     {
         int length;
-        QString wrapper;   // what the editor's 40-unit wrapper answers
+        QString wrapper; // what the editor's 40-unit wrapper answers
     } cases[] = {
         {0, QString()},
         {39, QString(39, QLatin1Char('n'))},
-        {40, QString()},   // no room for the terminator
+        {40, QString()}, // no room for the terminator
         {45, QString()},
     };
     for (const auto& c : cases) {
@@ -373,8 +378,8 @@ TEST_F(Helper, FileDialogOpenAndSave)
         static_cast<QDialog*>(d)->done(QDialog::Accepted);
     });
     QString name = QLatin1String("");
-    ASSERT_TRUE(ManagerUtil::ShowFileDialog(dir.path(), name, QStringLiteral("XML (*.xml)|*.xml|All (*.*)|*.*"),
-                                            0, false, QString(), nullptr, 0));
+    ASSERT_TRUE(ManagerUtil::ShowFileDialog(dir.path(), name, QStringLiteral("XML (*.xml)|*.xml|All (*.*)|*.*"), 0,
+                                            false, QString(), nullptr, 0));
     EXPECT_EQ(name, dir.filePath(QStringLiteral("a.XML")));
     ASSERT_EQ(filters.size(), 2);
     // The description is shown as given; the globs match without regard to case.
@@ -403,15 +408,15 @@ TEST_F(Helper, FileDialogOpenAndSave)
 
     onFileDialog([](QFileDialog* d) { d->reject(); });
     name = QStringLiteral("keep");
-    EXPECT_FALSE(ManagerUtil::ShowFileDialog(dir.path(), name, QStringLiteral("XML|*.xml"), 1, false,
-                                             QString(), nullptr, 0));
+    EXPECT_FALSE(
+        ManagerUtil::ShowFileDialog(dir.path(), name, QStringLiteral("XML|*.xml"), 1, false, QString(), nullptr, 0));
     EXPECT_EQ(name, QStringLiteral("keep"));
 
     QString never;
-    EXPECT_FALSE(ManagerUtil::ShowFileDialog(dir.path(), never, QStringLiteral("XML|*.xml"), 1, false,
-                                             QString(), nullptr, 0));
-    EXPECT_FALSE(ManagerUtil::ShowFileDialog(QString(), name, QStringLiteral("XML|*.xml"), 1, false,
-                                             QString(), nullptr, 0));
+    EXPECT_FALSE(
+        ManagerUtil::ShowFileDialog(dir.path(), never, QStringLiteral("XML|*.xml"), 1, false, QString(), nullptr, 0));
+    EXPECT_FALSE(
+        ManagerUtil::ShowFileDialog(QString(), name, QStringLiteral("XML|*.xml"), 1, false, QString(), nullptr, 0));
 }
 
 TEST_F(Helper, FileDialogResultMustFitTheCallersBuffer)
@@ -427,8 +432,8 @@ TEST_F(Helper, FileDialogResultMustFitTheCallersBuffer)
         std::vector<char16_t> buf(size_t(capacity) + 4, u'#');
         int32_t length = capacity;
         const QString empty = QLatin1String("");
-        const int32_t r = HelperLibrary::GetOpenFileNameWin2k(p(dir.path()), p(empty), p(empty), 1, 0,
-                                                              nullptr, buf.data(), &length, nullptr, 128);
+        const int32_t r = HelperLibrary::GetOpenFileNameWin2k(p(dir.path()), p(empty), p(empty), 1, 0, nullptr,
+                                                              buf.data(), &length, nullptr, 128);
         EXPECT_EQ(length, n);
         if (capacity > n + 1) {
             EXPECT_EQ(r, 0);
@@ -441,10 +446,8 @@ TEST_F(Helper, FileDialogResultMustFitTheCallersBuffer)
         EXPECT_EQ(buf[size_t(capacity)], u'#');
     }
     int32_t length = 10;
-    EXPECT_EQ(HelperLibrary::GetOpenFileNameWin2k(nullptr, nullptr, nullptr, 1, 0, nullptr, nullptr,
-                                                  &length, nullptr, 0),
-              2);
+    EXPECT_EQ(
+        HelperLibrary::GetOpenFileNameWin2k(nullptr, nullptr, nullptr, 1, 0, nullptr, nullptr, &length, nullptr, 0), 2);
 }
 
 } // namespace
-

@@ -136,11 +136,11 @@ TEST_F(ChildWindows, ThePerPageScriptIsArmedBeforeTheNavigation)
 {
     window->OpenUrlInBrowser(QStringLiteral("http://a.example/"), 3, 0, QStringLiteral("Web"), true,
                              QStringLiteral("Module1"), QStringLiteral("OnPage"), 1, QStringLiteral("n7"));
-    EXPECT_EQ(Browser(QStringLiteral("Web"))->Calls,
-              (QStringList{QStringLiteral("ScriptModuleName Module1"), QStringLiteral("ScriptFunctionName OnPage"),
-                           QStringLiteral("ScriptType 1"), QStringLiteral("NavigateId n7"),
-                           QStringLiteral("RunScriptOnComplete True"),
-                           QStringLiteral("NavigateTo http://a.example/")}));
+    EXPECT_EQ(
+        Browser(QStringLiteral("Web"))->Calls,
+        (QStringList{QStringLiteral("ScriptModuleName Module1"), QStringLiteral("ScriptFunctionName OnPage"),
+                     QStringLiteral("ScriptType 1"), QStringLiteral("NavigateId n7"),
+                     QStringLiteral("RunScriptOnComplete True"), QStringLiteral("NavigateTo http://a.example/")}));
     // Without an address no script is set.
     Browser(QStringLiteral("Web"))->Calls.clear();
     window->OpenUrlInBrowser(QString(), 3, 0, QStringLiteral("Web"), true, QStringLiteral("Module1"),
@@ -294,8 +294,7 @@ TEST_F(ChildWindows, ADomOpensAsAModifiedUntitledDocument)
     EXPECT_EQ(view->Document()->Title(), QStringLiteral("Result"));
     EXPECT_FALSE(view->Document()->Unchanged());
     EXPECT_FALSE(view->Document()->HasFilePath());
-    window->FocusView(dynamic_cast<frmView*>(
-        DocumentGlobals::DocumentList().Item(1)->Views().first()));
+    window->FocusView(dynamic_cast<frmView*>(DocumentGlobals::DocumentList().Item(1)->Views().first()));
     EXPECT_EQ(window->GetActiveDocument()->Title(), QStringLiteral("Untitled 1"));
     EXPECT_EQ(window->GetActiveDocument()->DomDocument().documentElement().text(), QStringLiteral("x"));
 }
@@ -357,7 +356,8 @@ TEST_F(ChildWindows, OpeningTheSelectedNodesValue)
     web->Calls.clear();
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r/@href")));
     window->OpenUrlOfSelectedNode();
-    EXPECT_EQ(window->StatusText(), QStringLiteral("Only http, https and file addresses can be opened in the web browser."));
+    EXPECT_EQ(window->StatusText(),
+              QStringLiteral("Only http, https and file addresses can be opened in the web browser."));
     EXPECT_TRUE(web->Calls.isEmpty());
     EXPECT_EQ(ActiveChild(), view);
 

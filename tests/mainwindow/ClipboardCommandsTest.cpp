@@ -19,7 +19,10 @@ namespace {
 
 const QString kUntouched = QStringLiteral("(what was there)");
 
-QString Clipboard() { return QGuiApplication::clipboard()->text(); }
+QString Clipboard()
+{
+    return QGuiApplication::clipboard()->text();
+}
 
 class ClipboardCommandsTest : public FileFixture
 {
@@ -81,7 +84,8 @@ TEST(ClipboardPathText, FlagBitsChooseTheForm)
         {QStringLiteral("file:///C:\\dir\\p.htm"), 513, true, QStringLiteral("file:///C:/dir/p.htm")},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(frmMain::ClipboardPathText(c.text, c.code, c.page), c.expected) << c.code << " " << c.text.toStdString();
+        EXPECT_EQ(frmMain::ClipboardPathText(c.text, c.code, c.page), c.expected)
+            << c.code << " " << c.text.toStdString();
 }
 
 // Which child answers which code: a view takes 128 to 767 as its path in
@@ -107,7 +111,8 @@ TEST_F(ClipboardCommandsTest, CodesAreRoutedByTheKindOfActiveChild)
         {view, 256, path},
         {view, 128, path},
         {view, 128 + 16, path}, // the view's "character references" bit means nothing here
-        {view, 512 + 1 + 4 + 16, QLatin1Char('\'') + QString(url).replace(QLatin1Char(' '), QStringLiteral("%20")) + QLatin1Char('\'')},
+        {view, 512 + 1 + 4 + 16,
+         QLatin1Char('\'') + QString(url).replace(QLatin1Char(' '), QStringLiteral("%20")) + QLatin1Char('\'')},
         {view, 768 + 8, QString()}, // the view's plain text of the whole document "<r/>"
         {view, -1, kUntouched},
         {view, 2048, kUntouched},

@@ -36,7 +36,12 @@ TEST_F(EditCommands, WithoutAnActiveViewNothingHappens)
         {"SetXmlDeclaration", [](frmMain& w) { return w.SetXmlDeclaration({}, QStringLiteral("UTF-8"), {}); }, false},
         {"ShowHiddenChildNodes", [](frmMain& w) { return w.ShowHiddenChildNodes(1); }, false},
         {"CopyToPalette", [](frmMain& w) { return w.CopyToPalette(1); }, false},
-        {"RefreshView", [](frmMain& w) { w.RefreshView(); return false; }, false},
+        {"RefreshView",
+         [](frmMain& w) {
+             w.RefreshView();
+             return false;
+         },
+         false},
         {"DeleteNode", [](frmMain& w) { return w.DeleteNode(0); }, false},
         {"MoveOrCopyNode move", [](frmMain& w) { return w.MoveOrCopyNode(4, false); }, false},
         {"MoveOrCopyNode copy", [](frmMain& w) { return w.MoveOrCopyNode(4, true); }, false},
@@ -44,10 +49,25 @@ TEST_F(EditCommands, WithoutAnActiveViewNothingHappens)
         {"InsertElement", [](frmMain& w) { return w.InsertElement(QStringLiteral("e"), 3); }, false},
         {"InsertAttribute", [](frmMain& w) { return w.InsertAttribute(QStringLiteral("a"), QString()); }, false},
         {"InsertPaletteItem", [](frmMain& w) { return w.InsertPaletteItem(1, QStringLiteral("Palette")); }, false},
-        {"CutToPalette", [](frmMain& w) { w.CutToPalette(); return false; }, false},
+        {"CutToPalette",
+         [](frmMain& w) {
+             w.CutToPalette();
+             return false;
+         },
+         false},
         {"ModifyNode", [](frmMain& w) { return w.ModifyNode(1); }, false},
-        {"InsertElementUI", [](frmMain& w) { w.InsertElementUI(3); return false; }, false},
-        {"InsertAttributeUI", [](frmMain& w) { w.InsertAttributeUI(); return false; }, false},
+        {"InsertElementUI",
+         [](frmMain& w) {
+             w.InsertElementUI(3);
+             return false;
+         },
+         false},
+        {"InsertAttributeUI",
+         [](frmMain& w) {
+             w.InsertAttributeUI();
+             return false;
+         },
+         false},
         {"SelectNode 1", [](frmMain& w) { return w.SelectNode(NavigationCode::NextSibling, QString()); }, true},
         {"SelectNode 0", [](frmMain& w) { return w.SelectNode(NavigationCode::ShowSelection, QString()); }, true},
     };
@@ -112,7 +132,8 @@ TEST_F(EditCommands, XmlDeclarationItemsReplaceTheDeclaration)
     frmView* view = OpenView(QStringLiteral("<?xml version='1.0' encoding='UTF-16' standalone='yes'?><r/>"));
     window->Item(QStringLiteral("mnuEditXmlDeclUtf8"))->trigger();
     EXPECT_EQ(window->StatusText(), QString());
-    EXPECT_EQ(view->Document()->DomDocument().firstChild().nodeValue(), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\""));
+    EXPECT_EQ(view->Document()->DomDocument().firstChild().nodeValue(),
+              QStringLiteral("version=\"1.0\" encoding=\"UTF-8\""));
     EXPECT_TRUE(window->Undo());
     EXPECT_TRUE(view->Document()->DomDocument().firstChild().nodeValue().contains(QStringLiteral("standalone")));
 

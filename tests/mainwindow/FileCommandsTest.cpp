@@ -40,7 +40,6 @@ protected:
             return int(d.result());
         });
     }
-
 };
 
 TEST_F(FileCommands, OpeningAnOpenFileActivatesItsViewWhateverTheSpelling)
@@ -378,7 +377,8 @@ TEST_F(FileCommands, ToolbarAndPropertiesReachTheFileCommands)
     QCoreApplication::processEvents();
     messages.clear();
     window->ShowDocumentProperties();
-    EXPECT_EQ(messages, QStringList{"Quorix XML Editor|This document has been saved to a file.\r\nFile Path : " + path});
+    EXPECT_EQ(messages,
+              QStringList{"Quorix XML Editor|This document has been saved to a file.\r\nFile Path : " + path});
 
     FakeBrowserWindow* browser = OpenBrowser();
     EXPECT_TRUE(window->SaveActiveWindow());

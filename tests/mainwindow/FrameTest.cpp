@@ -42,7 +42,8 @@ TEST_F(Frame, AFreshSectionOpensWithTheDefaultsAndWritesThemBack)
                                               {"Top", Twips::FromPixels(placed.y())},
                                               {"Width", Twips::FromPixels(placed.width())},
                                               {"Height", Twips::FromPixels(placed.height())},
-                                              {"WindowState", 0}, {"WindowVisible", 14}};
+                                              {"WindowState", 0},
+                                              {"WindowVisible", 14}};
     for (const auto& [param, value] : stored)
         EXPECT_EQ(m().GetParamLong(Form(), QLatin1String(param), -1), value) << param;
     EXPECT_EQ(m().GetParamLong(m().GetChildSettingsObject(Form(), QStringLiteral("TaskPane"), false),
@@ -70,7 +71,9 @@ TEST_F(Frame, VisiblePartsAndWindowStateFromTheSettings)
         int visible, state;
         bool statusBar, toolbar, taskPane, maximized;
     } cases[] = {
-        {0, 0, false, false, false, false}, {6, 0, true, true, false, false}, {14, 3, true, true, true, true},
+        {0, 0, false, false, false, false},
+        {6, 0, true, true, false, false},
+        {14, 3, true, true, true, true},
         {8 | 16, 1, false, false, true, false},
     };
     for (const Case& c : cases) {
@@ -120,7 +123,8 @@ TEST_F(Frame, AWindowStoredOffEveryScreenComesBack)
     m().SetParamLong(Form(), QStringLiteral("Top"), -90000);
     Start();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_TRUE(screen.contains(window->geometry().topLeft())) << window->geometry().x() << "," << window->geometry().y();
+    EXPECT_TRUE(screen.contains(window->geometry().topLeft()))
+        << window->geometry().x() << "," << window->geometry().y();
     EXPECT_EQ(window->size(), QSize(600, 400));
 }
 
@@ -218,7 +222,8 @@ TEST_F(Frame, ClosingDuringASearchIsRefusedAndTheSearchFinishes)
     const QString id = tools.AddSearch(QStringLiteral("all a"), QString());
     tools.SetSearchChildAttribute(id, QStringLiteral("location"), QStringLiteral("type"), QStringLiteral("all"));
     tools.SetSearchChildAttribute(id, QStringLiteral("searchNode"), QStringLiteral("method"), QStringLiteral("simple"));
-    tools.SetSearchChildAttribute(id, QStringLiteral("searchNode"), QStringLiteral("elementPattern"), QStringLiteral("a"));
+    tools.SetSearchChildAttribute(id, QStringLiteral("searchNode"), QStringLiteral("elementPattern"),
+                                  QStringLiteral("a"));
 
     // The close arrives while the search lets events through.
     QTimer::singleShot(0, window.get(), [this] { window->close(); });

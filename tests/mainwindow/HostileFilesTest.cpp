@@ -32,8 +32,7 @@ protected:
     // Whatever text the document holds, entity content included.
     static QString AllText(const std::shared_ptr<Document>& doc)
     {
-        return doc->DomDocument().documentElement().isNull() ? QString()
-                                                              : doc->DomDocument().documentElement().text();
+        return doc->DomDocument().documentElement().isNull() ? QString() : doc->DomDocument().documentElement().text();
     }
 
     QString elsewhere, secret;

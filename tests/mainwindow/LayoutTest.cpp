@@ -24,8 +24,8 @@ TEST_F(Layout, TaskPaneWidthLimits)
     {
         int wanted, window, expected;
     } cases[] = {
-        {4000, 9000, 4000}, {100, 9000, 3000},   {2999, 9000, 3000}, {8000, 9000, 8000},
-        {8001, 9000, 8000}, {100, 3500, 2500},   {4000, 3500, 2500}, {20000, 12000, 11000},
+        {4000, 9000, 4000}, {100, 9000, 3000}, {2999, 9000, 3000}, {8000, 9000, 8000},
+        {8001, 9000, 8000}, {100, 3500, 2500}, {4000, 3500, 2500}, {20000, 12000, 11000},
     };
     for (const Case& c : cases)
         EXPECT_EQ(frmMain::TaskPaneWidthFor(c.wanted, c.window), c.expected) << c.wanted << " in " << c.window;
@@ -47,7 +47,8 @@ TEST_F(Layout, SplitterBarLimits)
 
 TEST_F(Layout, ThePaneIsLaidOutFromItsWidth)
 {
-    m().SetParamLong(m().GetChildSettingsObject(Form(), QStringLiteral("TaskPane"), true), QStringLiteral("Width"), 100);
+    m().SetParamLong(m().GetChildSettingsObject(Form(), QStringLiteral("TaskPane"), true), QStringLiteral("Width"),
+                     100);
     Start();
     EXPECT_EQ(window->TaskPaneWidthTwips(), 3000);
     const int w = Twips::ToPixels(3000);
@@ -123,7 +124,8 @@ TEST_F(Layout, DraggingTheSplitter)
 
 TEST_F(Layout, ANarrowerWindowNarrowsThePane)
 {
-    m().SetParamLong(m().GetChildSettingsObject(Form(), QStringLiteral("TaskPane"), true), QStringLiteral("Width"), 7000);
+    m().SetParamLong(m().GetChildSettingsObject(Form(), QStringLiteral("TaskPane"), true), QStringLiteral("Width"),
+                     7000);
     Start();
     EXPECT_EQ(window->TaskPaneWidthTwips(), 7000);
     window->resize(Twips::ToPixels(7500), window->height());
@@ -203,7 +205,10 @@ TEST_F(Layout, CtrlFShowsTheSearchTab)
     {
         bool shift, ctrl, alt, taken;
     } cases[] = {
-        {false, false, false, false}, {true, true, false, false}, {false, true, true, false}, {false, true, false, true},
+        {false, false, false, false},
+        {true, true, false, false},
+        {false, true, true, false},
+        {false, true, false, true},
     };
     for (const auto& c : cases) {
         tabs->setCurrentIndex(3);

@@ -18,7 +18,10 @@
 
 #include <memory>
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 // A controller with freshly provisioned settings and a main window that
 // records its message boxes instead of showing them.

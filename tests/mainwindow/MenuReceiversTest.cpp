@@ -19,8 +19,7 @@ struct SignalPeek : QObject
 };
 
 // Items that are enabled but run nothing yet, each with what builds it.
-const QStringList kKnownGaps = {
-};
+const QStringList kKnownGaps = {};
 
 using MenuReceivers = MainWindowFixture;
 

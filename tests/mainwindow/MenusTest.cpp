@@ -66,10 +66,26 @@ TEST_F(Menus, TheMenuBarAndItsOrder)
     QStringList edit;
     for (QAction* a : window->Menu(QStringLiteral("mnuEdit"))->actions())
         edit << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
-    EXPECT_EQ(edit, (QStringList{"mnuEditUndo", "mnuEditRedo", "-", "mnuEditElement", "mnuEditAttribute", "mnuEditText",
-                                 "mnuEditComment", "mnuEditCdata", "mnuEditPI", "-", "mnuEditShowSelection",
-                                 "mnuEditModify", "mnuEditDelete", "mnuEditNodeCopy", "mnuEditNodeMove",
-                                 "mnuEditClipboard", "mnuEditPalette", "mnuEditXmlDecl", "mnuEditFilter", "-",
+    EXPECT_EQ(edit, (QStringList{"mnuEditUndo",
+                                 "mnuEditRedo",
+                                 "-",
+                                 "mnuEditElement",
+                                 "mnuEditAttribute",
+                                 "mnuEditText",
+                                 "mnuEditComment",
+                                 "mnuEditCdata",
+                                 "mnuEditPI",
+                                 "-",
+                                 "mnuEditShowSelection",
+                                 "mnuEditModify",
+                                 "mnuEditDelete",
+                                 "mnuEditNodeCopy",
+                                 "mnuEditNodeMove",
+                                 "mnuEditClipboard",
+                                 "mnuEditPalette",
+                                 "mnuEditXmlDecl",
+                                 "mnuEditFilter",
+                                 "-",
                                  "mnuEditUndoClear"}));
 }
 

@@ -65,8 +65,10 @@ TEST_F(Messages, LastErrorIsShownWithTheProductTitleAndClearedWhenAsked)
         bool result, reset;
         bool shown, clearedAfter;
     } cases[] = {
-        {false, false, false, true, false}, {false, false, true, true, true},
-        {false, true, false, true, true},   {true, false, false, false, true},
+        {false, false, false, true, false},
+        {false, false, true, true, true},
+        {false, true, false, true, true},
+        {true, false, false, false, true},
     };
     for (const Case& c : cases) {
         messages.clear();
@@ -178,11 +180,14 @@ TEST_F(Messages, DropsOnTheStatusBarAndTheWindow)
         int boxes;
     } cases[] = {
         {"a file list on the status bar",
-         [&](QMimeData& d) { d.setUrls({QUrl::fromLocalFile(missing("a.xml")), QUrl::fromLocalFile(missing("b.xml"))}); },
+         [&](QMimeData& d) {
+             d.setUrls({QUrl::fromLocalFile(missing("a.xml")), QUrl::fromLocalFile(missing("b.xml"))});
+         },
          true, 1},
-        {"an Internet shortcut on the status bar", [&](QMimeData& d) { d.setUrls({QUrl::fromLocalFile(missing("a.url"))}); },
-         true, 0},
-        {"a relative path as text on the status bar", [](QMimeData& d) { d.setText(QStringLiteral("rel.xml")); }, true, 1},
+        {"an Internet shortcut on the status bar",
+         [&](QMimeData& d) { d.setUrls({QUrl::fromLocalFile(missing("a.url"))}); }, true, 0},
+        {"a relative path as text on the status bar", [](QMimeData& d) { d.setText(QStringLiteral("rel.xml")); }, true,
+         1},
         {"three files on the window",
          [&](QMimeData& d) {
              d.setUrls({QUrl::fromLocalFile(missing("a.xml")), QUrl::fromLocalFile(missing("b.xml")),

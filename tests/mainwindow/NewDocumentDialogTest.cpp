@@ -50,7 +50,10 @@ protected:
         window->NewDocument();
         QCoreApplication::processEvents();
     }
-    QString Stored(const char* key) { return m().GetParamString(m().GetSettingsObject("FormXmlFileNew", true), key, "?"); }
+    QString Stored(const char* key)
+    {
+        return m().GetParamString(m().GetSettingsObject("FormXmlFileNew", true), key, "?");
+    }
     std::shared_ptr<Document> Created() const
     {
         const auto& list = DocumentGlobals::DocumentList();

@@ -23,7 +23,10 @@
 
 namespace {
 
-OptionsDictionary& Options() { return GlobalModule::Options(); }
+OptionsDictionary& Options()
+{
+    return GlobalModule::Options();
+}
 
 // A control's value as text, the way the table below writes it.
 QString Shown(QWidget* w)
@@ -208,8 +211,10 @@ TEST_F(OptionsDialog, NumbersOutOfRangeAreRefusedAndTheDialogStaysOpen)
     {
         const char* control;
         const char* text;
-    } refused[] = {{"txtEditTextAreaColumns", "1"},   {"txtEditTextAreaColumns", ""},
-                   {"txtEditTextAreaLines", "0"},     {"txtEditTextAreaLines", "99999999999"},
+    } refused[] = {{"txtEditTextAreaColumns", "1"},
+                   {"txtEditTextAreaColumns", ""},
+                   {"txtEditTextAreaLines", "0"},
+                   {"txtEditTextAreaLines", "99999999999"},
                    {"txtEditViewSelectionPosition", "101"}};
     for (const auto& c : refused) {
         SCOPED_TRACE(std::string(c.control) + " = " + c.text);
@@ -261,7 +266,8 @@ TEST_F(OptionsDialog, NumberBoxesTakeDigitsOnly)
 TEST_F(OptionsDialog, TheLastTabComesBackAndCtrlTabCycles)
 {
     for (const auto& [stored, opened] : std::vector<std::pair<int, int>>{{7, 7}, {10, 0}, {-1, 0}}) {
-        m().SetParamLong(m().GetSettingsObject(QStringLiteral("FormOptions"), true), QStringLiteral("PaneTabIndex"), stored);
+        m().SetParamLong(m().GetSettingsObject(QStringLiteral("FormOptions"), true), QStringLiteral("PaneTabIndex"),
+                         stored);
         frmOptions d;
         d.show();
         EXPECT_EQ(d.Tabs()->currentIndex(), opened) << stored;
@@ -279,7 +285,9 @@ TEST_F(OptionsDialog, TheLastTabComesBackAndCtrlTabCycles)
     EXPECT_EQ(d.Tabs()->currentIndex(), 9);
     d.Tabs()->setCurrentIndex(4);
     d.CancelButton()->click();
-    EXPECT_EQ(m().GetParamLong(m().GetSettingsObject(QStringLiteral("FormOptions"), false), QStringLiteral("PaneTabIndex"), 0), 4);
+    EXPECT_EQ(m().GetParamLong(m().GetSettingsObject(QStringLiteral("FormOptions"), false),
+                               QStringLiteral("PaneTabIndex"), 0),
+              4);
 }
 
 // The long caption of the HTML-compatible save stands right beside its check box.
@@ -369,7 +377,8 @@ protected:
         QStringList out;
         for (int i = 0; i < tree->topLevelItemCount(); ++i) {
             const QTreeWidgetItem* item = tree->topLevelItem(i);
-            out << item->text(0) + (tree->Checkboxes() && item->checkState(0) == Qt::Checked ? QStringLiteral("*") : QString());
+            out << item->text(0)
+                       + (tree->Checkboxes() && item->checkState(0) == Qt::Checked ? QStringLiteral("*") : QString());
         }
         return out;
     }
@@ -453,10 +462,14 @@ TEST_F(ExtensionSets, TheExtensionsDialogValidatesAndReportsItsChanges)
         QString text;
         bool enabled;
     } validity[] = {
-        {QStringLiteral("xml"), true},          {QStringLiteral(" xml"), false},
-        {QString(216, QLatin1Char('a')), false}, {QString(215, QLatin1Char('a')), true},
-        {QStringLiteral("x?l"), false},         {QStringLiteral("tar.gz"), true},
-        {QString(), false},                     {QStringLiteral("a/b"), false},
+        {QStringLiteral("xml"), true},
+        {QStringLiteral(" xml"), false},
+        {QString(216, QLatin1Char('a')), false},
+        {QString(215, QLatin1Char('a')), true},
+        {QStringLiteral("x?l"), false},
+        {QStringLiteral("tar.gz"), true},
+        {QString(), false},
+        {QStringLiteral("a/b"), false},
     };
     for (const auto& v : validity) {
         e.ExtensionBox()->setText(v.text);
@@ -547,7 +560,8 @@ TEST_F(OptionsDialog, TheMenuOpensTheDialogAndSavesTheSettingsAfterwards)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the settings were written";
     const QByteArray bytes = file.readAll();
     ASSERT_GT(bytes.size(), 2);
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
     EXPECT_TRUE(text.contains(QStringLiteral("name=\"UiLang\" value=\"es\""))) << text.toStdString();
 }
 

@@ -101,8 +101,9 @@ TEST_F(PaletteCommands, WebLinkOfTheBrowserPage)
 
     FakeBrowserWindow* browser = OpenBrowser(QStringLiteral("b1"));
     browser->NavigateTo(QStringLiteral("http://example.org/p?a=1&b=2"));
-    const QString link = QStringLiteral("<a xmlns=\"http://www.w3.org/1999/xhtml\" href=\"http://example.org/p?a=1&amp;b=2\">"
-                                        "Page of b1</a>");
+    const QString link =
+        QStringLiteral("<a xmlns=\"http://www.w3.org/1999/xhtml\" href=\"http://example.org/p?a=1&amp;b=2\">"
+                       "Page of b1</a>");
     Trigger("mnuEditPaletteCopyWebLink");
     EXPECT_EQ(Scratch().firstChild().xml(), link);
     EXPECT_EQ(El("palCon")->innerText(), link);
@@ -153,10 +154,7 @@ TEST_F(PaletteCommands, InsertingTheCurrentItemIsOneUndoStepEach)
 class ReceiverCount : public QAction
 {
 public:
-    static int Of(QAction* action)
-    {
-        return static_cast<ReceiverCount*>(action)->receivers(SIGNAL(triggered(bool)));
-    }
+    static int Of(QAction* action) { return static_cast<ReceiverCount*>(action)->receivers(SIGNAL(triggered(bool))); }
 };
 
 void CollectItems(QMenu* menu, QList<QAction*>& items)

@@ -39,7 +39,8 @@ TEST_F(Screenshot, MenusToolbarAndADocumentArePainted)
     ASSERT_FALSE(shot.isNull());
     // QRX_SCREENSHOT names a file to keep the picture in.
     const QString kept = qEnvironmentVariable("QRX_SCREENSHOT");
-    const QString file = kept.isEmpty() ? QDir(qrx::test::TempRoot()).filePath(QStringLiteral("main-window.png")) : kept;
+    const QString file =
+        kept.isEmpty() ? QDir(qrx::test::TempRoot()).filePath(QStringLiteral("main-window.png")) : kept;
     EXPECT_TRUE(shot.save(file));
     std::printf("screenshot: %s\n", qPrintable(file));
 

@@ -105,7 +105,8 @@ TEST_F(ScriptTab, AFailingJobIsReportedAndTheEditorGoesOn)
     Select("Broken");
     window->ScriptExecuteButton()->click();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("File Path : ") + QDir(dir.path()).filePath(QStringLiteral("tools.xml"))))
+    EXPECT_TRUE(
+        messages[0].contains(QStringLiteral("File Path : ") + QDir(dir.path()).filePath(QStringLiteral("tools.xml"))))
         << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains(QStringLiteral("\r\nFunction : broken\r\n")));
     EXPECT_TRUE(messages[0].contains(QStringLiteral("nothing is not defined")));

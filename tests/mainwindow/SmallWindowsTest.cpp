@@ -98,8 +98,9 @@ TEST_F(SmallWindows, TheFramesInputBoxAnswersOrGivesNothingWhenCancelled)
         box.reject();
         return box.result();
     });
-    EXPECT_EQ(window->ShowInputBox(QStringLiteral("T"), QStringLiteral("P"), QStringLiteral("default"), false, &cancelled),
-              QString());
+    EXPECT_EQ(
+        window->ShowInputBox(QStringLiteral("T"), QStringLiteral("P"), QStringLiteral("default"), false, &cancelled),
+        QString());
     EXPECT_TRUE(cancelled);
 }
 

@@ -18,10 +18,9 @@ namespace {
 using qrx::html::HtmlElement;
 
 const char* const kSortedKeys = "<r><i k='100'/><i k='9'/><i k='10'/></r>";
-const char* const kStyleSheet =
-    "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
-    "<xsl:template match='/'><html><body><p><xsl:value-of select='count(//i)'/></p>"
-    "<script>document.title='ran'</script></body></html></xsl:template></xsl:stylesheet>";
+const char* const kStyleSheet = "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                                "<xsl:template match='/'><html><body><p><xsl:value-of select='count(//i)'/></p>"
+                                "<script>document.title='ran'</script></body></html></xsl:template></xsl:stylesheet>";
 
 class TaskPaneWindow : public MainWindowFixture
 {

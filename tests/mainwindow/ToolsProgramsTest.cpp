@@ -51,8 +51,10 @@ TEST(ExternalProgramArguments, StoredTextBecomesAnArgumentVector)
 
 TEST(ExternalProgramArguments, QuotesAroundTheStoredProgramAreDropped)
 {
-    EXPECT_EQ(ExternalProgramCommand::ProgramPath(QStringLiteral("\"/opt/My App/run\"")), QStringLiteral("/opt/My App/run"));
-    EXPECT_EQ(ExternalProgramCommand::ProgramPath(QStringLiteral("/opt/My App/run")), QStringLiteral("/opt/My App/run"));
+    EXPECT_EQ(ExternalProgramCommand::ProgramPath(QStringLiteral("\"/opt/My App/run\"")),
+              QStringLiteral("/opt/My App/run"));
+    EXPECT_EQ(ExternalProgramCommand::ProgramPath(QStringLiteral("/opt/My App/run")),
+              QStringLiteral("/opt/My App/run"));
     EXPECT_EQ(ExternalProgramCommand::ProgramPath(QStringLiteral("\"")), QStringLiteral("\""));
 }
 
@@ -139,7 +141,8 @@ TEST_F(ToolsPrograms, RunningChecksTheProgramAndHandsTheDocumentPathOver)
     window->BuildToolsProgramsMenu();
 
     window->RunExternalProgram(1);
-    EXPECT_EQ(messages, QStringList{"Quorix XML Editor|File doesn't exist.\rFile : " + dir.filePath(QStringLiteral("none"))});
+    EXPECT_EQ(messages,
+              QStringList{"Quorix XML Editor|File doesn't exist.\rFile : " + dir.filePath(QStringLiteral("none"))});
     window->RunExternalProgram(4);
     EXPECT_EQ(messages.size(), 2) << "a folder is no program";
     window->RunExternalProgram(3);

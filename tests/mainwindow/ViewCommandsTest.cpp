@@ -116,8 +116,8 @@ TEST_F(ViewCommandsTest, TheNodeShownInTheBrowserFollowsTheSelection)
         {"nothing selected, node", kPage, "", 2, "TopTitle", ""},
         {"plain html above", "<root><html><body><p>inner</p></body></html><tail>T2</tail></root>", "//p", 1, "inner",
          "T2"},
-        {"plain html below", "<root><html><body><p>inner</p></body></html><tail>T2</tail></root>", "/root", 1,
-         "inner", "T2"},
+        {"plain html below", "<root><html><body><p>inner</p></body></html><tail>T2</tail></root>", "/root", 1, "inner",
+         "T2"},
         {"no html element", "<doc><p>x</p></doc>", "//p", 1, "", ""},
     };
     for (const auto& c : cases) {
@@ -163,9 +163,9 @@ TEST_F(ViewCommandsTest, ViewAsXmlWritesAnXmlFileIntoOneReusedWindow)
 TEST_F(ViewCommandsTest, FilterThenUndoRestoresTheDocument)
 {
     XhtmlFilter::SetFactory([] { return std::make_unique<XhtmlTools>(); });
-    const QString page = QStringLiteral(
-        "<html xmlns='http://www.w3.org/1999/xhtml'><body><div><font color='red'>one</font></div>"
-        "<p><span style='x'>two</span></p></body></html>");
+    const QString page =
+        QStringLiteral("<html xmlns='http://www.w3.org/1999/xhtml'><body><div><font color='red'>one</font></div>"
+                       "<p><span style='x'>two</span></p></body></html>");
     frmView* view = OpenView(page);
     const QString before = view->Document()->DomDocument().xml();
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/*/*/*[2]")));

@@ -54,7 +54,10 @@ protected:
 TEST_F(frmMainGeometry, StoredPlaceComesBackUnchangedOnAnyDpi)
 {
     const QList<QList<int>> places = {
-        {200, 200, 9000, 6000}, {1001, 2999, 9007, 6013}, {8, 22, 12345, 8888}, {-1500, 30, 10000, 7000},
+        {200, 200, 9000, 6000},
+        {1001, 2999, 9007, 6013},
+        {8, 22, 12345, 8888},
+        {-1500, 30, 10000, 7000},
     };
     for (const QList<int>& place : places) {
         QList<int> now = place;

@@ -40,7 +40,10 @@ public Q_SLOTS:
     }
 };
 
-QString Handshake(int number) { return QStringLiteral("FileCommand 0 %1").arg(number); }
+QString Handshake(int number)
+{
+    return QStringLiteral("FileCommand 0 %1").arg(number);
+}
 
 // Only "-" starts a switch; every other item is a path, made absolute against
 // the opener's own working folder (the editor runs elsewhere).
@@ -89,9 +92,9 @@ TEST_F(OpenerProcess, HandsEachPathToTheRunningEditorInOrder)
 
     const int handshake = qrx::automation::AutomationSettings::HandshakeNumber();
     ASSERT_EQ(RunOpener({"a.xml", "b c.xml", "/x", "-x", "", "/abs/d.xml"}), 0);
-    EXPECT_EQ(editor.calls, QStringList({Handshake(handshake), "FileOpen " + WorkPath("a.xml"),
-                                         "FileOpen " + WorkPath("b c.xml"), "FileOpen /x", "FileOpen ",
-                                         "FileOpen /abs/d.xml"}));
+    EXPECT_EQ(editor.calls,
+              QStringList({Handshake(handshake), "FileOpen " + WorkPath("a.xml"), "FileOpen " + WorkPath("b c.xml"),
+                           "FileOpen /x", "FileOpen ", "FileOpen /abs/d.xml"}));
 
     // Without paths only the handshake goes.
     editor.calls.clear();
@@ -123,8 +126,8 @@ TEST_F(OpenerProcess, WithoutAnEditorItStartsOneWithThePaths)
     // A stand-in for the editor that records the command line it was started with.
     QFile stub(QDir(programs.path()).filePath(QStringLiteral("Quorix")));
     ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
-    stub.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"[$a]\"; done > \"$0.tmp\"\nmv \"$0.tmp\" \"" +
-               log.toUtf8() + "\"\n");
+    stub.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"[$a]\"; done > \"$0.tmp\"\nmv \"$0.tmp\" \""
+               + log.toUtf8() + "\"\n");
     stub.close();
     stub.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
@@ -176,8 +179,8 @@ TEST_F(OpenerProcess, TheBusStartsTheEditorFromItsServiceFile)
     const QString log = QDir(services.path()).filePath(QStringLiteral("calls.txt"));
     QFile service(QDir(services.path()).filePath(QStringLiteral("Quorix.Application.service")));
     ASSERT_TRUE(service.open(QIODevice::WriteOnly));
-    service.write("[D-BUS Service]\nName=Quorix.Application\nExec=" + QCoreApplication::applicationFilePath().toUtf8() +
-                  " --gtest_filter=OpenerActivation.ServeAsActivatedEditor\n");
+    service.write("[D-BUS Service]\nName=Quorix.Application\nExec=" + QCoreApplication::applicationFilePath().toUtf8()
+                  + " --gtest_filter=OpenerActivation.ServeAsActivatedEditor\n");
     service.close();
     // The bus daemon, and so the program it starts, inherits this.
     qputenv("QRX_ACTIVATED_LOG", log.toUtf8());

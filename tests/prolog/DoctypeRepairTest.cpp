@@ -30,7 +30,7 @@ protected:
         const QByteArray catalog = QByteArray("<catalog xmlns:c=\"http://www.openhealth.org/XMLCatalog/\""
                                               " xmlns:x=\"http://www.w3.org/1999/xlink\" xml:base=\"dtd/\">"
                                               "<c:resource public=\"")
-            + kPublicId + "\" x:href=\"repair.dtd\"/></catalog>";
+                                   + kPublicId + "\" x:href=\"repair.dtd\"/></catalog>";
         ASSERT_TRUE(WriteBytes(dir.filePath(QStringLiteral("entity.xml")), catalog));
         ASSERT_TRUE(EntityCatalog::Shared().LoadFile(dir.filePath(QStringLiteral("entity.xml"))));
         location = EntityCatalog::Shared().ResolvePublicId(QString::fromLatin1(kPublicId));
@@ -44,7 +44,9 @@ protected:
             .arg(encoding, QString::fromLatin1(kPublicId), systemId);
     }
 
-    const DoctypeRepair::Resolver resolve = [](const QString& id) { return EntityCatalog::Shared().ResolvePublicId(id); };
+    const DoctypeRepair::Resolver resolve = [](const QString& id) {
+        return EntityCatalog::Shared().ResolvePublicId(id);
+    };
     QTemporaryDir dir;
     QString location;
 };

@@ -67,7 +67,8 @@ TEST(EntityCatalog, MissingOrBrokenFilesLeaveTheTableEmpty)
     EntityCatalog catalog;
     EXPECT_FALSE(catalog.LoadFile(broken));
     const QString invalid = dir.filePath(QStringLiteral("invalid.xml"));
-    ASSERT_TRUE(WriteBytes(invalid, QByteArray(kCatalog).replace("<root ", "<!DOCTYPE root [<!ELEMENT root EMPTY>]>\n<root ")));
+    ASSERT_TRUE(
+        WriteBytes(invalid, QByteArray(kCatalog).replace("<root ", "<!DOCTYPE root [<!ELEMENT root EMPTY>]>\n<root ")));
     EXPECT_FALSE(catalog.LoadFile(invalid));
     EXPECT_FALSE(catalog.LoadFile(dir.filePath(QStringLiteral("missing.xml"))));
     EXPECT_TRUE(catalog.Entries().isEmpty());

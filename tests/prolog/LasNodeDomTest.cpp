@@ -27,8 +27,7 @@ public:
         if (refuse.contains(u"element"))
             return {};
         try {
-            return inNs ? scratch.createNode(DomNodeType::Element, name, ns).toElement()
-                        : scratch.createElement(name);
+            return inNs ? scratch.createNode(DomNodeType::Element, name, ns).toElement() : scratch.createElement(name);
         } catch (const DomError&) {
             return {};
         }
@@ -43,7 +42,8 @@ public:
             return false;
         }
     }
-    template <class F> bool make(const char* what, DomNode& node, F f)
+    template <class F>
+    bool make(const char* what, DomNode& node, F f)
     {
         log << QString::fromLatin1(what);
         if (refuse.contains(QString::fromLatin1(what)))
@@ -140,21 +140,19 @@ TEST(LasNodeDom, LightTreesBecomeTheirDomNodes)
     };
     const Case cases[] = {
         {"empty element", node(1, "a"), "<a/>"},
-        {"attributes in list order",
-         attrs(node(1, "a"), {{"z", "1"}, {"b", "x<y"}}), "<a z=\"1\" b=\"x&lt;y\"/>"},
+        {"attributes in list order", attrs(node(1, "a"), {{"z", "1"}, {"b", "x<y"}}), "<a z=\"1\" b=\"x&lt;y\"/>"},
         {"text, CDATA, comment, PI and entity reference children",
-         with(node(1, "a"), {node(3, "", "t&"), node(4, "", "c<"), node(8, "", "note"), node(7, "pi", "data"),
-                             node(5, "amp")}),
+         with(node(1, "a"),
+              {node(3, "", "t&"), node(4, "", "c<"), node(8, "", "note"), node(7, "pi", "data"), node(5, "amp")}),
          "<a>t&amp;<![CDATA[c<]]><!--note--><?pi data?>&amp;</a>"},
-        {"nested elements",
-         with(node(1, "a"), {with(node(1, "b"), {node(3, "", "1")}), node(1, "c")}), "<a><b>1</b><c/></a>"},
-        {"default namespace from xmlns",
-         attrs(node(1, "html"), {{"xmlns", "http://www.w3.org/1999/xhtml"}}),
+        {"nested elements", with(node(1, "a"), {with(node(1, "b"), {node(3, "", "1")}), node(1, "c")}),
+         "<a><b>1</b><c/></a>"},
+        {"default namespace from xmlns", attrs(node(1, "html"), {{"xmlns", "http://www.w3.org/1999/xhtml"}}),
          "<html xmlns=\"http://www.w3.org/1999/xhtml\"/>"},
-        {"prefixed namespace from xmlns:x",
-         attrs(node(1, "x:a"), {{"xmlns:x", "urn:x"}, {"x:b", "1"}}), "<x:a xmlns:x=\"urn:x\" x:b=\"1\"/>"},
-        {"fragment keeps its children in order",
-         with(node(11), {node(1, "a"), node(3, "", "t"), node(1, "b")}), "[<a/>t<b/>]"},
+        {"prefixed namespace from xmlns:x", attrs(node(1, "x:a"), {{"xmlns:x", "urn:x"}, {"x:b", "1"}}),
+         "<x:a xmlns:x=\"urn:x\" x:b=\"1\"/>"},
+        {"fragment keeps its children in order", with(node(11), {node(1, "a"), node(3, "", "t"), node(1, "b")}),
+         "[<a/>t<b/>]"},
         {"document", with(node(9), {node(8, "", "c"), node(1, "root")}), "<!--c--><root/>"},
         {"empty document", node(9), ""},
         {"attribute node", node(2, "a", "v"), "(none)"},

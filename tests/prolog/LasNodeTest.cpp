@@ -15,9 +15,8 @@ TEST(LasNode, NamesSplitAndJoin)
         const char* prefix;
         const char* local;
     } cases[] = {
-        {1, "x:a", "x", "a"},       {1, "a:b:c", "a", "b:c"}, {1, ":a", "", "a"},
-        {2, "xmlns", "xmlns", ""},  {1, "xmlns", "", "xmlns"}, {2, "xmlns:p", "xmlns", "p"},
-        {1, "plain", "", "plain"},
+        {1, "x:a", "x", "a"},      {1, "a:b:c", "a", "b:c"},     {1, ":a", "", "a"},        {2, "xmlns", "xmlns", ""},
+        {1, "xmlns", "", "xmlns"}, {2, "xmlns:p", "xmlns", "p"}, {1, "plain", "", "plain"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,8 +118,14 @@ TEST(LasNode, SerializeWritesMarkupUnescaped)
         LasNodePtr node;
         const char* markup;
     } cases[] = {
-        {withText, "<a b=\"c\">t<</a>"}, {empty, "<a b=\"c\"/>"}, {pi, "<?t?>"},  {piData, "<?t d?>"},
-        {comment, "<!--c-->"},           {ref, "&amp;"},           {cdata, "x]]"}, {frag, "12"},
+        {withText, "<a b=\"c\">t<</a>"},
+        {empty, "<a b=\"c\"/>"},
+        {pi, "<?t?>"},
+        {piData, "<?t d?>"},
+        {comment, "<!--c-->"},
+        {ref, "&amp;"},
+        {cdata, "x]]"},
+        {frag, "12"},
         {std::make_shared<LasNode>(), ""},
     };
     for (const auto& c : cases)

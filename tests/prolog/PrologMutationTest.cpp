@@ -36,12 +36,26 @@ QByteArray Mutate(QByteArray bytes, QRandomGenerator& rng)
         const qsizetype size = bytes.size();
         const qsizetype at = size ? qsizetype(rng.bounded(quint32(size))) : 0;
         switch (rng.bounded(6)) {
-        case 0: bytes.truncate(at); break;                                     // truncated
-        case 1: if (size) bytes[at] = char(rng.bounded(256)); break;           // binary byte
-        case 2: bytes.insert(at, kInteresting[rng.bounded(quint32(sizeof kInteresting - 1))]); break;
-        case 3: if (size) bytes.remove(at, 1 + qsizetype(rng.bounded(8))); break;
-        case 4: bytes.insert(at, bytes.mid(at, 1 + qsizetype(rng.bounded(40))).repeated(1 + int(rng.bounded(50)))); break;
-        default: bytes.prepend(QByteArray::fromHex(rng.bounded(2) ? "FFFE" : "FEFF")); break; // byte-order marks
+        case 0:
+            bytes.truncate(at);
+            break; // truncated
+        case 1:
+            if (size)
+                bytes[at] = char(rng.bounded(256));
+            break; // binary byte
+        case 2:
+            bytes.insert(at, kInteresting[rng.bounded(quint32(sizeof kInteresting - 1))]);
+            break;
+        case 3:
+            if (size)
+                bytes.remove(at, 1 + qsizetype(rng.bounded(8)));
+            break;
+        case 4:
+            bytes.insert(at, bytes.mid(at, 1 + qsizetype(rng.bounded(40))).repeated(1 + int(rng.bounded(50))));
+            break;
+        default:
+            bytes.prepend(QByteArray::fromHex(rng.bounded(2) ? "FFFE" : "FEFF"));
+            break; // byte-order marks
         }
     }
     return bytes;

@@ -91,7 +91,8 @@ TEST(XmlMonoParser, HandlerGetsFatalErrorAndWritesTheTreeAtTheEnd)
     writer->WriteLine(QStringLiteral("!"));
     writer->CloseIt();
     writer->CloseIt();
-    const QString expected = QStringLiteral("<Document><Prolog><XMLDecl><version>1.0</version></XMLDecl></Prolog></Document>!\n");
+    const QString expected =
+        QStringLiteral("<Document><Prolog><XMLDecl><version>1.0</version></XMLDecl></Prolog></Document>!\n");
     QByteArray want("\xFF\xFE", 2);
     for (QChar ch : expected) {
         want.append(char(ch.unicode() & 0xFF));

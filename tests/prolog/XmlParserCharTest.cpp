@@ -29,8 +29,8 @@ TEST(XmlParserChar, ClassesAcceptExactlyTheirCharacters)
     const XmlCharVersionNum version;
     const XmlCharWhitespace space;
     const XmlCharPubidChar pubid;
-    const XmlParserChar* classes[] = {&latin, &letter, &nameFirst, &nameChar, &ncFirst,
-                                      &ncChar, &enc,   &version,   &space,    &pubid};
+    const XmlParserChar* classes[] = {&latin,  &letter, &nameFirst, &nameChar, &ncFirst,
+                                      &ncChar, &enc,    &version,   &space,    &pubid};
     // Columns in the order of `classes`: 1 accepted, 0 refused.
     const struct
     {
@@ -46,7 +46,8 @@ TEST(XmlParserChar, ClassesAcceptExactlyTheirCharacters)
     };
     for (const auto& c : cases) {
         for (int i = 0; i < 10; ++i)
-            EXPECT_EQ(classes[i]->Equals(QChar(c.c)), c.accepted[i] == '1') << "U+" << std::hex << int(c.c) << " class " << i;
+            EXPECT_EQ(classes[i]->Equals(QChar(c.c)), c.accepted[i] == '1')
+                << "U+" << std::hex << int(c.c) << " class " << i;
     }
 }
 

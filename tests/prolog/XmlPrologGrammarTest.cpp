@@ -14,8 +14,8 @@ struct GrammarCase
 {
     const char* input;
     bool ok;
-    const char* tree;     // Compact() of the result tree
-    const char* reason;   // for failures: the parser's reason
+    const char* tree;   // Compact() of the result tree
+    const char* reason; // for failures: the parser's reason
 };
 
 const GrammarCase kCases[] = {
@@ -134,7 +134,8 @@ TEST(PrologGrammar, LiteralLeavesRecordWhereTheTextInsideTheQuotesBegins)
         if (c.input.startsWith(QChar(0xFEFF)))
             source->Skip(1);
         ASSERT_TRUE(parser.Parse(source));
-        const LasNodePtr sys = Leaf(parser.ResultTree(), {"Document", "Prolog", "DocTypeDecl", "ExternalID", "SystemId"});
+        const LasNodePtr sys =
+            Leaf(parser.ResultTree(), {"Document", "Prolog", "DocTypeDecl", "ExternalID", "SystemId"});
         ASSERT_TRUE(sys);
         EXPECT_EQ(sys->FirstChild()->NodeValue(), c.value);
         const int i = sys->InputSourceIndex;
@@ -150,12 +151,13 @@ TEST(PrologGrammar, OptionsAddCommentAndWhitespaceLeaves)
     XmlMonoParser parser;
     parser.FilterMeaningfulNodes = false;
     parser.PreserveWhiteSpace = true;
-    ASSERT_TRUE(parser.Parse(SourceOver(
-        QStringLiteral("<?xml version=\"1.0\" ?>\n<!---->\n<!DOCTYPE a SYSTEM \"s\" [\n<?pi ?>"))));
-    EXPECT_EQ(Compact(parser.ResultTree()).toStdString(),
-              std::string("Document(Prolog(XMLDecl(Whitespace=  version=1.0 Whitespace= ) Whitespace=\\n Comment= "
-                          "Whitespace=\\n DocTypeDecl(Whitespace=  Name=a Whitespace=  ExternalID(Whitespace=  SystemId=s) "
-                          "Whitespace= ) PI(PITarget=pi Whitespace=  PIContent=)))"));
+    ASSERT_TRUE(parser.Parse(
+        SourceOver(QStringLiteral("<?xml version=\"1.0\" ?>\n<!---->\n<!DOCTYPE a SYSTEM \"s\" [\n<?pi ?>"))));
+    EXPECT_EQ(
+        Compact(parser.ResultTree()).toStdString(),
+        std::string("Document(Prolog(XMLDecl(Whitespace=  version=1.0 Whitespace= ) Whitespace=\\n Comment= "
+                    "Whitespace=\\n DocTypeDecl(Whitespace=  Name=a Whitespace=  ExternalID(Whitespace=  SystemId=s) "
+                    "Whitespace= ) PI(PITarget=pi Whitespace=  PIContent=)))"));
 }
 
 TEST(PrologGrammar, FailureIsLocatedAtTheLastTokenTried)

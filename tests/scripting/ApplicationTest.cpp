@@ -117,17 +117,35 @@ TEST_F(ApplicationTest, DialogsReturnTheUsersAnswerToTheScript)
         const char* result;
         QStringList calls;
     } cases[] = {
-        {"alert", [](FakeWindow&) {}, "return qrx.alert('hello');", "undefined",
+        {"alert",
+         [](FakeWindow&) {},
+         "return qrx.alert('hello');",
+         "undefined",
          {QStringLiteral("box 0 ") + title + QStringLiteral("|hello"), QStringLiteral("show hidden")}},
-        {"confirm OK", [](FakeWindow& w) { w.answer = 1; }, "return qrx.confirm('sure?');", "true",
+        {"confirm OK",
+         [](FakeWindow& w) { w.answer = 1; },
+         "return qrx.confirm('sure?');",
+         "true",
          {QStringLiteral("box 1 ") + title + QStringLiteral("|sure?"), QStringLiteral("show hidden")}},
         {"confirm Cancel", [](FakeWindow& w) { w.answer = 2; }, "return qrx.confirm('sure?');", "false", {}},
         {"confirm not shown", [](FakeWindow& w) { w.answer = 0; }, "return qrx.confirm('sure?');", "false", {}},
-        {"prompt", [](FakeWindow& w) { w.entered = QStringLiteral("typed"); }, "return qrx.prompt('name?', 'def');", "typed",
+        {"prompt",
+         [](FakeWindow& w) { w.entered = QStringLiteral("typed"); },
+         "return qrx.prompt('name?', 'def');",
+         "typed",
          {QStringLiteral("input Quorix|name?|def"), QStringLiteral("show hidden")}},
-        {"prompt cancelled", [](FakeWindow& w) { w.entered = QStringLiteral("typed"); w.cancel = true; },
-         "return qrx.prompt('name?', 'def');", "", {}},
-        {"numbers become text", [](FakeWindow&) {}, "qrx.alert(42); return 1;", "1",
+        {"prompt cancelled",
+         [](FakeWindow& w) {
+             w.entered = QStringLiteral("typed");
+             w.cancel = true;
+         },
+         "return qrx.prompt('name?', 'def');",
+         "",
+         {}},
+        {"numbers become text",
+         [](FakeWindow&) {},
+         "qrx.alert(42); return 1;",
+         "1",
          {QStringLiteral("box 0 ") + title + QStringLiteral("|42"), QStringLiteral("show hidden")}},
         {"too few arguments", [](FakeWindow&) {}, "return qrx.prompt('only one');", "!Insufficient arguments", {}},
     };

@@ -74,13 +74,40 @@ protected:
 TEST_F(AutomationBusTest, TheBusListsTheMembersInTheirOrder)
 {
     // The two members that take or give a DOM node serve scripts only.
-    const QStringList members = {
-        "alert", "prompt", "confirm", "FileCommand", "FileOpen", "FileOpen2", "EditCommand", "EditInsertNodeUI",
-        "EditInsertNode", "EditSetXmlDecl", "EditSelectNode", "EditInsertPalette", "WindowCommand",
-        "ClipboardCopy", "ClipboardSetText", "GetXmlNodeType", "GetXmlNodeNameValue", "NodeExistsInDocument",
-        "TextFilterRegExp", "TextFilterNarrowWide", "TextFilter", "SetXmlNodeValue", "UriResolve",
-        "ReadVarString", "WriteVarString", "WebOpen", "WebGetProperty", "HtmlGet", "HtmlSet", "HtmlMethod",
-        "QScriptPackage", "ShowHTMLDialog", "Xslt", "PathIs"};
+    const QStringList members = {"alert",
+                                 "prompt",
+                                 "confirm",
+                                 "FileCommand",
+                                 "FileOpen",
+                                 "FileOpen2",
+                                 "EditCommand",
+                                 "EditInsertNodeUI",
+                                 "EditInsertNode",
+                                 "EditSetXmlDecl",
+                                 "EditSelectNode",
+                                 "EditInsertPalette",
+                                 "WindowCommand",
+                                 "ClipboardCopy",
+                                 "ClipboardSetText",
+                                 "GetXmlNodeType",
+                                 "GetXmlNodeNameValue",
+                                 "NodeExistsInDocument",
+                                 "TextFilterRegExp",
+                                 "TextFilterNarrowWide",
+                                 "TextFilter",
+                                 "SetXmlNodeValue",
+                                 "UriResolve",
+                                 "ReadVarString",
+                                 "WriteVarString",
+                                 "WebOpen",
+                                 "WebGetProperty",
+                                 "HtmlGet",
+                                 "HtmlSet",
+                                 "HtmlMethod",
+                                 "QScriptPackage",
+                                 "ShowHTMLDialog",
+                                 "Xslt",
+                                 "PathIs"};
     QStringList expected;
     for (const QString& m : members)
         expected << QStringLiteral("method ") + m;
@@ -113,7 +140,8 @@ TEST_F(AutomationBusTest, GatedMembersAnswerOnlyWhileTheGateIsOpen)
         const QStringList lines = Call(all);
         ASSERT_EQ(lines.size(), int(std::size(rows)));
         for (size_t i = 0; i < std::size(rows); ++i)
-            EXPECT_TRUE(lines[i] == QStringLiteral("= false") || lines[i] == QStringLiteral("= ")) << lines[i].toStdString();
+            EXPECT_TRUE(lines[i] == QStringLiteral("= false") || lines[i] == QStringLiteral("= "))
+                << lines[i].toStdString();
         EXPECT_TRUE(window.calls.isEmpty()) << window.calls.join(QLatin1Char(',')).toStdString();
     };
     closed("before the handshake");
@@ -132,17 +160,19 @@ TEST_F(AutomationBusTest, GatedMembersAnswerOnlyWhileTheGateIsOpen)
 TEST_F(AutomationBusTest, BeforeTheWindowIsReadyFilesQueueAndDialogsAreNotShown)
 {
     OpenGate();
-    EXPECT_EQ(Call({"FileOpen", "s:/tmp/a.xml", ";;", "FileOpen2", "s:/tmp/b.xml", "s:M", "s:f", ";;", "FileOpen",
-                    "s:", ";;", "alert", "s:hi", ";;", "prompt", "s:p", "s:d", ";;", "confirm", "s:c", ";;",
-                    "WebOpen", "s:http://h/", "s:", "s:", "s:", "i:0", "s:", ";;", "FileCommand", "i:2", "i:0"}),
-              QStringList({"= false", "= false", "= false", "none", "= ", "= false", "= ", "= false"}));
+    EXPECT_EQ(
+        Call({"FileOpen", "s:/tmp/a.xml", ";;",      "FileOpen2", "s:/tmp/b.xml", "s:M",         "s:f",         ";;",
+              "FileOpen", "s:",           ";;",      "alert",     "s:hi",         ";;",          "prompt",      "s:p",
+              "s:d",      ";;",           "confirm", "s:c",       ";;",           "WebOpen",     "s:http://h/", "s:",
+              "s:",       "s:",           "i:0",     "s:",        ";;",           "FileCommand", "i:2",         "i:0"}),
+        QStringList({"= false", "= false", "= false", "none", "= ", "= false", "= ", "= false"}));
     EXPECT_EQ(GlobalModule::gManager->QueuedFiles(), QStringList({"/tmp/a.xml", "/tmp/b.xml"}));
     EXPECT_TRUE(window.calls.isEmpty()) << window.calls.join(QLatin1Char(',')).toStdString();
 
     GlobalModule::gUiReady = true;
     window.answer = false;
-    EXPECT_EQ(Call({"alert", "s:hi", ";;", "prompt", "s:p", "s:d", ";;", "confirm", "s:c", ";;", "FileCommand",
-                    "i:1", "i:0", ";;", "FileCommand", "i:4", "i:0", ";;", "FileCommand", "i:5", "i:0"}),
+    EXPECT_EQ(Call({"alert", "s:hi", ";;", "prompt",      "s:p", "s:d", ";;", "confirm",     "s:c", ";;", "FileCommand",
+                    "i:1",   "i:0",  ";;", "FileCommand", "i:4", "i:0", ";;", "FileCommand", "i:5", "i:0"}),
               QStringList({"none", "= ", "= true", "= true", "= false", "= false"}));
     EXPECT_EQ(window.calls, QStringList({"box 0 hi", "input Quorix|p|d", "box 1 c", "open dialog", "save"}));
 }
@@ -358,9 +388,34 @@ TEST_F(AutomationBusTest, ScriptVariablesAndPackagesGoThroughTheScriptRegistry)
             return true;
         },
     });
-    EXPECT_EQ(Call({"ReadVarString", "s:ns", "s:v", ";;", "WriteVarString", "s:ns", "s:v", "s:x", ";;",
-                    "QScriptPackage", "s:PKG", "i:1", ";;", "QScriptPackage", "s:pkg", "i:2", ";;", "QScriptPackage",
-                    "s:pkg", "i:3", ";;", "QScriptPackage", "s:", "i:1", ";;", "QScriptPackage", "s:other", "i:1"}),
+    EXPECT_EQ(Call({"ReadVarString",
+                    "s:ns",
+                    "s:v",
+                    ";;",
+                    "WriteVarString",
+                    "s:ns",
+                    "s:v",
+                    "s:x",
+                    ";;",
+                    "QScriptPackage",
+                    "s:PKG",
+                    "i:1",
+                    ";;",
+                    "QScriptPackage",
+                    "s:pkg",
+                    "i:2",
+                    ";;",
+                    "QScriptPackage",
+                    "s:pkg",
+                    "i:3",
+                    ";;",
+                    "QScriptPackage",
+                    "s:",
+                    "i:1",
+                    ";;",
+                    "QScriptPackage",
+                    "s:other",
+                    "i:1"}),
               QStringList({"= ns.v", "none", "= /opt/s/pkg.xml", "= /opt/s", "= ", "= ", "= "}));
     EXPECT_EQ(written, QStringList({"nsvx"}));
 }

@@ -18,7 +18,8 @@ public:
     int boxAnswer = 1;
     qrx::xml::DomDocument dom;
 
-    FakeAutomationWindow() : dom(qrx::xml::DomDocument::create())
+    FakeAutomationWindow()
+        : dom(qrx::xml::DomDocument::create())
     {
         dom.loadXML(QStringLiteral("<r><a x=\"1\">text</a><!--c--></r>"));
     }
@@ -127,7 +128,13 @@ public:
     QString GetBrowserHtml(const QString& name, int mode, const QString& element, int index, int textMode,
                            const QString& attribute) override
     {
-        Record(QStringLiteral("html get %1 %2 %3 %4 %5 %6").arg(name).arg(mode).arg(element).arg(index).arg(textMode).arg(attribute));
+        Record(QStringLiteral("html get %1 %2 %3 %4 %5 %6")
+                   .arg(name)
+                   .arg(mode)
+                   .arg(element)
+                   .arg(index)
+                   .arg(textMode)
+                   .arg(attribute));
         return QStringLiteral("html");
     }
     bool SetBrowserHtml(const QString& name, int mode, const QString& element, int index, const QString& text) override
@@ -136,7 +143,8 @@ public:
     }
     bool InvokeBrowserHtmlMethod(const QString& name, int mode, const QString& element, int index, int method) override
     {
-        return Record(QStringLiteral("html method %1 %2 %3 %4 %5").arg(name).arg(mode).arg(element).arg(index).arg(method));
+        return Record(
+            QStringLiteral("html method %1 %2 %3 %4 %5").arg(name).arg(mode).arg(element).arg(index).arg(method));
     }
     QWidget* Window() override { return nullptr; }
 

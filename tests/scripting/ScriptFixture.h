@@ -99,11 +99,11 @@ protected:
     // script.xml with the given entries, loaded.
     void LoadList(const QString& entries)
     {
-        packages->SetFilePath(Write(QStringLiteral("script.xml"),
-                                    (QStringLiteral("<?xml version=\"1.0\"?><scriptSetting "
-                                                    "xmlns=\"uri://quorixxmleditor/script/1.0\">")
-                                     + entries + QStringLiteral("</scriptSetting>"))
-                                        .toUtf8()));
+        packages->SetFilePath(
+            Write(QStringLiteral("script.xml"), (QStringLiteral("<?xml version=\"1.0\"?><scriptSetting "
+                                                                "xmlns=\"uri://quorixxmleditor/script/1.0\">")
+                                                 + entries + QStringLiteral("</scriptSetting>"))
+                                                    .toUtf8()));
         packages->Load();
     }
     // The first package entry (by list order).

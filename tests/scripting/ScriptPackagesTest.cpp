@@ -80,7 +80,8 @@ TEST_F(ScriptTest, UnreadableListsAndFilesLeaveTheRestLoaded)
     EXPECT_EQ(Entry()->FileName(), QStringLiteral("good.js"));
     // The syntax error names the file and its line; the parse error the package.
     ASSERT_EQ(window.boxes.size(), 2) << window.boxes.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(window.boxes[0].startsWith(QStringLiteral("Error|File Path : ") + QDir(scripts).filePath(QStringLiteral("bad.js"))));
+    EXPECT_TRUE(window.boxes[0].startsWith(QStringLiteral("Error|File Path : ")
+                                           + QDir(scripts).filePath(QStringLiteral("bad.js"))));
     EXPECT_TRUE(window.boxes[0].endsWith(QStringLiteral("\r\nLine in the file or script element : 1")));
     EXPECT_TRUE(window.boxes[1].contains(QDir(scripts).filePath(QStringLiteral("broken.xml"))));
 
@@ -108,7 +109,8 @@ TEST_F(ScriptTest, FilesAreReadWithoutFetchingAnythingExternal)
     ASSERT_EQ(packages->Packages().Count(), 1) << window.boxes.join(QLatin1Char('\n')).toStdString();
     // The DTD's default id was not read: the package got an id of its own.
     EXPECT_NE(Entry()->PublicId(), QStringLiteral("pFromDtd"));
-    EXPECT_FALSE(QString::fromUtf8(ReadBytes(QDir(scripts).filePath(QStringLiteral("p.xml")))).contains(QStringLiteral("SECRET")));
+    EXPECT_FALSE(QString::fromUtf8(ReadBytes(QDir(scripts).filePath(QStringLiteral("p.xml"))))
+                     .contains(QStringLiteral("SECRET")));
     // The job whose code would have come from the entity has none.
     EXPECT_EQ(Entry()->Jobs().Count(), 0);
 }
@@ -152,7 +154,8 @@ TEST_F(ScriptTest, MissingPublicIdIsWrittenOnceKeepingTheFileAsItWas)
     EXPECT_TRUE(rewritten.contains("<!-- my tools -->"));
     EXPECT_TRUE(rewritten.contains("Caf\xe9\""));
     EXPECT_TRUE(rewritten.contains("publicId=\"p0000042\""));
-    EXPECT_TRUE(rewritten.contains(">\n    <job name=\"x\" onExec=\"f\"/>\n    <script>function f() {}</script>\n</package>"));
+    EXPECT_TRUE(
+        rewritten.contains(">\n    <job name=\"x\" onExec=\"f\"/>\n    <script>function f() {}</script>\n</package>"));
 
     // The next start reads the id and leaves the file alone.
     NewRegistry();
@@ -165,7 +168,8 @@ TEST_F(ScriptTest, MissingPublicIdIsWrittenOnceKeepingTheFileAsItWas)
 TEST_F(ScriptTest, DuplicatePublicIds)
 {
     const QString first = Write(QStringLiteral("Script/a.xml"), Package(QStringLiteral("shared"), QStringLiteral("A")));
-    const QString second = Write(QStringLiteral("Script/b.xml"), Package(QStringLiteral("SHARED"), QStringLiteral("B")));
+    const QString second =
+        Write(QStringLiteral("Script/b.xml"), Package(QStringLiteral("SHARED"), QStringLiteral("B")));
     const QString list = QStringLiteral("<script type=\"package\" fileName=\"a.xml\"/>"
                                         "<script type=\"package\" fileName=\"b.xml\"/>"
                                         "<script type=\"package\" fileName=\"a.xml\"/>");
@@ -294,7 +298,8 @@ TEST_F(ScriptTest, AddAndRemoveEntries)
 {
     LoadList(QString());
     const QString plain = Write(QStringLiteral("Script/a.js"), "function a() { return 'a'; }");
-    const QString outside = Write(QStringLiteral("elsewhere/p.XML"), Package(QStringLiteral("pp"), QStringLiteral("P")));
+    const QString outside =
+        Write(QStringLiteral("elsewhere/p.XML"), Package(QStringLiteral("pp"), QStringLiteral("P")));
     EXPECT_FALSE(packages->AddScriptFile(QDir(program).filePath(QStringLiteral("none.js")), QStringLiteral("M")));
     ASSERT_TRUE(packages->AddScriptFile(plain, QStringLiteral("M")));
     ASSERT_TRUE(packages->AddScriptFile(outside, QStringLiteral("ignored")));
@@ -306,7 +311,8 @@ TEST_F(ScriptTest, AddAndRemoveEntries)
     EXPECT_TRUE(packages->IsFileLoaded(outside));
     const QString list = packages->ListDocument().xml();
     // New elements are made without a namespace, under a root that has one.
-    EXPECT_TRUE(list.contains(QStringLiteral("<script xmlns=\"\" type=\"plain\" module=\"M\" folder=\"\" fileName=\"a.js\"")))
+    EXPECT_TRUE(
+        list.contains(QStringLiteral("<script xmlns=\"\" type=\"plain\" module=\"M\" folder=\"\" fileName=\"a.js\"")))
         << list.toStdString();
     EXPECT_TRUE(list.contains(QStringLiteral("<script xmlns=\"\" type=\"package\" folder=\"%1\" fileName=\"p.XML\"")
                                   .arg(QFileInfo(outside).path())));

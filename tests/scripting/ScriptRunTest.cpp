@@ -77,7 +77,8 @@ TEST_F(ScriptRunTest, ArgumentsByModeAndParameterCount)
         // Without a document procedure mode 2 runs the exec one, without arguments.
         {"args", ScriptRunMode::Document, true, false, QString()},
         {"d1", ScriptRunMode::Document, true, true, QStringLiteral("1[") + doc + QStringLiteral("]")},
-        {"d2", ScriptRunMode::Document, true, true, QStringLiteral("2[") + doc + QStringLiteral(",http://127.0.0.1/page.htm]")},
+        {"d2", ScriptRunMode::Document, true, true,
+         QStringLiteral("2[") + doc + QStringLiteral(",http://127.0.0.1/page.htm]")},
         {"d3", ScriptRunMode::Document, true, true,
          QStringLiteral("3[") + doc + QStringLiteral(",http://127.0.0.1/page.htm,b1]")},
         {"d4", ScriptRunMode::Document, true, true,
@@ -89,8 +90,8 @@ TEST_F(ScriptRunTest, ArgumentsByModeAndParameterCount)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.job) + (c.mode == ScriptRunMode::Exec ? " mode 1" : " mode 2"));
         window.boxes.clear();
-        EXPECT_EQ(packages->Run(true, QStringLiteral("RUN"), QLatin1String(c.job), c.mode, c.withWindow ? &page : nullptr,
-                                qrx::xml::DomDocument()),
+        EXPECT_EQ(packages->Run(true, QStringLiteral("RUN"), QLatin1String(c.job), c.mode,
+                                c.withWindow ? &page : nullptr, qrx::xml::DomDocument()),
                   c.result);
         EXPECT_EQ(window.boxes, c.alert.isEmpty() ? QStringList() : QStringList{title + QLatin1Char('|') + c.alert});
     }
@@ -98,7 +99,8 @@ TEST_F(ScriptRunTest, ArgumentsByModeAndParameterCount)
     window.boxes.clear();
     qrx::xml::DomDocument given = qrx::xml::DomDocument::create();
     ASSERT_TRUE(given.loadXML(QStringLiteral("<given/>")));
-    EXPECT_TRUE(packages->Run(false, QStringLiteral("R"), QStringLiteral("doc1"), ScriptRunMode::Document, &page, given));
+    EXPECT_TRUE(
+        packages->Run(false, QStringLiteral("R"), QStringLiteral("doc1"), ScriptRunMode::Document, &page, given));
     EXPECT_EQ(window.boxes, QStringList{Alert("1[doc:given]")});
     // The shortcut runs the exec procedure.
     window.boxes.clear();
@@ -119,15 +121,21 @@ TEST_F(ScriptRunTest, MessagesNameWhatWasNotFoundOrFailed)
          [&] { return packages->RunShortcut(QStringLiteral("run"), QStringLiteral("missing")); },
          QStringLiteral("Error|Function nowhere is not loaded.")},
         {"module not loaded",
-         [&] { return packages->Run(false, QStringLiteral("Nope"), QStringLiteral("f"), ScriptRunMode::Exec, nullptr, {}); },
+         [&] {
+             return packages->Run(false, QStringLiteral("Nope"), QStringLiteral("f"), ScriptRunMode::Exec, nullptr, {});
+         },
          QStringLiteral("Error|Module Nope is not loaded.")},
         {"job failure: the package's file, the description and the line",
          [&] { return packages->RunShortcut(QStringLiteral("run"), QStringLiteral("fails")); },
          QStringLiteral("Error|File Path : ") + file
              + QStringLiteral("\r\nFunction : fails\r\nbroken here\r\nLine in the file or script element : 12")},
         {"procedure failure: the module, the procedure, the description and the line",
-         [&] { return packages->Run(false, QStringLiteral("R"), QStringLiteral("fails"), ScriptRunMode::Exec, nullptr, {}); },
-         QStringLiteral("Error|Module : R\r\nFunction : fails\r\nbroken here\r\nLine in the file or script element : 12")},
+         [&] {
+             return packages->Run(false, QStringLiteral("R"), QStringLiteral("fails"), ScriptRunMode::Exec, nullptr,
+                                  {});
+         },
+         QStringLiteral(
+             "Error|Module : R\r\nFunction : fails\r\nbroken here\r\nLine in the file or script element : 12")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -166,7 +174,8 @@ TEST_F(ScriptRunTest, MatchingJobsRunInRegistryOrder)
 <job id="b" onDocument="b" match="/html/body"/>
 </package>)");
     NewRegistry();
-    LoadList(QStringLiteral("<script type=\"package\" fileName=\"m1.xml\"/><script type=\"package\" fileName=\"m2.xml\"/>"));
+    LoadList(
+        QStringLiteral("<script type=\"package\" fileName=\"m1.xml\"/><script type=\"package\" fileName=\"m2.xml\"/>"));
     EXPECT_TRUE(packages->RunMatchingJobs(page.page, page));
     ASSERT_EQ(window.boxes.size(), 3) << window.boxes.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(window.boxes[0], Alert("m1 a"));

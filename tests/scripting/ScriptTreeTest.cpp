@@ -22,11 +22,13 @@ TEST_F(ScriptTest, TheTreeListsPackagesWithJobsInRegistryOrderAndJobsByName)
 {
     Write(QStringLiteral("Script/z.xml"), R"(<package publicId="pz" name="Zeta">
 <job id="2" name="beta"/><job id="1" name="Alpha"/><job id="3" name="gamma"/></package>)");
-    Write(QStringLiteral("Script/none.xml"), R"(<package publicId="pn" name="No jobs"><script>var x;</script></package>)");
+    Write(QStringLiteral("Script/none.xml"),
+          R"(<package publicId="pn" name="No jobs"><script>var x;</script></package>)");
     Write(QStringLiteral("Script/a.xml"), R"(<package publicId="pa" name="Alpha"><job name="only"/></package>)");
     Write(QStringLiteral("Script/plain.js"), "var y;");
-    LoadList(QStringLiteral("<script type=\"package\" fileName=\"z.xml\"/><script type=\"package\" fileName=\"none.xml\"/>"
-                            "<script fileName=\"plain.js\"/><script type=\"package\" fileName=\"a.xml\"/>"));
+    LoadList(
+        QStringLiteral("<script type=\"package\" fileName=\"z.xml\"/><script type=\"package\" fileName=\"none.xml\"/>"
+                       "<script fileName=\"plain.js\"/><script type=\"package\" fileName=\"a.xml\"/>"));
     ASSERT_EQ(packages->Packages().Count(), 4);
 
     QTreeWidget tree;
@@ -37,7 +39,8 @@ TEST_F(ScriptTest, TheTreeListsPackagesWithJobsInRegistryOrderAndJobsByName)
         ASSERT_EQ(tree.topLevelItemCount(), 2);
         EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("Zeta"));
         EXPECT_EQ(tree.topLevelItem(1)->text(0), QStringLiteral("Alpha"));
-        EXPECT_EQ(Texts(tree.topLevelItem(0)), (QStringList{QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("gamma")}));
+        EXPECT_EQ(Texts(tree.topLevelItem(0)),
+                  (QStringList{QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("gamma")}));
         EXPECT_EQ(tree.topLevelItem(0)->isExpanded(), visible);
     }
 

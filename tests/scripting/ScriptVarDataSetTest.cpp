@@ -135,9 +135,9 @@ TEST_F(ScriptVarDataSetTest, HandEditedFilesAreReadAsFarAsTheyGo)
         const char* name;
         bool found;
         const char* value;
-    } cases[] = {{"split", true, "onetwothree"}, {"empty", false, ""},  {"comment", false, ""},
+    } cases[] = {{"split", true, "onetwothree"}, {"empty", false, ""},      {"comment", false, ""},
                  {"text", true, "plain & text"}, {"twice", true, "second"}, {"case", false, ""},
-                 {"", true, "no name"},       {"outside", false, ""}};
+                 {"", true, "no name"},          {"outside", false, ""}};
     std::shared_ptr<ScriptVarDataNs> ns;
     ASSERT_TRUE(store.FindNamespace(QStringLiteral("N"), ns));
     for (const auto& c : cases) {

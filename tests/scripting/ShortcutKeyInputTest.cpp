@@ -122,7 +122,8 @@ TEST(ShortcutKeyInputs, StoredTextsReadAndFormatBack)
 // A text that is no sequence reads as nothing and says so.
 TEST(ShortcutKeyInputs, MalformedTextsAreRefused)
 {
-    for (const char* text : {"2", "2,75,2", "x,75", "2,K", "2,75,,67", "2,99999", "70000,75", "2.5,75", "2,75;2,67", ","}) {
+    for (const char* text :
+         {"2", "2,75,2", "x,75", "2,K", "2,75,,67", "2,99999", "70000,75", "2.5,75", "2,75;2,67", ","}) {
         ShortcutKeyInputs keys;
         keys.Parse(QStringLiteral("2,75"));
         EXPECT_FALSE(keys.Parse(QLatin1String(text))) << text;

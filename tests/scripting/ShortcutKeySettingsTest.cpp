@@ -95,9 +95,9 @@ TEST_F(ShortcutKeySettings, ShippedDefaults)
     {
         const char* id;
         const char* job;
-    } bindings[] = {{"d^N", "new"},    {"d^O", "open"},    {"d^S", "save"},     {"d^Z", "undo"},
-                    {"d^Y", "redo"},   {"dDelete", "delete"}, {"dF2", "edit"},  {"dReturn", "edit"},
-                    {"dDown", "next"}, {"dUp", "previous"}, {"dLeft", "parent"}, {"dRight", "child"},
+    } bindings[] = {{"d^N", "new"},     {"d^O", "open"},       {"d^S", "save"},     {"d^Z", "undo"},
+                    {"d^Y", "redo"},    {"dDelete", "delete"}, {"dF2", "edit"},     {"dReturn", "edit"},
+                    {"dDown", "next"},  {"dUp", "previous"},   {"dLeft", "parent"}, {"dRight", "child"},
                     {"dHome", "first"}, {"dEnd", "last"}};
     for (const auto& b : bindings) {
         const auto entry = keys->ShortcutKeyTable().Find(QLatin1String(b.id));

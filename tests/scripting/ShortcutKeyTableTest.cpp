@@ -84,8 +84,8 @@ TEST(ShortcutKeyTable, PrefixMarksInTheFileNeverReplaceBindings)
 {
     for (const char* mark : {"nonTerminal='True'", "nonTerminal='1'", "nonTerminal='-1'", "nonTerminal='true'"}) {
         ShortcutKeyTable table;
-        table.Load(Keyboard(Binding("g", "2,75", "j1") + Binding("g", "2,75", "j2", mark)
-                            + Binding("g", "2,66", "j3", mark)));
+        table.Load(
+            Keyboard(Binding("g", "2,75", "j1") + Binding("g", "2,75", "j2", mark) + Binding("g", "2,66", "j3", mark)));
         EXPECT_EQ(Entries(table), (QStringList{"g^K=j1"})) << mark;
     }
     for (const char* mark : {"nonTerminal='False'", "nonTerminal='0'", "nonTerminal='yes'", "NonTerminal='1'"}) {
@@ -124,8 +124,8 @@ TEST(ShortcutKeyTable, SavesBindingsAndReadsThemBack)
     table.Save(saved);
     const QString xml = saved.xml();
     EXPECT_TRUE(xml.contains(QStringLiteral("encoding=\"UTF-16\""))) << xml.toStdString();
-    EXPECT_TRUE(xml.contains(QStringLiteral(
-        "<shortcutkey window=\"d\" key=\"2,75,2,67\" NonTerminal=\"0\" package=\"p1\" job=\"j1\"/>")))
+    EXPECT_TRUE(xml.contains(
+        QStringLiteral("<shortcutkey window=\"d\" key=\"2,75,2,67\" NonTerminal=\"0\" package=\"p1\" job=\"j1\"/>")))
         << xml.toStdString();
     EXPECT_TRUE(xml.contains(QStringLiteral("package=\"pGone\" job=\"jGone\""))) << xml.toStdString();
     EXPECT_FALSE(xml.contains(QStringLiteral("<old"))) << xml.toStdString();

@@ -44,7 +44,11 @@ protected:
     void SetUp() override
     {
         scripts.packages = {
-            {QStringLiteral("pA"), QStringLiteral("Pack"), QStringLiteral("M1"), QStringLiteral("/s/a.xml"), 1,
+            {QStringLiteral("pA"),
+             QStringLiteral("Pack"),
+             QStringLiteral("M1"),
+             QStringLiteral("/s/a.xml"),
+             1,
              {{QStringLiteral("j1"), QStringLiteral("Save")}, {QStringLiteral("j2"), QStringLiteral("Undo")}}},
             {QStringLiteral("/s/plain.js"), QString(), QStringLiteral("Plain"), QStringLiteral("/s/plain.js"), 0, {}},
         };
@@ -107,7 +111,8 @@ void Release(QWidget* box, Qt::Key key, Qt::KeyboardModifiers modifiers)
 TEST_F(CustomizeTest, ListsBindingsSorted)
 {
     Load(Binding("d", "2,65", "pA", "j1") + Binding("g", "2,65", "pA", "j2") + Binding("g", "1,65", "pa", "J1")
-         + Binding("g", "4,65", "pA", "j1") + Binding("g", "0,113", "pGone", "j1") + Binding("g", "2,75,2,67", "pA", "j2"));
+         + Binding("g", "4,65", "pA", "j1") + Binding("g", "0,113", "pGone", "j1")
+         + Binding("g", "2,75,2,67", "pA", "j2"));
     auto dialog = Open();
     EXPECT_EQ(Lines(dialog->BindingList()),
               (QStringList{"General  Alt+A : Pack - Save", "General  Ctrl+A : Pack - Undo",
@@ -232,9 +237,9 @@ TEST_F(CustomizeTest, AddScriptFiles)
     dialog->AddScriptFile();
 
     const QString input = QStringLiteral("Module Name|Module Name?|my_tool_2");
-    EXPECT_EQ(scripts.calls, (QStringList{QStringLiteral("add ") + dir.filePath(QStringLiteral("pkg.XML")) + " to ",
-                                          QStringLiteral("add ") + dir.filePath(QStringLiteral("my-tool 2.js"))
-                                              + " to Fresh"}));
+    EXPECT_EQ(scripts.calls,
+              (QStringList{QStringLiteral("add ") + dir.filePath(QStringLiteral("pkg.XML")) + " to ",
+                           QStringLiteral("add ") + dir.filePath(QStringLiteral("my-tool 2.js")) + " to Fresh"}));
     EXPECT_EQ(prompts,
               (QStringList{input, input,
                            "message Can't read script to the module with that name, because the module with that "
@@ -294,7 +299,8 @@ TEST_F(CustomizeTest, ButtonsTakeTheirCaptionsFromTheTextTable)
     if (ownController)
         GlobalModule::gManager.reset();
     for (const char* caption : {"&Löschen", "&Leeren", "&Schließen", "Re&load Script Files"})
-        EXPECT_TRUE(captions.contains(QString::fromUtf8(caption))) << caption << ": " << captions.join(u' ').toStdString();
+        EXPECT_TRUE(captions.contains(QString::fromUtf8(caption)))
+            << caption << ": " << captions.join(u' ').toStdString();
     EXPECT_FALSE(captions.contains(QStringLiteral("&Delete")));
 }
 

@@ -9,7 +9,9 @@
 class FakeBrowserWindow : public QWidget, public BrowserWindowServices
 {
 public:
-    explicit FakeBrowserWindow(const QString& name = QString()) : m_name(name) { }
+    explicit FakeBrowserWindow(const QString& name = QString())
+        : m_name(name)
+    { }
 
     bool Alive = true;
     QString Charset;
@@ -81,7 +83,12 @@ public:
     bool HtmlGet(int elementMode, const QString& element, int index, int textMode, const QString& attribute,
                  QString& text) override
     {
-        Calls << QStringLiteral("HtmlGet %1 %2 %3 %4 %5").arg(elementMode).arg(element).arg(index).arg(textMode).arg(attribute);
+        Calls << QStringLiteral("HtmlGet %1 %2 %3 %4 %5")
+                     .arg(elementMode)
+                     .arg(element)
+                     .arg(index)
+                     .arg(textMode)
+                     .arg(attribute);
         text = HtmlText;
         return HtmlResult;
     }

@@ -38,7 +38,8 @@ public:
                         QStringLiteral("--print-address=1")});
         if (!m_daemon.waitForStarted(5000))
             return;
-        while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(5000)) { }
+        while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(5000)) {
+        }
         m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
         if (!m_address.isEmpty())
             qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());

@@ -24,10 +24,22 @@ QString g_config, g_runtime, g_temp;
 
 } // namespace
 
-BeforeApplication::BeforeApplication(void (*fn)()) { hooks().push_back(fn); }
-QString ConfigHome() { return g_config; }
-QString RuntimeDir() { return g_runtime; }
-QString TempRoot() { return g_temp; }
+BeforeApplication::BeforeApplication(void (*fn)())
+{
+    hooks().push_back(fn);
+}
+QString ConfigHome()
+{
+    return g_config;
+}
+QString RuntimeDir()
+{
+    return g_runtime;
+}
+QString TempRoot()
+{
+    return g_temp;
+}
 
 QString DataPackageDir(const QString& package)
 {
@@ -56,8 +68,7 @@ int main(int argc, char** argv)
     const char* names[] = {"home", "config", "data", "cache", "runtime", "tmp"};
     for (const char* n : names)
         QDir(base).mkpath(QString::fromLatin1(n));
-    QFile::setPermissions(base + QStringLiteral("/runtime"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(base + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     auto set = [&](const char* var, const char* sub) {
         const QByteArray path = QFile::encodeName(base + QLatin1Char('/') + QLatin1String(sub));
         setenv(var, path.constData(), 1);

@@ -28,11 +28,11 @@ bool MissingDataFails();
 } // namespace qrx::test
 
 // Skips the test when the path does not exist, or fails it under CI.
-#define QRX_REQUIRE_TEST_DATA(path, what)                                                          \
-    do {                                                                                           \
-        if (!QFileInfo::exists(path)) {                                                            \
-            if (qrx::test::MissingDataFails())                                                     \
-                FAIL() << (what) << " is missing: " << qPrintable(path);                           \
-            GTEST_SKIP() << (what) << " is not installed: " << qPrintable(path);                   \
-        }                                                                                          \
+#define QRX_REQUIRE_TEST_DATA(path, what)                                                                              \
+    do {                                                                                                               \
+        if (!QFileInfo::exists(path)) {                                                                                \
+            if (qrx::test::MissingDataFails())                                                                         \
+                FAIL() << (what) << " is missing: " << qPrintable(path);                                               \
+            GTEST_SKIP() << (what) << " is not installed: " << qPrintable(path);                                       \
+        }                                                                                                              \
     } while (false)

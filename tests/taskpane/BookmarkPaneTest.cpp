@@ -215,8 +215,11 @@ TEST_F(BookmarkPaneTest, PickingFromTheListShowsAndJumps)
         int index;
         ListEvent event;
         int jumps;
-    } steps[] = {{1, ListEvent::Change, 1}, {1, ListEvent::Click, 1}, {1, ListEvent::Click, 2},
-                 {0, ListEvent::Change, 3}, {1, ListEvent::Change, 4}};
+    } steps[] = {{1, ListEvent::Change, 1},
+                 {1, ListEvent::Click, 1},
+                 {1, ListEvent::Click, 2},
+                 {0, ListEvent::Change, 3},
+                 {1, ListEvent::Change, 4}};
     for (const auto& s : steps) {
         El("bkmResSel")->setSelectedIndex(s.index);
         Pane().OnBookmarkListEvent(s.event);
@@ -245,7 +248,8 @@ TEST_F(BookmarkPaneTest, KeywordsAndRemoving)
     DomDocument palette = M().PaletteStore();
     ASSERT_TRUE(palette.loadXML(QStringLiteral("<palette><fragment name='p'><a/></fragment></palette>")));
     Store().NormalizePalette(true);
-    pane->Palette().ShowPaletteItem(Store().GetPaletteItemByName(QStringLiteral("p")).getAttribute(QStringLiteral("id")));
+    pane->Palette().ShowPaletteItem(
+        Store().GetPaletteItemByName(QStringLiteral("p")).getAttribute(QStringLiteral("id")));
 
     Pane().OnBookmarkListEvent(ListEvent::Click);
     El("bmkCurKeyTxt")->setValue(QStringLiteral("changed"));

@@ -19,10 +19,7 @@ protected:
     ProcedurePane& P() { return pane->Procedure(); }
     ManagerTools& Stores() { return ManagerTools::Shared(); }
     QString Display(const char* id) { return El(id)->style().display(); }
-    DomElement Op(int index)
-    {
-        return Stores().GetOperation(State().currentProcedureId, index).toElement();
-    }
+    DomElement Op(int index) { return Stores().GetOperation(State().currentProcedureId, index).toElement(); }
     // The methods in the store and the list entries' values, side by side.
     QStringList StoredMethods()
     {
@@ -111,27 +108,51 @@ TEST_F(ProcedurePaneTest, EditorPerOperationKind)
         QList<QPair<const char*, const char*>> boxes;    // text box, attribute
     } cases[] = {
         {"remove", "paneOpeRmvNd", false, false, {{"node", "."}, {"descendant", "True"}}, {}},
-        {"copy", "paneOpeCopy", false, true,
-         {{"dest", "."}, {"move", "False"}, {"descendant", "True"}, {"addNodeLocation", "append"}}, {}},
-        {"substitute", "paneOpeSubstitute", true, false,
+        {"copy",
+         "paneOpeCopy",
+         false,
+         true,
+         {{"dest", "."}, {"move", "False"}, {"descendant", "True"}, {"addNodeLocation", "append"}},
+         {}},
+        {"substitute",
+         "paneOpeSubstitute",
+         true,
+         false,
          {{"pattern", ""}, {"replace", ""}, {"word", "False"}, {"IC", "True"}, {"applyTo", "value"}},
          {{"opeSubstitutePat", "pattern"}, {"opeSubstituteRep", "replace"}}},
-        {"replaceRegExp", "paneOpeRplcReg", true, false,
+        {"replaceRegExp",
+         "paneOpeRplcReg",
+         true,
+         false,
          {{"matchNode", "."}, {"matchApplyTo", "value"}, {"global", "False"}, {"IC", "True"}, {"multiline", "True"}},
          {{"opeRplcRegPat", "pattern"}, {"opeRplcRegRep", "replace"}}},
-        {"setAttribute", "paneOpeSetAtt", false, false, {{"nodeName", ""}, {"nodeValue", ""}},
+        {"setAttribute",
+         "paneOpeSetAtt",
+         false,
+         false,
+         {{"nodeName", ""}, {"nodeValue", ""}},
          {{"proOpeSetAttNamTxt", "nodeName"}, {"proOpeSetAttValTxt", "nodeValue"}}},
-        {"addElement", "paneOpeAddElm", false, true, {{"nodeName", ""}, {"ns", ""}, {"addNodeLocation", "append"}},
-         {{"proOpeAddElmTxt", "nodeName"}, {"proOpeAddElmNsTxt", "ns"}, {"proOpeAddElmNamTxt", "attName"},
+        {"addElement",
+         "paneOpeAddElm",
+         false,
+         true,
+         {{"nodeName", ""}, {"ns", ""}, {"addNodeLocation", "append"}},
+         {{"proOpeAddElmTxt", "nodeName"},
+          {"proOpeAddElmNsTxt", "ns"},
+          {"proOpeAddElmNamTxt", "attName"},
           {"proOpeAddElmValTxt", "attValue"}}},
-        {"addText", "paneOpeAddTxt", false, true, {{"source", "self"}, {"matchNode", ""}},
+        {"addText",
+         "paneOpeAddTxt",
+         false,
+         true,
+         {{"source", "self"}, {"matchNode", ""}},
          {{"proOpeAddTxtXPathTxt", "matchNode"}, {"proOpeAddTxtTxt", "nodeValue"}}},
         {"case", "paneOpeCase", true, false, {{"type", "lower"}, {"applyTo", "value"}}, {}},
         {"textFilter", "paneOpeTxtFltr", false, false, {{"type", "spctrim"}}, {}},
         {"break", "paneOpeBreak", false, false, {{"node", "."}}, {}},
     };
-    const char* const sections[] = {"paneOpeRmvNd",  "paneOpeCopy",   "paneOpeSubstitute", "paneOpeRplcReg",
-                                    "paneOpeSetAtt", "paneOpeAddElm", "paneOpeAddTxt",     "paneOpeCase",
+    const char* const sections[] = {"paneOpeRmvNd",   "paneOpeCopy",   "paneOpeSubstitute", "paneOpeRplcReg",
+                                    "paneOpeSetAtt",  "paneOpeAddElm", "paneOpeAddTxt",     "paneOpeCase",
                                     "paneOpeTxtFltr", "paneOpeBreak"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.method);
@@ -144,7 +165,9 @@ TEST_F(ProcedurePaneTest, EditorPerOperationKind)
         P().ShowProcedure(State().currentProcedureId);
         EXPECT_EQ(Display("paneOperation"), QStringLiteral("block"));
         for (const char* s : sections)
-            EXPECT_EQ(Display(s), QLatin1String(s) == QLatin1String(c.section) ? QStringLiteral("block") : QStringLiteral("none")) << s;
+            EXPECT_EQ(Display(s),
+                      QLatin1String(s) == QLatin1String(c.section) ? QStringLiteral("block") : QStringLiteral("none"))
+                << s;
         EXPECT_EQ(Display("paneOpeApplyTo"), c.applyTo ? QStringLiteral("block") : QStringLiteral("none"));
         EXPECT_EQ(Display("paneOpeAddNodLct"), c.location ? QStringLiteral("block") : QStringLiteral("none"));
         EXPECT_TRUE(El("proOpeNodeS")->checked());
@@ -228,13 +251,27 @@ TEST_F(ProcedurePaneTest, ListAndStoreStayInStep)
         if (s.select >= 0)
             P().Editor().ShowOperation(State().currentProcedureId, s.select);
         switch (s.action) {
-        case Append: Add(s.method, false); break;
-        case Insert: Add(s.method, true); break;
-        case Remove: P().RemoveCurrentOperation(); break;
-        case Top: P().MoveCurrentOperation(true, true); break;
-        case Up: P().MoveCurrentOperation(false, true); break;
-        case Down: P().MoveCurrentOperation(false, false); break;
-        case Last: P().MoveCurrentOperation(true, false); break;
+        case Append:
+            Add(s.method, false);
+            break;
+        case Insert:
+            Add(s.method, true);
+            break;
+        case Remove:
+            P().RemoveCurrentOperation();
+            break;
+        case Top:
+            P().MoveCurrentOperation(true, true);
+            break;
+        case Up:
+            P().MoveCurrentOperation(false, true);
+            break;
+        case Down:
+            P().MoveCurrentOperation(false, false);
+            break;
+        case Last:
+            P().MoveCurrentOperation(true, false);
+            break;
         }
         EXPECT_EQ(StoredMethods(), s.order);
         EXPECT_EQ(ListedMethods(), s.order);
@@ -255,7 +292,8 @@ TEST_F(ProcedurePaneTest, ListAndStoreStayInStep)
     El("proOpeSetAttValTxt")->setValue(QStringLiteral("pending"));
     const QString first = State().currentProcedureId;
     P().AddNewProcedure();
-    EXPECT_EQ(Stores().GetOperation(first, 1).toElement().getAttribute(QStringLiteral("nodeValue")), QStringLiteral("pending"));
+    EXPECT_EQ(Stores().GetOperation(first, 1).toElement().getAttribute(QStringLiteral("nodeValue")),
+              QStringLiteral("pending"));
 }
 
 // Typed text in the editor is stored at each key release.
@@ -287,7 +325,8 @@ TEST_F(ProcedurePaneTest, ExecuteRunsOnSelectionAndReportsFailure)
     P().ExecuteCurrentProcedure();
     EXPECT_EQ(d->DomDocument().documentElement().xml(), QStringLiteral("<r><a k=\"v\"/></r>"));
     EXPECT_TRUE(window.calls.contains(QStringLiteral("ClearActiveViewSelection")));
-    EXPECT_TRUE(window.calls.contains(QStringLiteral("SelectActiveViewNode /r/a[1]"))) << window.calls.join(u'|').toStdString();
+    EXPECT_TRUE(window.calls.contains(QStringLiteral("SelectActiveViewNode /r/a[1]")))
+        << window.calls.join(u'|').toStdString();
     EXPECT_EQ(window.calls.last(), QStringLiteral("ReportCommandResult 1"));
     EXPECT_TRUE(d->Undo());
     EXPECT_EQ(d->DomDocument().documentElement().xml(), QStringLiteral("<r><a/></r>"));
@@ -297,7 +336,8 @@ TEST_F(ProcedurePaneTest, ExecuteRunsOnSelectionAndReportsFailure)
     window.calls.clear();
     P().ExecuteCurrentProcedure();
     ASSERT_FALSE(window.calls.isEmpty());
-    EXPECT_TRUE(window.calls.last().startsWith(QStringLiteral("ReportCommandResult 0 "))) << window.calls.join(u'|').toStdString();
+    EXPECT_TRUE(window.calls.last().startsWith(QStringLiteral("ReportCommandResult 0 ")))
+        << window.calls.join(u'|').toStdString();
 }
 
 } // namespace

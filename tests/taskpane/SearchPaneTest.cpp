@@ -16,7 +16,9 @@ using qrx::xml::DomElement;
 class EngineWindow : public ToolsWindowServices
 {
 public:
-    explicit EngineWindow(RecordingWindow& w) : window(w) {}
+    explicit EngineWindow(RecordingWindow& w)
+        : window(w)
+    { }
     std::shared_ptr<Document> GetActiveDocument() override { return window.activeDocument; }
     DomNode GetViewNode(const QString& x, bool a, int p) override { return window.GetViewNode(x, a, p); }
     QString OpenUrlInBrowser(const QString&, int, bool, const QString&) override { return {}; }
@@ -102,8 +104,9 @@ TEST(KeywordFilterTest, MatchesWholeKeywordsLiterally)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.box) + " / " + c.keywords);
-        EXPECT_EQ(KeywordFilter::Matches(KeywordFilter::Words(QString::fromLatin1(c.box)), QString::fromLatin1(c.keywords)),
-                  c.listed);
+        EXPECT_EQ(
+            KeywordFilter::Matches(KeywordFilter::Words(QString::fromLatin1(c.box)), QString::fromLatin1(c.keywords)),
+            c.listed);
     }
 }
 
@@ -202,9 +205,11 @@ TEST_F(SearchPaneTest, FormRoundTripsEveryField)
         if (c.stored)
             child.setAttribute(QLatin1String(c.attribute), QLatin1String(c.stored));
         if (QLatin1String(c.attribute) != QLatin1String("method"))
-            Stores().SetSearchChildAttribute(id, QStringLiteral("searchNode"), QStringLiteral("method"), QLatin1String(c.method));
+            Stores().SetSearchChildAttribute(id, QStringLiteral("searchNode"), QStringLiteral("method"),
+                                             QLatin1String(c.method));
         if (QLatin1String(c.attribute) == QLatin1String("idref"))
-            Stores().SetSearchChildAttribute(id, QStringLiteral("onResult"), QStringLiteral("type"), QStringLiteral("execute"));
+            Stores().SetSearchChildAttribute(id, QStringLiteral("onResult"), QStringLiteral("type"),
+                                             QStringLiteral("execute"));
         S().ShowQuery(id);
         HtmlElement* control = El(c.control);
         const QString shown = QLatin1String(c.shown);
@@ -341,7 +346,8 @@ TEST_F(SearchPaneTest, FoldersAreAddedOnceAndRemoved)
     S().AddQueryFolder();
     S().AddQueryFolder();
     EXPECT_EQ(Entries("seaLocFoldersSel"), QStringList{QStringLiteral("/data/xml")});
-    EXPECT_TRUE(window.calls.contains(QStringLiteral("BrowseForFolder Select a folder to be added to the folder list.")));
+    EXPECT_TRUE(
+        window.calls.contains(QStringLiteral("BrowseForFolder Select a folder to be added to the folder list.")));
     window.pickedFolder.clear();
     S().AddQueryFolder();
     EXPECT_EQ(El("seaLocFoldersSel")->options().length(), 1);
@@ -411,7 +417,8 @@ TEST_F(SearchPaneTest, SubmitWithoutViewOrWithBadExpression)
     S().SubmitQuery();
     EXPECT_FALSE(GlobalModule::gSearchRunning);
     EXPECT_TRUE(window.calls.contains(QStringLiteral("HidePleaseWait")));
-    EXPECT_TRUE(window.calls.last().startsWith(QStringLiteral("ReportCommandResult 0"))) << window.calls.join(u'|').toStdString();
+    EXPECT_TRUE(window.calls.last().startsWith(QStringLiteral("ReportCommandResult 0")))
+        << window.calls.join(u'|').toStdString();
 }
 
 // The four buttons at the ends of the list, with and without a selection.
@@ -425,23 +432,34 @@ TEST_F(SearchPaneTest, NavigationButtons)
         Button button;
         int expected; // the selected entry afterwards; -2: nothing opened
     } cases[] = {
-        {3, -1, First, 0},  {3, 2, First, 0},     {0, -1, First, -2},
-        {3, -1, Previous, -2}, {3, 0, Previous, -2}, {3, 2, Previous, 1},
-        {3, -1, Next, 0},   {3, 1, Next, 2},      {3, 2, Next, -2},     {0, -1, Next, -2},
-        {3, -1, Last, 2},   {3, 0, Last, 2},      {0, -1, Last, -2},
+        {3, -1, First, 0},   {3, 2, First, 0}, {0, -1, First, -2}, {3, -1, Previous, -2}, {3, 0, Previous, -2},
+        {3, 2, Previous, 1}, {3, -1, Next, 0}, {3, 1, Next, 2},    {3, 2, Next, -2},      {0, -1, Next, -2},
+        {3, -1, Last, 2},    {3, 0, Last, 2},  {0, -1, Last, -2},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 entries, %2 selected, button %3").arg(c.entries).arg(c.selected).arg(c.button).toStdString());
+        SCOPED_TRACE(QStringLiteral("%1 entries, %2 selected, button %3")
+                         .arg(c.entries)
+                         .arg(c.selected)
+                         .arg(c.button)
+                         .toStdString());
         window.activeDocument = Open(Items(c.entries));
         NewItemQuery();
         S().SubmitQuery();
         El("seaResSel")->setSelectedIndex(c.selected);
         window.calls.clear();
         switch (c.button) {
-        case First: S().ShowFirstSearchResult(); break;
-        case Previous: S().ShowPreviousSearchResult(); break;
-        case Next: S().ShowNextSearchResult(); break;
-        case Last: S().ShowLastSearchResult(); break;
+        case First:
+            S().ShowFirstSearchResult();
+            break;
+        case Previous:
+            S().ShowPreviousSearchResult();
+            break;
+        case Next:
+            S().ShowNextSearchResult();
+            break;
+        case Last:
+            S().ShowLastSearchResult();
+            break;
         }
         const bool opened = !window.calls.filter(QStringLiteral("ReportCommandResult")).isEmpty();
         EXPECT_EQ(opened, c.expected != -2);
@@ -463,7 +481,8 @@ TEST_F(SearchPaneTest, ClicksWhileSearchingAreRefused)
     window.activeDocument = Open(Items(3000));
     const QString id = NewItemQuery();
     // The simple walk yields to events every hundred nodes.
-    Stores().SetSearchChildAttribute(id, QStringLiteral("searchNode"), QStringLiteral("method"), QStringLiteral("simple"));
+    Stores().SetSearchChildAttribute(id, QStringLiteral("searchNode"), QStringLiteral("method"),
+                                     QStringLiteral("simple"));
     S().ShowQuery(id);
     El("seaPatSimElmTxt")->setValue(QStringLiteral("item"));
     S().SaveQueryForm();
@@ -516,7 +535,8 @@ TEST_F(SearchPaneTest, ExecutingQueryEditsEveryOpenDocument)
     Stores().SetOperationAttribute(procedure, 0, QStringLiteral("nodeName"), QStringLiteral("done"));
     Stores().SetOperationAttribute(procedure, 0, QStringLiteral("nodeValue"), QStringLiteral("1"));
     NewItemQuery();
-    Stores().SetSearchChildAttribute(State().currentQueryId, QStringLiteral("location"), QStringLiteral("type"), QStringLiteral("all"));
+    Stores().SetSearchChildAttribute(State().currentQueryId, QStringLiteral("location"), QStringLiteral("type"),
+                                     QStringLiteral("all"));
     State().currentProcedureId = procedure;
     S().SetQueryProcedure();
     S().SubmitQuery();
@@ -534,11 +554,13 @@ TEST_F(SearchPaneTest, ExecutingQueryEditsEveryOpenDocument)
     EXPECT_EQ(b->DomDocument().documentElement().xml(), QStringLiteral("<r><item/></r>"));
 
     // In the current document the selection is cleared for the run and comes back.
-    Stores().SetSearchChildAttribute(State().currentQueryId, QStringLiteral("location"), QStringLiteral("type"), QStringLiteral("current"));
+    Stores().SetSearchChildAttribute(State().currentQueryId, QStringLiteral("location"), QStringLiteral("type"),
+                                     QStringLiteral("current"));
     window.calls.clear();
     S().SubmitQuery();
     EXPECT_EQ(window.calls.filter(QStringLiteral("ClearActiveViewSelection")).size(), 1);
-    EXPECT_EQ(window.calls.filter(QStringLiteral("SelectActiveViewNode /r")).size(), 1) << window.calls.join(u'|').toStdString();
+    EXPECT_EQ(window.calls.filter(QStringLiteral("SelectActiveViewNode /r")).size(), 1)
+        << window.calls.join(u'|').toStdString();
     EXPECT_EQ(b->DomDocument().documentElement().xml(), QStringLiteral("<r><item/></r>"));
 }
 

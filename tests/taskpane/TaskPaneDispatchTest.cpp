@@ -14,7 +14,10 @@ using namespace taskpanetest;
 class RecordingPalette : public PalettePane
 {
 public:
-    RecordingPalette(TaskPaneState& s, TaskPaneWindowServices& w, QStringList& calls) : PalettePane(s, w), c(calls) {}
+    RecordingPalette(TaskPaneState& s, TaskPaneWindowServices& w, QStringList& calls)
+        : PalettePane(s, w)
+        , c(calls)
+    { }
     void OnPaletteListEvent(ListEvent e) override { c << QStringLiteral("OnPaletteListEvent %1").arg(int(e)); }
     void SearchPaletteItems() override { c << QStringLiteral("SearchPaletteItems"); }
     void RemoveSelectedPaletteItem() override { c << QStringLiteral("RemoveSelectedPaletteItem"); }
@@ -30,7 +33,10 @@ public:
 class RecordingSearch : public SearchPane
 {
 public:
-    RecordingSearch(TaskPaneState& s, TaskPaneWindowServices& w, QStringList& calls) : SearchPane(s, w), c(calls) {}
+    RecordingSearch(TaskPaneState& s, TaskPaneWindowServices& w, QStringList& calls)
+        : SearchPane(s, w)
+        , c(calls)
+    { }
     void ShowQuery(const QString& id) override { c << QStringLiteral("ShowQuery ") + id; }
     void SaveQueryForm() override { c << QStringLiteral("SaveQueryForm"); }
     void OnQueryListEvent(ListEvent e) override { c << QStringLiteral("OnQueryListEvent %1").arg(int(e)); }
@@ -55,7 +61,10 @@ public:
 class RecordingProcedure : public ProcedurePane
 {
 public:
-    RecordingProcedure(TaskPaneState& s, TaskPaneWindowServices& w, QStringList& calls) : ProcedurePane(s, w), c(calls) {}
+    RecordingProcedure(TaskPaneState& s, TaskPaneWindowServices& w, QStringList& calls)
+        : ProcedurePane(s, w)
+        , c(calls)
+    { }
     void SaveOperationForm() override { c << QStringLiteral("SaveOperationForm"); }
     void OnProcedureListEvent(ListEvent e) override { c << QStringLiteral("OnProcedureListEvent %1").arg(int(e)); }
     void OnOperationListEvent(ListEvent e) override { c << QStringLiteral("OnOperationListEvent %1").arg(int(e)); }
@@ -78,7 +87,10 @@ public:
 class RecordingBookmark : public BookmarkPane
 {
 public:
-    RecordingBookmark(TaskPaneState& s, TaskPaneWindowServices& w, QStringList& calls) : BookmarkPane(s, w), c(calls) {}
+    RecordingBookmark(TaskPaneState& s, TaskPaneWindowServices& w, QStringList& calls)
+        : BookmarkPane(s, w)
+        , c(calls)
+    { }
     void OnBookmarkListEvent(ListEvent e) override { c << QStringLiteral("OnBookmarkListEvent %1").arg(int(e)); }
     void SearchBookmarks() override { c << QStringLiteral("SearchBookmarks"); }
     void RemoveSelectedBookmark() override { c << QStringLiteral("RemoveSelectedBookmark"); }
@@ -93,9 +105,9 @@ class RecordingTransform : public TransformPane
 {
 public:
     RecordingTransform(TaskPaneState& s, TaskPaneWindowServices& w, PalettePane& p, QStringList& calls)
-        : TransformPane(s, w, p), c(calls)
-    {
-    }
+        : TransformPane(s, w, p)
+        , c(calls)
+    { }
     void TransformToNewWindow() override { c << QStringLiteral("TransformToNewWindow"); }
     void TransformSelectionToPalette() override { c << QStringLiteral("TransformSelectionToPalette"); }
     void TransformToBrowser() override { c << QStringLiteral("TransformToBrowser"); }
@@ -234,7 +246,9 @@ TEST_F(Dispatch, ListsDrawsAndClicksElsewhere)
         {"a button in no table", stray, {}},
         {"a text box", El(QStringLiteral("palSeaKeyTxt")), {}},
         {"an XPath text box", El(QStringLiteral("proOpeNodeXPath")), {}},
-        {"a label", static_cast<HtmlElement*>(El(QStringLiteral("palCur"))->firstChild()->nextSibling()->firstChild()), {}},
+        {"a label",
+         static_cast<HtmlElement*>(El(QStringLiteral("palCur"))->firstChild()->nextSibling()->firstChild()),
+         {}},
         {"the background", Page().body(), {}},
         {"a pane", El(QStringLiteral("paneSearch")), {}},
         {"the sort order is read when sorting", El(QStringLiteral("traSortOdrD")), {}},
@@ -254,8 +268,8 @@ TEST_F(Dispatch, ListsDrawsAndClicksElsewhere)
 
     // A choice in each list: change, then click, to the list's operation.
     const QPair<const char*, const char*> lists[] = {
-        {"palResSel", "OnPaletteListEvent"},   {"seaSeaResSel", "OnQueryListEvent"},
-        {"seaResSel", "OnResultListEvent"},    {"proSeaResSel", "OnProcedureListEvent"},
+        {"palResSel", "OnPaletteListEvent"},      {"seaSeaResSel", "OnQueryListEvent"},
+        {"seaResSel", "OnResultListEvent"},       {"proSeaResSel", "OnProcedureListEvent"},
         {"proCurOpeSel", "OnOperationListEvent"}, {"bkmResSel", "OnBookmarkListEvent"},
     };
     for (const auto& [id, operation] : lists) {
@@ -407,10 +421,13 @@ TEST_F(Dispatch, ADoubleClickSelectsTheWholeTextOfAFieldOnly)
 TEST_F(Dispatch, FormsAreStoredOnTheirTabsOnly)
 {
     Build();
-    const QPair<TaskPaneTab, const char*> tabs[] = {
-        {TaskPaneTab::Palette, ""},       {TaskPaneTab::Search, "SaveQueryForm"},
-        {TaskPaneTab::Procedure, "SaveOperationForm"}, {TaskPaneTab::Transform, ""},
-        {TaskPaneTab::Bookmark, ""},      {TaskPaneTab::Script, ""}, {TaskPaneTab::None, ""}};
+    const QPair<TaskPaneTab, const char*> tabs[] = {{TaskPaneTab::Palette, ""},
+                                                    {TaskPaneTab::Search, "SaveQueryForm"},
+                                                    {TaskPaneTab::Procedure, "SaveOperationForm"},
+                                                    {TaskPaneTab::Transform, ""},
+                                                    {TaskPaneTab::Bookmark, ""},
+                                                    {TaskPaneTab::Script, ""},
+                                                    {TaskPaneTab::None, ""}};
     for (const auto& [tab, operation] : tabs) {
         state.taskPaneState = tab;
         dispatch.SaveTaskPaneFormOnKeyUp();
@@ -421,7 +438,8 @@ TEST_F(Dispatch, FormsAreStoredOnTheirTabsOnly)
     EXPECT_EQ(Calls(), QStringList{QStringLiteral("window FocusActiveView")});
     window.activeDocument = Open(QStringLiteral("<r/>"));
     dispatch.FocusActiveViewFromTaskPane();
-    EXPECT_EQ(Calls(), QStringList({QStringLiteral("window FocusActiveView"), QStringLiteral("window ReportCommandResult 1")}));
+    EXPECT_EQ(Calls(),
+              QStringList({QStringLiteral("window FocusActiveView"), QStringLiteral("window ReportCommandResult 1")}));
 }
 
 // Keys on a focused button are shortcut keys of the active view (the focus
@@ -442,10 +460,10 @@ TEST_F(Dispatch, KeysOnButtonsAreShortcutKeys)
         bool dispatched;
         bool returnValue;
     } cases[] = {
-        {"palSeaBtn", 75, true, true, false},   {"palSeaBtn", 46, false, true, false},
-        {"palSeaBtn", 88, false, true, true},   {"palSeaBtn", 9, true, false, true},
-        {"palSeaBtn", 32, false, false, true},  {"palSeaBtn", 16, false, false, true},
-        {"palSeaBtn", 17, true, false, true},   {"palSeaBtn", 18, false, false, true},
+        {"palSeaBtn", 75, true, true, false},    {"palSeaBtn", 46, false, true, false},
+        {"palSeaBtn", 88, false, true, true},    {"palSeaBtn", 9, true, false, true},
+        {"palSeaBtn", 32, false, false, true},   {"palSeaBtn", 16, false, false, true},
+        {"palSeaBtn", 17, true, false, true},    {"palSeaBtn", 18, false, false, true},
         {"palSeaKeyTxt", 75, true, false, true}, {"seaPatXPathTxt", 46, false, false, true},
     };
     for (const auto& c : cases) {
@@ -472,8 +490,8 @@ TEST_F(Dispatch, KeyReleasesInTextBoxesStoreTheForm)
         const char* id;
         int code;
         bool stores;
-    } cases[] = {{"palSeaKeyTxt", 65, true},  {"palSeaKeyTxt", 32, true},   {"palSeaKeyTxt", 9, false},
-                 {"palSeaKeyTxt", 16, false}, {"palSeaKeyTxt", 17, false},  {"palSeaKeyTxt", 18, false},
+    } cases[] = {{"palSeaKeyTxt", 65, true},   {"palSeaKeyTxt", 32, true},  {"palSeaKeyTxt", 9, false},
+                 {"palSeaKeyTxt", 16, false},  {"palSeaKeyTxt", 17, false}, {"palSeaKeyTxt", 18, false},
                  {"seaPatXPathTxt", 65, true}, {"palSeaBtn", 65, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << " " << c.code);

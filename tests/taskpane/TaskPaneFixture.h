@@ -68,7 +68,8 @@ public:
     }
     void ShowLastError(bool result, bool reset) override
     {
-        calls << QStringLiteral("ShowLastError %1 %2 ").arg(result).arg(reset) + GlobalModule::gManager->StatusMessage();
+        calls << QStringLiteral("ShowLastError %1 %2 ").arg(result).arg(reset)
+                     + GlobalModule::gManager->StatusMessage();
     }
     void OpenDomInNewWindow(const DomDocument& dom, const QString& title) override
     {
@@ -113,7 +114,10 @@ public:
         statusText = text;
         calls << QStringLiteral("SetStatusText ") + text;
     }
-    void ShowOkMessage(int text, int title) override { calls << QStringLiteral("ShowOkMessage %1 %2").arg(text).arg(title); }
+    void ShowOkMessage(int text, int title) override
+    {
+        calls << QStringLiteral("ShowOkMessage %1 %2").arg(text).arg(title);
+    }
     QString BrowseForFolder(const QString& title) override
     {
         calls << QStringLiteral("BrowseForFolder ") + title;

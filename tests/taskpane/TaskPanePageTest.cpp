@@ -35,7 +35,10 @@ protected:
 
 // German ui.xml items for every caption of the page but most operation
 // names, which stay English.
-QString German() { return Golden(QStringLiteral("texts.de.txt")); }
+QString German()
+{
+    return Golden(QStringLiteral("texts.de.txt"));
+}
 
 TEST_F(PageBuild, EveryPaneIsBuiltAsSpecifiedInEnglish)
 {
@@ -69,12 +72,12 @@ TEST_F(PageBuild, TheTextsFollowTheInterfaceLanguage)
     QStringList options;
     for (int i = 0; i < methods->options().length(); ++i)
         options << methods->options().item(i)->value() + u'=' + methods->options().item(i)->text();
-    EXPECT_EQ(options, QStringList({QStringLiteral("remove=Knoten entfernen"), QStringLiteral("copy=Copy Node"),
-                                    QStringLiteral("addElement=Add Element"), QStringLiteral("setAttribute=Set Attribute"),
-                                    QStringLiteral("addText=Add Text"), QStringLiteral("substitute=Substitute"),
-                                    QStringLiteral("replaceRegExp=Replace by Regular Expression"),
-                                    QStringLiteral("case=Case"), QStringLiteral("textFilter=Text Filter"),
-                                    QStringLiteral("break=Abbrechen und weiter")}));
+    EXPECT_EQ(options,
+              QStringList({QStringLiteral("remove=Knoten entfernen"), QStringLiteral("copy=Copy Node"),
+                           QStringLiteral("addElement=Add Element"), QStringLiteral("setAttribute=Set Attribute"),
+                           QStringLiteral("addText=Add Text"), QStringLiteral("substitute=Substitute"),
+                           QStringLiteral("replaceRegExp=Replace by Regular Expression"), QStringLiteral("case=Case"),
+                           QStringLiteral("textFilter=Text Filter"), QStringLiteral("break=Abbrechen und weiter")}));
     // The one preset value is no UI text.
     EXPECT_EQ(El("bmkAddKeyTxt")->value(), QStringLiteral("bookmark"));
 }
@@ -83,15 +86,18 @@ TEST_F(PageBuild, TheTextsFollowTheInterfaceLanguage)
 // markup: it never becomes an element or an attribute of the page.
 TEST_F(PageBuild, TextsInMarkupAreEscaped)
 {
-    Start(QStringLiteral("xx"), QStringLiteral("<item lang='xx' name='11731' text='&lt;b id=&quot;bold&quot;&gt;up&lt;/b&gt; &amp;amp; &apos;on&apos;'/>"
-                                               "<item lang='xx' name='11221' text='&lt;INPUT id=&quot;seaLocS&quot;/&gt;'/>"
-                                               "<item lang='xx' name='11101' text='&lt;i&gt;Palette&lt;/i&gt;'/>"
-                                               "<item lang='xx' name='2102' text=''/>"));
+    Start(QStringLiteral("xx"),
+          QStringLiteral(
+              "<item lang='xx' name='11731' text='&lt;b id=&quot;bold&quot;&gt;up&lt;/b&gt; &amp;amp; &apos;on&apos;'/>"
+              "<item lang='xx' name='11221' text='&lt;INPUT id=&quot;seaLocS&quot;/&gt;'/>"
+              "<item lang='xx' name='11101' text='&lt;i&gt;Palette&lt;/i&gt;'/>"
+              "<item lang='xx' name='2102' text=''/>"));
     EXPECT_EQ(El("bold"), nullptr);
     const qrx::html::HtmlNode* after = El("traSortOdrA")->nextSibling();
     ASSERT_NE(after, nullptr);
     ASSERT_EQ(after->nodeType(), qrx::html::HtmlNode::TextNode);
-    EXPECT_EQ(static_cast<const qrx::html::HtmlText*>(after)->data(), QStringLiteral(" <b id=\"bold\">up</b> &amp; 'on'"));
+    EXPECT_EQ(static_cast<const qrx::html::HtmlText*>(after)->data(),
+              QStringLiteral(" <b id=\"bold\">up</b> &amp; 'on'"));
     // The location markup still holds exactly its four radios.
     EXPECT_EQ(Page().getElementsByName(QStringLiteral("seaLoc")).size(), 4);
     EXPECT_EQ(El("seaLocS")->getAttribute(QStringLiteral("value")).toString(), QStringLiteral("S"));
@@ -106,7 +112,8 @@ TEST_F(PageBuild, FramePanesIdsAndListBindings)
 {
     Start();
     HtmlElement* body = Page().body();
-    EXPECT_EQ(body->style().cssText().trimmed(), QStringLiteral("background-color: #f8f8f8; margin: 0px; border-width: 0px;"));
+    EXPECT_EQ(body->style().cssText().trimmed(),
+              QStringLiteral("background-color: #f8f8f8; margin: 0px; border-width: 0px;"));
     QStringList panes;
     for (HtmlElement* child : body->children())
         panes << child->id() + u':' + child->style().display();

@@ -12,7 +12,8 @@ protected:
     static DomElement Keywords(const char* section)
     {
         const DomElement form = M().GetSettingsObject(QStringLiteral("FormMain"), false);
-        const DomElement s = form.isNull() ? DomElement() : M().GetChildSettingsObject(form, QLatin1String(section), false);
+        const DomElement s =
+            form.isNull() ? DomElement() : M().GetChildSettingsObject(form, QLatin1String(section), false);
         return s.isNull() ? DomElement() : M().GetChildSettingsObject(s, QStringLiteral("SearchKeywords"), false);
     }
     static QStringList Params(const DomElement& keywords)
@@ -60,8 +61,8 @@ TEST_F(Shell, EachTabShowsItsPaneOrTheScriptTree)
     {
         const char* key;
         TaskPaneTab tab;
-        const char* displays;     // of the five panes in page order
-        const char* focused;      // the page's focused element
+        const char* displays; // of the five panes in page order
+        const char* focused;  // the page's focused element
     } cases[] = {
         {"paneSearch", TaskPaneTab::Search, "none,block,none,none,none", "seaSeaKeyTxt"},
         {"panePalette", TaskPaneTab::Palette, "block,none,none,none,none", "palSeaKeyTxt"},

@@ -28,12 +28,15 @@ TEST_F(ListRule, AClickRightAfterAChangeDoesNothing)
     const struct
     {
         const char* name;
-        int selected;                 // -1: no entry selected
+        int selected; // -1: no entry selected
         QList<ListEvent> events;
         QList<int> actedOn;
     } cases[] = {
         {"a mouse selection: change then click acts once", 1, {ListEvent::Change, ListEvent::Click}, {1, -1}},
-        {"a second click on the entry acts again", 1, {ListEvent::Change, ListEvent::Click, ListEvent::Click}, {1, -1, 1}},
+        {"a second click on the entry acts again",
+         1,
+         {ListEvent::Change, ListEvent::Click, ListEvent::Click},
+         {1, -1, 1}},
         {"arrow keys: every change acts", 2, {ListEvent::Change, ListEvent::Change, ListEvent::Change}, {2, 2, 2}},
         {"a click without a selection only records", -1, {ListEvent::Click, ListEvent::Click}, {-1, -1}},
         {"a click first acts", 0, {ListEvent::Click, ListEvent::Change, ListEvent::Click}, {0, 0, -1}},

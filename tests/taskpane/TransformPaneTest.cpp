@@ -143,7 +143,8 @@ TEST_F(Transform, TheThreeOutputs)
     window.selectedNode = source->DomDocument().selectSingleNode(QStringLiteral("/r/g"));
     T().TransformSelectionToPalette();
     const auto palette = [] {
-        const DomNode nodes = DocumentGlobals::Tools().RebuildPaletteFragment(ManagerTools::Shared().GetScratchPaletteItem());
+        const DomNode nodes =
+            DocumentGlobals::Tools().RebuildPaletteFragment(ManagerTools::Shared().GetScratchPaletteItem());
         QString xml;
         for (DomNode c = nodes.firstChild(); c; c = c.nextSibling())
             xml += c.xml();
@@ -261,8 +262,9 @@ protected:
     {
         QStringList keys;
         for (DomNode c = d->DomDocument().documentElement().firstChild(); c; c = c.nextSibling())
-            keys << (!c.toElement().getAttributeNode(QStringLiteral("k")).isNull() ? c.toElement().getAttribute(QStringLiteral("k"))
-                                                                     : c.nodeName());
+            keys << (!c.toElement().getAttributeNode(QStringLiteral("k")).isNull()
+                         ? c.toElement().getAttribute(QStringLiteral("k"))
+                         : c.nodeName());
         return keys.join(u',');
     }
 };

@@ -73,7 +73,8 @@ TEST_F(BookmarksTest, AddSetAndRemove)
     EXPECT_EQ(id, QStringLiteral("b1"));
     EXPECT_EQ(t.GetBookmark(id).xml(),
               QStringLiteral("<bookmark document=\"/a.xml\" xpath=\"/r[1]\" keywords=\"k w\" id=\"b1\"/>"));
-    EXPECT_EQ(t.SetBookmarkAttributes(t.GetBookmark(id), QStringLiteral("/b.xml"), QStringLiteral("/s"), QString()), id);
+    EXPECT_EQ(t.SetBookmarkAttributes(t.GetBookmark(id), QStringLiteral("/b.xml"), QStringLiteral("/s"), QString()),
+              id);
     EXPECT_EQ(t.GetBookmark(id).getAttribute(QStringLiteral("document")), QStringLiteral("/b.xml"));
 
     t.RemoveBookmark(QStringLiteral("b9"));

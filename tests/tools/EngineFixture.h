@@ -24,10 +24,10 @@ protected:
     // The stores with tools.xml holding these searches and procedures.
     ManagerTools& Tools(const QString& searches, const QString& procedures = QString())
     {
-        WriteFile(SettingsPath("tools.xml"), (QStringLiteral("<tools><searches>") + searches
-                                              + QStringLiteral("</searches><procedures>") + procedures
-                                              + QStringLiteral("</procedures></tools>"))
-                                                 .toUtf8());
+        WriteFile(SettingsPath("tools.xml"),
+                  (QStringLiteral("<tools><searches>") + searches + QStringLiteral("</searches><procedures>")
+                   + procedures + QStringLiteral("</procedures></tools>"))
+                      .toUtf8());
         ManagerTools& t = NewStores();
         t.LoadTools();
         t.SetWindowServices(&window);
@@ -54,7 +54,10 @@ protected:
         return Ids(m_tools->SearchResultsRoot(), QStringLiteral("nodePointer"), QStringLiteral("XPath"));
     }
 
-    static QString Xml(const std::shared_ptr<Document>& document) { return document->DomDocument().documentElement().xml(); }
+    static QString Xml(const std::shared_ptr<Document>& document)
+    {
+        return document->DomDocument().documentElement().xml();
+    }
 
     Manager& Controller() { return m_tools->Controller(); }
 

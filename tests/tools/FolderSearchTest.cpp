@@ -124,8 +124,8 @@ TEST_F(FolderSearchTest, ExecuteWritesOnlyChangedFilesWithTheirBackup)
     EXPECT_EQ(ReadFile(Path("sub/e.xml")), QByteArray("<r><a/></r>"));
     EXPECT_TRUE(QFileInfo(Path("pipe.xml")).exists());
     // No temporary file of the atomic writes is left behind.
-    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral(".*.xml.*"), QStringLiteral(".*.XML.*")},
-                                       QDir::Files | QDir::Hidden)
+    EXPECT_TRUE(QDir(folder)
+                    .entryList({QStringLiteral(".*.xml.*"), QStringLiteral(".*.XML.*")}, QDir::Files | QDir::Hidden)
                     .isEmpty());
 }
 
@@ -143,8 +143,11 @@ TEST_F(FolderSearchTest, ExtensionSetByNameAndTheSelectionItLeaves)
     t.RunSearch(QStringLiteral("s1"), DomNode());
     EXPECT_EQ(sets.SelectedSetId(), text->Id);
     ASSERT_EQ(HitPaths().size(), 1);
-    EXPECT_TRUE(t.SearchResultsRoot().firstChild().toElement().getAttribute(QStringLiteral("filepath")).endsWith(
-        QStringLiteral("d.txt")));
+    EXPECT_TRUE(t.SearchResultsRoot()
+                    .firstChild()
+                    .toElement()
+                    .getAttribute(QStringLiteral("filepath"))
+                    .endsWith(QStringLiteral("d.txt")));
 
     // A name that no set has: the selected set stays and is used.
     t.SetSearchChildAttribute(QStringLiteral("s1"), QStringLiteral("location"), QStringLiteral("fileExtension"),
@@ -175,17 +178,20 @@ TEST_F(FolderSearchTest, KeywordPrefilterMissesNoHit)
         // the reference as a node of its own, so its text is no hit.
         {"entity.xml", "<!DOCTYPE r [<!ENTITY e 'WORD'>]><r><a>&e;</a></r>", false},
         {"latin1.xml", "<?xml version='1.0' encoding='ISO-8859-1'?><r><a>\xe9word</a></r>", true},
-        {"utf16.xml", QByteArray("\xff\xfe", 2) + QByteArray::fromRawData(reinterpret_cast<const char*>(u"<r><a>word</a></r>"), 36), true},
+        {"utf16.xml",
+         QByteArray("\xff\xfe", 2) + QByteArray::fromRawData(reinterpret_cast<const char*>(u"<r><a>word</a></r>"), 36),
+         true},
         {"cdata.xml", "<r><a><![CDATA[word]]></a></r>", true},
         {"attribute.xml", "<r><a k='word'/></r>", false},
         {"split.xml", "<r><a>wo<b/>rd</a></r>", false},
     };
     for (const auto& f : files)
         WriteFile(QDir(kw).filePath(QLatin1String(f.name)), f.content);
-    ManagerTools& t = Tools(QStringLiteral("<search><location type='folder' fileExtension='XML'><folder path='%1'/></location>"
-                                           "<searchNode method='simple' node='e' textPattern='word' textType='text' "
-                                           "textIC='True'/></search>")
-                                .arg(kw.toHtmlEscaped()));
+    ManagerTools& t =
+        Tools(QStringLiteral("<search><location type='folder' fileExtension='XML'><folder path='%1'/></location>"
+                             "<searchNode method='simple' node='e' textPattern='word' textType='text' "
+                             "textIC='True'/></search>")
+                  .arg(kw.toHtmlEscaped()));
     t.Controller().LoadFileExtSetting();
     t.RunSearch(QStringLiteral("s1"), DomNode());
     QStringList found;

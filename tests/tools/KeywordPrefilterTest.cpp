@@ -6,7 +6,10 @@
 
 namespace {
 
-KeywordPrefilter::Keyword Blind(const char* lower) { return {QByteArray(lower), true, true}; }
+KeywordPrefilter::Keyword Blind(const char* lower)
+{
+    return {QByteArray(lower), true, true};
+}
 KeywordPrefilter::Keyword Exact(const QByteArray& utf8)
 {
     bool ascii = true;
@@ -25,7 +28,10 @@ QByteArray Filler(qsizetype size)
     return f;
 }
 
-QByteArray Doc(const QByteArray& text) { return "<r>" + text + "</r>"; }
+QByteArray Doc(const QByteArray& text)
+{
+    return "<r>" + text + "</r>";
+}
 
 // Every case asks about one file; the answer must be the same at every block
 // size, so a keyword or a reference split by a block boundary is still seen.
@@ -54,16 +60,31 @@ TEST(KeywordPrefilter, FindsEveryFileThatMayHoldAHit)
         {"a non-letter in the keyword", {Blind("a-b")}, Doc(Filler(40) + "A\rB a-B"), true},
         {"every keyword needed", {Blind("alpha"), Blind("beta")}, Doc("alpha gamma"), false},
         {"every keyword there", {Blind("alpha"), Blind("beta")}, Doc("BETA alpha"), true},
-        {"UTF-8 keyword", {Exact("gr\xc3\xbc\xc3\x9f" "e")}, Doc("viele Gr\xc3\xbc\xc3\x9f" "e"), false},
-        {"UTF-8 keyword there", {Exact("gr\xc3\xbc\xc3\x9f" "e")}, Doc("gr\xc3\xbc\xc3\x9f" "e"), true},
-        {"UTF-8 keyword in Latin-1", {Exact("\xc3\xa9t\xc3\xa9")}, "<?xml version='1.0' encoding='ISO-8859-1'?><r>\xe9t\xe9</r>", true},
+        {"UTF-8 keyword",
+         {Exact("gr\xc3\xbc\xc3\x9f"
+                "e")},
+         Doc("viele Gr\xc3\xbc\xc3\x9f"
+             "e"),
+         false},
+        {"UTF-8 keyword there",
+         {Exact("gr\xc3\xbc\xc3\x9f"
+                "e")},
+         Doc("gr\xc3\xbc\xc3\x9f"
+             "e"),
+         true},
+        {"UTF-8 keyword in Latin-1",
+         {Exact("\xc3\xa9t\xc3\xa9")},
+         "<?xml version='1.0' encoding='ISO-8859-1'?><r>\xe9t\xe9</r>",
+         true},
         {"ASCII keyword in Latin-1", {Blind("word")}, "<?xml version='1.0' encoding='ISO-8859-1'?><r>none</r>", false},
         {"character reference", {Blind("word")}, Doc("&#119;ord"), true},
         {"hex character reference", {Blind("word")}, Doc("&#x77;ord"), true},
         {"named reference only", {Blind("word")}, Doc("&amp;ord"), false},
         {"document type", {Blind("word")}, "<!DOCTYPE r [<!ENTITY e 'WORD'>]><r>&e;</r>", true},
-        {"document type after comment and PI", {Blind("word")},
-         "<?xml version='1.0'?><!-- a <r> --><?pi <x>?>\n<!DOCTYPE r><r/>", true},
+        {"document type after comment and PI",
+         {Blind("word")},
+         "<?xml version='1.0'?><!-- a <r> --><?pi <x>?>\n<!DOCTYPE r><r/>",
+         true},
         {"document type beyond the head", {Blind("word")}, longProlog + "<r/>", true},
         {"document type text in content", {Blind("word")}, Doc("<![CDATA[<!DOCTYPE]]>"), false},
         {"UTF-16 with a mark", {Blind("none")}, utf16, true},

@@ -67,7 +67,8 @@ TEST_F(PaletteStoreTest, LoadInfersFormatAndTypeAndRenumbers)
 
 TEST_F(PaletteStoreTest, LookupsCompareValuesExactly)
 {
-    ManagerTools& t = Loaded(QStringLiteral("<palette><fragment name='a&quot;b&apos;c'/><fragment name='A'/></palette>"));
+    ManagerTools& t =
+        Loaded(QStringLiteral("<palette><fragment name='a&quot;b&apos;c'/><fragment name='A'/></palette>"));
     EXPECT_EQ(t.GetPaletteItemByName(QStringLiteral("a\"b'c")), Item(t, 0));
     EXPECT_EQ(t.GetPaletteItemByName(QStringLiteral("A")), Item(t, 1));
     EXPECT_TRUE(t.GetPaletteItemByName(QStringLiteral("a")).isNull());
@@ -101,8 +102,8 @@ TEST_F(PaletteStoreTest, CopiesStoreDescriptionsOnlyWhereNeeded)
         {"plain element", [&] { return t.CopyNodeToPalette(plain); }, "1", "raw", 1},
         {"prefixed inside", [&] { return t.CopyNodeToPalette(xsl); }, "1", "node", 1},
         {"three attributes", [&] { return t.CopyAttributesToPalette(r); }, "2", "node", 3},
-        {"owner's attributes", [&] { return t.CopyAttributesToPalette(r.getAttributeNode(QStringLiteral("b"))); },
-         "2", "node", 3},
+        {"owner's attributes", [&] { return t.CopyAttributesToPalette(r.getAttributeNode(QStringLiteral("b"))); }, "2",
+         "node", 3},
         {"no attributes", [&] { return t.CopyAttributesToPalette(empty); }, "2", "node", 0},
         {"whole document", [&] { return t.CopyNodeToPalette(source); }, "11", "node", 3},
         {"children", [&] { return t.CopyChildrenToPalette(r); }, "11", "node", 3},
@@ -150,8 +151,8 @@ TEST_F(PaletteStoreTest, ScratchItemKeepsTheUsersKeywords)
 
 TEST_F(PaletteStoreTest, ScratchItemIsTheFirstOfItsNameAnywhere)
 {
-    ManagerTools& t = Loaded(QStringLiteral(
-        "<palette><group><fragment name='Palette' id=''/></group><fragment name='Palette'/></palette>"));
+    ManagerTools& t = Loaded(
+        QStringLiteral("<palette><group><fragment name='Palette' id=''/></group><fragment name='Palette'/></palette>"));
     const DomElement scratch = t.GetScratchPaletteItem();
     EXPECT_EQ(scratch.parentNode().nodeName(), QStringLiteral("group"));
     // A missing or empty id, keywords and type are given to it.

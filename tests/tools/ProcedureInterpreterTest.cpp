@@ -10,7 +10,8 @@ class ProcedureInterpreterTest : public EngineTest
 {
 protected:
     // The stores with one procedure ("p1", "p2"...) per list of operations.
-    template <class Rows> ManagerTools& Procedures(const Rows& rows)
+    template <class Rows>
+    ManagerTools& Procedures(const Rows& rows)
     {
         QString procedures;
         int id = 0;
@@ -52,16 +53,16 @@ TEST_F(ProcedureInterpreterTest, Operations)
          "<operation method='remove'/><operation method='setAttribute' node='.' nodeName='x' nodeValue='1'/>",
          "<r><a/></r>", "/r/a", "<r/>"},
         {"remove an attribute", "<operation method='remove' node='@k'/>", "<r k='1' j='2'/>", "/r", "<r j=\"2\"/>"},
-        {"whole-word substitute inserts $1 literally",
-         "<operation method='substitute' pattern='cat' replace='$1'/>", "<r v='a cat'/>", "/r/@v", "<r v=\"a $1\"/>"},
+        {"whole-word substitute inserts $1 literally", "<operation method='substitute' pattern='cat' replace='$1'/>",
+         "<r v='a cat'/>", "/r/@v", "<r v=\"a $1\"/>"},
         {"regular expression replace expands $1", "<operation method='replaceRegExp' pattern='(c)at' replace='$1ow'/>",
          "<r v='a cat'/>", "/r/@v", "<r v=\"a cow\"/>"},
         {"plain substitute ignoring case", "<operation method='substitute' pattern='cat' replace='dog' word='False'/>",
          "<r>Cat and CAT</r>", "/r/text()", "<r>dog and dog</r>"},
         {"plain substitute with case", "<operation method='substitute' pattern='cat' replace='dog' word='0' IC='0'/>",
          "<r>Cat and cat</r>", "/r/text()", "<r>Cat and dog</r>"},
-        {"an empty pattern changes nothing", "<operation method='substitute' pattern='' replace='x'/>",
-         "<r>a b</r>", "/r/text()", "<r>a b</r>"},
+        {"an empty pattern changes nothing", "<operation method='substitute' pattern='' replace='x'/>", "<r>a b</r>",
+         "/r/text()", "<r>a b</r>"},
         {"match another node's name",
          "<operation method='replaceRegExp' matchNode='..' matchApplyTo='name' pattern='^(.*)$' replace='[$1]'/>",
          "<r><a>t</a></r>", "/r/a/text()", "<r><a>[a]</a></r>"},
@@ -71,10 +72,10 @@ TEST_F(ProcedureInterpreterTest, Operations)
          "/r/text()", "<r>a  b</r>"},
         {"space removal", "<operation method='textFilter' node='.' type='spcrmvall'/>", "<r> a b\u3000c </r>",
          "/r/text()", "<r>abc</r>"},
-        {"fullwidth to ASCII", "<operation method='textFilter' node='.' type='jpnnorm'/>",
-         "<r>\uff21\uff22\uff11</r>", "/r/text()", "<r>AB1</r>"},
-        {"an unknown filter changes nothing", "<operation method='textFilter' node='.' type='spc'/>",
-         "<r> a </r>", "/r/text()", "<r> a </r>"},
+        {"fullwidth to ASCII", "<operation method='textFilter' node='.' type='jpnnorm'/>", "<r>\uff21\uff22\uff11</r>",
+         "/r/text()", "<r>AB1</r>"},
+        {"an unknown filter changes nothing", "<operation method='textFilter' node='.' type='spc'/>", "<r> a </r>",
+         "/r/text()", "<r> a </r>"},
         {"upper first after blanks", "<operation method='case' type='upperFirst'/>", "<r>  abc</r>", "/r/text()",
          "<r>  Abc</r>"},
         {"upper first of blanks only", "<operation method='case' type='upperFirst'/>", "<r v='   '/>", "/r/@v",
@@ -85,8 +86,7 @@ TEST_F(ProcedureInterpreterTest, Operations)
          "<operation method='case' type='upper' node='@a'/><operation method='case' type='lower' node='@b'/>"
          "<operation method='case' type='capital' node='@c'/>",
          "<r a='xY' b='XY' c='hello world'/>", "/r", "<r a=\"XY\" b=\"xy\" c=\"Hello World\"/>"},
-        {"an element has no value to change", "<operation method='case' type='upper'/>", "<r>t</r>", "/r",
-         "<r>t</r>"},
+        {"an element has no value to change", "<operation method='case' type='upper'/>", "<r>t</r>", "/r", "<r>t</r>"},
         {"a refused move keeps its source",
          "<operation method='setAttribute' nodeName='x' nodeValue='1'/>"
          "<operation method='copy' dest='/r' move='True'/>",
@@ -95,24 +95,24 @@ TEST_F(ProcedureInterpreterTest, Operations)
          "<r><a/></r>"},
         {"an attribute onto a text node", "<operation method='copy' node='@k' dest='text()'/>", "<r><a k='1'>t</a></r>",
          "/r/a", "<r><a k=\"1\">t</a></r>"},
-        {"move an attribute", "<operation method='copy' node='@k' dest='../b' move='True'/>",
-         "<r><a k='1'/><b/></r>", "/r/a", "<r><a/><b k=\"1\"/></r>"},
+        {"move an attribute", "<operation method='copy' node='@k' dest='../b' move='True'/>", "<r><a k='1'/><b/></r>",
+         "/r/a", "<r><a/><b k=\"1\"/></r>"},
         {"copy without children, before the destination",
          "<operation method='copy' dest='../b' addNodeLocation='insert' descendant='False'/>",
          "<r><a k='1'><c/></a><b/></r>", "/r/a", "<r><a k=\"1\"><c/></a><a k=\"1\"/><b/></r>"},
         {"add an element with an attribute",
-         "<operation method='addElement' nodeName='e' attName='k' attValue='v' addNodeLocation='appendChild'/>",
-         "<r/>", "/r", "<r><e k=\"v\"/></r>"},
+         "<operation method='addElement' nodeName='e' attName='k' attValue='v' addNodeLocation='appendChild'/>", "<r/>",
+         "/r", "<r><e k=\"v\"/></r>"},
         {"add an element in a namespace",
-         "<operation method='addElement' nodeName='p:e' ns='urn:x' addNodeLocation='insert' node='a'/>",
-         "<r><a/></r>", "/r", "<r><p:e xmlns:p=\"urn:x\"/><a/></r>"},
+         "<operation method='addElement' nodeName='p:e' ns='urn:x' addNodeLocation='insert' node='a'/>", "<r><a/></r>",
+         "/r", "<r><p:e xmlns:p=\"urn:x\"/><a/></r>"},
         {"no second root", "<operation method='addElement' nodeName='e' addNodeLocation='append'/>", "<r/>", "/r",
          "<r/>"},
         {"add text from another node",
-         "<operation method='addText' source='xpath' matchNode='@k' addNodeLocation='appendChild'/>",
-         "<r k='v'/>", "/r", "<r k=\"v\">v</r>"},
-        {"add literal text", "<operation method='addText' source='literal' nodeValue='t' node='a'/>",
-         "<r><a/></r>", "/r", "<r><a/>t</r>"},
+         "<operation method='addText' source='xpath' matchNode='@k' addNodeLocation='appendChild'/>", "<r k='v'/>",
+         "/r", "<r k=\"v\">v</r>"},
+        {"add literal text", "<operation method='addText' source='literal' nodeValue='t' node='a'/>", "<r><a/></r>",
+         "/r", "<r><a/>t</r>"},
         {"add an element's own value adds nothing", "<operation method='addText' addNodeLocation='appendChild'/>",
          "<r/>", "/r", "<r/>"},
         {"break on a match stops the rest",
@@ -125,11 +125,11 @@ TEST_F(ProcedureInterpreterTest, Operations)
          "<operation method='remove' node='[['/><operation method='Remove'/>"
          "<operation method='setAttribute' nodeName='q:x' nodeValue='1'/>",
          "<r><a/></r>", "/r/a", "<r><a/></r>"},
-        {"rename an attribute", "<operation method='substitute' applyTo='name' pattern='k' replace='j'/>",
-         "<r k='1'/>", "/r/@k", "<r j=\"1\"/>"},
+        {"rename an attribute", "<operation method='substitute' applyTo='name' pattern='k' replace='j'/>", "<r k='1'/>",
+         "/r/@k", "<r j=\"1\"/>"},
         {"rename a processing instruction",
-         "<operation method='substitute' applyTo='name' pattern='pi' replace='pj' word='False'/>",
-         "<r><?pi d?></r>", "/r/processing-instruction()", "<r><?pj d?></r>"},
+         "<operation method='substitute' applyTo='name' pattern='pi' replace='pj' word='False'/>", "<r><?pi d?></r>",
+         "/r/processing-instruction()", "<r><?pj d?></r>"},
     };
     Procedures(rows);
     int id = 0;
@@ -176,8 +176,9 @@ TEST_F(ProcedureInterpreterTest, InvalidNamesAndRunawayPatternsAreReported)
          "<r><a/></r>", "/r/a", "<r><a x=\"1\"/></r>", "\"1 a\" is not a valid name"},
         {"<operation method='substitute' applyTo='name' pattern='k' replace='q:k'/>", "<r k='1'/>", "/r/@k",
          "<r k=\"1\"/>", "the prefix of \"q:k\" is not declared"},
-        {"<operation method='replaceRegExp' pattern='^(a+)+$' replace='-'/>", "<r>aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa!</r>",
-         "/r/text()", "<r>aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa!</r>", "too complex"},
+        {"<operation method='replaceRegExp' pattern='^(a+)+$' replace='-'/>",
+         "<r>aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa!</r>", "/r/text()",
+         "<r>aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa!</r>", "too complex"},
         {"<operation method='setAttribute' nodeName='1x' nodeValue='1'/>", "<r/>", "/r", "<r/>",
          "\"1x\" is not a valid name"},
     };

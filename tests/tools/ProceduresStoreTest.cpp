@@ -9,9 +9,9 @@ class ProceduresStoreTest : public StoresTest
 protected:
     ManagerTools& Loaded(const QString& procedures)
     {
-        WriteFile(SettingsPath("tools.xml"),
-                  (QStringLiteral("<tools><searches/><procedures>") + procedures + QStringLiteral("</procedures></tools>"))
-                      .toUtf8());
+        WriteFile(SettingsPath("tools.xml"), (QStringLiteral("<tools><searches/><procedures>") + procedures
+                                              + QStringLiteral("</procedures></tools>"))
+                                                 .toUtf8());
         ManagerTools& t = NewStores();
         t.Controller().FillOperationDisplayNames();
         t.LoadTools();
@@ -27,16 +27,15 @@ protected:
 
 TEST_F(ProceduresStoreTest, OperationsGetTheDefaultsOfTheirMethod)
 {
-    ManagerTools& t = Loaded(QStringLiteral(
-        "<procedure id='p1'><operations>"
-        "<operation/>"
-        "<operation method='copy'/>"
-        "<operation method='remove' descendant='false'/>"
-        "<operation method='textFilter' node='x'/>"
-        "<operation method='Remove'/>"
-        "<operation method='addText'/>"
-        "<operation method='replaceRegExp' IC='0'/>"
-        "</operations></procedure>"));
+    ManagerTools& t = Loaded(QStringLiteral("<procedure id='p1'><operations>"
+                                            "<operation/>"
+                                            "<operation method='copy'/>"
+                                            "<operation method='remove' descendant='false'/>"
+                                            "<operation method='textFilter' node='x'/>"
+                                            "<operation method='Remove'/>"
+                                            "<operation method='addText'/>"
+                                            "<operation method='replaceRegExp' IC='0'/>"
+                                            "</operations></procedure>"));
     const char* const expected[] = {
         "<operation method=\"substitute\" node=\".\" applyTo=\"value\" pattern=\"\" replace=\"\" IC=\"True\" "
         "word=\"True\"/>",
@@ -66,13 +65,20 @@ TEST_F(ProceduresStoreTest, KindsAndDisplayNames)
         int kind;
         const char* display;
     } rows[] = {
-        {"remove", 0, "Remove Node"},   {"copy", 1, "Copy Node"},
-        {"substitute", 2, "Substitute"}, {"replaceRegExp", 3, "Replace by Regular Expression"},
-        {"setAttribute", 4, "Set Attribute"}, {"addElement", 5, "Add Element"},
-        {"addText", 6, "Add Text"},     {"case", 7, "Case"},
-        {"textFilter", 8, "Text Filter"}, {"break", 9, "Break and Continue Next"},
-        {"Remove", 0, ""},              {"BREAK", 9, ""},
-        {"", 10, ""},                   {"unknown", 10, ""},
+        {"remove", 0, "Remove Node"},
+        {"copy", 1, "Copy Node"},
+        {"substitute", 2, "Substitute"},
+        {"replaceRegExp", 3, "Replace by Regular Expression"},
+        {"setAttribute", 4, "Set Attribute"},
+        {"addElement", 5, "Add Element"},
+        {"addText", 6, "Add Text"},
+        {"case", 7, "Case"},
+        {"textFilter", 8, "Text Filter"},
+        {"break", 9, "Break and Continue Next"},
+        {"Remove", 0, ""},
+        {"BREAK", 9, ""},
+        {"", 10, ""},
+        {"unknown", 10, ""},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(t.GetOperationKind(QString::fromLatin1(r.method)), r.kind) << r.method;
@@ -101,9 +107,9 @@ TEST_F(ProceduresStoreTest, NewIdsSkipTheIdsInUse)
 
 TEST_F(ProceduresStoreTest, MissingEmptyAndRepeatedIdsBecomeFreeOnes)
 {
-    ManagerTools& t = Loaded(QStringLiteral(
-        "<procedure id='p2' name='first'/><procedure name='no id'/><procedure id='p2' name='second'/>"
-        "<procedure id='' name='empty'/>"));
+    ManagerTools& t = Loaded(
+        QStringLiteral("<procedure id='p2' name='first'/><procedure name='no id'/><procedure id='p2' name='second'/>"
+                       "<procedure id='' name='empty'/>"));
     EXPECT_EQ(Ids(t.ProceduresElement(), QStringLiteral("procedure")), (QStringList{"p2", "p1", "p3", "p4"}));
     // Each one can be found, and the first keeps the id that queries link to.
     EXPECT_EQ(t.GetProcedure(QStringLiteral("p2")).getAttribute(QStringLiteral("name")), QStringLiteral("first"));
@@ -119,7 +125,8 @@ TEST_F(ProceduresStoreTest, InsertRemoveAndSetAttribute)
     const QString p = QStringLiteral("p1");
     t.InsertOperation(p, 0, QStringLiteral("remove"));
     EXPECT_EQ(Methods(t, p), (QStringList{"remove", "case", "break", "copy"}));
-    EXPECT_EQ(t.GetOperation(p, 0).xml(), QStringLiteral("<operation method=\"remove\" node=\".\" descendant=\"True\"/>"));
+    EXPECT_EQ(t.GetOperation(p, 0).xml(),
+              QStringLiteral("<operation method=\"remove\" node=\".\" descendant=\"True\"/>"));
     t.InsertOperation(p, 7, QStringLiteral("addText"));
     t.InsertOperation(p, -1, QStringLiteral("case"));
     EXPECT_EQ(Methods(t, p), (QStringList{"remove", "case", "break", "copy", "addText", "case"}));
@@ -145,8 +152,8 @@ TEST_F(ProceduresStoreTest, MovesGoExactlyTheStepTheButtonNames)
         int from, to;
         const char* order;
     } moves[] = {
-        {"down from 1", 1, 2, "0 2 1 3"},  {"to last from 0", 0, -1, "1 2 3 0"}, {"to top from 3", 3, 0, "3 0 1 2"},
-        {"up from 2", 2, 1, "0 2 1 3"},    {"down from the end", 3, 4, "0 1 2 3"}, {"from outside", 4, 0, "0 1 2 3"},
+        {"down from 1", 1, 2, "0 2 1 3"}, {"to last from 0", 0, -1, "1 2 3 0"},   {"to top from 3", 3, 0, "3 0 1 2"},
+        {"up from 2", 2, 1, "0 2 1 3"},   {"down from the end", 3, 4, "0 1 2 3"}, {"from outside", 4, 0, "0 1 2 3"},
         {"from -1", -1, 0, "0 1 2 3"},
     };
     for (const auto& m : moves) {

@@ -71,9 +71,9 @@ TEST_F(SearchEngineTest, EscapingMakesTextLiteral)
 // One query per row over one document; the hits in document order.
 TEST_F(SearchEngineTest, SimpleQueries)
 {
-    const QString xml = QStringLiteral(
-        "<r><item>a cat.</item><x:item xmlns:x='u'>concatenate</x:item><v>axb</v><w>a.b</w><q>why?</q>"
-        "<z k='Cat' j='dog'/><a><b>deep</b></a><![CDATA[cd]]><!--c--></r>");
+    const QString xml =
+        QStringLiteral("<r><item>a cat.</item><x:item xmlns:x='u'>concatenate</x:item><v>axb</v><w>a.b</w><q>why?</q>"
+                       "<z k='Cat' j='dog'/><a><b>deep</b></a><![CDATA[cd]]><!--c--></r>");
     const struct
     {
         const char* searchNode;
@@ -231,8 +231,9 @@ TEST_F(SearchEngineTest, ExecuteModeEditsOpenDocumentsThroughTheirUndoLists)
 // A renamed hit is walked on under its new name: its children are searched.
 TEST_F(SearchEngineTest, SimpleWalkFollowsARenamedHit)
 {
-    ManagerTools& t = Tools(Query(QStringLiteral("current"), QStringLiteral("method='simple' elementPattern='^a$' "
-                                                                             "elementType='reg'"),
+    ManagerTools& t = Tools(Query(QStringLiteral("current"),
+                                  QStringLiteral("method='simple' elementPattern='^a$' "
+                                                 "elementType='reg'"),
                                   QStringLiteral("<onResult type='execute' idref='p1'/>")),
                             QStringLiteral("<procedure id='p1'><operations>"
                                            "<operation method='substitute' applyTo='name' pattern='a' replace='b'/>"

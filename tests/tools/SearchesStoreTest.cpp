@@ -37,21 +37,20 @@ TEST_F(SearchesStoreTest, LoadRenumbersQueriesAndFoldersInDocumentOrder)
     // Defaults written at load.
     EXPECT_EQ(t.GetSearchChild(QStringLiteral("s1"), QStringLiteral("location")).getAttribute(QStringLiteral("type")),
               QStringLiteral("current"));
-    EXPECT_EQ(
-        t.GetSearchChild(QStringLiteral("s1"), QStringLiteral("location")).getAttribute(QStringLiteral("fileExtension")),
-        QStringLiteral("XML"));
+    EXPECT_EQ(t.GetSearchChild(QStringLiteral("s1"), QStringLiteral("location"))
+                  .getAttribute(QStringLiteral("fileExtension")),
+              QStringLiteral("XML"));
     EXPECT_EQ(t.GetSearch(QStringLiteral("s2")).getAttribute(QStringLiteral("keywords")), QString());
 }
 
 TEST_F(SearchesStoreTest, ExecuteLinksToMissingProceduresBecomeShow)
 {
-    ManagerTools& t = Loaded(QStringLiteral(
-        "<tools><searches>"
-        "<search><onResult type='execute'/></search>"
-        "<search><onResult type='execute' idref='p7'/></search>"
-        "<search><onResult type='execute' idref='p2'/></search>"
-        "<search><onResult type='show' idref='p7'/></search>"
-        "</searches><procedures><procedure id='p2'/></procedures></tools>"));
+    ManagerTools& t = Loaded(QStringLiteral("<tools><searches>"
+                                            "<search><onResult type='execute'/></search>"
+                                            "<search><onResult type='execute' idref='p7'/></search>"
+                                            "<search><onResult type='execute' idref='p2'/></search>"
+                                            "<search><onResult type='show' idref='p7'/></search>"
+                                            "</searches><procedures><procedure id='p2'/></procedures></tools>"));
     EXPECT_EQ(OnResult(t, "s1"), QStringLiteral("<onResult type=\"show\"/>"));
     EXPECT_EQ(OnResult(t, "s2"), QStringLiteral("<onResult type=\"show\"/>"));
     EXPECT_EQ(OnResult(t, "s3"), QStringLiteral("<onResult type=\"execute\" idref=\"p2\"/>"));
@@ -77,9 +76,10 @@ TEST_F(SearchesStoreTest, NewQueryShapeAndItsExtensionAtSave)
     ManagerTools& t = Loaded(QStringLiteral("<tools/>"));
     const QString id = t.AddSearch(QStringLiteral("n"), QStringLiteral("k"));
     EXPECT_EQ(id, QStringLiteral("s1"));
-    EXPECT_EQ(t.GetSearch(id).xml(),
-              QStringLiteral("<search name=\"n\" keywords=\"k\" id=\"s1\"><location type=\"current\"/>"
-                             "<searchNode method=\"XPath\" pattern=\"\"/><onResult type=\"show\" idref=\"\"/></search>"));
+    EXPECT_EQ(
+        t.GetSearch(id).xml(),
+        QStringLiteral("<search name=\"n\" keywords=\"k\" id=\"s1\"><location type=\"current\"/>"
+                       "<searchNode method=\"XPath\" pattern=\"\"/><onResult type=\"show\" idref=\"\"/></search>"));
     // A second query whose folder search already wrote the empty extension.
     const QString other = t.AddSearch(QString(), QString());
     t.SetSearchChildAttribute(other, QStringLiteral("location"), QStringLiteral("fileExtension"), QString());

@@ -38,7 +38,10 @@ protected:
     // The settings file as text, whatever its encoding.
     QString SavedText(const char* name) const { return FromUtf16File(ReadFile(SettingsPath(name))); }
 
-    static QString Fixture(const char* name) { return QDir(QStringLiteral(QRX_TEST_DATA_DIR)).filePath(QLatin1String(name)); }
+    static QString Fixture(const char* name)
+    {
+        return QDir(QStringLiteral(QRX_TEST_DATA_DIR)).filePath(QLatin1String(name));
+    }
 
     // The ids of the root's children of that name, in order.
     static QStringList Ids(const DomNode& parent, const QString& tag, const QString& attribute = QStringLiteral("id"))

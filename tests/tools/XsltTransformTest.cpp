@@ -14,7 +14,9 @@ using namespace storestest;
 class RecordingXhtml : public XhtmlLibraryOutput
 {
 public:
-    explicit RecordingXhtml(QStringList& calls) : m_calls(calls) { }
+    explicit RecordingXhtml(QStringList& calls)
+        : m_calls(calls)
+    { }
     bool WrapInHtmlBody(const DomNode& node, DomElement& html) override
     {
         m_calls << QStringLiteral("WrapInHtmlBody ") + node.nodeName();
@@ -139,7 +141,8 @@ TEST_F(XsltTransformTest, TextOutputsWithoutAStyleSheet)
 
 TEST_F(XsltTransformTest, StyleSheetOutputs)
 {
-    EXPECT_EQ(Transform(document->DomDocument(), 1, QLatin1String(kIdentity)), QStringLiteral("<out>2</out><!--c-->\n"));
+    EXPECT_EQ(Transform(document->DomDocument(), 1, QLatin1String(kIdentity)),
+              QStringLiteral("<out>2</out><!--c-->\n"));
 
     EXPECT_EQ(Transform(document->DomDocument(), 64, QLatin1String(kIdentity)), QString());
     const DomElement item = t->GetScratchPaletteItem();
@@ -154,8 +157,9 @@ TEST_F(XsltTransformTest, StyleSheetOutputs)
     // From a file, the style sheet that an XPath selects in it.
     const QString sheet = QDir(qrx::test::TempRoot()).filePath(QStringLiteral("sheets.xml"));
     WriteFile(sheet, QByteArray("<sheets>") + kIdentity + "</sheets>");
-    EXPECT_EQ(t->TransformXslt(Node("/r"), QString(), QString(), 0, sheet, QStringLiteral("/sheets/*"), 1, QString(), 0),
-              QStringLiteral("<out>2</out><!--c-->\n"));
+    EXPECT_EQ(
+        t->TransformXslt(Node("/r"), QString(), QString(), 0, sheet, QStringLiteral("/sheets/*"), 1, QString(), 0),
+        QStringLiteral("<out>2</out><!--c-->\n"));
 }
 
 TEST_F(XsltTransformTest, SourcesFromAFileAndFromTheActiveView)
@@ -203,8 +207,7 @@ TEST_F(XsltTransformTest, StyleSheetFailuresAreReported)
         {"file where nothing is selected", sheets, QStringLiteral("/none")},
         {"text that does not parse", QString(), QStringLiteral("<xsl:stylesheet")},
         {"not a style sheet", QString(), QStringLiteral("<x/>")},
-        {"a transform that fails",
-         QString(),
+        {"a transform that fails", QString(),
          QStringLiteral("<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
                         "<xsl:template match='/|*'><xsl:message terminate='yes'>no</xsl:message></xsl:template>"
                         "</xsl:stylesheet>")},

@@ -44,7 +44,12 @@ struct ClipboardCopy : StatusFixture
 TEST_F(ClipboardCopy, PartsOfTheSelectionByCode)
 {
     Open(QString::fromUtf8(kDoc));
-    struct Row { const char* select; int code; const char* text; }; // text null: refused
+    struct Row
+    {
+        const char* select;
+        int code;
+        const char* text;
+    }; // text null: refused
     const Row rows[] = {
         {"", 1, "<r xmlns:p=\"urn:p\" a=\"1\" p:b=\"2\"><p:e>text<!--c--><?pi data?><![CDATA[cd]]></p:e><x/></r>\r\n"},
         {"/r/*[1]", 1, "<p:e xmlns:p=\"urn:p\">text<!--c--><?pi data?><![CDATA[cd]]></p:e>"},
@@ -86,7 +91,8 @@ TEST_F(ClipboardCopy, PartsOfTheSelectionByCode)
     }
 }
 
-const char* const kPage = "<html xmlns='http://www.w3.org/1999/xhtml'><body><p>\u00e9 &amp;  x</p><ul><li>one</li></ul></body></html>";
+const char* const kPage =
+    "<html xmlns='http://www.w3.org/1999/xhtml'><body><p>\u00e9 &amp;  x</p><ul><li>one</li></ul></body></html>";
 
 TEST_F(ClipboardCopy, XhtmlCodesTakeTheirOptionsFromTheBits)
 {
@@ -96,7 +102,8 @@ TEST_F(ClipboardCopy, XhtmlCodesTakeTheirOptionsFromTheBits)
     Mark();
     EXPECT_TRUE(view->CopyToClipboard(128 + 16));
     EXPECT_NE(Clipboard(), QString::fromUtf8(kUntouched));
-    EXPECT_TRUE(ClipboardHtml().contains(QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p>&#xE9; &amp;  x</p>")))
+    EXPECT_TRUE(ClipboardHtml().contains(
+        QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p>&#xE9; &amp;  x</p>")))
         << ClipboardHtml().toStdString();
 
     // Plain text, in HTML format; bit 1024 changes nothing.

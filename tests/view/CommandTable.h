@@ -31,7 +31,10 @@ struct CommandCase
     int steps = -1;       // undo steps recorded; -1: one when it succeeds
 };
 
-inline void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+inline void PrintTo(const CommandCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // The document's text as the DOM writes it, so that expectations can be
 // written compactly.
@@ -88,9 +91,9 @@ struct CommandTable : StatusFixture, ::testing::WithParamInterface<CommandCase>
         const qint32 depth = document->UndoDepth();
 
         EXPECT_EQ(c.run(*view), c.ok);
-        const QString after = !c.after ? before
-            : literal                  ? QString::fromUtf8(c.after + 1)
-                                       : Canon(QString::fromUtf8(c.after));
+        const QString after = !c.after  ? before
+                              : literal ? QString::fromUtf8(c.after + 1)
+                                        : Canon(QString::fromUtf8(c.after));
         EXPECT_EQ(Text(literal), after);
         if (*c.selected) {
             EXPECT_EQ(SelectedXml(), Find(c.selected)) << "selection";

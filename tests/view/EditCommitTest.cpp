@@ -45,18 +45,20 @@ struct EditFixtureWithRows : EditFixture
     }
     // Commit, undo, redo: each time the document and the view agree with
     // what is expected, and the commit was one step.
-    void ExpectCommitUndoRedo(const QString& original, const QString& expected, const QString& selected,
-                              bool source, const std::string& where)
+    void ExpectCommitUndoRedo(const QString& original, const QString& expected, const QString& selected, bool source,
+                              const std::string& where)
     {
         const qint32 depth = document->UndoDepth();
-        ASSERT_TRUE(source ? view->CommitSourceEdit() : view->CommitNodeEdit()) << where << " " << Status().toStdString();
+        ASSERT_TRUE(source ? view->CommitSourceEdit() : view->CommitNodeEdit())
+            << where << " " << Status().toStdString();
         EXPECT_EQ(view->EditState(), frmView::EditNone) << where;
         EXPECT_EQ(Xml(), Canon(expected)) << where;
         EXPECT_EQ(document->UndoDepth(), depth + 1) << where;
         if (selected.isEmpty()) {
             EXPECT_EQ(view->SelectedDiv(), nullptr) << where << " selects nothing";
         } else {
-            EXPECT_EQ(view->SelectedNode(), Locate(document, selected)) << where << " selects " << selected.toStdString();
+            EXPECT_EQ(view->SelectedNode(), Locate(document, selected))
+                << where << " selects " << selected.toStdString();
         }
         ExpectInStep(where + " after the commit");
         ASSERT_TRUE(view->Undo()) << where;
@@ -84,23 +86,38 @@ TEST_F(NodeEdits, EachKindCommitsAsOneStep)
         const char* step;
     };
     const Row rows[] = {
-        {"<r><b x='1'><i/>t</b><c/></r>", "/r/b", {"e2"}, "<r><e2 x='1'><i/>t</e2><c/></r>", "/r/e2",
-         "Set Node Name"},
+        {"<r><b x='1'><i/>t</b><c/></r>", "/r/b", {"e2"}, "<r><e2 x='1'><i/>t</e2><c/></r>", "/r/e2", "Set Node Name"},
         {"<r xmlns:p='urn:p'><b/></r>", "/r/b", {"p:b"}, "<r xmlns:p='urn:p'><p:b/></r>", "/r/*", "Set Node Name"},
-        {"<r a='1' b='2'/>", "/r/@a", {"a", "9 > 8 & \"q\""}, "<r a='9 &gt; 8 &amp; &quot;q&quot;' b='2'/>", "/r/@a",
+        {"<r a='1' b='2'/>",
+         "/r/@a",
+         {"a", "9 > 8 & \"q\""},
+         "<r a='9 &gt; 8 &amp; &quot;q&quot;' b='2'/>",
+         "/r/@a",
          "Set Node Value"},
         {"<r a='1' b='2'/>", "/r/@a", {"z", "3"}, "<r b='2' z='3'/>", "/r/@z", "Replace Attribute"},
-        {"<r xmlns:p='urn:p' p:a='1'/>", "/r/@*[local-name()='a']", {"p:b", "1"}, "<r xmlns:p='urn:p' p:b='1'/>",
-         "/r/@*[local-name()='b']", "Replace Attribute"},
+        {"<r xmlns:p='urn:p' p:a='1'/>",
+         "/r/@*[local-name()='a']",
+         {"p:b", "1"},
+         "<r xmlns:p='urn:p' p:b='1'/>",
+         "/r/@*[local-name()='b']",
+         "Replace Attribute"},
         {"<r>old<i/></r>", "/r/text()", {"new\ntext"}, "<r>new\ntext<i/></r>", "/r/text()", "Set Node Value"},
         {"<r><![CDATA[a<b]]></r>", "/r/node()", {"c]]d"}, "<r><![CDATA[c]]d]]></r>", "/r/node()", "Set Node Value"},
         // XML allows a "-" at the start of a line of a comment.
         {"<r><!--x--></r>", "/r/comment()", {"a\n-b"}, "<r><!--a\n-b--></r>", "/r/comment()", "Set Node Value"},
         // The data is kept as typed, ">" included.
-        {"<r><?t d?></r>", "/r/processing-instruction()", {"t2", "a>b"}, "<r><?t2 a>b?></r>",
-         "/r/processing-instruction()", "Replace Node"},
-        {"<!DOCTYPE r [<!ENTITY e 'x'><!ENTITY f 'y'>]><r>&e;</r>", "first:/r", {"f"},
-         "<!DOCTYPE r [<!ENTITY e 'x'><!ENTITY f 'y'>]><r>&f;</r>", "first:/r", "Replace Node"},
+        {"<r><?t d?></r>",
+         "/r/processing-instruction()",
+         {"t2", "a>b"},
+         "<r><?t2 a>b?></r>",
+         "/r/processing-instruction()",
+         "Replace Node"},
+        {"<!DOCTYPE r [<!ENTITY e 'x'><!ENTITY f 'y'>]><r>&e;</r>",
+         "first:/r",
+         {"f"},
+         "<!DOCTYPE r [<!ENTITY e 'x'><!ENTITY f 'y'>]><r>&f;</r>",
+         "first:/r",
+         "Replace Node"},
     };
     for (const Row& row : rows) {
         const std::string where = row.where + std::string(" of ") + row.xml;
@@ -156,7 +173,7 @@ TEST_F(NodeEdits, RefusalsKeepTheFormAndSayWhy)
         {"<r/>", "/r", {""}, 10105},
         {"<r a='1'/>", "/r/@a", {"1x", "v"}, 10104},
         {"<r a='1' b='2'/>", "/r/@a", {"b", "1"}, 10103},
-        {"<r a='1'/>", "/r/@a", {"q:a", "1"}, 10103},   // the prefix is not declared
+        {"<r a='1'/>", "/r/@a", {"q:a", "1"}, 10103}, // the prefix is not declared
         {"<r a='1'/>", "/r/@a", {"a", "x" + highSurrogate + "y"}, 10106},
         {"<r>t</r>", "/r/text()", {"a\x01z"}, 10106},
         {"<r>t</r>", "/r/text()", {"a" + highSurrogate}, 10106},
@@ -171,7 +188,8 @@ TEST_F(NodeEdits, RefusalsKeepTheFormAndSayWhy)
         {"<!DOCTYPE r [<!ENTITY e 'x'>]><r>&e;</r>", "first:/r", {"a b"}, 10105},
     };
     for (const Row& row : rows) {
-        const std::string where = row.where + std::string(" of ") + row.xml + " with " + row.values.join('|').toStdString();
+        const std::string where =
+            row.where + std::string(" of ") + row.xml + " with " + row.values.join('|').toStdString();
         OpenEdit(QLatin1String(row.xml));
         const QString original = Xml();
         const DomNode node = Locate(document, QLatin1String(row.where));
@@ -226,7 +244,7 @@ TEST_F(SourceEdits, TheMarkupReplacesTheElement)
     };
     const Row rows[] = {
         {"<r><a/><b>x<i/></b><c/></r>", "/r/b", "<b2/><b3>y</b3>", "<r><a/><b2/><b3>y</b3><c/></r>", "/r/b2"},
-        {"<r><b>x</b><c/><d/></r>", "/r/b", "<b2/><b3/>", "<r><b2/><b3/><c/><d/></r>", "/r/c"},   // c shown first
+        {"<r><b>x</b><c/><d/></r>", "/r/b", "<b2/><b3/>", "<r><b2/><b3/><c/><d/></r>", "/r/c"}, // c shown first
         // What followed is selected only when it is shown.
         {"<r><b>x</b><c/></r>", "/r/b", "<b2/><b3/>", "<r><b2/><b3/><c/></r>", ""},
         {"<r><b/></r>", "/r/b", "<b2/><b3/>", "<r><b2/><b3/></r>", "/r"},
@@ -261,14 +279,11 @@ TEST_F(SourceEdits, RefusalsKeepTheFormAndCancelShowsTheElementAgain)
     {
         const char* where;
         const char* markup;
-        int uiText;   // 0: the parser's reason
+        int uiText; // 0: the parser's reason
     };
     const Row rows[] = {
-        {"/r", "<a/><b/>", 10143},
-        {"/r", "", 10143},
-        {"/r", "only text", 10143},
-        {"/r", "<a/><!--c-->", 10143},
-        {"/r/b", "<open>", 0},
+        {"/r", "<a/><b/>", 10143},     {"/r", "", 10143},     {"/r", "only text", 10143},
+        {"/r", "<a/><!--c-->", 10143}, {"/r/b", "<open>", 0},
     };
     for (const Row& row : rows) {
         const std::string where = std::string(row.where) + " by " + row.markup;
@@ -365,14 +380,10 @@ TEST_F(NewNodes, RefusalsKeepTheFormAndCancelRestoresTheSelection)
         int uiText;
     };
     const Row rows[] = {
-        {1, "/r/e", {"1k"}, 10105},
-        {3, "/r/e", {QStringLiteral("a") + QChar(0xD800)}, 10106},
-        {4, "/r/e", {"x]]>"}, 10106},
-        {8, "/r/e", {"a--"}, 10106},
-        {7, "/r/e", {"t", "?>"}, 10106},
-        {7, "/r/e", {"", "d"}, 10105},
-        {2, "/r", {"a", "2"}, 10103},
-        {2, "/r", {"1a", "2"}, 10105},
+        {1, "/r/e", {"1k"}, 10105},      {3, "/r/e", {QStringLiteral("a") + QChar(0xD800)}, 10106},
+        {4, "/r/e", {"x]]>"}, 10106},    {8, "/r/e", {"a--"}, 10106},
+        {7, "/r/e", {"t", "?>"}, 10106}, {7, "/r/e", {"", "d"}, 10105},
+        {2, "/r", {"a", "2"}, 10103},    {2, "/r", {"1a", "2"}, 10105},
         {5, "/r/e", {"a b"}, 10105},
     };
     const DomNode selected = Select(QStringLiteral("/r/e"));
@@ -431,11 +442,9 @@ TEST_F(ChangesUnderAForm, AValueChangeEndsTheEdit)
         const char* changed;
     };
     const Row rows[] = {
-        {"/r/a/text()", 1, "/r/a/text()"},   // the node in the form itself
-        {"/r/a/text()", 1, "/r/b/@v"},
-        {"/r/b/@v", 1, "/r/a/text()"},
-        {"/r/b", 2, "/r/a/text()"},
-        {"/r/b", 2, "/r/b/text()"},          // inside the element whose source is open
+        {"/r/a/text()", 1, "/r/a/text()"}, // the node in the form itself
+        {"/r/a/text()", 1, "/r/b/@v"},     {"/r/b/@v", 1, "/r/a/text()"},
+        {"/r/b", 2, "/r/a/text()"},        {"/r/b", 2, "/r/b/text()"}, // inside the element whose source is open
     };
     for (const Row& row : rows) {
         const std::string where = std::string(row.edited) + " while " + row.changed + " changes";

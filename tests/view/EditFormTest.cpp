@@ -58,7 +58,8 @@ TEST_F(StatusFixture, EachNodeKindGetsItsForm)
         // 200 / 39 + 2 = 7, capped at 6 lines.
         {"/r/u/text()", QStringLiteral("TEXTAREA(40x6)=") + t200 + kButtons},
         {"/r/comment()", QStringLiteral("TEXTAREA(40x2)=") + kButtons},
-        {"/r/processing-instruction()", QStringLiteral("\"Name: \"|INPUT(40)=tg|BR|\"Value: \"|TEXTAREA(40x1)=some data") + kButtons},
+        {"/r/processing-instruction()",
+         QStringLiteral("\"Name: \"|INPUT(40)=tg|BR|\"Value: \"|TEXTAREA(40x1)=some data") + kButtons},
     };
     for (const Row& row : rows) {
         const DomNode node = Select(QLatin1String(row.xpath));
@@ -93,18 +94,18 @@ TEST_F(StatusFixture, FormSizesFollowTheOptions)
     {
         int columns;
         int maxLines;
-        QString attributeArea;   // cols x rows of the name/value form's TEXTAREA
+        QString attributeArea; // cols x rows of the name/value form's TEXTAREA
         QString valueArea;
         int inputSize;
     };
     const Row rows[] = {
         {40, 6, QStringLiteral("40x1"), QStringLiteral("40x2"), 40},
         {11, 6, QStringLiteral("11x4"), QStringLiteral("11x5"), 11},
-        {11, 3, QStringLiteral("11x4"), QStringLiteral("11x3"), 11},   // only the value form is capped
+        {11, 3, QStringLiteral("11x4"), QStringLiteral("11x3"), 11}, // only the value form is capped
         {2, 4, QStringLiteral("2x31"), QStringLiteral("2x4"), 2},
-        {1, 6, QStringLiteral("2x31"), QStringLiteral("2x6"), 2},      // below 2 columns: 2
+        {1, 6, QStringLiteral("2x31"), QStringLiteral("2x6"), 2}, // below 2 columns: 2
         {0, 6, QStringLiteral("2x31"), QStringLiteral("2x6"), 2},
-        {-7, 0, QStringLiteral("2x31"), QStringLiteral("2x1"), 2},     // no lines at all: 1
+        {-7, 0, QStringLiteral("2x31"), QStringLiteral("2x1"), 2}, // no lines at all: 1
     };
     for (const Row& row : rows) {
         GlobalModule::Options().Set(QStringLiteral("EditTextAreaColumns"), row.columns);
@@ -158,8 +159,8 @@ TEST_F(StatusFixture, NewNodeFormsAreNodeDivsWithEmptyFields)
         EXPECT_EQ(parts[0]->innerText(), GlobalModule::gNodeTypeLabel[row.type]);
         EXPECT_EQ(FormShape(parts[1]), row.form) << row.type;
         // The accessors of the selection find the fields of the new form.
-        EXPECT_EQ(view->FocusControlOf(div.get(), row.type), row.nameValue ? view->NameInputOf(div.get())
-                                                                           : view->EditControlOf(div.get()));
+        EXPECT_EQ(view->FocusControlOf(div.get(), row.type),
+                  row.nameValue ? view->NameInputOf(div.get()) : view->EditControlOf(div.get()));
     }
 }
 
@@ -167,7 +168,8 @@ TEST_F(StatusFixture, NewNodeFormsAreNodeDivsWithEmptyFields)
 TEST_F(StatusFixture, TheSourceFormTakesElementsUpToTheLimit)
 {
     // "<r>" + text + "</r>" is 7 characters of markup around the text.
-    Open(QStringLiteral("<d><r>%1</r><r>%2</r></d>").arg(QString(4089, QLatin1Char('x')), QString(4090, QLatin1Char('y'))));
+    Open(QStringLiteral("<d><r>%1</r><r>%2</r></d>")
+             .arg(QString(4089, QLatin1Char('x')), QString(4090, QLatin1Char('y'))));
     frmView::ElementRef form;
     ASSERT_EQ(Select(QStringLiteral("/d/r[1]")).xml().size(), 4096);
     ASSERT_TRUE(view->BuildSourceForm(Select(QStringLiteral("/d/r[1]")), form, 4096, 8192));

@@ -15,8 +15,8 @@ namespace viewtest {
 class RecordingStatusWindow : public MainWindowServices
 {
 public:
-    QList<bool> reports;      // ReportCommandResult
-    QList<int> statusTexts;   // SetStatusTextById
+    QList<bool> reports;    // ReportCommandResult
+    QList<int> statusTexts; // SetStatusTextById
 
     bool OpenFile(const QString&) override { return false; }
     void ShowHelp(const QString&, int, int) override { }
@@ -71,10 +71,7 @@ struct EditFixture : StatusFixture
                 out << e;
         return out;
     }
-    HtmlElement* Button(const char* id) const
-    {
-        return view->HtmlDocument()->getElementById(QLatin1String(id));
-    }
+    HtmlElement* Button(const char* id) const { return view->HtmlDocument()->getElementById(QLatin1String(id)); }
     // Fills the open form as a user would leave it.
     void Fill(const QStringList& values)
     {

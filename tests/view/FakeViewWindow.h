@@ -21,7 +21,8 @@ struct FakeViewWindow : ViewWindowServices
     {
         const QString key = name.isEmpty() ? currentItem : name;
         for (qrx::xml::DomNode c = palette.documentElement().firstChild(); !c.isNull(); c = c.nextSibling()) {
-            if (c.nodeType() == qrx::xml::DomNodeType::Element && c.toElement().getAttribute(QStringLiteral("name")) == key)
+            if (c.nodeType() == qrx::xml::DomNodeType::Element
+                && c.toElement().getAttribute(QStringLiteral("name")) == key)
                 return c.toElement();
         }
         return {};

@@ -48,11 +48,23 @@ TEST_F(InsertForm, TheFormStandsWhereTheNodeWillGo)
         {"", Insert(7, 3), {"top", ""}, "<r a=\"1\"><b/>t<c><d/></c></r>\r\n<?top?>"},
         {"/r/b", [](frmView& v) { return v.BeginInsertElement(2); }, {"e"}, "<r a=\"1\"><b/>t<c><d/></c><e/></r>"},
         {"/r/b", [](frmView& v) { return v.BeginInsertText(3); }, {"y"}, "<r a=\"1\"><b>y</b>t<c><d/></c></r>"},
-        {"/r/b", [](frmView& v) { return v.BeginInsertCdata(3); }, {"y"}, "<r a=\"1\"><b><![CDATA[y]]></b>t<c><d/></c></r>"},
+        {"/r/b",
+         [](frmView& v) { return v.BeginInsertCdata(3); },
+         {"y"},
+         "<r a=\"1\"><b><![CDATA[y]]></b>t<c><d/></c></r>"},
         {"/r/b", [](frmView& v) { return v.BeginInsertComment(1); }, {"y"}, "<r a=\"1\"><!--y--><b/>t<c><d/></c></r>"},
-        {"/r/b", [](frmView& v) { return v.BeginInsertPi(3); }, {"p", "q"}, "<r a=\"1\"><b><?p q?></b>t<c><d/></c></r>"},
-        {"/r/b", [](frmView& v) { return v.BeginInsertAttribute(); }, {"k", "v"}, "<r a=\"1\"><b k=\"v\"/>t<c><d/></c></r>"},
-        {"/r/@a", [](frmView& v) { return v.BeginInsertAttribute(); }, {"k", "v"}, "<r a=\"1\" k=\"v\"><b/>t<c><d/></c></r>"},
+        {"/r/b",
+         [](frmView& v) { return v.BeginInsertPi(3); },
+         {"p", "q"},
+         "<r a=\"1\"><b><?p q?></b>t<c><d/></c></r>"},
+        {"/r/b",
+         [](frmView& v) { return v.BeginInsertAttribute(); },
+         {"k", "v"},
+         "<r a=\"1\"><b k=\"v\"/>t<c><d/></c></r>"},
+        {"/r/@a",
+         [](frmView& v) { return v.BeginInsertAttribute(); },
+         {"k", "v"},
+         "<r a=\"1\" k=\"v\"><b/>t<c><d/></c></r>"},
     };
     for (int commit = 0; commit < 2; ++commit) {
         for (const auto& r : rows) {
@@ -166,7 +178,8 @@ TEST_F(InsertForm, AnOpenAttributeFormOutlivesAnAttributeSetElsewhere)
     HtmlElement* form = view->EditedHtml();
     qrx::xml::DomElement c = Select(QStringLiteral("/r/c")).toElement();
     QString qname = QStringLiteral("y"), prefix, local, uri;
-    ASSERT_TRUE(ManagerEdits::SetAttributeWithUndo(document.get(), c, 0, qname, prefix, local, uri, QStringLiteral("2")));
+    ASSERT_TRUE(
+        ManagerEdits::SetAttributeWithUndo(document.get(), c, 0, qname, prefix, local, uri, QStringLiteral("2")));
     ASSERT_EQ(view->EditState(), frmView::EditNewNode);
     ASSERT_EQ(view->EditedHtml(), form);
     HtmlElement* attributes = view->AttributeContainerOf(view->Links().HtmlNodeOf(c));

@@ -24,8 +24,8 @@ QString ManyChildren(int n)
 struct RevealCase
 {
     const char* name;
-    std::vector<int> reveal;   // children of the root, 1-based, in this order
-    const char* shown;         // the root's children afterwards
+    std::vector<int> reveal; // children of the root, 1-based, in this order
+    const char* shown;       // the root's children afterwards
 };
 
 // One placeholder per hidden run: revealing in the middle of a run splits it,
@@ -71,7 +71,8 @@ TEST_F(ViewFixture, InsertingBetweenShownSiblingsKeepsALeadingPlaceholder)
     EXPECT_EQ(Compact(*view), QStringLiteral("E:r[p1: E:a[p2: … | E:k3 | E:k4 | …]]"));
 
     DomNode a = Select(QStringLiteral("//a"));
-    const DomNode x = a.insertBefore(document->DomDocument().createElement(QStringLiteral("x")), Select(QStringLiteral("//k4")));
+    const DomNode x =
+        a.insertBefore(document->DomDocument().createElement(QStringLiteral("x")), Select(QStringLiteral("//k4")));
     view->RenderNodeInPlace(x, DomNode(), nullptr);
     EXPECT_EQ(Compact(*view), QStringLiteral("E:r[p1: E:a[p2: … | E:k3 | E:x | E:k4 | …]]"));
     ExpectInvariants();
@@ -154,7 +155,9 @@ TEST_F(ViewFixture, RandomRevealsAndInsertionsKeepTheInvariants)
             DomNode parent = elements[rng.bounded(int(elements.size()))];
             DomNode n;
             switch (rng.bounded(6)) {
-            case 0: case 1: case 2: {
+            case 0:
+            case 1:
+            case 2: {
                 qrx::xml::DomElement e = dom.createElement(QStringLiteral("e%1").arg(i));
                 static const char* const kNames[] = {"a", "B", "c", "D", "e"};
                 for (int k = int(rng.bounded(4)); k > 0; --k)
@@ -163,9 +166,15 @@ TEST_F(ViewFixture, RandomRevealsAndInsertionsKeepTheInvariants)
                 elements.push_back(n);
                 break;
             }
-            case 3: n = dom.createTextNode(QStringLiteral("t%1").arg(i)); break;
-            case 4: n = dom.createComment(QStringLiteral("c%1").arg(i)); break;
-            default: n = dom.createProcessingInstruction(QStringLiteral("p%1").arg(i), QStringLiteral("d")); break;
+            case 3:
+                n = dom.createTextNode(QStringLiteral("t%1").arg(i));
+                break;
+            case 4:
+                n = dom.createComment(QStringLiteral("c%1").arg(i));
+                break;
+            default:
+                n = dom.createProcessingInstruction(QStringLiteral("p%1").arg(i), QStringLiteral("d"));
+                break;
             }
             parent.appendChild(n);
         }
@@ -263,7 +272,8 @@ TEST_F(ViewFixture, RowsShownTogetherReachThePageAsOneInsertion)
         view->HtmlDocument()->flush();
         insertions[k] = PageInsertions(*host);
         // Every row shows its attributes in name order and its first child.
-        EXPECT_TRUE(Compact(*view).contains(QStringLiteral("E:row{A:a=1 A:b=2}[p2: E:name[p3: T:n%1] | …]").arg(rows[k])))
+        EXPECT_TRUE(
+            Compact(*view).contains(QStringLiteral("E:row{A:a=1 A:b=2}[p2: E:name[p3: T:n%1] | …]").arg(rows[k])))
             << Compact(*view).left(400).toStdString();
         EXPECT_EQ(view->SelectedNode(), Select(QStringLiteral("/r")));
         ExpectInStep();

@@ -12,13 +12,20 @@ QString Label(const DomNode& n)
     if (n.isNull())
         return QStringLiteral("-");
     switch (n.nodeType()) {
-    case DomNodeType::Element: return n.nodeName();
-    case DomNodeType::Attribute: return QLatin1Char('@') + n.nodeName();
-    case DomNodeType::Text: return QLatin1Char('\'') + n.nodeValue() + QLatin1Char('\'');
-    case DomNodeType::Comment: return QLatin1Char('!') + n.nodeValue();
-    case DomNodeType::ProcessingInstruction: return QLatin1Char('?') + n.nodeName();
-    case DomNodeType::EntityReference: return QLatin1Char('&') + n.nodeName();
-    default: return n.nodeName();
+    case DomNodeType::Element:
+        return n.nodeName();
+    case DomNodeType::Attribute:
+        return QLatin1Char('@') + n.nodeName();
+    case DomNodeType::Text:
+        return QLatin1Char('\'') + n.nodeValue() + QLatin1Char('\'');
+    case DomNodeType::Comment:
+        return QLatin1Char('!') + n.nodeValue();
+    case DomNodeType::ProcessingInstruction:
+        return QLatin1Char('?') + n.nodeName();
+    case DomNodeType::EntityReference:
+        return QLatin1Char('&') + n.nodeName();
+    default:
+        return n.nodeName();
     }
 }
 
@@ -28,11 +35,11 @@ const char* const kEntity = "<!DOCTYPE r [<!ENTITY e '<i>x</i>'>]><r><a/>&e;<b/>
 struct MoveCase
 {
     const char* xml;
-    const char* from;      // the node selected first; null: nothing
+    const char* from; // the node selected first; null: nothing
     int code;
-    const char* xpath;     // for codes 9 and 10
-    const char* selected;  // label of the node selected after; null: the move fails
-    const char* message;   // the status message after a failure; null: left alone
+    const char* xpath;    // for codes 9 and 10
+    const char* selected; // label of the node selected after; null: the move fails
+    const char* message;  // the status message after a failure; null: left alone
 };
 
 const MoveCase kMoves[] = {
@@ -194,7 +201,9 @@ TEST_F(StatusFixture, ExpandingLevelsKeepsTheSelection)
 
     ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/a"))));
     ASSERT_TRUE(view->ExpandToLevel(2));
-    EXPECT_EQ(Compact(*view), QStringLiteral("C:c | E:r[p1: E:a[p2: E:a1[p3: E:a11 | E:a12] | E:a2] | E:b[p2: T:t1 | E:k | T:t2] | …]"));
+    EXPECT_EQ(
+        Compact(*view),
+        QStringLiteral("C:c | E:r[p1: E:a[p2: E:a1[p3: E:a11 | E:a12] | E:a2] | E:b[p2: T:t1 | E:k | T:t2] | …]"));
 
     // A node at the document level stays selected too.
     ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/comment()"))));

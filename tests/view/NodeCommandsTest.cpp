@@ -13,9 +13,18 @@ const char* const kTree = "<!--top--><r a=\"1\" b=\"2\" c=\"3\">"
 using Op = ViewOp;
 using Case = CommandCase;
 
-Op Delete(int mode) { return [=](frmView& v) { return v.DeleteSelectedNode(mode); }; }
-Op Move(int code) { return [=](frmView& v) { return v.MoveSelectedNode(code); }; }
-Op Copy(int code) { return [=](frmView& v) { return v.CopySelectedNode(code); }; }
+Op Delete(int mode)
+{
+    return [=](frmView& v) { return v.DeleteSelectedNode(mode); };
+}
+Op Move(int code)
+{
+    return [=](frmView& v) { return v.MoveSelectedNode(code); };
+}
+Op Copy(int code)
+{
+    return [=](frmView& v) { return v.CopySelectedNode(code); };
+}
 Op Value(int type, const char* text, int position)
 {
     return [=](frmView& v) { return v.InsertValueNode(type, QString::fromUtf8(text), position); };
@@ -38,8 +47,8 @@ const Case kCases[] = {
     {"delete a first child selects the next sibling", kTree, "/r/x", Delete(0), true,
      "<!--top--><r a='1' b='2' c='3'><z>only</z><w/></r>", "/r/z", 0},
     {"delete the only node of the document leaves no selection", "<r/>", "/r", Delete(0), true, "", "", 0},
-    {"delete the document element beside a comment selects the comment", kTree, "/r", Delete(0), true,
-     "<!--top-->", "/comment()", 0},
+    {"delete the document element beside a comment selects the comment", kTree, "/r", Delete(0), true, "<!--top-->",
+     "/comment()", 0},
     {"delete until the last sibling selects the parent", kTree, "/r/x/comment()", Delete(2), true,
      "<!--top--><r a='1' b='2' c='3'><x>t1</x><z>only</z><w/></r>", "/r/x", 0},
     {"delete from the first sibling selects the parent", kTree, "/r/x/y", Delete(3), true,
@@ -50,11 +59,10 @@ const Case kCases[] = {
      "<!--top--><r a='1' c='3'><x>t1<!--c1--><y/>t2</x><z>only</z><w/></r>", "/r/@c", 0},
     {"delete the last attribute selects the previous one", kTree, "/r/@c", Delete(3), true,
      "<!--top--><r a='1' b='2'><x>t1<!--c1--><y/>t2</x><z>only</z><w/></r>", "/r/@b", 0},
-    {"delete the only attribute selects the element", "<r><e k='v'/></r>", "/r/e/@k", Delete(0), true,
-     "<r><e/></r>", "/r/e", 0},
+    {"delete the only attribute selects the element", "<r><e k='v'/></r>", "/r/e/@k", Delete(0), true, "<r><e/></r>",
+     "/r/e", 0},
     {"delete a namespace declaration selects the rebuilt element's neighbour",
-     "<r a='1' xmlns:p='urn:p' b='2'><e/></r>", "/r/@xmlns:p", Delete(0), true, "<r a='1' b='2'><e/></r>",
-     "/r/@b", 0},
+     "<r a='1' xmlns:p='urn:p' b='2'><e/></r>", "/r/@xmlns:p", Delete(0), true, "<r a='1' b='2'><e/></r>", "/r/@b", 0},
     {"delete with nothing selected", kTree, "", Delete(0), false, nullptr, "", 0},
     {"delete with a mode the command does not know", kTree, "/r/z", Delete(7), false, nullptr, "/r/w", 0},
 
@@ -64,9 +72,8 @@ const Case kCases[] = {
     {"move a last child to next stays and succeeds", kTree, "/r/w", Move(4), true, nullptr, "/r/w", 0},
     {"move to next", kTree, "/r/x", Move(4), true,
      "<!--top--><r a='1' b='2' c='3'><z>only</z><x>t1<!--c1--><y/>t2</x><w/></r>", "/r/x", 0},
-    {"move to previous element's last child takes the comments between along",
-     "<r><a><k/></a><!--m--><b/></r>", "/r/b", Move(1), true, "<r><a><k/><!--m--><b/></a></r>",
-     "/r/a/comment()", 0},
+    {"move to previous element's last child takes the comments between along", "<r><a><k/></a><!--m--><b/></r>", "/r/b",
+     Move(1), true, "<r><a><k/><!--m--><b/></a></r>", "/r/a/comment()", 0},
     {"move to previous element's first child", "<r><a><k/></a>t<b/></r>", "/r/b", Move(2), true,
      "<r><a>t<b/><k/></a></r>", "/r/a/text()", 0},
     {"move to first", kTree, "/r/w", Move(5), true,
@@ -77,22 +84,20 @@ const Case kCases[] = {
      "<!--top--><r a='1' b='2' c='3'><x>t1<!--c1-->t2</x><z><y/>only</z><w/></r>", "/r/x/text()[2]", 0},
     {"move to next element's last child", kTree, "/r/x", Move(9), true,
      "<!--top--><r a='1' b='2' c='3'><z>only<x>t1<!--c1--><y/>t2</x></z><w/></r>", "/r/z", 0},
-    {"move the document element to parent's previous is refused", kTree, "/r", Move(7), false, nullptr,
-     "/r", 0},
-    {"move a comment beside the document element to parent's next is refused", kTree, "/comment()",
-     Move(8), false, nullptr, "/comment()", 0},
-    {"move to parent's previous element's last child under the document is refused", kTree, "/r",
-     Move(11), false, nullptr, "/r", 0},
-    {"move to previous element with none there is refused", kTree, "/r/x", Move(1), false, nullptr,
-     "/r/x", 0},
+    {"move the document element to parent's previous is refused", kTree, "/r", Move(7), false, nullptr, "/r", 0},
+    {"move a comment beside the document element to parent's next is refused", kTree, "/comment()", Move(8), false,
+     nullptr, "/comment()", 0},
+    {"move to parent's previous element's last child under the document is refused", kTree, "/r", Move(11), false,
+     nullptr, "/r", 0},
+    {"move to previous element with none there is refused", kTree, "/r/x", Move(1), false, nullptr, "/r/x", 0},
     {"move code 13 is refused", kTree, "/r/z", Move(13), false, nullptr, "/r/z", 0},
     {"move code 0 is refused", kTree, "/r/z", Move(0), false, nullptr, "/r/z", 0},
     {"move an attribute is refused", kTree, "/r/@a", Move(4), false, nullptr, "/r/@a", 0},
 
     // copy
     {"copy to next puts an identical subtree after the node", kTree, "/r/x", Copy(4), true,
-     "<!--top--><r a='1' b='2' c='3'><x>t1<!--c1--><y/>t2</x><x>t1<!--c1--><y/>t2</x><z>only</z><w/></r>",
-     "/r/x[1]", 0},
+     "<!--top--><r a='1' b='2' c='3'><x>t1<!--c1--><y/>t2</x><x>t1<!--c1--><y/>t2</x><z>only</z><w/></r>", "/r/x[1]",
+     0},
     {"copy to previous element's last child", kTree, "/r/z", Copy(1), true,
      "<!--top--><r a='1' b='2' c='3'><x>t1<!--c1--><y/>t2<z>only</z></x><z>only</z><w/></r>", "/r/z", 0},
     {"copy to first", kTree, "/r/w", Copy(5), true,
@@ -101,8 +106,7 @@ const Case kCases[] = {
      "<!--top--><r a='1' b='2' c='3'><x>t1<!--c1--><y/>t2</x><y/><z>only</z><w/></r>", "/r/x/y", 0},
     {"copy the document element beside itself is refused", kTree, "/r", Copy(4), false, nullptr, "/r", 0},
     {"copy the top comment to last", kTree, "/comment()", Copy(6), true,
-     "<!--top--><r a='1' b='2' c='3'><x>t1<!--c1--><y/>t2</x><z>only</z><w/></r><!--top-->",
-     "/comment()[1]", 0},
+     "<!--top--><r a='1' b='2' c='3'><x>t1<!--c1--><y/>t2</x><z>only</z><w/></r><!--top-->", "/comment()[1]", 0},
     {"copy code 11 is refused", kTree, "/r/z", Copy(11), false, nullptr, "/r/z", 0},
     {"copy an attribute is refused", kTree, "/r/@a", Copy(4), false, nullptr, "/r/@a", 0},
 
@@ -112,21 +116,15 @@ const Case kCases[] = {
     {"comment before the selection", kTree, "/r/x/y", Value(8, " n ", 1), true,
      "<!--top--><r a='1' b='2' c='3'><x>t1<!--c1--><!-- n --><y/>t2</x><z>only</z><w/></r>", "/r/x/y", 0},
     {"CDATA appended to the parent", kTree, "/r/z/text()", Value(4, "<&>", 2), true,
-     "<!--top--><r a='1' b='2' c='3'><x>t1<!--c1--><y/>t2</x><z>only<![CDATA[<&>]]></z><w/></r>",
-     "/r/z/text()", 0},
+     "<!--top--><r a='1' b='2' c='3'><x>t1<!--c1--><y/>t2</x><z>only<![CDATA[<&>]]></z><w/></r>", "/r/z/text()", 0},
     {"comment at document level", kTree, "/r", Value(8, "end", 2), true,
      "<!--top--><r a='1' b='2' c='3'><x>t1<!--c1--><y/>t2</x><z>only</z><w/></r><!--end-->", "/r", 0},
-    {"text at document level is refused with its message", kTree, "/r", Value(3, "t", 1), false, nullptr,
-     "/r", 823},
-    {"CDATA holding its own end is refused", kTree, "/r/w", Value(4, "a]]>b", 3), false, nullptr, "/r/w",
-     10106},
-    {"comment holding two dashes is refused", kTree, "/r/w", Value(8, "a--b", 3), false, nullptr, "/r/w",
-     10106},
+    {"text at document level is refused with its message", kTree, "/r", Value(3, "t", 1), false, nullptr, "/r", 823},
+    {"CDATA holding its own end is refused", kTree, "/r/w", Value(4, "a]]>b", 3), false, nullptr, "/r/w", 10106},
+    {"comment holding two dashes is refused", kTree, "/r/w", Value(8, "a--b", 3), false, nullptr, "/r/w", 10106},
     {"comment ending in a dash is refused", kTree, "/r/w", Value(8, "a-", 3), false, nullptr, "/r/w", 10106},
-    {"text under an attribute's place is refused", kTree, "/r/@a", Value(3, "t", 3), false, nullptr,
-     "/r/@a", 823},
-    {"a processing instruction is not a value node", kTree, "/r/w", Value(7, "t", 3), false, nullptr, "/r/w",
-     0},
+    {"text under an attribute's place is refused", kTree, "/r/@a", Value(3, "t", 3), false, nullptr, "/r/@a", 823},
+    {"a processing instruction is not a value node", kTree, "/r/w", Value(7, "t", 3), false, nullptr, "/r/w", 0},
     {"a value node with nothing selected", kTree, "", Value(3, "t", 3), false, nullptr, "", 0},
 
     // elements
@@ -134,10 +132,9 @@ const Case kCases[] = {
      "<!--top--><r a='1' b='2' c='3'><x>t1<!--c1--><y/>t2</x><z>only</z><w><n/></w></r>", "/r/w", 0},
     {"element before the selection", kTree, "/r/z", Element("n", 1), true,
      "<!--top--><r a='1' b='2' c='3'><x>t1<!--c1--><y/>t2</x><n/><z>only</z><w/></r>", "/r/z", 0},
-    {"element beside the document element is refused", kTree, "/r", Element("n", 2), false, nullptr, "/r",
-     821},
-    {"element with a prefix declared in scope", "<r xmlns:p='urn:p'><e/></r>", "/r/e", Element("p:n", 3),
-     true, "<r xmlns:p='urn:p'><e><p:n/></e></r>", "/r/e", 0},
+    {"element beside the document element is refused", kTree, "/r", Element("n", 2), false, nullptr, "/r", 821},
+    {"element with a prefix declared in scope", "<r xmlns:p='urn:p'><e/></r>", "/r/e", Element("p:n", 3), true,
+     "<r xmlns:p='urn:p'><e><p:n/></e></r>", "/r/e", 0},
     {"element with a name XML does not allow", kTree, "/r/w", Element("1n", 3), false, nullptr, "/r/w", 0},
 
     // attributes
@@ -151,28 +148,36 @@ const Case kCases[] = {
      "<!--top--><r a='9' b='2' c='3'><x>t1<!--c1--><y/>t2</x><z>only</z><w/></r>", "/r", 0},
     {"a declaration rebuilds the element and keeps it selected", "<r><e a='1'><f/></e></r>", "/r/e/@a",
      Attribute("xmlns:p", "urn:p"), true, "=<r><e a=\"1\" xmlns:p=\"urn:p\"><f/></e></r>", "/r/e/@a", 0},
-    {"attribute with a forbidden name reports the name", kTree, "/r/x", Attribute("1n", "v"), false,
-     nullptr, "/r/x", 10105},
-    {"attribute with an undeclared prefix reports it", kTree, "/r/x", Attribute("q:n", "v"), false, nullptr,
-     "/r/x", 10103},
-    {"attribute with a comment at document level selected", kTree, "/comment()", Attribute("n", "v"), false,
-     nullptr, "/comment()", 0},
+    {"attribute with a forbidden name reports the name", kTree, "/r/x", Attribute("1n", "v"), false, nullptr, "/r/x",
+     10105},
+    {"attribute with an undeclared prefix reports it", kTree, "/r/x", Attribute("q:n", "v"), false, nullptr, "/r/x",
+     10103},
+    {"attribute with a comment at document level selected", kTree, "/comment()", Attribute("n", "v"), false, nullptr,
+     "/comment()", 0},
 };
 
 struct NodeCommands : CommandTable
 {
 };
 
-TEST_P(NodeCommands, RunUndoRedo) { Check(GetParam()); }
+TEST_P(NodeCommands, RunUndoRedo)
+{
+    Check(GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(Table, NodeCommands, ::testing::ValuesIn(kCases), CommandCaseName);
 
 TEST_F(StatusFixture, InsertAllowedBesideFollowsTheParentAndAttributes)
 {
     Open(QString::fromUtf8(kTree));
-    struct Row { const char* node; int type; bool allowed; };
+    struct Row
+    {
+        const char* node;
+        int type;
+        bool allowed;
+    };
     const Row rows[] = {
-        {"/r", 1, false}, {"/r", 8, true}, {"/r", 7, true}, {"/r", 3, false}, {"/r/x", 3, true},
+        {"/r", 1, false},  {"/r", 8, true},     {"/r", 7, true},    {"/r", 3, false},    {"/r/x", 3, true},
         {"/r/x", 1, true}, {"/r/x/y", 4, true}, {"/r/@a", 2, true}, {"/r/@a", 1, false}, {"/r/x", 2, false},
     };
     for (const Row& r : rows)

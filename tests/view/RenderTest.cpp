@@ -10,58 +10,34 @@ struct RenderCase
 {
     const char* name;
     const char* xml;
-    const char* shown;   // the compact form of the page after the first render
+    const char* shown; // the compact form of the page after the first render
 };
 
 // What the first render shows of each kind of node: the node kinds and their
 // texts, names with prefixes, document type text, white-space folding, the
 // attribute order and which levels are rendered.
 const RenderCase kRenderCases[] = {
-    {"a processing instruction, attributes and a placeholder for the rest",
-     "<?app go?><a x='1'><b/>text</a>",
+    {"a processing instruction, attributes and a placeholder for the rest", "<?app go?><a x='1'><b/>text</a>",
      "P:app go | E:a{A:x=1}[p1: E:b | …]"},
-    {"a processing instruction without data shows its target and one blank",
-     "<?t?><r/>",
-     "P:t  | E:r"},
-    {"comments around the root are all shown",
-     "<!--one--><r/><!--two-->",
-     "C:one | E:r | C:two"},
-    {"text folds every run of white space into one blank",
-     "<r>a  b\n\tc</r>",
-     "E:r[p1: T:a b c]"},
-    {"a CDATA section folds white space too",
-     "<r><![CDATA[x \r\n y]]></r>",
-     "E:r[p1: CD:x y]"},
-    {"a comment folds white space",
-     "<r><!-- x\n\ny --></r>",
-     "E:r[p1: C: x y ]"},
-    {"an attribute value keeps its blanks",
-     "<r v='a  b'/>",
-     "E:r{A:v=a  b}"},
-    {"attributes show in name order without regard to case",
-     "<r b='1' A='2' c='3'/>",
-     "E:r{A:A=2 A:b=1 A:c=3}"},
-    {"prefixed names and namespace declarations",
-     "<p:item xmlns:p='urn:p' p:at='v'><p:sub/></p:item>",
+    {"a processing instruction without data shows its target and one blank", "<?t?><r/>", "P:t  | E:r"},
+    {"comments around the root are all shown", "<!--one--><r/><!--two-->", "C:one | E:r | C:two"},
+    {"text folds every run of white space into one blank", "<r>a  b\n\tc</r>", "E:r[p1: T:a b c]"},
+    {"a CDATA section folds white space too", "<r><![CDATA[x \r\n y]]></r>", "E:r[p1: CD:x y]"},
+    {"a comment folds white space", "<r><!-- x\n\ny --></r>", "E:r[p1: C: x y ]"},
+    {"an attribute value keeps its blanks", "<r v='a  b'/>", "E:r{A:v=a  b}"},
+    {"attributes show in name order without regard to case", "<r b='1' A='2' c='3'/>", "E:r{A:A=2 A:b=1 A:c=3}"},
+    {"prefixed names and namespace declarations", "<p:item xmlns:p='urn:p' p:at='v'><p:sub/></p:item>",
      "E:p:item{A:p:at=v A:xmlns:p=urn:p}[p1: E:p:sub]"},
-    {"a document type with a system identifier",
-     "<!DOCTYPE html SYSTEM \"a.dtd\"><html/>",
+    {"a document type with a system identifier", "<!DOCTYPE html SYSTEM \"a.dtd\"><html/>",
      "DT:html SYSTEM \"a.dtd\" | E:html"},
-    {"a document type with nothing after its name shows the name and a blank",
-     "<!DOCTYPE a><a/>",
-     "DT:a  | E:a"},
-    {"attributes with DTD defaults only get no attribute container",
-     "<!DOCTYPE r [<!ATTLIST r d CDATA \"x\">]><r/>",
+    {"a document type with nothing after its name shows the name and a blank", "<!DOCTYPE a><a/>", "DT:a  | E:a"},
+    {"attributes with DTD defaults only get no attribute container", "<!DOCTYPE r [<!ATTLIST r d CDATA \"x\">]><r/>",
      "DT:r [<!ATTLIST r d CDATA \"x\">] | E:r"},
-    {"an entity reference shows its name, never its content",
-     "<!DOCTYPE r [<!ENTITY e \"<i>x</i>\">]><r>&e;</r>",
+    {"an entity reference shows its name, never its content", "<!DOCTYPE r [<!ENTITY e \"<i>x</i>\">]><r>&e;</r>",
      "DT:r [<!ENTITY e \"<i>x</i>\">] | E:r[p1: ER:e]"},
-    {"below the root only the first child, and its first child, are shown",
-     "<r><a><b><c/></b><d/></a><e/><f/></r>",
+    {"below the root only the first child, and its first child, are shown", "<r><a><b><c/></b><d/></a><e/><f/></r>",
      "E:r[p1: E:a[p2: …] | …]"},
-    {"an element without attributes and children is its wrapper alone",
-     "<r/>",
-     "E:r"},
+    {"an element without attributes and children is its wrapper alone", "<r/>", "E:r"},
 };
 
 class RenderTable : public ViewFixture, public ::testing::WithParamInterface<RenderCase>
@@ -112,8 +88,7 @@ TEST_F(ViewFixture, ChildrenContainersCycleThroughFourDepthClasses)
 {
     Open(QStringLiteral("<a><b><c><d><e><f><g/></f></e></d></c></b></a>"));
     ASSERT_TRUE(view->EnsureNodeRendered(Select(QStringLiteral("//g"))));
-    EXPECT_EQ(Compact(*view),
-              QStringLiteral("E:a[p1: E:b[p2: E:c[p3: E:d[p4: E:e[p1: E:f[p2: E:g]]]]]]"));
+    EXPECT_EQ(Compact(*view), QStringLiteral("E:a[p1: E:b[p2: E:c[p3: E:d[p4: E:e[p1: E:f[p2: E:g]]]]]]"));
     const char* names[] = {"a", "b", "c", "d", "e", "f"};
     const char* classes[] = {"p1", "p2", "p3", "p4", "p1", "p2"};
     for (int i = 0; i < 6; ++i)

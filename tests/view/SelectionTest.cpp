@@ -229,7 +229,7 @@ TEST_F(ViewFixture, PartsOfANodeDivAndOfItsEditForms)
     text->replaceChild(form(false), view->ContentSpanOf(text));
     EXPECT_TRUE(view->EditControlOf(text)->is("TEXTAREA"));
     EXPECT_EQ(view->FocusControlOf(text, 3), view->EditControlOf(text));
-    EXPECT_EQ(view->NameInputOf(text), nullptr);   // its second child is a BUTTON
+    EXPECT_EQ(view->NameInputOf(text), nullptr); // its second child is a BUTTON
     EXPECT_EQ(view->ValueTextAreaOf(text), nullptr);
 }
 

@@ -192,15 +192,21 @@ struct UpdateCase
 {
     std::string name;
     const char* xml;
-    std::vector<const char*> reveal;   // shown before the command
+    std::vector<const char*> reveal; // shown before the command
     Action action;
-    bool mayRefuse = false;            // a move or copy the place does not allow
+    bool mayRefuse = false; // a move or copy the place does not allow
 };
 
-void PrintTo(const UpdateCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const UpdateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // The entity reference of kEntity, which XPath does not reach.
-DomNode Reference(Document& doc) { return At(doc, "/r/a").nextSibling(); }
+DomNode Reference(Document& doc)
+{
+    return At(doc, "/r/a").nextSibling();
+}
 
 std::vector<UpdateCase> Cases()
 {
@@ -209,7 +215,10 @@ std::vector<UpdateCase> Cases()
         {"value of a hidden text", kMixed, {}, SetValue("/r/x/text()[2]", "v")},
         {"value of an attribute", kMixed, {}, SetValue("/r/@b", "3")},
         {"value of a hidden comment", kMixed, {}, SetValue("/r/comment()", "cc")},
-        {"value of a shown instruction", kMixed, {"/r/processing-instruction()"}, SetValue("/r/processing-instruction()", "e f")},
+        {"value of a shown instruction",
+         kMixed,
+         {"/r/processing-instruction()"},
+         SetValue("/r/processing-instruction()", "e f")},
         {"rename a shown element with shown children", kMixed, {"/r/x/y2"}, Rename("/r/x", "xx")},
         {"rename a hidden element", kMixed, {}, Rename("/r/v", "vv")},
         {"rename the root", kMixed, {"/r/z"}, Rename("/r", "q")},
@@ -219,8 +228,14 @@ std::vector<UpdateCase> Cases()
         {"new attribute on a hidden element", kMixed, {}, SetAttribute("/r/v/v2", "n", "1")},
         {"first attribute of an element", kMixed, {"/r/z"}, SetAttribute("/r/z", "f", "1")},
         {"value of an existing attribute", kMixed, {}, SetAttribute("/r", "a", "9")},
-        {"namespace declaration rebuilds a shown element", kMixed, {"/r/x/y2"}, SetAttribute("/r/x", "xmlns:q", "urn:q")},
-        {"namespace declaration on a prefixed element", kNs, {"/r/*[1]/*[2]"}, SetAttribute("/r/*[1]", "xmlns:p", "urn:other")},
+        {"namespace declaration rebuilds a shown element",
+         kMixed,
+         {"/r/x/y2"},
+         SetAttribute("/r/x", "xmlns:q", "urn:q")},
+        {"namespace declaration on a prefixed element",
+         kNs,
+         {"/r/*[1]/*[2]"},
+         SetAttribute("/r/*[1]", "xmlns:p", "urn:other")},
         {"attribute set over one of the same name", kMixed, {}, DisplaceAttribute("/r", "b", "new")},
         {"remove one of two attributes", kMixed, {}, RemoveAttribute("/r", "a")},
         {"remove the only attribute of a shown element", kMixed, {"/r/w"}, RemoveAttribute("/r/w", "k")},
@@ -268,17 +283,30 @@ std::vector<UpdateCase> Cases()
          })},
         {"insert beside an entity reference", kEntity, {"/r/b"}, Insert("/r", "/r/b", "<n/>", false)},
         {"rename beside an entity reference", kEntity, {"/r/b"}, Rename("/r/b", "bb")},
-        {"sort the children", "<r><b k='2'/><c k='3'/><a k='1'/><d/></r>", {"/r/c"}, [](Document& doc) {
+        {"sort the children",
+         "<r><b k='2'/><c k='3'/><a k='1'/><d/></r>",
+         {"/r/c"},
+         [](Document& doc) {
              return ManagerEdits::SortNodes(&doc, QStringLiteral("/r/*"), QStringLiteral("@k"), 1, true);
          }},
     };
     for (int direction = 1; direction <= 12; ++direction) {
-        cases.push_back({"move direction " + std::to_string(direction), kMixed, {"/r/z"}, MoveTo("/r/z", direction), true});
-        cases.push_back({"move a grandchild, direction " + std::to_string(direction), kMixed, {"/r/x/y2"}, MoveTo("/r/x/y2", direction), true});
-        cases.push_back({"move a hidden node, direction " + std::to_string(direction), kMixed, {}, MoveTo("/r/v/v2", direction), true});
+        cases.push_back(
+            {"move direction " + std::to_string(direction), kMixed, {"/r/z"}, MoveTo("/r/z", direction), true});
+        cases.push_back({"move a grandchild, direction " + std::to_string(direction),
+                         kMixed,
+                         {"/r/x/y2"},
+                         MoveTo("/r/x/y2", direction),
+                         true});
+        cases.push_back({"move a hidden node, direction " + std::to_string(direction),
+                         kMixed,
+                         {},
+                         MoveTo("/r/v/v2", direction),
+                         true});
     }
     for (int direction = 1; direction <= 10; ++direction)
-        cases.push_back({"copy direction " + std::to_string(direction), kMixed, {"/r/x/y2"}, CopyTo("/r/x/y2", direction), true});
+        cases.push_back(
+            {"copy direction " + std::to_string(direction), kMixed, {"/r/x/y2"}, CopyTo("/r/x/y2", direction), true});
     return cases;
 }
 
@@ -339,8 +367,9 @@ TEST_F(StatusFixture, RandomCommandSequencesKeepTheViewInStep)
             }
             done += ok ? 1 : 0;
             const QStringList problems = CheckInvariants(*view);
-            ASSERT_TRUE(problems.isEmpty()) << "after command " << i << " " << cmd->GetDescription().toStdString()
-                                            << "\n" << problems.join(QLatin1Char('\n')).toStdString();
+            ASSERT_TRUE(problems.isEmpty())
+                << "after command " << i << " " << cmd->GetDescription().toStdString() << "\n"
+                << problems.join(QLatin1Char('\n')).toStdString();
             if (i % 8 == 0)
                 ExpectInStep("after command " + std::to_string(i));
             if (pick() % 10 == 0) {

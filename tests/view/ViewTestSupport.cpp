@@ -31,7 +31,8 @@ QString NodeDivText(const HtmlElement* div)
     if (spans[0]->innerText() != GlobalModule::gNodeTypeLabel[code13])
         return QStringLiteral("?label ") + spans[0]->innerText();
     if (code13 == 13)
-        return spans[1]->innerText() == QLatin1String("Node(s)") ? QStringLiteral("…") : QStringLiteral("?placeholder text");
+        return spans[1]->innerText() == QLatin1String("Node(s)") ? QStringLiteral("…")
+                                                                 : QStringLiteral("?placeholder text");
     return GlobalModule::gNodeTypeLabel[code13] + QLatin1Char(':') + spans[1]->innerText();
 }
 
@@ -61,7 +62,8 @@ QString CompactHtml(const HtmlElement* container)
             ++i;
         }
         if (i < parts.size() && parts[i]->className().startsWith(QLatin1Char('p'))) {
-            s += QLatin1Char('[') + parts[i]->className() + QStringLiteral(": ") + CompactHtml(parts[i]) + QLatin1Char(']');
+            s += QLatin1Char('[') + parts[i]->className() + QStringLiteral(": ") + CompactHtml(parts[i])
+                 + QLatin1Char(']');
             ++i;
         }
         if (i != parts.size())
@@ -103,7 +105,9 @@ QStringList CheckInvariants(const frmView& view)
 
     // Both maps agree, one to one, and every linked DIV is on the page.
     if (links.XmlToHtml().Count() != links.HtmlToXml().Count())
-        problems << QStringLiteral("map sizes differ: %1 and %2").arg(links.XmlToHtml().Count()).arg(links.HtmlToXml().Count());
+        problems << QStringLiteral("map sizes differ: %1 and %2")
+                        .arg(links.XmlToHtml().Count())
+                        .arg(links.HtmlToXml().Count());
     for (HtmlElement* h : links.XmlToHtml().NewEnum()) {
         const DomNode x = links.XmlNodeOf(h);
         if (x.isNull() || links.HtmlNodeOf(x) != h)
@@ -136,7 +140,7 @@ QStringList CheckInvariants(const frmView& view)
     struct Item
     {
         DomNode node;
-        int depth;   // parent steps from the document
+        int depth; // parent steps from the document
     };
     std::vector<Item> work{{dom, 0}};
     while (!work.empty()) {
@@ -188,7 +192,8 @@ QStringList CheckInvariants(const frmView& view)
                     p.SetKeyText(previous);
                     q.SetKeyText(x.nodeName());
                     if (!previous.isEmpty() && p.CompareTo(q) > 0)
-                        problems << QStringLiteral("attributes out of order: ") + previous + QLatin1Char(' ') + x.nodeName();
+                        problems << QStringLiteral("attributes out of order: ") + previous + QLatin1Char(' ')
+                                        + x.nodeName();
                     previous = x.nodeName();
                 }
                 if (shown.size() != specified)
@@ -205,7 +210,9 @@ QStringList CheckInvariants(const frmView& view)
             }
             const QString expectedClass = QStringLiteral("p") + QString::number((item.depth - 1) % 4 + 1);
             if (container->className() != expectedClass)
-                problems << QStringLiteral("container class %1, expected %2: ").arg(container->className(), expectedClass) + where;
+                problems
+                    << QStringLiteral("container class %1, expected %2: ").arg(container->className(), expectedClass)
+                           + where;
         }
 
         // Rendered children in DOM order, one placeholder per hidden run.
@@ -228,7 +235,8 @@ QStringList CheckInvariants(const frmView& view)
             inHiddenRun = false;
             HtmlElement* outer = view.OuterHtmlOf(div, int(c.nodeType()));
             if (pos >= shownParts.size() || shownParts[pos] != outer) {
-                problems << QStringLiteral("shown node out of place under ") + where + QStringLiteral(": ") + c.nodeName();
+                problems << QStringLiteral("shown node out of place under ") + where + QStringLiteral(": ")
+                                + c.nodeName();
                 continue;
             }
             ++pos;
@@ -238,7 +246,10 @@ QStringList CheckInvariants(const frmView& view)
                 problems << QStringLiteral("non-element with a wrapper: ") + c.nodeName();
         }
         if (pos != shownParts.size())
-            problems << QStringLiteral("container of %1 has %2 parts, expected %3").arg(where).arg(shownParts.size()).arg(pos);
+            problems << QStringLiteral("container of %1 has %2 parts, expected %3")
+                            .arg(where)
+                            .arg(shownParts.size())
+                            .arg(pos);
     }
     return problems;
 }

@@ -27,7 +27,10 @@
 #include <ostream>
 #include <vector>
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace viewtest {
 
@@ -130,10 +133,7 @@ struct ViewFixture : ::testing::Test
         view->AttachDocument(document);
         ASSERT_TRUE(WaitFor([&] { return view->IsViewReady(); })) << "the view never rendered";
     }
-    DomNode Select(const QString& xpath) const
-    {
-        return document->DomDocument().selectSingleNode(xpath);
-    }
+    DomNode Select(const QString& xpath) const { return document->DomDocument().selectSingleNode(xpath); }
     HtmlElement* DivOf(const QString& xpath) const { return view->Links().HtmlNodeOf(Select(xpath)); }
     void ExpectInvariants() const
     {

@@ -13,7 +13,10 @@ using namespace viewtest;
 
 namespace {
 
-bool PageComplete(const frmView& v) { return v.WebBrowser1()->readyState() == 4; }
+bool PageComplete(const frmView& v)
+{
+    return v.WebBrowser1()->readyState() == 4;
+}
 
 // Views made by "open" show first and get their document afterwards; views
 // made by "new" get it first. Either way the first render waits for both.
@@ -125,7 +128,7 @@ TEST_F(ViewFixture, ChangesOfTheDocumentShowInTheView)
 
     frmView fresh;
     fresh.AttachDocument(document);
-    fresh.UpdateNodeValue(b);   // not ready: nothing happens, nothing breaks
+    fresh.UpdateNodeValue(b); // not ready: nothing happens, nothing breaks
     EXPECT_FALSE(fresh.IsViewReady());
 }
 

@@ -5,14 +5,29 @@ namespace qrx::xml::xpath {
 ValueType Expr::type() const
 {
     switch (op) {
-    case Op::Or: case Op::And: case Op::Eq: case Op::Ne: case Op::Lt: case Op::Le: case Op::Gt:
-    case Op::Ge: case Op::Not:
+    case Op::Or:
+    case Op::And:
+    case Op::Eq:
+    case Op::Ne:
+    case Op::Lt:
+    case Op::Le:
+    case Op::Gt:
+    case Op::Ge:
+    case Op::Not:
         return ValueType::Boolean;
-    case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Mod: case Op::Neg: case Op::Number:
+    case Op::Add:
+    case Op::Sub:
+    case Op::Mul:
+    case Op::Div:
+    case Op::Mod:
+    case Op::Neg:
+    case Op::Number:
         return ValueType::Number;
     case Op::Literal:
         return ValueType::String;
-    case Op::Union: case Op::Path: case Op::AncestorOf:
+    case Op::Union:
+    case Op::Path:
+    case Op::AncestorOf:
         return ValueType::NodeSet;
     case Op::Filter:
         return args[0]->type();
@@ -20,18 +35,33 @@ ValueType Expr::type() const
         return ValueType::Unknown;
     case Op::Method:
         return args.empty() ? (fn == Fn::XslIndex || fn == Fn::XslNodeType ? ValueType::Number
-                               : fn == Fn::XslEnd ? ValueType::Boolean : ValueType::String)
+                               : fn == Fn::XslEnd                          ? ValueType::Boolean
+                                                                           : ValueType::String)
                             : ValueType::NodeSet;
     case Op::Call:
         switch (fn) {
-        case Fn::Last: case Fn::Position: case Fn::Count: case Fn::StringLength: case Fn::Number:
-        case Fn::Sum: case Fn::Floor: case Fn::Ceiling: case Fn::Round: case Fn::XslIndex:
+        case Fn::Last:
+        case Fn::Position:
+        case Fn::Count:
+        case Fn::StringLength:
+        case Fn::Number:
+        case Fn::Sum:
+        case Fn::Floor:
+        case Fn::Ceiling:
+        case Fn::Round:
+        case Fn::XslIndex:
         case Fn::XslNodeType:
             return ValueType::Number;
         case Fn::Id:
             return ValueType::NodeSet;
-        case Fn::StartsWith: case Fn::Contains: case Fn::Boolean: case Fn::Not: case Fn::True:
-        case Fn::False: case Fn::Lang: case Fn::XslEnd:
+        case Fn::StartsWith:
+        case Fn::Contains:
+        case Fn::Boolean:
+        case Fn::Not:
+        case Fn::True:
+        case Fn::False:
+        case Fn::Lang:
+        case Fn::XslEnd:
             return ValueType::Boolean;
         default:
             return ValueType::String;
@@ -63,8 +93,7 @@ void finishExpr(Expr& e);
 bool plainPredicate(const Expr& p)
 {
     const ValueType t = p.type();
-    return (t == ValueType::Boolean || t == ValueType::String || t == ValueType::NodeSet)
-        && !p.usesContextPosition();
+    return (t == ValueType::Boolean || t == ValueType::String || t == ValueType::NodeSet) && !p.usesContextPosition();
 }
 
 void finishSteps(std::vector<Step>& steps)

@@ -7,26 +7,37 @@
 namespace qrx::xml::xpath {
 
 enum class Axis : quint8 {
-    Ancestor, AncestorOrSelf, Attribute, Child, Descendant, DescendantOrSelf, Following,
-    FollowingSibling, Namespace, Parent, Preceding, PrecedingSibling, Self
+    Ancestor,
+    AncestorOrSelf,
+    Attribute,
+    Child,
+    Descendant,
+    DescendantOrSelf,
+    Following,
+    FollowingSibling,
+    Namespace,
+    Parent,
+    Preceding,
+    PrecedingSibling,
+    Self
 };
 
 inline bool isReverseAxis(Axis a)
 {
-    return a == Axis::Ancestor || a == Axis::AncestorOrSelf || a == Axis::Parent
-        || a == Axis::Preceding || a == Axis::PrecedingSibling;
+    return a == Axis::Ancestor || a == Axis::AncestorOrSelf || a == Axis::Parent || a == Axis::Preceding
+           || a == Axis::PrecedingSibling;
 }
 
 enum class TestKind : quint8 {
-    AnyNode,        // node()
-    Text,           // text(): text and CDATA sections alike
-    CData,          // CDATA sections only (XSL Pattern cdata())
+    AnyNode, // node()
+    Text,    // text(): text and CDATA sections alike
+    CData,   // CDATA sections only (XSL Pattern cdata())
     Comment,
-    PI,             // processing-instruction(['target']); local = target, empty = any
-    AnyName,        // *  (the axis' principal node type)
-    NsAnyName,      // p:*  (uri set)
-    Name,           // local name + uri ("" = no namespace)
-    NodeName        // XSL Pattern: unbound prefix, matched against the name as written (qname)
+    PI,        // processing-instruction(['target']); local = target, empty = any
+    AnyName,   // *  (the axis' principal node type)
+    NsAnyName, // p:*  (uri set)
+    Name,      // local name + uri ("" = no namespace)
+    NodeName   // XSL Pattern: unbound prefix, matched against the name as written (qname)
 };
 
 // Resolved name keys, filled lazily by the node model the first time a test runs
@@ -61,8 +72,24 @@ struct Step
 };
 
 enum class Op : quint8 {
-    Or, And, Eq, Ne, Lt, Le, Gt, Ge, Add, Sub, Mul, Div, Mod, Neg, Union,
-    Literal, Number, Variable,
+    Or,
+    And,
+    Eq,
+    Ne,
+    Lt,
+    Le,
+    Gt,
+    Ge,
+    Add,
+    Sub,
+    Mul,
+    Div,
+    Mod,
+    Neg,
+    Union,
+    Literal,
+    Number,
+    Variable,
     Call,      // fn over args
     Path,      // [args[0] = filter expression] then steps; absolute when no filter and rooted
     Filter,    // args[0] primary, args[1..] predicates
@@ -72,11 +99,40 @@ enum class Op : quint8 {
 };
 
 enum class Fn : quint8 {
-    Last, Position, Count, Id, LocalName, NamespaceUri, Name, String, Concat, StartsWith, Contains,
-    SubstringBefore, SubstringAfter, Substring, StringLength, NormalizeSpace, Translate, Boolean, Not,
-    True, False, Lang, Number, Sum, Floor, Ceiling, Round,
+    Last,
+    Position,
+    Count,
+    Id,
+    LocalName,
+    NamespaceUri,
+    Name,
+    String,
+    Concat,
+    StartsWith,
+    Contains,
+    SubstringBefore,
+    SubstringAfter,
+    Substring,
+    StringLength,
+    NormalizeSpace,
+    Translate,
+    Boolean,
+    Not,
+    True,
+    False,
+    Lang,
+    Number,
+    Sum,
+    Floor,
+    Ceiling,
+    Round,
     // XSL Pattern methods
-    XslEnd, XslIndex, XslNodeName, XslNodeType, XslText, XslValue,
+    XslEnd,
+    XslIndex,
+    XslNodeName,
+    XslNodeType,
+    XslText,
+    XslValue,
     None
 };
 
@@ -85,18 +141,21 @@ enum class ValueType : quint8 { NodeSet, Number, String, Boolean, Unknown };
 struct Expr
 {
     Op op;
-    int pos = 0;                 // offset in the source text, for evaluation errors
+    int pos = 0; // offset in the source text, for evaluation errors
     std::vector<ExprPtr> args;
-    QString text;                // literal, variable name
+    QString text; // literal, variable name
     double number = 0;
     Fn fn = Fn::None;
-    bool absolute = false;       // Path: starts at the root
-    std::vector<Step> steps;     // Path
-    bool ignoreCase = false;     // XSL Pattern $ieq$ family
-    bool all = false;            // XSL Pattern $all$
+    bool absolute = false;   // Path: starts at the root
+    std::vector<Step> steps; // Path
+    bool ignoreCase = false; // XSL Pattern $ieq$ family
+    bool all = false;        // XSL Pattern $all$
 
-    Expr(Op o, int p) : op(o), pos(p) {}
-    ValueType type() const;      // static result type
+    Expr(Op o, int p)
+        : op(o)
+        , pos(p)
+    { }
+    ValueType type() const; // static result type
     // true when the expression reads position() or last() of its own context (not of inner steps)
     bool usesContextPosition() const;
 };

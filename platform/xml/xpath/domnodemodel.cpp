@@ -2,13 +2,12 @@
 
 #include "platform/xml/xpath/nodeorder.h"
 
-
 #include <algorithm>
 
 namespace qrx::xml::xpath {
 
-using detail::NodeImpl;
 using detail::ElementImpl;
+using detail::NodeImpl;
 
 namespace {
 
@@ -22,7 +21,9 @@ bool isAttributeImpl(const NodeImpl* n)
 bool DomNodeModel::skipped(const NodeImpl* n)
 {
     switch (n->type) {
-    case DomNodeType::DocumentType: case DomNodeType::Entity: case DomNodeType::Notation:
+    case DomNodeType::DocumentType:
+    case DomNodeType::Entity:
+    case DomNodeType::Notation:
         return true;
     case DomNodeType::ProcessingInstruction:
         return isDeclaration(n);
@@ -175,7 +176,8 @@ bool DomNodeModel::matchNewName(XNode n, const NodeTest& t) const
 QString DomNodeModel::localName(XNode n) const
 {
     switch (kind(n)) {
-    case NodeKind::Element: case NodeKind::Attribute:
+    case NodeKind::Element:
+    case NodeKind::Attribute:
         return n.p->name ? n.p->name->local : QString();
     case NodeKind::Namespace:
         return n.p->name->qname == u"xmlns" ? QString() : n.p->name->local;
@@ -195,7 +197,8 @@ QString DomNodeModel::namespaceUri(XNode n) const
 QString DomNodeModel::qualifiedName(XNode n) const
 {
     switch (kind(n)) {
-    case NodeKind::Element: case NodeKind::Attribute:
+    case NodeKind::Element:
+    case NodeKind::Attribute:
         return n.p->name ? n.p->name->qname : QString();
     default:
         return localName(n);
@@ -206,10 +209,12 @@ void DomNodeModel::appendText(const NodeImpl* n, QString& out)
 {
     for (const NodeImpl* c = n->first; c; c = c->next) {
         switch (c->type) {
-        case DomNodeType::Text: case DomNodeType::CDataSection:
+        case DomNodeType::Text:
+        case DomNodeType::CDataSection:
             out += c->value;
             break;
-        case DomNodeType::Element: case DomNodeType::EntityReference:
+        case DomNodeType::Element:
+        case DomNodeType::EntityReference:
             appendText(c, out);
             break;
         default:

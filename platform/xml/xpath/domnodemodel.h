@@ -42,14 +42,23 @@ public:
         if (n.synth)
             return NodeKind::Root;
         switch (n.p->type) {
-        case DomNodeType::Element: return NodeKind::Element;
-        case DomNodeType::Text: return NodeKind::Text;
-        case DomNodeType::Attribute: return isNamespaceDecl(n.p) ? NodeKind::Namespace : NodeKind::Attribute;
-        case DomNodeType::CDataSection: return NodeKind::CData;
-        case DomNodeType::Comment: return NodeKind::Comment;
-        case DomNodeType::ProcessingInstruction: return NodeKind::PI;
-        case DomNodeType::Document: case DomNodeType::DocumentFragment: return NodeKind::Root;
-        default: return NodeKind::Element;
+        case DomNodeType::Element:
+            return NodeKind::Element;
+        case DomNodeType::Text:
+            return NodeKind::Text;
+        case DomNodeType::Attribute:
+            return isNamespaceDecl(n.p) ? NodeKind::Namespace : NodeKind::Attribute;
+        case DomNodeType::CDataSection:
+            return NodeKind::CData;
+        case DomNodeType::Comment:
+            return NodeKind::Comment;
+        case DomNodeType::ProcessingInstruction:
+            return NodeKind::PI;
+        case DomNodeType::Document:
+        case DomNodeType::DocumentFragment:
+            return NodeKind::Root;
+        default:
+            return NodeKind::Element;
         }
     }
     Q_ALWAYS_INLINE XNode parent(XNode n) const
@@ -118,7 +127,7 @@ public:
     // The descendant axis in document order, calling f until it returns false: a walk over the
     // tree's own links, where a walk through firstChild/nextSibling/parent would redo their
     // checks at every node.
-    template<class F>
+    template <class F>
     bool forEachDescendant(XNode c, F&& f) const
     {
         const detail::NodeImpl* top = c.p;
@@ -143,8 +152,12 @@ public:
             case DomNodeType::EntityReference:
                 enter = true; // transparent
                 break;
-            case DomNodeType::DocumentType: case DomNodeType::Entity: case DomNodeType::Notation:
-            case DomNodeType::Attribute: case DomNodeType::Document: case DomNodeType::DocumentFragment:
+            case DomNodeType::DocumentType:
+            case DomNodeType::Entity:
+            case DomNodeType::Notation:
+            case DomNodeType::Attribute:
+            case DomNodeType::Document:
+            case DomNodeType::DocumentFragment:
                 break;
             case DomNodeType::ProcessingInstruction:
                 if (!isDeclaration(n) && !f(XNode{n, 0, false}))
@@ -170,7 +183,7 @@ public:
 
     // The child elements that pass a Name test, in order, until f returns false: the child step
     // of most paths, over the links themselves.
-    template<class F>
+    template <class F>
     bool forEachChildNamed(XNode c, const NodeTest& t, F&& f) const
     {
         if (c.synth || !hasChildList(c.p)) {
@@ -184,7 +197,7 @@ public:
 
     // The attributes (not declarations) that pass a Name test, in order, until f returns false.
     // Interned names spare reading a name that matched or failed before.
-    template<class F>
+    template <class F>
     bool forEachAttributeNamed(XNode c, const NodeTest& t, F&& f) const
     {
         if (c.synth || c.p->type != DomNodeType::Element)
@@ -204,7 +217,7 @@ public:
     }
 
     // f(QStringView of the string value), without copying the common single-string values.
-    template<class F>
+    template <class F>
     auto withStringValue(XNode n, F&& f) const
     {
         const detail::NodeImpl* p = n.p;
@@ -229,7 +242,9 @@ public:
     Q_ALWAYS_INLINE static bool hasChildList(const detail::NodeImpl* n)
     {
         switch (n->type) {
-        case DomNodeType::Element: case DomNodeType::Document: case DomNodeType::DocumentFragment:
+        case DomNodeType::Element:
+        case DomNodeType::Document:
+        case DomNodeType::DocumentFragment:
         case DomNodeType::EntityReference:
             return true;
         default:
@@ -240,7 +255,9 @@ public:
     Q_ALWAYS_INLINE static bool plainVisible(const detail::NodeImpl* n)
     {
         switch (n->type) {
-        case DomNodeType::Element: case DomNodeType::Text: case DomNodeType::CDataSection:
+        case DomNodeType::Element:
+        case DomNodeType::Text:
+        case DomNodeType::CDataSection:
         case DomNodeType::Comment:
             return true;
         default:
@@ -250,7 +267,7 @@ public:
 
 private:
     // The children of p passing the test, entity references entered as if they were not there.
-    template<class F>
+    template <class F>
     bool childrenNamed(const detail::NodeImpl* p, const NodeTest& t, F& f) const
     {
         for (const detail::NodeImpl* n = p->first; n; n = n->next) {

@@ -78,8 +78,7 @@ EngineKind configuredEngine()
     return kind;
 }
 
-QList<DomNode> selectWithMirror(const DomNode& context, const QString& expr,
-                                const NamespaceBindings& namespaces)
+QList<DomNode> selectWithMirror(const DomNode& context, const QString& expr, const NamespaceBindings& namespaces)
 {
     NodeImpl* ctx = context.impl();
     if (!ctx)

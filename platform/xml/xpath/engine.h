@@ -42,8 +42,7 @@ QList<DomNode> select(const DomNode& context, const QString& expr, Language lang
                       const NamespaceBindings& namespaces, bool firstOnly = false);
 
 // libxml2's XPath 1.0 on a mirror (also the test oracle).
-QList<DomNode> selectWithMirror(const DomNode& context, const QString& expr,
-                                const NamespaceBindings& namespaces);
+QList<DomNode> selectWithMirror(const DomNode& context, const QString& expr, const NamespaceBindings& namespaces);
 
 // Uses the SelectionLanguage and SelectionNamespaces of the context's owner document.
 QList<DomNode> selectFromDocumentSettings(const DomNode& context, const QString& expr, bool firstOnly);

@@ -3,9 +3,10 @@
 namespace qrx::xml::xpath {
 
 XPathError::XPathError(QString message, int position, QString expression)
-    : m_message(std::move(message)), m_position(position), m_expression(std::move(expression))
-{
-}
+    : m_message(std::move(message))
+    , m_position(position)
+    , m_expression(std::move(expression))
+{ }
 
 QString XPathError::description() const
 {

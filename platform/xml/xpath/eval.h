@@ -36,7 +36,7 @@ enum class NodeKind : quint8 { Root, Element, Attribute, Text, CData, Comment, P
 //   bool forEachAttributeNamed(Node, const NodeTest&, F);  attributes passing a Name test, likewise
 //   bool forEachChildNamed(Node, const NodeTest&, F);  child elements passing a Name test, likewise
 //   R withStringValue(Node, F);  F(QStringView of the string value)
-template<class M>
+template <class M>
 class XPathEvaluator
 {
 public:
@@ -49,16 +49,43 @@ public:
         bool b = false;
         double n = 0;
         QString s;
-        NodeSet nodes;          // in document order
-        Fn method = Fn::None;   // XSL Pattern: the nodes stand for this method's results
+        NodeSet nodes;        // in document order
+        Fn method = Fn::None; // XSL Pattern: the nodes stand for this method's results
 
-        static Value boolean(bool v) { Value r; r.type = ValueType::Boolean; r.b = v; return r; }
-        static Value number(double v) { Value r; r.type = ValueType::Number; r.n = v; return r; }
-        static Value string(QString v) { Value r; r.type = ValueType::String; r.s = std::move(v); return r; }
-        static Value nodeSet(NodeSet v) { Value r; r.type = ValueType::NodeSet; r.nodes = std::move(v); return r; }
+        static Value boolean(bool v)
+        {
+            Value r;
+            r.type = ValueType::Boolean;
+            r.b = v;
+            return r;
+        }
+        static Value number(double v)
+        {
+            Value r;
+            r.type = ValueType::Number;
+            r.n = v;
+            return r;
+        }
+        static Value string(QString v)
+        {
+            Value r;
+            r.type = ValueType::String;
+            r.s = std::move(v);
+            return r;
+        }
+        static Value nodeSet(NodeSet v)
+        {
+            Value r;
+            r.type = ValueType::NodeSet;
+            r.nodes = std::move(v);
+            return r;
+        }
     };
 
-    XPathEvaluator(const M& model, const Query& query) : m(model), q(query) {}
+    XPathEvaluator(const M& model, const Query& query)
+        : m(model)
+        , q(query)
+    { }
 
     Value evaluate(Node context)
     {
@@ -78,27 +105,38 @@ public:
     QString toString(const Value& v) const
     {
         switch (v.type) {
-        case ValueType::NodeSet: return v.nodes.empty() ? QString() : nodeString(v.nodes.front(), v.method);
-        case ValueType::Number: return XPathValues::numberToString(v.n);
-        case ValueType::String: return v.s;
-        default: return v.b ? QStringLiteral("true") : QStringLiteral("false");
+        case ValueType::NodeSet:
+            return v.nodes.empty() ? QString() : nodeString(v.nodes.front(), v.method);
+        case ValueType::Number:
+            return XPathValues::numberToString(v.n);
+        case ValueType::String:
+            return v.s;
+        default:
+            return v.b ? QStringLiteral("true") : QStringLiteral("false");
         }
     }
     double toNumber(const Value& v) const
     {
         switch (v.type) {
-        case ValueType::Number: return v.n;
-        case ValueType::Boolean: return v.b ? 1 : 0;
-        default: return XPathValues::stringToNumber(toString(v));
+        case ValueType::Number:
+            return v.n;
+        case ValueType::Boolean:
+            return v.b ? 1 : 0;
+        default:
+            return XPathValues::stringToNumber(toString(v));
         }
     }
     static bool toBool(const Value& v)
     {
         switch (v.type) {
-        case ValueType::NodeSet: return !v.nodes.empty();
-        case ValueType::Number: return v.n != 0 && !std::isnan(v.n);
-        case ValueType::String: return !v.s.isEmpty();
-        default: return v.b;
+        case ValueType::NodeSet:
+            return !v.nodes.empty();
+        case ValueType::Number:
+            return v.n != 0 && !std::isnan(v.n);
+        case ValueType::String:
+            return !v.s.isEmpty();
+        default:
+            return v.b;
         }
     }
 
@@ -113,19 +151,21 @@ private:
     const M& m;
     const Query& q;
 
-    [[noreturn]] void fail(const QString& message, const Expr& e) const
-    {
-        throw XPathError(message, e.pos, q.source);
-    }
+    [[noreturn]] void fail(const QString& message, const Expr& e) const { throw XPathError(message, e.pos, q.source); }
 
     QString nodeString(Node n, Fn method) const
     {
         switch (method) {
-        case Fn::XslNodeName: return m.domNodeName(n);
-        case Fn::XslNodeType: return QString::number(m.domNodeType(n));
-        case Fn::XslText: return m.domText(n);
-        case Fn::XslValue: return m.domValue(n);
-        default: return m.stringValue(n);
+        case Fn::XslNodeName:
+            return m.domNodeName(n);
+        case Fn::XslNodeType:
+            return QString::number(m.domNodeType(n));
+        case Fn::XslText:
+            return m.domText(n);
+        case Fn::XslValue:
+            return m.domValue(n);
+        default:
+            return m.stringValue(n);
         }
     }
 
@@ -133,22 +173,33 @@ private:
 
     static NodeKind principal(Axis a)
     {
-        return a == Axis::Attribute ? NodeKind::Attribute : a == Axis::Namespace ? NodeKind::Namespace : NodeKind::Element;
+        return a == Axis::Attribute   ? NodeKind::Attribute
+               : a == Axis::Namespace ? NodeKind::Namespace
+                                      : NodeKind::Element;
     }
 
     bool test(const NodeTest& t, NodeKind principalKind, Node n) const
     {
         const NodeKind k = m.kind(n);
         switch (t.kind) {
-        case TestKind::AnyNode: return true;
-        case TestKind::Text: return k == NodeKind::Text || k == NodeKind::CData;
-        case TestKind::CData: return k == NodeKind::CData;
-        case TestKind::Comment: return k == NodeKind::Comment;
-        case TestKind::PI: return k == NodeKind::PI && (t.local.isEmpty() || m.localName(n) == t.local);
-        case TestKind::AnyName: return k == principalKind;
-        case TestKind::NsAnyName: return k == principalKind && k != NodeKind::Namespace && m.namespaceUri(n) == t.uri;
-        case TestKind::Name: return k == principalKind && m.matchName(n, t);
-        case TestKind::NodeName: return k == principalKind && m.qualifiedName(n) == t.qname;
+        case TestKind::AnyNode:
+            return true;
+        case TestKind::Text:
+            return k == NodeKind::Text || k == NodeKind::CData;
+        case TestKind::CData:
+            return k == NodeKind::CData;
+        case TestKind::Comment:
+            return k == NodeKind::Comment;
+        case TestKind::PI:
+            return k == NodeKind::PI && (t.local.isEmpty() || m.localName(n) == t.local);
+        case TestKind::AnyName:
+            return k == principalKind;
+        case TestKind::NsAnyName:
+            return k == principalKind && k != NodeKind::Namespace && m.namespaceUri(n) == t.uri;
+        case TestKind::Name:
+            return k == principalKind && m.matchName(n, t);
+        case TestKind::NodeName:
+            return k == principalKind && m.qualifiedName(n) == t.qname;
         }
         return false;
     }
@@ -162,7 +213,7 @@ private:
     }
 
     // Calls f(node) for the nodes of an axis in axis order until f returns false.
-    template<class F>
+    template <class F>
     bool forAxis(Axis axis, Node c, F&& f) const
     {
         switch (axis) {
@@ -266,7 +317,7 @@ private:
         return k == NodeKind::Attribute || k == NodeKind::Namespace;
     }
 
-    template<class F>
+    template <class F>
     bool descendants(Node c, F&& f) const
     {
         if constexpr (requires { m.forEachDescendant(c, f); })
@@ -295,7 +346,7 @@ private:
     }
 
     // descendants in reverse document order
-    template<class F>
+    template <class F>
     bool reverseDescendants(Node c, F&& f) const
     {
         Node n = m.lastChild(c);
@@ -504,7 +555,7 @@ private:
     bool parentFusable(const Step& a, const Step& b, const NodeSet& cur) const
     {
         return (a.axis == Axis::Descendant || a.axis == Axis::DescendantOrSelf) && !a.positional
-            && b.axis == Axis::Child && !b.positional && !hasAttributeLike(cur);
+               && b.axis == Axis::Child && !b.positional && !hasAttributeLike(cur);
     }
 
     NodeSet childrenOfDescendants(const NodeSet& contexts, const Step& a, const Step& b)
@@ -524,7 +575,7 @@ private:
                 if (p != lastParent) { // siblings share the answer
                     lastParent = p;
                     parentPasses = (a.axis == Axis::DescendantOrSelf || p != c) && test(a.test, NodeKind::Element, p)
-                        && predicatesHold(a, p);
+                                   && predicatesHold(a, p);
                 }
                 if (parentPasses && predicatesHold(b, n))
                     out.push_back(n);
@@ -550,7 +601,7 @@ private:
     bool fusable(const Step& a, const Step& b, const NodeSet& cur) const
     {
         return a.axis == Axis::DescendantOrSelf && a.test.kind == TestKind::AnyNode && a.predicates.empty()
-            && b.axis == Axis::Child && !hasAttributeLike(cur) && (cur.size() == 1 || !nested(cur));
+               && b.axis == Axis::Child && !hasAttributeLike(cur) && (cur.size() == 1 || !nested(cur));
     }
 
     // One pre-order walk: every node passing the test is kept in place in document order, and
@@ -613,7 +664,7 @@ private:
 
     // The node after n's subtree in a pre-order walk below top (null at the end), calling
     // leave() each time the walk climbs out of a node's children.
-    template<class F>
+    template <class F>
     Node nextOutside(Node n, Node top, F&& leave) const
     {
         while (n) {
@@ -703,7 +754,8 @@ private:
         bool unique = cur.size() <= 1 || last.axis == Axis::Self || last.axis == Axis::Attribute;
         if (!unique && last.axis == Axis::Child)
             unique = !nested(cur);
-        if (!unique && (last.axis == Axis::Descendant || last.axis == Axis::DescendantOrSelf) && !hasAttributeLike(cur)) {
+        if (!unique && (last.axis == Axis::Descendant || last.axis == Axis::DescendantOrSelf)
+            && !hasAttributeLike(cur)) {
             // contexts inside an earlier one's subtree add nothing
             NodeSet tops;
             for (Node n : cur)
@@ -728,18 +780,18 @@ private:
     static bool isSimpleStep(const Expr& e)
     {
         return e.op == Op::Path && e.args.empty() && !e.absolute && e.steps.size() == 1
-            && e.steps.front().predicates.empty();
+               && e.steps.front().predicates.empty();
     }
 
     // Calls f for the nodes of a simple step (in axis order) until it returns false.
-    template<class F>
+    template <class F>
     void streamSimple(const Expr& e, const Ctx& c, F&& f) const
     {
         forMatching(e.steps.front(), c.node, f);
     }
 
     // Calls f for the nodes of a step's axis that pass its node test, until f returns false.
-    template<class F>
+    template <class F>
     bool forMatching(const Step& s, Node c, F&& f) const
     {
         if constexpr (requires { m.forEachAttributeNamed(c, s.test, f); }) {
@@ -770,7 +822,7 @@ private:
     }
 
     // Calls f with a view of the node's string value, sparing a copy where the model can.
-    template<class F>
+    template <class F>
     auto withStringValue(Node n, F&& f) const
     {
         if constexpr (requires { m.withStringValue(n, f); })
@@ -783,13 +835,23 @@ private:
     {
         if (isSimpleStep(e)) {
             bool any = false;
-            streamSimple(e, c, [&](Node) { any = true; return false; });
+            streamSimple(e, c, [&](Node) {
+                any = true;
+                return false;
+            });
             return any;
         }
         switch (e.op) {
-        case Op::And: return boolOf(*e.args[0], c) && boolOf(*e.args[1], c);
-        case Op::Or: return boolOf(*e.args[0], c) || boolOf(*e.args[1], c);
-        case Op::Eq: case Op::Ne: case Op::Lt: case Op::Le: case Op::Gt: case Op::Ge:
+        case Op::And:
+            return boolOf(*e.args[0], c) && boolOf(*e.args[1], c);
+        case Op::Or:
+            return boolOf(*e.args[0], c) || boolOf(*e.args[1], c);
+        case Op::Eq:
+        case Op::Ne:
+        case Op::Lt:
+        case Op::Le:
+        case Op::Gt:
+        case Op::Ge:
             return compare(e, c);
         default:
             return toBool(eval(e, c));
@@ -801,21 +863,36 @@ private:
     Value eval(const Expr& e, const Ctx& c)
     {
         switch (e.op) {
-        case Op::Or: case Op::And:
+        case Op::Or:
+        case Op::And:
             return Value::boolean(boolOf(e, c));
-        case Op::Eq: case Op::Ne: case Op::Lt: case Op::Le: case Op::Gt: case Op::Ge:
+        case Op::Eq:
+        case Op::Ne:
+        case Op::Lt:
+        case Op::Le:
+        case Op::Gt:
+        case Op::Ge:
             return Value::boolean(compare(e, c));
         case Op::Not:
             return Value::boolean(!boolOf(*e.args[0], c));
-        case Op::Add: return Value::number(num(*e.args[0], c) + num(*e.args[1], c));
-        case Op::Sub: return Value::number(num(*e.args[0], c) - num(*e.args[1], c));
-        case Op::Mul: return Value::number(num(*e.args[0], c) * num(*e.args[1], c));
-        case Op::Div: return Value::number(num(*e.args[0], c) / num(*e.args[1], c));
-        case Op::Mod: return Value::number(std::fmod(num(*e.args[0], c), num(*e.args[1], c)));
-        case Op::Neg: return Value::number(-num(*e.args[0], c));
-        case Op::Literal: return Value::string(e.text);
-        case Op::Number: return Value::number(e.number);
-        case Op::Variable: fail(QStringLiteral("Undefined variable"), e);
+        case Op::Add:
+            return Value::number(num(*e.args[0], c) + num(*e.args[1], c));
+        case Op::Sub:
+            return Value::number(num(*e.args[0], c) - num(*e.args[1], c));
+        case Op::Mul:
+            return Value::number(num(*e.args[0], c) * num(*e.args[1], c));
+        case Op::Div:
+            return Value::number(num(*e.args[0], c) / num(*e.args[1], c));
+        case Op::Mod:
+            return Value::number(std::fmod(num(*e.args[0], c), num(*e.args[1], c)));
+        case Op::Neg:
+            return Value::number(-num(*e.args[0], c));
+        case Op::Literal:
+            return Value::string(e.text);
+        case Op::Number:
+            return Value::number(e.number);
+        case Op::Variable:
+            fail(QStringLiteral("Undefined variable"), e);
         case Op::Union: {
             Value a = eval(*e.args[0], c);
             Value b = eval(*e.args[1], c);
@@ -863,7 +940,10 @@ private:
             return e.text;
         if (isSimpleStep(e) && !isReverseAxis(e.steps.front().axis)) {
             QString s;
-            streamSimple(e, c, [&](Node n) { s = m.stringValue(n); return false; });
+            streamSimple(e, c, [&](Node n) {
+                s = m.stringValue(n);
+                return false;
+            });
             return s;
         }
         return toString(eval(e, c));
@@ -882,23 +962,34 @@ private:
     static bool cmpNum(Op op, double a, double b)
     {
         switch (op) {
-        case Op::Eq: return a == b;
-        case Op::Ne: return a != b;
-        case Op::Lt: return a < b;
-        case Op::Le: return a <= b;
-        case Op::Gt: return a > b;
-        default: return a >= b;
+        case Op::Eq:
+            return a == b;
+        case Op::Ne:
+            return a != b;
+        case Op::Lt:
+            return a < b;
+        case Op::Le:
+            return a <= b;
+        case Op::Gt:
+            return a > b;
+        default:
+            return a >= b;
         }
     }
 
     static Op swapped(Op op)
     {
         switch (op) {
-        case Op::Lt: return Op::Gt;
-        case Op::Le: return Op::Ge;
-        case Op::Gt: return Op::Lt;
-        case Op::Ge: return Op::Le;
-        default: return op;
+        case Op::Lt:
+            return Op::Gt;
+        case Op::Le:
+            return Op::Ge;
+        case Op::Gt:
+            return Op::Lt;
+        case Op::Ge:
+            return Op::Le;
+        default:
+            return op;
         }
     }
 
@@ -1031,15 +1122,20 @@ private:
         const auto& a = e.args;
         bool none = false;
         switch (e.fn) {
-        case Fn::Last: return Value::number(double(c.size));
-        case Fn::Position: return Value::number(double(c.pos));
+        case Fn::Last:
+            return Value::number(double(c.size));
+        case Fn::Position:
+            return Value::number(double(c.pos));
         case Fn::Count: {
             double counted = 0;
             if (countPath(*a[0], c, counted))
                 return Value::number(counted);
             if (isSimpleStep(*a[0])) {
                 size_t n = 0;
-                streamSimple(*a[0], c, [&](Node) { ++n; return true; });
+                streamSimple(*a[0], c, [&](Node) {
+                    ++n;
+                    return true;
+                });
                 return Value::number(double(n));
             }
             return Value::number(double(nodes(*a[0], c, "count").size()));
@@ -1072,17 +1168,22 @@ private:
             Node n = argNode(e, c, none);
             return Value::string(none ? QString() : m.qualifiedName(n));
         }
-        case Fn::String: return Value::string(argString(e, c));
+        case Fn::String:
+            return Value::string(argString(e, c));
         case Fn::Concat: {
             QString s;
             for (const auto& x : a)
                 s += str(*x, c);
             return Value::string(std::move(s));
         }
-        case Fn::StartsWith: return Value::boolean(XPathFunctions::startsWith(str(*a[0], c), str(*a[1], c)));
-        case Fn::Contains: return Value::boolean(XPathFunctions::contains(str(*a[0], c), str(*a[1], c)));
-        case Fn::SubstringBefore: return Value::string(XPathFunctions::substringBefore(str(*a[0], c), str(*a[1], c)));
-        case Fn::SubstringAfter: return Value::string(XPathFunctions::substringAfter(str(*a[0], c), str(*a[1], c)));
+        case Fn::StartsWith:
+            return Value::boolean(XPathFunctions::startsWith(str(*a[0], c), str(*a[1], c)));
+        case Fn::Contains:
+            return Value::boolean(XPathFunctions::contains(str(*a[0], c), str(*a[1], c)));
+        case Fn::SubstringBefore:
+            return Value::string(XPathFunctions::substringBefore(str(*a[0], c), str(*a[1], c)));
+        case Fn::SubstringAfter:
+            return Value::string(XPathFunctions::substringAfter(str(*a[0], c), str(*a[1], c)));
         case Fn::Substring: {
             const QString s = str(*a[0], c);
             const double start = num(*a[1], c);
@@ -1090,15 +1191,22 @@ private:
                 return Value::string(XPathFunctions::substring(s, start));
             return Value::string(XPathFunctions::substring(s, start, num(*a[2], c)));
         }
-        case Fn::StringLength: return Value::number(XPathFunctions::stringLength(argString(e, c)));
-        case Fn::NormalizeSpace: return Value::string(XPathFunctions::normalizeSpace(argString(e, c)));
+        case Fn::StringLength:
+            return Value::number(XPathFunctions::stringLength(argString(e, c)));
+        case Fn::NormalizeSpace:
+            return Value::string(XPathFunctions::normalizeSpace(argString(e, c)));
         case Fn::Translate:
             return Value::string(XPathFunctions::translate(str(*a[0], c), str(*a[1], c), str(*a[2], c)));
-        case Fn::Boolean: return Value::boolean(boolOf(*a[0], c));
-        case Fn::Not: return Value::boolean(!boolOf(*a[0], c));
-        case Fn::True: return Value::boolean(true);
-        case Fn::False: return Value::boolean(false);
-        case Fn::Lang: return Value::boolean(lang(c.node, str(*a[0], c)));
+        case Fn::Boolean:
+            return Value::boolean(boolOf(*a[0], c));
+        case Fn::Not:
+            return Value::boolean(!boolOf(*a[0], c));
+        case Fn::True:
+            return Value::boolean(true);
+        case Fn::False:
+            return Value::boolean(false);
+        case Fn::Lang:
+            return Value::boolean(lang(c.node, str(*a[0], c)));
         case Fn::Number:
             return Value::number(a.empty() ? XPathValues::stringToNumber(m.stringValue(c.node)) : num(*a[0], c));
         case Fn::Sum: {
@@ -1107,9 +1215,12 @@ private:
                 s += XPathValues::stringToNumber(m.stringValue(n));
             return Value::number(s);
         }
-        case Fn::Floor: return Value::number(std::floor(num(*a[0], c)));
-        case Fn::Ceiling: return Value::number(std::ceil(num(*a[0], c)));
-        case Fn::Round: return Value::number(XPathValues::round(num(*a[0], c)));
+        case Fn::Floor:
+            return Value::number(std::floor(num(*a[0], c)));
+        case Fn::Ceiling:
+            return Value::number(std::ceil(num(*a[0], c)));
+        case Fn::Round:
+            return Value::number(XPathValues::round(num(*a[0], c)));
         default:
             break;
         }
@@ -1139,8 +1250,8 @@ private:
                 if (m.localName(at) == u"lang" && m.namespaceUri(at) == xmlUri()) {
                     const QString v = m.stringValue(at);
                     return v.compare(want, Qt::CaseInsensitive) == 0
-                        || (v.size() > want.size() && v.at(want.size()) == u'-'
-                            && v.left(want.size()).compare(want, Qt::CaseInsensitive) == 0);
+                           || (v.size() > want.size() && v.at(want.size()) == u'-'
+                               && v.left(want.size()).compare(want, Qt::CaseInsensitive) == 0);
                 }
         }
         return false;
@@ -1164,10 +1275,14 @@ private:
             return v;
         }
         switch (e.fn) {
-        case Fn::XslEnd: return Value::boolean(c.pos == c.size);
-        case Fn::XslIndex: return Value::number(double(c.pos) - 1);
-        case Fn::XslNodeType: return Value::number(m.domNodeType(c.node));
-        default: return Value::string(nodeString(c.node, e.fn));
+        case Fn::XslEnd:
+            return Value::boolean(c.pos == c.size);
+        case Fn::XslIndex:
+            return Value::number(double(c.pos) - 1);
+        case Fn::XslNodeType:
+            return Value::number(m.domNodeType(c.node));
+        default:
+            return Value::string(nodeString(c.node, e.fn));
         }
     }
 

@@ -42,15 +42,11 @@ const FunctionInfo kCore[] = {
 };
 
 const FunctionInfo kXsl[] = {
-    {"end", Fn::XslEnd, 0, 0},
-    {"index", Fn::XslIndex, 0, 0},
-    {"nodeName", Fn::XslNodeName, 0, 0},
-    {"nodeType", Fn::XslNodeType, 0, 0},
-    {"text", Fn::XslText, 0, 0},
-    {"value", Fn::XslValue, 0, 0},
+    {"end", Fn::XslEnd, 0, 0},           {"index", Fn::XslIndex, 0, 0}, {"nodeName", Fn::XslNodeName, 0, 0},
+    {"nodeType", Fn::XslNodeType, 0, 0}, {"text", Fn::XslText, 0, 0},   {"value", Fn::XslValue, 0, 0},
 };
 
-template<size_t N>
+template <size_t N>
 const FunctionInfo* lookup(const FunctionInfo (&table)[N], QStringView name)
 {
     for (const FunctionInfo& f : table)

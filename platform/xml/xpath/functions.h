@@ -20,8 +20,8 @@ struct FunctionInfo
 class XPathFunctions
 {
 public:
-    static const FunctionInfo* find(QStringView name);     // XPath 1.0 core functions
-    static const FunctionInfo* findXsl(QStringView name);  // XSL Pattern methods
+    static const FunctionInfo* find(QStringView name);    // XPath 1.0 core functions
+    static const FunctionInfo* findXsl(QStringView name); // XSL Pattern methods
 
     // The empty string is a prefix and a part of every string, a null QString included.
     static bool startsWith(const QString& s, const QString& t);

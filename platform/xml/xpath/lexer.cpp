@@ -13,10 +13,10 @@ bool isNameStartChar(QChar qc)
         return true;
     if (c < 0xC0)
         return false;
-    return (c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF)
-        || (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D)
-        || (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF)
-        || (c >= 0xD800 && c <= 0xDFFF) || (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD);
+    return (c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D)
+           || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F)
+           || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xD800 && c <= 0xDFFF)
+           || (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD);
 }
 
 bool isNameChar(QChar qc)
@@ -68,37 +68,98 @@ std::vector<Token> XPathLexer::tokenize(const QString& s, bool xsl)
         const QChar c = s[i];
         const QChar next = i + 1 < n ? s[i + 1] : QChar();
         switch (c.unicode()) {
-        case '(': add(Tok::LParen, start); ++i; continue;
-        case ')': add(Tok::RParen, start); ++i; continue;
-        case '[': add(Tok::LBracket, start); ++i; continue;
-        case ']': add(Tok::RBracket, start); ++i; continue;
-        case '@': add(Tok::At, start); ++i; continue;
-        case ',': add(Tok::Comma, start); ++i; continue;
-        case '|': add(Tok::Pipe, start); ++i; continue;
-        case '+': add(Tok::Plus, start); ++i; continue;
-        case '-': add(Tok::Minus, start); ++i; continue;
-        case '=': add(Tok::Eq, start); ++i; continue;
-        case '*': add(Tok::Star, start); ++i; continue;
+        case '(':
+            add(Tok::LParen, start);
+            ++i;
+            continue;
+        case ')':
+            add(Tok::RParen, start);
+            ++i;
+            continue;
+        case '[':
+            add(Tok::LBracket, start);
+            ++i;
+            continue;
+        case ']':
+            add(Tok::RBracket, start);
+            ++i;
+            continue;
+        case '@':
+            add(Tok::At, start);
+            ++i;
+            continue;
+        case ',':
+            add(Tok::Comma, start);
+            ++i;
+            continue;
+        case '|':
+            add(Tok::Pipe, start);
+            ++i;
+            continue;
+        case '+':
+            add(Tok::Plus, start);
+            ++i;
+            continue;
+        case '-':
+            add(Tok::Minus, start);
+            ++i;
+            continue;
+        case '=':
+            add(Tok::Eq, start);
+            ++i;
+            continue;
+        case '*':
+            add(Tok::Star, start);
+            ++i;
+            continue;
         case '/':
-            if (next == u'/') { add(Tok::DoubleSlash, start); i += 2; }
-            else { add(Tok::Slash, start); ++i; }
+            if (next == u'/') {
+                add(Tok::DoubleSlash, start);
+                i += 2;
+            } else {
+                add(Tok::Slash, start);
+                ++i;
+            }
             continue;
         case '<':
-            if (next == u'=') { add(Tok::Le, start); i += 2; }
-            else { add(Tok::Lt, start); ++i; }
+            if (next == u'=') {
+                add(Tok::Le, start);
+                i += 2;
+            } else {
+                add(Tok::Lt, start);
+                ++i;
+            }
             continue;
         case '>':
-            if (next == u'=') { add(Tok::Ge, start); i += 2; }
-            else { add(Tok::Gt, start); ++i; }
+            if (next == u'=') {
+                add(Tok::Ge, start);
+                i += 2;
+            } else {
+                add(Tok::Gt, start);
+                ++i;
+            }
             continue;
         case '!':
-            if (next == u'=') { add(Tok::Ne, start); i += 2; continue; }
-            if (xsl) { add(Tok::Bang, start); ++i; continue; }
+            if (next == u'=') {
+                add(Tok::Ne, start);
+                i += 2;
+                continue;
+            }
+            if (xsl) {
+                add(Tok::Bang, start);
+                ++i;
+                continue;
+            }
             throw XPathError(QStringLiteral("Unexpected character \"!\""), start, s);
         case ':':
-            if (next == u':') { add(Tok::ColonColon, start); i += 2; continue; }
+            if (next == u':') {
+                add(Tok::ColonColon, start);
+                i += 2;
+                continue;
+            }
             throw XPathError(QStringLiteral("Unexpected character \":\""), start, s);
-        case '"': case '\'': {
+        case '"':
+        case '\'': {
             const int close = int(s.indexOf(c, i + 1));
             if (close < 0)
                 throw XPathError(QStringLiteral("Unterminated string literal"), start, s);
@@ -107,8 +168,16 @@ std::vector<Token> XPathLexer::tokenize(const QString& s, bool xsl)
             continue;
         }
         case '.':
-            if (next == u'.') { add(Tok::DotDot, start); i += 2; continue; }
-            if (!(next >= u'0' && next <= u'9')) { add(Tok::Dot, start); ++i; continue; }
+            if (next == u'.') {
+                add(Tok::DotDot, start);
+                i += 2;
+                continue;
+            }
+            if (!(next >= u'0' && next <= u'9')) {
+                add(Tok::Dot, start);
+                ++i;
+                continue;
+            }
             break; // a number such as .5
         case '$': {
             if (xsl) {

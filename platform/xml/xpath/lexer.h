@@ -6,24 +6,49 @@
 namespace qrx::xml::xpath {
 
 enum class Tok : quint8 {
-    End, LParen, RParen, LBracket, RBracket, Dot, DotDot, At, Comma, ColonColon,
-    Slash, DoubleSlash, Pipe, Plus, Minus, Eq, Ne, Lt, Le, Gt, Ge, Star,
-    And, Or, Mod, Div,     // operator names
-    Name,                  // NCName or QName (text = as written, prefix/local split)
-    NsWildcard,            // prefix:*
-    Literal, Number, Variable,
+    End,
+    LParen,
+    RParen,
+    LBracket,
+    RBracket,
+    Dot,
+    DotDot,
+    At,
+    Comma,
+    ColonColon,
+    Slash,
+    DoubleSlash,
+    Pipe,
+    Plus,
+    Minus,
+    Eq,
+    Ne,
+    Lt,
+    Le,
+    Gt,
+    Ge,
+    Star,
+    And,
+    Or,
+    Mod,
+    Div,        // operator names
+    Name,       // NCName or QName (text = as written, prefix/local split)
+    NsWildcard, // prefix:*
+    Literal,
+    Number,
+    Variable,
     // XSL Pattern only
-    Bang,                  // ! method application
-    Dollar                 // $word$ operator; text = word in lower case
+    Bang,  // ! method application
+    Dollar // $word$ operator; text = word in lower case
 };
 
 struct Token
 {
     Tok type = Tok::End;
     int pos = 0;
-    QString text;     // name as written, literal content, variable name, $word$ word
-    QString prefix;   // Name / NsWildcard / Variable
-    QString local;    // Name / Variable
+    QString text;   // name as written, literal content, variable name, $word$ word
+    QString prefix; // Name / NsWildcard / Variable
+    QString local;  // Name / Variable
     double number = 0;
 };
 

@@ -19,10 +19,7 @@ struct CacheKey
     QString expr;
     QString namespaces;
     bool xsl = false;
-    bool operator==(const CacheKey& o) const
-    {
-        return xsl == o.xsl && expr == o.expr && namespaces == o.namespaces;
-    }
+    bool operator==(const CacheKey& o) const { return xsl == o.xsl && expr == o.expr && namespaces == o.namespaces; }
 };
 
 size_t qHash(const CacheKey& k, size_t seed = 0)
@@ -69,7 +66,7 @@ QueryCache& cache()
 
 namespace {
 
-template<class Model>
+template <class Model>
 QList<DomNode> run(const Model& model, XNode context, const QString& expr, Language language,
                    const NamespaceBindings& namespaces, bool firstOnly)
 {

@@ -17,7 +17,7 @@
 namespace qrx::xml::xpath::nodeorder {
 
 // -1, 0, 1 as a comes before, is, or comes after b in document order
-template<class M>
+template <class M>
 int compare(const M& m, XNode a, XNode b)
 {
     if (a == b)
@@ -70,7 +70,7 @@ int compare(const M& m, XNode a, XNode b)
 }
 
 // Large sets: mark the nodes, then walk their trees once in document order and collect them.
-template<class M>
+template <class M>
 void walkSorted(const M& m, std::vector<XNode>& v)
 {
     QSet<const detail::NodeImpl*> wanted;
@@ -140,7 +140,7 @@ void walkSorted(const M& m, std::vector<XNode>& v)
     }
 }
 
-template<class M>
+template <class M>
 void sortUnique(const M& m, std::vector<XNode>& v)
 {
     if (v.size() < 2)
@@ -164,7 +164,7 @@ void sortUnique(const M& m, std::vector<XNode>& v)
 
 // The namespace nodes of an element: the nearest declaration of each prefix up the model's
 // ancestors; an empty value undeclares it.
-template<class M>
+template <class M>
 void namespaces(const M& m, XNode element, std::vector<XNode>& out)
 {
     QVarLengthArray<QString, 8> seen;

@@ -14,12 +14,19 @@ struct AxisName
 };
 
 const AxisName kAxes[] = {
-    {"ancestor", Axis::Ancestor}, {"ancestor-or-self", Axis::AncestorOrSelf},
-    {"attribute", Axis::Attribute}, {"child", Axis::Child}, {"descendant", Axis::Descendant},
-    {"descendant-or-self", Axis::DescendantOrSelf}, {"following", Axis::Following},
-    {"following-sibling", Axis::FollowingSibling}, {"namespace", Axis::Namespace},
-    {"parent", Axis::Parent}, {"preceding", Axis::Preceding},
-    {"preceding-sibling", Axis::PrecedingSibling}, {"self", Axis::Self},
+    {"ancestor", Axis::Ancestor},
+    {"ancestor-or-self", Axis::AncestorOrSelf},
+    {"attribute", Axis::Attribute},
+    {"child", Axis::Child},
+    {"descendant", Axis::Descendant},
+    {"descendant-or-self", Axis::DescendantOrSelf},
+    {"following", Axis::Following},
+    {"following-sibling", Axis::FollowingSibling},
+    {"namespace", Axis::Namespace},
+    {"parent", Axis::Parent},
+    {"preceding", Axis::Preceding},
+    {"preceding-sibling", Axis::PrecedingSibling},
+    {"self", Axis::Self},
 };
 
 bool isNodeType(const QString& s)
@@ -30,14 +37,21 @@ bool isNodeType(const QString& s)
 QString describe(const Token& t)
 {
     switch (t.type) {
-    case Tok::End: return QStringLiteral("the end of the expression");
-    case Tok::Literal: return QStringLiteral("a string literal");
-    case Tok::Number: return QStringLiteral("the number %1").arg(t.text);
-    case Tok::Name: case Tok::NsWildcard: case Tok::Variable: return QStringLiteral("\"%1\"").arg(t.text);
-    default: break;
+    case Tok::End:
+        return QStringLiteral("the end of the expression");
+    case Tok::Literal:
+        return QStringLiteral("a string literal");
+    case Tok::Number:
+        return QStringLiteral("the number %1").arg(t.text);
+    case Tok::Name:
+    case Tok::NsWildcard:
+    case Tok::Variable:
+        return QStringLiteral("\"%1\"").arg(t.text);
+    default:
+        break;
     }
-    static const char* const sym[] = {"", "(", ")", "[", "]", ".", "..", "@", ",", "::", "/", "//", "|", "+",
-                                      "-", "=", "!=", "<", "<=", ">", ">=", "*", "and", "or", "mod", "div"};
+    static const char* const sym[] = {"",  "(", ")", "[",  "]", ".",  "..", "@",  ",", "::",  "/",  "//",  "|",
+                                      "+", "-", "=", "!=", "<", "<=", ">",  ">=", "*", "and", "or", "mod", "div"};
     const int i = int(t.type);
     if (i < int(sizeof sym / sizeof *sym))
         return QStringLiteral("\"%1\"").arg(QLatin1StringView(sym[i]));
@@ -72,14 +86,12 @@ Query XPathParser::parse(const QString& expr, const NamespaceMap& namespaces)
 
 XPathParser::XPathParser(const QString& expr, const NamespaceMap& ns)
     : TokenCursor(expr, ns, XPathLexer::tokenize(expr))
-{
-}
+{ }
 
 void XPathParser::expect(Tok t, const char* what)
 {
     if (!at(t))
-        fail(QStringLiteral("Expected \"%1\" but found %2").arg(QLatin1StringView(what), describe(peek())),
-             peek().pos);
+        fail(QStringLiteral("Expected \"%1\" but found %2").arg(QLatin1StringView(what), describe(peek())), peek().pos);
     next();
 }
 
@@ -125,11 +137,16 @@ ExprPtr XPathParser::relationalExpr()
     return leftChain(
         [&]() -> std::optional<Op> {
             switch (peek().type) {
-            case Tok::Lt: return Op::Lt;
-            case Tok::Le: return Op::Le;
-            case Tok::Gt: return Op::Gt;
-            case Tok::Ge: return Op::Ge;
-            default: return std::nullopt;
+            case Tok::Lt:
+                return Op::Lt;
+            case Tok::Le:
+                return Op::Le;
+            case Tok::Gt:
+                return Op::Gt;
+            case Tok::Ge:
+                return Op::Ge;
+            default:
+                return std::nullopt;
             }
         },
         [&] { return additiveExpr(); });
@@ -184,7 +201,11 @@ bool XPathParser::atStepStart() const
 {
     const Token& t = peek();
     switch (t.type) {
-    case Tok::Dot: case Tok::DotDot: case Tok::At: case Tok::Star: case Tok::NsWildcard:
+    case Tok::Dot:
+    case Tok::DotDot:
+    case Tok::At:
+    case Tok::Star:
+    case Tok::NsWildcard:
         return true;
     case Tok::Name:
         // a function call is not a step, a node type test and an axis are
@@ -297,9 +318,12 @@ void XPathParser::step(Expr& path)
             const QString type = n.local;
             next();
             next();
-            if (type == u"node") s.test.kind = TestKind::AnyNode;
-            else if (type == u"text") s.test.kind = TestKind::Text;
-            else if (type == u"comment") s.test.kind = TestKind::Comment;
+            if (type == u"node")
+                s.test.kind = TestKind::AnyNode;
+            else if (type == u"text")
+                s.test.kind = TestKind::Text;
+            else if (type == u"comment")
+                s.test.kind = TestKind::Comment;
             else {
                 s.test.kind = TestKind::PI;
                 if (at(Tok::Literal))

@@ -94,10 +94,14 @@ QString SubtreeNodeModel::domText(XNode n) const
     if (n.synth)
         return stringValue(n);
     switch (n.p->type) {
-    case DomNodeType::Text: case DomNodeType::CDataSection: case DomNodeType::Comment:
-    case DomNodeType::ProcessingInstruction: case DomNodeType::Attribute:
+    case DomNodeType::Text:
+    case DomNodeType::CDataSection:
+    case DomNodeType::Comment:
+    case DomNodeType::ProcessingInstruction:
+    case DomNodeType::Attribute:
         return n.p->value;
-    case DomNodeType::DocumentType: case DomNodeType::Notation:
+    case DomNodeType::DocumentType:
+    case DomNodeType::Notation:
         return {};
     default: {
         QString s;

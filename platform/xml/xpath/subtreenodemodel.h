@@ -17,7 +17,9 @@ class SubtreeNodeModel
 public:
     using Node = XNode;
 
-    explicit SubtreeNodeModel(const detail::NodeImpl* top) : m_top(top) {}
+    explicit SubtreeNodeModel(const detail::NodeImpl* top)
+        : m_top(top)
+    { }
 
     XNode context() const { return DomNodeModel::fromImpl(m_top); }
 
@@ -65,7 +67,7 @@ public:
     int compare(XNode a, XNode b) const;
 
     // The descendant axis in document order until f returns false, over the links themselves.
-    template<class F>
+    template <class F>
     bool forEachDescendant(XNode c, F&& f) const
     {
         const detail::NodeImpl* n;
@@ -105,13 +107,14 @@ public:
     }
 
     // The child elements passing a Name test, in order, until f returns false.
-    template<class F>
+    template <class F>
     bool forEachChildNamed(XNode c, const NodeTest& t, F&& f) const
     {
         const detail::NodeImpl* n;
         if (c.synth) {
             if (c.p->type != DomNodeType::EntityReference)
-                return c.p->type != DomNodeType::Element || !matchName(XNode{c.p, 0, false}, t) || f(XNode{c.p, 0, false});
+                return c.p->type != DomNodeType::Element || !matchName(XNode{c.p, 0, false}, t)
+                       || f(XNode{c.p, 0, false});
             n = c.p->first;
         } else {
             if (!holdsChildren(c.p))
@@ -124,7 +127,7 @@ public:
         return true;
     }
 
-    template<class F>
+    template <class F>
     bool forEachAttributeNamed(XNode c, const NodeTest& t, F&& f) const
     {
         return m_base.forEachAttributeNamed(c, t, std::forward<F>(f));
@@ -136,7 +139,7 @@ private:
     Q_ALWAYS_INLINE static bool visible(const detail::NodeImpl* n)
     {
         return DomNodeModel::plainVisible(n)
-            || (n->type == DomNodeType::ProcessingInstruction && !DomNodeModel::isDeclaration(n));
+               || (n->type == DomNodeType::ProcessingInstruction && !DomNodeModel::isDeclaration(n));
     }
     Q_ALWAYS_INLINE static bool holdsChildren(const detail::NodeImpl* n) { return DomNodeModel::hasChildList(n); }
     Q_ALWAYS_INLINE static const detail::NodeImpl* visibleFrom(const detail::NodeImpl* c)

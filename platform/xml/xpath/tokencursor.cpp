@@ -5,9 +5,10 @@
 namespace qrx::xml::xpath {
 
 TokenCursor::TokenCursor(const QString& src, const NamespaceMap& ns, std::vector<Token> tokens)
-    : m_src(src), m_ns(ns), m_toks(std::move(tokens))
-{
-}
+    : m_src(src)
+    , m_ns(ns)
+    , m_toks(std::move(tokens))
+{ }
 
 const Token& TokenCursor::peek(int ahead) const
 {

@@ -28,7 +28,7 @@ protected:
     const Token& peek(int ahead = 0) const;
     const Token& next();
     bool at(Tok t) const { return peek().type == t; }
-    bool atName(const char* word) const;   // an unprefixed name used as an operator word
+    bool atName(const char* word) const; // an unprefixed name used as an operator word
     [[noreturn]] void fail(const QString& message, int pos) const;
 
     // operand (op operand)*, folded to the left; operatorAt says which operator, if any, is next.

@@ -18,10 +18,7 @@ public:
     // round(): the nearest integer, halves towards positive infinity; keeps NaN, infinities
     // and the sign of zero.
     static double round(double d);
-    static bool isXmlSpace(QChar c)
-    {
-        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
-    }
+    static bool isXmlSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 };
 
 } // namespace qrx::xml::xpath

@@ -10,8 +10,8 @@ namespace {
 
 bool isCollection(const QString& s)
 {
-    return s == u"node" || s == u"element" || s == u"attribute" || s == u"textnode" || s == u"comment"
-        || s == u"pi" || s == u"cdata";
+    return s == u"node" || s == u"element" || s == u"attribute" || s == u"textnode" || s == u"comment" || s == u"pi"
+           || s == u"cdata";
 }
 
 } // namespace
@@ -42,8 +42,7 @@ Query XslPatternParser::parse(const QString& pattern, const NamespaceMap& namesp
 
 XslPatternParser::XslPatternParser(const QString& src, const NamespaceMap& ns)
     : TokenCursor(src, ns, XPathLexer::tokenize(src, true))
-{
-}
+{ }
 
 bool XslPatternParser::atWord(const char* word) const
 {
@@ -105,7 +104,12 @@ ExprPtr XslPatternParser::compareExpr()
     if (atWord("all") || atWord("any"))
         all = next().text == u"all";
     ExprPtr l = unionExpr();
-    struct OpWord { const char* word; Op op; bool ci; };
+    struct OpWord
+    {
+        const char* word;
+        Op op;
+        bool ci;
+    };
     static const OpWord words[] = {
         {"eq", Op::Eq, false}, {"ne", Op::Ne, false}, {"lt", Op::Lt, false}, {"le", Op::Le, false},
         {"gt", Op::Gt, false}, {"ge", Op::Ge, false}, {"ieq", Op::Eq, true}, {"ine", Op::Ne, true},
@@ -115,12 +119,30 @@ ExprPtr XslPatternParser::compareExpr()
     Op op = Op::Or;
     bool ci = false, found = false;
     switch (t.type) {
-    case Tok::Eq: op = Op::Eq; found = true; break;
-    case Tok::Ne: op = Op::Ne; found = true; break;
-    case Tok::Lt: op = Op::Lt; found = true; break;
-    case Tok::Le: op = Op::Le; found = true; break;
-    case Tok::Gt: op = Op::Gt; found = true; break;
-    case Tok::Ge: op = Op::Ge; found = true; break;
+    case Tok::Eq:
+        op = Op::Eq;
+        found = true;
+        break;
+    case Tok::Ne:
+        op = Op::Ne;
+        found = true;
+        break;
+    case Tok::Lt:
+        op = Op::Lt;
+        found = true;
+        break;
+    case Tok::Le:
+        op = Op::Le;
+        found = true;
+        break;
+    case Tok::Gt:
+        op = Op::Gt;
+        found = true;
+        break;
+    case Tok::Ge:
+        op = Op::Ge;
+        found = true;
+        break;
     case Tok::Dollar:
         for (const OpWord& w : words)
             if (t.text == QLatin1StringView(w.word)) {
@@ -157,7 +179,10 @@ bool XslPatternParser::atStepStart() const
 {
     const Token& t = peek();
     switch (t.type) {
-    case Tok::Dot: case Tok::At: case Tok::Star: case Tok::NsWildcard:
+    case Tok::Dot:
+    case Tok::At:
+    case Tok::Star:
+    case Tok::NsWildcard:
         return true;
     case Tok::Name:
         if (peek(1).type == Tok::LParen)

@@ -14,7 +14,7 @@ public:
 
 private:
     XslPatternParser(const QString& src, const NamespaceMap& ns);
-    bool atWord(const char* word) const;        // $word$
+    bool atWord(const char* word) const; // $word$
     void expect(Tok t, const char* what) override;
     [[noreturn]] void unsupported(const Token& t) const;
 

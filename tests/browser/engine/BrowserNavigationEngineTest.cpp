@@ -73,7 +73,8 @@ struct RecordingScripts : BrowserScripts
     }
     bool RunMatchingJobs(const DomDocument& dom, BrowserWindowServices*) override
     {
-        jobsOn.append(dom.isNull() ? QString() : dom.selectSingleNode(QStringLiteral("//*[local-name()='title']")).text());
+        jobsOn.append(dom.isNull() ? QString()
+                                   : dom.selectSingleNode(QStringLiteral("//*[local-name()='title']")).text());
         return jobsMatch;
     }
 };
@@ -321,7 +322,8 @@ TEST(BrowserNavigation, PageAutomationOnAForm)
     } gets[] = {
         {"inner text", 2, "p", 1, "", true, "para bold"},
         {"inner html", 2, "p", 2, "", true, "para <b>bold</b>"},
-        {"outer html", 2, "b", 4, "", true, "<button type=\"button\" id=\"b\" onclick=\"document.title='clicked'\">B</button>"},
+        {"outer html", 2, "b", 4, "", true,
+         "<button type=\"button\" id=\"b\" onclick=\"document.title='clicked'\">B</button>"},
         {"attribute", 2, "p", 5, "data-x", true, "v"},
         {"missing attribute fails", 2, "p", 5, "nope", false, ""},
         {"kind 6", 2, "p", 6, "", true, ""},
@@ -329,7 +331,8 @@ TEST(BrowserNavigation, PageAutomationOnAForm)
     };
     for (const auto& g : gets) {
         QString text = QStringLiteral("unchanged");
-        EXPECT_EQ(w->HtmlGet(g.mode, QString::fromLatin1(g.name), 0, g.kind, QString::fromLatin1(g.attribute), text), g.ok)
+        EXPECT_EQ(w->HtmlGet(g.mode, QString::fromLatin1(g.name), 0, g.kind, QString::fromLatin1(g.attribute), text),
+                  g.ok)
             << g.what;
         EXPECT_EQ(text, g.text) << g.what;
     }
@@ -344,7 +347,8 @@ TEST(BrowserNavigation, PageAutomationOnAForm)
     ASSERT_TRUE(ShowsTitle(*w, "Done"));
     ASSERT_FALSE(server.Requests().isEmpty());
     const QString submitted = server.Requests().last();
-    EXPECT_TRUE(submitted.startsWith(QStringLiteral("/done?q=a+b%26c&q=two&c=on&r=2&h=x&t="))) << submitted.toStdString();
+    EXPECT_TRUE(submitted.startsWith(QStringLiteral("/done?q=a+b%26c&q=two&c=on&r=2&h=x&t=")))
+        << submitted.toStdString();
 }
 
 // A page that opens a window gets a new browser window from the host, which
@@ -430,10 +434,11 @@ TEST(BrowserNavigation, CapturedPagesConvertFilterSaveAndReload)
             if (level > 0)
                 tools.FilterXhtml(dom.documentElement(), level);
             const QString path = folder + label + QString::number(level) + QStringLiteral(".htm");
-            ASSERT_TRUE(tools.SaveHtmlCompatible(dom, path)) << p.path << " " << tools.SaveErrorDescription().toStdString();
+            ASSERT_TRUE(tools.SaveHtmlCompatible(dom, path))
+                << p.path << " " << tools.SaveErrorDescription().toStdString();
             DomDocument again = DomDocument::create();
-            EXPECT_TRUE(again.load(path)) << p.path << " level " << level << ": "
-                                          << again.parseError().reason.toStdString();
+            EXPECT_TRUE(again.load(path))
+                << p.path << " level " << level << ": " << again.parseError().reason.toStdString();
             EXPECT_TRUE(again.documentElement().text().contains(QString::fromLatin1(p.words))) << p.path;
             EXPECT_LT(QFileInfo(path).size(), 100000) << p.path;
         }

@@ -61,8 +61,8 @@ TEST(BrowserWindow, NavigatesTakesTitleAndCloses)
 // An empty address navigates nowhere; a later page completes normally.
 TEST(BrowserWindow, EmptyAddressIsIgnored)
 {
-    const QUrl page = WritePage(QStringLiteral("second.html"),
-                                "<html><head><title>Second</title></head><body>y</body></html>");
+    const QUrl page =
+        WritePage(QStringLiteral("second.html"), "<html><head><title>Second</title></head><body>y</body></html>");
     frmBrowser window;
     window.show();
     window.NavigateTo(QString());

@@ -52,7 +52,7 @@ TEST_F(HtmlCompatibleSaveTest, HtmlFileNames)
         const char* path;
         bool html;
     } cases[] = {
-        {"/a/page.htm", true}, {"/a/page.HTML", true}, {"page.Htm", true}, {"/a/page.xhtml", false},
+        {"/a/page.htm", true},  {"/a/page.HTML", true}, {"page.Htm", true},     {"/a/page.xhtml", false},
         {"/a/page.xml", false}, {"/a/page", false},     {"/a.htm/page", false},
     };
     for (const auto& c : cases)
@@ -80,13 +80,14 @@ TEST_F(HtmlCompatibleSaveTest, RoundTrips)
         const QString encoding = QString::fromLatin1(c.encoding);
         const DomDocument doc = Parse(Page(encoding, c.latinComment));
         const QString path = Folder() + QStringLiteral("/round-%1.htm").arg(encoding);
-        ASSERT_TRUE(save.SaveHtmlCompatible(doc, path)) << c.encoding << ": "
-                                                          << save.SaveErrorDescription().toStdString();
+        ASSERT_TRUE(save.SaveHtmlCompatible(doc, path))
+            << c.encoding << ": " << save.SaveErrorDescription().toStdString();
         EXPECT_TRUE(save.SaveStatus());
         const QByteArray bytes = ReadBytes(path);
         EXPECT_TRUE(bytes.startsWith(c.starts)) << c.encoding;
         EXPECT_TRUE(bytes.contains(c.holds)) << c.encoding;
-        if (encoding.startsWith(QLatin1String("us"), Qt::CaseInsensitive) || encoding.startsWith(QLatin1String("ISO"))) {
+        if (encoding.startsWith(QLatin1String("us"), Qt::CaseInsensitive)
+            || encoding.startsWith(QLatin1String("ISO"))) {
             EXPECT_EQ(std::count_if(bytes.begin(), bytes.end(), [](char b) { return uchar(b) >= 0x80; }),
                       c.latinComment ? 1 : 0)
                 << c.encoding;
@@ -111,7 +112,8 @@ TEST_F(HtmlCompatibleSaveTest, FailuresKeepTheirReason)
     EXPECT_FALSE(save.SaveHtmlCompatible(DomDocument(), Folder() + QStringLiteral("/none.htm")));
     EXPECT_FALSE(save.SaveStatus()); // untouched: as made
 
-    const DomDocument ascii = Parse(QString::fromUtf8("<?xml version=\"1.0\" encoding=\"US-ASCII\"?><p><!--\u00E9--></p>"));
+    const DomDocument ascii =
+        Parse(QString::fromUtf8("<?xml version=\"1.0\" encoding=\"US-ASCII\"?><p><!--\u00E9--></p>"));
     EXPECT_FALSE(save.SaveHtmlCompatible(ascii, Folder() + QStringLiteral("/ascii.htm")));
     EXPECT_FALSE(save.SaveStatus());
     EXPECT_NE(save.SaveErrorNumber(), 0);

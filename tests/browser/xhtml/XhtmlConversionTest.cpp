@@ -58,20 +58,21 @@ TEST_F(XhtmlConversionTest, WholeDocument)
         {{Kind::Comment, QString(), u"<!DOCTYPE html>"_s},
          {Kind::Comment, QString(), u"<!-- before -->"_s},
          {Kind::Comment, QString(), u"<?xml-stylesheet href=\"s.css\" type=\"text/css\"?>"_s},
-         {Kind::Element, u"HTML"_s,
-          u"<html lang=\"en\"><head><title>T</title></head><body><p>x</p></body></html>"_s},
+         {Kind::Element, u"HTML"_s, u"<html lang=\"en\"><head><title>T</title></head><body><p>x</p></body></html>"_s},
          {Kind::Comment, QString(), u"<!-- after -->"_s}});
     ASSERT_FALSE(dom.isNull());
     EXPECT_TRUE(status);
     EXPECT_EQ(dom.xml(),
               u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-              u"<!DOCTYPE html PUBLIC '-//W3C//DTD XHTML 1.0 Transitional//EN' '"_s + TransitionalLocation() + u"'>\r\n"
-              u"<!-- before -->\r\n"
-              u"<?xml-stylesheet href=\"s.css\" type=\"text/css\"?>\r\n"
-              u"<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\"><head>"
-              u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\"/><title>T</title></head>"
-              u"<body><p>x</p></body></html>\r\n"
-              u"<!-- after -->\r\n"_s);
+              u"<!DOCTYPE html PUBLIC '-//W3C//DTD XHTML 1.0 Transitional//EN' '"_s
+                  + TransitionalLocation()
+                  + u"'>\r\n"
+                    u"<!-- before -->\r\n"
+                    u"<?xml-stylesheet href=\"s.css\" type=\"text/css\"?>\r\n"
+                    u"<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\"><head>"
+                    u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\"/><title>T</title></head>"
+                    u"<body><p>x</p></body></html>\r\n"
+                    u"<!-- after -->\r\n"_s);
 }
 
 TEST_F(XhtmlConversionTest, DocumentTypeFollowsFrameset)
@@ -109,12 +110,13 @@ TEST_F(XhtmlConversionTest, SystemIdentifierFromTheCatalogIsNotRead)
     const QString catalog = dir.filePath(u"entity.xml"_s);
     QFile catalogFile(catalog);
     ASSERT_TRUE(catalogFile.open(QIODevice::WriteOnly));
-    catalogFile.write(QStringLiteral(
-                          "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:xcat=\"http://www.openhealth.org/XMLCatalog/\" "
-                          "xmlns:xlink=\"http://www.w3.org/1999/xlink\"><body><xcat:resource xlink:type=\"simple\" "
-                          "public=\"-//W3C//DTD XHTML 1.0 Transitional//EN\" xlink:href=\"%1\"/></body></html>")
-                          .arg(dtd)
-                          .toUtf8());
+    catalogFile.write(
+        QStringLiteral(
+            "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:xcat=\"http://www.openhealth.org/XMLCatalog/\" "
+            "xmlns:xlink=\"http://www.w3.org/1999/xlink\"><body><xcat:resource xlink:type=\"simple\" "
+            "public=\"-//W3C//DTD XHTML 1.0 Transitional//EN\" xlink:href=\"%1\"/></body></html>")
+            .arg(dtd)
+            .toUtf8());
     catalogFile.close();
     ASSERT_TRUE(qrx::prolog::EntityCatalog::Shared().LoadFile(catalog));
     const QString location =
@@ -162,8 +164,7 @@ TEST_F(XhtmlConversionTest, EncodingAndCharsetMeta)
         ASSERT_FALSE(dom.isNull()) << c.what;
         EXPECT_TRUE(dom.xml().startsWith(c.declaration)) << c.what << "\n" << dom.xml().toStdString();
         const DomElement head = xhtml.GetHead(dom, false);
-        EXPECT_EQ(head.isNull() ? QString() : QString(head.xml()).replace(kXhtmlDeclaration, QString()),
-                  c.expectedHead)
+        EXPECT_EQ(head.isNull() ? QString() : QString(head.xml()).replace(kXhtmlDeclaration, QString()), c.expectedHead)
             << c.what;
     }
 }
@@ -179,20 +180,19 @@ TEST_F(XhtmlConversionTest, AnEncodingNoDeclarationCanNameMakesNoDocument)
 
 TEST_F(XhtmlConversionTest, Params)
 {
-    const DomDocument dom = Convert(HtmlPage(
-        u"<html><body><object><param name=\"_hidden\" value=\"1\"><param name=\"empty\" value=\"\">"
-        u"<param name=\"novalue\"><param name=\"movie\" value=\"m.swf\"></object></body></html>"_s));
+    const DomDocument dom =
+        Convert(HtmlPage(u"<html><body><object><param name=\"_hidden\" value=\"1\"><param name=\"empty\" value=\"\">"
+                         u"<param name=\"novalue\"><param name=\"movie\" value=\"m.swf\"></object></body></html>"_s));
     ASSERT_FALSE(dom.isNull());
     EXPECT_EQ(InnerXml(Find(dom, u"object"_s)), u"<param name=\"novalue\"/><param name=\"movie\" value=\"m.swf\"/>"_s);
 }
 
 TEST_F(XhtmlConversionTest, UrlsResolveAgainstThePageAndItsBase)
 {
-    const QString page =
-        u"<html><head><link href=\"s.css\"></head><body><a href=\"#top\">t</a><a href=\"a.html\">a</a>"
-        u"<img src=\"/i.png\" usemap=\"#m\" longdesc=\"d.html\" alt=\"x.html\">"
-        u"<base href=\"sub/\"><a href=\"b.html\">b</a><form action=\"post.cgi\"></form>"
-        u"<blockquote cite=\"http://other.test/q\">q</blockquote></body></html>"_s;
+    const QString page = u"<html><head><link href=\"s.css\"></head><body><a href=\"#top\">t</a><a href=\"a.html\">a</a>"
+                         u"<img src=\"/i.png\" usemap=\"#m\" longdesc=\"d.html\" alt=\"x.html\">"
+                         u"<base href=\"sub/\"><a href=\"b.html\">b</a><form action=\"post.cgi\"></form>"
+                         u"<blockquote cite=\"http://other.test/q\">q</blockquote></body></html>"_s;
     struct Case
     {
         bool resolve;
@@ -213,11 +213,11 @@ TEST_F(XhtmlConversionTest, UrlsResolveAgainstThePageAndItsBase)
         const DomDocument dom = Convert(HtmlPage(page));
         ASSERT_FALSE(dom.isNull());
         const QStringList actual = {
-            Find(dom, u"link"_s).getAttribute(u"href"_s),     Find(dom, u"a"_s, 0).getAttribute(u"href"_s),
-            Find(dom, u"a"_s, 1).getAttribute(u"href"_s),     Find(dom, u"img"_s).getAttribute(u"src"_s),
-            Find(dom, u"img"_s).getAttribute(u"usemap"_s),    Find(dom, u"img"_s).getAttribute(u"longdesc"_s),
-            Find(dom, u"img"_s).getAttribute(u"alt"_s),       Find(dom, u"a"_s, 2).getAttribute(u"href"_s),
-            Find(dom, u"form"_s).getAttribute(u"action"_s),   Find(dom, u"blockquote"_s).getAttribute(u"cite"_s),
+            Find(dom, u"link"_s).getAttribute(u"href"_s),   Find(dom, u"a"_s, 0).getAttribute(u"href"_s),
+            Find(dom, u"a"_s, 1).getAttribute(u"href"_s),   Find(dom, u"img"_s).getAttribute(u"src"_s),
+            Find(dom, u"img"_s).getAttribute(u"usemap"_s),  Find(dom, u"img"_s).getAttribute(u"longdesc"_s),
+            Find(dom, u"img"_s).getAttribute(u"alt"_s),     Find(dom, u"a"_s, 2).getAttribute(u"href"_s),
+            Find(dom, u"form"_s).getAttribute(u"action"_s), Find(dom, u"blockquote"_s).getAttribute(u"cite"_s),
         };
         EXPECT_EQ(actual, c.expected) << c.resolve;
         // The base element stays as written; the base address is what it named.
@@ -240,8 +240,8 @@ TEST_F(XhtmlConversionTest, ScriptComments)
         {"every line ending in a statement and '//'", u"<!-- a();//\nb();//-->"_s, u"\na();\r\n//\nb();\r\n//"_s},
     };
     for (const Case& c : cases) {
-        const DomDocument dom =
-            Convert(HtmlPage(u"<html><head><script type=\"text/javascript\">"_s + c.script + u"</script></head></html>"_s));
+        const DomDocument dom = Convert(
+            HtmlPage(u"<html><head><script type=\"text/javascript\">"_s + c.script + u"</script></head></html>"_s));
         ASSERT_FALSE(dom.isNull()) << c.what;
         const DomNode comment = Find(dom, u"script"_s).firstChild();
         ASSERT_EQ(comment.nodeType(), DomNodeType::Comment) << c.what;
@@ -251,17 +251,17 @@ TEST_F(XhtmlConversionTest, ScriptComments)
 
 TEST_F(XhtmlConversionTest, TopLevelNodes)
 {
-    const DomDocument dom = Convert(
-        {{Kind::Comment, QString(), u"<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\">"_s},
-         {Kind::Comment, QString(), u"<!x>"_s},
-         {Kind::Comment, QString(), u"<!-->"_s},
-         {Kind::ProcessingInstruction, u"page"_s, u"a=1"_s},
-         {Kind::Comment, QString(), u"<?target?>"_s},
-         {Kind::Comment, QString(), u"<?  ?>"_s},
-         {Kind::Element, u"/P"_s, u"</p>"_s},
-         {Kind::Element, u"!"_s, u"<!-- not an element -->"_s},
-         {Kind::Text, QString(), u"\n"_s},
-         {Kind::Element, u"HTML"_s, u"<html><body>x</body></html>"_s}});
+    const DomDocument dom =
+        Convert({{Kind::Comment, QString(), u"<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\">"_s},
+                 {Kind::Comment, QString(), u"<!x>"_s},
+                 {Kind::Comment, QString(), u"<!-->"_s},
+                 {Kind::ProcessingInstruction, u"page"_s, u"a=1"_s},
+                 {Kind::Comment, QString(), u"<?target?>"_s},
+                 {Kind::Comment, QString(), u"<?  ?>"_s},
+                 {Kind::Element, u"/P"_s, u"</p>"_s},
+                 {Kind::Element, u"!"_s, u"<!-- not an element -->"_s},
+                 {Kind::Text, QString(), u"\n"_s},
+                 {Kind::Element, u"HTML"_s, u"<html><body>x</body></html>"_s}});
     ASSERT_FALSE(dom.isNull());
     QStringList before;
     for (DomNode c = dom.firstChild(); c && c != dom.documentElement(); c = c.nextSibling())

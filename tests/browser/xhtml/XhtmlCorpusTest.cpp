@@ -66,8 +66,7 @@ QString NamespaceAwareError(const QString& xml)
     QXmlStreamReader reader(xml);
     while (!reader.atEnd())
         reader.readNext();
-    return reader.hasError() ? reader.errorString() + u" at line "_s + QString::number(reader.lineNumber())
-                             : QString();
+    return reader.hasError() ? reader.errorString() + u" at line "_s + QString::number(reader.lineNumber()) : QString();
 }
 
 struct Page

@@ -37,8 +37,10 @@ TEST_F(XhtmlHelpersTest, HeadAndBody)
          u"<html xmlns=\"urn:x\"><head/><body/></html>"_s},
     };
     for (const Case& c : cases) {
-        DomDocument dom = c.document.isEmpty() ? tools.CreateDomDocument(false, false, false) : Parse(tools, c.document);
-        EXPECT_TRUE((c.head ? xhtml.GetHead(dom, false) : xhtml.GetBody(dom, false)).isNull() == !c.document.contains(c.head ? u"<head"_s : u"<body"_s))
+        DomDocument dom =
+            c.document.isEmpty() ? tools.CreateDomDocument(false, false, false) : Parse(tools, c.document);
+        EXPECT_TRUE((c.head ? xhtml.GetHead(dom, false) : xhtml.GetBody(dom, false)).isNull()
+                    == !c.document.contains(c.head ? u"<head"_s : u"<body"_s))
             << c.what;
         const DomElement made = c.head ? xhtml.GetHead(dom, true) : xhtml.GetBody(dom, true);
         ASSERT_FALSE(made.isNull()) << c.what;
@@ -59,8 +61,8 @@ TEST_F(XhtmlHelpersTest, Title)
 
 TEST_F(XhtmlHelpersTest, EmptyElementsAreComparedExactly)
 {
-    for (const char* name : {"br", "hr", "img", "input", "link", "meta", "param", "area", "base", "col", "frame",
-                             "basefont", "isindex"})
+    for (const char* name :
+         {"br", "hr", "img", "input", "link", "meta", "param", "area", "base", "col", "frame", "basefont", "isindex"})
         EXPECT_FALSE(XhtmlTools::NeedsEndTag(QString::fromLatin1(name))) << name;
     for (const char* name : {"p", "script", "BR", "Img", "brx", ""})
         EXPECT_TRUE(XhtmlTools::NeedsEndTag(QString::fromLatin1(name))) << name;
@@ -88,18 +90,19 @@ TEST_F(XhtmlHelpersTest, WrapInHtmlBody)
         QString output; // the html element, or the fragment's content
         bool same;      // the output is the node given
     } cases[] = {
-        {"a p element", u"<r><p>x</p></r>"_s, u"/r/p"_s, 1, true, u"<html><body><p xmlns=\"\">x</p></body></html>"_s, false},
-        {"a body element", u"<r><body>x</body></r>"_s, u"/r/body"_s, 1, true, u"<html><body xmlns=\"\">x</body></html>"_s,
+        {"a p element", u"<r><p>x</p></r>"_s, u"/r/p"_s, 1, true, u"<html><body><p xmlns=\"\">x</p></body></html>"_s,
          false},
+        {"a body element", u"<r><body>x</body></r>"_s, u"/r/body"_s, 1, true,
+         u"<html><body xmlns=\"\">x</body></html>"_s, false},
         {"an html element", u"<html><body/></html>"_s, u"/html"_s, 1, true, u"<html><body/></html>"_s, true},
         {"an html element in mode 11", u"<html/>"_s, u"/html"_s, 11, false, QString(), false},
-        {"an element in mode 11", u"<r><p>x</p></r>"_s, u"/r/p"_s, 11, true, u"<html><body><p xmlns=\"\">x</p></body></html>"_s,
-         false},
+        {"an element in mode 11", u"<r><p>x</p></r>"_s, u"/r/p"_s, 11, true,
+         u"<html><body><p xmlns=\"\">x</p></body></html>"_s, false},
         {"an attribute", u"<r a=\"1\"/>"_s, u"/r/@a"_s, 1, true, u"<html><body a=\"1\"/></html>"_s, false},
         {"a document with another root, emptied", u"<!--c--><r>x</r>"_s, QString(), 1, true,
          u"<html><body><!--c--><r xmlns=\"\">x</r></body></html>"_s, false},
-        {"a document with a body root", u"<body>x</body>"_s, QString(), 1, true, u"<html><body xmlns=\"\">x</body></html>"_s,
-         false},
+        {"a document with a body root", u"<body>x</body>"_s, QString(), 1, true,
+         u"<html><body xmlns=\"\">x</body></html>"_s, false},
         {"a document with an html root", u"<html/>"_s, QString(), 1, false, QString(), false},
         {"a fragment with one html element and a comment", u"<r><!--c--><html/></r>"_s, u"fragment"_s, 11, true,
          u"<!--c--><html/>"_s, true},
@@ -108,8 +111,8 @@ TEST_F(XhtmlHelpersTest, WrapInHtmlBody)
          u"<html/> "_s, true},
         {"text that is not blank wraps everything", u"<r>x<html/></r>"_s, u"fragment"_s, 11, true,
          u"<html><body>x<html xmlns=\"\"/></body></html>"_s, false},
-        {"a fragment with a body", u"<r><body/><p/></r>"_s, u"fragment"_s, 11, true, u"<html><body xmlns=\"\"/><p xmlns=\"\"/></html>"_s,
-         false},
+        {"a fragment with a body", u"<r><body/><p/></r>"_s, u"fragment"_s, 11, true,
+         u"<html><body xmlns=\"\"/><p xmlns=\"\"/></html>"_s, false},
         {"a text node", u"<r>t</r>"_s, u"/r/text()"_s, 1, true, u"<html><body>t</body></html>"_s, false},
         {"another mode", u"<r><p/></r>"_s, u"/r/p"_s, 9, false, QString(), false},
     };

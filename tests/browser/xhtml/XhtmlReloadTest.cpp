@@ -72,25 +72,30 @@ TEST(XhtmlReload, ConvertedFilteredSavedPagesLoadAgain)
         {"reserved prefix", u"<html><body><p xmlns:xmlfoo=\"urn:x\" xmlfoo:a=\"1\">one</p></body></html>", "one"},
         {"reserved namespace bound", u"<html><body><p xmlns:o=\"http://www.w3.org/2000/xmlns/\">one</p></body></html>",
          "one"},
-        {"xml namespace bound", u"<html><body><p xmlns:o=\"http://www.w3.org/XML/1998/namespace\">one</p></body></html>",
-         "one"},
-        {"office markup", u"<html xmlns:o=\"urn:schemas-microsoft-com:office:office\"><body><div><p>one<o:p>two</o:p></p>"
-                          u"</div></body></html>",
+        {"xml namespace bound",
+         u"<html><body><p xmlns:o=\"http://www.w3.org/XML/1998/namespace\">one</p></body></html>", "one"},
+        {"office markup",
+         u"<html xmlns:o=\"urn:schemas-microsoft-com:office:office\"><body><div><p>one<o:p>two</o:p></p>"
+         u"</div></body></html>",
          "two"},
         {"declaration on an unwrapped element",
          u"<html><body><form xmlns:o=\"urn:o\"><p>one<o:p>two</o:p></p></form></body></html>", "two"},
-        {"inline svg", u"<html><body><p>one</p><svg viewBox=\"0 0 10 10\"><linearGradient id=\"g\"></linearGradient>"
-                       u"<text x=\"1\">two</text></svg></body></html>",
+        {"inline svg",
+         u"<html><body><p>one</p><svg viewBox=\"0 0 10 10\"><linearGradient id=\"g\"></linearGradient>"
+         u"<text x=\"1\">two</text></svg></body></html>",
          "two"},
-        {"svg with a link", u"<html><body><svg><use xlink:href=\"#g\"></use><text>two</text></svg></body></html>", "two"},
-        {"html inside svg", u"<html><body><svg><foreignObject><div>two</div></foreignObject></svg></body></html>", "two"},
+        {"svg with a link", u"<html><body><svg><use xlink:href=\"#g\"></use><text>two</text></svg></body></html>",
+         "two"},
+        {"html inside svg", u"<html><body><svg><foreignObject><div>two</div></foreignObject></svg></body></html>",
+         "two"},
         {"mathml", u"<html><body><math><mi>x</mi><mo>=</mo><mn>two</mn></math></body></html>", "two"},
     };
     for (const auto& c : cases) {
         for (int level : {0, 1, 2}) {
             const QString label = QString::fromUtf8(c.name) + u" level "_s + QString::number(level);
-            const Reloaded r = ConvertFilterSaveLoad(QString::fromUtf16(c.html), level,
-                                                     QString::fromUtf8(c.name).replace(u' ', u'-') + QString::number(level));
+            const Reloaded r =
+                ConvertFilterSaveLoad(QString::fromUtf16(c.html), level,
+                                      QString::fromUtf8(c.name).replace(u' ', u'-') + QString::number(level));
             ASSERT_TRUE(r.converted) << label.toStdString();
             EXPECT_TRUE(r.saved) << label.toStdString();
             EXPECT_TRUE(r.loaded) << label.toStdString() << ": " << r.reason.toStdString();

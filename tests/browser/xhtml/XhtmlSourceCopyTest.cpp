@@ -41,13 +41,15 @@ TEST(XhtmlSourceCopy, Formats)
     } cases[] = {
         {"whole document as source", Param(0, 0, false), p,
          u"<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p>Caf\u00E9\u00A0<b>bold</b> "
-         u"<x:url xmlns:x=\"urn:bb\" value=\"http://a\">link</x:url></p><ul><li>one</li><li>two</li></ul></body></html>"},
+         u"<x:url xmlns:x=\"urn:bb\" "
+         u"value=\"http://a\">link</x:url></p><ul><li>one</li><li>two</li></ul></body></html>"},
         {"outer node with names, references and BBCode", bb, p,
          u"<p>Caf&#xE9;&nbsp;<b>bold</b> [url=http://a]link[/url]</p>"},
         {"inner node", Param(2, 0, false), p.lastChild(), u"link"},
         {"HTML format is markup with line ends", Param(1, 1, true), p.nextSibling(),
          u"<ul><li>one</li>\r\n<li>two</li>\r\n</ul>\r\n"},
-        {"nothing selected: the whole document", Param(1, 2, true), DomNode(), u"Caf\u00E9\u00A0bold link\r\none\r\ntwo\r\n"},
+        {"nothing selected: the whole document", Param(1, 2, true), DomNode(),
+         u"Caf\u00E9\u00A0bold link\r\none\r\ntwo\r\n"},
         {"plain text", Param(0, 2, true), p, u"Caf\u00E9\u00A0bold link\r\none\r\ntwo\r\n"},
         {"word-wrapped text", Param(0, 3, true), p, u"Caf\u00E9\u00A0bold link\r\n\r\n-   one\r\n-   two\r\n\r\n"},
     };

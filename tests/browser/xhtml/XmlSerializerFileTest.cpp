@@ -44,8 +44,8 @@ TEST(XmlSerializerFile, KindByEncodingName)
         const char* name;
         qint32 kind;
     } cases[] = {
-        {"UTF-8", 1}, {"utf-8", 1}, {"UTF-16", 2}, {"utf-16", 2}, {"iso-8859-1", 3}, {"ISO-8859-1", 3},
-        {"US-ASCII", 3}, {"us-ascii", 3}, {"Shift_JIS", 0}, {"UTF8", 0}, {"latin1", 0}, {"", 0},
+        {"UTF-8", 1},    {"utf-8", 1},    {"UTF-16", 2},    {"utf-16", 2}, {"iso-8859-1", 3}, {"ISO-8859-1", 3},
+        {"US-ASCII", 3}, {"us-ascii", 3}, {"Shift_JIS", 0}, {"UTF8", 0},   {"latin1", 0},     {"", 0},
     };
     for (const auto& c : cases) {
         XmlSerializerCompact s;
@@ -70,9 +70,8 @@ TEST(XmlSerializerFile, Kinds)
         {"iso-8859-1", QByteArray("<p t=\"&#xE9;\">&#xE9;&#x3042;<!--\xE9--></p>")},
     };
     for (const auto& c : cases) {
-        const FileRun run = WriteFile(doc, path, [&](XmlSerializerCompact& s) {
-            s.SetFileKindByEncoding(QString::fromLatin1(c.encoding));
-        });
+        const FileRun run = WriteFile(
+            doc, path, [&](XmlSerializerCompact& s) { s.SetFileKindByEncoding(QString::fromLatin1(c.encoding)); });
         EXPECT_TRUE(run.ok) << c.encoding;
         EXPECT_EQ(run.bytes, c.expected) << c.encoding;
     }
@@ -127,7 +126,8 @@ TEST(XmlSerializerFile, Failures)
     EXPECT_TRUE(open.description.contains(missing)) << open.description.toStdString();
     // A full disk: the write failure is reported with its reason, not as success.
     if (QFile::exists(QStringLiteral("/dev/full"))) {
-        const FileRun full = WriteFile(doc, QStringLiteral("/dev/full"), [](XmlSerializerCompact& s) { s.SetFileKind(1); });
+        const FileRun full =
+            WriteFile(doc, QStringLiteral("/dev/full"), [](XmlSerializerCompact& s) { s.SetFileKind(1); });
         EXPECT_FALSE(full.ok);
         EXPECT_FALSE(full.isOk);
         EXPECT_EQ(full.number, qint32(0x80070000u | ENOSPC));

@@ -41,8 +41,7 @@ TEST(XmlSerializerMarkup, Elements)
         {"childless p has both tags", "<p/>", Preserve, u"<p></p>"},
         {"childless br closes itself", "<br/>", Preserve, u"<br />"},
         {"empty names compare exactly", "<BR/>", Preserve, u"<BR></BR>"},
-        {"a prefix makes the name differ", "<h:br xmlns:h='urn:h'/>", Preserve,
-         u"<h:br xmlns:h=\"urn:h\"></h:br>"},
+        {"a prefix makes the name differ", "<h:br xmlns:h='urn:h'/>", Preserve, u"<h:br xmlns:h=\"urn:h\"></h:br>"},
         {"element with children never closes itself", "<img><!--x--></img>", Preserve, u"<img><!--x--></img>"},
         {"attributes as written", "<a href='x&amp;y' title='&quot;q&quot;'>t</a>", Preserve,
          u"<a href=\"x&amp;y\" title=\"&quot;q&quot;\">t</a>"},
@@ -95,8 +94,7 @@ TEST(XmlSerializerMarkup, TextOptions)
         {"entity names", "<p>\u00A0\u00A9\u2014\u20AC\u00E9</p>", Preserve | EntityRef,
          u"<p>&nbsp;&copy;&mdash;&euro;\u00E9</p>"},
         {"character references", "<p>\u00E9\u3042</p>", Preserve | CharRef, u"<p>&#xE9;&#x3042;</p>"},
-        {"names first, then references", "<p>\u00A0\u00E9</p>", Preserve | CharRef | EntityRef,
-         u"<p>&nbsp;&#xE9;</p>"},
+        {"names first, then references", "<p>\u00A0\u00E9</p>", Preserve | CharRef | EntityRef, u"<p>&nbsp;&#xE9;</p>"},
         {"a surrogate pair is one character", "<p>\U0001D11E</p>", Preserve | CharRef, u"<p>&#x1D11E;</p>"},
         {"attribute values too", "<p title='\u00E9\u00A0&quot;'/>", Preserve | CharRef | EntityRef,
          u"<p title=\"&#xE9;&nbsp;&quot;\"></p>"},
@@ -174,8 +172,8 @@ TEST(XmlSerializerMarkup, BBCode)
         {"off: ordinary markup", "<b value='v'>x</b>", false, u"<b value=\"v\">x</b>"},
     };
     for (const auto& c : cases) {
-        const DomDocument doc = Parse(QStringLiteral("<r xmlns='urn:bb'>") + QString::fromUtf8(c.body)
-                                      + QStringLiteral("</r>"));
+        const DomDocument doc =
+            Parse(QStringLiteral("<r xmlns='urn:bb'>") + QString::fromUtf8(c.body) + QStringLiteral("</r>"));
         const QString out = Write(doc.documentElement(), [&](XmlSerializerCompact& s) {
             s.SetPreserveSpace(true);
             s.SetBBCode(c.bbCode);
@@ -210,7 +208,8 @@ TEST(XmlSerializerMarkup, DeepTree)
     }
     doc.appendChild(node);
     const QString out = Write(doc, [](XmlSerializerCompact& s) { Apply(s, Preserve); });
-    EXPECT_EQ(out, QStringLiteral("<d>").repeated(depth) + QStringLiteral("x") + QStringLiteral("</d>").repeated(depth));
+    EXPECT_EQ(out,
+              QStringLiteral("<d>").repeated(depth) + QStringLiteral("x") + QStringLiteral("</d>").repeated(depth));
     const QString text = Write(doc, [](XmlSerializerCompact& s) {
         s.SetPlainText(true);
         s.SetWordWrap(true);

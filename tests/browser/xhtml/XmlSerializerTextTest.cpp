@@ -8,7 +8,7 @@ struct Case
 {
     const char* name;
     const char* xml; // the children of the document element are written
-    qint32 width; // 0 and below: no word wrap
+    qint32 width;    // 0 and below: no word wrap
     const char16_t* expected;
 };
 
@@ -69,8 +69,7 @@ TEST(XmlSerializerPlainText, WrapWidths)
         {"leading blank dropped, trailing run too", "<b>  ab  </b>", 10, u"ab\r\n"},
         {"line feeds end lines", "<b>ab\ncd</b>", 10, u"ab\r\ncd\r\n"},
         {"a closing character counts on its new line", "<b>a (bc) d</b>", 5, u"a\r\n(bc)\r\nd\r\n"},
-        {"pieces of several text nodes wrap as one", "<b>hello <i>big</i> world</b>", 10,
-         u"hello big\r\nworld\r\n"},
+        {"pieces of several text nodes wrap as one", "<b>hello <i>big</i> world</b>", 10, u"hello big\r\nworld\r\n"},
         {"width 0: one character a line", "<b><p>ab</p></b>", 0, u"\r\na\r\nb\r\n"},
     };
     RunCases(std::begin(cases), std::end(cases));
@@ -80,12 +79,12 @@ TEST(XmlSerializerPlainText, WrapWidths)
 TEST(XmlSerializerPlainText, EastAsianText)
 {
     const Case cases[] = {
-        {"five full-width characters a line", "<b>\u3042\u3044\u3046\u3048\u304A\u304B\u304D\u304F\u3051\u3053</b>",
-         10, u"\u3042\u3044\u3046\u3048\u304A\r\n\u304B\u304D\u304F\u3051\u3053\r\n"},
-        {"a full stop takes the character before it along",
-         "<b>\u3042\u3044\u3046\u3048\u304A\u3002</b>", 10, u"\u3042\u3044\u3046\u3048\r\n\u304A\u3002\r\n"},
-        {"an opening bracket goes with what follows",
-         "<b>\u3042\u3044\u3046\u3048\u300C\u304A\u300D</b>", 10, u"\u3042\u3044\u3046\u3048\r\n\u300C\u304A\u300D\r\n"},
+        {"five full-width characters a line", "<b>\u3042\u3044\u3046\u3048\u304A\u304B\u304D\u304F\u3051\u3053</b>", 10,
+         u"\u3042\u3044\u3046\u3048\u304A\r\n\u304B\u304D\u304F\u3051\u3053\r\n"},
+        {"a full stop takes the character before it along", "<b>\u3042\u3044\u3046\u3048\u304A\u3002</b>", 10,
+         u"\u3042\u3044\u3046\u3048\r\n\u304A\u3002\r\n"},
+        {"an opening bracket goes with what follows", "<b>\u3042\u3044\u3046\u3048\u300C\u304A\u300D</b>", 10,
+         u"\u3042\u3044\u3046\u3048\r\n\u300C\u304A\u300D\r\n"},
         {"half-width katakana are narrow", "<b>\uFF71\uFF72\uFF73\uFF74\uFF75\uFF76</b>", 5,
          u"\uFF71\uFF72\uFF73\uFF74\uFF75\r\n\uFF76\r\n"},
         {"mixed: a Latin word stays whole", "<b>\u3042\u3044\u3046 hello</b>", 10, u"\u3042\u3044\u3046\r\nhello\r\n"},
@@ -101,18 +100,15 @@ TEST(XmlSerializerPlainText, Blocks)
          u"1.  one\r\n2.  two\r\n3.  three\r\n\r\n"},
         {"continuation lines align with the item text", "<b><ol><li>aaaa bbbb cccc</li></ol></b>", 12,
          u"1.  aaaa\r\n    bbbb\r\n    cccc\r\n\r\n"},
-        {"only li children are items", "<b><ol>x<li>a</li><p>p</p><li>b</li></ol></b>", 20,
-         u"1.  a\r\n2.  b\r\n\r\n"},
+        {"only li children are items", "<b><ol>x<li>a</li><p>p</p><li>b</li></ol></b>", 20, u"1.  a\r\n2.  b\r\n\r\n"},
         {"blanks after the indentation stay", "<b><ol><li>a\n  b</li></ol></b>", 20, u"1.  a\r\n      b\r\n\r\n"},
-        {"item ending in blanks that overflow", "<b><ol><li>abcdef   </li></ol></b>", 10,
-         u"1.  abcdef\r\n    \r\n"},
+        {"item ending in blanks that overflow", "<b><ol><li>abcdef   </li></ol></b>", 10, u"1.  abcdef\r\n    \r\n"},
         {"nested lists", "<b><ul><li>a<ul><li>b</li></ul></li></ul></b>", 20, u"-   a\r\n    -   b\r\n\r\n"},
         {"quotation indented", "<b><p>x</p><blockquote>quoted text</blockquote></b>", 10,
          u"x\r\n\r\n    quoted\r\n    text\r\n\r\n"},
         {"rule fills the width with its indentation", "<b><p>x</p><blockquote><hr/></blockquote></b>", 20,
          u"x\r\n\r\n    ----------------\r\n\r\n"},
-        {"two paragraph breaks make one empty line", "<b><p>text</p><p/><p/>more</b>", 20,
-         u"text\r\n\r\nmore\r\n"},
+        {"two paragraph breaks make one empty line", "<b><p>text</p><p/><p/>more</b>", 20, u"text\r\n\r\nmore\r\n"},
         {"no break before anything is written", "<b><p/><p>x</p></b>", 20, u"x\r\n"},
     };
     RunCases(std::begin(cases), std::end(cases));
@@ -123,7 +119,8 @@ TEST(XmlSerializerPlainText, Blocks)
 
 TEST(XmlSerializerPlainText, UlMarkersByDepth)
 {
-    const QString xml = QStringLiteral("<b><ul><li>a<ul><li>b<ul><li>c<ul><li>d</li></ul></li></ul></li></ul></li></ul></b>");
+    const QString xml =
+        QStringLiteral("<b><ul><li>a<ul><li>b<ul><li>c<ul><li>d</li></ul></li></ul></li></ul></li></ul></b>");
     const struct
     {
         const char16_t* markers;
@@ -143,14 +140,13 @@ TEST(XmlSerializerPlainText, UlMarkersByDepth)
 // Tables in wrapped text: each row on its own line, cells separated.
 TEST(XmlSerializerPlainText, WrappedTablesKeepTheirText)
 {
-    const QString xml = QStringLiteral(
-        "<b><p>before</p><table>\n <tr>\n  <th>Name</th>\n  <th>Age</th>\n </tr>\n"
-        " <tbody><tr><td>Ann</td><td>7</td></tr></tbody>\n</table>after</b>");
+    const QString xml = QStringLiteral("<b><p>before</p><table>\n <tr>\n  <th>Name</th>\n  <th>Age</th>\n </tr>\n"
+                                       " <tbody><tr><td>Ann</td><td>7</td></tr></tbody>\n</table>after</b>");
     EXPECT_EQ(PlainText(xml, 40), QStringLiteral("before\r\n\r\nName | Age\r\nAnn | 7\r\n\r\nafter\r\n"));
     // Rows end their lines even without line ends after break elements.
-    EXPECT_EQ(PlainText(QStringLiteral("<b><table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table></b>"), 40,
-                        false),
-              QStringLiteral("a | b\r\nc\r\n\r\n"));
+    EXPECT_EQ(
+        PlainText(QStringLiteral("<b><table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table></b>"), 40, false),
+        QStringLiteral("a | b\r\nc\r\n\r\n"));
 }
 
 } // namespace

@@ -157,7 +157,7 @@ TEST_F(CoreTest, ControlsSaveToAndLoadFromOptions)
     EXPECT_EQ(combo->currentIndex(), 2);
     EXPECT_EQ(named->currentIndex(), 2); // the last exact match
     EXPECT_EQ(editable->currentText(), QStringLiteral("12.5"));
-    EXPECT_EQ(slider->value(), 1);       // no number: the minimum, stored back
+    EXPECT_EQ(slider->value(), 1); // no number: the minimum, stored back
     EXPECT_EQ(o.Value(QStringLiteral("MruMaxFiles")), QVariant(1));
     EXPECT_FALSE(o.Exists(QStringLiteral("c")));
     (void)notBound;
@@ -184,7 +184,7 @@ TEST_F(CoreTest, ComboAndCheckBoxEdgeCases)
     combo->addItems({QStringLiteral("a"), QStringLiteral("b")});
     auto* empty = Tagged<QComboBox>(&form, "o=Style2");
     OptionsDictionary o;
-    o.Set(QStringLiteral("Style"), 9);   // out of range: the first item
+    o.Set(QStringLiteral("Style"), 9); // out of range: the first item
     o.Set(QStringLiteral("Style2"), QStringLiteral("zzz"));
     ControlBinding::LoadControlsFromOptions(&form, o);
     EXPECT_EQ(check->checkState(), Qt::Unchecked);

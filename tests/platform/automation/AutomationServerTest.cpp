@@ -84,8 +84,10 @@ TEST(AutomationServer, AnotherProcessCallsTheScriptableSlots)
     ASSERT_EQ(lines.size(), 4) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("= 42"));
     EXPECT_EQ(lines[1], QStringLiteral("= a b|"));
-    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("failed org.freedesktop.DBus.Error.UnknownMethod"))) << lines[2].toStdString();
-    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("failed org.freedesktop.DBus.Error.UnknownMethod"))) << lines[3].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("failed org.freedesktop.DBus.Error.UnknownMethod")))
+        << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("failed org.freedesktop.DBus.Error.UnknownMethod")))
+        << lines[3].toStdString();
     EXPECT_EQ(object.calls, 1);
 }
 

@@ -194,10 +194,12 @@ struct FormatCase
 TEST_F(FsoFiles, ReadFormatsDecodeAsTheFileSystemObjectDoes)
 {
     const FormatCase cases[] = {
-        {"DefaultWithUtf16Bom", QByteArray("\xFF\xFE" "a\0\xE9\0", 6), TextFile::TristateUseDefault,
-         QString::fromUtf16(u"a\u00e9")},
-        {"DefaultWithoutBomIsCodePage", "a\xC3\xA9", TextFile::TristateUseDefault,
-         QString::fromUtf16(u"a\u00e9")},
+        {"DefaultWithUtf16Bom",
+         QByteArray("\xFF\xFE"
+                    "a\0\xE9\0",
+                    6),
+         TextFile::TristateUseDefault, QString::fromUtf16(u"a\u00e9")},
+        {"DefaultWithoutBomIsCodePage", "a\xC3\xA9", TextFile::TristateUseDefault, QString::fromUtf16(u"a\u00e9")},
         {"DefaultSkipsUtf8Bom", "\xEF\xBB\xBFx", TextFile::TristateUseDefault, "x"},
         {"UnicodeWithoutBom", QByteArray("x\0y\0", 4), TextFile::TristateTrue, "xy"},
         {"UnicodeOddByteDropped", QByteArray("\xFF\xFEx\0y", 5), TextFile::TristateTrue, "x"},
@@ -225,7 +227,9 @@ TEST_F(FsoFiles, UnicodeWritesCarryOneBomAndAnsiWritesUseTheCodePage)
     ASSERT_TRUE(ap);
     EXPECT_TRUE(ap->Write(QString::fromUtf16(u"\u00e9")));
     ap->Close();
-    EXPECT_EQ(read("u"), QByteArray("\xFF\xFE" "a\0\r\0\n\0\xE9\0", 10));
+    EXPECT_EQ(read("u"), QByteArray("\xFF\xFE"
+                                    "a\0\r\0\n\0\xE9\0",
+                                    10));
 
     auto a = Fso::CreateTextFile(path("a"));
     ASSERT_TRUE(a);
@@ -239,8 +243,7 @@ TEST_F(FsoFiles, UnicodeWritesCarryOneBomAndAnsiWritesUseTheCodePage)
 TEST_F(FsoFiles, OpenFailuresAndReadOnlyStreams)
 {
     FsoError err;
-    EXPECT_FALSE(Fso::OpenTextFile(path("none"), TextFile::ForReading, false,
-                                   TextFile::TristateFalse, &err));
+    EXPECT_FALSE(Fso::OpenTextFile(path("none"), TextFile::ForReading, false, TextFile::TristateFalse, &err));
     EXPECT_EQ(err.Number, ENOENT);
     auto created = Fso::OpenTextFile(path("none"), TextFile::ForReading, true);
     ASSERT_TRUE(created);
@@ -261,7 +264,9 @@ TEST(SystemCodePage, UnencodableCharactersBecomeQuestionMarks)
     } cases[] = {
         {"windows-1252", QString::fromUtf16(u"a\u00e9\u20ac\u3042b"), "a\xE9\x80?b"},
         {"windows-1252", QString::fromUtf16(u"\U0001F600x"), "?x"},
-        {"Shift_JIS", QString::fromUtf16(u"\u3042A\u00e9"), "\x82\xA0" "A?"},
+        {"Shift_JIS", QString::fromUtf16(u"\u3042A\u00e9"),
+         "\x82\xA0"
+         "A?"},
         {"EUC-JP", QString::fromUtf16(u"\u3042"), "\xA4\xA2"},
         {"UTF-8", QString::fromUtf16(u"\u3042"), "\xE3\x81\x82"},
     };

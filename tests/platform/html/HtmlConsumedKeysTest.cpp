@@ -26,16 +26,16 @@ TEST(HtmlConsumedKeys, DocumentViewsCancelThemOutsideControls)
         bool shift;
         bool prevented;
     } cases[] = {
-        {"BODY", 46, false, false, true},  {"DIV", 75, true, false, true},    {"BODY", 75, false, false, false},
-        {"BODY", 75, true, true, false},   {"INPUT", 46, false, false, false}, {"TEXTAREA", 75, true, false, false},
+        {"BODY", 46, false, false, true},    {"DIV", 75, true, false, true},     {"BODY", 75, false, false, false},
+        {"BODY", 75, true, true, false},     {"INPUT", 46, false, false, false}, {"TEXTAREA", 75, true, false, false},
         {"SELECT", 46, false, false, false}, {"BODY", 67, true, false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(view.prevents(HtmlEventType::KeyDown, QLatin1String(c.tag), c.code, c.shift, c.ctrl, false),
                   c.prevented)
             << c.tag << " " << c.code;
-        EXPECT_FALSE(HtmlPagePolicy::taskPane().prevents(HtmlEventType::KeyDown, QLatin1String(c.tag), c.code,
-                                                         c.shift, c.ctrl, false));
+        EXPECT_FALSE(HtmlPagePolicy::taskPane().prevents(HtmlEventType::KeyDown, QLatin1String(c.tag), c.code, c.shift,
+                                                         c.ctrl, false));
     }
     EXPECT_FALSE(view.prevents(HtmlEventType::KeyUp, QStringLiteral("BODY"), 46));
     EXPECT_EQ(view.toJson().value(QStringLiteral("consumedKeys")).toArray().size(), 2);

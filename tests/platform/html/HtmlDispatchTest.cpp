@@ -22,8 +22,10 @@ struct DispatchCase
     const char* log;
     bool returnValue;
 };
-void PrintTo(const DispatchCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const DispatchCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Dispatch : public ::testing::TestWithParam<DispatchCase>
 {
@@ -65,12 +67,11 @@ TEST_P(Dispatch, bubblesFromTargetToBody)
 
 INSTANTIATE_TEST_SUITE_P(
     Html, Dispatch,
-    ::testing::Values(
-        DispatchCase{"allTrue", true, false, true, "inner,outer,body:SPAN", true},
-        DispatchCase{"falseFromElement", false, false, true, "inner,outer,body:SPAN", false},
-        DispatchCase{"falseFromBody", true, false, false, "inner,outer,body:SPAN", false},
-        DispatchCase{"cancelBubbleStops", true, true, true, "inner", true},
-        DispatchCase{"cancelBubbleKeepsFalse", false, true, true, "inner", false}),
+    ::testing::Values(DispatchCase{"allTrue", true, false, true, "inner,outer,body:SPAN", true},
+                      DispatchCase{"falseFromElement", false, false, true, "inner,outer,body:SPAN", false},
+                      DispatchCase{"falseFromBody", true, false, false, "inner,outer,body:SPAN", false},
+                      DispatchCase{"cancelBubbleStops", true, true, true, "inner", true},
+                      DispatchCase{"cancelBubbleKeepsFalse", false, true, true, "inner", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HtmlDispatch, currentEventIsSetDuringHandlersWithItsKeys)
@@ -103,7 +104,9 @@ TEST(HtmlDispatch, hoverReportsFromAndTo)
     doc.body()->appendChild(a);
     doc.body()->appendChild(b);
     QStringList log;
-    auto name = [&](HtmlElement* e) { return e == a.get() ? QStringLiteral("a") : e == b.get() ? QStringLiteral("b") : QStringLiteral("-"); };
+    auto name = [&](HtmlElement* e) {
+        return e == a.get() ? QStringLiteral("a") : e == b.get() ? QStringLiteral("b") : QStringLiteral("-");
+    };
     for (HtmlEventType t : {HtmlEventType::MouseOver, HtmlEventType::MouseOut})
         doc.body()->attachEvent(t, [&](HtmlEvent& ev) {
             log << ev.type() + QLatin1Char(':') + name(ev.fromElement()) + QLatin1Char('>') + name(ev.toElement());
@@ -119,7 +122,10 @@ TEST(HtmlDispatch, noHandlerRunsAfterTheBinderIsCleared)
     int calls = 0;
     HtmlEventBinder body;
     body.bind(doc.body());
-    body.on(HtmlEventType::Click, [&](HtmlEvent&) { ++calls; return true; });
+    body.on(HtmlEventType::Click, [&](HtmlEvent&) {
+        ++calls;
+        return true;
+    });
     HtmlEventSimulator sim(&doc);
     sim.click(doc.body());
     body.clear();
@@ -134,8 +140,15 @@ TEST(HtmlDispatch, handlerClearingTheBinderStopsTheRestOfThatDispatch)
     QStringList log;
     HtmlEventBinder body;
     body.bind(doc.body());
-    body.on(HtmlEventType::Click, [&](HtmlEvent&) { log << QStringLiteral("first"); body.clear(); return true; });
-    body.on(HtmlEventType::Click, [&](HtmlEvent&) { log << QStringLiteral("second"); return true; });
+    body.on(HtmlEventType::Click, [&](HtmlEvent&) {
+        log << QStringLiteral("first");
+        body.clear();
+        return true;
+    });
+    body.on(HtmlEventType::Click, [&](HtmlEvent&) {
+        log << QStringLiteral("second");
+        return true;
+    });
     HtmlEventSimulator(&doc).click(doc.body());
     EXPECT_EQ(log, QStringList{QStringLiteral("first")});
 }
@@ -152,8 +165,11 @@ TEST(HtmlDispatch, handlerRemovingTheTargetIsSafe)
         return true;
     });
     HtmlElement* raw = span.get();
-    span = nullptr;   // only the tree holds it now
-    doc.body()->attachEvent(HtmlEventType::Click, [&](HtmlEvent&) { log << QStringLiteral("body"); return true; });
+    span = nullptr; // only the tree holds it now
+    doc.body()->attachEvent(HtmlEventType::Click, [&](HtmlEvent&) {
+        log << QStringLiteral("body");
+        return true;
+    });
     HtmlEventSimulator(&doc).click(raw);
     // The path is fixed when the dispatch starts, as in the browser.
     EXPECT_EQ(log.join(QLatin1Char(',')), QStringLiteral("span,body"));
@@ -167,7 +183,10 @@ TEST(HtmlDispatch, eventsForNodesNoLongerInThePageAreDropped)
     const quint32 h = span->pageHandle();
     span->removeNode(true);
     int calls = 0;
-    doc.body()->attachEvent(HtmlEventType::Click, [&](HtmlEvent&) { ++calls; return true; });
+    doc.body()->attachEvent(HtmlEventType::Click, [&](HtmlEvent&) {
+        ++calls;
+        return true;
+    });
     HtmlPageEvent ev;
     ev.target = h;
     EXPECT_TRUE(doc.dispatchPageEvent(ev));
@@ -186,7 +205,11 @@ TEST(HtmlDispatch, handlersReadFormStateWithoutAskingThePage)
         void applyPatch(quint64, const QByteArray&) override { }
         void scheduleFlush() override { }
         int layoutQuery(const HtmlElement*, LayoutProperty) override { return 0; }
-        bool pullState() override { ++pulls; return true; }
+        bool pullState() override
+        {
+            ++pulls;
+            return true;
+        }
     } sink;
     HtmlDocument doc;
     doc.setPatchSink(&sink);
@@ -216,8 +239,14 @@ TEST(HtmlDispatch, windowFocusGoesToWindowHandlers)
     QStringList log;
     HtmlEventBinder win;
     win.bind(doc.parentWindow());
-    win.on(HtmlEventType::Focus, [&](HtmlEvent&) { log << QStringLiteral("window"); return true; });
-    doc.body()->attachEvent(HtmlEventType::Focus, [&](HtmlEvent&) { log << QStringLiteral("body"); return true; });
+    win.on(HtmlEventType::Focus, [&](HtmlEvent&) {
+        log << QStringLiteral("window");
+        return true;
+    });
+    doc.body()->attachEvent(HtmlEventType::Focus, [&](HtmlEvent&) {
+        log << QStringLiteral("body");
+        return true;
+    });
     HtmlEventSimulator sim(&doc);
     sim.focus(true);
     sim.focus(false);
@@ -236,9 +265,9 @@ struct PolicyCase
 };
 void PrintTo(const PolicyCase& c, std::ostream* os)
 {
-    *os << htmlEventTypeName(c.type).toStdString() << " " << c.tag << " " << c.key << (c.shift ? " shift" : "") << (c.ctrl ? " ctrl" : "") << (c.alt ? " alt" : "");
+    *os << htmlEventTypeName(c.type).toStdString() << " " << c.tag << " " << c.key << (c.shift ? " shift" : "")
+        << (c.ctrl ? " ctrl" : "") << (c.alt ? " alt" : "");
 }
-
 
 class Policy : public ::testing::TestWithParam<PolicyCase>
 {
@@ -256,34 +285,34 @@ TEST_P(Policy, decidesDefaultActions)
 using T = HtmlEventType;
 INSTANTIATE_TEST_SUITE_P(
     Html, Policy,
-    ::testing::Values(
-        PolicyCase{T::ContextMenu, "DIV", 0, false, false, false, true, false},
-        PolicyCase{T::SelectStart, "SPAN", 0, false, false, false, true, true},
-        PolicyCase{T::SelectStart, "INPUT", 0, false, false, false, false, false},
-        PolicyCase{T::SelectStart, "TEXTAREA", 0, false, false, false, false, false},
-        PolicyCase{T::DblClick, "SPAN", 0, false, false, false, false, false},
-        PolicyCase{T::KeyDown, "BODY", 78, false, true, false, true, true},    // Ctrl+N
-        PolicyCase{T::KeyDown, "INPUT", 70, false, true, false, true, true},   // Ctrl+F
-        PolicyCase{T::KeyDown, "TEXTAREA", 65, false, true, false, false, false},// Ctrl+A selects the field
-        PolicyCase{T::KeyDown, "INPUT", 65, false, true, false, false, false},   // ... in either kind
-        PolicyCase{T::KeyDown, "BODY", 65, false, true, false, true, true},      // Ctrl+A, not the page
-        PolicyCase{T::KeyDown, "SPAN", 65, false, true, false, true, true},
-        PolicyCase{T::KeyDown, "BODY", 80, false, true, false, true, true},    // Ctrl+P
-        PolicyCase{T::KeyDown, "BODY", 116, false, false, false, true, true},  // F5
-        PolicyCase{T::KeyDown, "BODY", 116, false, true, false, true, true},   // Ctrl+F5
-        PolicyCase{T::KeyDown, "BODY", 117, false, false, false, true, true},  // F6
-        PolicyCase{T::KeyDown, "BODY", 117, false, true, false, true, true},   // Ctrl+F6
-        PolicyCase{T::KeyDown, "BODY", 117, true, false, false, true, true},   // Shift+F6
-        PolicyCase{T::KeyDown, "BODY", 65, false, false, false, false, false}, // plain A
-        PolicyCase{T::KeyDown, "BODY", 65, true, true, false, false, false},   // Ctrl+Shift+A
-        PolicyCase{T::KeyDown, "BODY", 78, false, true, true, false, false},   // Ctrl+Alt+N
-        PolicyCase{T::KeyDown, "BODY", 115, false, false, false, false, false},// F4
-        PolicyCase{T::KeyDown, "BODY", 9, false, false, false, true, false},   // Tab on the body
-        PolicyCase{T::KeyDown, "BODY", 9, true, false, false, true, false},    // Shift+Tab on the body
-        PolicyCase{T::KeyDown, "BODY", 9, false, true, false, false, false},   // Ctrl+Tab
-        PolicyCase{T::KeyDown, "INPUT", 9, false, false, false, false, false}, // Tab in a form
-        PolicyCase{T::KeyPress, "BODY", 97, false, false, false, false, false},
-        PolicyCase{T::Click, "A", 0, false, false, false, false, false}));
+    ::testing::Values(PolicyCase{T::ContextMenu, "DIV", 0, false, false, false, true, false},
+                      PolicyCase{T::SelectStart, "SPAN", 0, false, false, false, true, true},
+                      PolicyCase{T::SelectStart, "INPUT", 0, false, false, false, false, false},
+                      PolicyCase{T::SelectStart, "TEXTAREA", 0, false, false, false, false, false},
+                      PolicyCase{T::DblClick, "SPAN", 0, false, false, false, false, false},
+                      PolicyCase{T::KeyDown, "BODY", 78, false, true, false, true, true},  // Ctrl+N
+                      PolicyCase{T::KeyDown, "INPUT", 70, false, true, false, true, true}, // Ctrl+F
+                      PolicyCase{T::KeyDown, "TEXTAREA", 65, false, true, false, false,
+                                 false},                                                     // Ctrl+A selects the field
+                      PolicyCase{T::KeyDown, "INPUT", 65, false, true, false, false, false}, // ... in either kind
+                      PolicyCase{T::KeyDown, "BODY", 65, false, true, false, true, true},    // Ctrl+A, not the page
+                      PolicyCase{T::KeyDown, "SPAN", 65, false, true, false, true, true},
+                      PolicyCase{T::KeyDown, "BODY", 80, false, true, false, true, true},     // Ctrl+P
+                      PolicyCase{T::KeyDown, "BODY", 116, false, false, false, true, true},   // F5
+                      PolicyCase{T::KeyDown, "BODY", 116, false, true, false, true, true},    // Ctrl+F5
+                      PolicyCase{T::KeyDown, "BODY", 117, false, false, false, true, true},   // F6
+                      PolicyCase{T::KeyDown, "BODY", 117, false, true, false, true, true},    // Ctrl+F6
+                      PolicyCase{T::KeyDown, "BODY", 117, true, false, false, true, true},    // Shift+F6
+                      PolicyCase{T::KeyDown, "BODY", 65, false, false, false, false, false},  // plain A
+                      PolicyCase{T::KeyDown, "BODY", 65, true, true, false, false, false},    // Ctrl+Shift+A
+                      PolicyCase{T::KeyDown, "BODY", 78, false, true, true, false, false},    // Ctrl+Alt+N
+                      PolicyCase{T::KeyDown, "BODY", 115, false, false, false, false, false}, // F4
+                      PolicyCase{T::KeyDown, "BODY", 9, false, false, false, true, false},    // Tab on the body
+                      PolicyCase{T::KeyDown, "BODY", 9, true, false, false, true, false},     // Shift+Tab on the body
+                      PolicyCase{T::KeyDown, "BODY", 9, false, true, false, false, false},    // Ctrl+Tab
+                      PolicyCase{T::KeyDown, "INPUT", 9, false, false, false, false, false},  // Tab in a form
+                      PolicyCase{T::KeyPress, "BODY", 97, false, false, false, false, false},
+                      PolicyCase{T::Click, "A", 0, false, false, false, false, false}));
 
 TEST(HtmlPolicy, simulatorReportsThePolicyDecision)
 {

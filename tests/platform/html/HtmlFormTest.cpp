@@ -11,11 +11,10 @@ using namespace qrx::html;
 namespace {
 
 // A choice box as the task pane builds it.
-const char* const kLocMarkup =
-    "<INPUT id='seaLocC' checked='true' name='seaLoc' type='radio' value='C'/> Current"
-    "<BR/><INPUT id='seaLocS' name='seaLoc' type='radio' value='S'/> Selected"
-    "<BR/><INPUT id='seaLocA' name='seaLoc' type='radio' value='A'> All"
-    "<BR><INPUT id='seaLocF' name='seaLoc' type='radio' value='F'> Folders";
+const char* const kLocMarkup = "<INPUT id='seaLocC' checked='true' name='seaLoc' type='radio' value='C'/> Current"
+                               "<BR/><INPUT id='seaLocS' name='seaLoc' type='radio' value='S'/> Selected"
+                               "<BR/><INPUT id='seaLocA' name='seaLoc' type='radio' value='A'> All"
+                               "<BR><INPUT id='seaLocF' name='seaLoc' type='radio' value='F'> Folders";
 
 QString checkedRadios(const HtmlDocument& doc)
 {
@@ -32,8 +31,10 @@ struct RadioCase
     void (*act)(HtmlDocument&);
     const char* checked;
 };
-void PrintTo(const RadioCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const RadioCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RadioGroups : public ::testing::TestWithParam<RadioCase>
 {
@@ -62,21 +63,29 @@ INSTANTIATE_TEST_SUITE_P(
     Html, RadioGroups,
     ::testing::Values(
         RadioCase{"initialFromMarkup", [](HtmlDocument&) {}, "seaLocC,mthS"},
-        RadioCase{"setCheckedUnchecksGroupOnly", [](HtmlDocument& d) { byId(d, "seaLocF")->setChecked(true); }, "seaLocF,mthS"},
-        RadioCase{"userClickUnchecksGroup", [](HtmlDocument& d) { HtmlEventSimulator(&d).click(byId(d, "seaLocA")); }, "seaLocA,mthS"},
+        RadioCase{"setCheckedUnchecksGroupOnly", [](HtmlDocument& d) { byId(d, "seaLocF")->setChecked(true); },
+                  "seaLocF,mthS"},
+        RadioCase{"userClickUnchecksGroup", [](HtmlDocument& d) { HtmlEventSimulator(&d).click(byId(d, "seaLocA")); },
+                  "seaLocA,mthS"},
         RadioCase{"codeClick", [](HtmlDocument& d) { byId(d, "mthX")->click(); }, "seaLocC,mthX"},
         RadioCase{"uncheckLeavesNone", [](HtmlDocument& d) { byId(d, "seaLocC")->setChecked(false); }, "mthS"},
         RadioCase{"selectDoesNothing", [](HtmlDocument& d) { byId(d, "seaLocS")->select(); }, "seaLocC,mthS"},
-        RadioCase{"otherFormIsOtherGroup", [](HtmlDocument& d) {
-            auto form = d.createElement(QStringLiteral("FORM"));
-            d.body()->appendChild(form);
-            form->setInnerHTML(QStringLiteral("<INPUT id='f1' name='seaLoc' type='radio'>"));
-            byId(d, "f1")->setChecked(true); }, "seaLocC,mthS,f1"},
-        RadioCase{"namelessRadiosAreNoGroup", [](HtmlDocument& d) {
-            d.body()->lastChild()->removeNode(true);
-            auto x = d.createElement(QStringLiteral("DIV"));
-            d.body()->appendChild(x);
-            x->setInnerHTML(QStringLiteral("<INPUT id='n1' type='radio' checked><INPUT id='n2' type='radio' checked>")); },
+        RadioCase{"otherFormIsOtherGroup",
+                  [](HtmlDocument& d) {
+                      auto form = d.createElement(QStringLiteral("FORM"));
+                      d.body()->appendChild(form);
+                      form->setInnerHTML(QStringLiteral("<INPUT id='f1' name='seaLoc' type='radio'>"));
+                      byId(d, "f1")->setChecked(true);
+                  },
+                  "seaLocC,mthS,f1"},
+        RadioCase{"namelessRadiosAreNoGroup",
+                  [](HtmlDocument& d) {
+                      d.body()->lastChild()->removeNode(true);
+                      auto x = d.createElement(QStringLiteral("DIV"));
+                      d.body()->appendChild(x);
+                      x->setInnerHTML(
+                          QStringLiteral("<INPUT id='n1' type='radio' checked><INPUT id='n2' type='radio' checked>"));
+                  },
                   "seaLocC,n1,n2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -89,8 +98,10 @@ struct SelectCase
     int selectedIndex;
     int optionCount;
 };
-void PrintTo(const SelectCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const SelectCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SelectRules : public ::testing::TestWithParam<SelectCase>
 {
@@ -124,32 +135,80 @@ void addABC(HtmlDocument& d, HtmlElement* s)
     s->add(option(d, "c"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Html, SelectRules,
-    ::testing::Values(
-        SelectCase{"dropDownEmpty", 1, [](HtmlDocument&, HtmlElement*) {}, -1, 0},
-        SelectCase{"dropDownSelectsFirstOnAdd", 1, [](HtmlDocument& d, HtmlElement* s) { s->add(option(d, "a")); }, 0, 1},
-        SelectCase{"dropDownKeepsFirstWhenMoreAdded", 1, addABC, 0, 3},
-        SelectCase{"listBoxHasNoSelection", 5, addABC, -1, 3},
-        SelectCase{"selectedOptionWins", 1, [](HtmlDocument& d, HtmlElement* s) {
-            addABC(d, s); s->add(option(d, "d", true)); }, 3, 4},
-        SelectCase{"addBeforeIndex", 5, [](HtmlDocument& d, HtmlElement* s) {
-            addABC(d, s); s->add(option(d, "z", true), 1);
-            EXPECT_EQ(s->options().item(1)->text(), QStringLiteral("z")); }, 1, 4},
-        SelectCase{"removeSelectedInDropDownFallsToFirst", 1, [](HtmlDocument& d, HtmlElement* s) {
-            addABC(d, s); s->setSelectedIndex(2); s->remove(2); }, 0, 2},
-        SelectCase{"removeSelectedInListBoxLeavesNone", 5, [](HtmlDocument& d, HtmlElement* s) {
-            addABC(d, s); s->setSelectedIndex(1); s->remove(1); }, -1, 2},
-        SelectCase{"removeBeforeSelectedShiftsIndex", 5, [](HtmlDocument& d, HtmlElement* s) {
-            addABC(d, s); s->setSelectedIndex(2); s->remove(0); }, 1, 2},
-        SelectCase{"removeOutOfRangeIgnored", 5, [](HtmlDocument& d, HtmlElement* s) { addABC(d, s); s->remove(7); }, -1, 3},
-        SelectCase{"innerTextEmptyRemovesOptions", 1, [](HtmlDocument& d, HtmlElement* s) { addABC(d, s); s->setInnerText({}); }, -1, 0},
-        SelectCase{"optionSelectedDeselectsOthers", 5, [](HtmlDocument& d, HtmlElement* s) {
-            addABC(d, s); s->options().item(0)->setSelected(true); s->options().item(2)->setSelected(true); }, 2, 3},
-        SelectCase{"valueSelectsByOptionValue", 5, [](HtmlDocument& d, HtmlElement* s) {
-            addABC(d, s); s->setValue(QStringLiteral("B")); EXPECT_EQ(s->value(), QStringLiteral("B")); }, 1, 3},
-        SelectCase{"userChoice", 5, [](HtmlDocument& d, HtmlElement* s) { addABC(d, s); HtmlEventSimulator(&d).choose(s, 2); }, 2, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Html, SelectRules,
+                         ::testing::Values(SelectCase{"dropDownEmpty", 1, [](HtmlDocument&, HtmlElement*) {}, -1, 0},
+                                           SelectCase{"dropDownSelectsFirstOnAdd", 1,
+                                                      [](HtmlDocument& d, HtmlElement* s) { s->add(option(d, "a")); },
+                                                      0, 1},
+                                           SelectCase{"dropDownKeepsFirstWhenMoreAdded", 1, addABC, 0, 3},
+                                           SelectCase{"listBoxHasNoSelection", 5, addABC, -1, 3},
+                                           SelectCase{"selectedOptionWins", 1,
+                                                      [](HtmlDocument& d, HtmlElement* s) {
+                                                          addABC(d, s);
+                                                          s->add(option(d, "d", true));
+                                                      },
+                                                      3, 4},
+                                           SelectCase{"addBeforeIndex", 5,
+                                                      [](HtmlDocument& d, HtmlElement* s) {
+                                                          addABC(d, s);
+                                                          s->add(option(d, "z", true), 1);
+                                                          EXPECT_EQ(s->options().item(1)->text(), QStringLiteral("z"));
+                                                      },
+                                                      1, 4},
+                                           SelectCase{"removeSelectedInDropDownFallsToFirst", 1,
+                                                      [](HtmlDocument& d, HtmlElement* s) {
+                                                          addABC(d, s);
+                                                          s->setSelectedIndex(2);
+                                                          s->remove(2);
+                                                      },
+                                                      0, 2},
+                                           SelectCase{"removeSelectedInListBoxLeavesNone", 5,
+                                                      [](HtmlDocument& d, HtmlElement* s) {
+                                                          addABC(d, s);
+                                                          s->setSelectedIndex(1);
+                                                          s->remove(1);
+                                                      },
+                                                      -1, 2},
+                                           SelectCase{"removeBeforeSelectedShiftsIndex", 5,
+                                                      [](HtmlDocument& d, HtmlElement* s) {
+                                                          addABC(d, s);
+                                                          s->setSelectedIndex(2);
+                                                          s->remove(0);
+                                                      },
+                                                      1, 2},
+                                           SelectCase{"removeOutOfRangeIgnored", 5,
+                                                      [](HtmlDocument& d, HtmlElement* s) {
+                                                          addABC(d, s);
+                                                          s->remove(7);
+                                                      },
+                                                      -1, 3},
+                                           SelectCase{"innerTextEmptyRemovesOptions", 1,
+                                                      [](HtmlDocument& d, HtmlElement* s) {
+                                                          addABC(d, s);
+                                                          s->setInnerText({});
+                                                      },
+                                                      -1, 0},
+                                           SelectCase{"optionSelectedDeselectsOthers", 5,
+                                                      [](HtmlDocument& d, HtmlElement* s) {
+                                                          addABC(d, s);
+                                                          s->options().item(0)->setSelected(true);
+                                                          s->options().item(2)->setSelected(true);
+                                                      },
+                                                      2, 3},
+                                           SelectCase{"valueSelectsByOptionValue", 5,
+                                                      [](HtmlDocument& d, HtmlElement* s) {
+                                                          addABC(d, s);
+                                                          s->setValue(QStringLiteral("B"));
+                                                          EXPECT_EQ(s->value(), QStringLiteral("B"));
+                                                      },
+                                                      1, 3},
+                                           SelectCase{"userChoice", 5,
+                                                      [](HtmlDocument& d, HtmlElement* s) {
+                                                          addABC(d, s);
+                                                          HtmlEventSimulator(&d).choose(s, 2);
+                                                      },
+                                                      2, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HtmlForm, valueIsSeparateFromTheValueAttribute)
 {
@@ -207,9 +266,10 @@ TEST(HtmlForm, typedTextReachesTheModelWithTheKeyEvents)
 
 TEST(HtmlForm, codeChangeNotYetInThePageWinsOverStalePageState)
 {
-    struct Sink : HtmlPatchSink {
-        void applyPatch(quint64, const QByteArray&) override {}
-        void scheduleFlush() override {}
+    struct Sink : HtmlPatchSink
+    {
+        void applyPatch(quint64, const QByteArray&) override { }
+        void scheduleFlush() override { }
         int layoutQuery(const HtmlElement*, LayoutProperty) override { return 0; }
         bool pullState() override { return true; }
     } sink;
@@ -219,7 +279,7 @@ TEST(HtmlForm, codeChangeNotYetInThePageWinsOverStalePageState)
     doc.body()->appendChild(in);
     doc.flush();
     const quint64 pageSeq = doc.lastFlushedSeq();
-    in->setValue(QStringLiteral("from code"));   // not flushed: the page has not seen it
+    in->setValue(QStringLiteral("from code")); // not flushed: the page has not seen it
     doc.applyPageState(pageSeq, {{in->pageHandle(), QStringLiteral("typed earlier"), false, -1}});
     EXPECT_EQ(in->value(), QStringLiteral("from code"));
     doc.flush();
@@ -245,7 +305,7 @@ TEST(HtmlForm, focusUpdatesActiveElementAndRemovalResetsIt)
     HtmlDocument doc;
     auto in = doc.createElement(QStringLiteral("INPUT"));
     EXPECT_EQ(doc.activeElement(), doc.body());
-    in->focus();   // detached: nothing to focus
+    in->focus(); // detached: nothing to focus
     EXPECT_EQ(doc.activeElement(), doc.body());
     doc.body()->appendChild(in);
     in->focus();
@@ -295,23 +355,15 @@ TEST(HtmlForm, batchOfOptionsMatchesAddingOneByOne)
     const struct
     {
         int size;
-        const char* before;   // the list's options first
+        const char* before; // the list's options first
         const char* added;
         int at;
         const char* expected;
     } cases[] = {
-        {1, "", "abc", -1, "[a]bc"},
-        {5, "", "abc", -1, "abc"},
-        {1, "", "", -1, ""},
-        {1, "", "aBcDe", -1, "abc[d]e"},
-        {5, "", "aBcDe", -1, "abc[d]e"},
-        {1, "xY", "abc", -1, "x[y]abc"},
-        {1, "xY", "aBc", -1, "xya[b]c"},
-        {1, "xy", "abc", 1, "[x]abcy"},
-        {1, "xy", "abC", 0, "ab[c]xy"},
-        {1, "xy", "abc", 9, "[x]yabc"},
-        {1, "", "-ab", -1, "a[b]"},
-        {1, "-x", "-ab", 0, "a[b]x"},
+        {1, "", "abc", -1, "[a]bc"},     {5, "", "abc", -1, "abc"},       {1, "", "", -1, ""},
+        {1, "", "aBcDe", -1, "abc[d]e"}, {5, "", "aBcDe", -1, "abc[d]e"}, {1, "xY", "abc", -1, "x[y]abc"},
+        {1, "xY", "aBc", -1, "xya[b]c"}, {1, "xy", "abc", 1, "[x]abcy"},  {1, "xy", "abC", 0, "ab[c]xy"},
+        {1, "xy", "abc", 9, "[x]yabc"},  {1, "", "-ab", -1, "a[b]"},      {1, "-x", "-ab", 0, "a[b]x"},
         {1, "-x-y", "-a", -1, "xya"},
     };
     for (const auto& c : cases) {

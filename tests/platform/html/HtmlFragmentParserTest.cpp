@@ -15,7 +15,8 @@ QString inputs(HtmlElement* root)
     QStringList out;
     for (HtmlElement* e : root->getElementsByTagName(QStringLiteral("INPUT")))
         out << QStringLiteral("%1:%2:%3:%4:%5")
-                   .arg(e->id(), e->name(), e->type(), e->value(), e->checked() ? QStringLiteral("1") : QStringLiteral("0"));
+                   .arg(e->id(), e->name(), e->type(), e->value(),
+                        e->checked() ? QStringLiteral("1") : QStringLiteral("0"));
     return out.join(QLatin1Char(' '));
 }
 
@@ -24,10 +25,12 @@ struct ParseCase
     const char* name;
     const char* markup;
     const char* inputs;
-    const char* text;   // innerText
+    const char* text; // innerText
 };
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const ParseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FragmentParser : public ::testing::TestWithParam<ParseCase>
 {

@@ -98,18 +98,30 @@ public:
 private:
     static void setProp(HtmlElement* el, const QString& p, const QJsonValue& v)
     {
-        if (p == QLatin1String("value")) el->setValue(v.toString());
-        else if (p == QLatin1String("checked")) el->setChecked(v.toBool());
-        else if (p == QLatin1String("selected")) el->setSelected(v.toBool());
-        else if (p == QLatin1String("selectedIndex")) el->setSelectedIndex(v.toInt());
-        else if (p == QLatin1String("size")) el->setSize(v.toInt());
-        else if (p == QLatin1String("cols")) el->setCols(v.toInt());
-        else if (p == QLatin1String("rows")) el->setRows(v.toInt());
-        else if (p == QLatin1String("type")) el->setType(v.toString());
-        else if (p == QLatin1String("name")) el->setName(v.toString());
-        else if (p == QLatin1String("title")) el->setTitle(v.toString());
-        else if (p == QLatin1String("disabled")) el->setDisabled(v.toBool());
-        else ADD_FAILURE() << "unknown property " << p.toStdString();
+        if (p == QLatin1String("value"))
+            el->setValue(v.toString());
+        else if (p == QLatin1String("checked"))
+            el->setChecked(v.toBool());
+        else if (p == QLatin1String("selected"))
+            el->setSelected(v.toBool());
+        else if (p == QLatin1String("selectedIndex"))
+            el->setSelectedIndex(v.toInt());
+        else if (p == QLatin1String("size"))
+            el->setSize(v.toInt());
+        else if (p == QLatin1String("cols"))
+            el->setCols(v.toInt());
+        else if (p == QLatin1String("rows"))
+            el->setRows(v.toInt());
+        else if (p == QLatin1String("type"))
+            el->setType(v.toString());
+        else if (p == QLatin1String("name"))
+            el->setName(v.toString());
+        else if (p == QLatin1String("title"))
+            el->setTitle(v.toString());
+        else if (p == QLatin1String("disabled"))
+            el->setDisabled(v.toBool());
+        else
+            ADD_FAILURE() << "unknown property " << p.toStdString();
     }
 
     HtmlRef<HtmlNode> build(const QJsonArray& t)
@@ -169,7 +181,7 @@ TEST_F(Journal, detachedSubtreeGoesAsOneOpWithItsCurrentValues)
     row->appendChild(icon);
     row->style().setDisplay(QStringLiteral("none"));
     icon->setClassName(QStringLiteral("iconSel"));
-    EXPECT_EQ(sink.scheduled, 0);   // nothing for the page yet
+    EXPECT_EQ(sink.scheduled, 0); // nothing for the page yet
     doc.body()->appendChild(row);
     doc.flush();
     ASSERT_EQ(sink.batches.size(), 1);
@@ -186,7 +198,7 @@ TEST_F(Journal, removeThenReinsertSendsTheSubtreeAgainWithCurrentValues)
     doc.body()->appendChild(row);
     row->setClassName(QStringLiteral("a"));
     auto kept = row->removeNode(true);
-    row->setClassName(QStringLiteral("b"));   // detached: no op
+    row->setClassName(QStringLiteral("b")); // detached: no op
     doc.body()->appendChild(kept);
     doc.flush();
     EXPECT_EQ(sink.codes(), QStringLiteral("TkrT"));
@@ -204,7 +216,7 @@ TEST_F(Journal, opsKeepTheirOrderAndFocusComesAfterStructure)
     in->scrollIntoView(false);
     doc.flush();
     EXPECT_EQ(sink.codes(), QStringLiteral("Tpkflv"));
-    doc.flush();   // nothing new: no empty batch
+    doc.flush(); // nothing new: no empty batch
     EXPECT_EQ(sink.batches.size(), 1);
 }
 
@@ -261,14 +273,17 @@ TEST_F(Journal, replayIntoASecondModelGivesAnIdenticalTree)
 {
     Replica page;
     QRandomGenerator rng(20261214);
-    QList<HtmlRef<HtmlElement>> pool;   // connected or not
+    QList<HtmlRef<HtmlElement>> pool; // connected or not
     const char* tags[] = {"DIV", "SPAN", "INPUT", "SELECT", "TEXTAREA"};
-    auto anyEl = [&]() -> HtmlElement* { return pool.isEmpty() ? doc.body() : pool[rng.bounded(int(pool.size()))].get(); };
+    auto anyEl = [&]() -> HtmlElement* {
+        return pool.isEmpty() ? doc.body() : pool[rng.bounded(int(pool.size()))].get();
+    };
     for (int step = 0; step < 600; ++step) {
         const int what = rng.bounded(14);
         HtmlElement* e = anyEl();
         switch (what) {
-        case 0: case 1: {
+        case 0:
+        case 1: {
             auto n = doc.createElement(QString::fromLatin1(tags[rng.bounded(5)]));
             if (n->is("INPUT") && rng.bounded(2))
                 n->setType(rng.bounded(2) ? QStringLiteral("radio") : QStringLiteral("checkbox"));
@@ -278,27 +293,63 @@ TEST_F(Journal, replayIntoASecondModelGivesAnIdenticalTree)
                 parent->insertBefore(n, rng.bounded(2) ? parent->firstChild() : nullptr);
             break;
         }
-        case 2: if (e != doc.body()) e->removeNode(rng.bounded(4) != 0); break;
-        case 3: e->setClassName(QStringLiteral("c%1").arg(rng.bounded(4))); break;
-        case 4: e->style().setDisplay(rng.bounded(2) ? QStringLiteral("none") : QString()); break;
-        case 5: e->setInnerText(rng.bounded(3) ? QStringLiteral("t%1").arg(step) : QString()); break;
-        case 6: if (e->is("SELECT")) {
+        case 2:
+            if (e != doc.body())
+                e->removeNode(rng.bounded(4) != 0);
+            break;
+        case 3:
+            e->setClassName(QStringLiteral("c%1").arg(rng.bounded(4)));
+            break;
+        case 4:
+            e->style().setDisplay(rng.bounded(2) ? QStringLiteral("none") : QString());
+            break;
+        case 5:
+            e->setInnerText(rng.bounded(3) ? QStringLiteral("t%1").arg(step) : QString());
+            break;
+        case 6:
+            if (e->is("SELECT")) {
                 auto o = doc.createElement(QStringLiteral("OPTION"));
                 o->setText(QStringLiteral("o%1").arg(step));
-                if (rng.bounded(3) == 0) o->setSelected(true);
+                if (rng.bounded(3) == 0)
+                    o->setSelected(true);
                 e->add(o, rng.bounded(3) - 1);
-            } break;
-        case 7: if (e->is("SELECT")) e->setSize(rng.bounded(2) ? 1 : 5); break;
-        case 8: if (e->is("SELECT")) e->setSelectedIndex(rng.bounded(3) - 1); else e->setValue(QStringLiteral("v%1").arg(step)); break;
-        case 9: if (e->isCheckable()) { e->setName(QStringLiteral("g%1").arg(rng.bounded(2))); e->setChecked(rng.bounded(2)); } break;
-        case 10: e->setInnerHTML(QStringLiteral("<INPUT id='r%1' name='grp' type='radio' checked='true'/> x<BR>"
-                                                "<DIV style='margin-left:1em'><INPUT type='checkbox'/> y</DIV>").arg(step)); break;
-        case 11: e->setTitle(QStringLiteral("title %1").arg(step)); break;
-        case 12: { auto kept = HtmlRef<HtmlNode>(e);
-                   if (e != doc.body() && e->parentNode()) { auto r = e->removeNode(true); doc.body()->appendChild(r); } } break;
-        case 13: if (e->firstChild() && e->firstChild()->nodeType() == HtmlNode::TextNode)
-                     static_cast<HtmlText*>(e->firstChild())->setData(QStringLiteral("d%1").arg(step));
-                 break;
+            }
+            break;
+        case 7:
+            if (e->is("SELECT"))
+                e->setSize(rng.bounded(2) ? 1 : 5);
+            break;
+        case 8:
+            if (e->is("SELECT"))
+                e->setSelectedIndex(rng.bounded(3) - 1);
+            else
+                e->setValue(QStringLiteral("v%1").arg(step));
+            break;
+        case 9:
+            if (e->isCheckable()) {
+                e->setName(QStringLiteral("g%1").arg(rng.bounded(2)));
+                e->setChecked(rng.bounded(2));
+            }
+            break;
+        case 10:
+            e->setInnerHTML(QStringLiteral("<INPUT id='r%1' name='grp' type='radio' checked='true'/> x<BR>"
+                                           "<DIV style='margin-left:1em'><INPUT type='checkbox'/> y</DIV>")
+                                .arg(step));
+            break;
+        case 11:
+            e->setTitle(QStringLiteral("title %1").arg(step));
+            break;
+        case 12: {
+            auto kept = HtmlRef<HtmlNode>(e);
+            if (e != doc.body() && e->parentNode()) {
+                auto r = e->removeNode(true);
+                doc.body()->appendChild(r);
+            }
+        } break;
+        case 13:
+            if (e->firstChild() && e->firstChild()->nodeType() == HtmlNode::TextNode)
+                static_cast<HtmlText*>(e->firstChild())->setData(QStringLiteral("d%1").arg(step));
+            break;
         }
         if (rng.bounded(10) == 0) {
             doc.flush();
@@ -311,7 +362,8 @@ TEST_F(Journal, replayIntoASecondModelGivesAnIdenticalTree)
     for (const QJsonArray& b : sink.batches)
         page.apply(b);
     const QByteArray model = QJsonDocument(HtmlSerializer::mirror(doc.body()).toArray()).toJson(QJsonDocument::Compact);
-    const QByteArray replica = QJsonDocument(HtmlSerializer::mirror(page.doc().body()).toArray()).toJson(QJsonDocument::Compact);
+    const QByteArray replica =
+        QJsonDocument(HtmlSerializer::mirror(page.doc().body()).toArray()).toJson(QJsonDocument::Compact);
     EXPECT_GT(doc.body()->getElementsByTagName(QStringLiteral("*")).size(), 10);
     EXPECT_EQ(model, replica);
 }

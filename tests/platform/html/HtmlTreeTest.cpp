@@ -41,8 +41,10 @@ struct TreeCase
     void (*op)(HtmlDocument&, HtmlElement* a, HtmlElement* b, HtmlElement* c, HtmlElement* d);
     const char* expected;
 };
-void PrintTo(const TreeCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const TreeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TreeOps : public ::testing::TestWithParam<TreeCase>
 {
@@ -67,33 +69,95 @@ TEST_P(TreeOps, keepsLinksAndOrder)
     expectConsistent(doc.body());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Html, TreeOps,
-    ::testing::Values(
-        TreeCase{"appendMovesNode", [](HtmlDocument& doc, HtmlElement* a, auto, auto, auto) { doc.body()->appendChild(a); }, "b(d),c,a"},
-        TreeCase{"insertBeforeFirst", [](HtmlDocument& doc, auto, auto, HtmlElement* c, auto) { doc.body()->insertBefore(c, doc.body()->firstChild()); }, "c,a,b(d)"},
-        TreeCase{"insertBeforeNullAppends", [](HtmlDocument& doc, HtmlElement* a, auto, auto, auto) { doc.body()->insertBefore(a, nullptr); }, "b(d),c,a"},
-        TreeCase{"insertBeforeItself", [](HtmlDocument& doc, auto, HtmlElement* b, auto, auto) { doc.body()->insertBefore(b, b); }, "a,b(d),c"},
-        TreeCase{"removeMiddle", [](HtmlDocument& doc, auto, HtmlElement* b, auto, auto) { doc.body()->removeChild(b); }, "a,c"},
-        TreeCase{"removeLast", [](HtmlDocument& doc, auto, auto, HtmlElement* c, auto) { doc.body()->removeChild(c); }, "a,b(d)"},
-        TreeCase{"removeNodeDeep", [](HtmlDocument&, auto, HtmlElement* b, auto, auto) { b->removeNode(true); }, "a,c"},
-        TreeCase{"removeNodeShallowKeepsChildren", [](HtmlDocument&, auto, HtmlElement* b, auto, auto) { b->removeNode(false); }, "a,d,c"},
-        TreeCase{"replaceChild", [](HtmlDocument& doc, HtmlElement* a, auto, HtmlElement* c, auto) { doc.body()->replaceChild(c, a); }, "c,b(d)"},
-        TreeCase{"ancestorIntoDescendantRefused", [](HtmlDocument&, auto, HtmlElement* b, auto, HtmlElement* d) { EXPECT_EQ(d->appendChild(b), nullptr); }, "a,b(d),c"},
-        TreeCase{"foreignReferenceRefused", [](HtmlDocument& doc, HtmlElement* a, auto, auto, HtmlElement* d) { EXPECT_EQ(doc.body()->insertBefore(a, d), nullptr); }, "a,b(d),c"},
-        TreeCase{"childUnderTextRefused", [](HtmlDocument& doc, HtmlElement* a, auto, auto, auto) {
-            auto t = doc.createTextNode(QStringLiteral("t"));
-            doc.body()->appendChild(t);
-            EXPECT_EQ(t->appendChild(a), nullptr); }, "a,b(d),c,t"},
-        TreeCase{"cloneDeepIsIndependent", [](HtmlDocument& doc, auto, HtmlElement* b, auto, auto) {
-            auto copy = b->cloneNode(true);
-            doc.body()->appendChild(copy);
-            static_cast<HtmlElement*>(copy.get())->firstChild()->removeNode(true); }, "a,b(d),c,b"},
-        TreeCase{"cloneShallowHasNoChildren", [](HtmlDocument& doc, auto, HtmlElement* b, auto, auto) {
-            doc.body()->insertBefore(b->cloneNode(false), doc.body()->firstChild()); }, "b,a,b(d),c"},
-        TreeCase{"innerTextReplacesChildren", [](HtmlDocument&, auto, HtmlElement* b, auto, auto) { b->setInnerText(QStringLiteral("x")); }, "a,b(x),c"},
-        TreeCase{"innerTextEmptyLeavesNoChild", [](HtmlDocument&, auto, HtmlElement* b, auto, auto) { b->setInnerText({}); }, "a,b,c"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Html, TreeOps,
+                         ::testing::Values(TreeCase{"appendMovesNode",
+                                                    [](HtmlDocument& doc, HtmlElement* a, auto, auto, auto) {
+                                                        doc.body()->appendChild(a);
+                                                    },
+                                                    "b(d),c,a"},
+                                           TreeCase{"insertBeforeFirst",
+                                                    [](HtmlDocument& doc, auto, auto, HtmlElement* c, auto) {
+                                                        doc.body()->insertBefore(c, doc.body()->firstChild());
+                                                    },
+                                                    "c,a,b(d)"},
+                                           TreeCase{"insertBeforeNullAppends",
+                                                    [](HtmlDocument& doc, HtmlElement* a, auto, auto, auto) {
+                                                        doc.body()->insertBefore(a, nullptr);
+                                                    },
+                                                    "b(d),c,a"},
+                                           TreeCase{"insertBeforeItself",
+                                                    [](HtmlDocument& doc, auto, HtmlElement* b, auto, auto) {
+                                                        doc.body()->insertBefore(b, b);
+                                                    },
+                                                    "a,b(d),c"},
+                                           TreeCase{"removeMiddle",
+                                                    [](HtmlDocument& doc, auto, HtmlElement* b, auto, auto) {
+                                                        doc.body()->removeChild(b);
+                                                    },
+                                                    "a,c"},
+                                           TreeCase{"removeLast",
+                                                    [](HtmlDocument& doc, auto, auto, HtmlElement* c, auto) {
+                                                        doc.body()->removeChild(c);
+                                                    },
+                                                    "a,b(d)"},
+                                           TreeCase{"removeNodeDeep",
+                                                    [](HtmlDocument&, auto, HtmlElement* b, auto, auto) {
+                                                        b->removeNode(true);
+                                                    },
+                                                    "a,c"},
+                                           TreeCase{"removeNodeShallowKeepsChildren",
+                                                    [](HtmlDocument&, auto, HtmlElement* b, auto, auto) {
+                                                        b->removeNode(false);
+                                                    },
+                                                    "a,d,c"},
+                                           TreeCase{"replaceChild",
+                                                    [](HtmlDocument& doc, HtmlElement* a, auto, HtmlElement* c, auto) {
+                                                        doc.body()->replaceChild(c, a);
+                                                    },
+                                                    "c,b(d)"},
+                                           TreeCase{"ancestorIntoDescendantRefused",
+                                                    [](HtmlDocument&, auto, HtmlElement* b, auto, HtmlElement* d) {
+                                                        EXPECT_EQ(d->appendChild(b), nullptr);
+                                                    },
+                                                    "a,b(d),c"},
+                                           TreeCase{"foreignReferenceRefused",
+                                                    [](HtmlDocument& doc, HtmlElement* a, auto, auto, HtmlElement* d) {
+                                                        EXPECT_EQ(doc.body()->insertBefore(a, d), nullptr);
+                                                    },
+                                                    "a,b(d),c"},
+                                           TreeCase{"childUnderTextRefused",
+                                                    [](HtmlDocument& doc, HtmlElement* a, auto, auto, auto) {
+                                                        auto t = doc.createTextNode(QStringLiteral("t"));
+                                                        doc.body()->appendChild(t);
+                                                        EXPECT_EQ(t->appendChild(a), nullptr);
+                                                    },
+                                                    "a,b(d),c,t"},
+                                           TreeCase{"cloneDeepIsIndependent",
+                                                    [](HtmlDocument& doc, auto, HtmlElement* b, auto, auto) {
+                                                        auto copy = b->cloneNode(true);
+                                                        doc.body()->appendChild(copy);
+                                                        static_cast<HtmlElement*>(copy.get())
+                                                            ->firstChild()
+                                                            ->removeNode(true);
+                                                    },
+                                                    "a,b(d),c,b"},
+                                           TreeCase{"cloneShallowHasNoChildren",
+                                                    [](HtmlDocument& doc, auto, HtmlElement* b, auto, auto) {
+                                                        doc.body()->insertBefore(b->cloneNode(false),
+                                                                                 doc.body()->firstChild());
+                                                    },
+                                                    "b,a,b(d),c"},
+                                           TreeCase{"innerTextReplacesChildren",
+                                                    [](HtmlDocument&, auto, HtmlElement* b, auto, auto) {
+                                                        b->setInnerText(QStringLiteral("x"));
+                                                    },
+                                                    "a,b(x),c"},
+                                           TreeCase{"innerTextEmptyLeavesNoChild",
+                                                    [](HtmlDocument&, auto, HtmlElement* b, auto, auto) {
+                                                        b->setInnerText({});
+                                                    },
+                                                    "a,b,c"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HtmlNode, identityIsNeverReusedAndRefsKeepDetachedNodesAlive)
 {
@@ -152,7 +216,7 @@ TEST(HtmlNode, nodesOutlivingTheirDocumentAreInert)
     }
     EXPECT_EQ(survivor->ownerDocument(), nullptr);
     survivor->setClassName(QStringLiteral("x"));
-    survivor->setInnerText(QStringLiteral("t"));   // no document: no text node made
+    survivor->setInnerText(QStringLiteral("t")); // no document: no text node made
     EXPECT_EQ(survivor->className(), QStringLiteral("x"));
     EXPECT_EQ(survivor->offsetTop(), 0);
 }
@@ -175,7 +239,7 @@ TEST(HtmlNode, connectednessFollowsSubtreesInAndOutOfThePage)
     EXPECT_FALSE(y->isConnected() || z->isConnected());
     doc.body()->insertBefore(y, x);
     EXPECT_TRUE(y->isConnected() && z->isConnected());
-    y->removeNode(false);   // its text stays in the page, in its place
+    y->removeNode(false); // its text stays in the page, in its place
     EXPECT_FALSE(y->isConnected());
     EXPECT_TRUE(z->isConnected());
     doc.body()->replaceChild(y, x);
@@ -227,10 +291,12 @@ struct IdCase
     const char* name;
     void (*op)(HtmlDocument&, HtmlElement* x, HtmlElement* y);
     const char* lookFor;
-    const char* expectedTitle;   // title of the element found, "" for none
+    const char* expectedTitle; // title of the element found, "" for none
 };
-void PrintTo(const IdCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const IdCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class IdIndex : public ::testing::TestWithParam<IdCase>
 {
@@ -258,24 +324,54 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         IdCase{"plain", [](HtmlDocument&, auto, auto) {}, "k", "X"},
         IdCase{"removed", [](HtmlDocument&, HtmlElement* x, auto) { x->removeNode(true); }, "k", ""},
-        IdCase{"removedWithParent", [](HtmlDocument& doc, HtmlElement* x, HtmlElement* y) {
-            doc.body()->removeChild(x); y->appendChild(x); y->removeNode(true); }, "k", ""},
-        IdCase{"reinserted", [](HtmlDocument& doc, HtmlElement* x, auto) {
-            auto keep = doc.body()->removeChild(x); doc.body()->appendChild(keep); }, "k", "X"},
+        IdCase{"removedWithParent",
+               [](HtmlDocument& doc, HtmlElement* x, HtmlElement* y) {
+                   doc.body()->removeChild(x);
+                   y->appendChild(x);
+                   y->removeNode(true);
+               },
+               "k", ""},
+        IdCase{"reinserted",
+               [](HtmlDocument& doc, HtmlElement* x, auto) {
+                   auto keep = doc.body()->removeChild(x);
+                   doc.body()->appendChild(keep);
+               },
+               "k", "X"},
         IdCase{"changed", [](HtmlDocument&, HtmlElement* x, auto) { x->setId(QStringLiteral("n")); }, "k", ""},
         IdCase{"changedNewName", [](HtmlDocument&, HtmlElement* x, auto) { x->setId(QStringLiteral("n")); }, "n", "X"},
-        IdCase{"viaAttribute", [](HtmlDocument&, HtmlElement* x, auto) { x->setAttribute(QStringLiteral("ID"), QStringLiteral("n")); }, "n", "X"},
-        IdCase{"attributeRemoved", [](HtmlDocument&, HtmlElement* x, auto) { x->removeAttribute(QStringLiteral("id")); }, "k", ""},
-        IdCase{"duplicateFirstInDocumentOrder", [](HtmlDocument&, auto, HtmlElement* y) { y->setId(QStringLiteral("k")); }, "k", "X"},
-        IdCase{"duplicateAfterMove", [](HtmlDocument& doc, HtmlElement* x, HtmlElement* y) {
-            y->setId(QStringLiteral("k")); doc.body()->appendChild(x); }, "k", "Y"},
-        IdCase{"detachedNotFound", [](HtmlDocument& doc, auto, auto) {
-            auto z = doc.createElement(QStringLiteral("div")); z->setId(QStringLiteral("z")); }, "z", ""},
-        IdCase{"innerTextDropsIds", [](HtmlDocument& doc, HtmlElement* x, auto) {
-            auto inner = doc.createElement(QStringLiteral("span")); inner->setId(QStringLiteral("in"));
-            inner->setTitle(QStringLiteral("I")); x->appendChild(inner); x->setInnerText({}); }, "in", ""},
-        IdCase{"innerHtmlAddsIds", [](HtmlDocument&, HtmlElement* x, auto) {
-            x->setInnerHTML(QStringLiteral("<INPUT id='r1' title='R' type='radio'>")); }, "r1", "R"}),
+        IdCase{"viaAttribute",
+               [](HtmlDocument&, HtmlElement* x, auto) { x->setAttribute(QStringLiteral("ID"), QStringLiteral("n")); },
+               "n", "X"},
+        IdCase{"attributeRemoved",
+               [](HtmlDocument&, HtmlElement* x, auto) { x->removeAttribute(QStringLiteral("id")); }, "k", ""},
+        IdCase{"duplicateFirstInDocumentOrder",
+               [](HtmlDocument&, auto, HtmlElement* y) { y->setId(QStringLiteral("k")); }, "k", "X"},
+        IdCase{"duplicateAfterMove",
+               [](HtmlDocument& doc, HtmlElement* x, HtmlElement* y) {
+                   y->setId(QStringLiteral("k"));
+                   doc.body()->appendChild(x);
+               },
+               "k", "Y"},
+        IdCase{"detachedNotFound",
+               [](HtmlDocument& doc, auto, auto) {
+                   auto z = doc.createElement(QStringLiteral("div"));
+                   z->setId(QStringLiteral("z"));
+               },
+               "z", ""},
+        IdCase{"innerTextDropsIds",
+               [](HtmlDocument& doc, HtmlElement* x, auto) {
+                   auto inner = doc.createElement(QStringLiteral("span"));
+                   inner->setId(QStringLiteral("in"));
+                   inner->setTitle(QStringLiteral("I"));
+                   x->appendChild(inner);
+                   x->setInnerText({});
+               },
+               "in", ""},
+        IdCase{"innerHtmlAddsIds",
+               [](HtmlDocument&, HtmlElement* x, auto) {
+                   x->setInnerHTML(QStringLiteral("<INPUT id='r1' title='R' type='radio'>"));
+               },
+               "r1", "R"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HtmlElement, innerTextHasLineFeedsForBreaksAndBlocks)

@@ -44,10 +44,7 @@ struct ViewFixture : ::testing::Test
         waitUntil([&] { return view->engineView()->focusProxy() != nullptr; }, 10000);
         return view->engineView()->focusProxy();
     }
-    QPoint centerOf(HtmlElement* e)
-    {
-        return QPoint(e->offsetLeft() + 4, e->offsetTop() + e->offsetHeight() / 2);
-    }
+    QPoint centerOf(HtmlElement* e) { return QPoint(e->offsetLeft() + 4, e->offsetTop() + e->offsetHeight() / 2); }
     QString mirrorText(const QJsonValue& v)
     {
         return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
@@ -66,11 +63,14 @@ TEST_F(ViewFixture, pageMirrorsTheModelAfterRandomMutations)
     QRandomGenerator rng(4242);
     QList<HtmlRef<HtmlElement>> pool;
     const char* tags[] = {"DIV", "SPAN", "INPUT", "SELECT", "TEXTAREA"};
-    auto any = [&]() -> HtmlElement* { return pool.isEmpty() ? doc->body() : pool[rng.bounded(int(pool.size()))].get(); };
+    auto any = [&]() -> HtmlElement* {
+        return pool.isEmpty() ? doc->body() : pool[rng.bounded(int(pool.size()))].get();
+    };
     for (int step = 0; step < 400; ++step) {
         HtmlElement* e = any();
         switch (rng.bounded(13)) {
-        case 0: case 1: {
+        case 0:
+        case 1: {
             auto n = doc->createElement(QString::fromLatin1(tags[rng.bounded(5)]));
             if (n->is("INPUT") && rng.bounded(2))
                 n->setType(rng.bounded(2) ? QStringLiteral("radio") : QStringLiteral("checkbox"));
@@ -80,29 +80,64 @@ TEST_F(ViewFixture, pageMirrorsTheModelAfterRandomMutations)
                 parent->insertBefore(n, rng.bounded(2) ? parent->firstChild() : nullptr);
             break;
         }
-        case 2: if (e != doc->body()) e->removeNode(rng.bounded(4) != 0); break;
-        case 3: e->setClassName(QStringLiteral("c%1").arg(rng.bounded(4))); break;
-        case 4: e->style().setDisplay(rng.bounded(2) ? QStringLiteral("none") : QString()); break;
-        case 5: e->setInnerText(rng.bounded(3) ? QStringLiteral("t%1").arg(step) : QString()); break;
-        case 6: if (e->is("SELECT")) {
+        case 2:
+            if (e != doc->body())
+                e->removeNode(rng.bounded(4) != 0);
+            break;
+        case 3:
+            e->setClassName(QStringLiteral("c%1").arg(rng.bounded(4)));
+            break;
+        case 4:
+            e->style().setDisplay(rng.bounded(2) ? QStringLiteral("none") : QString());
+            break;
+        case 5:
+            e->setInnerText(rng.bounded(3) ? QStringLiteral("t%1").arg(step) : QString());
+            break;
+        case 6:
+            if (e->is("SELECT")) {
                 auto o = doc->createElement(QStringLiteral("OPTION"));
                 o->setText(QStringLiteral("o%1").arg(step));
                 o->setValue(QStringLiteral("v%1").arg(step));
-                if (rng.bounded(3) == 0) o->setSelected(true);
+                if (rng.bounded(3) == 0)
+                    o->setSelected(true);
                 e->add(o, rng.bounded(3) - 1);
-            } break;
-        case 7: if (e->is("SELECT")) e->setSize(rng.bounded(2) ? 1 : 5); break;
-        case 8: if (e->is("SELECT")) e->setSelectedIndex(rng.bounded(3) - 1); else if (e->isTextControl()) e->setValue(QStringLiteral("v%1").arg(step)); break;
-        case 9: if (e->isCheckable()) { e->setName(QStringLiteral("g%1").arg(rng.bounded(2))); e->setChecked(rng.bounded(2)); } break;
-        case 10: if (e->is("DIV") || e->is("SPAN"))
-                e->setInnerHTML(QStringLiteral("<INPUT id='r%1' name='grp' type='radio' checked='true'/> x<BR>"
-                                               "<DIV style='margin-left:1em'><INPUT type='checkbox'/> y</DIV>").arg(step));
+            }
             break;
-        case 11: e->setTitle(QStringLiteral("title %1").arg(step)); e->runtimeStyle().setTextDecorationUnderline(rng.bounded(2)); break;
-        case 12: if (e != doc->body() && e->parentNode()) { auto r = e->removeNode(true); doc->body()->appendChild(r); } break;
+        case 7:
+            if (e->is("SELECT"))
+                e->setSize(rng.bounded(2) ? 1 : 5);
+            break;
+        case 8:
+            if (e->is("SELECT"))
+                e->setSelectedIndex(rng.bounded(3) - 1);
+            else if (e->isTextControl())
+                e->setValue(QStringLiteral("v%1").arg(step));
+            break;
+        case 9:
+            if (e->isCheckable()) {
+                e->setName(QStringLiteral("g%1").arg(rng.bounded(2)));
+                e->setChecked(rng.bounded(2));
+            }
+            break;
+        case 10:
+            if (e->is("DIV") || e->is("SPAN"))
+                e->setInnerHTML(QStringLiteral("<INPUT id='r%1' name='grp' type='radio' checked='true'/> x<BR>"
+                                               "<DIV style='margin-left:1em'><INPUT type='checkbox'/> y</DIV>")
+                                    .arg(step));
+            break;
+        case 11:
+            e->setTitle(QStringLiteral("title %1").arg(step));
+            e->runtimeStyle().setTextDecorationUnderline(rng.bounded(2));
+            break;
+        case 12:
+            if (e != doc->body() && e->parentNode()) {
+                auto r = e->removeNode(true);
+                doc->body()->appendChild(r);
+            }
+            break;
         }
         if (rng.bounded(25) == 0)
-            QCoreApplication::processEvents();   // lets zero-timer flushes run between changes
+            QCoreApplication::processEvents(); // lets zero-timer flushes run between changes
     }
     const QJsonValue page = view->pullMirror();
     ASSERT_TRUE(page.isArray()) << "no mirror answer from the page";
@@ -132,10 +167,13 @@ TEST_F(ViewFixture, realClickReachesTheHandlerOfTheClickedElement)
     ASSERT_TRUE(waitUntil([&] { return clicked != nullptr; }, 10000)) << "the click never arrived";
     EXPECT_EQ(clicked, rows[3].get());
     // The handler's change reached the page too.
-    ASSERT_TRUE(waitUntil([&] {
-        const QJsonArray body = view->pullMirror().toArray();
-        return body.at(4).toArray().at(3).toArray().at(1).toObject().value(QStringLiteral("class")) == QStringLiteral("sel");
-    }, 10000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QJsonArray body = view->pullMirror().toArray();
+            return body.at(4).toArray().at(3).toArray().at(1).toObject().value(QStringLiteral("class"))
+                   == QStringLiteral("sel");
+        },
+        10000));
 }
 
 // A handler may read the page while it runs: the layout of what was clicked
@@ -172,7 +210,10 @@ TEST_F(ViewFixture, typedTextIsReadBackSynchronouslyAndBlockedKeysStayBlocked)
         keydowns << ev.keyCode();
         return true;
     });
-    doc->body()->attachEvent(HtmlEventType::KeyUp, [&](HtmlEvent&) { ++keyups; return true; });
+    doc->body()->attachEvent(HtmlEventType::KeyUp, [&](HtmlEvent&) {
+        ++keyups;
+        return true;
+    });
     QWidget* in = input();
     ASSERT_NE(in, nullptr);
     view->setFocus();
@@ -186,7 +227,7 @@ TEST_F(ViewFixture, typedTextIsReadBackSynchronouslyAndBlockedKeysStayBlocked)
     ASSERT_TRUE(doc->syncFromPage());
     EXPECT_EQ(field->value(), QStringLiteral("ab"));
     EXPECT_EQ(doc->activeElement(), field.get());
-    EXPECT_EQ(keydowns.first(), 65);   // Windows key codes
+    EXPECT_EQ(keydowns.first(), 65); // Windows key codes
 
     // Ctrl+A on the body would select the whole page; the page policy cancels it.
     field->blur();

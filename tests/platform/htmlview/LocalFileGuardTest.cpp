@@ -26,7 +26,10 @@ struct GuardCase
     bool allowed;
 };
 
-void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GuardCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 void WriteFile(const QString& path, const QByteArray& bytes)
 {
@@ -53,20 +56,20 @@ class LocalFileRule : public ::testing::TestWithParam<GuardCase>
 TEST_P(LocalFileRule, keepsLocalPagesToTheirFolder)
 {
     const GuardCase& c = GetParam();
-    EXPECT_EQ(LocalFileGuard::allowed(QUrl(QString::fromLatin1(c.page)), QUrl(QString::fromLatin1(c.request))), c.allowed);
+    EXPECT_EQ(LocalFileGuard::allowed(QUrl(QString::fromLatin1(c.page)), QUrl(QString::fromLatin1(c.request))),
+              c.allowed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Html, LocalFileRule,
-    ::testing::Values(
-        GuardCase{"sameFolder", "file:///d/a/page.html", "file:///d/a/style.css", true},
-        GuardCase{"subFolder", "file:///d/a/page.html", "file:///d/a/img/x.png", true},
-        GuardCase{"parentFolder", "file:///d/a/page.html", "file:///d/x.png", false},
-        GuardCase{"dotDotEscape", "file:///d/a/page.html", "file:///d/a/../b/x.png", false},
-        GuardCase{"siblingWithSamePrefix", "file:///d/a/page.html", "file:///d/ab/x.png", false},
-        GuardCase{"systemFile", "file:///d/a/page.html", "file:///etc/passwd", false},
-        GuardCase{"remoteRequest", "file:///d/a/page.html", "https://example.org/x.png", true},
-        GuardCase{"remotePage", "https://example.org/", "file:///etc/passwd", true}),
+    ::testing::Values(GuardCase{"sameFolder", "file:///d/a/page.html", "file:///d/a/style.css", true},
+                      GuardCase{"subFolder", "file:///d/a/page.html", "file:///d/a/img/x.png", true},
+                      GuardCase{"parentFolder", "file:///d/a/page.html", "file:///d/x.png", false},
+                      GuardCase{"dotDotEscape", "file:///d/a/page.html", "file:///d/a/../b/x.png", false},
+                      GuardCase{"siblingWithSamePrefix", "file:///d/a/page.html", "file:///d/ab/x.png", false},
+                      GuardCase{"systemFile", "file:///d/a/page.html", "file:///etc/passwd", false},
+                      GuardCase{"remoteRequest", "file:///d/a/page.html", "https://example.org/x.png", true},
+                      GuardCase{"remotePage", "https://example.org/", "file:///etc/passwd", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LocalFileGuard, localPageLoadsOnlyFromItsOwnFolder)
@@ -83,11 +86,18 @@ TEST(LocalFileGuard, localPageLoadsOnlyFromItsOwnFolder)
     WebBrowserControl b;
     ASSERT_TRUE(ShowPage(b, page));
     QJsonArray widths;
-    ASSERT_TRUE(waitUntil([&] {
-        bool ok = false;
-        widths = b.evaluateBlocking(QStringLiteral("Array.from(document.images).map(function (i) { return i.complete ? i.naturalWidth : -1; })"), 5000, &ok).toArray();
-        return ok && widths.size() == 2 && widths.at(0).toInt() >= 0 && widths.at(1).toInt() >= 0;
-    }, 20000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            bool ok = false;
+            widths =
+                b.evaluateBlocking(
+                     QStringLiteral(
+                         "Array.from(document.images).map(function (i) { return i.complete ? i.naturalWidth : -1; })"),
+                     5000, &ok)
+                    .toArray();
+            return ok && widths.size() == 2 && widths.at(0).toInt() >= 0 && widths.at(1).toInt() >= 0;
+        },
+        20000));
     EXPECT_EQ(widths.at(0).toInt(), 2);
     EXPECT_EQ(widths.at(1).toInt(), 0);
 }

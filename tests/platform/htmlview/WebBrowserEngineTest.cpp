@@ -58,17 +58,22 @@ TEST(WebBrowserControl, pageRequestedWindowIsHandedToTheReceiver)
 TEST(WebBrowserControl, eventsSnapshotAutomationAndCharset)
 {
     const QUrl url = writePage(QStringLiteral("page.html"),
-        "<!DOCTYPE html>\n<!--?xml-stylesheet href=\"a.xsl\"?--><!-- note --><html><head>"
-        "<meta charset=\"iso-8859-1\"><title>T</title></head><body>"
-        "<form id=\"f\"><input name=\"q\" type=\"text\"><input name=\"c\" type=\"checkbox\">"
-        "<textarea id=\"ta\"></textarea><button id=\"b\" onclick=\"document.title='clicked'\" type=\"button\">B</button>"
-        "</form><p id=\"p\" data-x=\"1\">caf\xe9</p></body></html>");
+                               "<!DOCTYPE html>\n<!--?xml-stylesheet href=\"a.xsl\"?--><!-- note --><html><head>"
+                               "<meta charset=\"iso-8859-1\"><title>T</title></head><body>"
+                               "<form id=\"f\"><input name=\"q\" type=\"text\"><input name=\"c\" type=\"checkbox\">"
+                               "<textarea id=\"ta\"></textarea><button id=\"b\" onclick=\"document.title='clicked'\" "
+                               "type=\"button\">B</button>"
+                               "</form><p id=\"p\" data-x=\"1\">caf\xe9</p></body></html>");
     WebBrowserControl b;
     b.resize(400, 300);
     b.show();
     QStringList events;
-    QObject::connect(&b, &WebBrowserControl::BeforeNavigate2, [&](const QString&, bool top) { events << (top ? "before" : "before-frame"); });
-    QObject::connect(&b, &WebBrowserControl::NavigateComplete2, [&](const QString&, bool top) { if (top) events << "navigated"; });
+    QObject::connect(&b, &WebBrowserControl::BeforeNavigate2,
+                     [&](const QString&, bool top) { events << (top ? "before" : "before-frame"); });
+    QObject::connect(&b, &WebBrowserControl::NavigateComplete2, [&](const QString&, bool top) {
+        if (top)
+            events << "navigated";
+    });
     QObject::connect(&b, &WebBrowserControl::DocumentComplete, [&](const QString&) { events << "document"; });
     QObject::connect(&b, &WebBrowserControl::DownloadComplete, [&] { events << "download"; });
     ASSERT_TRUE(load(b, url));
@@ -92,7 +97,13 @@ TEST(WebBrowserControl, eventsSnapshotAutomationAndCharset)
     EXPECT_TRUE(parts[3].text.startsWith(QStringLiteral("<html>")));
     EXPECT_TRUE(parts[3].text.contains(QStringLiteral("caf\u00e9")));
 
-    struct Step { const char* what; WebBrowserControl::AutomationResult r; bool ok; QVariant value; };
+    struct Step
+    {
+        const char* what;
+        WebBrowserControl::AutomationResult r;
+        bool ok;
+        QVariant value;
+    };
     const QList<Step> steps = {
         {"set text", b.htmlSet(1, "q", 0, "hello"), true, true},
         {"get value", b.htmlGet(1, "q", 0, 5, "name"), true, "q"},
@@ -118,14 +129,15 @@ TEST(WebBrowserControl, eventsSnapshotAutomationAndCharset)
     EXPECT_TRUE(waitUntil([&] { return b.LocationName() == QStringLiteral("clicked"); }, 10000));
     bool ok = false;
     // "False" unchecks, as "false" and "" do.
-    EXPECT_EQ(b.evaluateBlocking(QStringLiteral("document.getElementsByName('c')[0].checked"), 5000, &ok), QJsonValue(false));
+    EXPECT_EQ(b.evaluateBlocking(QStringLiteral("document.getElementsByName('c')[0].checked"), 5000, &ok),
+              QJsonValue(false));
 
     // The same bytes read as UTF-8: the page is decoded again.
     ASSERT_TRUE(b.setPageCharset(QStringLiteral("utf-8")));
     EXPECT_EQ(b.pageCharset(), QStringLiteral("utf-8"));
-    EXPECT_TRUE(waitUntil([&] {
-        return b.htmlGet(2, "p", 0, 1, "").value.toString() == QString(QStringLiteral("caf") + QChar(0xFFFD));
-    }, 10000));
+    EXPECT_TRUE(waitUntil(
+        [&] { return b.htmlGet(2, "p", 0, 1, "").value.toString() == QString(QStringLiteral("caf") + QChar(0xFFFD)); },
+        10000));
     EXPECT_FALSE(b.setPageCharset(QStringLiteral("no-such-charset")));
 }
 
@@ -138,14 +150,22 @@ TEST(WebBrowserControl, charsetNamesAsTheProgramComparesThem)
 
 TEST(HtmlDialog, returnsThePagesReturnValue)
 {
-    const QUrl ok = writePage(QStringLiteral("dialog.html"),
-        "<html><body><script>returnValue = dialogArguments + '!'; window.close();</script></body></html>");
+    const QUrl ok =
+        writePage(QStringLiteral("dialog.html"),
+                  "<html><body><script>returnValue = dialogArguments + '!'; window.close();</script></body></html>");
     const QUrl none = writePage(QStringLiteral("none.html"),
-        "<html><body><script>returnValue = 42; window.close();</script></body></html>");
-    const QUrl longer = writePage(QStringLiteral("long.html"),
-        "<html><body><script>returnValue = 'x'.repeat(9000); window.close();</script></body></html>");
-    struct Case { QUrl url; int code; QString text; };
-    for (const Case& c : {Case{ok, 0, QStringLiteral("it's \"quoted\"!")}, Case{none, 2, QString()}, Case{longer, 1, QString()}}) {
+                                "<html><body><script>returnValue = 42; window.close();</script></body></html>");
+    const QUrl longer =
+        writePage(QStringLiteral("long.html"),
+                  "<html><body><script>returnValue = 'x'.repeat(9000); window.close();</script></body></html>");
+    struct Case
+    {
+        QUrl url;
+        int code;
+        QString text;
+    };
+    for (const Case& c :
+         {Case{ok, 0, QStringLiteral("it's \"quoted\"!")}, Case{none, 2, QString()}, Case{longer, 1, QString()}}) {
         QString result;
         // A guard closes the dialog should the page never do so.
         QTimer guard;
@@ -155,12 +175,14 @@ TEST(HtmlDialog, returnsThePagesReturnValue)
                 d->done(QDialog::Rejected);
         });
         guard.start(30000);
-        EXPECT_EQ(HtmlDialog::show(c.url, QStringLiteral("it's \"quoted\""), QStringLiteral("dialogWidth: 20em; resizable: yes"),
-                                   nullptr, &result),
-                  c.code) << c.url.toString().toStdString();
+        EXPECT_EQ(HtmlDialog::show(c.url, QStringLiteral("it's \"quoted\""),
+                                   QStringLiteral("dialogWidth: 20em; resizable: yes"), nullptr, &result),
+                  c.code)
+            << c.url.toString().toStdString();
         EXPECT_EQ(result, c.text);
     }
-    const HtmlDialog::Options o = HtmlDialog::parseOptions(QStringLiteral("dialogWidth:30em; dialogHeight: 200px; center: no; resizable:yes"));
+    const HtmlDialog::Options o =
+        HtmlDialog::parseOptions(QStringLiteral("dialogWidth:30em; dialogHeight: 200px; center: no; resizable:yes"));
     EXPECT_EQ(o.width, 480);
     EXPECT_EQ(o.height, 200);
     EXPECT_FALSE(o.center);

@@ -17,7 +17,10 @@ struct ReplaceCase
     QString expected; // the result that a VBScript/JScript RegExp gives
 };
 
-void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReplaceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 VbRegExp make(const QString& pattern, int flags)
 {
@@ -45,44 +48,37 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReplaceCase{"TrimStart", "^\\s+", None, " \t\r\n\va ", "", "a "},
         ReplaceCase{"TrimEnd", "\\s+$", None, " a \t\n", "", " a"},
-        ReplaceCase{"IdeographicSpaceAdded", "(\\s|\\u3000)+", G,
-                    QString::fromUtf16(u"a\u3000 b\u00A0c"), "_", QString::fromUtf16(u"a_b\u00A0c")},
-        ReplaceCase{"CommentLineEndMultiline", "(\\S)//$", G | M, "a//\r\nb//\nc// \nd//",
-                    "$1", "a\r\nb\nc// \nd"},
+        ReplaceCase{"IdeographicSpaceAdded", "(\\s|\\u3000)+", G, QString::fromUtf16(u"a\u3000 b\u00A0c"), "_",
+                    QString::fromUtf16(u"a_b\u00A0c")},
+        ReplaceCase{"CommentLineEndMultiline", "(\\S)//$", G | M, "a//\r\nb//\nc// \nd//", "$1", "a\r\nb\nc// \nd"},
         ReplaceCase{"NoDoubleHyphen", "^([^-]|-[^-])*$", None, "a-b-c", "ok", "ok"},
         ReplaceCase{"NoDoubleHyphenRefuses", "^([^-]|-[^-])*$", None, "a--b", "ok", "a--b"},
-        ReplaceCase{"WholeWordAroundEscapedText", "\\ba\\.b\\b", G | I, "A.B a.bc xa.b a.b",
-                    "#", "# a.bc xa.b #"},
-        ReplaceCase{"FileNameCharacters", "[\"*/:<>?\\\\|]", G, "a\"b*c/d:e<f>g?h\\i|j",
-                    "_", "a_b_c_d_e_f_g_h_i_j"}));
+        ReplaceCase{"WholeWordAroundEscapedText", "\\ba\\.b\\b", G | I, "A.B a.bc xa.b a.b", "#", "# a.bc xa.b #"},
+        ReplaceCase{"FileNameCharacters", "[\"*/:<>?\\\\|]", G, "a\"b*c/d:e<f>g?h\\i|j", "_", "a_b_c_d_e_f_g_h_i_j"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Syntax, VbReplaceTable,
     ::testing::Values(
-        ReplaceCase{"UnicodeEscape", "\\u0041\\u00e9", G, QString::fromUtf16(u"xA\u00e9y"), "-",
-                    "x-y"},
+        ReplaceCase{"UnicodeEscape", "\\u0041\\u00e9", G, QString::fromUtf16(u"xA\u00e9y"), "-", "x-y"},
         ReplaceCase{"UnicodeEscapeNeedsFourDigits", "\\u41", G, "u41", "-", "-"},
-        ReplaceCase{"UnicodeEscapedSurrogatePair", "\\uD83D\\uDE00", G,
-                    QString::fromUtf16(u"a\U0001F600b"), "-", "a-b"},
+        ReplaceCase{"UnicodeEscapedSurrogatePair", "\\uD83D\\uDE00", G, QString::fromUtf16(u"a\U0001F600b"), "-",
+                    "a-b"},
         ReplaceCase{"HexEscape", "\\x41\\x4", G, "Ax4", "-", "-"},
         ReplaceCase{"VerticalTabOnly", "\\v", G, "\n\x0b", "-", "\n-"},
-        ReplaceCase{"BlankClassHasNoNbsp", "\\s", G, QString::fromUtf16(u"\u00A0\u3000\u2028 "),
-                    "-", QString::fromUtf16(u"\u00A0\u3000\u2028-")},
+        ReplaceCase{"BlankClassHasNoNbsp", "\\s", G, QString::fromUtf16(u"\u00A0\u3000\u2028 "), "-",
+                    QString::fromUtf16(u"\u00A0\u3000\u2028-")},
         ReplaceCase{"BlankClassInsideBrackets", "[\\sx]", G, QString::fromUtf16(u"x\u00A0\t"), "-",
                     QString::fromUtf16(u"-\u00A0-")},
-        ReplaceCase{"NonBlankInsideBrackets", "[\\S]", G, QString::fromUtf16(u"a \u00A0"), "-",
-                    "- -"},
-        ReplaceCase{"UnknownEscapesAreLetters", "\\q\\e\\a\\z\\A\\Z\\G\\K\\R\\h\\p\\Q", G,
-                    "qeazAZGKRhpQ", "-", "-"},
+        ReplaceCase{"NonBlankInsideBrackets", "[\\S]", G, QString::fromUtf16(u"a \u00A0"), "-", "- -"},
+        ReplaceCase{"UnknownEscapesAreLetters", "\\q\\e\\a\\z\\A\\Z\\G\\K\\R\\h\\p\\Q", G, "qeazAZGKRhpQ", "-", "-"},
         ReplaceCase{"DollarIsEndOfInputOnly", "a$", G, "a\n", "-", "a\n"},
         ReplaceCase{"DollarAtEnd", "a$", G, "aa", "-", "a-"},
         ReplaceCase{"MultilineDollarBeforeCr", "-$", G | M, "a-\r\nb-", "+", "a+\r\nb+"},
-        ReplaceCase{"MultilineCaretAfterCrAndSeparators", "^x", G | M,
-                    QString::fromUtf16(u"x\rx\u2028x\u2029x\nx yx"), "-",
-                    QString::fromUtf16(u"-\r-\u2028-\u2029-\n- yx")},
+        ReplaceCase{"MultilineCaretAfterCrAndSeparators", "^x", G | M, QString::fromUtf16(u"x\rx\u2028x\u2029x\nx yx"),
+                    "-", QString::fromUtf16(u"-\r-\u2028-\u2029-\n- yx")},
         ReplaceCase{"CaretWithoutMultiline", "^x", G, "x\nx", "-", "-\nx"},
-        ReplaceCase{"DotExcludesLineEnds", ".", G, QString::fromUtf16(u"a\rb\n\u2028\u2029\t"),
-                    "-", QString::fromUtf16(u"-\r-\n\u2028\u2029-")},
+        ReplaceCase{"DotExcludesLineEnds", ".", G, QString::fromUtf16(u"a\rb\n\u2028\u2029\t"), "-",
+                    QString::fromUtf16(u"-\r-\n\u2028\u2029-")},
         ReplaceCase{"NegatedEmptyClassIsAnyCharacter", "a[^]b", G, "a\nb a\rb", "-", "- -"},
         ReplaceCase{"EmptyClassNeverMatches", "a[]|b", G, "ab", "-", "a-"},
         ReplaceCase{"PosixNameIsAPlainClass", "[[:alpha:]]+", G, "a:]]b:", "-", "a-b:"},
@@ -97,37 +93,38 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{"LazyQuantifier", "<.+?>", G, "<a><b>", "-", "--"},
         ReplaceCase{"IgnoreCase", "abc", G | I, "ABC aBc", "-", "- -"},
         ReplaceCase{"CaseSensitiveByDefault", "abc", G, "ABC abc", "-", "ABC -"},
-        ReplaceCase{"WordCharactersAreAscii", "\\w+", G, QString::fromUtf16(u"\u00e9t\u00e9"),
-                    "-", QString::fromUtf16(u"\u00e9-\u00e9")},
+        ReplaceCase{"WordCharactersAreAscii", "\\w+", G, QString::fromUtf16(u"\u00e9t\u00e9"), "-",
+                    QString::fromUtf16(u"\u00e9-\u00e9")},
         ReplaceCase{"LookaheadKept", "a(?=b)", G, "ab ac", "-", "-b ac"},
-        ReplaceCase{"LoneSurrogateInSubject", "b", G, QString::fromUtf16(u"\xD800" "b\xDC00" "b"),
+        ReplaceCase{"LoneSurrogateInSubject", "b", G,
+                    QString::fromUtf16(u"\xD800"
+                                       "b\xDC00"
+                                       "b"),
                     "-", QString::fromUtf16(u"\xD800-\xDC00-")}));
 
 INSTANTIATE_TEST_SUITE_P(
     ReplacementTokens, VbReplaceTable,
-    ::testing::Values(
-        ReplaceCase{"Groups", "(a)(b)", None, "xaby", "$2$1", "xbay"},
-        ReplaceCase{"WholeMatch", "b", None, "abc", "[$&]", "a[b]c"},
-        ReplaceCase{"BeforeAndAfter", "b", None, "abc", "$`|$'", "aa|cc"},
-        ReplaceCase{"Dollar", "b", None, "abc", "$$", "a$c"},
-        ReplaceCase{"UnsetGroupIsEmpty", "(x)?b", None, "abc", "[$1]", "a[]c"},
-        ReplaceCase{"GroupNumberAboveCountIsLiteral", "(b)", None, "abc", "$2$0", "a$2$0c"},
-        ReplaceCase{"TwoDigitGroupFallsBackToOne", "(b)", None, "abc", "$10", "ab0c"},
-        ReplaceCase{"TwoDigitGroup", "(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)", None, "abcdefghijk",
-                    "$11$10$01", "kja"},
-        ReplaceCase{"LoneDollarAtEnd", "b", None, "abc", "x$", "ax$c"},
-        ReplaceCase{"UnknownToken", "b", None, "abc", "$x", "a$xc"},
-        ReplaceCase{"FirstMatchOnlyWithoutGlobal", "a", None, "aaa", "-", "-aa"}));
+    ::testing::Values(ReplaceCase{"Groups", "(a)(b)", None, "xaby", "$2$1", "xbay"},
+                      ReplaceCase{"WholeMatch", "b", None, "abc", "[$&]", "a[b]c"},
+                      ReplaceCase{"BeforeAndAfter", "b", None, "abc", "$`|$'", "aa|cc"},
+                      ReplaceCase{"Dollar", "b", None, "abc", "$$", "a$c"},
+                      ReplaceCase{"UnsetGroupIsEmpty", "(x)?b", None, "abc", "[$1]", "a[]c"},
+                      ReplaceCase{"GroupNumberAboveCountIsLiteral", "(b)", None, "abc", "$2$0", "a$2$0c"},
+                      ReplaceCase{"TwoDigitGroupFallsBackToOne", "(b)", None, "abc", "$10", "ab0c"},
+                      ReplaceCase{"TwoDigitGroup", "(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)", None, "abcdefghijk",
+                                  "$11$10$01", "kja"},
+                      ReplaceCase{"LoneDollarAtEnd", "b", None, "abc", "x$", "ax$c"},
+                      ReplaceCase{"UnknownToken", "b", None, "abc", "$x", "a$xc"},
+                      ReplaceCase{"FirstMatchOnlyWithoutGlobal", "a", None, "aaa", "-", "-aa"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    EmptyMatches, VbReplaceTable,
-    ::testing::Values(ReplaceCase{"AlternativeWithEmpty", "x*|b", G, "b", "-", "-b-"},
-                      ReplaceCase{"StarAfterNonEmpty", "a*", G, "baa", "-", "-b--"},
-                      ReplaceCase{"EmptyPatternEverywhere", "", G, "ab", "-", "-a-b-"},
-                      ReplaceCase{"EmptySubject", "x*", G, "", "-", "-"},
-                      ReplaceCase{"EmptyMatchDoesNotSplitPair", "", G,
-                                  QString::fromUtf16(u"\U0001F600"), "-",
-                                  QString::fromUtf16(u"-\U0001F600-")}));
+INSTANTIATE_TEST_SUITE_P(EmptyMatches, VbReplaceTable,
+                         ::testing::Values(ReplaceCase{"AlternativeWithEmpty", "x*|b", G, "b", "-", "-b-"},
+                                           ReplaceCase{"StarAfterNonEmpty", "a*", G, "baa", "-", "-b--"},
+                                           ReplaceCase{"EmptyPatternEverywhere", "", G, "ab", "-", "-a-b-"},
+                                           ReplaceCase{"EmptySubject", "x*", G, "", "-", "-"},
+                                           ReplaceCase{"EmptyMatchDoesNotSplitPair", "", G,
+                                                       QString::fromUtf16(u"\U0001F600"), "-",
+                                                       QString::fromUtf16(u"-\U0001F600-")}));
 
 TEST(VbRegExp, ExecuteReportsIndexesValuesAndSubMatches)
 {
@@ -170,7 +167,10 @@ struct ErrorCase
     const char* name;
     QString pattern;
 };
-void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ErrorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class VbPatternErrors : public ::testing::TestWithParam<ErrorCase>
 {
@@ -187,14 +187,10 @@ TEST_P(VbPatternErrors, FailWithoutHitOrChange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, VbPatternErrors,
-                         ::testing::Values(ErrorCase{"Possessive", "a*+"},
-                                           ErrorCase{"PossessiveBraces", "a{1,2}+"},
-                                           ErrorCase{"NamedGroup", "(?<n>a)"},
-                                           ErrorCase{"Lookbehind", "(?<=a)a"},
-                                           ErrorCase{"InlineOption", "(?i)a"},
-                                           ErrorCase{"UnclosedClass", "[abc"},
-                                           ErrorCase{"UnclosedGroup", "(a"},
-                                           ErrorCase{"TrailingBackslash", "a\\"},
+                         ::testing::Values(ErrorCase{"Possessive", "a*+"}, ErrorCase{"PossessiveBraces", "a{1,2}+"},
+                                           ErrorCase{"NamedGroup", "(?<n>a)"}, ErrorCase{"Lookbehind", "(?<=a)a"},
+                                           ErrorCase{"InlineOption", "(?i)a"}, ErrorCase{"UnclosedClass", "[abc"},
+                                           ErrorCase{"UnclosedGroup", "(a"}, ErrorCase{"TrailingBackslash", "a\\"},
                                            ErrorCase{"NothingToRepeat", "*a"}));
 
 TEST(VbRegExp, ErrorClearsOnTheNextGoodPattern)

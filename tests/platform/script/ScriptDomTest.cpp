@@ -15,13 +15,12 @@ namespace {
 
 using namespace qrx::xml;
 
-const char* const kFixture =
-    "<?xml version=\"1.0\"?>\n"
-    "<!DOCTYPE root [<!ENTITY e \"expanded\"><!NOTATION n SYSTEM \"n.txt\">]>\n"
-    "<root xmlns:p=\"urn:p\" id=\"r\">"
-    "<item id=\"a\">one</item><item id=\"b\">two<![CDATA[<3>]]></item><!--note-->"
-    "<?pi some data?><p:item id=\"c\">three &e;</p:item>"
-    "</root>";
+const char* const kFixture = "<?xml version=\"1.0\"?>\n"
+                             "<!DOCTYPE root [<!ENTITY e \"expanded\"><!NOTATION n SYSTEM \"n.txt\">]>\n"
+                             "<root xmlns:p=\"urn:p\" id=\"r\">"
+                             "<item id=\"a\">one</item><item id=\"b\">two<![CDATA[<3>]]></item><!--note-->"
+                             "<?pi some data?><p:item id=\"c\">three &e;</p:item>"
+                             "</root>";
 
 class ScriptDomTest : public ::testing::Test
 {
@@ -45,10 +44,7 @@ protected:
     }
 
     // The engine the host wraps nodes in, and its collection of garbage.
-    QJSEngine* Engine()
-    {
-        return qjsEngine(host.NodeValue(doc).toQObject());
-    }
+    QJSEngine* Engine() { return qjsEngine(host.NodeValue(doc).toQObject()); }
     void Collect()
     {
         Engine()->collectGarbage();
@@ -71,11 +67,15 @@ TEST_F(ScriptDomTest, MembersScriptsUse)
         {"return doc.documentElement.nodeName;", "root"},
         {"return doc.nodeName + doc.nodeType + doc.nodeTypeString;", "#document9document"},
         {"var r = doc.documentElement; return r.tagName + r.nodeType + (r.nodeValue === null);", "root1true"},
-        {"return doc.documentElement.getAttribute('id') + (doc.documentElement.getAttribute('none') === null);", "rtrue"},
-        {"var a = doc.documentElement.attributes; return a.length + a.item(1).name + a.getNamedItem('id').value;", "2idr"},
-        {"var a = doc.documentElement.getAttributeNode('id'); return a.nodeType + a.nodeTypeString + a.nodeValue + (a.parentNode === null) + a.specified;",
+        {"return doc.documentElement.getAttribute('id') + (doc.documentElement.getAttribute('none') === null);",
+         "rtrue"},
+        {"var a = doc.documentElement.attributes; return a.length + a.item(1).name + a.getNamedItem('id').value;",
+         "2idr"},
+        {"var a = doc.documentElement.getAttributeNode('id'); return a.nodeType + a.nodeTypeString + a.nodeValue + "
+         "(a.parentNode === null) + a.specified;",
          "2attributertruetrue"},
-        {"var i = doc.selectSingleNode('//*[@id=\"c\"]'); return [i.nodeName, i.prefix, i.baseName, i.namespaceURI].join('|');",
+        {"var i = doc.selectSingleNode('//*[@id=\"c\"]'); return [i.nodeName, i.prefix, i.baseName, "
+         "i.namespaceURI].join('|');",
          "p:item|p|item|urn:p"},
         {"return doc.selectSingleNode('//*[@id=\"b\"]').text;", "two<3>"},
         {"return doc.selectSingleNode('//*[@id=\"b\"]').lastChild.nodeTypeString;", "cdatasection"},
@@ -83,52 +83,75 @@ TEST_F(ScriptDomTest, MembersScriptsUse)
         {"var c = doc.selectSingleNode('//comment()'); return c.nodeType + c.data + c.length;", "8note4"},
         {"var p = doc.selectSingleNode('//processing-instruction()'); return p.target + '|' + p.data;", "pi|some data"},
         {"var t = doc.doctype; return t.name + t.entities.length + t.notations.item(0).systemId;", "root1n.txt"},
-        {"var r = doc.selectSingleNode('//*[@id=\"c\"]').lastChild; return r.nodeTypeString + r.text + r.definition.nodeName;",
+        {"var r = doc.selectSingleNode('//*[@id=\"c\"]').lastChild; return r.nodeTypeString + r.text + "
+         "r.definition.nodeName;",
          "entityreferenceexpandede"},
         // Walking
-        {"var r = doc.documentElement; return r.childNodes.length + r.firstChild.nextSibling.getAttribute('id') + r.lastChild.previousSibling.nodeType;",
+        {"var r = doc.documentElement; return r.childNodes.length + r.firstChild.nextSibling.getAttribute('id') + "
+         "r.lastChild.previousSibling.nodeType;",
          "5b7"},
-        {"var l = doc.selectNodes('//item'), s = ''; for (var i = 0; i < l.length; ++i) s += l.item(i).getAttribute('id'); return s + (l.item(9) === null);",
+        {"var l = doc.selectNodes('//item'), s = ''; for (var i = 0; i < l.length; ++i) s += "
+         "l.item(i).getAttribute('id'); return s + (l.item(9) === null);",
          "abtrue"},
-        {"var l = doc.documentElement.childNodes, n, s = ''; while ((n = l.nextNode())) s += n.nodeType; l.reset(); return s + l.nextNode().nodeType;",
+        {"var l = doc.documentElement.childNodes, n, s = ''; while ((n = l.nextNode())) s += n.nodeType; l.reset(); "
+         "return s + l.nextNode().nodeType;",
          "118711"},
-        {"return doc.getElementsByTagName('*').length + '' + doc.documentElement.getElementsByTagName('item').length;", "42"},
+        {"return doc.getElementsByTagName('*').length + '' + doc.documentElement.getElementsByTagName('item').length;",
+         "42"},
         {"return doc.documentElement.firstChild.ownerDocument === doc;", "true"},
         {"return doc.documentElement.hasChildNodes() + '' + doc.createElement('e').hasChildNodes();", "truefalse"},
         // Changing the tree
         {"var e = doc.createElement('new'); e.setAttribute('n', 5); e.appendChild(doc.createTextNode('t'));"
          " doc.documentElement.appendChild(e); return doc.documentElement.lastChild.xml;",
          "<new n=\"5\">t</new>"},
-        {"var r = doc.documentElement; r.insertBefore(doc.createComment('c'), r.firstChild); r.insertBefore(doc.createComment('d'), null);"
+        {"var r = doc.documentElement; r.insertBefore(doc.createComment('c'), r.firstChild); "
+         "r.insertBefore(doc.createComment('d'), null);"
          " return r.firstChild.data + r.lastChild.data;",
          "cd"},
-        {"var r = doc.documentElement, old = r.replaceChild(doc.createElement('x'), r.firstChild); return old.getAttribute('id') + r.firstChild.nodeName;",
+        {"var r = doc.documentElement, old = r.replaceChild(doc.createElement('x'), r.firstChild); return "
+         "old.getAttribute('id') + r.firstChild.nodeName;",
          "ax"},
-        {"var r = doc.documentElement; r.removeAttribute('id'); r.setAttribute('k', 'v'); return r.attributes.length + r.getAttribute('k');", "2v"},
-        {"var a = doc.createAttribute('z'); a.value = 'w'; doc.documentElement.setAttributeNode(a); return doc.documentElement.getAttribute('z');", "w"},
+        {"var r = doc.documentElement; r.removeAttribute('id'); r.setAttribute('k', 'v'); return r.attributes.length + "
+         "r.getAttribute('k');",
+         "2v"},
+        {"var a = doc.createAttribute('z'); a.value = 'w'; doc.documentElement.setAttributeNode(a); return "
+         "doc.documentElement.getAttribute('z');",
+         "w"},
         {"var i = doc.selectSingleNode('//item'); i.text = 'changed'; return i.xml;", "<item id=\"a\">changed</item>"},
-        {"var c = doc.selectSingleNode('//item').cloneNode(true); c.setAttribute('id', 'copy'); return c.xml + (c.parentNode === null) + doc.selectNodes('//item').length;",
+        {"var c = doc.selectSingleNode('//item').cloneNode(true); c.setAttribute('id', 'copy'); return c.xml + "
+         "(c.parentNode === null) + doc.selectNodes('//item').length;",
          "<item id=\"copy\">one</item>true2"},
-        {"var t = doc.selectSingleNode('//item').firstChild; t.appendData('!'); t.insertData(0, '>'); t.replaceData(1, 3, 'ONE');"
+        {"var t = doc.selectSingleNode('//item').firstChild; t.appendData('!'); t.insertData(0, '>'); t.replaceData(1, "
+         "3, 'ONE');"
          " return t.data + t.substringData(1, 2);",
          ">ONE!ON"},
-        {"var t = doc.selectSingleNode('//item').firstChild, second = t.splitText(1); return t.data + '|' + second.data + '|' + t.nextSibling.data;",
+        {"var t = doc.selectSingleNode('//item').firstChild, second = t.splitText(1); return t.data + '|' + "
+         "second.data + '|' + t.nextSibling.data;",
          "o|ne|ne"},
-        {"var f = doc.createDocumentFragment(); f.appendChild(doc.createElement('a')); f.appendChild(doc.createElement('b'));"
+        {"var f = doc.createDocumentFragment(); f.appendChild(doc.createElement('a')); "
+         "f.appendChild(doc.createElement('b'));"
          " doc.documentElement.appendChild(f); return f.childNodes.length + doc.documentElement.lastChild.nodeName;",
          "0b"},
-        {"var n = doc.createNode(1, 'q:n', 'urn:q'); var m = doc.createNode('comment', '', ''); return n.namespaceURI + m.nodeType;", "urn:q8"},
-        {"return doc.createProcessingInstruction('t', 'd').xml + doc.createCDATASection('x').xml;", "<?t d?><![CDATA[x]]>"},
+        {"var n = doc.createNode(1, 'q:n', 'urn:q'); var m = doc.createNode('comment', '', ''); return n.namespaceURI "
+         "+ m.nodeType;",
+         "urn:q8"},
+        {"return doc.createProcessingInstruction('t', 'd').xml + doc.createCDATASection('x').xml;",
+         "<?t d?><![CDATA[x]]>"},
         // Documents
-        {"return doc.loadXML('<a><b/></a>') + doc.documentElement.firstChild.nodeName + doc.parseError.errorCode;", "trueb0"},
-        {"var ok = doc.loadXML('<a><b></a>'); var e = doc.parseError; return [ok, e.errorCode !== 0, e.reason.length > 0, e.line].join();",
+        {"return doc.loadXML('<a><b/></a>') + doc.documentElement.firstChild.nodeName + doc.parseError.errorCode;",
+         "trueb0"},
+        {"var ok = doc.loadXML('<a><b></a>'); var e = doc.parseError; return [ok, e.errorCode !== 0, e.reason.length > "
+         "0, e.line].join();",
          "false,true,true,1"},
-        {"doc.setProperty('SelectionLanguage', 'XSLPattern'); return doc.getProperty('SelectionLanguage') + doc.selectNodes('//item[0]').length;",
+        {"doc.setProperty('SelectionLanguage', 'XSLPattern'); return doc.getProperty('SelectionLanguage') + "
+         "doc.selectNodes('//item[0]').length;",
          "XSLPattern1"},
         {"return doc.async + '' + doc.preserveWhiteSpace + doc.readyState;", "falsefalse4"},
         {"var s = doc.createElement('x'); s = null;"
-         " var sheet = doc.cloneNode(false); sheet.loadXML('<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-         "<xsl:output method=\"text\"/><xsl:template match=\"/\"><xsl:value-of select=\"count(//item)\"/></xsl:template></xsl:stylesheet>');"
+         " var sheet = doc.cloneNode(false); sheet.loadXML('<xsl:stylesheet version=\"1.0\" "
+         "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+         "<xsl:output method=\"text\"/><xsl:template match=\"/\"><xsl:value-of "
+         "select=\"count(//item)\"/></xsl:template></xsl:stylesheet>');"
          " return doc.transformNode(sheet);",
          "2"},
     };
@@ -159,9 +182,10 @@ TEST_F(ScriptDomTest, DomErrorsBecomeScriptExceptions)
         SCOPED_TRACE(c.statement);
         SetUp();
         // Caught by the script, with the DOM's description and code...
-        const QString caught = Run(QStringLiteral("try { %1; return 'no error'; } catch (e) {"
-                                                  " return (e instanceof Error) + '|' + (e.number < 0) + '|' + e.description; }")
-                                       .arg(QString::fromUtf8(c.statement)));
+        const QString caught =
+            Run(QStringLiteral("try { %1; return 'no error'; } catch (e) {"
+                               " return (e instanceof Error) + '|' + (e.number < 0) + '|' + e.description; }")
+                    .arg(QString::fromUtf8(c.statement)));
         EXPECT_TRUE(caught.startsWith(QStringLiteral("true|true|"))) << caught.toStdString();
         if (c.description) {
             EXPECT_EQ(caught.mid(10), QString::fromUtf8(c.description));
@@ -174,17 +198,17 @@ TEST_F(ScriptDomTest, DomErrorsBecomeScriptExceptions)
     }
     // The document is as it was: no refused call changed it.
     SetUp();
-    EXPECT_EQ(Run(QStringLiteral("try { doc.documentElement.appendChild(doc); } catch (e) {} return doc.documentElement.childNodes.length;")),
+    EXPECT_EQ(Run(QStringLiteral("try { doc.documentElement.appendChild(doc); } catch (e) {} return "
+                                 "doc.documentElement.childNodes.length;")),
               QStringLiteral("5"));
 }
 
 TEST_F(ScriptDomTest, TheSameNodeReachedTwiceIsOneObject)
 {
-    EXPECT_EQ(Run(QStringLiteral(
-                  "var r = doc.documentElement, i = doc.selectSingleNode('//item');"
-                  " return [r === doc.documentElement, i === r.firstChild, i.parentNode === r,"
-                  " doc.selectNodes('//item').item(0) === r.childNodes.item(0), r.ownerDocument === doc,"
-                  " r.getAttributeNode('id') === r.attributes.getNamedItem('id')].join();")),
+    EXPECT_EQ(Run(QStringLiteral("var r = doc.documentElement, i = doc.selectSingleNode('//item');"
+                                 " return [r === doc.documentElement, i === r.firstChild, i.parentNode === r,"
+                                 " doc.selectNodes('//item').item(0) === r.childNodes.item(0), r.ownerDocument === doc,"
+                                 " r.getAttributeNode('id') === r.attributes.getNamedItem('id')].join();")),
               QStringLiteral("true,true,true,true,true,true"));
     // Also from one run to the next, while the script keeps the object.
     ASSERT_EQ(Run(QStringLiteral("kept = doc.documentElement; return 1;")), QStringLiteral("1"));
@@ -193,15 +217,18 @@ TEST_F(ScriptDomTest, TheSameNodeReachedTwiceIsOneObject)
 
 TEST_F(ScriptDomTest, ARemovedNodeStaysUsable)
 {
-    ASSERT_EQ(Run(QStringLiteral("removed = doc.documentElement.removeChild(doc.selectSingleNode('//item')); return removed.parentNode;")),
-              QStringLiteral("null"));
+    ASSERT_EQ(
+        Run(QStringLiteral(
+            "removed = doc.documentElement.removeChild(doc.selectSingleNode('//item')); return removed.parentNode;")),
+        QStringLiteral("null"));
     Collect();
     EXPECT_EQ(Run(QStringLiteral("removed.setAttribute('back', '1'); doc.documentElement.appendChild(removed);"
                                  " return doc.documentElement.lastChild.xml;")),
               QStringLiteral("<item id=\"a\" back=\"1\">one</item>"));
     // The node outlives the document it came from, as long as a script holds it.
-    ASSERT_EQ(Run(QStringLiteral("var other = doc.cloneNode(true); orphan = other.documentElement.firstChild; return 1;")),
-              QStringLiteral("1"));
+    ASSERT_EQ(
+        Run(QStringLiteral("var other = doc.cloneNode(true); orphan = other.documentElement.firstChild; return 1;")),
+        QStringLiteral("1"));
     Collect();
     EXPECT_EQ(Run(QStringLiteral("return orphan.getAttribute('id') + orphan.ownerDocument.documentElement.nodeName;")),
               QStringLiteral("broot"));
@@ -237,7 +264,8 @@ TEST_F(ScriptDomTest, AWrapperCondemnedByACollectionIsNotHandedOutAgain)
     ASSERT_EQ(Run(QStringLiteral("for (var k = 0; k < 50; ++k) doc.documentElement.firstChild; return 1;")),
               QStringLiteral("1"));
     Engine()->collectGarbage();
-    EXPECT_EQ(Run(QStringLiteral("var f = doc.documentElement.firstChild; return f === null ? 'null' : f.getAttribute('id');")),
+    EXPECT_EQ(Run(QStringLiteral(
+                  "var f = doc.documentElement.firstChild; return f === null ? 'null' : f.getAttribute('id');")),
               QStringLiteral("a"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Run(QStringLiteral("return doc.documentElement.firstChild.getAttribute('id');")), QStringLiteral("a"));
@@ -252,27 +280,34 @@ TEST_F(ScriptDomTest, ChildListsFollowTheTree)
     } cases[] = {
         // One list kept while the tree changes under it.
         {"var r = doc.documentElement, l = r.childNodes, s = l.length + l.item(1).getAttribute('id');"
-         " r.insertBefore(doc.createElement('x'), r.firstChild); s += l.length + l.item(0).nodeName + l.item(2).getAttribute('id');"
-         " r.removeChild(r.firstChild); r.removeChild(r.firstChild); s += l.length + l.item(0).getAttribute('id') + (l.item(4) === null);"
+         " r.insertBefore(doc.createElement('x'), r.firstChild); s += l.length + l.item(0).nodeName + "
+         "l.item(2).getAttribute('id');"
+         " r.removeChild(r.firstChild); r.removeChild(r.firstChild); s += l.length + l.item(0).getAttribute('id') + "
+         "(l.item(4) === null);"
          " return s;",
          "5b6xb4btrue"},
         // Read backwards, forwards, past the end, then in order again.
-        {"var l = doc.documentElement.childNodes, s = ''; for (var i = l.length; i >= -1; --i) s += l.item(i) === null ? '-' : l.item(i).nodeType;"
+        {"var l = doc.documentElement.childNodes, s = ''; for (var i = l.length; i >= -1; --i) s += l.item(i) === null "
+         "? '-' : l.item(i).nodeType;"
          " for (var j = 0; j < 7; ++j) s += l.item(j) === null ? '-' : l.item(j).nodeType; return s;",
          "-17811-11871--"},
         // A new list on every turn, as scripts often write it.
-        {"var r = doc.documentElement, s = ''; for (var i = 0; i < r.childNodes.length; ++i) s += r.childNodes.item(i).nodeType; return s;",
+        {"var r = doc.documentElement, s = ''; for (var i = 0; i < r.childNodes.length; ++i) s += "
+         "r.childNodes.item(i).nodeType; return s;",
          "11871"},
         // Lists of two parents read in turn (the document's: declaration, type, root).
-        {"var a = doc.documentElement.childNodes, b = doc.childNodes, s = ''; for (var i = 0; i < 3; ++i) s += a.item(i).nodeType + '' + (b.item(i) ? b.item(i).nodeType : '-') + ' ';"
+        {"var a = doc.documentElement.childNodes, b = doc.childNodes, s = ''; for (var i = 0; i < 3; ++i) s += "
+         "a.item(i).nodeType + '' + (b.item(i) ? b.item(i).nodeType : '-') + ' ';"
          " return s;",
          "17 110 81 "},
         // nextNode after a removal ahead of it.
-        {"var r = doc.documentElement, l = r.childNodes, s = l.nextNode().getAttribute('id'); r.removeChild(r.childNodes.item(1));"
+        {"var r = doc.documentElement, l = r.childNodes, s = l.nextNode().getAttribute('id'); "
+         "r.removeChild(r.childNodes.item(1));"
          " var n; while ((n = l.nextNode())) s += n.nodeType; return s;",
          "a871"},
         // Children of a node that is in no tree.
-        {"var f = doc.createElement('f'), l = f.childNodes; f.appendChild(doc.createTextNode('t')); f.appendChild(doc.createComment('c'));"
+        {"var f = doc.createElement('f'), l = f.childNodes; f.appendChild(doc.createTextNode('t')); "
+         "f.appendChild(doc.createComment('c'));"
          " return l.length + l.item(1).nodeTypeString + f.removeChild(l.item(0)).data + l.length;",
          "2commentt1"},
     };
@@ -297,14 +332,16 @@ TEST_F(ScriptDomTest, WrappersOfFreedNodesAreNeverHandedOutAgain)
     // (which may take the freed ones' memory) get wrappers of their own.
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
-        EXPECT_EQ(Run(QStringLiteral("var r = doc.documentElement, bad = 0;"
-                                     " for (var k = 0; k < 300; ++k) {"
-                                     "  var e = doc.createElement('e%1_' + k); e.setAttribute('k', k); r.appendChild(e);"
-                                     "  var back = r.lastChild; if (back.nodeName !== 'e%1_' + k || back.getAttribute('k') !== String(k)) ++bad;"
-                                     "  r.removeChild(back);"
-                                     " } return bad + '|' + r.childNodes.length;")
-                          .arg(round)),
-                  QStringLiteral("0|5"));
+        EXPECT_EQ(
+            Run(QStringLiteral("var r = doc.documentElement, bad = 0;"
+                               " for (var k = 0; k < 300; ++k) {"
+                               "  var e = doc.createElement('e%1_' + k); e.setAttribute('k', k); r.appendChild(e);"
+                               "  var back = r.lastChild; if (back.nodeName !== 'e%1_' + k || back.getAttribute('k') "
+                               "!== String(k)) ++bad;"
+                               "  r.removeChild(back);"
+                               " } return bad + '|' + r.childNodes.length;")
+                    .arg(round)),
+            QStringLiteral("0|5"));
         Collect();
         Factory()->WrapperCount(); // deletes the wrappers no script reaches
     }
@@ -314,16 +351,19 @@ TEST_F(ScriptDomTest, WrappersOfFreedNodesAreNeverHandedOutAgain)
 
 TEST_F(ScriptDomTest, AKeptNodeKeepsItsObjectWhileOthersComeAndGo)
 {
-    ASSERT_EQ(Run(QStringLiteral("kept = doc.documentElement.firstChild; kept.marker = 'mine'; return 1;")), QStringLiteral("1"));
+    ASSERT_EQ(Run(QStringLiteral("kept = doc.documentElement.firstChild; kept.marker = 'mine'; return 1;")),
+              QStringLiteral("1"));
     // Far more wrappers than are ever kept, with collections between.
     for (int round = 0; round < 3; ++round) {
-        ASSERT_EQ(Run(QStringLiteral("var r = doc.documentElement; for (var k = 0; k < 6000; ++k) { var e = doc.createElement('m');"
-                                     " r.appendChild(e); r.lastChild.nodeName; r.removeChild(r.lastChild); } return 1;")),
+        ASSERT_EQ(Run(QStringLiteral(
+                      "var r = doc.documentElement; for (var k = 0; k < 6000; ++k) { var e = doc.createElement('m');"
+                      " r.appendChild(e); r.lastChild.nodeName; r.removeChild(r.lastChild); } return 1;")),
                   QStringLiteral("1"));
         Collect();
     }
-    EXPECT_EQ(Run(QStringLiteral("var f = doc.documentElement.firstChild;"
-                                 " return [kept === f, f.getAttribute('id'), kept.parentNode === doc.documentElement].join();")),
+    EXPECT_EQ(Run(QStringLiteral(
+                  "var f = doc.documentElement.firstChild;"
+                  " return [kept === f, f.getAttribute('id'), kept.parentNode === doc.documentElement].join();")),
               QStringLiteral("true,a,true"));
 }
 
@@ -331,7 +371,8 @@ TEST_F(ScriptDomTest, SaveAndLoadThroughTheWrappers)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.xml"));
-    EXPECT_EQ(Run(QStringLiteral("doc.save('%1'); var d = doc.cloneNode(false); return [d.load('%1'), d.selectNodes('//item').length, d.url].join('|');")
+    EXPECT_EQ(Run(QStringLiteral("doc.save('%1'); var d = doc.cloneNode(false); return [d.load('%1'), "
+                                 "d.selectNodes('//item').length, d.url].join('|');")
                       .arg(path)),
               QStringLiteral("true|2|") + path);
     EXPECT_EQ(Run(QStringLiteral("var d = doc.cloneNode(false); return d.load('%1') + '' + d.parseError.errorCode;")

@@ -91,14 +91,15 @@ TEST_F(ScriptHostTest, ModulesKeepTheirOwnScopesAndSeeGlobal)
         {"", "probe", "undefinedundefined"}, // Global does not see module functions
         {"Global", "g", "G"},
         {"B", "twice", "not loaded"},
-        {"A", "g", "not loaded"},   // a Global function is not A's procedure
+        {"A", "g", "not loaded"}, // a Global function is not A's procedure
         {"A", "parseInt", "not loaded"},
         {"", "parseInt", "not loaded"}, // nor is a built-in
         {"C", "run", "no module"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.module) + "." + c.procedure);
-        EXPECT_EQ(Call(QString::fromLatin1(c.module), QString::fromLatin1(c.procedure)), QString::fromLatin1(c.expected));
+        EXPECT_EQ(Call(QString::fromLatin1(c.module), QString::fromLatin1(c.procedure)),
+                  QString::fromLatin1(c.expected));
     }
 }
 
@@ -121,15 +122,15 @@ TEST_F(ScriptHostTest, ProceduresAreTopLevelDeclarationsWithTheirArgumentCounts)
         SCOPED_TRACE(module.toStdString());
         ScriptHost fresh;
         ScriptModule* m = fresh.Module(module, true);
-        ASSERT_TRUE(m->AddCode(QStringLiteral(
-            "function none() {}\n"
-            "function two(a, b) { function inner(c) {} }\n"
-            "var held = function (p) {};\n"
-            "if (true) { function inBlock(q) {} }\n"
-            "var s = 'function inString(', t = `function inTemplate(${1}`; // function inComment(\n"
-            "var re = /function inRegex(/;\n"
-            "function* gen(x, y, z) {}\n"
-            "function two(a, b, c) {}\n"))) // a later declaration replaces the earlier one
+        ASSERT_TRUE(m->AddCode(
+            QStringLiteral("function none() {}\n"
+                           "function two(a, b) { function inner(c) {} }\n"
+                           "var held = function (p) {};\n"
+                           "if (true) { function inBlock(q) {} }\n"
+                           "var s = 'function inString(', t = `function inTemplate(${1}`; // function inComment(\n"
+                           "var re = /function inRegex(/;\n"
+                           "function* gen(x, y, z) {}\n"
+                           "function two(a, b, c) {}\n"))) // a later declaration replaces the earlier one
             << fresh.LastError.description.toStdString();
         ASSERT_TRUE(m->AddCode(QStringLiteral("function later(a) {}")));
         QStringList got;
@@ -160,7 +161,8 @@ TEST_F(ScriptHostTest, ErrorsGiveDescriptionAndLineInTheirCode)
         {"number thrown", "function f() { throw 42; }", "f", "42", 0},
         {"undefined thrown", "function f() { throw undefined; }", "f", "undefined", 0},
         {"object with message", "function f() { throw { message: 'm', number: 5 }; }", "f", "m", 0},
-        {"endless recursion", "function f() { return f() + 1; }", "f", "RangeError: Maximum call stack size exceeded.", 0},
+        {"endless recursion", "function f() { return f() + 1; }", "f", "RangeError: Maximum call stack size exceeded.",
+         0},
     };
     for (const char* module : {"", "M"}) {
         for (const auto& c : cases) {
@@ -192,9 +194,9 @@ TEST_F(ScriptHostTest, ErrorsGiveDescriptionAndLineInTheirCode)
 
 TEST_F(ScriptHostTest, ThrownNumberAndDescriptionAliasReachTheHost)
 {
-    Add(QStringLiteral("M"), QStringLiteral(
-        "function own() { var e = new Error('x'); e.number = -2147467259; throw e; }\n"
-        "function read() { try { null.f(); } catch (e) { return e.description === e.message; } }"));
+    Add(QStringLiteral("M"),
+        QStringLiteral("function own() { var e = new Error('x'); e.number = -2147467259; throw e; }\n"
+                       "function read() { try { null.f(); } catch (e) { return e.description === e.message; } }"));
     EXPECT_EQ(Call(QStringLiteral("M"), QStringLiteral("own")), QStringLiteral("!x"));
     EXPECT_EQ(host.LastError.number, -2147467259);
     EXPECT_EQ(Call(QStringLiteral("M"), QStringLiteral("read")), QStringLiteral("true"));
@@ -211,11 +213,12 @@ TEST_F(ScriptHostTest, CodePreparation)
 {
     // A byte-order mark at the start, conditional-compilation comments and
     // sloppy-mode habits of old scripts all load.
-    Add(QStringLiteral("M"), QString(QChar(0xFEFF)) + QStringLiteral(
-        "/*@cc_on @*/\n"
-        "function f() { undeclared = 5; return arguments.callee === f; }\n"
-        "function platform() { return [typeof ActiveXObject, typeof Enumerator, typeof VBArray,"
-        " typeof ScriptEngine, typeof require, typeof XMLHttpRequest].join(); }"));
+    Add(QStringLiteral("M"),
+        QString(QChar(0xFEFF))
+            + QStringLiteral("/*@cc_on @*/\n"
+                             "function f() { undeclared = 5; return arguments.callee === f; }\n"
+                             "function platform() { return [typeof ActiveXObject, typeof Enumerator, typeof VBArray,"
+                             " typeof ScriptEngine, typeof require, typeof XMLHttpRequest].join(); }"));
     EXPECT_EQ(Call(QStringLiteral("M"), QStringLiteral("f")), QStringLiteral("true"));
     Add(QStringLiteral(""), QStringLiteral("function g() { return undeclared; }"));
     EXPECT_EQ(Call(QStringLiteral(""), QStringLiteral("g")), QStringLiteral("5"));
@@ -229,8 +232,9 @@ TEST_F(ScriptHostTest, AddedObjectIsNamedNotGlobalAndStaysTheCallers)
     auto* object = new HostObject; // parentless, as the controller's is
     QPointer<HostObject> alive(object);
     host.AddObject(QStringLiteral("qrx"), object);
-    Add(QStringLiteral("M"), QStringLiteral("function f() { return [typeof qrx.twice, typeof twice, typeof qrx.deleteLater].join(); }\n"
-                                            "function named() { qrx.objectName = 'set'; return qrx.objectName; }"));
+    Add(QStringLiteral("M"),
+        QStringLiteral("function f() { return [typeof qrx.twice, typeof twice, typeof qrx.deleteLater].join(); }\n"
+                       "function named() { qrx.objectName = 'set'; return qrx.objectName; }"));
     // No script can delete it either.
     EXPECT_EQ(Call(QStringLiteral("M"), QStringLiteral("f")), QStringLiteral("function,undefined,undefined"));
     EXPECT_EQ(Call(QStringLiteral("M"), QStringLiteral("named")), QStringLiteral("set"));
@@ -284,12 +288,13 @@ TEST_F(ScriptHostTest, ResetDuringARunTakesEffectForWhatFollows)
     object.onReset = [&] {
         host.Reset();
         host.AddObject(QStringLiteral("qrx"), &object);
-        ASSERT_TRUE(host.Module(QStringLiteral("M"), true)->AddCode(QStringLiteral("function after() { return 'new'; }")));
+        ASSERT_TRUE(
+            host.Module(QStringLiteral("M"), true)->AddCode(QStringLiteral("function after() { return 'new'; }")));
     };
     host.AddObject(QStringLiteral("qrx"), &object);
-    Add(QStringLiteral("M"), QStringLiteral(
-        "var before = 'old';\n"
-        "function f() { qrx.reset(); var s = before; for (var i = 0; i < 1000; ++i) s += ''; return s + qrx.count(); }"));
+    Add(QStringLiteral("M"), QStringLiteral("var before = 'old';\n"
+                                            "function f() { qrx.reset(); var s = before; for (var i = 0; i < 1000; "
+                                            "++i) s += ''; return s + qrx.count(); }"));
     // The running code finishes on the engine it started on.
     EXPECT_EQ(Call(QStringLiteral("M"), QStringLiteral("f")), QStringLiteral("old1"));
     EXPECT_FALSE(host.Running());
@@ -303,9 +308,10 @@ TEST_F(ScriptHostTest, ResetDuringARunTakesEffectForWhatFollows)
 TEST_F(ScriptHostTest, WatchdogStopsARunawayLoopAndTheEngineGoesOn)
 {
     host.SetTimeout(300);
-    Add(QStringLiteral("M"), QStringLiteral("var kept = 'k';\nfunction spin() { while (true) {} }\n"
-                                            "function guarded() { try { while (true) {} } catch (e) { return 'caught'; } }\n"
-                                            "function fine() { return kept; }"));
+    Add(QStringLiteral("M"),
+        QStringLiteral("var kept = 'k';\nfunction spin() { while (true) {} }\n"
+                       "function guarded() { try { while (true) {} } catch (e) { return 'caught'; } }\n"
+                       "function fine() { return kept; }"));
     for (const char* procedure : {"spin", "guarded"}) {
         SCOPED_TRACE(procedure);
         QElapsedTimer t;
@@ -332,10 +338,12 @@ TEST_F(ScriptHostTest, TimeInHostCallsDoesNotCount)
     host.SetTimeout(300);
     HostObject object;
     host.AddObject(QStringLiteral("qrx"), &object);
-    Add(QStringLiteral("M"), QStringLiteral("function slowHost() { for (var i = 0; i < 4; ++i) qrx.wait(150); return 'done'; }"));
+    Add(QStringLiteral("M"),
+        QStringLiteral("function slowHost() { for (var i = 0; i < 4; ++i) qrx.wait(150); return 'done'; }"));
     EXPECT_EQ(Call(QStringLiteral("M"), QStringLiteral("slowHost")), QStringLiteral("done"));
     // Script code between host calls still counts, together.
-    Add(QStringLiteral("M"), QStringLiteral("function mixed() { while (true) { for (var k = 0; k < 100000; ++k) {} qrx.wait(1); } }"));
+    Add(QStringLiteral("M"),
+        QStringLiteral("function mixed() { while (true) { for (var k = 0; k < 100000; ++k) {} qrx.wait(1); } }"));
     QElapsedTimer t;
     t.start();
     EXPECT_EQ(Call(QStringLiteral("M"), QStringLiteral("mixed")).left(1), QStringLiteral("!"));
@@ -352,7 +360,8 @@ TEST_F(ScriptHostTest, ScriptCodeRunFromAHostCallCounts)
         m->Run(*m->FindProcedure(QStringLiteral("spin")), {});
     };
     host.AddObject(QStringLiteral("qrx"), &object);
-    Add(QStringLiteral("M"), QStringLiteral("function spin() { while (true) {} }\nfunction outer() { qrx.reset(); return 'after'; }"));
+    Add(QStringLiteral("M"),
+        QStringLiteral("function spin() { while (true) {} }\nfunction outer() { qrx.reset(); return 'after'; }"));
     QElapsedTimer t;
     t.start();
     EXPECT_EQ(Call(QStringLiteral("M"), QStringLiteral("outer")).left(1), QStringLiteral("!"));

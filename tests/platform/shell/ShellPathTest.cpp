@@ -17,31 +17,31 @@ struct KindCase
 // Each path test over Windows forms, POSIX forms and URLs side by side.
 const KindCase kKinds[] = {
     //  text                    url    win    local  rel    unc    root   name
-    {"http://host/a",           true,  false, false, true,  false, false, false},
-    {"file:///C:/a.xml",        true,  false, false, true,  false, false, false},
-    {"mailto:someone",          true,  false, false, true,  false, false, false},
-    {"ab:x",                    true,  false, false, true,  false, false, false},
-    {"a+b.c-d:x",               true,  false, false, true,  false, false, false},
-    {"c:",                      false, true,  true,  false, false, false, false},
-    {"C:\\a",                   false, true,  true,  false, false, false, false},
-    {"C:\\",                    false, true,  true,  false, false, true,  false},
-    {"C:/a",                    false, true,  true,  false, false, false, false},
-    {"1:\\a",                   false, false, false, false, false, false, false},
-    {"\\\\server\\share\\a",    false, true,  true,  false, true,  false, false},
-    {"\\\\server\\share",       false, true,  true,  false, true,  true,  false},
-    {"\\\\server\\",            false, true,  true,  false, true,  true,  false},
-    {"\\\\server",              false, true,  true,  false, true,  true,  false},
-    {"\\\\",                    false, true,  true,  false, true,  true,  false},
-    {"\\\\?\\C:\\a",            false, true,  true,  false, false, false, false},
-    {"\\",                      false, false, false, false, false, true,  false},
-    {"\\a",                     false, false, false, false, false, false, false},
-    {"a\\b",                    false, false, false, true,  false, false, false},
-    {"/",                       false, false, true,  false, false, true,  false},
-    {"/a",                      false, false, true,  false, false, false, false},
-    {"/home/u/a.xml",           false, false, true,  false, false, false, false},
-    {"a/b",                     false, false, false, true,  false, false, false},
-    {"a.xml",                   false, false, false, true,  false, false, true},
-    {"",                        false, false, false, true,  false, false, true},
+    {"http://host/a", true, false, false, true, false, false, false},
+    {"file:///C:/a.xml", true, false, false, true, false, false, false},
+    {"mailto:someone", true, false, false, true, false, false, false},
+    {"ab:x", true, false, false, true, false, false, false},
+    {"a+b.c-d:x", true, false, false, true, false, false, false},
+    {"c:", false, true, true, false, false, false, false},
+    {"C:\\a", false, true, true, false, false, false, false},
+    {"C:\\", false, true, true, false, false, true, false},
+    {"C:/a", false, true, true, false, false, false, false},
+    {"1:\\a", false, false, false, false, false, false, false},
+    {"\\\\server\\share\\a", false, true, true, false, true, false, false},
+    {"\\\\server\\share", false, true, true, false, true, true, false},
+    {"\\\\server\\", false, true, true, false, true, true, false},
+    {"\\\\server", false, true, true, false, true, true, false},
+    {"\\\\", false, true, true, false, true, true, false},
+    {"\\\\?\\C:\\a", false, true, true, false, false, false, false},
+    {"\\", false, false, false, false, false, true, false},
+    {"\\a", false, false, false, false, false, false, false},
+    {"a\\b", false, false, false, true, false, false, false},
+    {"/", false, false, true, false, false, true, false},
+    {"/a", false, false, true, false, false, false, false},
+    {"/home/u/a.xml", false, false, true, false, false, false, false},
+    {"a/b", false, false, false, true, false, false, false},
+    {"a.xml", false, false, false, true, false, false, true},
+    {"", false, false, false, true, false, false, true},
 };
 
 TEST(ShellPath, PathTestsClassifyWindowsPosixAndUrlForms)
@@ -199,8 +199,7 @@ TEST(ShellPath, SamePathComparesCanonicalAbsolutePathsExactly)
     // The file system is case-sensitive, and so is the comparison.
     EXPECT_FALSE(ShellPath::SamePath(file, dir.filePath(QStringLiteral("doc.xml"))));
     // Missing files still compare by their cleaned absolute form.
-    EXPECT_TRUE(ShellPath::SamePath(dir.filePath(QStringLiteral("none/./x")),
-                                    dir.filePath(QStringLiteral("none/x"))));
+    EXPECT_TRUE(ShellPath::SamePath(dir.filePath(QStringLiteral("none/./x")), dir.filePath(QStringLiteral("none/x"))));
     // A relative path is taken against the current folder.
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     EXPECT_TRUE(ShellPath::SamePath(QStringLiteral("Doc.xml"), file));

@@ -21,7 +21,10 @@ using qrx::test::OnModal;
 
 namespace {
 
-QString q(const char* s) { return QString::fromUtf8(s); }
+QString q(const char* s)
+{
+    return QString::fromUtf8(s);
+}
 
 void touch(const QString& path)
 {

@@ -4,7 +4,10 @@
 
 namespace {
 
-QString q(const char* s) { return QString::fromUtf8(s); }
+QString q(const char* s)
+{
+    return QString::fromUtf8(s);
+}
 
 } // namespace
 
@@ -17,8 +20,7 @@ TEST(FileFilter, PairsBecomeNameFiltersThatIgnoreCase)
     } cases[] = {
         {"", {}},
         {"XML Files (*.xml)|*.xml", {q("XML Files (*.xml) (*.[xX][mM][lL])")}},
-        {"XML|*.xml;*.XSL|All Files (*.*)|*.*",
-         {q("XML (*.[xX][mM][lL] *.[xX][sS][lL])"), q("All Files (*.*) (*)")}},
+        {"XML|*.xml;*.XSL|All Files (*.*)|*.*", {q("XML (*.[xX][mM][lL] *.[xX][sS][lL])"), q("All Files (*.*) (*)")}},
         // Blanks around the patterns and empty patterns drop out.
         {"Docs| *.htm ; *.html ;", {q("Docs (*.[hH][tT][mM] *.[hH][tT][mM][lL])")}},
         // A trailing description without patterns is no filter.

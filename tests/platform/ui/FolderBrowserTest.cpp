@@ -77,7 +77,10 @@ TEST_F(FolderBrowserTest, SpecialFoldersMapToExistingFolders)
 TEST_F(FolderBrowserTest, DisplayNameIsTheLastComponent)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"/", "/"}, {"/home/u/Projects", "Projects"}, {"/home/u/Projects/", "Projects"}, {"/tmp", "tmp"},
+        {"/", "/"},
+        {"/home/u/Projects", "Projects"},
+        {"/home/u/Projects/", "Projects"},
+        {"/tmp", "tmp"},
     };
     for (const auto& [path, name] : cases)
         EXPECT_EQ(FolderBrowser::DisplayName(QString::fromUtf8(path)), QString::fromUtf8(name)) << path;

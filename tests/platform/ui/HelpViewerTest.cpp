@@ -10,12 +10,14 @@ namespace {
 
 using qrx::shell::HelpViewer;
 
-QString HelpFile(const char* name) { return QDir(QStringLiteral(QRX_PROGRAM_DIR)).filePath(QString::fromLatin1(name)); }
+QString HelpFile(const char* name)
+{
+    return QDir(QStringLiteral(QRX_PROGRAM_DIR)).filePath(QString::fromLatin1(name));
+}
 
 // The help files are built only where qhelpgenerator is installed; say so
 // rather than fail on every topic.
-#define REQUIRE_HELP_FILES()                                                                       \
-    QRX_REQUIRE_TEST_DATA(HelpFile("Quorix.chm"), "The help files (built by qhelpgenerator)")
+#define REQUIRE_HELP_FILES() QRX_REQUIRE_TEST_DATA(HelpFile("Quorix.chm"), "The help files (built by qhelpgenerator)")
 
 TEST(HelpViewer, TopicsByContextIdInEveryLanguage)
 {
@@ -26,14 +28,10 @@ TEST(HelpViewer, TopicsByContextIdInEveryLanguage)
         int id;
         const char16_t* contains;
     } cases[] = {
-        {"Quorix.chm", 0, u"Welcome to Quorix"},
-        {"Quorix.chm", 1101, u"Licence agreement"},
-        {"Quorix.chm", 3901, u"First steps"},
-        {"QuorixJa.chm", 3901, u"最初に"},
-        {"QuorixDe.chm", 3901, u"Erste Schritte"},
-        {"QuorixEs.chm", 0, u"Bienvenido"},
-        {"QuorixKo.chm", 3901, u"처음 시작"},
-        {"QuorixZh.chm", 3901, u"入门"},
+        {"Quorix.chm", 0, u"Welcome to Quorix"},   {"Quorix.chm", 1101, u"Licence agreement"},
+        {"Quorix.chm", 3901, u"First steps"},      {"QuorixJa.chm", 3901, u"最初に"},
+        {"QuorixDe.chm", 3901, u"Erste Schritte"}, {"QuorixEs.chm", 0, u"Bienvenido"},
+        {"QuorixKo.chm", 3901, u"처음 시작"},      {"QuorixZh.chm", 3901, u"入门"},
     };
     HelpViewer viewer;
     for (const auto& c : cases) {

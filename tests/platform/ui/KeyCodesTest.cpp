@@ -20,10 +20,10 @@ std::vector<std::pair<int, int>> keysWithCodes()
     for (int f = 0; f < 12; ++f)
         keys.emplace_back(Qt::Key_F1 + f, 112 + f);
     const std::pair<int, int> named[] = {
-        {Qt::Key_Space, 32},   {Qt::Key_Return, 13},  {Qt::Key_Left, 37},     {Qt::Key_Up, 38},
-        {Qt::Key_Right, 39},   {Qt::Key_Down, 40},    {Qt::Key_Escape, 27},   {Qt::Key_Backspace, 8},
-        {Qt::Key_Delete, 46},  {Qt::Key_Insert, 45},  {Qt::Key_Home, 36},     {Qt::Key_End, 35},
-        {Qt::Key_PageUp, 33},  {Qt::Key_PageDown, 34}, {Qt::Key_Tab, 9},      {Qt::Key_Shift, 16},
+        {Qt::Key_Space, 32},   {Qt::Key_Return, 13},   {Qt::Key_Left, 37},   {Qt::Key_Up, 38},
+        {Qt::Key_Right, 39},   {Qt::Key_Down, 40},     {Qt::Key_Escape, 27}, {Qt::Key_Backspace, 8},
+        {Qt::Key_Delete, 46},  {Qt::Key_Insert, 45},   {Qt::Key_Home, 36},   {Qt::Key_End, 35},
+        {Qt::Key_PageUp, 33},  {Qt::Key_PageDown, 34}, {Qt::Key_Tab, 9},     {Qt::Key_Shift, 16},
         {Qt::Key_Control, 17}, {Qt::Key_Alt, 18},
     };
     keys.insert(keys.end(), std::begin(named), std::end(named));
@@ -49,9 +49,18 @@ TEST(KeyCodes, EveryKeyWithACodeMapsBothWays)
 TEST(KeyCodes, KeysThatCannotBeBoundHaveNoCode)
 {
     const std::pair<int, Qt::KeyboardModifiers> refused[] = {
-        {Qt::Key_5, Qt::KeypadModifier}, {Qt::Key_F13, {}},   {Qt::Key_Plus, {}},     {Qt::Key_Comma, {}},
-        {Qt::Key_NumLock, {}},           {Qt::Key_Meta, {}},  {Qt::Key_Menu, {}},     {Qt::Key_Print, {}},
-        {Qt::Key_AltGr, {}},             {Qt::Key_unknown, {}}, {Qt::Key_Eacute, {}}, {0, {}},
+        {Qt::Key_5, Qt::KeypadModifier},
+        {Qt::Key_F13, {}},
+        {Qt::Key_Plus, {}},
+        {Qt::Key_Comma, {}},
+        {Qt::Key_NumLock, {}},
+        {Qt::Key_Meta, {}},
+        {Qt::Key_Menu, {}},
+        {Qt::Key_Print, {}},
+        {Qt::Key_AltGr, {}},
+        {Qt::Key_unknown, {}},
+        {Qt::Key_Eacute, {}},
+        {0, {}},
     };
     for (const auto& [qtKey, modifiers] : refused)
         EXPECT_EQ(KeyCodes::FromQtKey(qtKey, modifiers), 0) << std::hex << qtKey;
@@ -81,8 +90,7 @@ TEST(KeyCodes, ModifiersAndKeyEvents)
     EXPECT_TRUE(KeyCodes::FromKeyEvent(QKeyEvent(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier), code, mask));
     EXPECT_EQ(code, 75);
     EXPECT_EQ(mask, 2);
-    EXPECT_TRUE(
-        KeyCodes::FromKeyEvent(QKeyEvent(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier), code, mask));
+    EXPECT_TRUE(KeyCodes::FromKeyEvent(QKeyEvent(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier), code, mask));
     EXPECT_EQ(code, 9);
     EXPECT_EQ(mask, 1);
     code = mask = -1;

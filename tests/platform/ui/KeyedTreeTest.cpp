@@ -11,7 +11,10 @@
 
 namespace {
 
-QString q(const char* s) { return QString::fromUtf8(s); }
+QString q(const char* s)
+{
+    return QString::fromUtf8(s);
+}
 
 // "key(text)[children]" in display order.
 QString dump(const KeyedTree& t, const QString& key = {})

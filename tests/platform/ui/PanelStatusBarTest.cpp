@@ -11,9 +11,15 @@
 
 namespace {
 
-QString q(const char* s) { return QString::fromUtf8(s); }
+QString q(const char* s)
+{
+    return QString::fromUtf8(s);
+}
 
-QLabel* panel(PanelStatusBar& bar, const char* name) { return bar.findChild<QLabel*>(q(name)); }
+QLabel* panel(PanelStatusBar& bar, const char* name)
+{
+    return bar.findChild<QLabel*>(q(name));
+}
 
 } // namespace
 
@@ -62,10 +68,10 @@ TEST(PanelStatusBar, ReportsClicksAndDrops)
     QLabel* second = panel(bar, "panel2");
     const QPointF onPanel(second->rect().center());
     const QPointF inside(second->geometry().center());
-    QMouseEvent press(QEvent::MouseButtonPress, onPanel, second->mapToGlobal(onPanel), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, onPanel, second->mapToGlobal(onPanel), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, onPanel, second->mapToGlobal(onPanel), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, onPanel, second->mapToGlobal(onPanel), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     // A click on a panel reaches the bar.
     QApplication::sendEvent(second, &press);
     QApplication::sendEvent(second, &release);

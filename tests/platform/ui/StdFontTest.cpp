@@ -5,7 +5,10 @@
 
 namespace {
 
-QString q(const char* s) { return QString::fromUtf8(s); }
+QString q(const char* s)
+{
+    return QString::fromUtf8(s);
+}
 
 } // namespace
 
@@ -46,12 +49,8 @@ TEST(StdFont, FontExistsReportsTheFaceTheFontSystemUses)
 TEST(OleColor, RedInTheLowByte)
 {
     const std::pair<QColor, quint32> cases[] = {
-        {QColor(255, 0, 0), 0x0000FFu},
-        {QColor(0, 255, 0), 0x00FF00u},
-        {QColor(0, 0, 255), 0xFF0000u},
-        {QColor(0x12, 0x34, 0x56), 0x563412u},
-        {QColor(Qt::white), 0xFFFFFFu},
-        {QColor(Qt::black), 0u},
+        {QColor(255, 0, 0), 0x0000FFu},        {QColor(0, 255, 0), 0x00FF00u}, {QColor(0, 0, 255), 0xFF0000u},
+        {QColor(0x12, 0x34, 0x56), 0x563412u}, {QColor(Qt::white), 0xFFFFFFu}, {QColor(Qt::black), 0u},
     };
     for (const auto& [color, ole] : cases) {
         EXPECT_EQ(OleColor::FromQColor(color), ole) << color.name().toStdString();

@@ -31,7 +31,6 @@ struct SuiteCase
     QString output; // canonical form of a valid case, when the suite has one
 };
 
-
 // XML 1.0 fifth edition cases (libxml2 implements that edition), namespaces 1.0.
 bool applies(const DomElement& test)
 {
@@ -57,7 +56,8 @@ void collect(const DomNode& node, const QString& base, const QString& root, QLis
         if (e.nodeName() == "TEST") {
             if (applies(e)) {
                 const QString output = e.getAttribute("OUTPUT");
-                out.append({e.getAttribute("ID"), e.getAttribute("TYPE"), root + "/xmlconf/" + here + e.getAttribute("URI"),
+                out.append({e.getAttribute("ID"), e.getAttribute("TYPE"),
+                            root + "/xmlconf/" + here + e.getAttribute("URI"),
                             output.isEmpty() ? QString() : root + "/xmlconf/" + here + output});
             }
         } else {
@@ -74,14 +74,29 @@ void canonical(const DomNode& n, QString& out)
         QString r;
         for (QChar c : s) {
             switch (c.unicode()) {
-            case '&': r += "&amp;"; break;
-            case '<': r += "&lt;"; break;
-            case '>': r += "&gt;"; break;
-            case '"': r += "&quot;"; break;
-            case '\t': r += "&#9;"; break;
-            case '\n': r += "&#10;"; break;
-            case '\r': r += "&#13;"; break;
-            default: r += c;
+            case '&':
+                r += "&amp;";
+                break;
+            case '<':
+                r += "&lt;";
+                break;
+            case '>':
+                r += "&gt;";
+                break;
+            case '"':
+                r += "&quot;";
+                break;
+            case '\t':
+                r += "&#9;";
+                break;
+            case '\n':
+                r += "&#10;";
+                break;
+            case '\r':
+                r += "&#13;";
+                break;
+            default:
+                r += c;
             }
         }
         return r;

@@ -59,13 +59,18 @@ TEST(DomTree, HierarchyRulesGiveTheExpectedResult)
         {"cdata under fragment", "<r/>", [](DomDocument& d) -> DomNode { return d.createDocumentFragment(); },
          [](DomDocument& d) -> DomNode { return d.createCDATASection("c"); }, none, 0},
         {"second root element", "<r/>", docNode, el, none, hr::E_FAIL},
-        {"root into empty document", "<r/>", [](DomDocument&) -> DomNode { return DomDocument::create(); }, el, none, 0},
+        {"root into empty document", "<r/>", [](DomDocument&) -> DomNode { return DomDocument::create(); }, el, none,
+         0},
         {"text under document", "<r/>", docNode, text, none, hr::E_FAIL},
         {"comment under document", "<r/>", docNode, comment, none, 0},
-        {"attribute as child", "<r/>", root, [](DomDocument& d) -> DomNode { return d.createAttribute("a"); }, none, hr::E_FAIL},
-        {"document as child", "<r/>", root, [](DomDocument&) -> DomNode { return DomDocument::create(); }, none, hr::E_FAIL},
-        {"child of text", "<r>t</r>", [](DomDocument& d) { return d.documentElement().firstChild(); }, el, none, hr::E_FAIL},
-        {"child of comment", "<r><!--c--></r>", [](DomDocument& d) { return d.documentElement().firstChild(); }, el, none, hr::E_FAIL},
+        {"attribute as child", "<r/>", root, [](DomDocument& d) -> DomNode { return d.createAttribute("a"); }, none,
+         hr::E_FAIL},
+        {"document as child", "<r/>", root, [](DomDocument&) -> DomNode { return DomDocument::create(); }, none,
+         hr::E_FAIL},
+        {"child of text", "<r>t</r>", [](DomDocument& d) { return d.documentElement().firstChild(); }, el, none,
+         hr::E_FAIL},
+        {"child of comment", "<r><!--c--></r>", [](DomDocument& d) { return d.documentElement().firstChild(); }, el,
+         none, hr::E_FAIL},
         {"ancestor under its descendant", "<r><a><b/></a></r>",
          [](DomDocument& d) { return d.documentElement().firstChild().firstChild(); },
          [](DomDocument& d) { return d.documentElement().firstChild(); }, none, hr::E_FAIL},
@@ -124,9 +129,9 @@ TEST(DomTree, HierarchyRulesGiveTheExpectedResult)
 
 TEST(DomTree, NamesAndValuesPerNodeType)
 {
-    DomDocument d = parse(
-        "<?xml version='1.0'?><!DOCTYPE p:r [<!ENTITY e 'x'><!NOTATION n SYSTEM 's'>]>"
-        "<p:r xmlns:p='urn:p' xmlns='urn:d' xml:lang='en' p:a='v' b='w'>t<![CDATA[c]]>&e;<!--k--></p:r>");
+    DomDocument d =
+        parse("<?xml version='1.0'?><!DOCTYPE p:r [<!ENTITY e 'x'><!NOTATION n SYSTEM 's'>]>"
+              "<p:r xmlns:p='urn:p' xmlns='urn:d' xml:lang='en' p:a='v' b='w'>t<![CDATA[c]]>&e;<!--k--></p:r>");
     DomElement r = d.documentElement();
     struct Case
     {
@@ -141,9 +146,12 @@ TEST(DomTree, NamesAndValuesPerNodeType)
     const DomNode kids = r.firstChild();
     const Case cases[] = {
         {r, DomNodeType::Element, "p:r", "", "p", "r", "urn:p"},
-        {r.getAttributeNode("xmlns:p"), DomNodeType::Attribute, "xmlns:p", "urn:p", "xmlns", "p", "http://www.w3.org/2000/xmlns/"},
-        {r.getAttributeNode("xmlns"), DomNodeType::Attribute, "xmlns", "urn:d", "", "xmlns", "http://www.w3.org/2000/xmlns/"},
-        {r.getAttributeNode("xml:lang"), DomNodeType::Attribute, "xml:lang", "en", "xml", "lang", "http://www.w3.org/XML/1998/namespace"},
+        {r.getAttributeNode("xmlns:p"), DomNodeType::Attribute, "xmlns:p", "urn:p", "xmlns", "p",
+         "http://www.w3.org/2000/xmlns/"},
+        {r.getAttributeNode("xmlns"), DomNodeType::Attribute, "xmlns", "urn:d", "", "xmlns",
+         "http://www.w3.org/2000/xmlns/"},
+        {r.getAttributeNode("xml:lang"), DomNodeType::Attribute, "xml:lang", "en", "xml", "lang",
+         "http://www.w3.org/XML/1998/namespace"},
         {r.getAttributeNode("p:a"), DomNodeType::Attribute, "p:a", "v", "p", "a", "urn:p"},
         {r.getAttributeNode("b"), DomNodeType::Attribute, "b", "w", "", "b", ""},
         {kids, DomNodeType::Text, "#text", "t", "", "", ""},
@@ -206,8 +214,10 @@ TEST(DomTree, FactoriesRefuseInvalidNamesAndContent)
         {"pi data with its end marker", [&] { d.createProcessingInstruction("t", "a?>"); }, hr::E_FAIL},
         {"pi target xml in another case", [&] { d.createProcessingInstruction("XML", "version='1.0'"); }, hr::E_FAIL},
         {"declaration without version", [&] { d.createProcessingInstruction("xml", "encoding='UTF-8'"); }, hr::E_FAIL},
-        {"declaration out of order", [&] { d.createProcessingInstruction("xml", "version='1.0' standalone='yes' encoding='UTF-8'"); }, hr::E_FAIL},
-        {"declaration in order", [&] { d.createProcessingInstruction("xml", "version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\""); }, 0},
+        {"declaration out of order",
+         [&] { d.createProcessingInstruction("xml", "version='1.0' standalone='yes' encoding='UTF-8'"); }, hr::E_FAIL},
+        {"declaration in order",
+         [&] { d.createProcessingInstruction("xml", "version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\""); }, 0},
         {"createNode entity", [&] { d.createNode(6, "e", ""); }, hr::E_INVALIDARG},
         {"createNode document type", [&] { d.createNode(10, "e", ""); }, hr::E_INVALIDARG},
         {"createNode notation", [&] { d.createNode(12, "e", ""); }, hr::E_INVALIDARG},
@@ -327,7 +337,8 @@ TEST(DomTree, DtdDefaultsAreUnspecifiedAndReappearAfterRemoval)
 
 TEST(DomTree, EntityReferencesHaveReadOnlyExpansionAndDefinition)
 {
-    DomDocument d = parse("<!DOCTYPE r [<!ENTITY e '<b a=\"1\">x</b>'><!ENTITY ext SYSTEM 'nowhere.xml'>]><r>&e;&ext;</r>");
+    DomDocument d =
+        parse("<!DOCTYPE r [<!ENTITY e '<b a=\"1\">x</b>'><!ENTITY ext SYSTEM 'nowhere.xml'>]><r>&e;&ext;</r>");
     DomNode ref = d.documentElement().firstChild();
     ASSERT_EQ(ref.nodeType(), DomNodeType::EntityReference);
     DomElement b = ref.firstChild().toElement();

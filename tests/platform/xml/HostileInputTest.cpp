@@ -101,7 +101,7 @@ struct Shape
 {
     const char* what;
     QString text;
-    HResult refusal; // 0: it loads
+    HResult refusal;   // 0: it loads
     bool valid = true; // loads with validateOnParse too
 };
 
@@ -194,8 +194,9 @@ TEST(DomHostileInput, AttributeBlowUpIsRefusedBeforeParsing)
 TEST(DomHostileInput, RefusalNamesThePlace)
 {
     DomDocument d = DomDocument::create();
-    const QString text = QStringLiteral("<r>\n  <ok/>\n  ") + manyAttributes(20000).replace(QStringLiteral("<r"), QStringLiteral("<e"))
-        + QStringLiteral("\n</r>");
+    const QString text = QStringLiteral("<r>\n  <ok/>\n  ")
+                         + manyAttributes(20000).replace(QStringLiteral("<r"), QStringLiteral("<e"))
+                         + QStringLiteral("\n</r>");
     ASSERT_FALSE(d.loadXML(text));
     EXPECT_EQ(d.parseError().line, 3);
     EXPECT_EQ(d.parseError().linepos, 3);
@@ -228,10 +229,10 @@ TEST(DomHostileInput, ExternalFilesAreScreenedToo)
 // heap would: the call reports E_OUTOFMEMORY and leaves nothing half built.
 TEST(DomHostileInput, AllocationFailuresRefuseTheWholeCall)
 {
-    const QString text = QStringLiteral(
-        "<?xml version='1.0'?><!DOCTYPE r [<!ENTITY e '<b x=\"1\">e</b>'><!ATTLIST r d CDATA 'v'>"
-        "<!NOTATION n SYSTEM 'n'>]><!--c--><r xmlns:p='urn:p' p:a='1'>t&e;<![CDATA[c]]><?pi d?>"
-        "<p:s>&e;</p:s></r>");
+    const QString text =
+        QStringLiteral("<?xml version='1.0'?><!DOCTYPE r [<!ENTITY e '<b x=\"1\">e</b>'><!ATTLIST r d CDATA 'v'>"
+                       "<!NOTATION n SYSTEM 'n'>]><!--c--><r xmlns:p='urn:p' p:a='1'>t&e;<![CDATA[c]]><?pi d?>"
+                       "<p:s>&e;</p:s></r>");
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("doc.xml"));
     {
@@ -240,10 +241,10 @@ TEST(DomHostileInput, AllocationFailuresRefuseTheWholeCall)
         f.write(text.toUtf8());
     }
     DomDocument sheet = DomDocument::create();
-    ASSERT_TRUE(sheet.loadXML(QStringLiteral(
-        "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
-        "<xsl:template match='@*|node()'><xsl:copy><xsl:apply-templates select='@*|node()'/></xsl:copy>"
-        "</xsl:template></xsl:stylesheet>")));
+    ASSERT_TRUE(sheet.loadXML(
+        QStringLiteral("<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                       "<xsl:template match='@*|node()'><xsl:copy><xsl:apply-templates select='@*|node()'/></xsl:copy>"
+                       "</xsl:template></xsl:stylesheet>")));
     DomDocument source = DomDocument::create();
     ASSERT_TRUE(source.loadXML(text));
 
@@ -295,7 +296,7 @@ namespace {
 QString nested(int depth)
 {
     return QStringLiteral("<!DOCTYPE d [<!ELEMENT d ANY>]>") + repeated(QStringLiteral("<d>"), depth) + QLatin1Char('x')
-        + repeated(QStringLiteral("</d>"), depth);
+           + repeated(QStringLiteral("</d>"), depth);
 }
 
 const char* const kIdentitySheet =

@@ -13,7 +13,10 @@ using namespace qrx::xml;
 
 namespace {
 
-QString dataFile(const char* name) { return QStringLiteral(QRX_TEST_DATA_DIR "/") + QString::fromUtf8(name); }
+QString dataFile(const char* name)
+{
+    return QStringLiteral(QRX_TEST_DATA_DIR "/") + QString::fromUtf8(name);
+}
 
 QStringList childSummary(const DomNode& n)
 {
@@ -159,7 +162,8 @@ TEST(DomLoader, DeclarationBecomesTheFirstNodeInEveryEncoding)
         {"pi that is not the declaration", "<?xml-stylesheet href='a'?><r/>", nullptr},
         {"utf-16le with bom", utf16(withEnc16, true, true), "version=\"1.0\" encoding=\"UTF-16\""},
         {"utf-16be with bom", utf16(withEnc16, false, true), "version=\"1.0\" encoding=\"UTF-16\""},
-        {"latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\xE9</r>", "version=\"1.0\" encoding=\"ISO-8859-1\""},
+        {"latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\xE9</r>",
+         "version=\"1.0\" encoding=\"ISO-8859-1\""},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {
@@ -221,7 +225,7 @@ TEST(DomLoader, TreeHasOneNodePerConstructInPlace)
     struct Case
     {
         const char* input;
-        QStringList top; // children of the document
+        QStringList top;  // children of the document
         QStringList root; // children of the document element
     };
     const char* const dtd = "<!DOCTYPE r [<!ELEMENT r ANY><!ELEMENT b ANY><!ENTITY e 'x'>]>";
@@ -268,10 +272,10 @@ TEST(DomLoader, TreeHasOneNodePerConstructInPlace)
 TEST(DomLoader, DocumentTypeKeepsItsTextAndDeclarations)
 {
     DomDocument d = DomDocument::create();
-    const QString doctype = QStringLiteral(
-        "<!DOCTYPE r PUBLIC \"-//X//DTD R//EN\" \"r.dtd\" [\n  <!-- a ] comment > -->\n"
-        "  <!ENTITY e \"v>]\">\n  <!NOTATION png SYSTEM \"image/png\">\n"
-        "  <!ENTITY pic SYSTEM \"p.png\" NDATA png>\n]>");
+    const QString doctype =
+        QStringLiteral("<!DOCTYPE r PUBLIC \"-//X//DTD R//EN\" \"r.dtd\" [\n  <!-- a ] comment > -->\n"
+                       "  <!ENTITY e \"v>]\">\n  <!NOTATION png SYSTEM \"image/png\">\n"
+                       "  <!ENTITY pic SYSTEM \"p.png\" NDATA png>\n]>");
     ASSERT_TRUE(d.loadXML("<?xml version=\"1.0\"?>\n" + doctype + "\n<r>&e;</r>"));
     DomDocumentType dt = d.doctype();
     ASSERT_FALSE(dt.isNull());
@@ -406,7 +410,8 @@ TEST(DomLoader, HostileInputFailsCleanly)
     };
     QString billion = "<!DOCTYPE r [<!ENTITY a0 'xxxxxxxxxx'>";
     for (int i = 1; i < 12; ++i)
-        billion += QStringLiteral("<!ENTITY a%1 '&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;'>").arg(i).arg(i - 1);
+        billion +=
+            QStringLiteral("<!ENTITY a%1 '&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;'>").arg(i).arg(i - 1);
     billion += "]><r>&a11;</r>";
     QString deep;
     for (int i = 0; i < 5000; ++i)
@@ -414,8 +419,7 @@ TEST(DomLoader, HostileInputFailsCleanly)
     const Case cases[] = {
         {"entity amplification", billion},
         {"deep nesting", deep},
-        {"external entity over the network",
-         "<!DOCTYPE r [<!ENTITY x SYSTEM 'http://example.invalid/x'>]><r>&x;</r>"},
+        {"external entity over the network", "<!DOCTYPE r [<!ENTITY x SYSTEM 'http://example.invalid/x'>]><r>&x;</r>"},
         {"recursive entity", "<!DOCTYPE r [<!ENTITY a '&b;'><!ENTITY b '&a;'>]><r>&a;</r>"},
         {"truncated", "<r a='"},
         {"nul character", QString("<r>") + QChar(0) + "</r>"},

@@ -15,16 +15,15 @@ using namespace qrx::xml;
 
 namespace {
 
-const char* const kFixture =
-    "<?xml version=\"1.0\"?>"
-    "<?top pi?>"
-    "<root xmlns:s=\"urn:s\" id=\"r\">"
-    "<setting name=\"a\" value=\"1\">one</setting>"
-    "<setting name=\"b\" value=\"2\">two<!--c--></setting>"
-    "<s:item s:k=\"x\">text<b>bold</b>tail<?p data?></s:item>"
-    "<group><setting name=\"a\">inner</setting><empty/></group>"
-    "<!--last-->"
-    "</root>";
+const char* const kFixture = "<?xml version=\"1.0\"?>"
+                             "<?top pi?>"
+                             "<root xmlns:s=\"urn:s\" id=\"r\">"
+                             "<setting name=\"a\" value=\"1\">one</setting>"
+                             "<setting name=\"b\" value=\"2\">two<!--c--></setting>"
+                             "<s:item s:k=\"x\">text<b>bold</b>tail<?p data?></s:item>"
+                             "<group><setting name=\"a\">inner</setting><empty/></group>"
+                             "<!--last-->"
+                             "</root>";
 
 DomDocument fixture()
 {
@@ -38,7 +37,8 @@ DomDocument fixture()
 QString describe(const DomNode& n)
 {
     QString path;
-    for (DomNode x = n; x; x = x.nodeType() == DomNodeType::Attribute ? x.toAttribute().ownerElement() : x.parentNode()) {
+    for (DomNode x = n; x;
+         x = x.nodeType() == DomNodeType::Attribute ? x.toAttribute().ownerElement() : x.parentNode()) {
         int index = 1;
         if (x.nodeType() != DomNodeType::Attribute) {
             for (DomNode p = x.previousSibling(); p; p = p.previousSibling())
@@ -71,8 +71,8 @@ QStringList libxmlHits(const char* text, const char* expr, const DomDocument& ou
             xmlChar* path = xmlGetNodePath(x);
             // Re-select the same node in our tree by libxml2's own path to compare.
             DomDocument d = ours;
-            QList<DomNode> mine = xpath::selectWithMirror(d, QString::fromUtf8(reinterpret_cast<char*>(path)),
-                                                         {{"s", "urn:s"}});
+            QList<DomNode> mine =
+                xpath::selectWithMirror(d, QString::fromUtf8(reinterpret_cast<char*>(path)), {{"s", "urn:s"}});
             out << (mine.size() == 1 ? describe(mine.first()) : QStringLiteral("?"));
             xmlFree(path);
         }
@@ -190,7 +190,7 @@ TEST(DomSelection, ErrorsAreEFailAndLanguageSwitches)
     };
     const Case cases[] = {
         {"/root/[", hr::E_FAIL},
-        {"/root/x:y", hr::E_FAIL}, // undeclared prefix
+        {"/root/x:y", hr::E_FAIL},    // undeclared prefix
         {"count(/root)", hr::E_FAIL}, // not a node set
         {"/root/setting[@name='a'", hr::E_FAIL},
         {"/root", 0},

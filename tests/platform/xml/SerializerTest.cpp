@@ -26,9 +26,8 @@ TEST(DomSerializer, EscapesTextAndAttributeValues)
     r.appendChild(d.createProcessingInstruction("pi", "<&>"));
     r.appendChild(d.createProcessingInstruction("empty", ""));
     r.appendChild(d.createEntityReference("amp2"));
-    EXPECT_EQ(r.xml(),
-              "<r a=\"&lt;&amp;&quot;'>&#9;&#10;&#13;\">&lt;&amp;&gt;\"'&#13;\n\t<![CDATA[<&>]]>"
-              "<!--<&>--><?pi <&>?><?empty?>&amp2;</r>");
+    EXPECT_EQ(r.xml(), "<r a=\"&lt;&amp;&quot;'>&#9;&#10;&#13;\">&lt;&amp;&gt;\"'&#13;\n\t<![CDATA[<&>]]>"
+                       "<!--<&>--><?pi <&>?><?empty?>&amp2;</r>");
     EXPECT_EQ(r.getAttributeNode("a").xml(), "a=\"&lt;&amp;&quot;'>&#9;&#10;&#13;\"");
     // A round trip through the parser gives the same values back.
     DomDocument back = DomDocument::create();
@@ -279,25 +278,32 @@ TEST(DomSerializer, SaveWritesTheBytesOfTheWholeText)
         // Texts of pairs longer than the buffer, one of them an odd number of characters
         // after the other, so that one is cut between the halves of a pair.
         {"UTF-8, long runs of pairs", "UTF-8",
-         QStringLiteral("<r>") + pair.repeated(70000) + QStringLiteral("<e/>x") + pair.repeated(50000) + QStringLiteral("</r>")},
-        {"UTF-16", "UTF-16", QStringLiteral("<r>\n") + body(wide, 3000) + QStringLiteral("x") + pair.repeated(40001) + QStringLiteral("</r>")},
+         QStringLiteral("<r>") + pair.repeated(70000) + QStringLiteral("<e/>x") + pair.repeated(50000)
+             + QStringLiteral("</r>")},
+        {"UTF-16", "UTF-16",
+         QStringLiteral("<r>\n") + body(wide, 3000) + QStringLiteral("x") + pair.repeated(40001)
+             + QStringLiteral("</r>")},
         {"ISO-8859-1", "ISO-8859-1", QStringLiteral("<r>\n") + body(wide, 3000) + QStringLiteral("</r>")},
         {"Shift_JIS", "SHIFT_JIS", QStringLiteral("<r>\n") + body(japanese, 3000) + QStringLiteral("</r>")},
         // The converter's shift state carries over from one write to the next.
         {"ISO-2022-JP", "ISO-2022-JP",
-         QStringLiteral("<r>\n") + body(japanese, 3000) + QStringLiteral("<t>") + QStringLiteral("\u4e2d").repeated(70000) + QStringLiteral("</t></r>")},
+         QStringLiteral("<r>\n") + body(japanese, 3000) + QStringLiteral("<t>")
+             + QStringLiteral("\u4e2d").repeated(70000) + QStringLiteral("</t></r>")},
     };
     QTemporaryDir dir;
     const QString path = dir.filePath("streamed.xml");
     for (const Case& c : cases) {
         for (const char* lineEnd : {"\n", "\r\n"}) {
             SCOPED_TRACE(std::string(c.name) + (lineEnd[1] ? ", CR LF" : ", LF"));
-            const QString declaration = c.encoding.isEmpty()
-                ? QString()
-                : QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(QString::fromLatin1(c.encoding)) + QLatin1String(lineEnd);
+            const QString declaration =
+                c.encoding.isEmpty()
+                    ? QString()
+                    : QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(QString::fromLatin1(c.encoding))
+                          + QLatin1String(lineEnd);
             DomDocument d = DomDocument::create();
             d.setPreserveWhiteSpace(true);
-            ASSERT_TRUE(d.loadXML(declaration + QStringLiteral("<!--top-->") + QLatin1String(lineEnd) + c.content + QLatin1String(lineEnd)))
+            ASSERT_TRUE(d.loadXML(declaration + QStringLiteral("<!--top-->") + QLatin1String(lineEnd) + c.content
+                                  + QLatin1String(lineEnd)))
                 << d.parseError().reason.toStdString();
             // Raw CR LF appears in `xml` only between top-level nodes.
             QString text = d.xml();

@@ -20,15 +20,14 @@ using namespace qrx::xml;
 
 namespace {
 
-const char* const kFixture =
-    "<?xml version=\"1.0\"?>"
-    "<!DOCTYPE r [<!ENTITY e 'ent<x k=\"in\" id=\"inner\">y</x>'>"
-    "<!ATTLIST a id ID #IMPLIED><!ATTLIST x id ID #IMPLIED>]>"
-    "<r xmlns:p=\"urn:p\">"
-    "<a id=\"one\">t1&e;<b k=\"v\"/>t2</a>&e;"
-    "<q>&e;<z/><p:w xmlns:s=\"urn:s\"/>&e;</q>"
-    "<?pi d?><!--c--><a id=\"two\">&e;</a>"
-    "</r>";
+const char* const kFixture = "<?xml version=\"1.0\"?>"
+                             "<!DOCTYPE r [<!ENTITY e 'ent<x k=\"in\" id=\"inner\">y</x>'>"
+                             "<!ATTLIST a id ID #IMPLIED><!ATTLIST x id ID #IMPLIED>]>"
+                             "<r xmlns:p=\"urn:p\">"
+                             "<a id=\"one\">t1&e;<b k=\"v\"/>t2</a>&e;"
+                             "<q>&e;<z/><p:w xmlns:s=\"urn:s\"/>&e;</q>"
+                             "<?pi d?><!--c--><a id=\"two\">&e;</a>"
+                             "</r>";
 
 // Removes the entity references below elements, as the copy the selection stands for has them
 // removed.
@@ -138,13 +137,47 @@ TEST(SubtreeSelection, AnswersAsACopyWithoutEntityReferences)
         {"entity reference", reference},
     };
     const char* const expressions[] = {
-        "/", ".", "..", "/r", "/r/a", "/*", "//x", "//text()", "/r/a/text()[2]", "/r/*[2]", "//node()",
-        "node()", "*", "text()", "//*[.='t1t2']", "//a[string(.)='']", "id('one')", "id('inner')",
-        "//b/..", "//@k", "//@*", "//namespace::*", "//p:w/namespace::*", "following-sibling::node()",
-        "preceding-sibling::node()", "following::node()", "preceding::node()", "ancestor::*",
-        "ancestor-or-self::node()", "descendant-or-self::node()", "/descendant::*[last()]",
-        "//comment()", "//processing-instruction()", "//a[2]", "self::node()", "//*[last()]",
-        "(//node())[3]", "//z/preceding::node()[1]", "count(//node())", "//[", "a | q | //z",
+        "/",
+        ".",
+        "..",
+        "/r",
+        "/r/a",
+        "/*",
+        "//x",
+        "//text()",
+        "/r/a/text()[2]",
+        "/r/*[2]",
+        "//node()",
+        "node()",
+        "*",
+        "text()",
+        "//*[.='t1t2']",
+        "//a[string(.)='']",
+        "id('one')",
+        "id('inner')",
+        "//b/..",
+        "//@k",
+        "//@*",
+        "//namespace::*",
+        "//p:w/namespace::*",
+        "following-sibling::node()",
+        "preceding-sibling::node()",
+        "following::node()",
+        "preceding::node()",
+        "ancestor::*",
+        "ancestor-or-self::node()",
+        "descendant-or-self::node()",
+        "/descendant::*[last()]",
+        "//comment()",
+        "//processing-instruction()",
+        "//a[2]",
+        "self::node()",
+        "//*[last()]",
+        "(//node())[3]",
+        "//z/preceding::node()[1]",
+        "count(//node())",
+        "//[",
+        "a | q | //z",
     };
     d.setProperty("SelectionNamespaces", "xmlns:p='urn:p'");
     for (const auto& c : contexts) {
@@ -164,15 +197,16 @@ TEST(SubtreeSelection, XslPatternsAnswerAsACopyToo)
     DomDocument d = DomDocument::create();
     ASSERT_TRUE(d.loadXML(kFixture));
     d.setProperty("SelectionLanguage", "XSLPattern");
-    const char* const patterns[] = {"//x", "/r/a/textnode()[1]", "/r/a/text()", "//a[text()='t1t2']",
-                                    "//*[value()='t1t2']", "/r/q/*[end()]", "//a[0]"};
+    const char* const patterns[] = {
+        "//x",   "/r/a/textnode()[1]", "/r/a/text()", "//a[text()='t1t2']", "//*[value()='t1t2']", "/r/q/*[end()]",
+        "//a[0]"};
     for (const char* e : patterns) {
         SCOPED_TRACE(e);
         const Answer expected = OnACopy(d, QString::fromUtf8(e));
         const Answer found = InPlace(d, QString::fromUtf8(e));
         EXPECT_EQ(found.failed, expected.failed);
-        EXPECT_EQ(found.nodes, expected.nodes) << Describe(found.nodes).toStdString() << " vs "
-                                               << Describe(expected.nodes).toStdString();
+        EXPECT_EQ(found.nodes, expected.nodes)
+            << Describe(found.nodes).toStdString() << " vs " << Describe(expected.nodes).toStdString();
     }
 }
 

@@ -41,12 +41,13 @@ HResult codeOf(const std::function<void()>& f, QString* text = nullptr)
 TEST(DomXslt, TransformStartsAtTheGivenNodeWithTheRootKept)
 {
     DomDocument src = parse("<r><a x='1'>t</a><b/></r>");
-    DomDocument sheet = parse(kHead + "<xsl:output method='xml' omit-xml-declaration='yes'/>"
-                                      "<xsl:template match='/'>ROOT</xsl:template>"
-                                      "<xsl:template match='a'>[a:<xsl:value-of select='count(/r/*)'/>]</xsl:template>"
-                                      "<xsl:template match='@x'>[x=<xsl:value-of select='.'/>]</xsl:template>"
-                                      "<xsl:template match='text()'>[text:<xsl:value-of select='.'/>]</xsl:template>"
-                                      "</xsl:stylesheet>");
+    DomDocument sheet = parse(kHead
+                              + "<xsl:output method='xml' omit-xml-declaration='yes'/>"
+                                "<xsl:template match='/'>ROOT</xsl:template>"
+                                "<xsl:template match='a'>[a:<xsl:value-of select='count(/r/*)'/>]</xsl:template>"
+                                "<xsl:template match='@x'>[x=<xsl:value-of select='.'/>]</xsl:template>"
+                                "<xsl:template match='text()'>[text:<xsl:value-of select='.'/>]</xsl:template>"
+                                "</xsl:stylesheet>");
     struct Case
     {
         const char* what;
@@ -68,8 +69,9 @@ TEST(DomXslt, TransformStartsAtTheGivenNodeWithTheRootKept)
 TEST(DomXslt, TextOutputSaysUtf16AndDomOutputKeepsNamespaces)
 {
     DomDocument src = parse("<r>\u00e9</r>");
-    DomDocument sheet = parse(kHead + "<xsl:template match='/'><p:out xmlns:p='urn:p'><xsl:value-of select='r'/></p:out>"
-                                      "</xsl:template></xsl:stylesheet>");
+    DomDocument sheet = parse(kHead
+                              + "<xsl:template match='/'><p:out xmlns:p='urn:p'><xsl:value-of select='r'/></p:out>"
+                                "</xsl:template></xsl:stylesheet>");
     const QString text = src.transformNode(sheet);
     EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-16\"?>")) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("<p:out xmlns:p=\"urn:p\">\u00e9</p:out>")));
@@ -97,9 +99,10 @@ TEST(DomXslt, SourceIsNeverChangedByStripSpace)
     src.setPreserveWhiteSpace(true);
     ASSERT_TRUE(src.loadXML("<r> <a/> <b/> </r>"));
     const QString before = src.xml();
-    DomDocument sheet = parse(kHead + "<xsl:strip-space elements='*'/><xsl:output method='text'/>"
-                                      "<xsl:template match='/'><xsl:value-of select='count(//node())'/></xsl:template>"
-                                      "</xsl:stylesheet>");
+    DomDocument sheet = parse(kHead
+                              + "<xsl:strip-space elements='*'/><xsl:output method='text'/>"
+                                "<xsl:template match='/'><xsl:value-of select='count(//node())'/></xsl:template>"
+                                "</xsl:stylesheet>");
     EXPECT_EQ(src.transformNode(sheet), "3");
     EXPECT_EQ(src.xml(), before);
     EXPECT_EQ(src.transformNode(sheet), "3");
@@ -116,10 +119,19 @@ TEST(DomXslt, FailuresAreEFailWithTheirText)
     };
     const Case cases[] = {
         {"not a style sheet", "<notxsl/>", ""},
-        {"terminating message", kHead + "<xsl:template match='/'><xsl:message terminate='yes'>stop here</xsl:message></xsl:template></xsl:stylesheet>", "stop here"},
-        {"script block", "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' xmlns:msxsl='urn:schemas-microsoft-com:xslt'>"
-                         "<msxsl:script language='JScript'>1</msxsl:script></xsl:stylesheet>", "script"},
-        {"text into a document", kHead + "<xsl:output method='text'/><xsl:template match='/'>plain</xsl:template></xsl:stylesheet>", "well-formed"},
+        {"terminating message",
+         kHead
+             + "<xsl:template match='/'><xsl:message terminate='yes'>stop "
+               "here</xsl:message></xsl:template></xsl:stylesheet>",
+         "stop here"},
+        {"script block",
+         "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' "
+         "xmlns:msxsl='urn:schemas-microsoft-com:xslt'>"
+         "<msxsl:script language='JScript'>1</msxsl:script></xsl:stylesheet>",
+         "script"},
+        {"text into a document",
+         kHead + "<xsl:output method='text'/><xsl:template match='/'>plain</xsl:template></xsl:stylesheet>",
+         "well-formed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,23 +147,27 @@ TEST(DomXslt, FailuresAreEFailWithTheirText)
 TEST(DomXslt, NodeSetExtensionWorksAndWritesAreForbidden)
 {
     DomDocument src = parse("<r/>");
-    DomDocument sheet = parse("<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' "
-                              "xmlns:msxsl='urn:schemas-microsoft-com:xslt'><xsl:output method='text'/>"
-                              "<xsl:variable name='v'><a/><a/></xsl:variable>"
-                              "<xsl:template match='/'><xsl:value-of select='count(msxsl:node-set($v)/a)'/></xsl:template>"
-                              "</xsl:stylesheet>");
+    DomDocument sheet =
+        parse("<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' "
+              "xmlns:msxsl='urn:schemas-microsoft-com:xslt'><xsl:output method='text'/>"
+              "<xsl:variable name='v'><a/><a/></xsl:variable>"
+              "<xsl:template match='/'><xsl:value-of select='count(msxsl:node-set($v)/a)'/></xsl:template>"
+              "</xsl:stylesheet>");
     EXPECT_EQ(src.transformNode(sheet), "2");
 
     QTemporaryDir dir;
     const QString target = dir.filePath("written.txt");
     DomDocument writer = parse("<xsl:stylesheet version='1.1' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
-                               "<xsl:template match='/'><xsl:document href='" + target + "'>x</xsl:document></xsl:template>"
-                               "</xsl:stylesheet>");
+                               "<xsl:template match='/'><xsl:document href='"
+                               + target
+                               + "'>x</xsl:document></xsl:template>"
+                                 "</xsl:stylesheet>");
     EXPECT_EQ(codeOf([&] { src.transformNode(writer); }), hr::E_FAIL);
     EXPECT_FALSE(QFile::exists(target));
-    DomDocument reader = parse(kHead + "<xsl:output method='text'/><xsl:template match='/'>"
-                                       "<xsl:value-of select=\"count(document('http://example.invalid/x.xml'))\"/>"
-                                       "</xsl:template></xsl:stylesheet>");
+    DomDocument reader = parse(kHead
+                               + "<xsl:output method='text'/><xsl:template match='/'>"
+                                 "<xsl:value-of select=\"count(document('http://example.invalid/x.xml'))\"/>"
+                                 "</xsl:template></xsl:stylesheet>");
     QString text;
     const HResult code = codeOf([&] { text = src.transformNode(reader); });
     EXPECT_TRUE(code == hr::E_FAIL || text == "0") << text.toStdString();
@@ -170,16 +186,19 @@ TEST(DomXslt, DocumentFunctionResolvesAgainstTheSourcePath)
     main.close();
     DomDocument src = DomDocument::create();
     ASSERT_TRUE(src.load(dir.filePath("main.xml")));
-    DomDocument sheet = parse(kHead + "<xsl:output method='text'/><xsl:template match='/'>"
-                                      "<xsl:value-of select=\"document('side.xml', /)/side\"/></xsl:template></xsl:stylesheet>");
+    DomDocument sheet =
+        parse(kHead
+              + "<xsl:output method='text'/><xsl:template match='/'>"
+                "<xsl:value-of select=\"document('side.xml', /)/side\"/></xsl:template></xsl:stylesheet>");
     EXPECT_EQ(src.transformNode(sheet), "found");
 }
 
 TEST(DomXslt, OutputEqualsXsltprocOnTheSameFiles)
 {
     QTemporaryDir dir;
-    const QByteArray source = "<?xml version=\"1.0\"?>\n<list xmlns:x=\"urn:x\"><x:i n=\"2\">b &amp; c</x:i><x:i n=\"1\">a</x:i>"
-                              "<!--note--><?keep me?></list>";
+    const QByteArray source =
+        "<?xml version=\"1.0\"?>\n<list xmlns:x=\"urn:x\"><x:i n=\"2\">b &amp; c</x:i><x:i n=\"1\">a</x:i>"
+        "<!--note--><?keep me?></list>";
     const QByteArray sheet = "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
                              "xmlns:x=\"urn:x\"><xsl:output method=\"xml\" indent=\"yes\"/>"
                              "<xsl:template match=\"/list\"><out><xsl:for-each select=\"x:i\"><xsl:sort select=\"@n\"/>"

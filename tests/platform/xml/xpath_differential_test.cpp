@@ -36,7 +36,8 @@ QString quoted(const QString& s)
         return u'\'' + s + u'\'';
     if (!s.contains(u'"'))
         return u'"' + s + u'"';
-    return QStringLiteral("concat('%1', \"'\", '%2')").arg(s.section(u'\'', 0, 0), s.section(u'\'', 1)); // never generated
+    return QStringLiteral("concat('%1', \"'\", '%2')")
+        .arg(s.section(u'\'', 0, 0), s.section(u'\'', 1)); // never generated
 }
 
 QString label(const DomNode& n)
@@ -171,14 +172,26 @@ TEST(XPathDifferential, DetachedCopiesBehaveAsIfUnderADocument)
 TEST(XPathDifferential, DescendantChildAndSiblingStepsAgreeFromEveryContext)
 {
     DomDocument doc = DomDocument::create();
-    ASSERT_TRUE(doc.loadXML(QStringLiteral(
-        "<!DOCTYPE r [<!ENTITY e \"<a x='3'>t4<a>t5</a></a>\">]>"
-        "<r x='0'><a x='1'>t1<a>t2<b/></a>&e;<b x='2'>t3</b></a><a>t6</a>&e;<b/></r>")));
+    ASSERT_TRUE(
+        doc.loadXML(QStringLiteral("<!DOCTYPE r [<!ENTITY e \"<a x='3'>t4<a>t5</a></a>\">]>"
+                                   "<r x='0'><a x='1'>t1<a>t2<b/></a>&e;<b x='2'>t3</b></a><a>t6</a>&e;<b/></r>")));
     const char* const expressions[] = {
-        "descendant::*[@x]/text()", "descendant::a/a", "descendant-or-self::a[@x]/*", "//a[a]/text()",
-        "//*[@x]/a[@x]", "descendant::a[not(@x)]/text()", ".//a/b", "//a/preceding-sibling::*[1]",
-        "//text()/following-sibling::*[1]", "//a/ancestor::*", "(//b | //a)/..", "//b | //a[@x]",
-        "//a[1]", "//*[2]/text()", "//a[last()][@x]", ".//node()[position() > 1][1]",
+        "descendant::*[@x]/text()",
+        "descendant::a/a",
+        "descendant-or-self::a[@x]/*",
+        "//a[a]/text()",
+        "//*[@x]/a[@x]",
+        "descendant::a[not(@x)]/text()",
+        ".//a/b",
+        "//a/preceding-sibling::*[1]",
+        "//text()/following-sibling::*[1]",
+        "//a/ancestor::*",
+        "(//b | //a)/..",
+        "//b | //a[@x]",
+        "//a[1]",
+        "//*[2]/text()",
+        "//a[last()][@x]",
+        ".//node()[position() > 1][1]",
     };
     const QList<DomNode> contexts = selectNative(doc, QStringLiteral("//node() | //@* | /"), Language::XPath, {});
     for (const char* e : expressions)

@@ -34,10 +34,18 @@ QString labels(const DomNodeList& list)
     for (int i = 0; i < list.length(); ++i) {
         const DomNode n = list.item(i);
         switch (n.nodeType()) {
-        case DomNodeType::Document: out << QStringLiteral("/"); break;
-        case DomNodeType::Attribute: out << u'@' + n.nodeName(); break;
-        case DomNodeType::Element: out << n.toElement().getAttribute(QStringLiteral("n")); break;
-        default: out << u'\'' + n.text() + u'\''; break;
+        case DomNodeType::Document:
+            out << QStringLiteral("/");
+            break;
+        case DomNodeType::Attribute:
+            out << u'@' + n.nodeName();
+            break;
+        case DomNodeType::Element:
+            out << n.toElement().getAttribute(QStringLiteral("n"));
+            break;
+        default:
+            out << u'\'' + n.text() + u'\'';
+            break;
         }
     }
     return out.join(u' ');
@@ -99,7 +107,8 @@ TEST(XPathOnDom, BadExpressionsAreEFailNamingThePosition)
             ADD_FAILURE() << "accepted: " << r.pattern;
         } catch (const DomError& e) {
             EXPECT_EQ(e.hresult(), hr::E_FAIL) << r.pattern;
-            EXPECT_TRUE(e.description().startsWith(QStringLiteral("XSL Pattern construct not supported: %1").arg(QString::fromUtf8(r.construct))))
+            EXPECT_TRUE(e.description().startsWith(
+                QStringLiteral("XSL Pattern construct not supported: %1").arg(QString::fromUtf8(r.construct))))
                 << e.description().toStdString();
         }
     }
@@ -110,16 +119,23 @@ TEST(XPathOnDom, BadExpressionsAreEFailNamingThePosition)
 TEST(XPathOnDom, NamespacePrefixes)
 {
     DomDocument doc = DomDocument::create();
-    ASSERT_TRUE(doc.loadXML(QStringLiteral("<r xmlns:a='urn:x' xmlns='urn:d'><a:e n='1'/><e n='2'/><b:e xmlns:b='urn:x' n='3'/></r>")));
-    struct Row { const char* ns; const char* language; const char* expr; const char* expected; };
+    ASSERT_TRUE(doc.loadXML(
+        QStringLiteral("<r xmlns:a='urn:x' xmlns='urn:d'><a:e n='1'/><e n='2'/><b:e xmlns:b='urn:x' n='3'/></r>")));
+    struct Row
+    {
+        const char* ns;
+        const char* language;
+        const char* expr;
+        const char* expected;
+    };
     const Row rows[] = {
         {"xmlns:p='urn:x'", "XPath", "//p:e", "1 3"},
         {"xmlns:p='urn:d'", "XPath", "//p:e", "2"},
-        {"xmlns:p='urn:x'", "XPath", "//e", ""},            // unprefixed names have no namespace
-        {"xmlns='urn:d'", "XPath", "//e", ""},              // a default binding changes nothing
+        {"xmlns:p='urn:x'", "XPath", "//e", ""}, // unprefixed names have no namespace
+        {"xmlns='urn:d'", "XPath", "//e", ""},   // a default binding changes nothing
         {"xmlns:p='urn:x'", "XPath", "//p:*/@n", "@n @n"},
-        {"", "XSLPattern", "//a:e", "1"},                   // as written
-        {"xmlns:a='urn:x'", "XSLPattern", "//a:e", "1 3"},  // bound: by namespace
+        {"", "XSLPattern", "//a:e", "1"},                  // as written
+        {"xmlns:a='urn:x'", "XSLPattern", "//a:e", "1 3"}, // bound: by namespace
     };
     for (const Row& r : rows) {
         doc.setProperty(QStringLiteral("SelectionNamespaces"), QString::fromUtf8(r.ns));
@@ -127,8 +143,9 @@ TEST(XPathOnDom, NamespacePrefixes)
         QStringList got;
         const DomNodeList l = doc.selectNodes(QString::fromUtf8(r.expr));
         for (int i = 0; i < l.length(); ++i)
-            got << (l.item(i).nodeType() == DomNodeType::Attribute ? u'@' + l.item(i).nodeName()
-                                                                   : l.item(i).toElement().getAttribute(QStringLiteral("n")));
+            got << (l.item(i).nodeType() == DomNodeType::Attribute
+                        ? u'@' + l.item(i).nodeName()
+                        : l.item(i).toElement().getAttribute(QStringLiteral("n")));
         EXPECT_EQ(got.join(u' '), QString::fromUtf8(r.expected)) << r.ns << " " << r.expr;
     }
     doc.setProperty(QStringLiteral("SelectionLanguage"), QStringLiteral("XPath"));
@@ -142,16 +159,20 @@ TEST(XPathOnDom, DataModelRules)
     DomDocument doc = DomDocument::create();
     ASSERT_TRUE(doc.loadXML(QStringLiteral("<?xml version='1.0'?><!DOCTYPE a [<!ENTITY e 'in<b>ent</b>'>]>"
                                            "<?pi x?><a xmlns:p='urn:p' p:at='1' at='2'>x<![CDATA[y]]>z&e;</a>")));
-    struct Row { const char* expr; const char* expected; };
+    struct Row
+    {
+        const char* expr;
+        const char* expected;
+    };
     const Row rows[] = {
-        {"/node()", "pi a"},                        // no declaration, no document type
+        {"/node()", "pi a"}, // no declaration, no document type
         {"/processing-instruction()", "pi"},
-        {"count(/a/@*)", "2"},                       // xmlns declarations are no attributes
-        {"count(/a/text())", "4"},                   // text and CDATA alike, entity text included
+        {"count(/a/@*)", "2"},     // xmlns declarations are no attributes
+        {"count(/a/text())", "4"}, // text and CDATA alike, entity text included
         {"name(/a/text()[2])", ""},
         {"string(/a/text()[2])", "y"},
         {"string(/a/text()[4])", "in"},
-        {"string(/a/b)", "ent"},                     // inside the entity reference
+        {"string(/a/b)", "ent"}, // inside the entity reference
         {"name(/a/b/..)", "a"},
         {"string(/a)", "xyzinent"},
         {"count(//b/preceding-sibling::node())", "4"},
@@ -166,7 +187,8 @@ TEST(XPathOnDom, DataModelRules)
             EXPECT_EQ(got.join(u' '), QString::fromUtf8(r.expected)) << r.expr;
         } else {
             // a scalar: selected as a predicate on the document element
-            const DomNode hit = doc.selectSingleNode(QStringLiteral("/a[string(%1) = '%2']").arg(e, QString::fromUtf8(r.expected)));
+            const DomNode hit =
+                doc.selectSingleNode(QStringLiteral("/a[string(%1) = '%2']").arg(e, QString::fromUtf8(r.expected)));
             EXPECT_FALSE(hit.isNull()) << r.expr << " should be " << r.expected;
         }
     }
@@ -176,11 +198,12 @@ TEST(XPathOnDom, DataModelRules)
 TEST(XPathParsers, RandomInputOnlyRaisesXPathError)
 {
     std::mt19937 rng(2026);
-    static const char* const pieces[] = {"/", "//", "a", "p:b", "*", "@", "[", "]", "(", ")", "'s'", "\"t\"", "1",
-                                         ".5", "..", ".", "::", "child", "text()", "node()", "$x", "and", "or",
-                                         "div", "mod", "=", "!=", "<", ">=", "+", "-", "|", ",", "count(",
-                                         "$and$", "$ieq$", "$all$", "!", "end()", "index()", "ancestor(", " ",
-                                         "\xC3\xA9", ":", "#", "element(", "pi(", "cdata()"};
+    static const char* const pieces[] = {
+        "/",         "//",    "a",        "p:b",    "*",     "@",        "[",     "]",      "(",      ")",
+        "'s'",       "\"t\"", "1",        ".5",     "..",    ".",        "::",    "child",  "text()", "node()",
+        "$x",        "and",   "or",       "div",    "mod",   "=",        "!=",    "<",      ">=",     "+",
+        "-",         "|",     ",",        "count(", "$and$", "$ieq$",    "$all$", "!",      "end()",  "index()",
+        "ancestor(", " ",     "\xC3\xA9", ":",      "#",     "element(", "pi(",   "cdata()"};
     const xpath::NamespaceMap ns{{QStringLiteral("p"), QStringLiteral("urn:p")}};
     for (int i = 0; i < 20000; ++i) {
         QString s;

@@ -69,10 +69,12 @@ QString compareOne(xmlDoc* doc, xmlNode* context, const QString& expr)
             if (ours.type != ValueType::NodeSet)
                 diff = QStringLiteral("expected a node set");
             else if (ours.nodes != t)
-                diff = QStringLiteral("nodes differ: ours [%1] theirs [%2]").arg(describe(model, ours.nodes), describe(model, t));
+                diff = QStringLiteral("nodes differ: ours [%1] theirs [%2]")
+                           .arg(describe(model, ours.nodes), describe(model, t));
         } else if (theirs->type == XPATH_NUMBER) {
             const double o = ev.toNumber(ours);
-            if (ours.type != ValueType::Number || !(o == theirs->floatval || (std::isnan(o) && std::isnan(theirs->floatval))))
+            if (ours.type != ValueType::Number
+                || !(o == theirs->floatval || (std::isnan(o) && std::isnan(theirs->floatval))))
                 diff = QStringLiteral("number: ours %1 theirs %2").arg(ev.toString(ours)).arg(theirs->floatval);
         } else if (theirs->type == XPATH_BOOLEAN) {
             if (ours.type != ValueType::Boolean || ours.b != bool(theirs->boolval))
@@ -91,7 +93,7 @@ QString compareOne(xmlDoc* doc, xmlNode* context, const QString& expr)
     return diff;
 }
 
-void quiet(void*, const char*, ...) {}
+void quiet(void*, const char*, ...) { }
 
 } // namespace
 
@@ -116,7 +118,9 @@ TEST(XPathEngineOracle, GeneratedExpressionsMatchLibxml2OnItsOwnTree)
                 ++compared;
                 const QString d = compareOne(doc.get(), c, expr);
                 if (!d.isEmpty() && failures.size() < 15)
-                    failures << QStringLiteral("seed %1, context %2, %3\n    %4").arg(seed).arg(LibxmlModel().domNodeName(c), expr, d);
+                    failures << QStringLiteral("seed %1, context %2, %3\n    %4")
+                                    .arg(seed)
+                                    .arg(LibxmlModel().domNodeName(c), expr, d);
             }
         }
     }

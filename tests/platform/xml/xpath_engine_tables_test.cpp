@@ -43,15 +43,21 @@ protected:
         QStringList out;
         for (xmlNode* n : nodes) {
             switch (model.kind(n)) {
-            case NodeKind::Root: out << QStringLiteral("/"); break;
-            case NodeKind::Attribute: out << u'@' + model.qualifiedName(n); break;
+            case NodeKind::Root:
+                out << QStringLiteral("/");
+                break;
+            case NodeKind::Attribute:
+                out << u'@' + model.qualifiedName(n);
+                break;
             case NodeKind::Element: {
                 xmlChar* v = xmlGetProp(n, BAD_CAST "n");
                 out << LibxmlModel::qs(v);
                 xmlFree(v);
                 break;
             }
-            default: out << u'\'' + model.stringValue(n) + u'\''; break;
+            default:
+                out << u'\'' + model.stringValue(n) + u'\'';
+                break;
             }
         }
         return out.join(u' ');
@@ -120,7 +126,8 @@ TEST(XslPatternParserErrors, UnsupportedConstructsAreNamed)
             XslPatternParser::parse(QString::fromUtf8(r.pattern));
             ADD_FAILURE() << "accepted: " << r.pattern;
         } catch (const XPathError& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("XSL Pattern construct not supported: %1").arg(QString::fromUtf8(r.construct)))
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("XSL Pattern construct not supported: %1").arg(QString::fromUtf8(r.construct)))
                 << r.pattern;
         }
     }

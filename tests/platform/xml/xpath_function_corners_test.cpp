@@ -187,7 +187,7 @@ const Row kRows[] = {
     {"/", "round(-4503599627370497)", "-4503599627370497"},
 };
 
-template<class Model>
+template <class Model>
 std::string evaluate(const Model& model, typename Model::Node context, const char* expr)
 {
     const Query q = XPathParser::parse(QString::fromUtf8(expr));
@@ -220,8 +220,7 @@ TEST(XPathFunctionCorners, FollowTheRecommendationOnLibxml2sTree)
         XPathEvaluator<test::LibxmlModel> ev(model, q);
         const auto contexts = ev.select(reinterpret_cast<xmlNode*>(doc));
         ASSERT_EQ(contexts.size(), 1u) << r.context;
-        EXPECT_EQ(evaluate(model, contexts.front(), r.expr), r.expected)
-            << "context " << r.context << ": " << r.expr;
+        EXPECT_EQ(evaluate(model, contexts.front(), r.expr), r.expected) << "context " << r.context << ": " << r.expr;
     }
     xmlFreeDoc(doc);
 }

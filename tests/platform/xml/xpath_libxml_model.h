@@ -23,7 +23,10 @@ struct LibxmlModel
     static bool visible(const xmlNode* n)
     {
         switch (n->type) {
-        case XML_ELEMENT_NODE: case XML_TEXT_NODE: case XML_CDATA_SECTION_NODE: case XML_COMMENT_NODE:
+        case XML_ELEMENT_NODE:
+        case XML_TEXT_NODE:
+        case XML_CDATA_SECTION_NODE:
+        case XML_COMMENT_NODE:
         case XML_PI_NODE:
             return true;
         default:
@@ -42,21 +45,25 @@ struct LibxmlModel
             n = n->prev;
         return n;
     }
-    static bool hasChildren(const xmlNode* n)
-    {
-        return n->type == XML_ELEMENT_NODE || n->type == XML_DOCUMENT_NODE;
-    }
+    static bool hasChildren(const xmlNode* n) { return n->type == XML_ELEMENT_NODE || n->type == XML_DOCUMENT_NODE; }
 
     NodeKind kind(Node n) const
     {
         switch (n->type) {
-        case XML_DOCUMENT_NODE: return NodeKind::Root;
-        case XML_ATTRIBUTE_NODE: return NodeKind::Attribute;
-        case XML_TEXT_NODE: return NodeKind::Text;
-        case XML_CDATA_SECTION_NODE: return NodeKind::CData;
-        case XML_COMMENT_NODE: return NodeKind::Comment;
-        case XML_PI_NODE: return NodeKind::PI;
-        default: return NodeKind::Element;
+        case XML_DOCUMENT_NODE:
+            return NodeKind::Root;
+        case XML_ATTRIBUTE_NODE:
+            return NodeKind::Attribute;
+        case XML_TEXT_NODE:
+            return NodeKind::Text;
+        case XML_CDATA_SECTION_NODE:
+            return NodeKind::CData;
+        case XML_COMMENT_NODE:
+            return NodeKind::Comment;
+        case XML_PI_NODE:
+            return NodeKind::PI;
+        default:
+            return NodeKind::Element;
         }
     }
     Node parent(Node n) const { return n->parent; }
@@ -66,12 +73,9 @@ struct LibxmlModel
     Node previousSibling(Node n) const { return n->type == XML_ATTRIBUTE_NODE ? nullptr : skipBack(n->prev); }
     Node firstAttribute(Node n) const { return reinterpret_cast<Node>(n->properties); }
     Node nextAttribute(Node n) const { return n->next; }
-    void namespaces(Node, std::vector<Node>&) const {}
+    void namespaces(Node, std::vector<Node>&) const { }
     Node root(Node n) const { return reinterpret_cast<Node>(n->doc); }
-    bool matchName(Node n, const NodeTest& t) const
-    {
-        return qs(n->name) == t.local && namespaceUri(n) == t.uri;
-    }
+    bool matchName(Node n, const NodeTest& t) const { return qs(n->name) == t.local && namespaceUri(n) == t.uri; }
     QString localName(Node n) const
     {
         const NodeKind k = kind(n);
@@ -99,11 +103,16 @@ struct LibxmlModel
     QString domNodeName(Node n) const
     {
         switch (kind(n)) {
-        case NodeKind::Root: return QStringLiteral("#document");
-        case NodeKind::Text: return QStringLiteral("#text");
-        case NodeKind::CData: return QStringLiteral("#cdata-section");
-        case NodeKind::Comment: return QStringLiteral("#comment");
-        default: return qualifiedName(n);
+        case NodeKind::Root:
+            return QStringLiteral("#document");
+        case NodeKind::Text:
+            return QStringLiteral("#text");
+        case NodeKind::CData:
+            return QStringLiteral("#cdata-section");
+        case NodeKind::Comment:
+            return QStringLiteral("#comment");
+        default:
+            return qualifiedName(n);
         }
     }
     int domNodeType(Node n) const { return int(n->type); }

@@ -156,8 +156,12 @@ inline const ValueRow kValueRules[] = {
     {"translate('bar', 'abc', 'ABC')", "BAr"},
     {"translate('--aaa--', 'abc-', 'ABC')", "AAA"},
     {"normalize-space('  a \t\n b  ')", "a b"},
-    {"string-length('\xF0\x9D\x84\x9E" "a')", "2"},
-    {"substring('\xF0\x9D\x84\x9E" "ab', 2)", "ab"},
+    {"string-length('\xF0\x9D\x84\x9E"
+     "a')",
+     "2"},
+    {"substring('\xF0\x9D\x84\x9E"
+     "ab', 2)",
+     "ab"},
     {"concat('a', 1, true())", "a1true"},
     {"boolean('')", "false"},
     {"boolean('0')", "true"},
@@ -187,30 +191,10 @@ struct ErrorRow
 };
 
 inline const ErrorRow kSyntaxErrors[] = {
-    {"", 0},
-    {"//", 2},
-    {"/a[", 3},
-    {"a[]", 2},
-    {"a[1", 3},
-    {"foo()", 0},
-    {"x | p:a", 4},
-    {"$x", 0},
-    {"1 +", 3},
-    {"a/", 2},
-    {"@", 1},
-    {"a b", 2},
-    {"'abc", 0},
-    {"count(1)", 0},
-    {"bogus::a", 0},
-    {"child::", 7},
-    {"a!b", 1},
-    {"..[1]", 2},
-    {"concat('a')", 0},
-    {"not()", 0},
-    {"a:", 1},
-    {"1 = = 2", 4},
-    {"(1", 2},
-    {"#", 0},
+    {"", 0},         {"//", 2},      {"/a[", 3}, {"a[]", 2},   {"a[1", 3},         {"foo()", 0}, {"x | p:a", 4},
+    {"$x", 0},       {"1 +", 3},     {"a/", 2},  {"@", 1},     {"a b", 2},         {"'abc", 0},  {"count(1)", 0},
+    {"bogus::a", 0}, {"child::", 7}, {"a!b", 1}, {"..[1]", 2}, {"concat('a')", 0}, {"not()", 0}, {"a:", 1},
+    {"1 = = 2", 4},  {"(1", 2},      {"#", 0},
 };
 
 } // namespace qrx::xml::xpath::test

@@ -8,7 +8,7 @@ struct PatternRow
 {
     const char* context; // XPath from the document
     const char* pattern;
-    const char* xpath;   // selects the same nodes
+    const char* xpath; // selects the same nodes
 };
 
 inline const PatternRow kXslPatterns[] = {

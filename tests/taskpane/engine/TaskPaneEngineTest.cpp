@@ -23,7 +23,10 @@ namespace {
 
 const qrx::test::BeforeApplication engine(&qrx::html::EngineSetup::beforeApplication);
 
-QString Json(const QJsonValue& v) { return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact)); }
+QString Json(const QJsonValue& v)
+{
+    return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+}
 
 // The model's mirror as the page reports it: colours in rgb() form.
 QString PageForm(const QJsonValue& model)
@@ -62,9 +65,7 @@ TEST(TaskPaneEngine, TheRealPageLoadsShowsAndSwitchesTabs)
     // The page the engine shows is the page the model holds.
     EXPECT_EQ(Json(page->pullMirror()), PageForm(qrx::html::HtmlSerializer::mirror(doc->body())));
 
-    const auto shown = [doc](const char* id) {
-        return doc->getElementById(QLatin1String(id))->offsetHeight() > 0;
-    };
+    const auto shown = [doc](const char* id) { return doc->getElementById(QLatin1String(id))->offsetHeight() > 0; };
     EXPECT_TRUE(shown("panePalette"));
     for (const char* id : {"paneSearch", "paneProcedure", "paneBookmark", "paneTransform"})
         EXPECT_FALSE(shown(id)) << id;

@@ -14,7 +14,10 @@ public:
     QStringList messages;
 
     QString ProgramFolder() override { return QStringLiteral(QRX_PROGRAM_DIR); }
-    void MessageBox(const QString& text, const QString& title) override { messages << title + QStringLiteral(": ") + text; }
+    void MessageBox(const QString& text, const QString& title) override
+    {
+        messages << title + QStringLiteral(": ") + text;
+    }
     QStringList CommandLineArguments() override { return args; }
     MainWindowServices* LoadAndShowMainWindow() override
     {

@@ -70,7 +70,8 @@ struct EditorWithFile : ::testing::Test
             const auto windows = host.MainWindow()->MdiArea()->subWindowList();
             view = windows.isEmpty() ? nullptr : qobject_cast<frmView*>(windows.first()->widget());
             return view && view->IsViewReady();
-        })) << "no document window came up: " << host.messages.join(QLatin1Char('\n')).toStdString();
+        })) << "no document window came up: "
+            << host.messages.join(QLatin1Char('\n')).toStdString();
         page = qobject_cast<qrx::html::HtmlView*>(view->WebBrowser1());
         ASSERT_NE(page, nullptr) << "the view does not run on the web engine";
         ASSERT_TRUE(waitUntil([&] { return page->engineView()->focusProxy() != nullptr; }, 10000));
@@ -161,11 +162,10 @@ TEST_F(EditorWithFile, KeysInTheTreeReachTheDispatcherNotThePage)
     EXPECT_EQ(keys.keys.first(), (RecordingShortcutKeyDispatcher::Key{65, false, true, false}));
     bool done = false;
     QString selection = QStringLiteral("?");
-    page->page()->runJavaScript(QStringLiteral("String(window.getSelection())"),
-                                              [&](const QVariant& v) {
-                                                  selection = v.toString();
-                                                  done = true;
-                                              });
+    page->page()->runJavaScript(QStringLiteral("String(window.getSelection())"), [&](const QVariant& v) {
+        selection = v.toString();
+        done = true;
+    });
     ASSERT_TRUE(waitUntil([&] { return done; }, 10000));
     EXPECT_EQ(selection, QString());
 
@@ -188,8 +188,7 @@ TEST_F(EditorWithFile, KeysInTheTreeReachTheDispatcherNotThePage)
 TEST_F(EditorWithFile, FocusLeavingThePageCommitsTheForm)
 {
     Start("<doc><item>old</item></doc>");
-    const qrx::xml::DomNode text =
-        view->Document()->DomDocument().selectSingleNode(QStringLiteral("/doc/item/text()"));
+    const qrx::xml::DomNode text = view->Document()->DomDocument().selectSingleNode(QStringLiteral("/doc/item/text()"));
     ASSERT_TRUE(view->EnsureNodeRendered(text));
     ASSERT_TRUE(view->SelectXmlNode(text));
     view->FocusView();
@@ -249,7 +248,8 @@ TEST_F(EditorWithFile, AKeySequenceRunsItsJobAndNotThePage)
     Settle();
     bool done = false;
     page->page()->runJavaScript(
-        QStringLiteral("window.__typed = ''; document.addEventListener('keypress', function (e) { window.__typed += e.key; });"),
+        QStringLiteral(
+            "window.__typed = ''; document.addEventListener('keypress', function (e) { window.__typed += e.key; });"),
         [&](const QVariant&) { done = true; });
     ASSERT_TRUE(waitUntil([&] { return done; }, 10000));
 

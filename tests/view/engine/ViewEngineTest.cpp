@@ -134,9 +134,9 @@ TEST(ViewEngine, UpdatesAndScrollingReachThePage)
 
 TEST(ViewEngine, TheEditorStartedWithAFileShowsItsTree)
 {
-    const QString path = WriteTempFile(QStringLiteral("shown.xml"),
-                                       "<?xml version=\"1.0\"?>\n<catalog kind=\"books\"><book id=\"b1\">"
-                                       "<title>Dune</title></book><book id=\"b2\"/></catalog>\n");
+    const QString path =
+        WriteTempFile(QStringLiteral("shown.xml"), "<?xml version=\"1.0\"?>\n<catalog kind=\"books\"><book id=\"b1\">"
+                                                   "<title>Dune</title></book><book id=\"b2\"/></catalog>\n");
     EditorHost host;
     host.args = {path};
     ASSERT_TRUE(GlobalModule::Main(host)) << host.messages.join(QLatin1Char('\n')).toStdString();
@@ -146,7 +146,8 @@ TEST(ViewEngine, TheEditorStartedWithAFileShowsItsTree)
         const auto windows = host.MainWindow()->MdiArea()->subWindowList();
         view = windows.isEmpty() ? nullptr : qobject_cast<frmView*>(windows.first()->widget());
         return view && view->IsViewReady();
-    })) << "no document window came up: " << host.messages.join(QLatin1Char('\n')).toStdString();
+    })) << "no document window came up: "
+        << host.messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(view->windowTitle(), QDir::cleanPath(path));
     const QString shown = view->HtmlBody()->innerText();
     for (const char* text : {"xml version=\"1.0\"", "catalog", "kind=books", "book", "id=b1", "Node(s)"})
@@ -169,7 +170,8 @@ TEST(ViewEngine, AFileThatDoesNotParseIsReportedAndOpensNoWindow)
     EXPECT_FALSE(host.MainWindow()->OpenFile(path));
     EXPECT_TRUE(host.MainWindow()->MdiArea()->subWindowList().isEmpty());
     ASSERT_EQ(host.messages.size(), 1);
-    EXPECT_TRUE(host.messages.first().startsWith(QStringLiteral("Parse error: "))) << host.messages.first().toStdString();
+    EXPECT_TRUE(host.messages.first().startsWith(QStringLiteral("Parse error: ")))
+        << host.messages.first().toStdString();
     EXPECT_TRUE(host.messages.first().contains(path));
     EXPECT_TRUE(DocumentGlobals::DocumentList().Items().isEmpty());
     host.ReleaseMainWindow();

@@ -8,6 +8,7 @@
 //        view_bench --open <file> <megabytes> <xmllint ms>   (the child run of an open line)
 
 #include "BenchDocuments.h"
+#include "BenchProcess.h"
 #include "BenchView.h"
 #include "BenchWait.h"
 
@@ -41,29 +42,11 @@
 
 namespace {
 
+using qrx::bench::LoadAverage;
+using qrx::bench::RssKb;
+
 using qrx::bench::ToPainted;
 using qrx::bench::WaitUntil;
-
-// Resident memory of this process in kB.
-long SelfRssKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmRSS:"))
-            return l.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
-QString LoadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    const QList<QByteArray> parts = f.readAll().split(' ');
-    return parts.size() >= 3 ? QString::fromLatin1(parts[0] + ' ' + parts[1] + ' ' + parts[2]) : QStringLiteral("?");
-}
 
 void Line(const char* what, const QString& value, const char* target)
 {
@@ -125,7 +108,7 @@ int OpenInFreshProcess(const QString& path, int megabytes, double xmllintMs)
         WaitUntil([&] { return warm->WebBrowser1()->readyState() == 4; });
     }
     const double fileMb = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
-    const long rssBefore = SelfRssKb();
+    const long rssBefore = RssKb();
     QElapsedTimer total;
     total.start();
     auto document = std::make_shared<Document>();
@@ -134,7 +117,7 @@ int OpenInFreshProcess(const QString& path, int megabytes, double xmllintMs)
         return 1;
     }
     const double loadMs = qrx::bench::Ms(total);
-    const long rssDom = SelfRssKb();
+    const long rssDom = RssKb();
 
     QElapsedTimer viewTimer;
     viewTimer.start();
@@ -147,7 +130,7 @@ int OpenInFreshProcess(const QString& path, int megabytes, double xmllintMs)
     ToPainted(*view);
     const double viewMs = qrx::bench::Ms(viewTimer);
     const double totalMs = qrx::bench::Ms(total);
-    const long rssView = SelfRssKb();
+    const long rssView = RssKb();
 
     const QString what =
         QStringLiteral("open %1 MB (%2 MB file) to first rows painted").arg(megabytes).arg(fileMb, 0, 'f', 1);

@@ -9,6 +9,7 @@
 //        view_scale_bench --memory <rows>   (the child run of the memory line)
 
 #include "BenchDocuments.h"
+#include "BenchProcess.h"
 #include "BenchView.h"
 #include "BenchWait.h"
 
@@ -37,32 +38,14 @@
 
 namespace {
 
-QString LoadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    const QList<QByteArray> parts = f.readAll().split(' ');
-    return parts.size() >= 3 ? QString::fromLatin1(parts[0] + ' ' + parts[1] + ' ' + parts[2]) : QStringLiteral("?");
-}
+using qrx::bench::LoadAverage;
+using qrx::bench::RssKb;
 
 void Line(const QString& what, const QString& value, const char* target)
 {
     std::printf("%-60s %-44s target %-24s load %s\n", qPrintable(what), qPrintable(value), target,
                 qPrintable(LoadAverage()));
     std::fflush(stdout);
-}
-
-// Resident kB of a process, from its status file.
-long RssKb(const QString& pid)
-{
-    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmRSS:"))
-            return l.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
 }
 
 // Resident kB of the engine's renderer processes below this one (the engine

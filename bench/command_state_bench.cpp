@@ -6,6 +6,7 @@
 //
 // Usage: command_state_bench [documents]   (default: 20)
 
+#include "BenchEditor.h"
 #include "BenchWait.h"
 
 #include "core/GlobalModule.h"
@@ -76,25 +77,12 @@ int main(int argc, char* argv[])
     const int documents = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 20;
 
     QTemporaryDir dir;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
-    GlobalModule::gManager = std::make_unique<Manager>(QStringLiteral(QRX_PROGRAM_DIR));
-    Manager& m = *GlobalModule::gManager;
-    m.InitFolders();
-    if (!m.PrepareSettings() || !m.LoadAllSettings()) {
-        std::printf("the settings could not be prepared\n");
+    if (!qrx::bench::PrepareEditorSettings(dir))
         return 1;
-    }
+    Manager& m = *GlobalModule::gManager;
     {
         frmMain window;
-        m.SetMainWindow(&window);
-        DocumentGlobals::gFrmMain = &window;
-        window.SetMessageBoxHook([](const QString& prompt, int, const QString& title) {
-            std::printf("message: %s: %s\n", qPrintable(title), qPrintable(prompt));
-            return 1;
-        });
-        window.LoadHandler();
-        window.resize(1200, 900);
-        window.show();
+        qrx::bench::ShowMainWindow(window);
 
         QList<frmView*> views;
         for (int k = 0; k < documents; ++k) {

@@ -7,6 +7,7 @@
 
 #include "BenchDocuments.h"
 #include "BenchView.h"
+#include "BenchEditor.h"
 #include "BenchWait.h"
 
 #include "core/GlobalModule.h"
@@ -134,25 +135,12 @@ int main(int argc, char* argv[])
     const QList<int> sizes = qrx::bench::SizesFromArguments(argc, argv);
 
     QTemporaryDir dir;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
-    GlobalModule::gManager = std::make_unique<Manager>(QStringLiteral(QRX_PROGRAM_DIR));
-    Manager& m = *GlobalModule::gManager;
-    m.InitFolders();
-    if (!m.PrepareSettings() || !m.LoadAllSettings()) {
-        std::printf("the settings could not be prepared\n");
+    if (!qrx::bench::PrepareEditorSettings(dir))
         return 1;
-    }
+    Manager& m = *GlobalModule::gManager;
     {
         frmMain window;
-        m.SetMainWindow(&window);
-        DocumentGlobals::gFrmMain = &window;
-        window.SetMessageBoxHook([](const QString& prompt, int, const QString& title) {
-            std::printf("message: %s: %s\n", qPrintable(title), qPrintable(prompt));
-            return 1;
-        });
-        window.LoadHandler();
-        window.resize(1200, 900);
-        window.show();
+        qrx::bench::ShowMainWindow(window);
         // The first view starts the renderer; measure from a warm engine.
         {
             auto warm = std::make_unique<frmView>();

@@ -319,11 +319,11 @@ TEST(HtmlForm, focusUpdatesActiveElementAndRemovalResetsIt)
 namespace {
 
 // Options given as letters: upper case is selected, '-' before a letter disables it.
-QList<HtmlRef<HtmlElement>> optionsFrom(HtmlDocument& d, const char* spec)
+QList<HtmlRef<HtmlElement>> optionsFrom(HtmlDocument& d, const char* letters)
 {
     QList<HtmlRef<HtmlElement>> out;
     bool disabled = false;
-    for (const char* p = spec; *p; ++p) {
+    for (const char* p = letters; *p; ++p) {
         if (*p == '-') {
             disabled = true;
             continue;

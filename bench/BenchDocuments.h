@@ -2,6 +2,7 @@
 // the same kind of content.
 #pragma once
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
 
@@ -28,6 +29,31 @@ inline QString MixedDocument(int sections)
     }
     s += "</root>";
     return s;
+}
+
+// A script file as users write them: procedures of about ten lines with
+// loops, string handling, regular expressions and comments.
+inline QByteArray ScriptFile(int file, int lines)
+{
+    QString s;
+    int n = 0;
+    while (s.count(QLatin1Char('\n')) + 10 <= lines) {
+        const QString id = QStringLiteral("%1_%2").arg(file).arg(n++);
+        s += QStringLiteral("// Collects the texts of the items named %1.\n"
+                            "function proc%1(doc, url) {\n"
+                            "    var list = doc.selectNodes(\"//item[@id='%1']\"), out = [];\n"
+                            "    for (var i = 0; i < list.length; ++i) {\n"
+                            "        var t = list.item(i).text.replace(/\\s+/g, ' ');\n"
+                            "        if (t.length > 10 && t.indexOf('x') < 0) out.push(t);\n"
+                            "    }\n"
+                            "    /* joined with commas */\n"
+                            "    return out.join(', ') + (url ? ' ' + url : '');\n"
+                            "}\n")
+                 .arg(id);
+    }
+    while (s.count(QLatin1Char('\n')) < lines)
+        s += QStringLiteral("var filler%1_%2 = %2;\n").arg(file).arg(n++);
+    return s.toUtf8();
 }
 
 inline double Ms(const QElapsedTimer& t)

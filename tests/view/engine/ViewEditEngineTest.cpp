@@ -115,6 +115,8 @@ TEST_F(EditorWithFile, ANodeIsEditedInPlaceUndoneAndSaved)
     HtmlElement* div = view->Links().HtmlNodeOf(text);
     ASSERT_NE(div, nullptr);
 
+    // Rows take their real heights only once laid out: aim after the page has settled.
+    Settle();
     DoubleClickAt(input, PageCenterOf(view->ContentSpanOf(div)));
     ASSERT_TRUE(waitUntil([&] { return view->EditState() == frmView::EditNode; }, 10000))
         << "the double click opened no form";

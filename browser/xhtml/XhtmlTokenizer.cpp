@@ -9,6 +9,8 @@
 
 #include <QVarLengthArray>
 
+#include <array>
+
 using namespace qrx::xml;
 
 namespace {
@@ -40,6 +42,31 @@ enum State {
     CommentDashDash = 144,
     Doctype = 150,
 };
+
+// XhtmlTools::IsNameChar and IsSpaceChar as a table the loop reads inline.
+constexpr quint8 kNameChar = 1, kSpaceChar = 2;
+constexpr std::array<quint8, 128> kCharClasses = [] {
+    std::array<quint8, 128> t{};
+    for (int c = 'A'; c <= 'Z'; ++c)
+        t[size_t(c)] = kNameChar;
+    for (int c = 'a'; c <= 'z'; ++c)
+        t[size_t(c)] = kNameChar;
+    for (int c = '0'; c <= ':'; ++c)
+        t[size_t(c)] = kNameChar;
+    t['.'] = t['-'] = t['_'] = kNameChar;
+    t['\t'] = t['\n'] = t['\r'] = t[' '] = kSpaceChar;
+    return t;
+}();
+
+inline bool NameChar(char16_t c)
+{
+    return c < 128 && (kCharClasses[c] & kNameChar);
+}
+
+inline bool SpaceChar(char16_t c)
+{
+    return c < 128 && (kCharClasses[c] & kSpaceChar);
+}
 
 bool IsDigit(char16_t c)
 {
@@ -174,7 +201,16 @@ XhtmlTokenizer::XhtmlTokenizer(XmlTools& tools, bool& status)
 
 QString XhtmlTokenizer::XmlSafe(QString text)
 {
-    if (names::isXmlText(text))
+    // Nearly every text holds only characters below the surrogates and no
+    // control characters but the three line characters: a loop without
+    // branches finds that; any other text gets the exact check.
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    bool unusual = false;
+    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+        const char16_t c = p[i];
+        unusual |= (c < 0x20 && c != 0x9 && c != 0xA && c != 0xD) | (c >= 0xD800);
+    }
+    if (!unusual || names::isXmlText(text))
         return text;
     QString out;
     out.reserve(text.size());
@@ -287,18 +323,18 @@ void XhtmlTokenizer::Run(const QString& text, DomNode parent)
                     state = MarkupDeclaration;
                 } else if (c == '?') {
                     restartAtMarkup(Text);
-                } else if (XhtmlTools::IsNameChar(c)) {
+                } else if (NameChar(c)) {
                     nameStart = i;
                     state = StartTagName;
                 } else if (c == '/') {
                     nameStart = i + 1;
                     state = EndTagName;
-                } else if (XhtmlTools::IsSpaceChar(c)) {
+                } else if (SpaceChar(c)) {
                     restartAtMarkup(m_inScript ? ScriptText : Text);
                 }
                 break;
             case StartTagName:
-                if (XhtmlTools::IsSpaceChar(c)) {
+                if (SpaceChar(c)) {
                     StartTagNamed(nameStart, i);
                     state = BeforeAttribute;
                 } else if (c == '/') {
@@ -309,17 +345,23 @@ void XhtmlTokenizer::Run(const QString& text, DomNode parent)
                     StartTagNamed(nameStart, i);
                     m_tagComplete = true;
                     m_emitElement = true;
-                } else if (!XhtmlTools::IsNameChar(c)) {
+                } else if (!NameChar(c)) {
                     state = TagRest; // a tag with a broken name makes nothing
+                } else {
+                    while (i + 1 < n && NameChar(s[i + 1].unicode()))
+                        ++i;
                 }
                 break;
             case EndTagName:
-                if (XhtmlTools::IsSpaceChar(c)) {
+                if (SpaceChar(c)) {
                     EndTagNamed(nameStart, i);
                     state = TagRest;
                 } else if (c == '>') {
                     EndTagNamed(nameStart, i);
                     m_tagComplete = true;
+                } else {
+                    while (i + 1 < n && s[i + 1].unicode() != '>' && !SpaceChar(s[i + 1].unicode()))
+                        ++i;
                 }
                 break;
             case TagRest:
@@ -331,7 +373,7 @@ void XhtmlTokenizer::Run(const QString& text, DomNode parent)
             case BeforeAttribute:
                 if (c == '/') {
                     m_selfClosing = true;
-                } else if (XhtmlTools::IsNameChar(c)) {
+                } else if (NameChar(c)) {
                     m_selfClosing = false;
                     attributeStart = i;
                     state = AttributeName;
@@ -341,8 +383,11 @@ void XhtmlTokenizer::Run(const QString& text, DomNode parent)
                 }
                 break;
             case AttributeName:
-                if (XhtmlTools::IsNameChar(c))
+                if (NameChar(c)) {
+                    while (i + 1 < n && NameChar(s[i + 1].unicode()))
+                        ++i;
                     break;
+                }
                 m_attributeName = NameOf(LowerNameId(s + attributeStart, i - attributeStart));
                 if (m_foreign)
                     m_attributeNameAsWritten = QString(s + attributeStart, i - attributeStart);
@@ -365,7 +410,7 @@ void XhtmlTokenizer::Run(const QString& text, DomNode parent)
                     m_attributeReady = true;
                     m_tagComplete = true;
                     m_emitElement = true;
-                } else if (XhtmlTools::IsNameChar(c)) {
+                } else if (NameChar(c)) {
                     m_attributeValue = QStringLiteral("true");
                     m_attributeReady = true;
                     attributeStart = i;
@@ -377,7 +422,7 @@ void XhtmlTokenizer::Run(const QString& text, DomNode parent)
                     m_textStart = i + 1;
                     m_builder.clear();
                     state = c == '"' ? DoubleQuotedValue : SingleQuotedValue;
-                } else if (!XhtmlTools::IsSpaceChar(c)) {
+                } else if (!SpaceChar(c)) {
                     // The value begins here; its first character is read as a
                     // value character, so "a=>" ends the tag with an empty value
                     // instead of reading on into the content.
@@ -399,7 +444,7 @@ void XhtmlTokenizer::Run(const QString& text, DomNode parent)
                 break;
             }
             case UnquotedValue:
-                if (XhtmlTools::IsSpaceChar(c) || c == '>') {
+                if (SpaceChar(c) || c == '>') {
                     endValue(i);
                     if (c == '>') {
                         m_tagComplete = true;
@@ -412,7 +457,7 @@ void XhtmlTokenizer::Run(const QString& text, DomNode parent)
             case ReferenceStart:
                 if (c == '#') {
                     state = NumericReference;
-                } else if (XhtmlTools::IsNameChar(c)) {
+                } else if (NameChar(c)) {
                     referenceStart = i;
                     state = NamedReference;
                 } else {
@@ -421,7 +466,7 @@ void XhtmlTokenizer::Run(const QString& text, DomNode parent)
                 }
                 break;
             case NamedReference:
-                if (XhtmlTools::IsNameChar(c))
+                if (NameChar(c))
                     break;
                 if (c == ';' && AppendReference(QStringView(s + referenceStart, i - referenceStart))) {
                     m_textStart = i + 1;

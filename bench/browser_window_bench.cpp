@@ -4,6 +4,7 @@
 // conversion and the result written to text), the delay from a completed page
 // to its per-page procedure (target <= 50 ms) and the size of the history
 // after more addresses than it keeps. Figures only; nothing is asserted.
+#include "BenchProcess.h"
 #include "BenchWait.h"
 
 #include "browser/BrowserScripts.h"
@@ -124,6 +125,20 @@ int main(int argc, char** argv)
         if (xml.isEmpty())
             return 1;
     }
+    // The snapshot's floor: the engine serializing the page, timed inside the
+    // page; the rest of "snapshot alone" is moving the text into the program.
+    std::vector<double> serializing;
+    for (int run = 0; run < 5; ++run) {
+        bool ok = false;
+        const QVariant v = window.WebBrowser1()->evaluateBlockingVariant(
+            QStringLiteral("(function () { var t = performance.now(); var h = document.documentElement.outerHTML;"
+                           " return [performance.now() - t, h.length]; })()"),
+            60000, &ok);
+        if (ok)
+            serializing.push_back(v.toList().value(0).toDouble());
+    }
+    std::printf("load average: %s\n", qPrintable(qrx::bench::LoadAverage()));
+    std::printf("%-44s %10.1f ms\n", "engine's own serialization (in the page)", Median(serializing));
     std::printf("%-44s %10.1f ms\n", "snapshot alone (median of 5)", Median(snapshots));
     std::printf("%-44s %10.1f ms   target <= 300 ms\n", "snapshot + conversion (median of 5)", Median(totals));
     std::printf("%-44s %10.1f ms\n", "  of which conversion (difference)", Median(totals) - Median(snapshots));

@@ -3,6 +3,7 @@
 // pages in the same run. Target: at least twice tidy's throughput on the large
 // page, counting our serialization of the result as tidy's time counts its
 // output. Figures only; nothing is asserted.
+#include "BenchProcess.h"
 #include "browser/xhtml/XhtmlTools.h"
 #include "document/XmlTools.h"
 
@@ -208,6 +209,7 @@ int main(int argc, char** argv)
         theirs = Best(3, [&] { runTidy(path); });
     }
     report(large.name, large.bytes, ours, oursSerialized, theirs);
+    std::printf("load average: %s\n", qPrintable(qrx::bench::LoadAverage()));
     if (tidy.isEmpty())
         std::printf("tidy is not installed: no reference figures\n");
     else

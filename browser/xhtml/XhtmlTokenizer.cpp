@@ -7,6 +7,10 @@
 #include "platform/xml/DomDocument.h"
 #include "platform/xml/XmlNames.h"
 
+#include <QVarLengthArray>
+
+#include <array>
+
 using namespace qrx::xml;
 
 namespace {
@@ -38,6 +42,31 @@ enum State {
     CommentDashDash = 144,
     Doctype = 150,
 };
+
+// XhtmlTools::IsNameChar and IsSpaceChar as a table the loop reads inline.
+constexpr quint8 kNameChar = 1, kSpaceChar = 2;
+constexpr std::array<quint8, 128> kCharClasses = [] {
+    std::array<quint8, 128> t{};
+    for (int c = 'A'; c <= 'Z'; ++c)
+        t[size_t(c)] = kNameChar;
+    for (int c = 'a'; c <= 'z'; ++c)
+        t[size_t(c)] = kNameChar;
+    for (int c = '0'; c <= ':'; ++c)
+        t[size_t(c)] = kNameChar;
+    t['.'] = t['-'] = t['_'] = kNameChar;
+    t['\t'] = t['\n'] = t['\r'] = t[' '] = kSpaceChar;
+    return t;
+}();
+
+inline bool NameChar(char16_t c)
+{
+    return c < 128 && (kCharClasses[c] & kNameChar);
+}
+
+inline bool SpaceChar(char16_t c)
+{
+    return c < 128 && (kCharClasses[c] & kSpaceChar);
+}
 
 bool IsDigit(char16_t c)
 {
@@ -95,6 +124,19 @@ struct Containers
     // container: the rows and cells of a nested table stay in that table.
     bool stopAtTable = false;
 };
+
+// The first position from `from` on that holds `a` or `b`, else `n`: runs
+// of plain text, values and comments are passed over in one loop.
+qsizetype FindEither(const QChar* s, qsizetype from, qsizetype n, char16_t a, char16_t b)
+{
+    while (from < n) {
+        const char16_t c = s[from].unicode();
+        if (c == a || c == b)
+            break;
+        ++from;
+    }
+    return from;
+}
 
 bool ContainersOf(const QString& name, Containers& c)
 {
@@ -159,7 +201,16 @@ XhtmlTokenizer::XhtmlTokenizer(XmlTools& tools, bool& status)
 
 QString XhtmlTokenizer::XmlSafe(QString text)
 {
-    if (names::isXmlText(text))
+    // Nearly every text holds only characters below the surrogates and no
+    // control characters but the three line characters: a loop without
+    // branches finds that; any other text gets the exact check.
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    bool unusual = false;
+    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+        const char16_t c = p[i];
+        unusual |= (c < 0x20 && c != 0x9 && c != 0xA && c != 0xD) | (c >= 0xD800);
+    }
+    if (!unusual || names::isXmlText(text))
         return text;
     QString out;
     out.reserve(text.size());
@@ -184,9 +235,16 @@ void XhtmlTokenizer::Run(const QString& text, DomNode parent)
     m_textStart = 0;
     m_builder.clear();
     m_open.clear();
-    m_openByName.clear();
+    for (std::vector<int>& open : m_openByName)
+        open.clear();
     m_prefixScopes.clear();
-    m_open.push_back({m_tools.CreateDocumentFragment(), QString(), {}});
+    m_open.push_back({m_tools.CreateDocumentFragment(), -1, Space::None, {}});
+    if (m_idP < 0) {
+        m_idP = NameId(u"p");
+        m_idTable = NameId(u"table");
+        m_idScript = NameId(u"script");
+        m_idHtml = NameId(u"html");
+    }
 
     int state = Text;
     int returnState = Text;
@@ -219,8 +277,12 @@ void XhtmlTokenizer::Run(const QString& text, DomNode parent)
         state = ReferenceStart;
     };
     auto endValue = [&](qsizetype at) {
-        AppendRaw(at);
-        m_attributeValue = m_builder;
+        if (m_builder.isEmpty() && at > m_textStart) {
+            m_attributeValue = QString(s + m_textStart, at - m_textStart); // no reference in it
+        } else {
+            AppendRaw(at);
+            m_attributeValue = m_builder;
+        }
         m_attributeReady = true;
         state = BeforeAttribute;
     };
@@ -238,6 +300,8 @@ void XhtmlTokenizer::Run(const QString& text, DomNode parent)
                     state = TagOpen;
                 } else if (c == '&') {
                     startReference(i);
+                } else {
+                    i = FindEither(s, i + 1, n, '<', '&') - 1;
                 }
                 break;
             case ScriptText:
@@ -250,6 +314,8 @@ void XhtmlTokenizer::Run(const QString& text, DomNode parent)
                     EmitText(i);
                     markupStart = i;
                     state = TagOpen;
+                } else if (c != '<') {
+                    i = FindEither(s, i + 1, n, '<', '<') - 1;
                 }
                 break;
             case TagOpen:
@@ -257,18 +323,18 @@ void XhtmlTokenizer::Run(const QString& text, DomNode parent)
                     state = MarkupDeclaration;
                 } else if (c == '?') {
                     restartAtMarkup(Text);
-                } else if (XhtmlTools::IsNameChar(c)) {
+                } else if (NameChar(c)) {
                     nameStart = i;
                     state = StartTagName;
                 } else if (c == '/') {
                     nameStart = i + 1;
                     state = EndTagName;
-                } else if (XhtmlTools::IsSpaceChar(c)) {
+                } else if (SpaceChar(c)) {
                     restartAtMarkup(m_inScript ? ScriptText : Text);
                 }
                 break;
             case StartTagName:
-                if (XhtmlTools::IsSpaceChar(c)) {
+                if (SpaceChar(c)) {
                     StartTagNamed(nameStart, i);
                     state = BeforeAttribute;
                 } else if (c == '/') {
@@ -279,27 +345,35 @@ void XhtmlTokenizer::Run(const QString& text, DomNode parent)
                     StartTagNamed(nameStart, i);
                     m_tagComplete = true;
                     m_emitElement = true;
-                } else if (!XhtmlTools::IsNameChar(c)) {
+                } else if (!NameChar(c)) {
                     state = TagRest; // a tag with a broken name makes nothing
+                } else {
+                    while (i + 1 < n && NameChar(s[i + 1].unicode()))
+                        ++i;
                 }
                 break;
             case EndTagName:
-                if (XhtmlTools::IsSpaceChar(c)) {
+                if (SpaceChar(c)) {
                     EndTagNamed(nameStart, i);
                     state = TagRest;
                 } else if (c == '>') {
                     EndTagNamed(nameStart, i);
                     m_tagComplete = true;
+                } else {
+                    while (i + 1 < n && s[i + 1].unicode() != '>' && !SpaceChar(s[i + 1].unicode()))
+                        ++i;
                 }
                 break;
             case TagRest:
                 if (c == '>')
                     m_tagComplete = true;
+                else
+                    i = FindEither(s, i + 1, n, '>', '>') - 1;
                 break;
             case BeforeAttribute:
                 if (c == '/') {
                     m_selfClosing = true;
-                } else if (XhtmlTools::IsNameChar(c)) {
+                } else if (NameChar(c)) {
                     m_selfClosing = false;
                     attributeStart = i;
                     state = AttributeName;
@@ -309,10 +383,14 @@ void XhtmlTokenizer::Run(const QString& text, DomNode parent)
                 }
                 break;
             case AttributeName:
-                if (XhtmlTools::IsNameChar(c))
+                if (NameChar(c)) {
+                    while (i + 1 < n && NameChar(s[i + 1].unicode()))
+                        ++i;
                     break;
-                m_attributeName = LowerName(s + attributeStart, i - attributeStart);
-                m_attributeNameAsWritten = QString(s + attributeStart, i - attributeStart);
+                }
+                m_attributeName = NameOf(LowerNameId(s + attributeStart, i - attributeStart));
+                if (m_foreign)
+                    m_attributeNameAsWritten = QString(s + attributeStart, i - attributeStart);
                 if (c == '=') {
                     state = BeforeValue;
                 } else if (c == '>') {
@@ -332,7 +410,7 @@ void XhtmlTokenizer::Run(const QString& text, DomNode parent)
                     m_attributeReady = true;
                     m_tagComplete = true;
                     m_emitElement = true;
-                } else if (XhtmlTools::IsNameChar(c)) {
+                } else if (NameChar(c)) {
                     m_attributeValue = QStringLiteral("true");
                     m_attributeReady = true;
                     attributeStart = i;
@@ -344,7 +422,7 @@ void XhtmlTokenizer::Run(const QString& text, DomNode parent)
                     m_textStart = i + 1;
                     m_builder.clear();
                     state = c == '"' ? DoubleQuotedValue : SingleQuotedValue;
-                } else if (!XhtmlTools::IsSpaceChar(c)) {
+                } else if (!SpaceChar(c)) {
                     // The value begins here; its first character is read as a
                     // value character, so "a=>" ends the tag with an empty value
                     // instead of reading on into the content.
@@ -355,14 +433,18 @@ void XhtmlTokenizer::Run(const QString& text, DomNode parent)
                 }
                 break;
             case DoubleQuotedValue:
-            case SingleQuotedValue:
-                if (c == (state == DoubleQuotedValue ? '"' : '\''))
+            case SingleQuotedValue: {
+                const char16_t quote = state == DoubleQuotedValue ? '"' : '\'';
+                if (c == quote)
                     endValue(i);
                 else if (c == '&')
                     startReference(i);
+                else
+                    i = FindEither(s, i + 1, n, quote, '&') - 1;
                 break;
+            }
             case UnquotedValue:
-                if (XhtmlTools::IsSpaceChar(c) || c == '>') {
+                if (SpaceChar(c) || c == '>') {
                     endValue(i);
                     if (c == '>') {
                         m_tagComplete = true;
@@ -375,7 +457,7 @@ void XhtmlTokenizer::Run(const QString& text, DomNode parent)
             case ReferenceStart:
                 if (c == '#') {
                     state = NumericReference;
-                } else if (XhtmlTools::IsNameChar(c)) {
+                } else if (NameChar(c)) {
                     referenceStart = i;
                     state = NamedReference;
                 } else {
@@ -384,7 +466,7 @@ void XhtmlTokenizer::Run(const QString& text, DomNode parent)
                 }
                 break;
             case NamedReference:
-                if (XhtmlTools::IsNameChar(c))
+                if (NameChar(c))
                     break;
                 if (c == ';' && AppendReference(QStringView(s + referenceStart, i - referenceStart))) {
                     m_textStart = i + 1;
@@ -449,6 +531,8 @@ void XhtmlTokenizer::Run(const QString& text, DomNode parent)
             case Comment:
                 if (c == '-')
                     state = CommentDash;
+                else
+                    i = FindEither(s, i + 1, n, '-', '-') - 1;
                 break;
             case CommentDash:
                 state = c == '-' ? CommentDashDash : Comment;
@@ -472,6 +556,8 @@ void XhtmlTokenizer::Run(const QString& text, DomNode parent)
                     m_builder.clear();
                     m_textStart = i + 1;
                     state = Text;
+                } else {
+                    i = FindEither(s, i + 1, n, '>', '>') - 1;
                 }
                 break;
             }
@@ -523,7 +609,8 @@ void XhtmlTokenizer::Run(const QString& text, DomNode parent)
 
     const DomNode fragment = m_open.front().node;
     m_open.clear();
-    m_openByName.clear();
+    for (std::vector<int>& open : m_openByName)
+        open.clear();
     m_prefixScopes.clear();
     m_tools.AppendChild(parent, fragment);
 }
@@ -536,11 +623,18 @@ void XhtmlTokenizer::AppendRaw(qsizetype end)
 
 void XhtmlTokenizer::EmitText(qsizetype end)
 {
-    AppendRaw(end);
-    if (m_builder.isEmpty())
-        return;
+    QString value;
+    if (m_builder.isEmpty()) {
+        // No reference in it: the text is taken as it stands, in one copy.
+        if (end <= m_textStart)
+            return;
+        value = QString(m_s + m_textStart, end - m_textStart);
+    } else {
+        AppendRaw(end);
+        value = std::exchange(m_builder, QString());
+    }
     DomNode text;
-    if (m_tools.CreateTextNode(XmlSafe(m_builder), text))
+    if (m_tools.CreateTextNode(XmlSafe(std::move(value)), text))
         AppendToCurrent(text);
 }
 
@@ -582,14 +676,112 @@ void XhtmlTokenizer::AppendNumber(qsizetype from, qsizetype to, int base)
     }
 }
 
-// --- tags -------------------------------------------------------------------------------
+// --- names ------------------------------------------------------------------------------
+
+int XhtmlTokenizer::NameId(QStringView name)
+{
+    size_t hash = 14695981039346656037ull;
+    for (const QChar c : name)
+        hash = (hash ^ c.unicode()) * 1099511628211ull;
+    if (m_nameSlots.size() < 2 * (m_names.size() + 1)) {
+        // Grown to keep the table at most half full.
+        size_t size = 64;
+        while (size < 4 * (m_names.size() + 1))
+            size *= 2; // a power of two: slots are picked by mask
+        m_nameSlots.assign(size, -1);
+        for (size_t id = 0; id < m_names.size(); ++id) {
+            size_t h = 14695981039346656037ull;
+            for (const QChar c : m_names[id].name)
+                h = (h ^ c.unicode()) * 1099511628211ull;
+            size_t slot = h & (m_nameSlots.size() - 1);
+            while (m_nameSlots[slot] >= 0)
+                slot = (slot + 1) & (m_nameSlots.size() - 1);
+            m_nameSlots[slot] = int(id);
+        }
+    }
+    size_t slot = hash & (m_nameSlots.size() - 1);
+    while (m_nameSlots[slot] >= 0) {
+        if (m_names[size_t(m_nameSlots[slot])].name == name)
+            return m_nameSlots[slot];
+        slot = (slot + 1) & (m_nameSlots.size() - 1);
+    }
+    const int id = int(m_names.size());
+    m_nameSlots[slot] = id;
+    NameInfo info;
+    info.name = name.toString();
+    info.closesParagraph = ClosesParagraph(info.name);
+    info.pushed = XhtmlTools::NeedsEndTag(info.name) && !WrittenWithoutEndTag(info.name);
+    m_names.push_back(info);
+    m_openByName.emplace_back();
+    m_prototypes.emplace_back();
+    Containers containers;
+    if (ContainersOf(m_names.back().name, containers)) {
+        std::vector<int> ids;
+        for (int k = 0; k < containers.count; ++k)
+            ids.push_back(NameId(QString(containers.names[k]))); // may grow m_names
+        NameInfo& added = m_names[size_t(id)];
+        added.containerCount = containers.count;
+        added.stopAtTable = containers.stopAtTable;
+        for (int k = 0; k < containers.count; ++k)
+            added.containers[k] = ids[size_t(k)];
+    }
+    return id;
+}
+
+int XhtmlTokenizer::LowerNameId(const QChar* s, qsizetype length)
+{
+    QVarLengthArray<char16_t, 64> lower(length);
+    for (qsizetype k = 0; k < length; ++k) {
+        const char16_t c = s[k].unicode();
+        if (c >= 0x80)
+            return NameId(LowerName(s, length));
+        lower[k] = AsciiLower(c);
+    }
+    return NameId(QStringView(lower.constData(), length));
+}
+
+XhtmlTokenizer::Space XhtmlTokenizer::SpaceOf(const QString& namespaceUri)
+{
+    if (namespaceUri.isEmpty())
+        return Space::None;
+    if (namespaceUri == XhtmlTools::XhtmlNamespace())
+        return Space::Xhtml;
+    if (namespaceUri == SvgNamespace())
+        return Space::Svg;
+    if (namespaceUri == MathMlNamespace())
+        return Space::MathMl;
+    return Space::Other;
+}
+
+const QString& XhtmlTokenizer::SvgNamespace()
+{
+    static const QString ns = QStringLiteral("http://www.w3.org/2000/svg");
+    return ns;
+}
+
+const QString& XhtmlTokenizer::MathMlNamespace()
+{
+    static const QString ns = QStringLiteral("http://www.w3.org/1998/Math/MathML");
+    return ns;
+}
+
+DomElement XhtmlTokenizer::NewXhtmlElement(int name)
+{
+    DomElement& prototype = m_prototypes[size_t(name)];
+    if (prototype.isNull()) {
+        prototype = m_tools.CreateElementNs(NameOf(name), XhtmlTools::XhtmlNamespace(), false);
+        return prototype.isNull() ? DomElement() : prototype.cloneNode(false).toElement();
+    }
+    return prototype.cloneNode(false).toElement();
+}
 
 // --- tags -------------------------------------------------------------------------------
 
 void XhtmlTokenizer::StartTagNamed(qsizetype start, qsizetype end)
 {
-    const QString name = LowerName(m_s + start, end - start);
-    m_inScript = name == QLatin1String("script");
+    const int id = LowerNameId(m_s + start, end - start);
+    const QString& name = NameOf(id);
+    m_inScript = id == m_idScript;
     m_tag = Tag::None;
     m_foreign = false;
     bool hasPrefix = false;
@@ -603,33 +795,31 @@ void XhtmlTokenizer::StartTagNamed(qsizetype start, qsizetype end)
         m_tag = Tag::Prefixed;
         return;
     }
-    const QString ns = ForeignNamespaceOf(name);
-    m_foreign = ns != XhtmlTools::XhtmlNamespace();
+    const Space space = ForeignSpaceOf(id);
+    const Space parentSpace = m_open.back().space;
+    m_foreign = space != Space::Xhtml;
     if (m_foreign) {
         // Foreign elements keep their case and take none of HTML's implied
         // end tags; the one that enters a namespace declares it.
         const QString asWritten(m_s + start, end - start);
-        const DomNode parent = m_open.back().node;
-        m_element = m_tools.CreateElementNs(asWritten, ns, parent.namespaceURI() != ns);
+        m_element = m_tools.CreateElementNs(asWritten, space == Space::Svg ? SvgNamespace() : MathMlNamespace(),
+                                            parentSpace != space);
         if (m_element.isNull())
             return;
         AppendToCurrent(m_element);
-        Push(m_element, name, {});
+        Push(m_element, id, {});
         m_tag = Tag::Element;
         return;
     }
     // Back in HTML inside SVG or MathML, the element declares XHTML again.
-    const DomNode parent = m_open.back().node;
-    const bool declare = name == QLatin1String("html")
-                         || (parent.nodeType() == DomNodeType::Element && !parent.namespaceURI().isEmpty()
-                             && parent.namespaceURI() != XhtmlTools::XhtmlNamespace());
-    m_element = m_tools.CreateElementNs(name, XhtmlTools::XhtmlNamespace(), declare);
+    const bool declare = id == m_idHtml || (parentSpace != Space::None && parentSpace != Space::Xhtml);
+    m_element = declare ? m_tools.CreateElementNs(name, XhtmlTools::XhtmlNamespace(), true) : NewXhtmlElement(id);
     if (m_element.isNull())
         return;
-    CloseImpliedElements(name);
+    CloseImpliedElements(id);
     AppendToCurrent(m_element);
-    if (XhtmlTools::NeedsEndTag(name) && !WrittenWithoutEndTag(name))
-        Push(m_element, name, {});
+    if (m_names[size_t(id)].pushed)
+        Push(m_element, id, {});
     m_tag = Tag::Element;
 }
 
@@ -713,15 +903,17 @@ void XhtmlTokenizer::EmitElement()
             }
         }
     }
-    Push(element, element.nodeName(), {});
+    Push(element, NameId(element.nodeName()), {});
     m_open.back().prefixes = prefixes;
 }
 
 void XhtmlTokenizer::EndTagNamed(qsizetype start, qsizetype end)
 {
-    const QString name = ResolveEndTagName(LowerName(m_s + start, end - start));
+    int id = LowerNameId(m_s + start, end - start);
+    if (NameOf(id).contains(QLatin1Char(':')))
+        id = NameId(ResolveEndTagName(NameOf(id)));
     m_inScript = false;
-    const int at = NearestOpen(name);
+    const int at = NearestOpen(id);
     if (at < 0) {
         m_status = false; // closes nothing
         return;
@@ -731,28 +923,27 @@ void XhtmlTokenizer::EndTagNamed(qsizetype start, qsizetype end)
     PopTo(at);
 }
 
-QString XhtmlTokenizer::ForeignNamespaceOf(const QString& lowerName) const
+XhtmlTokenizer::Space XhtmlTokenizer::ForeignSpaceOf(int lowerName) const
 {
-    static const QString kSvg = QStringLiteral("http://www.w3.org/2000/svg");
-    static const QString kMathMl = QStringLiteral("http://www.w3.org/1998/Math/MathML");
     if (!m_open.empty()) {
         const Open& parent = m_open.back();
-        const QString parentNs = parent.node.namespaceURI();
+        const QString& parentName = parent.name >= 0 ? NameOf(parent.name) : QString();
         // HTML islands: the engine parses their content as HTML again.
-        if (parentNs == kSvg && parent.name != QLatin1String("foreignobject") && parent.name != QLatin1String("desc")
-            && parent.name != QLatin1String("title"))
-            return kSvg;
-        if (parentNs == kMathMl && parent.name != QLatin1String("annotation-xml")
-            && parent.name != QLatin1String("mtext") && parent.name != QLatin1String("mi")
-            && parent.name != QLatin1String("mo") && parent.name != QLatin1String("mn")
-            && parent.name != QLatin1String("ms"))
-            return kMathMl;
+        if (parent.space == Space::Svg && parentName != QLatin1String("foreignobject")
+            && parentName != QLatin1String("desc") && parentName != QLatin1String("title"))
+            return Space::Svg;
+        if (parent.space == Space::MathMl && parentName != QLatin1String("annotation-xml")
+            && parentName != QLatin1String("mtext") && parentName != QLatin1String("mi")
+            && parentName != QLatin1String("mo") && parentName != QLatin1String("mn")
+            && parentName != QLatin1String("ms"))
+            return Space::MathMl;
     }
-    if (lowerName == QLatin1String("svg"))
-        return kSvg;
-    if (lowerName == QLatin1String("math"))
-        return kMathMl;
-    return XhtmlTools::XhtmlNamespace();
+    const QString& name = NameOf(lowerName);
+    if (name == QLatin1String("svg"))
+        return Space::Svg;
+    if (name == QLatin1String("math"))
+        return Space::MathMl;
+    return Space::Xhtml;
 }
 
 QString XhtmlTokenizer::ResolveEndTagName(const QString& name) const
@@ -764,24 +955,24 @@ QString XhtmlTokenizer::ResolveEndTagName(const QString& name) const
     return prefix + QLatin1Char(':') + XhtmlTools::RecaseRdfName(localName);
 }
 
-void XhtmlTokenizer::CloseImpliedElements(const QString& name)
+void XhtmlTokenizer::CloseImpliedElements(int name)
 {
     const int top = int(m_open.size()) - 1;
-    if (ClosesParagraph(name)) {
+    const NameInfo& info = m_names[size_t(name)];
+    if (info.closesParagraph) {
         // A paragraph ends where another paragraph or a heading begins.
-        if (top >= 2 && m_open.back().name == QLatin1String("p")) {
+        if (top >= 2 && m_open.back().name == m_idP) {
             TrimLineEnds();
             PopTo(top);
         }
         return;
     }
-    Containers containers;
-    if (!ContainersOf(name, containers))
+    if (info.containerCount == 0)
         return;
     int found = -1;
-    for (int k = 0; k < containers.count; ++k)
-        found = std::max(found, NearestOpen(QString(containers.names[k])));
-    if (containers.stopAtTable && found >= 0 && NearestOpen(QStringLiteral("table")) > found)
+    for (int k = 0; k < info.containerCount; ++k)
+        found = std::max(found, NearestOpen(info.containers[k]));
+    if (info.stopAtTable && found >= 0 && NearestOpen(m_idTable) > found)
         found = -1;
     if (found == top)
         return;
@@ -807,19 +998,19 @@ void XhtmlTokenizer::TrimLineEnds()
 
 // --- the stack of open elements ---------------------------------------------------------
 
-void XhtmlTokenizer::Push(const DomNode& node, const QString& name, const QStringList& prefixes)
+void XhtmlTokenizer::Push(const DomNode& node, int name, const QStringList& prefixes)
 {
-    m_openByName[name].append(int(m_open.size()));
-    m_open.push_back({node, name, prefixes});
+    m_openByName[size_t(name)].push_back(int(m_open.size()));
+    m_open.push_back({node, name, SpaceOf(node.namespaceURI()), prefixes});
 }
 
 void XhtmlTokenizer::PopTo(int size)
 {
     while (int(m_open.size()) > std::max(size, 1)) {
         Open& open = m_open.back();
-        auto named = m_openByName.find(open.name);
-        if (named != m_openByName.end() && !named->isEmpty())
-            named->removeLast();
+        std::vector<int>& named = m_openByName[size_t(open.name)];
+        if (!named.empty())
+            named.pop_back();
         for (const QString& prefix : open.prefixes) {
             auto scope = m_prefixScopes.find(prefix);
             if (scope != m_prefixScopes.end() && !scope->isEmpty())
@@ -829,10 +1020,10 @@ void XhtmlTokenizer::PopTo(int size)
     }
 }
 
-int XhtmlTokenizer::NearestOpen(const QString& name) const
+int XhtmlTokenizer::NearestOpen(int name) const
 {
-    const auto named = m_openByName.constFind(name);
-    return named == m_openByName.constEnd() || named->isEmpty() ? -1 : named->last();
+    const std::vector<int>& named = m_openByName[size_t(name)];
+    return named.empty() ? -1 : named.back();
 }
 
 QString XhtmlTokenizer::LookupPrefix(const QString& prefix) const

@@ -35,11 +35,27 @@ public:
 
 private:
     enum class Tag { None, Element, Prefixed };
+    // The namespace of an open element, kept so that the elements inside it
+    // need not ask the DOM.
+    enum class Space : quint8 { None, Xhtml, Svg, MathMl, Other };
+
+    // What the implied end tags and the stack need of one element name,
+    // worked out once per name a page uses.
+    struct NameInfo
+    {
+        QString name;
+        bool closesParagraph = false;
+        bool pushed = false; // has an end tag: stays open for its content
+        int containerCount = 0;
+        int containers[3] = {-1, -1, -1};
+        bool stopAtTable = false;
+    };
 
     struct Open
     {
         qrx::xml::DomNode node;
-        QString name;
+        int name = -1;
+        Space space = Space::None;
         QStringList prefixes; // declared on this element
     };
 
@@ -49,21 +65,36 @@ private:
     void EndTagNamed(qsizetype start, qsizetype end);
     void AttributeReady();
     void EmitElement();
-    void CloseImpliedElements(const QString& name);
+    void CloseImpliedElements(int name);
     void TrimLineEnds();
     void AppendToCurrent(const qrx::xml::DomNode& node);
-    void Push(const qrx::xml::DomNode& node, const QString& name, const QStringList& prefixes);
+    void Push(const qrx::xml::DomNode& node, int name, const QStringList& prefixes);
     void PopTo(int size);
-    int NearestOpen(const QString& name) const;
+    int NearestOpen(int name) const;
     QString LookupPrefix(const QString& prefix) const;
     bool PrefixBound(const QString& prefix) const;
     QString ResolveEndTagName(const QString& name) const;
     // The namespace an unprefixed element takes inside the current element:
     // SVG and MathML (from their root elements down to their HTML islands),
     // else XHTML.
-    QString ForeignNamespaceOf(const QString& lowerName) const;
+    Space ForeignSpaceOf(int lowerName) const;
+    static Space SpaceOf(const QString& namespaceUri);
+    static const QString& SvgNamespace();
+    static const QString& MathMlNamespace();
     bool AppendReference(QStringView name);
     void AppendNumber(qsizetype from, qsizetype to, int base);
+    // A new XHTML element without a declaration: a copy of the first one made
+    // with that name, which skips checking and looking up the name again.
+    qrx::xml::DomElement NewXhtmlElement(int name);
+
+    // Names are numbered as they are first met: the stack, the implied end
+    // tags and the element copies work on numbers, and a name read again
+    // costs no new string.
+    int NameId(QStringView name);
+    // The name as written, compared in lower case (ASCII only; other
+    // characters go through a full lower-casing).
+    int LowerNameId(const QChar* s, qsizetype length);
+    const QString& NameOf(int id) const { return m_names[size_t(id)].name; }
 
     XmlTools& m_tools;
     bool& m_status;
@@ -74,8 +105,12 @@ private:
     QString m_builder;
 
     std::vector<Open> m_open;
-    QHash<QString, QList<int>> m_openByName;
+    std::vector<NameInfo> m_names;
+    std::vector<int> m_nameSlots;                   // open addressing into m_names; -1 empty
+    std::vector<std::vector<int>> m_openByName;     // by name number: where it is open on the stack
+    std::vector<qrx::xml::DomElement> m_prototypes; // by name number
     QHash<QString, QList<QString>> m_prefixScopes;
+    int m_idP = -1, m_idTable = -1, m_idScript = -1, m_idHtml = -1;
 
     bool m_inScript = false;
     Tag m_tag = Tag::None;

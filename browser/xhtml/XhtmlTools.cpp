@@ -289,8 +289,19 @@ void XhtmlTools::MakeAttributeAbsolute(DomElement element, const QString& name)
     const QString value = element.getAttribute(name, &found);
     if (!found || value.startsWith(QLatin1Char('#')))
         return;
-    QString absolute;
-    Manager::ResolveUriForCopy(m_baseUrl, value, absolute);
+    // Pages repeat their addresses (pictures, navigation): each is resolved
+    // once per base.
+    if (m_resolvedBase != m_baseUrl || m_resolvedBase.isNull()) {
+        m_resolved.clear();
+        m_resolvedBase = m_baseUrl.isNull() ? QStringLiteral("") : m_baseUrl;
+    }
+    auto known = m_resolved.constFind(value);
+    if (known == m_resolved.constEnd()) {
+        QString resolved;
+        Manager::ResolveUriForCopy(m_baseUrl, value, resolved);
+        known = m_resolved.insert(value, resolved);
+    }
+    const QString& absolute = *known;
     if (absolute != value)
         Tools().SetAttribute(element, name, absolute);
 }

@@ -5,6 +5,7 @@
 #include "document/XhtmlFilter.h"
 #include "platform/xml/DomDocument.h"
 
+#include <QHash>
 #include <QString>
 
 class XmlTools;
@@ -158,6 +159,9 @@ private:
     bool m_conversionStatus = false;
     bool m_resolveUrls = false;
     QString m_baseUrl;
+    // Addresses made absolute against m_resolvedBase, by their value as written.
+    QString m_resolvedBase;
+    QHash<QString, QString> m_resolved;
     QString m_encoding;
     qint32 m_filterLevel = 0;
     bool m_passUnchanged = true;

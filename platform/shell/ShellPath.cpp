@@ -226,7 +226,14 @@ bool ShellPath::CombineUrl(const QString& base, const QString& reference, QStrin
         return true;
     }
 
-    const QUrl baseUrl(base);
+    // One page resolves many references against one base: it is parsed once.
+    thread_local QString lastBase;
+    thread_local QUrl lastBaseUrl;
+    if (lastBase.isNull() || base != lastBase) {
+        lastBaseUrl = QUrl(base);
+        lastBase = base.isNull() ? QStringLiteral("") : base;
+    }
+    const QUrl& baseUrl = lastBaseUrl;
     if (!baseUrl.isValid())
         return false;
     QUrl relative;

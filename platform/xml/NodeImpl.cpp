@@ -391,6 +391,15 @@ void setReadOnlyDeep(NodeImpl* n)
 
 void clearReadOnlyOutsideReferences(NodeImpl* top)
 {
+    if (!top->first && top->type != DomNodeType::DocumentType) {
+        // A single node (a shallow copy): no work list to allocate.
+        top->flags &= ~FlagReadOnly;
+        if (top->type == DomNodeType::Element) {
+            for (NodeImpl* a : asElement(top)->attrs)
+                a->flags &= ~FlagReadOnly;
+        }
+        return;
+    }
     // A work list instead of recursion: trees may nest deeper than the stack
     // allows.
     std::vector<NodeImpl*> work{top};
@@ -533,13 +542,11 @@ void checkInsert(NodeImpl* parent, NodeImpl* newChild, NodeImpl* ref, NodeImpl* 
     if (isAncestorOrSelf(newChild, parent))
         fail("A node cannot be inserted under itself or one of its descendants.");
 
-    std::vector<NodeImpl*> incoming;
-    if (newChild->type == DomNodeType::DocumentFragment) {
-        for (NodeImpl* c = newChild->first; c; c = c->next)
-            incoming.push_back(c);
-    } else {
-        incoming.push_back(newChild);
-    }
+    // The nodes that arrive: a fragment's children, else the node itself. The
+    // checks change nothing, so the fragment's list is read as it stands.
+    const bool fragment = newChild->type == DomNodeType::DocumentFragment;
+    NodeImpl* const firstIncoming = fragment ? newChild->first : newChild;
+    auto nextIncoming = [&](NodeImpl* c) { return fragment ? c->next : nullptr; };
     if (parent->type == DomNodeType::Document) {
         int elements = 0, doctypes = 0;
         for (const NodeImpl* x = parent->first; x; x = x->next) {
@@ -551,12 +558,12 @@ void checkInsert(NodeImpl* parent, NodeImpl* newChild, NodeImpl* ref, NodeImpl* 
                 ++doctypes;
         }
         bool first = true;
-        for (NodeImpl* c : incoming) {
+        for (NodeImpl* c = firstIncoming; c; c = nextIncoming(c)) {
             checkDocumentChild(parent, c, ref, removed, &elements, &doctypes, first);
             first = false;
         }
     } else {
-        for (NodeImpl* c : incoming) {
+        for (NodeImpl* c = firstIncoming; c; c = nextIncoming(c)) {
             if (!isContentType(c->type))
                 fail("This node type cannot be a child of an element or a fragment.");
             if (parent->type == DomNodeType::Element && isDeclaration(c))

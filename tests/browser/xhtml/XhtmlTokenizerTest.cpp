@@ -183,6 +183,24 @@ TEST_F(XhtmlTokenizerTest, EmptyElementsAndNesting)
     RunTable(cases);
 }
 
+// Names are kept in a table that grows as a page uses more of them: after
+// it has grown, every end tag still finds its element, whatever case either
+// tag was written in.
+TEST_F(XhtmlTokenizerTest, ManyDistinctNamesNestAndClose)
+{
+    QString html, xml, ends, xmlEnds;
+    for (int k = 0; k < 300; ++k) {
+        const QString n = QString::number(k);
+        html += (k % 2 ? u"<E"_s : u"<e"_s) + n + u" A"_s + n + u"=v>"_s;
+        xml += u"<e"_s + n + u" a"_s + n + u"=\"v\">"_s;
+        ends = (k % 3 ? u"</e"_s : u"</E"_s) + n + u">"_s + ends;
+        xmlEnds = u"</e"_s + n + u">"_s + xmlEnds;
+    }
+    const Tokenized result = Tokenize(html + u"t"_s + ends + u"<p>after</p>"_s);
+    EXPECT_EQ(result.xml, xml + u"t"_s + xmlEnds + u"<p>after</p>"_s);
+    EXPECT_TRUE(result.status);
+}
+
 TEST_F(XhtmlTokenizerTest, CommentsAndDeclarations)
 {
     const std::vector<Case> cases = {

@@ -8,6 +8,7 @@
 //   DOM wrappers against the same walk in C++ (target ratio <= 1.5).
 
 #include "BenchDocuments.h"
+#include "BenchProcess.h"
 
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
@@ -191,8 +192,8 @@ void DocumentWalk()
         packages.Run(false, QStringLiteral("W"), QStringLiteral("walk"), ScriptRunMode::Document, nullptr, doc);
     });
     std::printf("document procedure walking every node of a %.1f MB document: C++ %8.1f ms, script %8.1f ms, ratio "
-                "%.2f   (target <= 1.5)\n",
-                double(doc.xml().size()) / 1e6, native, script, script / native);
+                "%.2f   (target <= 1.5)   load %s\n",
+                double(doc.xml().size()) / 1e6, native, script, script / native, qPrintable(qrx::bench::LoadAverage()));
     (void)nativeCount;
 }
 
@@ -205,8 +206,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     GlobalModule::gManager = std::make_unique<Manager>(dir.path());
-    ReloadList(dir.path());
-    JobCall(dir.path());
+    // "walk" as the only argument runs the document walk alone.
+    const bool walkOnly = app.arguments().value(1) == QLatin1String("walk");
+    if (!walkOnly) {
+        ReloadList(dir.path());
+        JobCall(dir.path());
+    }
     DocumentWalk();
     GlobalModule::Shutdown();
     return 0;

@@ -21,6 +21,8 @@ namespace {
 // Wrappers made between two prunings, at least; more when many stay reachable.
 constexpr qsizetype kPruneEvery = 4096;
 constexpr qsizetype kPerHolder = 256;
+// Taken-back wrappers kept per kind for reuse; the rest are deleted.
+constexpr size_t kFreePerKind = 8192;
 
 } // namespace
 
@@ -37,14 +39,14 @@ ScriptDomFactory::~ScriptDomFactory()
     for (ScriptDomNode* w : std::as_const(m_wrappers))
         w->m_factory = nullptr;
     m_wrappers.clear();
+    for (const auto& free : m_free)
+        for (ScriptDomNode* w : free)
+            w->m_factory = nullptr;
     for (QObject* h : m_holders)
         delete h;
 }
 
-void ScriptDomFactory::ReleaseValues()
-{
-    m_marked = QJSValue();
-}
+void ScriptDomFactory::ReleaseValues() { }
 
 QObject* ScriptDomFactory::Holder()
 {
@@ -63,29 +65,67 @@ QObject* ScriptDomFactory::Holder()
     return m_holder;
 }
 
-ScriptDomNode* ScriptDomFactory::Make(const DomNode& node)
+ScriptDomFactory::WrapperKind ScriptDomFactory::KindOf(DomNodeType type)
 {
-    switch (node.nodeType()) {
+    switch (type) {
     case DomNodeType::Element:
-        return new ScriptDomElement(node, this);
+        return WrapperKind::Element;
     case DomNodeType::Attribute:
-        return new ScriptDomAttribute(node, this);
+        return WrapperKind::Attribute;
     case DomNodeType::Text:
     case DomNodeType::CDataSection:
     case DomNodeType::Comment:
-        return new ScriptDomCharacterData(node, this);
+        return WrapperKind::CharacterData;
     case DomNodeType::ProcessingInstruction:
-        return new ScriptDomProcessingInstruction(node, this);
+        return WrapperKind::ProcessingInstruction;
     case DomNodeType::Document:
-        return new ScriptDomDocument(node, this);
+        return WrapperKind::Document;
     case DomNodeType::DocumentType:
-        return new ScriptDomDocumentType(node, this);
+        return WrapperKind::DocumentType;
     case DomNodeType::Entity:
     case DomNodeType::Notation:
+        return WrapperKind::Entity;
+    default:
+        return WrapperKind::Node;
+    }
+}
+
+ScriptDomNode* ScriptDomFactory::Make(const DomNode& node, WrapperKind kind)
+{
+    switch (kind) {
+    case WrapperKind::Element:
+        return new ScriptDomElement(node, this);
+    case WrapperKind::Attribute:
+        return new ScriptDomAttribute(node, this);
+    case WrapperKind::CharacterData:
+        return new ScriptDomCharacterData(node, this);
+    case WrapperKind::ProcessingInstruction:
+        return new ScriptDomProcessingInstruction(node, this);
+    case WrapperKind::Document:
+        return new ScriptDomDocument(node, this);
+    case WrapperKind::DocumentType:
+        return new ScriptDomDocumentType(node, this);
+    case WrapperKind::Entity:
         return new ScriptDomEntity(node, this);
     default:
         return new ScriptDomNode(node, this);
     }
+}
+
+ScriptDomNode* ScriptDomFactory::Take(const DomNode& node)
+{
+    const WrapperKind kind = KindOf(node.nodeType());
+    std::vector<ScriptDomNode*>& free = m_free[size_t(kind)];
+    if (!free.empty()) {
+        ScriptDomNode* w = free.back();
+        free.pop_back();
+        w->m_node = node;
+        return w;
+    }
+    ScriptDomNode* w = Make(node, kind);
+    w->setParent(Holder());
+    QJSEngine::setObjectOwnership(w, QJSEngine::JavaScriptOwnership);
+    return w;
 }
 
 QJSValue ScriptDomFactory::Wrap(const DomNode& node)
@@ -95,33 +135,14 @@ QJSValue ScriptDomFactory::Wrap(const DomNode& node)
     const detail::NodeImpl* id = node.impl();
     ScriptDomNode* w = m_wrappers.value(id);
     if (!w) {
-        // Before the new wrapper exists: it has no marked object yet.
+        // Before the new wrapper exists: it has no script object yet.
         if (++m_madeSincePrune > m_pruneAt)
             Prune();
-        w = Make(node);
-        w->setParent(Holder());
-        QJSEngine::setObjectOwnership(w, QJSEngine::JavaScriptOwnership);
+        w = Take(node);
         m_wrappers.insert(id, w);
     }
     // The engine's object for it: the same one while a script can reach it.
-    QJSValue v = m_engine->newQObject(w);
-    Mark(v);
-    return v;
-}
-
-void ScriptDomFactory::Mark(QJSValue& value)
-{
-    if (m_marked.isUndefined()) {
-        m_marked = m_engine->newObject();
-        m_marked.setPrototype(value.prototype());
-    }
-    if (!IsMarked(value))
-        value.setPrototype(m_marked);
-}
-
-bool ScriptDomFactory::IsMarked(const QJSValue& value) const
-{
-    return !m_marked.isUndefined() && value.prototype().strictlyEquals(m_marked);
+    return m_engine->newQObject(w);
 }
 
 void ScriptDomFactory::Prune()
@@ -129,16 +150,33 @@ void ScriptDomFactory::Prune()
     m_madeSincePrune = 0;
     for (auto it = m_wrappers.begin(); it != m_wrappers.end();) {
         ScriptDomNode* w = it.value();
-        if (IsMarked(m_engine->newQObject(w))) {
+        // The engine forgets a wrapper's script object once a collection
+        // found it unreachable; until then a script may still hold it.
+        if (qjsEngine(w)) {
             ++it;
             continue;
         }
         it = m_wrappers.erase(it);
-        w->m_factory = nullptr;
-        delete w;
+        Recycle(w);
     }
     // The work stays in proportion to the wrappers made.
     m_pruneAt = std::max(kPruneEvery, m_wrappers.size());
+}
+
+void ScriptDomFactory::Recycle(ScriptDomNode* w)
+{
+    std::vector<ScriptDomNode*>& free = m_free[size_t(KindOf(w->m_node.nodeType()))];
+    if (free.size() >= kFreePerKind) {
+        w->m_factory = nullptr;
+        delete w;
+        return;
+    }
+    // The node must not outlive its last script object; nor what a script
+    // could have set on the QObject itself.
+    w->m_node = DomNode();
+    if (!w->objectName().isEmpty())
+        w->setObjectName(QString());
+    free.push_back(w);
 }
 
 int ScriptDomFactory::WrapperCount()

@@ -26,10 +26,12 @@ class DomError;
 // engine's collector deletes a parentless object it owns only at the next
 // turn of the event loop, so a long run over a large document piled up one
 // object per node reached (and each collection went through all of them).
-// Instead, the factory marks each script object it hands out, and now and
-// then deletes the wrappers whose marked object a collection has since found
-// unreachable. The node lives on for as long as the document or any other
-// holder keeps it.
+// Instead, wrappers hang under holder objects the engine never deletes, and
+// now and then the factory takes back those whose script object a collection
+// has since found unreachable (the engine then no longer names a wrapper for
+// them). Taken-back wrappers serve the next nodes reached: making and deleting
+// a QObject costs more than the rest of reaching a node. The node lives on for
+// as long as the document or any other holder keeps it.
 class ScriptDomFactory : public QObject
 {
     Q_OBJECT
@@ -88,13 +90,25 @@ private:
     // The parent's cursor, reset when its document changed since.
     ChildCursor& CursorOf(const qrx::xml::DomNode& parent);
 
-    ScriptDomNode* Make(const qrx::xml::DomNode& node);
-    // Marks a script object as handed out; an object the engine made anew for
-    // a wrapper is not marked, which tells that the one before is gone.
-    void Mark(QJSValue& value);
-    bool IsMarked(const QJSValue& value) const;
-    // Deletes the wrappers no script can reach any more.
+    // The wrapper classes, one per kind of node that has members of its own.
+    enum class WrapperKind {
+        Node,
+        Element,
+        Attribute,
+        CharacterData,
+        ProcessingInstruction,
+        Document,
+        DocumentType,
+        Entity,
+        Count
+    };
+    static WrapperKind KindOf(qrx::xml::DomNodeType type);
+    ScriptDomNode* Make(const qrx::xml::DomNode& node, WrapperKind kind);
+    // A wrapper for the node: a taken-back one of its kind, else a new one.
+    ScriptDomNode* Take(const qrx::xml::DomNode& node);
+    // Takes back the wrappers no script can reach any more.
     void Prune();
+    void Recycle(ScriptDomNode* wrapper);
 
     QJSEngine* m_engine;
     // By the node's address: unique among the wrappers, as each holds its node.
@@ -106,9 +120,8 @@ private:
     QObject* Holder();
     std::vector<QObject*> m_holders;
     QObject* m_holder = nullptr;
-    // The prototype of the handed-out objects: an empty object in front of
-    // the engine's own, so that scripts see the same members.
-    QJSValue m_marked;
+    // Taken-back wrappers by kind, with no node and no script object.
+    std::array<std::vector<ScriptDomNode*>, size_t(WrapperKind::Count)> m_free;
     qsizetype m_madeSincePrune = 0;
     qsizetype m_pruneAt = 0;
     std::array<ChildCursor, 8> m_cursors;

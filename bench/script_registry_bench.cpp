@@ -193,6 +193,18 @@ void DocumentWalk()
                        "  copied = { documentElement: top.firstChild };\n"
                        "}\n"
                        "function walkCopy() { walk(copied); }\n"
+                       // The same nodes through child lists, as many
+                       // scripts go: a list per parent, an item call per child.
+                       "function walkLists(doc) {\n"
+                       "  var c = 0;\n"
+                       "  function visit(n) {\n"
+                       "    c += n.nodeName.length;\n"
+                       "    var l = n.childNodes;\n"
+                       "    for (var i = 0; i < l.length; ++i) visit(l.item(i));\n"
+                       "  }\n"
+                       "  visit(doc.documentElement);\n"
+                       "  count = c;\n"
+                       "}\n"
                        "function dropCopy() { copied = null; }\n"
                        // One read through the meta-object of a wrapper
                        // kept, and one plain object made, per turn.
@@ -245,7 +257,10 @@ void DocumentWalk()
     const QJSValue docValue = host.NodeValue(doc);
     auto run = [&](const char* name, const QJSValueList& args = {}) {
         const std::optional<Procedure> p = m->FindProcedure(QString::fromLatin1(name));
-        return p && m->Run(*p, args);
+        if (p && m->Run(*p, args))
+            return true;
+        std::printf("  %s failed: %s\n", name, qPrintable(host.LastError.description));
+        return false;
     };
     run("makeCopy", {docValue});
     run("walkCopy");
@@ -254,6 +269,9 @@ void DocumentWalk()
     const double loop = MedianMs(5, [&] { run("loop"); });
     const double read = MedianMs(5, [&] { run("reads", {docValue}); });
     const double objects = MedianMs(5, [&] { run("objects"); });
+    const double lists = MedianMs(3, [&] { run("walkLists", {docValue}); });
+    std::printf("  the same nodes through child lists: script %8.1f ms, ratio %.2f   load %s\n", lists, lists / native,
+                qPrintable(qrx::bench::LoadAverage()));
     const double perNode = 1e6 / double(std::max<qsizetype>(nodes, 1));
     std::printf("  per node (%lld nodes): C++ %6.1f ns, script %7.1f ns; the same loop over plain script objects "
                 "%6.1f ns (ratio %.2f to C++)\n",

@@ -42,6 +42,9 @@ ScriptDomFactory::~ScriptDomFactory()
     for (const auto& free : m_free)
         for (ScriptDomNode* w : free)
             w->m_factory = nullptr;
+    m_lists.clear();
+    m_freeLists.clear();
+    m_freeMaps.clear();
     for (QObject* h : m_holders)
         delete h;
 }
@@ -136,8 +139,7 @@ QJSValue ScriptDomFactory::Wrap(const DomNode& node)
     ScriptDomNode* w = m_wrappers.value(id);
     if (!w) {
         // Before the new wrapper exists: it has no script object yet.
-        if (++m_madeSincePrune > m_pruneAt)
-            Prune();
+        Made();
         w = Take(node);
         m_wrappers.insert(id, w);
     }
@@ -145,9 +147,41 @@ QJSValue ScriptDomFactory::Wrap(const DomNode& node)
     return m_engine->newQObject(w);
 }
 
+void ScriptDomFactory::Made()
+{
+    if (++m_madeSincePrune > m_pruneAt)
+        Prune();
+}
+
 void ScriptDomFactory::Prune()
 {
     m_madeSincePrune = 0;
+    // Taking a list or map back resets its place ("nextNode") and what a
+    // script could have set on the QObject itself.
+    std::erase_if(m_lists, [this](QObject* o) {
+        if (qjsEngine(o))
+            return false;
+        if (!o->objectName().isEmpty())
+            o->setObjectName(QString());
+        if (auto* l = qobject_cast<ScriptDomNodeList*>(o)) {
+            l->m_nodes = DomNodeList();
+            l->m_parent = DomNode();
+            l->m_next = 0;
+            if (m_freeLists.size() < kFreePerKind) {
+                m_freeLists.push_back(l);
+                return true;
+            }
+        } else if (auto* map = qobject_cast<ScriptDomNamedNodeMap*>(o)) {
+            map->m_map = DomNamedNodeMap();
+            map->m_next = 0;
+            if (m_freeMaps.size() < kFreePerKind) {
+                m_freeMaps.push_back(map);
+                return true;
+            }
+        }
+        delete o;
+        return true;
+    });
     for (auto it = m_wrappers.begin(); it != m_wrappers.end();) {
         ScriptDomNode* w = it.value();
         // The engine forgets a wrapper's script object once a collection
@@ -160,7 +194,7 @@ void ScriptDomFactory::Prune()
         Recycle(w);
     }
     // The work stays in proportion to the wrappers made.
-    m_pruneAt = std::max(kPruneEvery, m_wrappers.size());
+    m_pruneAt = std::max(kPruneEvery, m_wrappers.size() + qsizetype(m_lists.size()));
 }
 
 void ScriptDomFactory::Recycle(ScriptDomNode* w)
@@ -185,19 +219,61 @@ int ScriptDomFactory::WrapperCount()
     return int(m_wrappers.size());
 }
 
+int ScriptDomFactory::ListCount()
+{
+    Prune();
+    return int(m_lists.size());
+}
+
+QJSValue ScriptDomFactory::Hand(QObject* object)
+{
+    if (!object->parent()) {
+        object->setParent(Holder());
+        QJSEngine::setObjectOwnership(object, QJSEngine::JavaScriptOwnership);
+    }
+    m_lists.push_back(object);
+    return m_engine->newQObject(object);
+}
+
+ScriptDomNodeList* ScriptDomFactory::TakeList()
+{
+    Made();
+    if (m_freeLists.empty())
+        return new ScriptDomNodeList(DomNodeList(), this);
+    ScriptDomNodeList* l = m_freeLists.back();
+    m_freeLists.pop_back();
+    return l;
+}
+
+ScriptDomNamedNodeMap* ScriptDomFactory::TakeMap()
+{
+    Made();
+    if (m_freeMaps.empty())
+        return new ScriptDomNamedNodeMap(DomNamedNodeMap(), this);
+    ScriptDomNamedNodeMap* m = m_freeMaps.back();
+    m_freeMaps.pop_back();
+    return m;
+}
+
 QJSValue ScriptDomFactory::WrapList(const DomNodeList& nodes)
 {
-    return m_engine->newQObject(new ScriptDomNodeList(nodes, this));
+    ScriptDomNodeList* l = TakeList();
+    l->m_nodes = nodes;
+    return Hand(l);
 }
 
 QJSValue ScriptDomFactory::WrapChildren(const DomNode& parent)
 {
-    return m_engine->newQObject(new ScriptDomNodeList(parent, this));
+    ScriptDomNodeList* l = TakeList();
+    l->m_parent = parent;
+    return Hand(l);
 }
 
 QJSValue ScriptDomFactory::WrapMap(const DomNamedNodeMap& map)
 {
-    return m_engine->newQObject(new ScriptDomNamedNodeMap(map, this));
+    ScriptDomNamedNodeMap* m = TakeMap();
+    m->m_map = map;
+    return Hand(m);
 }
 
 ScriptDomFactory::ChildCursor& ScriptDomFactory::CursorOf(const DomNode& parent)

@@ -12,7 +12,9 @@
 #include <QObject>
 
 class QJSEngine;
+class ScriptDomNamedNodeMap;
 class ScriptDomNode;
+class ScriptDomNodeList;
 
 namespace qrx::xml {
 class DomError;
@@ -45,6 +47,9 @@ public:
     // The node's wrapper; null for a null node.
     QJSValue Wrap(const qrx::xml::DomNode& node);
     // A list of nodes as scripts see it: fixed, or the live children of a node.
+    // Lists and maps are kept and taken back as wrappers are: a script that
+    // reads "childNodes" on every node made one object per node, which the
+    // engine would only delete at the next turn of the event loop.
     QJSValue WrapList(const qrx::xml::DomNodeList& nodes);
     QJSValue WrapChildren(const qrx::xml::DomNode& parent);
     QJSValue WrapMap(const qrx::xml::DomNamedNodeMap& map);
@@ -69,8 +74,10 @@ public:
     void Throw(const QString& description, qint32 number);
 
     // Wrappers kept now: those whose script object a collection has not yet
-    // found unreachable (the others are deleted first).
+    // found unreachable (the others are taken back first).
     int WrapperCount();
+    // The same for node lists and maps.
+    int ListCount();
 
     // Drops the script values the factory holds; called before the engine goes.
     void ReleaseValues();
@@ -106,9 +113,14 @@ private:
     ScriptDomNode* Make(const qrx::xml::DomNode& node, WrapperKind kind);
     // A wrapper for the node: a taken-back one of its kind, else a new one.
     ScriptDomNode* Take(const qrx::xml::DomNode& node);
-    // Takes back the wrappers no script can reach any more.
+    // Takes back the wrappers, lists and maps no script can reach any more.
     void Prune();
     void Recycle(ScriptDomNode* wrapper);
+    // Counts a new wrapper, list or map, pruning now and then.
+    void Made();
+    ScriptDomNodeList* TakeList();
+    ScriptDomNamedNodeMap* TakeMap();
+    QJSValue Hand(QObject* object);
 
     QJSEngine* m_engine;
     // By the node's address: unique among the wrappers, as each holds its node.
@@ -122,6 +134,10 @@ private:
     QObject* m_holder = nullptr;
     // Taken-back wrappers by kind, with no node and no script object.
     std::array<std::vector<ScriptDomNode*>, size_t(WrapperKind::Count)> m_free;
+    // Lists and maps handed out, and those taken back.
+    std::vector<QObject*> m_lists;
+    std::vector<ScriptDomNodeList*> m_freeLists;
+    std::vector<ScriptDomNamedNodeMap*> m_freeMaps;
     qsizetype m_madeSincePrune = 0;
     qsizetype m_pruneAt = 0;
     std::array<ChildCursor, 8> m_cursors;

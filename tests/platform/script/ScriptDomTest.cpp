@@ -403,6 +403,32 @@ TEST_F(ScriptDomTest, WrappersTakenBackShowNothingOfTheirLastNode)
               QStringLiteral("true"));
 }
 
+TEST_F(ScriptDomTest, ListsAndMapsTakenBackStartAfresh)
+{
+    // Lists and maps read part way, marked, and dropped; a list kept by the
+    // script goes on where it was.
+    ASSERT_EQ(
+        Run(QStringLiteral(
+            "kept = doc.documentElement.childNodes; kept.nextNode(); keptMap = doc.documentElement.attributes;"
+            " for (var k = 0; k < 3000; ++k) { var l = doc.documentElement.childNodes; l.nextNode(); l.nextNode();"
+            "  l.objectName = 'old'; var m = doc.selectSingleNode('//item').attributes; m.nextNode();"
+            "  doc.selectNodes('//item').nextNode(); } return 1;")),
+        QStringLiteral("1"));
+    Collect();
+    ASSERT_LT(Factory()->ListCount(), 10);
+    EXPECT_EQ(Run(QStringLiteral(
+                  "var bad = [];"
+                  " for (var k = 0; k < 3000; ++k) { var item = doc.selectNodes('//item').item(1), l = item.childNodes,"
+                  "  m = item.attributes, s = doc.selectNodes('//*[@id]');"
+                  "  if (l.objectName !== '' || l.nextNode().data !== 'two' || l.length !== 2) bad.push('list ' + k);"
+                  "  if (m.nextNode().value !== 'b' || m.length !== 1) bad.push('map ' + k);"
+                  "  if (s.nextNode().getAttribute('id') !== 'r' || s.length !== 4) bad.push('selection ' + k); }"
+                  " return bad.slice(0, 3).join() || 'ok';")),
+              QStringLiteral("ok"));
+    EXPECT_EQ(Run(QStringLiteral("return kept.nextNode().getAttribute('id') + keptMap.getNamedItem('id').value;")),
+              QStringLiteral("br"));
+}
+
 TEST_F(ScriptDomTest, SaveAndLoadThroughTheWrappers)
 {
     QTemporaryDir dir;

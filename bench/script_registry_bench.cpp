@@ -5,9 +5,12 @@
 // - a job run from the Script tab's call until its procedure's first line
 //   (target <= 5 ms);
 // - a document procedure walking every node of a 10 MB document through the
-//   DOM wrappers against the same walk in C++ (target ratio <= 1.5).
+//   DOM wrappers against the same walk in C++ (target ratio <= 1.5), with the
+//   engine's unit costs that bound it from below.
+// "walk" as the only argument runs the last alone.
 
 #include "BenchDocuments.h"
+#include "BenchProcess.h"
 
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
@@ -157,29 +160,80 @@ void DocumentWalk()
     ScriptHost host;
     ScriptPackages packages(*GlobalModule::gManager, host);
     ScriptModule* m = packages.GetModule(QStringLiteral("W"), true);
-    m->AddCode(QStringLiteral("var count = 0;\n"
-                              "function walk(doc) {\n"
-                              "  var n = doc.documentElement, c = 0;\n"
-                              "  while (n) {\n"
-                              "    c += n.nodeName.length;\n"
-                              "    if (n.firstChild) { n = n.firstChild; continue; }\n"
-                              "    while (n && !n.nextSibling) n = n.parentNode;\n"
-                              "    if (n) n = n.nextSibling;\n"
-                              "  }\n"
-                              "  count = c;\n"
-                              "}\n"));
-    qsizetype nativeCount = 0;
+    m->AddCode(
+        QStringLiteral("var count = 0;\n"
+                       "function walk(doc) {\n"
+                       "  var n = doc.documentElement, c = 0;\n"
+                       "  while (n) {\n"
+                       "    c += n.nodeName.length;\n"
+                       "    if (n.firstChild) { n = n.firstChild; continue; }\n"
+                       "    while (n && !n.nextSibling) n = n.parentNode;\n"
+                       "    if (n) n = n.nextSibling;\n"
+                       "  }\n"
+                       "  count = c;\n"
+                       "}\n"
+                       // The same walk over plain script objects shaped as
+                       // the document: what the engine needs for the loop
+                       // alone, with no node to reach.
+                       "var copied = null;\n"
+                       "function copy(n, parent) {\n"
+                       "  var o = { nodeName: n.nodeName, firstChild: null, nextSibling: null, parentNode: parent "
+                       "}, prev = null;\n"
+                       "  for (var k = n.firstChild; k; k = k.nextSibling) {\n"
+                       "    var c = copy(k, o);\n"
+                       "    if (prev) prev.nextSibling = c; else o.firstChild = c;\n"
+                       "    prev = c;\n"
+                       "  }\n"
+                       "  return o;\n"
+                       "}\n"
+                       "function makeCopy(doc) {\n"
+                       "  var top = { nodeName: '#document', firstChild: null, nextSibling: null, parentNode: null "
+                       "};\n"
+                       "  top.firstChild = copy(doc.documentElement, top);\n"
+                       "  copied = { documentElement: top.firstChild };\n"
+                       "}\n"
+                       "function walkCopy() { walk(copied); }\n"
+                       // The same nodes through child lists, as many
+                       // scripts go: a list per parent, an item call per child.
+                       "function walkLists(doc) {\n"
+                       "  var c = 0;\n"
+                       "  function visit(n) {\n"
+                       "    c += n.nodeName.length;\n"
+                       "    var l = n.childNodes;\n"
+                       "    for (var i = 0; i < l.length; ++i) visit(l.item(i));\n"
+                       "  }\n"
+                       "  visit(doc.documentElement);\n"
+                       "  count = c;\n"
+                       "}\n"
+                       "function dropCopy() { copied = null; }\n"
+                       // One read through the meta-object of a wrapper
+                       // kept, and one plain object made, per turn.
+                       "function reads(doc) { var r = doc.documentElement, c = 0;"
+                       " for (var i = 0; i < 1000000; ++i) c += r.nodeType; count = c; }\n"
+                       "function objects() { var c = 0;"
+                       " for (var i = 0; i < 1000000; ++i) { var o = { n: i, f: null }; c += o.n; } count = c; }\n"
+                       "function loop() { var c = 0; for (var i = 0; i < 1000000; ++i) c += i; count = c; }\n"));
+    // The member reads the script makes, counted as it makes them.
+    qsizetype nativeCount = 0, nodes = 0, reads = 0;
     const double native = MedianMs(5, [&] {
         qsizetype c = 0;
+        nodes = 0;
+        reads = 1;
         DomNode n = doc.documentElement();
         while (!n.isNull()) {
+            ++nodes;
             c += n.nodeName().size();
+            reads += 2;
             if (DomNode f = n.firstChild(); !f.isNull()) {
+                ++reads;
                 n = f;
                 continue;
             }
-            while (!n.isNull() && n.nextSibling().isNull())
+            while (!n.isNull() && n.nextSibling().isNull()) {
+                reads += 2;
                 n = n.parentNode();
+            }
+            reads += n.isNull() ? 0 : 2;
             if (!n.isNull())
                 n = n.nextSibling();
             if (!n.isNull() && n.nodeType() == DomNodeType::Document)
@@ -191,9 +245,47 @@ void DocumentWalk()
         packages.Run(false, QStringLiteral("W"), QStringLiteral("walk"), ScriptRunMode::Document, nullptr, doc);
     });
     std::printf("document procedure walking every node of a %.1f MB document: C++ %8.1f ms, script %8.1f ms, ratio "
-                "%.2f   (target <= 1.5)\n",
-                double(doc.xml().size()) / 1e6, native, script, script / native);
+                "%.2f   (target <= 1.5)   load %s\n",
+                double(doc.xml().size()) / 1e6, native, script, script / native, qPrintable(qrx::bench::LoadAverage()));
     (void)nativeCount;
+    // Where the floor is. Reaching a node from a script takes an object the
+    // engine makes for it (the same object while a script holds it, which
+    // only the engine's own table of wrapped QObjects can tell with Qt's public
+    // API: there are no weak references), and every member read is a call
+    // through the meta-object. The loop over plain objects is what remains
+    // with neither.
+    const QJSValue docValue = host.NodeValue(doc);
+    auto run = [&](const char* name, const QJSValueList& args = {}) {
+        const std::optional<Procedure> p = m->FindProcedure(QString::fromLatin1(name));
+        if (p && m->Run(*p, args))
+            return true;
+        std::printf("  %s failed: %s\n", name, qPrintable(host.LastError.description));
+        return false;
+    };
+    run("makeCopy", {docValue});
+    run("walkCopy");
+    const double copyWalk = MedianMs(5, [&] { run("walkCopy"); });
+    run("dropCopy");
+    const double loop = MedianMs(5, [&] { run("loop"); });
+    const double read = MedianMs(5, [&] { run("reads", {docValue}); });
+    const double objects = MedianMs(5, [&] { run("objects"); });
+    const double lists = MedianMs(3, [&] { run("walkLists", {docValue}); });
+    std::printf("  the same nodes through child lists: script %8.1f ms, ratio %.2f   load %s\n", lists, lists / native,
+                qPrintable(qrx::bench::LoadAverage()));
+    const double perNode = 1e6 / double(std::max<qsizetype>(nodes, 1));
+    std::printf("  per node (%lld nodes): C++ %6.1f ns, script %7.1f ns; the same loop over plain script objects "
+                "%6.1f ns (ratio %.2f to C++)\n",
+                static_cast<long long>(nodes), native * perNode, script * perNode, copyWalk * perNode,
+                copyWalk / native);
+    const double readNs = (read - loop) * 1e6 / 1e6;
+    std::printf("  the engine's unit costs: a member read through the meta-object %6.1f ns, a plain object made %6.1f "
+                "ns, an empty turn of a loop %4.1f ns\n",
+                readNs, (objects - loop) * 1e6 / 1e6, loop * 1e6 / 1e6);
+    // A floor below any wrapper design on the meta-object: the member reads
+    // alone, with no wrapper made and no collection.
+    const double floor = double(reads) * readNs / 1e6;
+    std::printf("  the walk's %lld member reads alone: %8.1f ms, ratio %.1f to C++\n", static_cast<long long>(reads),
+                floor, floor / native);
 }
 
 } // namespace
@@ -205,8 +297,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     GlobalModule::gManager = std::make_unique<Manager>(dir.path());
-    ReloadList(dir.path());
-    JobCall(dir.path());
+    // "walk" as the only argument runs the document walk alone.
+    const bool walkOnly = app.arguments().value(1) == QLatin1String("walk");
+    if (!walkOnly) {
+        ReloadList(dir.path());
+        JobCall(dir.path());
+    }
     DocumentWalk();
     GlobalModule::Shutdown();
     return 0;

@@ -21,6 +21,8 @@ namespace {
 // Wrappers made between two prunings, at least; more when many stay reachable.
 constexpr qsizetype kPruneEvery = 4096;
 constexpr qsizetype kPerHolder = 256;
+// Taken-back wrappers kept per kind for reuse; the rest are deleted.
+constexpr size_t kFreePerKind = 8192;
 
 } // namespace
 
@@ -37,14 +39,17 @@ ScriptDomFactory::~ScriptDomFactory()
     for (ScriptDomNode* w : std::as_const(m_wrappers))
         w->m_factory = nullptr;
     m_wrappers.clear();
+    for (const auto& free : m_free)
+        for (ScriptDomNode* w : free)
+            w->m_factory = nullptr;
+    m_lists.clear();
+    m_freeLists.clear();
+    m_freeMaps.clear();
     for (QObject* h : m_holders)
         delete h;
 }
 
-void ScriptDomFactory::ReleaseValues()
-{
-    m_marked = QJSValue();
-}
+void ScriptDomFactory::ReleaseValues() { }
 
 QObject* ScriptDomFactory::Holder()
 {
@@ -63,29 +68,67 @@ QObject* ScriptDomFactory::Holder()
     return m_holder;
 }
 
-ScriptDomNode* ScriptDomFactory::Make(const DomNode& node)
+ScriptDomFactory::WrapperKind ScriptDomFactory::KindOf(DomNodeType type)
 {
-    switch (node.nodeType()) {
+    switch (type) {
     case DomNodeType::Element:
-        return new ScriptDomElement(node, this);
+        return WrapperKind::Element;
     case DomNodeType::Attribute:
-        return new ScriptDomAttribute(node, this);
+        return WrapperKind::Attribute;
     case DomNodeType::Text:
     case DomNodeType::CDataSection:
     case DomNodeType::Comment:
-        return new ScriptDomCharacterData(node, this);
+        return WrapperKind::CharacterData;
     case DomNodeType::ProcessingInstruction:
-        return new ScriptDomProcessingInstruction(node, this);
+        return WrapperKind::ProcessingInstruction;
     case DomNodeType::Document:
-        return new ScriptDomDocument(node, this);
+        return WrapperKind::Document;
     case DomNodeType::DocumentType:
-        return new ScriptDomDocumentType(node, this);
+        return WrapperKind::DocumentType;
     case DomNodeType::Entity:
     case DomNodeType::Notation:
+        return WrapperKind::Entity;
+    default:
+        return WrapperKind::Node;
+    }
+}
+
+ScriptDomNode* ScriptDomFactory::Make(const DomNode& node, WrapperKind kind)
+{
+    switch (kind) {
+    case WrapperKind::Element:
+        return new ScriptDomElement(node, this);
+    case WrapperKind::Attribute:
+        return new ScriptDomAttribute(node, this);
+    case WrapperKind::CharacterData:
+        return new ScriptDomCharacterData(node, this);
+    case WrapperKind::ProcessingInstruction:
+        return new ScriptDomProcessingInstruction(node, this);
+    case WrapperKind::Document:
+        return new ScriptDomDocument(node, this);
+    case WrapperKind::DocumentType:
+        return new ScriptDomDocumentType(node, this);
+    case WrapperKind::Entity:
         return new ScriptDomEntity(node, this);
     default:
         return new ScriptDomNode(node, this);
     }
+}
+
+ScriptDomNode* ScriptDomFactory::Take(const DomNode& node)
+{
+    const WrapperKind kind = KindOf(node.nodeType());
+    std::vector<ScriptDomNode*>& free = m_free[size_t(kind)];
+    if (!free.empty()) {
+        ScriptDomNode* w = free.back();
+        free.pop_back();
+        w->m_node = node;
+        return w;
+    }
+    ScriptDomNode* w = Make(node, kind);
+    w->setParent(Holder());
+    QJSEngine::setObjectOwnership(w, QJSEngine::JavaScriptOwnership);
+    return w;
 }
 
 QJSValue ScriptDomFactory::Wrap(const DomNode& node)
@@ -95,50 +138,79 @@ QJSValue ScriptDomFactory::Wrap(const DomNode& node)
     const detail::NodeImpl* id = node.impl();
     ScriptDomNode* w = m_wrappers.value(id);
     if (!w) {
-        // Before the new wrapper exists: it has no marked object yet.
-        if (++m_madeSincePrune > m_pruneAt)
-            Prune();
-        w = Make(node);
-        w->setParent(Holder());
-        QJSEngine::setObjectOwnership(w, QJSEngine::JavaScriptOwnership);
+        // Before the new wrapper exists: it has no script object yet.
+        Made();
+        w = Take(node);
         m_wrappers.insert(id, w);
     }
     // The engine's object for it: the same one while a script can reach it.
-    QJSValue v = m_engine->newQObject(w);
-    Mark(v);
-    return v;
+    return m_engine->newQObject(w);
 }
 
-void ScriptDomFactory::Mark(QJSValue& value)
+void ScriptDomFactory::Made()
 {
-    if (m_marked.isUndefined()) {
-        m_marked = m_engine->newObject();
-        m_marked.setPrototype(value.prototype());
-    }
-    if (!IsMarked(value))
-        value.setPrototype(m_marked);
-}
-
-bool ScriptDomFactory::IsMarked(const QJSValue& value) const
-{
-    return !m_marked.isUndefined() && value.prototype().strictlyEquals(m_marked);
+    if (++m_madeSincePrune > m_pruneAt)
+        Prune();
 }
 
 void ScriptDomFactory::Prune()
 {
     m_madeSincePrune = 0;
+    // Taking a list or map back resets its place ("nextNode") and what a
+    // script could have set on the QObject itself.
+    std::erase_if(m_lists, [this](QObject* o) {
+        if (qjsEngine(o))
+            return false;
+        if (!o->objectName().isEmpty())
+            o->setObjectName(QString());
+        if (auto* l = qobject_cast<ScriptDomNodeList*>(o)) {
+            l->m_nodes = DomNodeList();
+            l->m_parent = DomNode();
+            l->m_next = 0;
+            if (m_freeLists.size() < kFreePerKind) {
+                m_freeLists.push_back(l);
+                return true;
+            }
+        } else if (auto* map = qobject_cast<ScriptDomNamedNodeMap*>(o)) {
+            map->m_map = DomNamedNodeMap();
+            map->m_next = 0;
+            if (m_freeMaps.size() < kFreePerKind) {
+                m_freeMaps.push_back(map);
+                return true;
+            }
+        }
+        delete o;
+        return true;
+    });
     for (auto it = m_wrappers.begin(); it != m_wrappers.end();) {
         ScriptDomNode* w = it.value();
-        if (IsMarked(m_engine->newQObject(w))) {
+        // The engine forgets a wrapper's script object once a collection
+        // found it unreachable; until then a script may still hold it.
+        if (qjsEngine(w)) {
             ++it;
             continue;
         }
         it = m_wrappers.erase(it);
-        w->m_factory = nullptr;
-        delete w;
+        Recycle(w);
     }
     // The work stays in proportion to the wrappers made.
-    m_pruneAt = std::max(kPruneEvery, m_wrappers.size());
+    m_pruneAt = std::max(kPruneEvery, m_wrappers.size() + qsizetype(m_lists.size()));
+}
+
+void ScriptDomFactory::Recycle(ScriptDomNode* w)
+{
+    std::vector<ScriptDomNode*>& free = m_free[size_t(KindOf(w->m_node.nodeType()))];
+    if (free.size() >= kFreePerKind) {
+        w->m_factory = nullptr;
+        delete w;
+        return;
+    }
+    // The node must not outlive its last script object; nor what a script
+    // could have set on the QObject itself.
+    w->m_node = DomNode();
+    if (!w->objectName().isEmpty())
+        w->setObjectName(QString());
+    free.push_back(w);
 }
 
 int ScriptDomFactory::WrapperCount()
@@ -147,19 +219,61 @@ int ScriptDomFactory::WrapperCount()
     return int(m_wrappers.size());
 }
 
+int ScriptDomFactory::ListCount()
+{
+    Prune();
+    return int(m_lists.size());
+}
+
+QJSValue ScriptDomFactory::Hand(QObject* object)
+{
+    if (!object->parent()) {
+        object->setParent(Holder());
+        QJSEngine::setObjectOwnership(object, QJSEngine::JavaScriptOwnership);
+    }
+    m_lists.push_back(object);
+    return m_engine->newQObject(object);
+}
+
+ScriptDomNodeList* ScriptDomFactory::TakeList()
+{
+    Made();
+    if (m_freeLists.empty())
+        return new ScriptDomNodeList(DomNodeList(), this);
+    ScriptDomNodeList* l = m_freeLists.back();
+    m_freeLists.pop_back();
+    return l;
+}
+
+ScriptDomNamedNodeMap* ScriptDomFactory::TakeMap()
+{
+    Made();
+    if (m_freeMaps.empty())
+        return new ScriptDomNamedNodeMap(DomNamedNodeMap(), this);
+    ScriptDomNamedNodeMap* m = m_freeMaps.back();
+    m_freeMaps.pop_back();
+    return m;
+}
+
 QJSValue ScriptDomFactory::WrapList(const DomNodeList& nodes)
 {
-    return m_engine->newQObject(new ScriptDomNodeList(nodes, this));
+    ScriptDomNodeList* l = TakeList();
+    l->m_nodes = nodes;
+    return Hand(l);
 }
 
 QJSValue ScriptDomFactory::WrapChildren(const DomNode& parent)
 {
-    return m_engine->newQObject(new ScriptDomNodeList(parent, this));
+    ScriptDomNodeList* l = TakeList();
+    l->m_parent = parent;
+    return Hand(l);
 }
 
 QJSValue ScriptDomFactory::WrapMap(const DomNamedNodeMap& map)
 {
-    return m_engine->newQObject(new ScriptDomNamedNodeMap(map, this));
+    ScriptDomNamedNodeMap* m = TakeMap();
+    m->m_map = map;
+    return Hand(m);
 }
 
 ScriptDomFactory::ChildCursor& ScriptDomFactory::CursorOf(const DomNode& parent)

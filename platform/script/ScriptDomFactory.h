@@ -12,7 +12,9 @@
 #include <QObject>
 
 class QJSEngine;
+class ScriptDomNamedNodeMap;
 class ScriptDomNode;
+class ScriptDomNodeList;
 
 namespace qrx::xml {
 class DomError;
@@ -26,10 +28,12 @@ class DomError;
 // engine's collector deletes a parentless object it owns only at the next
 // turn of the event loop, so a long run over a large document piled up one
 // object per node reached (and each collection went through all of them).
-// Instead, the factory marks each script object it hands out, and now and
-// then deletes the wrappers whose marked object a collection has since found
-// unreachable. The node lives on for as long as the document or any other
-// holder keeps it.
+// Instead, wrappers hang under holder objects the engine never deletes, and
+// now and then the factory takes back those whose script object a collection
+// has since found unreachable (the engine then no longer names a wrapper for
+// them). Taken-back wrappers serve the next nodes reached: making and deleting
+// a QObject costs more than the rest of reaching a node. The node lives on for
+// as long as the document or any other holder keeps it.
 class ScriptDomFactory : public QObject
 {
     Q_OBJECT
@@ -43,6 +47,9 @@ public:
     // The node's wrapper; null for a null node.
     QJSValue Wrap(const qrx::xml::DomNode& node);
     // A list of nodes as scripts see it: fixed, or the live children of a node.
+    // Lists and maps are kept and taken back as wrappers are: a script that
+    // reads "childNodes" on every node made one object per node, which the
+    // engine would only delete at the next turn of the event loop.
     QJSValue WrapList(const qrx::xml::DomNodeList& nodes);
     QJSValue WrapChildren(const qrx::xml::DomNode& parent);
     QJSValue WrapMap(const qrx::xml::DomNamedNodeMap& map);
@@ -67,8 +74,10 @@ public:
     void Throw(const QString& description, qint32 number);
 
     // Wrappers kept now: those whose script object a collection has not yet
-    // found unreachable (the others are deleted first).
+    // found unreachable (the others are taken back first).
     int WrapperCount();
+    // The same for node lists and maps.
+    int ListCount();
 
     // Drops the script values the factory holds; called before the engine goes.
     void ReleaseValues();
@@ -88,13 +97,30 @@ private:
     // The parent's cursor, reset when its document changed since.
     ChildCursor& CursorOf(const qrx::xml::DomNode& parent);
 
-    ScriptDomNode* Make(const qrx::xml::DomNode& node);
-    // Marks a script object as handed out; an object the engine made anew for
-    // a wrapper is not marked, which tells that the one before is gone.
-    void Mark(QJSValue& value);
-    bool IsMarked(const QJSValue& value) const;
-    // Deletes the wrappers no script can reach any more.
+    // The wrapper classes, one per kind of node that has members of its own.
+    enum class WrapperKind {
+        Node,
+        Element,
+        Attribute,
+        CharacterData,
+        ProcessingInstruction,
+        Document,
+        DocumentType,
+        Entity,
+        Count
+    };
+    static WrapperKind KindOf(qrx::xml::DomNodeType type);
+    ScriptDomNode* Make(const qrx::xml::DomNode& node, WrapperKind kind);
+    // A wrapper for the node: a taken-back one of its kind, else a new one.
+    ScriptDomNode* Take(const qrx::xml::DomNode& node);
+    // Takes back the wrappers, lists and maps no script can reach any more.
     void Prune();
+    void Recycle(ScriptDomNode* wrapper);
+    // Counts a new wrapper, list or map, pruning now and then.
+    void Made();
+    ScriptDomNodeList* TakeList();
+    ScriptDomNamedNodeMap* TakeMap();
+    QJSValue Hand(QObject* object);
 
     QJSEngine* m_engine;
     // By the node's address: unique among the wrappers, as each holds its node.
@@ -106,9 +132,12 @@ private:
     QObject* Holder();
     std::vector<QObject*> m_holders;
     QObject* m_holder = nullptr;
-    // The prototype of the handed-out objects: an empty object in front of
-    // the engine's own, so that scripts see the same members.
-    QJSValue m_marked;
+    // Taken-back wrappers by kind, with no node and no script object.
+    std::array<std::vector<ScriptDomNode*>, size_t(WrapperKind::Count)> m_free;
+    // Lists and maps handed out, and those taken back.
+    std::vector<QObject*> m_lists;
+    std::vector<ScriptDomNodeList*> m_freeLists;
+    std::vector<ScriptDomNamedNodeMap*> m_freeMaps;
     qsizetype m_madeSincePrune = 0;
     qsizetype m_pruneAt = 0;
     std::array<ChildCursor, 8> m_cursors;

@@ -367,6 +367,68 @@ TEST_F(ScriptDomTest, AKeptNodeKeepsItsObjectWhileOthersComeAndGo)
               QStringLiteral("true,a,true"));
 }
 
+TEST_F(ScriptDomTest, WrappersTakenBackShowNothingOfTheirLastNode)
+{
+    // Wrappers of every kind get script-side marks, then become unreachable
+    // and are taken back; the nodes reached next must look fresh and have
+    // the members of their own kind.
+    ASSERT_EQ(Run(QStringLiteral("var r = doc.documentElement;"
+                                 " for (var k = 0; k < 3000; ++k) { var e = doc.createElement('old'); e.appendChild("
+                                 "doc.createTextNode('t')); e.setAttribute('a', 'v'); r.appendChild(e);"
+                                 "  var back = r.lastChild; back.tag = k; back.objectName = 'was' + k;"
+                                 "  back.firstChild.tag = k; back.getAttributeNode('a').tag = k; r.removeChild(back); }"
+                                 " return 1;")),
+              QStringLiteral("1"));
+    Collect();
+    Factory()->WrapperCount(); // takes back the wrappers no script reaches
+    EXPECT_EQ(
+        Run(QStringLiteral(
+            "var r = doc.documentElement, bad = [];"
+            " for (var k = 0; k < 3000; ++k) { var e = doc.createElement('new' + k); e.appendChild("
+            "doc.createComment('c')); e.setAttribute('b', k); r.appendChild(e);"
+            "  var back = r.lastChild, c = back.firstChild, a = back.getAttributeNode('b');"
+            "  if (back.tag !== undefined || back.objectName !== '' || c.tag !== undefined || a.tag !== undefined)"
+            "   bad.push('marked ' + k);"
+            "  if (back.nodeName !== 'new' + k || back.getAttribute('b') !== String(k) || c.data !== 'c'"
+            "   || c.nodeType !== 8 || a.value !== String(k) || typeof back.getAttribute !== 'function')"
+            "   bad.push('wrong ' + k);"
+            "  r.removeChild(back); }"
+            " return bad.slice(0, 3).join() || 'ok';")),
+        QStringLiteral("ok"));
+    // A node whose wrapper was taken back is reached again as itself.
+    Collect();
+    Factory()->WrapperCount();
+    EXPECT_EQ(Run(QStringLiteral("var f = doc.documentElement.firstChild; return f.tag === undefined && "
+                                 "f.getAttribute('id') === 'a' && f === doc.selectSingleNode('//item');")),
+              QStringLiteral("true"));
+}
+
+TEST_F(ScriptDomTest, ListsAndMapsTakenBackStartAfresh)
+{
+    // Lists and maps read part way, marked, and dropped; a list kept by the
+    // script goes on where it was.
+    ASSERT_EQ(
+        Run(QStringLiteral(
+            "kept = doc.documentElement.childNodes; kept.nextNode(); keptMap = doc.documentElement.attributes;"
+            " for (var k = 0; k < 3000; ++k) { var l = doc.documentElement.childNodes; l.nextNode(); l.nextNode();"
+            "  l.objectName = 'old'; var m = doc.selectSingleNode('//item').attributes; m.nextNode();"
+            "  doc.selectNodes('//item').nextNode(); } return 1;")),
+        QStringLiteral("1"));
+    Collect();
+    ASSERT_LT(Factory()->ListCount(), 10);
+    EXPECT_EQ(Run(QStringLiteral(
+                  "var bad = [];"
+                  " for (var k = 0; k < 3000; ++k) { var item = doc.selectNodes('//item').item(1), l = item.childNodes,"
+                  "  m = item.attributes, s = doc.selectNodes('//*[@id]');"
+                  "  if (l.objectName !== '' || l.nextNode().data !== 'two' || l.length !== 2) bad.push('list ' + k);"
+                  "  if (m.nextNode().value !== 'b' || m.length !== 1) bad.push('map ' + k);"
+                  "  if (s.nextNode().getAttribute('id') !== 'r' || s.length !== 4) bad.push('selection ' + k); }"
+                  " return bad.slice(0, 3).join() || 'ok';")),
+              QStringLiteral("ok"));
+    EXPECT_EQ(Run(QStringLiteral("return kept.nextNode().getAttribute('id') + keptMap.getNamedItem('id').value;")),
+              QStringLiteral("br"));
+}
+
 TEST_F(ScriptDomTest, SaveAndLoadThroughTheWrappers)
 {
     QTemporaryDir dir;

@@ -74,6 +74,13 @@
             break;
         }
         case 'r': if (n.parentNode) n.parentNode.removeChild(n); unreg(n); break;
+        // A node taken out to be put back elsewhere keeps its handles.
+        case 'e': if (n.parentNode) n.parentNode.removeChild(n); break;
+        case 'm': {
+            var moved = nodes.get(op[3]);
+            if (moved) n.insertBefore(moved, (op[2] && nodes.get(op[2])) || null);
+            break;
+        }
         case 'k': n.className = op[2]; break;
         case 'i': n.id = op[2]; break;
         case 'a': if (op[3] === null) n.removeAttribute(op[2]); else n.setAttribute(op[2], op[3]); break;

@@ -209,6 +209,7 @@ void HtmlDocument::noteInserted(HtmlNode* parent, HtmlNode* child)
         }
         // Still connected and indexed: the page moves what it has.
         child->m_lifted = false;
+        settleRadioGroups(child);
         const HtmlNode* next = child->nextSibling();
         if (isJournaling())
             addOp(HtmlPatch::move(parent->pageHandle(), next ? next->pageHandle() : 0u, child->pageHandle()));
@@ -224,6 +225,7 @@ void HtmlDocument::noteInserted(HtmlNode* parent, HtmlNode* child)
         return;
     HtmlNode::setConnected(child, true);
     indexSubtree(child, true);
+    settleRadioGroups(child);
     if (isJournaling()) {
         const HtmlNode* next = child->nextSibling();
         const InsertPlace place{m_ops.size() - 1, parent->pageHandle(), next ? next->pageHandle() : 0u};
@@ -234,6 +236,27 @@ void HtmlDocument::noteInserted(HtmlNode* parent, HtmlNode* child)
             addEncodedOp(HtmlPatch::encodeInsert(place.parent, place.before, child));
             m_lastInsert = InsertPlace{m_ops.size() - 1, place.parent, place.before};
         }
+    }
+}
+
+void HtmlDocument::settleRadioGroups(HtmlNode* root)
+{
+    // A checked radio button that comes onto the page unchecks the others of
+    // its group there, as the page does.
+    HtmlNode* n = root;
+    while (n) {
+        if (n->nodeType() == HtmlNode::ElementNode) {
+            auto* e = static_cast<HtmlElement*>(n);
+            if (e->m_checked && e->is("INPUT") && e->type() == QLatin1String("radio"))
+                e->uncheckRadioGroup();
+        }
+        if (n->firstChild()) {
+            n = n->firstChild();
+            continue;
+        }
+        while (n != root && !n->nextSibling())
+            n = n->parentNode();
+        n = n == root ? nullptr : n->nextSibling();
     }
 }
 

@@ -87,6 +87,7 @@ private:
     // A lifted node leaves the page after all.
     void dropLifted(HtmlNode* node);
     void takeOffPage(HtmlNode* child);
+    void settleRadioGroups(HtmlNode* root);
     void noteRemoved(HtmlNode* parent, HtmlNode* child);
     void indexSubtree(HtmlNode* root, bool add);
     void idChanged(HtmlElement* element, const QString& oldId, const QString& newId);

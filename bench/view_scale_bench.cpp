@@ -261,16 +261,25 @@ void MoveShownSubtree(int nodes)
     view->AttachDocument(document);
     qrx::bench::WaitUntil([&] { return view->IsViewReady(); });
     const qrx::xml::DomNode big = document->DomDocument().selectSingleNode(QStringLiteral("/root/big"));
+    // Shown and settled: the engine's own work after a reveal (rows coming
+    // near the window take their sizes in later frames) is not the step's.
     auto allShown = [&] {
         view->SelectXmlNode(big);
         view->ExpandToLevel(0);
         Painted(*view);
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        Painted(*view);
     };
+    double command = 0; // the longest command's own call, for the line below
     auto timed = [&](const std::function<void()>& step) {
         allShown();
         QElapsedTimer t;
         t.start();
         step();
+        command = std::max(command, qrx::bench::Ms(t));
         Painted(*view);
         return qrx::bench::Ms(t);
     };
@@ -280,12 +289,19 @@ void MoveShownSubtree(int nodes)
     const double undo = timed([&] { view->Undo(); });
     const double redo = timed([&] { view->Redo(); });
     const double copy = timed([&] { view->CopySelectedNode(4); });
+    // Nothing changed: what reading the last row's place costs by itself.
+    const double probe = timed([] {});
     const int shown = view->Links().XmlToHtml().Count();
     Line(QStringLiteral("move a shown subtree of %1 nodes down / up; copy it").arg(nodes),
          QStringLiteral("%1 / %2 ms; copy %3 ms").arg(down, 0, 'f', 0).arg(up, 0, 'f', 0).arg(copy, 0, 'f', 0),
          "<= 100 ms");
     Line(QStringLiteral("  the move undone / redone (%1 rows shown at the end)").arg(shown),
-         QStringLiteral("%1 / %2 ms").arg(undo, 0, 'f', 0).arg(redo, 0, 'f', 0), "<= 100 ms");
+         QStringLiteral("%1 / %2 ms (longest command call %3 ms; no change %4 ms)")
+             .arg(undo, 0, 'f', 0)
+             .arg(redo, 0, 'f', 0)
+             .arg(command, 0, 'f', 0)
+             .arg(probe, 0, 'f', 0),
+         "<= 100 ms");
 }
 
 // The child run: process and renderer before the document, with its rows

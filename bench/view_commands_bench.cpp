@@ -6,6 +6,7 @@
 // Usage: view_commands_bench [nodes] [megabytes]   (default: 10000 10)
 
 #include "BenchDocuments.h"
+#include "BenchProcess.h"
 #include "BenchView.h"
 #include "BenchWait.h"
 
@@ -35,7 +36,8 @@ using qrx::bench::WaitUntil;
 
 void Line(const char* what, const QString& value, const char* target)
 {
-    std::printf("%-58s %-34s target %s\n", what, qPrintable(value), target);
+    std::printf("%-58s %-34s target %-10s load %s\n", what, qPrintable(value), target,
+                qPrintable(qrx::bench::LoadAverage()));
     std::fflush(stdout);
 }
 

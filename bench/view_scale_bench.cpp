@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <malloc.h>
 #include <memory>
 
@@ -245,8 +246,9 @@ void UndoBulkRemoval(int rows)
          "what the change shows");
 }
 
-// A subtree of that many shown nodes moved down past its sibling and back,
-// and copied, each to painted.
+// A subtree of that many shown nodes moved down past its sibling and back
+// up, the move undone and redone, and the subtree copied after itself, each
+// to painted, with the subtree all shown before each step.
 void MoveShownSubtree(int nodes)
 {
     QString xml = QStringLiteral("<root><big>");
@@ -258,26 +260,48 @@ void MoveShownSubtree(int nodes)
     auto view = NewView();
     view->AttachDocument(document);
     qrx::bench::WaitUntil([&] { return view->IsViewReady(); });
-    view->SelectNodeByXPath(QStringLiteral("/root/big"));
-    view->ExpandToLevel(0);
-    Painted(*view);
-    double moves[2] = {0, 0};
-    for (int i = 0; i < 2; ++i) {
+    const qrx::xml::DomNode big = document->DomDocument().selectSingleNode(QStringLiteral("/root/big"));
+    // Shown and settled: the engine's own work after a reveal (rows coming
+    // near the window take their sizes in later frames) is not the step's.
+    auto allShown = [&] {
+        view->SelectXmlNode(big);
+        view->ExpandToLevel(0);
+        Painted(*view);
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        Painted(*view);
+    };
+    double command = 0; // the longest command's own call, for the line below
+    auto timed = [&](const std::function<void()>& step) {
+        allShown();
         QElapsedTimer t;
         t.start();
-        view->MoveSelectedNode(i == 0 ? 1 : 2); // down, then up again
+        step();
+        command = std::max(command, qrx::bench::Ms(t));
         Painted(*view);
-        moves[i] = qrx::bench::Ms(t);
-    }
-    QElapsedTimer t;
-    t.start();
-    view->CopySelectedNode(1);
-    Painted(*view);
-    const double copy = qrx::bench::Ms(t);
-    Line(
-        QStringLiteral("move a shown subtree of %1 nodes down / up; copy it").arg(nodes),
-        QStringLiteral("%1 / %2 ms; copy %3 ms").arg(moves[0], 0, 'f', 0).arg(moves[1], 0, 'f', 0).arg(copy, 0, 'f', 0),
-        "<= 100 ms");
+        return qrx::bench::Ms(t);
+    };
+    // Codes 4 and 3: past the next sibling, and before the previous one.
+    const double down = timed([&] { view->MoveSelectedNode(4); });
+    const double up = timed([&] { view->MoveSelectedNode(3); });
+    const double undo = timed([&] { view->Undo(); });
+    const double redo = timed([&] { view->Redo(); });
+    const double copy = timed([&] { view->CopySelectedNode(4); });
+    // Nothing changed: what reading the last row's place costs by itself.
+    const double probe = timed([] {});
+    const int shown = view->Links().XmlToHtml().Count();
+    Line(QStringLiteral("move a shown subtree of %1 nodes down / up; copy it").arg(nodes),
+         QStringLiteral("%1 / %2 ms; copy %3 ms").arg(down, 0, 'f', 0).arg(up, 0, 'f', 0).arg(copy, 0, 'f', 0),
+         "<= 100 ms");
+    Line(QStringLiteral("  the move undone / redone (%1 rows shown at the end)").arg(shown),
+         QStringLiteral("%1 / %2 ms (longest command call %3 ms; no change %4 ms)")
+             .arg(undo, 0, 'f', 0)
+             .arg(redo, 0, 'f', 0)
+             .arg(command, 0, 'f', 0)
+             .arg(probe, 0, 'f', 0),
+         "<= 100 ms");
 }
 
 // The child run: process and renderer before the document, with its rows

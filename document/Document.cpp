@@ -459,6 +459,14 @@ void Document::NotifyNodeInserted(const DomNode& node, const DomNode& parent, co
         v->UpdateInsertedNode(node, parent, reference);
 }
 
+void Document::NotifyNodeMoved(const DomNode& node, const DomNode& formerParent, const DomNode& parent,
+                               const DomNode& reference)
+{
+    const auto views = m_views;
+    for (DocumentViewServices* v : views)
+        v->UpdateMovedNode(node, formerParent, parent, reference);
+}
+
 void Document::NotifyAttributeSet(const DomNode& attribute, const DomNode& element)
 {
     const auto views = m_views;

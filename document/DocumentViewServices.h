@@ -34,6 +34,15 @@ public:
     virtual void UpdateRemovedNode(const DomNode& node, const DomNode& formerParent) = 0;
     // node now stands under parent (before reference; null when appended).
     virtual void UpdateInsertedNode(const DomNode& node, const DomNode& parent, const DomNode& reference) = 0;
+    // node moved from formerParent to parent (before reference; null when
+    // appended). A window may move what it shows of the node; by default it
+    // hears of a removal and an insertion.
+    virtual void UpdateMovedNode(const DomNode& node, const DomNode& formerParent, const DomNode& parent,
+                                 const DomNode& reference)
+    {
+        UpdateRemovedNode(node, formerParent);
+        UpdateInsertedNode(node, parent, reference);
+    }
     // An attribute node was set on element.
     virtual void UpdateInsertedAttribute(const DomNode& attribute, const DomNode& element) = 0;
     // After several siblings were removed: merge the placeholders among

@@ -62,9 +62,14 @@ void TreeEdit::RecordMove(const DomNode& node)
             parent.insertBefore(moved, next);
         else if (from)
             from.removeChild(moved);
+        const bool nowShown = document && InDocument(parent);
+        if (wasShown && nowShown) {
+            document->NotifyNodeMoved(moved, from, parent, next);
+            return;
+        }
         if (wasShown)
             document->NotifyNodeRemoved(moved, from);
-        if (document && InDocument(parent))
+        if (nowShown)
             document->NotifyNodeInserted(moved, parent, next);
     });
 }
@@ -112,8 +117,7 @@ bool TreeEdit::TryMoveNode(const DomNode& node, const DomNode& parent, const Dom
         m_tools.RecordDomError(e);
         return false;
     }
-    NotifyNodeRemoved(node, formerParent);
-    NotifyNodeInserted(node, parent, reference);
+    NotifyNodeMoved(node, formerParent, parent, reference);
     return true;
 }
 
@@ -219,6 +223,14 @@ void TreeEdit::NotifyNodeInserted(const DomNode& node, const DomNode& parent, co
     Notified();
     if (m_document)
         m_document->NotifyNodeInserted(node, parent, reference);
+}
+
+void TreeEdit::NotifyNodeMoved(const DomNode& node, const DomNode& formerParent, const DomNode& parent,
+                               const DomNode& reference)
+{
+    Notified();
+    if (m_document)
+        m_document->NotifyNodeMoved(node, formerParent, parent, reference);
 }
 
 void TreeEdit::NotifyAttributeSet(const DomNode& attribute, const DomNode& element)

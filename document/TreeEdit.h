@@ -61,6 +61,8 @@ public:
                             const DomNode& previousSibling, const DomNode& nextSibling);
     void NotifyNodeRemoved(const DomNode& node, const DomNode& formerParent);
     void NotifyNodeInserted(const DomNode& node, const DomNode& parent, const DomNode& reference);
+    void NotifyNodeMoved(const DomNode& node, const DomNode& formerParent, const DomNode& parent,
+                         const DomNode& reference);
     void NotifyAttributeSet(const DomNode& attribute, const DomNode& element);
     void NotifyChildrenChanged(const DomNode& element);
 

@@ -86,6 +86,11 @@ public:
                             const DomNode& previousSibling, const DomNode& nextSibling) override;
     void UpdateRemovedNode(const DomNode& node, const DomNode& formerParent) override;
     void UpdateInsertedNode(const DomNode& node, const DomNode& parent, const DomNode& reference) override;
+    // A shown node moves with its rows, links, selection and open parts as
+    // they are, where its new parent is shown; else it goes and is rendered
+    // at its new place.
+    void UpdateMovedNode(const DomNode& node, const DomNode& formerParent, const DomNode& parent,
+                         const DomNode& reference) override;
     void UpdateInsertedAttribute(const DomNode& attribute, const DomNode& element) override;
     void UpdateChildPlaceholders(const DomNode& element, const DomNode& ignored) override;
 
@@ -356,6 +361,12 @@ private:
     // run of a hidden sibling before it, or a new one). False when the view
     // cannot tell where it stands.
     bool KeepHidden(const DomNode& node, const DomNode& parent);
+    // Moves the outer HTML of a shown node to its place under a shown parent;
+    // false, with nothing changed, where either is not shown.
+    bool MoveShownHtml(const DomNode& node, const DomNode& formerParent, const DomNode& parent);
+    // Steps the class of every children's container in a moved block by the
+    // change of its depth, so the cycle of container classes goes on.
+    static void ShiftContainerClasses(HtmlElement* outer, int steps);
     // Attribute DIVs of an element that no longer carries their attribute.
     void DropStaleAttributes(const DomNode& element, HtmlElement* elementDiv);
     // Renders a node selected by navigation: through its owner element for

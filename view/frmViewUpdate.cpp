@@ -35,6 +35,108 @@ void frmView::UpdateInsertedNode(const DomNode& node, const DomNode& parent, con
     RenderNodeInPlace(node, parent, nullptr);
 }
 
+void frmView::UpdateMovedNode(const DomNode& node, const DomNode& formerParent, const DomNode& parent,
+                              const DomNode& reference)
+{
+    if (!m_ready || node.isNull())
+        return;
+    if (MoveShownHtml(node, formerParent, parent))
+        return;
+    UpdateRemovedNode(node, formerParent);
+    UpdateInsertedNode(node, parent, reference);
+}
+
+namespace {
+
+// Where a children's container stands in the cycle of classes: the body 0,
+// "p1" to "p4" 1 to 4 (4 and 0 hold the same next class); -1 for others.
+int ContainerLevel(const qrx::html::HtmlElement* container, const qrx::html::HtmlElement* body)
+{
+    if (container == body)
+        return 0;
+    const QString cls = container ? container->className() : QString();
+    if (cls.size() == 2 && cls[0] == QLatin1Char('p') && cls[1] >= QLatin1Char('1') && cls[1] <= QLatin1Char('4'))
+        return cls[1].digitValue();
+    return -1;
+}
+
+} // namespace
+
+bool frmView::MoveShownHtml(const DomNode& node, const DomNode& formerParent, const DomNode& parent)
+{
+    if (parent.isNull() || node.parentNode() != parent || node.nodeType() == DomNodeType::Attribute)
+        return false;
+    HtmlElement* outer = OuterHtmlOfNode(node);
+    HtmlElement* from = outer ? outer->parentElement() : nullptr;
+    if (!from || !outer->isConnected())
+        return false;
+    const bool toDocument = parent.nodeType() == DomNodeType::Document;
+    HtmlElement* parentDiv = toDocument ? nullptr : m_links->HtmlNodeOf(parent);
+    if (!toDocument && (parent.nodeType() != DomNodeType::Element || !parentDiv))
+        return false;
+    const int fromLevel = ContainerLevel(from, HtmlBody());
+    if (fromLevel < 0)
+        return false;
+    ClearSelection();
+
+    // Off its old place first, which is then kept in shape as after a
+    // removal, so that the new place is found in a page without it. The
+    // page keeps the rows aside meanwhile.
+    const ElementRef moving(outer);
+    HtmlElement* previous = ElementSiblings::Previous(outer);
+    HtmlElement* next = ElementSiblings::Next(outer);
+    from->liftChild(outer);
+    if (!formerParent.isNull() && !formerParent.hasChildNodes() && ShownContainerOf(formerParent) == from) {
+        DropContainer(from);
+    } else {
+        if (IsPlaceholder(previous) && IsPlaceholder(next))
+            next->removeNode(true);
+        // A container left empty goes, unless the node comes back into it.
+        if (from != HtmlBody() && !from->firstChild() && formerParent != parent)
+            from->removeNode(true);
+    }
+
+    HtmlElement* container = toDocument ? HtmlBody() : GetOrAddChildrenContainer(parent, parentDiv);
+    HtmlElement* before = container ? FindInsertPosition(node, container) : nullptr;
+    const int toLevel = ContainerLevel(container, HtmlBody());
+    if (!container || toLevel < 0 || !container->insertBefore(moving, before)) {
+        // No place for it: rendered afresh, as any inserted node.
+        m_links->UnlinkShown(moving.get());
+        moving->removeNode(true);
+        RenderNodeInPlace(node, DomNode(), nullptr);
+        return true;
+    }
+    if (node.nodeType() == DomNodeType::Element)
+        ShiftContainerClasses(moving.get(), (toLevel - fromLevel + 4) % 4);
+    return true;
+}
+
+void frmView::ShiftContainerClasses(HtmlElement* outer, int steps)
+{
+    if (steps == 0)
+        return;
+    // Only wrappers (no class) and containers hold containers: node DIVs and
+    // attribute containers are stepped over.
+    HtmlNode* cur = outer;
+    while (cur) {
+        bool descend = false;
+        if (cur->nodeType() == HtmlNode::ElementNode) {
+            auto* e = static_cast<HtmlElement*>(cur);
+            const int level = ContainerLevel(e, nullptr);
+            if (level > 0)
+                e->setClassName(QStringLiteral("p") + QString::number((level - 1 + steps) % 4 + 1));
+            descend = level > 0 || e->className().isEmpty();
+        }
+        if (descend && cur->firstChild()) {
+            cur = cur->firstChild();
+            continue;
+        }
+        while (cur && cur != outer && !cur->nextSibling())
+            cur = cur->parentNode();
+        cur = cur && cur != outer ? cur->nextSibling() : nullptr;
+    }
+}
+
 bool frmView::KeepHidden(const DomNode& node, const DomNode& parent)
 {
     if (parent.isNull() || node.parentNode() != parent)

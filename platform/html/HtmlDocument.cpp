@@ -38,6 +38,9 @@ HtmlDocument::HtmlDocument()
 HtmlDocument::~HtmlDocument()
 {
     m_sink = nullptr;
+    for (const HtmlRef<HtmlNode>& n : std::as_const(m_liftedNodes))
+        n->m_lifted = false;
+    m_liftedNodes.clear();
     m_body->releaseRef();
     // Nodes still referenced elsewhere outlive the document: cut them loose.
     for (const auto& chunk : m_handleChunks)
@@ -199,10 +202,30 @@ void HtmlDocument::noteInserted(HtmlNode* parent, HtmlNode* child)
                 sel->optionInserted(c);
         }
     }
+    if (child->m_lifted) {
+        if (!parent->isConnected()) {
+            dropLifted(child);
+            return;
+        }
+        // Still connected and indexed: the page moves what it has.
+        child->m_lifted = false;
+        settleRadioGroups(child);
+        const HtmlNode* next = child->nextSibling();
+        if (isJournaling())
+            addOp(HtmlPatch::move(parent->pageHandle(), next ? next->pageHandle() : 0u, child->pageHandle()));
+        for (qsizetype i = 0; i < m_liftedNodes.size(); ++i) {
+            if (m_liftedNodes[i].get() == child) {
+                m_liftedNodes.removeAt(i);
+                break;
+            }
+        }
+        return;
+    }
     if (!parent->isConnected())
         return;
     HtmlNode::setConnected(child, true);
     indexSubtree(child, true);
+    settleRadioGroups(child);
     if (isJournaling()) {
         const HtmlNode* next = child->nextSibling();
         const InsertPlace place{m_ops.size() - 1, parent->pageHandle(), next ? next->pageHandle() : 0u};
@@ -216,16 +239,66 @@ void HtmlDocument::noteInserted(HtmlNode* parent, HtmlNode* child)
     }
 }
 
+void HtmlDocument::settleRadioGroups(HtmlNode* root)
+{
+    // A checked radio button that comes onto the page unchecks the others of
+    // its group there, as the page does.
+    HtmlNode* n = root;
+    while (n) {
+        if (n->nodeType() == HtmlNode::ElementNode) {
+            auto* e = static_cast<HtmlElement*>(n);
+            if (e->m_checked && e->is("INPUT") && e->type() == QLatin1String("radio"))
+                e->uncheckRadioGroup();
+        }
+        if (n->firstChild()) {
+            n = n->firstChild();
+            continue;
+        }
+        while (n != root && !n->nextSibling())
+            n = n->parentNode();
+        n = n == root ? nullptr : n->nextSibling();
+    }
+}
+
 void HtmlDocument::noteRemoving(HtmlNode* parent, HtmlNode* child)
 {
-    if (!parent->isConnected())
-        return;
+    if (parent->isConnected())
+        takeOffPage(child);
+}
+
+void HtmlDocument::takeOffPage(HtmlNode* child)
+{
     indexSubtree(child, false);
     if (m_active && child->contains(m_active))
         m_active = m_body;
     if (isJournaling())
         addOp(HtmlPatch::remove(child->pageHandle()));
     HtmlNode::setConnected(child, false);
+}
+
+void HtmlDocument::noteLifting(HtmlNode* child)
+{
+    // The page takes it out of its tree, and the focus with it.
+    if (m_active && child->contains(m_active))
+        m_active = m_body;
+    if (isJournaling())
+        addOp(HtmlPatch::detach(child->pageHandle()));
+    m_liftedNodes.append(HtmlRef<HtmlNode>(child));
+}
+
+void HtmlDocument::dropLifted(HtmlNode* node)
+{
+    if (!node->m_lifted)
+        return;
+    node->m_lifted = false;
+    HtmlRef<HtmlNode> keep(node);
+    for (qsizetype i = 0; i < m_liftedNodes.size(); ++i) {
+        if (m_liftedNodes[i].get() == node) {
+            m_liftedNodes.removeAt(i);
+            break;
+        }
+    }
+    takeOffPage(node);
 }
 
 void HtmlDocument::noteRemoved(HtmlNode* parent, HtmlNode* child)
@@ -267,6 +340,9 @@ void HtmlDocument::addEncodedOp(const QByteArray& op, bool late)
 
 void HtmlDocument::flush()
 {
+    // What was lifted and not set down by now leaves the page.
+    while (!m_liftedNodes.isEmpty())
+        dropLifted(m_liftedNodes.last().get());
     if (!m_sink || (m_ops.isEmpty() && m_lateOps.isEmpty()))
         return;
     // Focus, select and scroll requests go after the structure they refer to.

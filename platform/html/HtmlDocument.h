@@ -82,6 +82,12 @@ private:
     void unregisterNode(HtmlNode* node);
     void noteInserted(HtmlNode* parent, HtmlNode* child);
     void noteRemoving(HtmlNode* parent, HtmlNode* child);
+    // A connected node leaves the tree, lifted to be set down elsewhere.
+    void noteLifting(HtmlNode* child);
+    // A lifted node leaves the page after all.
+    void dropLifted(HtmlNode* node);
+    void takeOffPage(HtmlNode* child);
+    void settleRadioGroups(HtmlNode* root);
     void noteRemoved(HtmlNode* parent, HtmlNode* child);
     void indexSubtree(HtmlNode* root, bool add);
     void idChanged(HtmlElement* element, const QString& oldId, const QString& newId);
@@ -118,6 +124,8 @@ private:
         quint32 before = 0;
     } m_lastInsert;
     QList<QByteArray> m_lateOps;
+    // Lifted nodes not set down yet, held until then or the next flush.
+    QList<HtmlRef<HtmlNode>> m_liftedNodes;
     quint64 m_flushSeq = 0;
     quint64 m_appliedPageSeq = 0;
     HtmlPagePolicy m_policy;

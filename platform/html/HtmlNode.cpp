@@ -128,7 +128,10 @@ HtmlNode* HtmlNode::insertBefore(HtmlRef<HtmlNode> child, HtmlNode* ref)
         return nullptr;
     if (child->m_doc != m_doc)
         return nullptr;
-    if (child->m_parent)
+    // A node that stays on the page moves there as it is.
+    if (child->m_parent && child->isConnected() && isConnected())
+        child->m_parent->liftChild(child);
+    else if (child->m_parent)
         child->m_parent->removeChild(child);
     HtmlNode* c = child.get();
     c->addRef();
@@ -162,6 +165,21 @@ HtmlRef<HtmlNode> HtmlNode::removeChild(HtmlNode* child)
     return keep;
 }
 
+HtmlRef<HtmlNode> HtmlNode::liftChild(HtmlNode* child)
+{
+    if (!child || child->m_parent != this)
+        return nullptr;
+    if (!m_doc || !isConnected())
+        return removeChild(child);
+    HtmlRef<HtmlNode> keep(child);
+    m_doc->noteLifting(child);
+    unlink(child);
+    child->releaseRef();
+    child->m_lifted = true;
+    m_doc->noteRemoved(this, child);
+    return keep;
+}
+
 HtmlRef<HtmlNode> HtmlNode::replaceChild(HtmlRef<HtmlNode> child, HtmlNode* old)
 {
     if (!child || !old || old->m_parent != this || child->wouldContain(this))
@@ -179,8 +197,11 @@ HtmlRef<HtmlNode> HtmlNode::removeNode(bool deep)
 {
     HtmlRef<HtmlNode> keep(this);
     HtmlNode* parent = m_parent;
-    if (!parent)
+    if (!parent) {
+        if (m_lifted && m_doc)
+            m_doc->dropLifted(this);
         return keep;
+    }
     if (!deep) {
         while (HtmlNode* c = m_first)
             parent->insertBefore(HtmlRef<HtmlNode>(c), this);

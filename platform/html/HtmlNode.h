@@ -65,6 +65,16 @@ public:
     HtmlNode* insertBefore(HtmlRef<HtmlNode> child, HtmlNode* ref); // ref null: append
     HtmlRef<HtmlNode> removeChild(HtmlNode* child);
     HtmlRef<HtmlNode> replaceChild(HtmlRef<HtmlNode> child, HtmlNode* old);
+    // Takes a child out of the tree to be inserted again elsewhere, which the
+    // page sees as one move of the nodes it has rather than a removal and a
+    // build of them all. Until then the node stays connected and the page
+    // keeps it aside, so changes to it still reach the page; removeNode() on
+    // it, an insertion under a node off the page, or the next flush of the
+    // journal removes it from the page. A child of a node off the page is
+    // simply removed.
+    HtmlRef<HtmlNode> liftChild(HtmlNode* child);
+    // Lifted out by liftChild() and not set down yet.
+    bool isLifted() const { return m_lifted; }
     // deep false keeps the children, in this node's place in the parent.
     HtmlRef<HtmlNode> removeNode(bool deep);
     virtual HtmlRef<HtmlNode> cloneNode(bool deep) const = 0;
@@ -99,6 +109,7 @@ private:
 
     int m_refs = 0;
     bool m_connected = false;
+    bool m_lifted = false;
     quint32 m_handle = 0;
     quint64 m_identity = 0;
     HtmlDocument* m_doc = nullptr;

@@ -37,6 +37,16 @@ QJsonArray remove(quint32 handle)
     return op("r", handle);
 }
 
+QJsonArray detach(quint32 handle)
+{
+    return op("e", handle);
+}
+
+QJsonArray move(quint32 parent, quint32 before, quint32 handle)
+{
+    return QJsonArray{QStringLiteral("m"), h(parent), h(before), h(handle)};
+}
+
 QJsonArray setClass(quint32 handle, const QString& cls)
 {
     QJsonArray a = op("k", handle);

@@ -14,6 +14,8 @@ class HtmlNode;
 //   ["T", parent, before, tree]   tree = [h, "TAG", class, {attrs, ".prop"}, {style}, [children], {runtime style}]
 //                                        or [h, "text"]
 //   ["F", parent, before, [tree, ...]]   the trees inserted in order before the same node
+//   ["e", h]   takes the node (and what it holds) out of the page's tree but keeps it by its handles
+//   ["m", parent, before, h]   puts such a node (or one still in place) before the same node
 //   ["r", h]  ["k", h, cls]  ["i", h, id]  ["a", h, name, value|null]  ["p", h, prop, value]
 //   ["s", h, css, value]  ["u", h, css, value]  ["x", h, text, textHandle]  ["d", h, data]
 //   ["f", h]  ["b", h]  ["l", h]  ["v", h, top]  ["y", h, scrollTop]  ["P", policy]
@@ -21,6 +23,8 @@ namespace HtmlPatch {
 
 QJsonArray insert(quint32 parent, quint32 before, const HtmlNode* subtree);
 QJsonArray remove(quint32 h);
+QJsonArray detach(quint32 h);
+QJsonArray move(quint32 parent, quint32 before, quint32 h);
 QJsonArray setClass(quint32 h, const QString& cls);
 QJsonArray setId(quint32 h, const QString& id);
 QJsonArray setAttribute(quint32 h, const QString& name, const QString* valueOrNull);

@@ -73,7 +73,15 @@
             n.insertBefore(frag, (op[2] && nodes.get(op[2])) || null);
             break;
         }
-        case 'r': if (n.parentNode) n.parentNode.removeChild(n); unreg(n); break;
+        case 'r': release(n); if (n.parentNode) n.parentNode.removeChild(n); unreg(n); break;
+        // A node taken out to be put back elsewhere keeps its handles, and
+        // its place until then: a move among its siblings may shift them.
+        case 'e': aside.add(n); break;
+        case 'm': {
+            var moved = nodes.get(op[3]);
+            if (moved) { aside.delete(moved); move(n, moved, (op[2] && nodes.get(op[2])) || null); }
+            break;
+        }
         case 'k': n.className = op[2]; break;
         case 'i': n.id = op[2]; break;
         case 'a': if (op[3] === null) n.removeAttribute(op[2]); else n.setAttribute(op[2], op[3]); break;
@@ -81,6 +89,7 @@
         case 's': setStyle(n, op[2], op[3], false); break;
         case 'u': setStyle(n, op[2], op[3], true); break;
         case 'x':
+            release(n);
             for (var c = n.firstChild; c; c = c.nextSibling) unreg(c);
             n.textContent = op[2];
             if (op[3] && n.firstChild) reg(op[3], n.firstChild);
@@ -95,11 +104,39 @@
             break;
         }
     }
+    // Nodes taken aside ("e") stay in the page until they are put down or
+    // something that holds them goes; what is left at the end of a batch
+    // leaves the page's tree.
+    var aside = new Set();
+    function release(n) {
+        aside.forEach(function (a) { if (n.contains(a)) { aside.delete(a); a.remove(); } });
+    }
+    // The engine lays out again all that a moved node holds: among its own
+    // siblings the lighter side moves, which leaves the same order.
+    function weight(el, limit) { return el.nodeType === 1 ? Math.min(el.getElementsByTagName('*').length, limit) + 1 : 1; }
+    function move(parent, node, before) {
+        if (node.parentNode !== parent || (before && before.parentNode !== parent) || node === before) {
+            parent.insertBefore(node, before);
+            return;
+        }
+        // What stands between the node and its new place goes to its other side.
+        var forward = !before || !!(node.compareDocumentPosition(before) & Node.DOCUMENT_POSITION_FOLLOWING);
+        var heavy = weight(node, 1e9), range = [], load = 0, c = forward ? node.nextSibling : before;
+        for (; c && c !== (forward ? before : node) && load < heavy; c = c.nextSibling) {
+            range.push(c);
+            load += weight(c, heavy);
+        }
+        if (load >= heavy) { parent.insertBefore(node, before); return; }
+        var ref = forward ? node : node.nextSibling;
+        for (var i = 0; i < range.length; i++) parent.insertBefore(range[i], ref);
+    }
     function applyBatch(seq, text) {
         var ops = JSON.parse(text);
         for (var i = 0; i < ops.length; i++) {
             try { applyOp(ops[i]); } catch (e) { console.error('qrx op', JSON.stringify(ops[i]), e); }
         }
+        aside.forEach(function (a) { a.remove(); });
+        aside.clear();
         appliedSeq = seq;
     }
 

@@ -86,7 +86,24 @@ INSTANTIATE_TEST_SUITE_P(
                       x->setInnerHTML(
                           QStringLiteral("<INPUT id='n1' type='radio' checked><INPUT id='n2' type='radio' checked>"));
                   },
-                  "seaLocC,n1,n2"}),
+                  "seaLocC,n1,n2"},
+        // A checked radio that comes onto the page, moved or inserted,
+        // unchecks the one its group had there.
+        RadioCase{"movedCheckedRadioWinsItsGroup",
+                  [](HtmlDocument& d) {
+                      auto form = d.createElement(QStringLiteral("FORM"));
+                      d.body()->appendChild(form);
+                      form->setInnerHTML(QStringLiteral("<INPUT id='f1' name='seaLoc' type='radio' checked>"));
+                      byId(d, "seaLocC")->parentNode()->insertBefore(HtmlRef<HtmlNode>(byId(d, "f1")), nullptr);
+                  },
+                  "f1,mthS"},
+        RadioCase{"insertedCheckedRadioWinsItsGroup",
+                  [](HtmlDocument& d) {
+                      auto off = d.createElement(QStringLiteral("DIV"));
+                      off->setInnerHTML(QStringLiteral("<INPUT id='late' name='seaLoc' type='radio' checked>"));
+                      d.body()->appendChild(off);
+                  },
+                  "mthS,late"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A SELECT of the given size with options a, b, c added in turn.

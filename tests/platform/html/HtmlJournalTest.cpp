@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 
+#include <functional>
+
 using namespace qrx::html;
 
 namespace {
@@ -65,8 +67,12 @@ public:
                 HtmlNode* before = m_nodes.value(quint32(op.at(2).toDouble())).get();
                 for (const QJsonValue& tree : op.at(3).toArray())
                     node->insertBefore(build(tree.toArray()), before);
-            } else if (code == QLatin1String("r")) {
-                node->removeNode(true);
+            } else if (code == QLatin1String("r") || code == QLatin1String("e")) {
+                node->removeNode(true); // "e" keeps the handle, which this table does anyway
+            } else if (code == QLatin1String("m")) {
+                HtmlNode* moved = m_nodes.value(quint32(op.at(3).toDouble())).get();
+                ASSERT_TRUE(moved) << "a move of an unknown handle";
+                node->insertBefore(HtmlRef<HtmlNode>(moved), m_nodes.value(quint32(op.at(2).toDouble())).get());
             } else if (code == QLatin1String("k")) {
                 el->setClassName(op.at(2).toString());
             } else if (code == QLatin1String("i")) {
@@ -279,7 +285,7 @@ TEST_F(Journal, replayIntoASecondModelGivesAnIdenticalTree)
         return pool.isEmpty() ? doc.body() : pool[rng.bounded(int(pool.size()))].get();
     };
     for (int step = 0; step < 600; ++step) {
-        const int what = rng.bounded(14);
+        const int what = rng.bounded(15);
         HtmlElement* e = anyEl();
         switch (what) {
         case 0:
@@ -350,6 +356,12 @@ TEST_F(Journal, replayIntoASecondModelGivesAnIdenticalTree)
             if (e->firstChild() && e->firstChild()->nodeType() == HtmlNode::TextNode)
                 static_cast<HtmlText*>(e->firstChild())->setData(QStringLiteral("d%1").arg(step));
             break;
+        case 14: {
+            // Moved with what it holds, on or off the page, before any child.
+            HtmlElement* to = anyEl();
+            if (e != doc.body() && !to->is("INPUT") && !to->is("SELECT") && !to->is("TEXTAREA"))
+                to->insertBefore(HtmlRef<HtmlNode>(e), rng.bounded(2) ? to->lastChild() : nullptr);
+        } break;
         }
         if (rng.bounded(10) == 0) {
             doc.flush();
@@ -366,6 +378,83 @@ TEST_F(Journal, replayIntoASecondModelGivesAnIdenticalTree)
         QJsonDocument(HtmlSerializer::mirror(page.doc().body()).toArray()).toJson(QJsonDocument::Compact);
     EXPECT_GT(doc.body()->getElementsByTagName(QStringLiteral("*")).size(), 10);
     EXPECT_EQ(model, replica);
+}
+
+// A node that stays on the page moves there as it is: the page is told to
+// take it aside and put it down, never to drop and build it again. Lifted
+// and not set down, or set down off the page, it leaves the page.
+TEST_F(Journal, movesOnThePageKeepTheNodesThePageHas)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(HtmlDocument&)> change;
+        const char* codes;
+    };
+    auto el = [](HtmlDocument& d, const char* id) { return d.getElementById(QString::fromLatin1(id)); };
+    const Case cases[] = {
+        {"before a sibling", [&](HtmlDocument& d) { d.body()->insertBefore(el(d, "row3"), el(d, "row1")); }, "em"},
+        {"into another parent, at the end", [&](HtmlDocument& d) { el(d, "row2")->appendChild(el(d, "row1")); }, "em"},
+        {"lifted, its old parent emptied and removed, then set down",
+         [&](HtmlDocument& d) {
+             HtmlElement* leaf = el(d, "leaf");
+             HtmlRef<HtmlNode> lifted = leaf->parentNode()->liftChild(leaf);
+             el(d, "row1")->removeNode(true);
+             static_cast<HtmlElement*>(lifted.get())->setClassName(QStringLiteral("changed"));
+             d.body()->insertBefore(lifted, el(d, "row2"));
+         },
+         "erkm"},
+        {"lifted and never set down", [&](HtmlDocument& d) { d.body()->liftChild(el(d, "row2")); }, "er"},
+        {"lifted, then set down in a subtree off the page",
+         [&](HtmlDocument& d) {
+             HtmlRef<HtmlNode> lifted = d.body()->liftChild(el(d, "row2"));
+             d.createElement(QStringLiteral("DIV"))->appendChild(lifted);
+         },
+         "er"},
+        {"lifted off a subtree off the page",
+         [&](HtmlDocument& d) {
+             auto off = d.createElement(QStringLiteral("DIV"));
+             auto inner = d.createElement(QStringLiteral("SPAN"));
+             off->appendChild(inner);
+             HtmlRef<HtmlNode> lifted = off->liftChild(inner.get());
+             d.body()->appendChild(lifted);
+         },
+         "T"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HtmlDocument model;
+        RecordingSink out;
+        model.setPatchSink(&out);
+        Replica page;
+        for (const char* id : {"row1", "row2", "row3"}) {
+            auto row = model.createElement(QStringLiteral("DIV"));
+            row->setId(QString::fromLatin1(id));
+            row->appendChild(model.createTextNode(QString::fromLatin1(id)));
+            model.body()->appendChild(row);
+        }
+        auto leaf = model.createElement(QStringLiteral("INPUT"));
+        leaf->setId(QStringLiteral("leaf"));
+        el(model, "row1")->appendChild(leaf);
+        leaf->focus();
+        model.flush();
+        page.apply(out.all());
+        out.batches.clear();
+
+        c.change(model);
+        model.flush();
+        EXPECT_EQ(out.codes(), QString::fromLatin1(c.codes));
+        page.apply(out.all());
+        EXPECT_EQ(QJsonDocument(HtmlSerializer::mirror(page.doc().body()).toArray()).toJson(),
+                  QJsonDocument(HtmlSerializer::mirror(model.body()).toArray()).toJson());
+        // Whatever stays on the page is found by its id, and the focus is
+        // never left on a node that went aside.
+        for (const char* id : {"row1", "row2", "row3", "leaf"}) {
+            HtmlElement* e = el(model, id);
+            EXPECT_TRUE(!e || (e->isConnected() && !e->isLifted())) << id;
+        }
+        EXPECT_TRUE(model.activeElement() == model.body() || model.activeElement()->isConnected());
+    }
 }
 
 TEST_F(Journal, textsSurviveTheEncodingWhateverTheyHold)

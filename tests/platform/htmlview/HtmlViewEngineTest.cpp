@@ -68,7 +68,7 @@ TEST_F(ViewFixture, pageMirrorsTheModelAfterRandomMutations)
     };
     for (int step = 0; step < 400; ++step) {
         HtmlElement* e = any();
-        switch (rng.bounded(13)) {
+        switch (rng.bounded(14)) {
         case 0:
         case 1: {
             auto n = doc->createElement(QString::fromLatin1(tags[rng.bounded(5)]));
@@ -135,6 +135,12 @@ TEST_F(ViewFixture, pageMirrorsTheModelAfterRandomMutations)
                 doc->body()->appendChild(r);
             }
             break;
+        case 13: {
+            // Moved with what it holds (and the form state in it), before any child.
+            HtmlElement* to = any();
+            if (e != doc->body() && !to->is("INPUT") && !to->is("SELECT") && !to->is("TEXTAREA"))
+                to->insertBefore(HtmlRef<HtmlNode>(e), rng.bounded(2) ? to->firstChild() : nullptr);
+        } break;
         }
         if (rng.bounded(25) == 0)
             QCoreApplication::processEvents(); // lets zero-timer flushes run between changes

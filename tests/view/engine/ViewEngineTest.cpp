@@ -132,6 +132,157 @@ TEST(ViewEngine, UpdatesAndScrollingReachThePage)
         << "scrollTop " << scrolled << ", node at " << top << ", window " << window;
 }
 
+// The rows stand for the tree: each container holds the shown children of
+// its node in document order with one placeholder for each run of hidden
+// ones and the class of its depth, and the links join exactly the rows on the
+// page to their nodes, both ways. Returns the number of linked rows.
+int ExpectRowsFollowTheTree(frmView& view, const qrx::xml::DomNode& parent, qrx::html::HtmlElement* container,
+                            int depth)
+{
+    using qrx::html::HtmlElement;
+    using qrx::xml::DomNode;
+    using qrx::xml::DomNodeType;
+    const NodeLinksOfXmlHtml& links = view.Links();
+    int linked = 0;
+    DomNode last;
+    bool placeholder = false;
+    auto nextElement = [](qrx::html::HtmlNode* n) {
+        while (n && n->nodeType() != qrx::html::HtmlNode::ElementNode)
+            n = n->nextSibling();
+        return static_cast<HtmlElement*>(n);
+    };
+    for (HtmlElement* e = nextElement(container->firstChild()); e; e = nextElement(e->nextSibling())) {
+        if (frmView::IsPlaceholder(e)) {
+            EXPECT_FALSE(placeholder) << "two placeholders side by side under " << parent.nodeName().toStdString();
+            placeholder = true;
+            continue;
+        }
+        HtmlElement* div = view.NodeDivOf(e);
+        const DomNode x = links.XmlNodeOf(div);
+        if (x.isNull()) {
+            ADD_FAILURE() << "a row linked to no node under " << parent.nodeName().toStdString();
+            continue;
+        }
+        ++linked;
+        EXPECT_EQ(links.HtmlNodeOf(x), div) << x.nodeName().toStdString();
+        EXPECT_EQ(x.parentNode(), parent) << x.nodeName().toStdString() << " shown under the wrong node";
+        DomNode walk = last.isNull() ? parent.firstChild() : last.nextSibling();
+        const bool adjacent = walk == x;
+        while (!walk.isNull() && walk != x)
+            walk = walk.nextSibling();
+        EXPECT_FALSE(walk.isNull()) << x.nodeName().toStdString() << " shown out of document order";
+        EXPECT_EQ(placeholder, !adjacent) << "placeholder before " << x.nodeName().toStdString();
+        placeholder = false;
+        last = x;
+        if (x.nodeType() != DomNodeType::Element)
+            continue;
+        if (HtmlElement* att = view.AttributeContainerOf(div)) {
+            for (HtmlElement* a = nextElement(att->firstChild()); a; a = nextElement(a->nextSibling())) {
+                const DomNode attribute = links.XmlNodeOf(a);
+                EXPECT_EQ(attribute.nodeType(), DomNodeType::Attribute);
+                EXPECT_EQ(links.HtmlNodeOf(attribute), a);
+                ++linked;
+            }
+        }
+        HtmlElement* children = view.ChildContainerOf(div);
+        EXPECT_EQ(children != nullptr, x.hasChildNodes()) << x.nodeName().toStdString();
+        if (children) {
+            EXPECT_EQ(children->className(), QStringLiteral("p%1").arg((depth - 1) % 4 + 1))
+                << "the children's container of " << x.nodeName().toStdString();
+            linked += ExpectRowsFollowTheTree(view, x, children, depth + 1);
+        }
+    }
+    const bool hiddenAtEnd = last.isNull() ? parent.hasChildNodes() : !last.nextSibling().isNull();
+    EXPECT_EQ(placeholder, hiddenAtEnd) << "placeholder at the end under " << parent.nodeName().toStdString();
+    return linked;
+}
+
+void ExpectViewFollowsTheTree(frmView& view, const qrx::xml::DomDocument& dom)
+{
+    const int rows = ExpectRowsFollowTheTree(view, dom, view.HtmlBody(), 1);
+    EXPECT_EQ(view.Links().XmlToHtml().Count(), rows) << "links to rows that are not on the page";
+    EXPECT_EQ(view.Links().HtmlToXml().Count(), rows);
+    if (!view.SelectedDiv())
+        return;
+    EXPECT_TRUE(view.SelectedDiv()->isConnected());
+    EXPECT_EQ(view.SelectedDiv(), view.Links().HtmlNodeOf(view.SelectedNode()));
+}
+
+// Shown rows that move go with the command and come back with its undo and
+// redo, at any depth, among shown and hidden siblings; the page, the links
+// and the selection stay right throughout. Copies alike.
+TEST(ViewEngine, MovesAndCopiesOfShownSubtreesKeepRowsLinksAndSelection)
+{
+    auto document = std::make_shared<Document>();
+    qrx::xml::DomDocument dom = document->DomDocument();
+    QString xml = QStringLiteral("<r><a><a1/><a2><a3 q='1'/>tail</a2></a><big k='v'>");
+    for (int i = 0; i < 20; ++i)
+        xml += QStringLiteral("<i n='%1'>t%1<leaf>x</leaf></i>").arg(i);
+    ASSERT_TRUE(dom.loadXML(xml + QStringLiteral("</big><b><b1/><b2/><b3/></b><c/><!--z--></r>")));
+    document->SetTitle(QStringLiteral("moves"));
+    frmView view;
+    view.resize(800, 600);
+    view.show();
+    view.AttachDocument(document);
+    ASSERT_TRUE(waitUntil([&] { return view.IsViewReady(); })) << "the view never rendered";
+
+    struct Case
+    {
+        const char* node;
+        bool copy;
+        int code;
+        int depthChange; // of the node
+    };
+    const Case cases[] = {
+        {"/r/big", false, 4, 0},   {"/r/big", false, 3, 0},   {"/r/big", false, 5, 0},   {"/r/big", false, 6, 0},
+        {"/r/big", false, 1, 1},   {"/r/big", false, 2, 1},   {"/r/big", false, 9, 1},   {"/r/big", false, 10, 1},
+        {"/r/a/a2", false, 8, -1}, {"/r/a/a2", false, 7, -1}, {"/r/b/b2", false, 11, 0}, {"/r/a/a2", false, 12, 0},
+        {"/r/big", true, 4, 0},    {"/r/big", true, 3, 0},    {"/r/big", true, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3")
+                         .arg(QLatin1String(c.copy ? "copy" : "move"), QLatin1String(c.node))
+                         .arg(c.code)
+                         .toStdString());
+        view.RenderDocument();
+        const qrx::xml::DomNode node = dom.selectSingleNode(QString::fromLatin1(c.node));
+        ASSERT_TRUE(view.SelectXmlNode(node));
+        ASSERT_TRUE(view.ExpandToLevel(0));
+        auto depth = [](qrx::xml::DomNode n) {
+            int d = 0;
+            for (; !n.isNull(); n = n.parentNode())
+                ++d;
+            return d;
+        };
+        const int depthBefore = depth(node);
+        ExpectViewFollowsTheTree(view, dom);
+        qrx::html::HtmlElement* rowBefore = view.Links().HtmlNodeOf(node);
+        const QList<qrx::xml::DomNode> shownBefore = view.Links().HtmlToXml().NewEnum();
+
+        ASSERT_TRUE(c.copy ? view.CopySelectedNode(c.code) : view.MoveSelectedNode(c.code));
+        ExpectViewFollowsTheTree(view, dom);
+        ExpectPageMirrorsModel(view);
+        if (!c.copy) {
+            EXPECT_EQ(depth(node), depthBefore + c.depthChange);
+            // Into a shown node the rows themselves move: nothing is
+            // rendered again.
+            const qrx::xml::DomNode parent = node.parentNode();
+            if (parent.nodeType() == qrx::xml::DomNodeType::Document || shownBefore.contains(parent)) {
+                EXPECT_EQ(view.Links().HtmlNodeOf(node), rowBefore);
+            }
+        }
+        if (c.code == 3 || c.code == 4) {
+            EXPECT_EQ(view.SelectedNode(), node);
+        }
+        for (int step = 0; step < 3; ++step) {
+            ASSERT_TRUE(step == 1 ? view.Redo() : view.Undo());
+            ExpectViewFollowsTheTree(view, dom);
+            ExpectPageMirrorsModel(view);
+        }
+        EXPECT_EQ(depth(node), depthBefore);
+    }
+}
+
 TEST(ViewEngine, TheEditorStartedWithAFileShowsItsTree)
 {
     const QString path =

@@ -265,13 +265,14 @@ void MoveShownSubtree(int nodes)
     for (int i = 0; i < 2; ++i) {
         QElapsedTimer t;
         t.start();
-        view->MoveSelectedNode(i == 0 ? 1 : 2); // down, then up again
+        view->MoveSelectedNode(i == 0 ? MoveCode::PreviousElementLastChild
+                                      : MoveCode::PreviousElementFirstChild); // down, then up again
         Painted(*view);
         moves[i] = qrx::bench::Ms(t);
     }
     QElapsedTimer t;
     t.start();
-    view->CopySelectedNode(1);
+    view->CopySelectedNode(MoveCode::PreviousElementLastChild);
     Painted(*view);
     const double copy = qrx::bench::Ms(t);
     Line(

@@ -155,10 +155,10 @@ void frmMain::ToolbarButtonClick(const QString& key)
     } else if (key == QLatin1String("Cut")) {
         CutToPalette();
     } else if (key == QLatin1String("Copy")) {
-        CopyToPalette(1);
+        CopyToPalette(PaletteCopyMode::NodeTree);
     } else if (key == QLatin1String("Paste")) {
         // The scratch item every copy to the palette fills.
-        InsertPaletteItem(1, QStringLiteral("Palette"));
+        InsertPaletteItem(InsertPosition::Before, QStringLiteral("Palette"));
     } else if (key == QLatin1String("Undo")) {
         Undo();
     } else if (key == QLatin1String("Redo")) {

@@ -1,5 +1,7 @@
 #include "FileFixture.h"
 
+#include "core/UiTextNames.h"
+
 #include "CommonDialogDouble.h"
 #include "ScopedTimeZone.h"
 
@@ -165,7 +167,8 @@ TEST_F(ClipboardCommandsTest, ViewCodesReachTheActiveView)
         window->SetStatusText(QStringLiteral("before"));
         window->ClipboardCopy(ClipboardCopyCode::fromInt(c.code));
         EXPECT_EQ(Clipboard().trimmed(), c.expected) << c.code << " " << c.select;
-        EXPECT_EQ(window->StatusText(), c.ok ? QString() : m().GetUiText(400)) << c.code << " " << c.select;
+        EXPECT_EQ(window->StatusText(), c.ok ? QString() : m().GetUiText(UiTextName::Error))
+            << c.code << " " << c.select;
     }
     // The XHTML wizard of code 10, cancelled.
     window->SetDialogRunner([](QDialog& dialog) {
@@ -211,7 +214,7 @@ TEST_F(ClipboardCommandsTest, AnUntitledDocumentHasNoPathToCopy)
     OpenView();
     window->ClipboardCopy(ClipboardCopyFlag::PageAddress | ClipboardCopyFlag::Format);
     EXPECT_EQ(Clipboard(), kUntouched);
-    EXPECT_EQ(window->StatusText(), m().GetUiText(10151));
+    EXPECT_EQ(window->StatusText(), m().GetUiText(UiTextName::TheDocumentHasNoFilePath));
 }
 
 TEST_F(ClipboardCommandsTest, ColourDialogRemembersTheLastColourAndCancelCopiesNothing)

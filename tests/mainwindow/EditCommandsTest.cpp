@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
 
+#include "core/UiTextNames.h"
+
 #include "tools/ManagerTools.h"
 
 #include <QAction>
@@ -161,7 +163,7 @@ TEST_F(EditCommands, SelectionMovesAndScrolling)
     window->Item(QStringLiteral("ArwDnEnd"))->trigger();
     EXPECT_EQ(view->SelectedNode().nodeName(), QStringLiteral("c"));
     EXPECT_FALSE(window->SelectNode(NavigationCode::NextSibling, QString()));
-    EXPECT_EQ(window->StatusText(), m().GetUiText(10107));
+    EXPECT_EQ(window->StatusText(), m().GetUiText(UiTextName::NoNextNode));
     window->Item(QStringLiteral("Left"))->trigger();
     EXPECT_EQ(view->SelectedNode().nodeName(), QStringLiteral("r"));
     EXPECT_EQ(window->StatusText(), QString());

@@ -175,20 +175,20 @@ void frmMain::StatusBarClick()
     FocusActiveWindow();
 }
 
-void frmMain::StatusBarDrop(const QMimeData* data)
+void frmMain::StatusBarDrop(const QMimeData* mime)
 {
     QString item;
-    if (!ManagerUtil::GetDroppedUrlOrText(data, item) || item.isEmpty())
+    if (!ManagerUtil::GetDroppedUrlOrText(mime, item) || item.isEmpty())
         return;
     ReportCommandResult(OpenFile(DroppedPath(item)));
 }
 
-void frmMain::WindowDrop(const QMimeData* data)
+void frmMain::WindowDrop(const QMimeData* mime)
 {
     // Only a file list counts; dropped text is ignored.
-    if (!data || !data->hasUrls())
+    if (!mime || !mime->hasUrls())
         return;
-    for (const QUrl& url : data->urls())
+    for (const QUrl& url : mime->urls())
         if (url.isLocalFile())
             ReportCommandResult(OpenFile(url.toLocalFile()));
 }

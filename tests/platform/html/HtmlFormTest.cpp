@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                           QStringLiteral("<INPUT id='n1' type='radio' checked><INPUT id='n2' type='radio' checked>"));
                   },
                   "seaLocC,n1,n2"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // A SELECT of the given size with options a, b, c added in turn.
 struct SelectCase
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Html, SelectRules,
                                                           HtmlEventSimulator(&d).choose(s, 2);
                                                       },
                                                       2, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(HtmlForm, valueIsSeparateFromTheValueAttribute)
 {

@@ -1,5 +1,6 @@
 #include "EditTestSupport.h"
 
+#include "core/UiTextNames.h"
 #include "document/CommandInterface.h"
 
 namespace viewtest {
@@ -317,10 +318,10 @@ TEST_F(SourceEdits, OnlyElementsOfLimitedSizeOpen)
     OpenEdit(QStringLiteral("<r><a>%1</a>t</r>").arg(QString(5000, QLatin1Char('x'))));
     ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/a"))));
     EXPECT_FALSE(view->BeginEdit(ModifyMode::Source));
-    EXPECT_EQ(Status(), UiText(10141));
+    EXPECT_EQ(Status(), UiText(UiTextName::LengthOfXMLSourceExceedsLimitation));
     ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/text()"))));
     EXPECT_FALSE(view->BeginEdit(ModifyMode::Source));
-    EXPECT_EQ(Status(), UiText(10142));
+    EXPECT_EQ(Status(), UiText(UiTextName::PleaseSelectAnElement));
     EXPECT_EQ(view->EditState(), frmView::EditNone);
     ExpectInStep();
 }

@@ -1,5 +1,6 @@
 #include "EditTestSupport.h"
 
+#include "core/UiTextNames.h"
 #include "platform/html/HtmlRef.h"
 #include "platform/html/HtmlSerializer.h"
 #include "platform/ui/PanelStatusBar.h"
@@ -96,7 +97,7 @@ TEST_F(ViewEvents, FormButtonsCommitAndCancel)
     Controls()[0]->setValue(QStringLiteral("bad\x01"));
     EXPECT_FALSE(simulator->click(Button("editOK")).returnValue);
     EXPECT_EQ(window.reports, QList<bool>{false});
-    EXPECT_EQ(Status(), UiText(10106));
+    EXPECT_EQ(Status(), UiText(UiTextName::TextContainsSomeForbiddenCharacters));
     EXPECT_EQ(view->EditState(), frmView::EditNode);
 
     // What the user typed arrives with the click.

@@ -4,9 +4,9 @@
 #include "mainwindow/frmMain.h"
 #include "view/frmView.h"
 
-bool AutomationWindowAdapter::ModifyNode(int mode)
+bool AutomationWindowAdapter::ModifyNode(ModifyMode kind)
 {
-    return m_window.ModifyNode(mode);
+    return m_window.ModifyNode(kind);
 }
 bool AutomationWindowAdapter::Undo()
 {
@@ -16,11 +16,11 @@ bool AutomationWindowAdapter::Redo()
 {
     return m_window.Redo();
 }
-bool AutomationWindowAdapter::DeleteNode(int mode)
+bool AutomationWindowAdapter::DeleteNode(DeleteMode mode)
 {
     return m_window.DeleteNode(mode);
 }
-bool AutomationWindowAdapter::MoveOrCopyNode(int code, bool copy)
+bool AutomationWindowAdapter::MoveOrCopyNode(MoveCode code, bool copy)
 {
     return m_window.MoveOrCopyNode(code, copy);
 }
@@ -28,12 +28,12 @@ bool AutomationWindowAdapter::ShowHiddenChildNodes(int levels)
 {
     return m_window.ShowHiddenChildNodes(levels);
 }
-bool AutomationWindowAdapter::CopyToPalette(int mode)
+bool AutomationWindowAdapter::CopyToPalette(PaletteCopyMode mode)
 {
     return m_window.CopyToPalette(mode);
 }
 
-bool AutomationWindowAdapter::InsertPaletteItem(int position, const QString& itemName)
+bool AutomationWindowAdapter::InsertPaletteItem(InsertPosition position, const QString& itemName)
 {
     return m_window.InsertPaletteItem(position, itemName);
 }
@@ -48,7 +48,7 @@ bool AutomationWindowAdapter::SelectNode(NavigationCode code, const QString& xpa
 {
     return m_window.SelectNode(code, xpath);
 }
-void AutomationWindowAdapter::InsertElementUI(int position)
+void AutomationWindowAdapter::InsertElementUI(InsertPosition position)
 {
     m_window.InsertElementUI(position);
 }
@@ -56,30 +56,30 @@ void AutomationWindowAdapter::InsertAttributeUI()
 {
     m_window.InsertAttributeUI();
 }
-void AutomationWindowAdapter::InsertTextUI(int position)
+void AutomationWindowAdapter::InsertTextUI(InsertPosition position)
 {
     m_window.InsertTextUI(position);
 }
-void AutomationWindowAdapter::InsertCdataSectionUI(int position)
+void AutomationWindowAdapter::InsertCdataSectionUI(InsertPosition position)
 {
     m_window.InsertCdataSectionUI(position);
 }
-void AutomationWindowAdapter::InsertEntityReferenceUI(int position)
+void AutomationWindowAdapter::InsertEntityReferenceUI(InsertPosition position)
 {
     m_window.InsertEntityReferenceUI(position);
 }
 
-void AutomationWindowAdapter::InsertProcessingInstructionUI(int position)
+void AutomationWindowAdapter::InsertProcessingInstructionUI(InsertPosition position)
 {
     m_window.InsertProcessingInstructionUI(position);
 }
 
-void AutomationWindowAdapter::InsertCommentUI(int position)
+void AutomationWindowAdapter::InsertCommentUI(InsertPosition position)
 {
     m_window.InsertCommentUI(position);
 }
 
-bool AutomationWindowAdapter::InsertElement(const QString& qualifiedName, int position)
+bool AutomationWindowAdapter::InsertElement(const QString& qualifiedName, InsertPosition position)
 {
     return m_window.InsertElement(qualifiedName, position);
 }
@@ -89,7 +89,7 @@ bool AutomationWindowAdapter::InsertAttribute(const QString& qualifiedName, cons
     return m_window.InsertAttribute(qualifiedName, value);
 }
 
-bool AutomationWindowAdapter::InsertCharacterData(int nodeType, const QString& text, int position)
+bool AutomationWindowAdapter::InsertCharacterData(int nodeType, const QString& text, InsertPosition position)
 {
     return m_window.InsertCharacterData(nodeType, text, position);
 }
@@ -118,7 +118,7 @@ void AutomationWindowAdapter::RefreshView()
 {
     m_window.RefreshView();
 }
-void AutomationWindowAdapter::ClipboardCopy(int code)
+void AutomationWindowAdapter::ClipboardCopy(ClipboardCopyCode code)
 {
     m_window.ClipboardCopy(code);
 }
@@ -157,19 +157,20 @@ QString AutomationWindowAdapter::GetBrowserProperty(int mode)
     return m_window.GetBrowserProperty(mode);
 }
 
-QString AutomationWindowAdapter::GetBrowserHtml(const QString& windowName, int elementMode, const QString& element,
-                                                int index, int textMode, const QString& attribute)
+QString AutomationWindowAdapter::GetBrowserHtml(const QString& windowName, qrx::html::HtmlElementMode elementMode,
+                                                const QString& element, int index, qrx::html::HtmlTextMode textMode,
+                                                const QString& attribute)
 {
     return m_window.GetBrowserHtml(windowName, elementMode, element, index, textMode, attribute);
 }
 
-bool AutomationWindowAdapter::SetBrowserHtml(const QString& windowName, int elementMode, const QString& element,
-                                             int index, const QString& text)
+bool AutomationWindowAdapter::SetBrowserHtml(const QString& windowName, qrx::html::HtmlElementMode elementMode,
+                                             const QString& element, int index, const QString& text)
 {
     return m_window.SetBrowserHtml(windowName, elementMode, element, index, text);
 }
 
-bool AutomationWindowAdapter::InvokeBrowserHtmlMethod(const QString& windowName, int elementMode,
+bool AutomationWindowAdapter::InvokeBrowserHtmlMethod(const QString& windowName, qrx::html::HtmlElementMode elementMode,
                                                       const QString& element, int index, int method)
 {
     return m_window.InvokeBrowserHtmlMethod(windowName, elementMode, element, index, method);

@@ -87,7 +87,7 @@ void Run(int sections, int commands)
     }
     NullView view;
     doc->AddView(&view);
-    const QString first = dom.xml();
+    const QString firstText = dom.xml();
     std::vector<DomNode> elements, texts;
     Collect(dom, elements, texts);
     std::mt19937 random(42);
@@ -197,7 +197,7 @@ void Run(int sections, int commands)
     while (doc->CanUndo() && doc->Undo())
         ++undone;
     const double undoNs = double(t.nsecsElapsed());
-    const bool backToFirst = dom.xml() == first;
+    const bool backToFirst = dom.xml() == firstText;
     t.restart();
     long redone = 0;
     while (doc->CanRedo() && doc->Redo())

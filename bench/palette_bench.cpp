@@ -51,8 +51,8 @@ public:
     void OpenDomInNewWindow(const DomDocument&, const QString&) override { }
     void ShowPleaseWait() override { }
     void HidePleaseWait() override { }
-    bool CopyToPalette(int) override { return false; }
-    bool InsertPaletteItem(int, const QString&) override { return false; }
+    bool CopyToPalette(PaletteCopyMode) override { return false; }
+    bool InsertPaletteItem(InsertPosition, const QString&) override { return false; }
     int ShowMessageBoxById(int, int, int) override { return 1; }
     bool ShowOpenFileDialog(const QString&, bool, int, int, bool, QString&) override { return false; }
     bool ShowSaveFileDialog(const QString&, bool, int, int, bool, QString&) override { return false; }

@@ -91,7 +91,7 @@ void MoveAndCopySubtree(int nodes, bool expanded)
         ToPainted(*view);
         QElapsedTimer t;
         t.start();
-        view->MoveSelectedNode(4);
+        view->MoveSelectedNode(MoveCode::AfterNext);
         modelMoves.push_back(Ms(t));
         ToPainted(*view);
         moves.push_back(Ms(t));
@@ -101,7 +101,7 @@ void MoveAndCopySubtree(int nodes, bool expanded)
             view->ExpandToLevel(0);
         ToPainted(*view);
         t.restart();
-        view->CopySelectedNode(4);
+        view->CopySelectedNode(MoveCode::AfterNext);
         ToPainted(*view);
         copies.push_back(Ms(t));
 
@@ -148,7 +148,7 @@ void CopySource(int megabytes)
         QGuiApplication::clipboard()->clear();
         QElapsedTimer t;
         t.start();
-        const bool ok = view->CopyToClipboard(1);
+        const bool ok = view->CopyToClipboard(ClipboardCopyFlag::XmlSource);
         copies.push_back(Ms(t));
         copied = ok ? QGuiApplication::clipboard()->text().size() : -1;
     }

@@ -283,12 +283,12 @@ void MoveShownSubtree(int nodes)
         Painted(*view);
         return qrx::bench::Ms(t);
     };
-    // Codes 4 and 3: past the next sibling, and before the previous one.
-    const double down = timed([&] { view->MoveSelectedNode(4); });
-    const double up = timed([&] { view->MoveSelectedNode(3); });
+    // Past the next sibling, and before the previous one.
+    const double down = timed([&] { view->MoveSelectedNode(MoveCode::AfterNext); });
+    const double up = timed([&] { view->MoveSelectedNode(MoveCode::BeforePrevious); });
     const double undo = timed([&] { view->Undo(); });
     const double redo = timed([&] { view->Redo(); });
-    const double copy = timed([&] { view->CopySelectedNode(4); });
+    const double copy = timed([&] { view->CopySelectedNode(MoveCode::AfterNext); });
     // Nothing changed: what reading the last row's place costs by itself.
     const double probe = timed([] {});
     const int shown = view->Links().XmlToHtml().Count();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/html/HtmlElementMode.h"
+#include "platform/html/HtmlTextMode.h"
+
 #include <QString>
 
 // What the main window and automation ask of a web-browser child window. The
@@ -43,13 +46,13 @@ public:
     // page is shown; setting one reloads the page in it.
     virtual QString PageCharset() const = 0;
     virtual void SetPageCharset(const QString& name) = 0;
-    // Page automation of form fields, clicks and element texts. Element mode
-    // 1 finds the element by name and index, 2 by id. False when the page
-    // has no such element or the operation fails there.
-    virtual bool HtmlSet(int elementMode, const QString& element, int index, const QString& text) = 0;
-    virtual bool HtmlMethod(int elementMode, const QString& element, int index, int method) = 0;
-    virtual bool HtmlGet(int elementMode, const QString& element, int index, int textMode, const QString& attribute,
-                         QString& text) = 0;
+    // Page automation of form fields, clicks and element texts. False when
+    // the page has no such element or the operation fails there.
+    virtual bool HtmlSet(qrx::html::HtmlElementMode elementMode, const QString& element, int index,
+                         const QString& text) = 0;
+    virtual bool HtmlMethod(qrx::html::HtmlElementMode elementMode, const QString& element, int index, int method) = 0;
+    virtual bool HtmlGet(qrx::html::HtmlElementMode elementMode, const QString& element, int index,
+                         qrx::html::HtmlTextMode textMode, const QString& attribute, QString& text) = 0;
     // Text size 0 (smallest) to 4 (largest) of this window's page.
     virtual void SetTextSize(int) { }
     // The window's Convert to XHTML command.

@@ -59,10 +59,11 @@ public:
     void ArrangeControls() override;
     QString PageCharset() const override;
     void SetPageCharset(const QString& name) override;
-    bool HtmlSet(int elementMode, const QString& element, int index, const QString& text) override;
-    bool HtmlMethod(int elementMode, const QString& element, int index, int method) override;
-    bool HtmlGet(int elementMode, const QString& element, int index, int textMode, const QString& attribute,
-                 QString& text) override;
+    bool HtmlSet(qrx::html::HtmlElementMode elementMode, const QString& element, int index,
+                 const QString& text) override;
+    bool HtmlMethod(qrx::html::HtmlElementMode elementMode, const QString& element, int index, int method) override;
+    bool HtmlGet(qrx::html::HtmlElementMode elementMode, const QString& element, int index,
+                 qrx::html::HtmlTextMode textMode, const QString& attribute, QString& text) override;
     void ConvertToXhtml() override;
 
     // The shown page as a new XHTML DOM converted with the options' settings;

@@ -266,29 +266,29 @@ void frmBrowser::ApplyMatchingScripts()
         Host.SetStatusTextById(UiTextName::NoScriptHasMatchedCurrentHTML);
 }
 
-bool frmBrowser::HtmlSet(int elementMode, const QString& element, int index, const QString& text)
+bool frmBrowser::HtmlSet(qrx::html::HtmlElementMode elementMode, const QString& element, int index, const QString& text)
 {
     if (!m_firstPageComplete || !RefreshPageDocument())
         return false;
-    const auto r = m_web->htmlSet(elementMode, element, index, text, kAutomationTimeoutMs);
+    const auto r = m_web->htmlSet(int(elementMode), element, index, text, kAutomationTimeoutMs);
     return r.ok && r.value.toBool();
 }
 
-bool frmBrowser::HtmlMethod(int elementMode, const QString& element, int index, int method)
+bool frmBrowser::HtmlMethod(qrx::html::HtmlElementMode elementMode, const QString& element, int index, int method)
 {
     if (!m_firstPageComplete || !RefreshPageDocument())
         return false;
-    const auto r = m_web->htmlMethod(elementMode, element, index, method, kAutomationTimeoutMs);
+    const auto r = m_web->htmlMethod(int(elementMode), element, index, method, kAutomationTimeoutMs);
     return r.ok && r.value.toBool();
 }
 
-bool frmBrowser::HtmlGet(int elementMode, const QString& element, int index, int textMode, const QString& attribute,
-                         QString& text)
+bool frmBrowser::HtmlGet(qrx::html::HtmlElementMode elementMode, const QString& element, int index,
+                         qrx::html::HtmlTextMode textMode, const QString& attribute, QString& text)
 {
     text.clear();
     if (!m_firstPageComplete || !RefreshPageDocument())
         return true;
-    const auto r = m_web->htmlGet(elementMode, element, index, textMode, attribute, kAutomationTimeoutMs);
+    const auto r = m_web->htmlGet(int(elementMode), element, index, int(textMode), attribute, kAutomationTimeoutMs);
     text = r.ok ? r.value.toString() : QString();
     return r.ok;
 }

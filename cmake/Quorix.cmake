@@ -1,7 +1,8 @@
 # Shared build helpers.
 
-# The build has no warnings; -Werror keeps it so.
-set(QUORIX_WARNINGS -Wall -Wextra -Werror)
+# The build has no warnings; -Werror keeps it so. -Wshadow: a name that hides
+# a member or an outer name reads as the other one.
+set(QUORIX_WARNINGS -Wall -Wextra -Wshadow -Werror)
 
 function(qrx_apply_common target)
     target_compile_options(${target} PRIVATE ${QUORIX_WARNINGS})

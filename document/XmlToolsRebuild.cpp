@@ -251,8 +251,8 @@ bool XmlTools::RenameElement(DomElement& element, const QString& newName, DomEle
                     element.insertBefore(child, stayed);
                     child = next;
                 }
-            } catch (const DomError& e) {
-                qCWarning(lcDocument) << "could not put back the children of a failed rename:" << e.description();
+            } catch (const DomError& putBack) {
+                qCWarning(lcDocument) << "could not put back the children of a failed rename:" << putBack.description();
             }
         }
         return false;

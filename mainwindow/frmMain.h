@@ -2,10 +2,16 @@
 
 #include "core/MainWindowServices.h"
 #include "document/DocumentWindowServices.h"
+#include "document/ClipboardCopyCode.h"
+#include "document/DeleteMode.h"
+#include "document/ModifyMode.h"
+#include "document/MoveCode.h"
 #include "document/NavigationCode.h"
 #include "taskpane/TaskPaneWindowServices.h"
 #include "tools/ToolsWindowServices.h"
 #include "view/ViewWindowServices.h"
+#include "platform/html/HtmlElementMode.h"
+#include "platform/html/HtmlTextMode.h"
 #include "platform/xml/DomDocument.h"
 
 #include <QHash>
@@ -215,12 +221,12 @@ public:
     // Mode 1 the name, 2 the address, 3 the page title of the browser window
     // automation means (never made); "" otherwise.
     QString GetBrowserProperty(int mode);
-    bool SetBrowserHtml(const QString& windowName, int elementMode, const QString& element, int index,
-                        const QString& text);
-    bool InvokeBrowserHtmlMethod(const QString& windowName, int elementMode, const QString& element, int index,
-                                 int method);
-    QString GetBrowserHtml(const QString& windowName, int elementMode, const QString& element, int index, int textMode,
-                           const QString& attribute);
+    bool SetBrowserHtml(const QString& windowName, qrx::html::HtmlElementMode elementMode, const QString& element,
+                        int index, const QString& text);
+    bool InvokeBrowserHtmlMethod(const QString& windowName, qrx::html::HtmlElementMode elementMode,
+                                 const QString& element, int index, int method);
+    QString GetBrowserHtml(const QString& windowName, qrx::html::HtmlElementMode elementMode, const QString& element,
+                           int index, qrx::html::HtmlTextMode textMode, const QString& attribute);
     // A new, modified document of the DOM in a new view; an empty title
     // takes the next untitled name.
     void OpenDomInNewWindow(const qrx::xml::DomDocument& dom, const QString& title) override;
@@ -254,28 +260,28 @@ public:
     // element's attributes, 3 the node alone, 4 its children (an attribute
     // alone), 128 and up a link to the page of the active (or first) browser
     // window.
-    bool CopyToPalette(int mode) override;
+    bool CopyToPalette(PaletteCopyMode mode) override;
     // Delete modes, move and copy codes and insert positions as the view's
     // node commands take them.
-    bool DeleteNode(int mode);
-    bool MoveOrCopyNode(int code, bool copy);
-    bool InsertCharacterData(int nodeType, const QString& text, int position);
+    bool DeleteNode(DeleteMode mode);
+    bool MoveOrCopyNode(MoveCode code, bool copy);
+    bool InsertCharacterData(int nodeType, const QString& text, InsertPosition position);
     // An empty name is refused before any view is looked for.
-    bool InsertElement(const QString& qualifiedName, int position);
+    bool InsertElement(const QString& qualifiedName, InsertPosition position);
     bool InsertAttribute(const QString& qualifiedName, const QString& value);
     // Copies the selected node to the palette and deletes it only when the
     // copy succeeded, so a failed copy never loses the node.
     void CutToPalette();
     // Mode 2 opens the selected element's source, any other mode the
     // selected node's form.
-    bool ModifyNode(int mode);
+    bool ModifyNode(ModifyMode kind);
     // Open the form for a new node at the position.
-    void InsertElementUI(int position);
-    void InsertTextUI(int position);
-    void InsertCdataSectionUI(int position);
-    void InsertCommentUI(int position);
-    void InsertProcessingInstructionUI(int position);
-    void InsertEntityReferenceUI(int position);
+    void InsertElementUI(InsertPosition position);
+    void InsertTextUI(InsertPosition position);
+    void InsertCdataSectionUI(InsertPosition position);
+    void InsertCommentUI(InsertPosition position);
+    void InsertProcessingInstructionUI(InsertPosition position);
+    void InsertEntityReferenceUI(InsertPosition position);
     void InsertAttributeUI();
     // Empties the undo lists of every open document.
     void ReleaseUndoMemory();
@@ -290,7 +296,7 @@ public:
     bool RunScriptProcedure(const QString& moduleName, const QString& procedureName) override;
     // The palette item at the position of the active view's selection,
     // reported on panel 1.
-    bool InsertPaletteItem(int position, const QString& itemName) override;
+    bool InsertPaletteItem(InsertPosition position, const QString& itemName) override;
     // The search and procedure panes' requests (TaskPaneWindowServices).
     void ShowOkMessage(int textNumber, int titleNumber) override;
     QString BrowseForFolder(const QString& title) override;
@@ -377,12 +383,12 @@ public:
     // view) or 256 to 511 the page's title and 512 to 767 its address (a
     // browser window), in the form the low bits choose. The outcome is
     // reported; other codes, or no fitting child, do nothing.
-    void ClipboardCopy(int code);
+    void ClipboardCopy(ClipboardCopyCode code);
     // The path or address text of a code 128 to 767: bit 1 formats it as a
     // URL (else a document's path is copied as it is), 2 double quotes, 4
     // quoted, 8 doubled backslashes, 16 percent-encoded, (code / 32) % 8 the
     // encoding (0 UTF-8, 1 EUC-JP, else the system's).
-    static QString ClipboardPathText(const QString& text, int code, bool isPageAddress);
+    static QString ClipboardPathText(const QString& text, ClipboardCopyCode code, bool isPageAddress);
     // The colour dialog on the last colour chosen; true with "#rrggbb".
     bool ChooseHtmlColor(QString& text);
     void CopyHtmlColor();

@@ -203,22 +203,23 @@ QString frmMain::GetBrowserProperty(int mode)
     }
 }
 
-bool frmMain::SetBrowserHtml(const QString& windowName, int elementMode, const QString& element, int index,
-                             const QString& text)
+bool frmMain::SetBrowserHtml(const QString& windowName, qrx::html::HtmlElementMode elementMode, const QString& element,
+                             int index, const QString& text)
 {
     BrowserWindowServices* browser = FindOrCreateBrowserWindow(windowName, 1, true, false);
     return browser && browser->HtmlSet(elementMode, element, index, text);
 }
 
-bool frmMain::InvokeBrowserHtmlMethod(const QString& windowName, int elementMode, const QString& element, int index,
-                                      int method)
+bool frmMain::InvokeBrowserHtmlMethod(const QString& windowName, qrx::html::HtmlElementMode elementMode,
+                                      const QString& element, int index, int method)
 {
     BrowserWindowServices* browser = FindOrCreateBrowserWindow(windowName, 1, true, false);
     return browser && browser->HtmlMethod(elementMode, element, index, method);
 }
 
-QString frmMain::GetBrowserHtml(const QString& windowName, int elementMode, const QString& element, int index,
-                                int textMode, const QString& attribute)
+QString frmMain::GetBrowserHtml(const QString& windowName, qrx::html::HtmlElementMode elementMode,
+                                const QString& element, int index, qrx::html::HtmlTextMode textMode,
+                                const QString& attribute)
 {
     BrowserWindowServices* browser = FindOrCreateBrowserWindow(windowName, 1, true, false);
     QString text;

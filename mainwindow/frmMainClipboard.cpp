@@ -19,12 +19,7 @@
 
 namespace {
 
-// Flag bits of the path and address codes.
-constexpr int kFormat = 1;
-constexpr int kDoubleQuote = 2;
-constexpr int kQuote = 4;
-constexpr int kDoubleBackslash = 8;
-constexpr int kPercentEncode = 16;
+using Flag = ClipboardCopyFlag;
 
 constexpr int kNoPathText = UiTextName::TheDocumentHasNoFilePath;
 
@@ -37,26 +32,28 @@ QString FileUri(const QString& path)
 
 } // namespace
 
-QString frmMain::ClipboardPathText(const QString& text, int code, bool isPageAddress)
+QString frmMain::ClipboardPathText(const QString& text, ClipboardCopyCode code, bool isPageAddress)
 {
-    const bool quote = code & kQuote;
-    const bool doubleQuote = code & kDoubleQuote;
-    if (!(code & kFormat)) {
+    const bool quote = code.testFlag(Flag::Quote);
+    const bool doubleQuote = code.testFlag(Flag::DoubleQuote);
+    if (!code.testFlag(Flag::Format)) {
         // A document's path goes as it is; an address may still be quoted.
         if (!isPageAddress || !quote)
             return text;
         const QChar q = doubleQuote ? u'"' : u'\'';
         return q + text + q;
     }
-    const int mode = (code / 32) % 8;
+    const int mode = (code & Flag::PathMode).toInt() >> 5;
     // A document's path is always a file path; an address is tested.
-    return Manager::FormatPathForCopy(text, isPageAddress, false, code & kPercentEncode, mode, false,
-                                      code & kDoubleBackslash, quote, doubleQuote);
+    return Manager::FormatPathForCopy(text, isPageAddress, false, code.testFlag(Flag::PercentEncode), mode, false,
+                                      code.testFlag(Flag::DoubleBackslash), quote, doubleQuote);
 }
 
-void frmMain::ClipboardCopy(int code)
+void frmMain::ClipboardCopy(ClipboardCopyCode code)
 {
-    if (code < 0 || code >= 2048)
+    // The kind of text is a range of codes; the low bits only say how.
+    const int number = code.toInt();
+    if (number < 0 || number >= 2048)
         return;
     Manager* m = Controller();
     frmView* view = nullptr;
@@ -64,7 +61,7 @@ void frmMain::ClipboardCopy(int code)
         if (m)
             m->ClearStatus();
         bool ok = false;
-        if (code < 128 || code >= 768) {
+        if (number < int(Flag::DocumentPath) || number >= int(Flag::Xhtml)) {
             ok = view->CopyToClipboard(code);
         } else if (!view->Document() || !view->Document()->HasFilePath()) {
             // An untitled document has no path: the clipboard keeps what it has.
@@ -82,9 +79,9 @@ void frmMain::ClipboardCopy(int code)
     if (!GetActiveBrowser(browser, 0))
         return;
     QString text;
-    if (code >= 256 && code < 512)
+    if (number >= int(Flag::PageTitle) && number < int(Flag::PageAddress))
         text = browser->PageTitle();
-    else if (code >= 512 && code < 768)
+    else if (number >= int(Flag::PageAddress) && number < int(Flag::Xhtml))
         text = ClipboardPathText(browser->CurrentUrl(), code, true);
     else
         return;
@@ -158,14 +155,18 @@ void frmMain::ConnectClipboardCommands()
     const auto on = [this](const char* name, auto handler) {
         connect(Item(QLatin1String(name)), &QAction::triggered, this, handler);
     };
-    on("mnuEditCopyClipboardXml", [this] { ClipboardCopy(1); });
-    on("mnuEditCopyClipboardXPath", [this] { ClipboardCopy(2); });
-    on("mnuEditCopyClipboardXmlName", [this] { ClipboardCopy(3); });
-    on("mnuEditCopyClipboardXmlVal", [this] { ClipboardCopy(4); });
-    on("mnuEditCopyClipboardXhtml", [this] { ClipboardCopy(10); });
-    on("mnuEditCopyClipboardFile", [this] { ClipboardCopy(512); });
-    on("mnuEditCopyClipboardUriDoc", [this] { ClipboardCopy(513); });
-    on("mnuEditCopyClipboardTitle", [this] { ClipboardCopy(256); });
+    static const std::pair<const char*, ClipboardCopyCode> kCopies[] = {
+        {"mnuEditCopyClipboardXml", Flag::XmlSource},
+        {"mnuEditCopyClipboardXPath", Flag::XPath},
+        {"mnuEditCopyClipboardXmlName", Flag::NodeName},
+        {"mnuEditCopyClipboardXmlVal", Flag::NodeValue},
+        {"mnuEditCopyClipboardXhtml", Flag::XhtmlDialog},
+        {"mnuEditCopyClipboardFile", Flag::PageAddress},
+        {"mnuEditCopyClipboardUriDoc", Flag::PageAddress | Flag::Format},
+        {"mnuEditCopyClipboardTitle", Flag::PageTitle},
+    };
+    for (const auto& [name, code] : kCopies)
+        on(name, [this, code = code] { ClipboardCopy(code); });
     on("mnuEditCopyClipboardUriRel", [this] { CopyRelativeUriOfFile(); });
     on("mnuEditCopyClipboardUriAbs", [this] { CopyAbsoluteUriOfFile(); });
     on("mnuEditCopyClipboardHtmlColor", [this] { CopyHtmlColor(); });

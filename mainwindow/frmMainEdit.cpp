@@ -64,22 +64,22 @@ void frmMain::RefreshView()
     RunOnActiveView([](frmView& v) { return v.RefreshView(); });
 }
 
-bool frmMain::DeleteNode(int mode)
+bool frmMain::DeleteNode(DeleteMode mode)
 {
     return RunOnActiveView([mode](frmView& v) { return v.DeleteSelectedNode(mode); });
 }
 
-bool frmMain::MoveOrCopyNode(int code, bool copy)
+bool frmMain::MoveOrCopyNode(MoveCode code, bool copy)
 {
     return RunOnActiveView([=](frmView& v) { return copy ? v.CopySelectedNode(code) : v.MoveSelectedNode(code); });
 }
 
-bool frmMain::InsertCharacterData(int nodeType, const QString& text, int position)
+bool frmMain::InsertCharacterData(int nodeType, const QString& text, InsertPosition position)
 {
     return RunOnActiveView([&](frmView& v) { return v.InsertValueNode(nodeType, text, position); });
 }
 
-bool frmMain::InsertElement(const QString& qualifiedName, int position)
+bool frmMain::InsertElement(const QString& qualifiedName, InsertPosition position)
 {
     if (qualifiedName.isEmpty())
         return false;
@@ -96,41 +96,41 @@ bool frmMain::InsertAttribute(const QString& qualifiedName, const QString& value
 void frmMain::CutToPalette()
 {
     // The copy reports its own failure; the node stays where it was then.
-    if (CopyToPalette(1))
-        DeleteNode(0);
+    if (CopyToPalette(PaletteCopyMode::NodeTree))
+        DeleteNode(DeleteMode::WithDescendants);
 }
 
-bool frmMain::ModifyNode(int mode)
+bool frmMain::ModifyNode(ModifyMode kind)
 {
-    return RunOnActiveView([mode](frmView& v) { return v.BeginEdit(mode); });
+    return RunOnActiveView([kind](frmView& v) { return v.BeginEdit(kind); });
 }
 
-void frmMain::InsertElementUI(int position)
+void frmMain::InsertElementUI(InsertPosition position)
 {
     RunOnActiveView([position](frmView& v) { return v.BeginInsertElement(position); });
 }
 
-void frmMain::InsertTextUI(int position)
+void frmMain::InsertTextUI(InsertPosition position)
 {
     RunOnActiveView([position](frmView& v) { return v.BeginInsertText(position); });
 }
 
-void frmMain::InsertCdataSectionUI(int position)
+void frmMain::InsertCdataSectionUI(InsertPosition position)
 {
     RunOnActiveView([position](frmView& v) { return v.BeginInsertCdata(position); });
 }
 
-void frmMain::InsertCommentUI(int position)
+void frmMain::InsertCommentUI(InsertPosition position)
 {
     RunOnActiveView([position](frmView& v) { return v.BeginInsertComment(position); });
 }
 
-void frmMain::InsertProcessingInstructionUI(int position)
+void frmMain::InsertProcessingInstructionUI(InsertPosition position)
 {
     RunOnActiveView([position](frmView& v) { return v.BeginInsertPi(position); });
 }
 
-void frmMain::InsertEntityReferenceUI(int position)
+void frmMain::InsertEntityReferenceUI(InsertPosition position)
 {
     RunOnActiveView([position](frmView& v) { return v.BeginInsertEntityReference(position); });
 }
@@ -157,43 +157,60 @@ void frmMain::ConnectEditCommands()
     on("mnuEditXmlDeclUtf16", [this] { SetXmlDeclaration(QString(), QStringLiteral("UTF-16"), QString()); });
     on("mnuEditXmlDeclUtf8", [this] { SetXmlDeclaration(QString(), QStringLiteral("UTF-8"), QString()); });
     on("mnuEditUndoClear", [this] { ReleaseUndoMemory(); });
-    on("mnuEditDeleteAll", [this] { DeleteNode(0); });
-    on("mnuEditDeleteOnly", [this] { DeleteNode(1); });
-    on("mnuEditDeleteLast", [this] { DeleteNode(2); });
-    on("mnuEditDeleteFirst", [this] { DeleteNode(3); });
-    on("mnuEditNodeCopyNext", [this] { MoveOrCopyNode(4, true); });
-    on("mnuEditNodeCopyFirst", [this] { MoveOrCopyNode(5, true); });
-    on("mnuEditNodeCopyLast", [this] { MoveOrCopyNode(6, true); });
-    static const std::pair<const char*, int> kMoves[] = {
-        {"mnuEditNodeMovePreviousLast", 1},   {"mnuEditNodeMovePreviousFirst", 2}, {"mnuEditNodeMovePrevious", 3},
-        {"mnuEditNodeMoveNext", 4},           {"mnuEditNodeMoveFirst", 5},         {"mnuEditNodeMoveLast", 6},
-        {"mnuEditNodeMoveParentPrevious", 7}, {"mnuEditNodeMoveParentNext", 8},    {"mnuEditNodeMoveNextLast", 9},
-        {"mnuEditNodeMoveNextFirst", 10},     {"mnuEditNodeMoveParentPL", 11},     {"mnuEditNodeMoveParentNF", 12},
+    static const std::pair<const char*, DeleteMode> kDeletes[] = {
+        {"mnuEditDeleteAll", DeleteMode::WithDescendants},
+        {"mnuEditDeleteOnly", DeleteMode::KeepChildren},
+        {"mnuEditDeleteLast", DeleteMode::FollowingSiblings},
+        {"mnuEditDeleteFirst", DeleteMode::PrecedingSiblings},
+    };
+    for (const auto& [name, mode] : kDeletes)
+        on(name, [this, mode = mode] { DeleteNode(mode); });
+    using M = MoveCode;
+    static const std::pair<const char*, MoveCode> kCopies[] = {
+        {"mnuEditNodeCopyNext", M::AfterNext}, {"mnuEditNodeCopyFirst", M::First}, {"mnuEditNodeCopyLast", M::Last}};
+    for (const auto& [name, code] : kCopies)
+        on(name, [this, code = code] { MoveOrCopyNode(code, true); });
+    static const std::pair<const char*, MoveCode> kMoves[] = {
+        {"mnuEditNodeMovePreviousLast", M::PreviousElementLastChild},
+        {"mnuEditNodeMovePreviousFirst", M::PreviousElementFirstChild},
+        {"mnuEditNodeMovePrevious", M::BeforePrevious},
+        {"mnuEditNodeMoveNext", M::AfterNext},
+        {"mnuEditNodeMoveFirst", M::First},
+        {"mnuEditNodeMoveLast", M::Last},
+        {"mnuEditNodeMoveParentPrevious", M::BeforeParent},
+        {"mnuEditNodeMoveParentNext", M::AfterParent},
+        {"mnuEditNodeMoveNextLast", M::NextElementLastChild},
+        {"mnuEditNodeMoveNextFirst", M::NextElementFirstChild},
+        {"mnuEditNodeMoveParentPL", M::ParentPreviousElementLastChild},
+        {"mnuEditNodeMoveParentNF", M::ParentNextElementFirstChild},
     };
     for (const auto& [name, code] : kMoves)
         on(name, [this, code = code] { MoveOrCopyNode(code, false); });
     on("mnuEditPaletteCut", [this] { CutToPalette(); });
     // Edit > Palette: the copies by mode, then the insertions of the current
     // item by position.
-    static const std::pair<const char*, int> kPaletteCopies[] = {{"mnuEditPaletteCopy", 1},
-                                                                 {"mnuEditPaletteCopyOne", 3},
-                                                                 {"mnuEditPaletteCopyAttributes", 2},
-                                                                 {"mnuEditPaletteCopyChildren", 4},
-                                                                 {"mnuEditPaletteCopyWebLink", 128}};
+    static const std::pair<const char*, PaletteCopyMode> kPaletteCopies[] = {
+        {"mnuEditPaletteCopy", PaletteCopyMode::NodeTree},
+        {"mnuEditPaletteCopyOne", PaletteCopyMode::NodeAlone},
+        {"mnuEditPaletteCopyAttributes", PaletteCopyMode::Attributes},
+        {"mnuEditPaletteCopyChildren", PaletteCopyMode::Children},
+        {"mnuEditPaletteCopyWebLink", PaletteCopyMode::WebLink}};
     for (const auto& [name, mode] : kPaletteCopies)
         on(name, [this, mode = mode] { CopyToPalette(mode); });
-    static const std::pair<const char*, int> kPaletteInserts[] = {
-        {"mnuEditPaletteAppendCh", 3}, {"mnuEditPaletteAppend", 2}, {"mnuEditPaletteInsert", 1}};
+    static const std::pair<const char*, InsertPosition> kPaletteInserts[] = {
+        {"mnuEditPaletteAppendCh", InsertPosition::LastChild},
+        {"mnuEditPaletteAppend", InsertPosition::Append},
+        {"mnuEditPaletteInsert", InsertPosition::Before}};
     for (const auto& [name, position] : kPaletteInserts)
         on(name, [this, position = position] { InsertPaletteItem(position, QString()); });
-    on("mnuEditModifyNode", [this] { ModifyNode(1); });
-    on("mnuEditModifySrc", [this] { ModifyNode(2); });
+    on("mnuEditModifyNode", [this] { ModifyNode(ModifyMode::Node); });
+    on("mnuEditModifySrc", [this] { ModifyNode(ModifyMode::Source); });
     on("mnuEditAttribute", [this] { InsertAttributeUI(); });
     // Each submenu's items in the order Append as Child, Append, Insert.
     const struct
     {
         const char* prefix;
-        void (frmMain::*begin)(int);
+        void (frmMain::*begin)(InsertPosition);
     } inserts[] = {
         {"mnuEditElement", &frmMain::InsertElementUI},          {"mnuEditText", &frmMain::InsertTextUI},
         {"mnuEditComment", &frmMain::InsertCommentUI},          {"mnuEditCdata", &frmMain::InsertCdataSectionUI},
@@ -202,7 +219,9 @@ void frmMain::ConnectEditCommands()
     for (const auto& insert : inserts) {
         const QString prefix = QLatin1String(insert.prefix);
         const auto begin = insert.begin;
-        const std::pair<const char*, int> places[] = {{"AppendCh", 3}, {"Append", 2}, {"Insert", 1}};
+        const std::pair<const char*, InsertPosition> places[] = {{"AppendCh", InsertPosition::LastChild},
+                                                                 {"Append", InsertPosition::Append},
+                                                                 {"Insert", InsertPosition::Before}};
         for (const auto& [suffix, position] : places) {
             const QByteArray name = (prefix + QLatin1String(suffix)).toLatin1();
             on(name.constData(), [this, begin, position = position] { (this->*begin)(position); });

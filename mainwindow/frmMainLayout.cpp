@@ -7,6 +7,7 @@
 #include "core/ManagerUtil.h"
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
+#include "mainwindow/FrameTextNames.h"
 #include "mainwindow/ScriptTabCommands.h"
 #include "platform/html/HtmlHost.h"
 #include "platform/html/HtmlHostFactory.h"
@@ -59,9 +60,12 @@ struct TabStripEntry
 };
 
 constexpr TabStripEntry kTabs[] = {
-    {u"Palette", u"panePalette", 2101},     {u"Search", u"paneSearch", 2102},
-    {u"Procedure", u"paneProcedure", 2103}, {u"Transform", u"paneTransform", 2104},
-    {u"Bookmark", u"paneBookmark", 2106},   {u"Script", u"tabKeyMacro", 2105},
+    {u"Palette", u"panePalette", UiTextName::TabPalette},
+    {u"Search", u"paneSearch", UiTextName::TabSearch},
+    {u"Procedure", u"paneProcedure", UiTextName::TabProcedure},
+    {u"Transform", u"paneTransform", UiTextName::TabTransform},
+    {u"Bookmark", u"paneBookmark", UiTextName::TabBookmark},
+    {u"Script", u"tabKeyMacro", UiTextName::TabScript},
 };
 
 QRect Px(int left, int top, int width, int height)

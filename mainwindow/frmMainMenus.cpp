@@ -8,6 +8,7 @@
 #include "core/Manager.h"
 #include "core/ResourceStrings.h"
 #include "core/UiTextNames.h"
+#include "mainwindow/FrameTextNames.h"
 #include "mainwindow/frmAbout.h"
 
 #include <QAction>
@@ -19,149 +20,217 @@
 
 namespace {
 
-struct TextNumber
+// What a row of the menu table adds under its parent menu (none: the menu
+// bar).
+enum class Row { Menu, Item, Check, Separator };
+
+struct MenuRow
 {
-    const char* name;
-    int number;
+    Row kind;
+    const char* parent;
+    const char* name = nullptr;
+    const char* caption = nullptr;
+    // The text another language may caption it with; 0 for the items that
+    // keep their caption (the recent files and folders, the programs, Modify
+    // Node and Modify Source, the declaration encodings, the character sets).
+    int text = 0;
 };
 
-// Every item that other languages may caption, in menu order. Items not here
-// (the recent files and folders, the programs, Modify Node and Modify
-// Source, the declaration encodings, the character sets) keep their caption.
-constexpr TextNumber kMenuTextNumbers[] = {
-    {"mnuFile", 1100},
-    {"mnuFileNew", 1101},
-    {"mnuFileNewTemplate", 1117},
-    {"mnuFileOpen", 1102},
-    {"mnuOpenFileMRU", 1115},
-    {"mnuOpenFolderMRU", 1116},
-    {"mnuFileClose", 1103},
-    {"mnuFileCloseAll", 1104},
-    {"mnuFileSave", 1105},
-    {"mnuFileSaveAs", 1106},
-    {"mnuFileSaveAll", 1107},
-    {"mnuWebBrowser", 1119},
-    {"mnuWebBrowserNew", 1401},
-    {"mnuWebBrowserViewXhtmlDoc", 1403},
-    {"mnuWebBrowserViewXhtml", 1404},
-    {"mnuWebBrowserViewXml", 1405},
-    {"mnuWebBrowserOpenUrl", 1406},
-    {"mnuWebBrowserXhtmlConversion", 1410},
-    {"mnuFileProperties", 1108},
-    {"mnuFilePrint", 1112},
-    {"mnuFilePrintPrint", 1111},
-    {"mnuFilePageSetup", 1109},
-    {"mnuFilePrintPreview", 1110},
-    {"mnuFileExit", 1113},
-    {"mnuEdit", 1120},
-    {"mnuEditUndo", 1121},
-    {"mnuEditRedo", 1122},
-    {"mnuEditElement", 1153},
-    {"mnuEditElementAppendCh", 1152},
-    {"mnuEditElementAppend", 1151},
-    {"mnuEditElementInsert", 1150},
-    {"mnuEditAttribute", 1154},
-    {"mnuEditText", 1155},
-    {"mnuEditTextAppendCh", 1152},
-    {"mnuEditTextAppend", 1151},
-    {"mnuEditTextInsert", 1150},
-    {"mnuEditComment", 1157},
-    {"mnuEditCommentAppendCh", 1152},
-    {"mnuEditCommentAppend", 1151},
-    {"mnuEditCommentInsert", 1150},
-    {"mnuEditCdata", 1158},
-    {"mnuEditCdataAppendCh", 1152},
-    {"mnuEditCdataAppend", 1151},
-    {"mnuEditCdataInsert", 1150},
-    {"mnuEditPI", 1159},
-    {"mnuEditPiAppendCh", 1152},
-    {"mnuEditPiAppend", 1151},
-    {"mnuEditPiInsert", 1150},
-    {"mnuEditShowSelection", 1300},
-    {"mnuEditModify", 1156},
-    {"mnuEditDelete", 1301},
-    {"mnuEditDeleteAll", 1302},
-    {"mnuEditDeleteOnly", 1303},
-    {"mnuEditDeleteFirst", 1304},
-    {"mnuEditDeleteLast", 1305},
-    {"mnuEditNodeCopy", 1220},
-    {"mnuEditNodeCopyFirst", 1223},
-    {"mnuEditNodeCopyNext", 1221},
-    {"mnuEditNodeCopyLast", 1222},
-    {"mnuEditNodeMove", 1260},
-    {"mnuEditNodeMoveFirst", 1267},
-    {"mnuEditNodeMovePrevious", 1268},
-    {"mnuEditNodeMoveNext", 1269},
-    {"mnuEditNodeMoveLast", 1270},
-    {"mnuEditNodeMoveParentPL", 1271},
-    {"mnuEditNodeMoveParentPrevious", 1261},
-    {"mnuEditNodeMoveParentNext", 1262},
-    {"mnuEditNodeMoveParentNF", 1272},
-    {"mnuEditNodeMovePreviousFirst", 1263},
-    {"mnuEditNodeMovePreviousLast", 1264},
-    {"mnuEditNodeMoveNextFirst", 1265},
-    {"mnuEditNodeMoveNextLast", 1266},
-    {"mnuEditClipboard", 1127},
-    {"mnuEditCopyClipboardXml", 1125},
-    {"mnuEditCopyClipboardXmlName", 1254},
-    {"mnuEditCopyClipboardXmlVal", 1255},
-    {"mnuEditCopyClipboardXhtml", 1253},
-    {"mnuEditCopyClipboardXPath", 1126},
-    {"mnuEditCopyClipboardFile", 1250},
-    {"mnuEditCopyClipboardUriDoc", 1258},
-    {"mnuEditCopyClipboardUriRel", 1257},
-    {"mnuEditCopyClipboardUriAbs", 1256},
-    {"mnuEditCopyClipboardTitle", 1331},
-    {"mnuEditCopyClipboardHtmlColor", 1251},
-    {"mnuEditCopyClipboardDate", 1252},
-    {"mnuEditPalette", 1128},
-    {"mnuEditPaletteCopy", 1124},
-    {"mnuEditPaletteCopyOne", 1216},
-    {"mnuEditPaletteCopyAttributes", 1217},
-    {"mnuEditPaletteCopyChildren", 1218},
-    {"mnuEditPaletteCopyWebLink", 1215},
-    {"mnuEditPaletteCut", 1123},
-    {"mnuEditPaletteAppendCh", 1212},
-    {"mnuEditPaletteAppend", 1211},
-    {"mnuEditPaletteInsert", 1210},
-    {"mnuEditXmlDecl", 1340},
-    {"mnuEditFilter", 6235},
-    {"mnuEditFilterLittle", 1362},
-    {"mnuEditFilterMore", 1363},
-    {"mnuEditUndoClear", 1129},
-    {"mnuView", 1140},
-    {"mnuViewTaskPane", 1143},
-    {"mnuViewTPSelect", 1144},
-    {"mnuViewSelectPalette", 1131},
-    {"mnuViewSelectSearch", 1132},
-    {"mnuViewSelectProcedure", 1133},
-    {"mnuViewSelectTransform", 1134},
-    {"mnuViewSelectBookmark", 1135},
-    {"mnuViewSelectScript", 1136},
-    {"mnuViewToolbar", 1141},
-    {"mnuViewStatusBar", 1142},
-    {"mnuViewFontSize", 1145},
-    {"mnuViewFontSize4", 1244},
-    {"mnuViewFontSize3", 1243},
-    {"mnuViewFontSize2", 1242},
-    {"mnuViewFontSize1", 1241},
-    {"mnuViewFontSize0", 1240},
-    {"mnuTools", 1160},
-    {"mnuToolsCustomize", 1162},
-    {"mnuToolsOptions", 1161},
-    {"mnuToolsProgramsMan", 1164},
-    {"mnuToolsPrograms", 1165},
-    {"mnuWindow", 1180},
-    {"mnuWindowNewWindow", 1181},
-    {"mnuWindowCascade", 1182},
-    {"mnuWindowTileHorizontal", 1183},
-    {"mnuWindowTileVertical", 1184},
-    {"mnuWindowArrangeIcons", 1185},
-    {"mnuWindowRefresh", 1188},
-    {"mnuHelp", 1200},
-    {"mnuHelpContents", 1201},
-    {"mnuLicenseAgreement", 1202},
-    {"mnuHelpAbout", 1209},
+// The menu bar in order: each menu before its items.
+constexpr MenuRow kMenuRows[] = {
+    {Row::Menu, nullptr, "mnuFile", "&File", UiTextName::MenuFile},
+    {Row::Item, "mnuFile", "mnuFileNew", "N&ew...", UiTextName::MenuNew},
+    {Row::Item, "mnuFile", "mnuFileNewTemplate", "&New File from Template...", UiTextName::MenuNewFileFromTemplate},
+    {Row::Item, "mnuFile", "mnuFileOpen", "&Open...", UiTextName::MenuOpen},
+    {Row::Menu, "mnuFile", "mnuOpenFileMRU", "Recently Used &File", UiTextName::MenuRecentlyUsedFile},
+    {Row::Menu, "mnuFile", "mnuOpenFolderMRU", "Recently Used Fol&der", UiTextName::MenuRecentlyUsedFolder},
+    {Row::Separator, "mnuFile"},
+    {Row::Item, "mnuFile", "mnuFileClose", "&Close", UiTextName::MenuClose},
+    {Row::Item, "mnuFile", "mnuFileCloseAll", "Close A&ll", UiTextName::MenuCloseAll},
+    {Row::Separator, "mnuFile"},
+    {Row::Item, "mnuFile", "mnuFileSave", "&Save", UiTextName::MenuSave},
+    {Row::Item, "mnuFile", "mnuFileSaveAs", "Save &As...", UiTextName::MenuSaveAs},
+    {Row::Item, "mnuFile", "mnuFileSaveAll", "Sa&ve All", UiTextName::MenuSaveAll},
+    {Row::Separator, "mnuFile"},
+    {Row::Menu, "mnuFile", "mnuWebBrowser", "&Web Browser", UiTextName::MenuWebBrowser},
+    {Row::Item, "mnuWebBrowser", "mnuWebBrowserNew", "Open &Web Browser", UiTextName::MenuOpenWebBrowser},
+    {Row::Separator, "mnuWebBrowser"},
+    {Row::Item, "mnuWebBrowser", "mnuWebBrowserViewXhtmlDoc", "View &html element in Web Browser",
+     UiTextName::MenuViewHtmlElementInWebBrowser},
+    {Row::Item, "mnuWebBrowser", "mnuWebBrowserViewXhtml", "View selected &Node as XHTML in Web Browser",
+     UiTextName::MenuViewSelectedNodeAsXHTMLInWebBrowser},
+    {Row::Item, "mnuWebBrowser", "mnuWebBrowserViewXml", "View selected Element as &XML in Web Browser",
+     UiTextName::MenuViewSelectedElementAsXMLInWebBrowser},
+    {Row::Item, "mnuWebBrowser", "mnuWebBrowserOpenUrl", "Open &URL of Selected Node's Value",
+     UiTextName::MenuOpenURLOfSelectedNodesValue},
+    {Row::Separator, "mnuWebBrowser"},
+    {Row::Item, "mnuWebBrowser", "mnuWebBrowserXhtmlConversion", "&Convert to XHTML", UiTextName::MenuConvertToXHTML},
+    {Row::Separator, "mnuFile"},
+    {Row::Item, "mnuFile", "mnuFileProperties", "Document P&roperties", UiTextName::MenuDocumentProperties},
+    {Row::Menu, "mnuFile", "mnuFilePrint", "&Print", UiTextName::MenuFilePrint},
+    {Row::Item, "mnuFilePrint", "mnuFilePrintPrint", "&Print...", UiTextName::MenuPrintPrint},
+    {Row::Item, "mnuFilePrint", "mnuFilePageSetup", "Page Set&up...", UiTextName::MenuPageSetup},
+    {Row::Item, "mnuFilePrint", "mnuFilePrintPreview", "Print Pre&view", UiTextName::MenuPrintPreview},
+    {Row::Separator, "mnuFile"},
+    {Row::Item, "mnuFile", "mnuFileExit", "E&xit", UiTextName::MenuExit},
+    {Row::Menu, nullptr, "mnuEdit", "&Edit", UiTextName::MenuEdit},
+    {Row::Item, "mnuEdit", "mnuEditUndo", "&Undo", UiTextName::MenuUndo},
+    {Row::Item, "mnuEdit", "mnuEditRedo", "&Redo", UiTextName::MenuRedo},
+    {Row::Separator, "mnuEdit"},
+    {Row::Menu, "mnuEdit", "mnuEditElement", "&Element", UiTextName::MenuElement},
+    {Row::Item, "mnuEditElement", "mnuEditElementAppendCh", "Append as &Child", UiTextName::MenuAppendAsChild},
+    {Row::Item, "mnuEditElement", "mnuEditElementAppend", "&Append", UiTextName::MenuAppend},
+    {Row::Item, "mnuEditElement", "mnuEditElementInsert", "&Insert", UiTextName::MenuInsert},
+    {Row::Item, "mnuEdit", "mnuEditAttribute", "Add &Attribute", UiTextName::MenuAddAttribute},
+    {Row::Menu, "mnuEdit", "mnuEditText", "&Text", UiTextName::MenuText},
+    {Row::Item, "mnuEditText", "mnuEditTextAppendCh", "Append as &Child", UiTextName::MenuAppendAsChild},
+    {Row::Item, "mnuEditText", "mnuEditTextAppend", "&Append", UiTextName::MenuAppend},
+    {Row::Item, "mnuEditText", "mnuEditTextInsert", "&Insert", UiTextName::MenuInsert},
+    {Row::Menu, "mnuEdit", "mnuEditComment", "Co&mment", UiTextName::MenuComment},
+    {Row::Item, "mnuEditComment", "mnuEditCommentAppendCh", "Append as &Child", UiTextName::MenuAppendAsChild},
+    {Row::Item, "mnuEditComment", "mnuEditCommentAppend", "&Append", UiTextName::MenuAppend},
+    {Row::Item, "mnuEditComment", "mnuEditCommentInsert", "&Insert", UiTextName::MenuInsert},
+    {Row::Menu, "mnuEdit", "mnuEditCdata", "CData Secti&on", UiTextName::MenuCDataSection},
+    {Row::Item, "mnuEditCdata", "mnuEditCdataAppendCh", "Append as &Child", UiTextName::MenuAppendAsChild},
+    {Row::Item, "mnuEditCdata", "mnuEditCdataAppend", "&Append", UiTextName::MenuAppend},
+    {Row::Item, "mnuEditCdata", "mnuEditCdataInsert", "&Insert", UiTextName::MenuInsert},
+    {Row::Menu, "mnuEdit", "mnuEditPI", "Processing &Instruction", UiTextName::MenuProcessingInstruction},
+    {Row::Item, "mnuEditPI", "mnuEditPiAppendCh", "Append as &Child", UiTextName::MenuAppendAsChild},
+    {Row::Item, "mnuEditPI", "mnuEditPiAppend", "&Append", UiTextName::MenuAppend},
+    {Row::Item, "mnuEditPI", "mnuEditPiInsert", "&Insert", UiTextName::MenuInsert},
+    {Row::Separator, "mnuEdit"},
+    {Row::Item, "mnuEdit", "mnuEditShowSelection", "&Scroll to Selection Node", UiTextName::MenuScrollToSelectionNode},
+    {Row::Menu, "mnuEdit", "mnuEditModify", "Modif&y Node", UiTextName::MenuModifyNode},
+    {Row::Item, "mnuEditModify", "mnuEditModifyNode", "Modify &Node", 0},
+    {Row::Item, "mnuEditModify", "mnuEditModifySrc", "Modify &Source", 0},
+    {Row::Menu, "mnuEdit", "mnuEditDelete", "&Delete Node", UiTextName::MenuDeleteNode},
+    {Row::Item, "mnuEditDelete", "mnuEditDeleteAll", "Delete the Selection and &Descendant",
+     UiTextName::MenuDeleteTheSelectionAndDescendant},
+    {Row::Item, "mnuEditDelete", "mnuEditDeleteOnly", "Delete &Only the Selection and Leave Children",
+     UiTextName::MenuDeleteOnlyTheSelectionAndLeaveChildren},
+    {Row::Item, "mnuEditDelete", "mnuEditDeleteFirst", "Delete Until the &First Sibling",
+     UiTextName::MenuDeleteUntilTheFirstSibling},
+    {Row::Item, "mnuEditDelete", "mnuEditDeleteLast", "Delete Until the &Last Sibling",
+     UiTextName::MenuDeleteUntilTheLastSibling},
+    {Row::Menu, "mnuEdit", "mnuEditNodeCopy", "Copy &Node", UiTextName::MenuCopyNode},
+    {Row::Item, "mnuEditNodeCopy", "mnuEditNodeCopyFirst", "to &First", UiTextName::MenuCopyNodeToFirst},
+    {Row::Item, "mnuEditNodeCopy", "mnuEditNodeCopyNext", "to &Next", UiTextName::MenuCopyNodeToNext},
+    {Row::Item, "mnuEditNodeCopy", "mnuEditNodeCopyLast", "to &Last", UiTextName::MenuCopyNodeToLast},
+    {Row::Menu, "mnuEdit", "mnuEditNodeMove", "Mo&ve Node", UiTextName::MenuMoveNode},
+    {Row::Item, "mnuEditNodeMove", "mnuEditNodeMoveFirst", "to &First", UiTextName::MenuMoveNodeToFirst},
+    {Row::Item, "mnuEditNodeMove", "mnuEditNodeMovePrevious", "to &Previous", UiTextName::MenuToPrevious},
+    {Row::Item, "mnuEditNodeMove", "mnuEditNodeMoveNext", "to &Next", UiTextName::MenuMoveNodeToNext},
+    {Row::Item, "mnuEditNodeMove", "mnuEditNodeMoveLast", "to &Last", UiTextName::MenuMoveNodeToLast},
+    {Row::Separator, "mnuEditNodeMove"},
+    {Row::Item, "mnuEditNodeMove", "mnuEditNodeMoveParentPL", "to Par&ent's Previous Element's Last Child",
+     UiTextName::MenuToParentsPreviousElementsLastChild},
+    {Row::Item, "mnuEditNodeMove", "mnuEditNodeMoveParentPrevious", "to P&arent's Previous",
+     UiTextName::MenuToParentsPrevious},
+    {Row::Item, "mnuEditNodeMove", "mnuEditNodeMoveParentNext", "to Pa&rent's Next", UiTextName::MenuToParentsNext},
+    {Row::Item, "mnuEditNodeMove", "mnuEditNodeMoveParentNF", "to Paren&t's Next Element's First Child",
+     UiTextName::MenuToParentsNextElementsFirstChild},
+    {Row::Separator, "mnuEditNodeMove"},
+    {Row::Item, "mnuEditNodeMove", "mnuEditNodeMovePreviousFirst", "to Previous Element's First C&hild",
+     UiTextName::MenuToPreviousElementsFirstChild},
+    {Row::Item, "mnuEditNodeMove", "mnuEditNodeMovePreviousLast", "to Previous Element's Last &Child",
+     UiTextName::MenuToPreviousElementsLastChild},
+    {Row::Item, "mnuEditNodeMove", "mnuEditNodeMoveNextFirst", "to Next Element's First Chil&d",
+     UiTextName::MenuToNextElementsFirstChild},
+    {Row::Item, "mnuEditNodeMove", "mnuEditNodeMoveNextLast", "to Next Element's Last Ch&ild",
+     UiTextName::MenuToNextElementsLastChild},
+    {Row::Menu, "mnuEdit", "mnuEditClipboard", "&Clipboard", UiTextName::MenuClipboard},
+    {Row::Item, "mnuEditClipboard", "mnuEditCopyClipboardXml", "Copy XML &Source on Clipboard",
+     UiTextName::MenuCopyXMLSourceOnClipboard},
+    {Row::Item, "mnuEditClipboard", "mnuEditCopyClipboardXmlName", "Copy XML Node &Name (nodeName) on Clipboard",
+     UiTextName::MenuCopyXMLNodeNameNodeNameOnClipboard},
+    {Row::Item, "mnuEditClipboard", "mnuEditCopyClipboardXmlVal", "Copy XML Node &Value (nodeValue) on Clipboard",
+     UiTextName::MenuCopyXMLNodeValueNodeValueOnClipboard},
+    {Row::Item, "mnuEditClipboard", "mnuEditCopyClipboardXhtml", "Copy X&HTML on Clipboard...",
+     UiTextName::MenuCopyXHTMLOnClipboard},
+    {Row::Item, "mnuEditClipboard", "mnuEditCopyClipboardXPath", "Copy &XPath on Clipboard",
+     UiTextName::MenuCopyXPathOnClipboard},
+    {Row::Separator, "mnuEditClipboard"},
+    {Row::Item, "mnuEditClipboard", "mnuEditCopyClipboardFile", "Copy &File Path of Active Document on Clipboard",
+     UiTextName::MenuCopyFilePathOfActiveDocumentOnClipboard},
+    {Row::Item, "mnuEditClipboard", "mnuEditCopyClipboardUriDoc", "Copy &URI of the Active Document on Clipboard",
+     UiTextName::MenuCopyURIOfTheActiveDocumentOnClipboard},
+    {Row::Item, "mnuEditClipboard", "mnuEditCopyClipboardUriRel", "Copy &Relative URI based on Active Document...",
+     UiTextName::MenuCopyRelativeURIBasedOnActiveDocument},
+    {Row::Item, "mnuEditClipboard", "mnuEditCopyClipboardUriAbs", "Copy &Absolute URI of a File...",
+     UiTextName::MenuCopyAbsoluteURIOfAFile},
+    {Row::Item, "mnuEditClipboard", "mnuEditCopyClipboardTitle", "Copy &Title on Clipboard",
+     UiTextName::MenuCopyTitleOnClipboard},
+    {Row::Separator, "mnuEditClipboard"},
+    {Row::Item, "mnuEditClipboard", "mnuEditCopyClipboardHtmlColor", "Copy HTML CSS's RGB &Color on Clipboard...",
+     UiTextName::MenuCopyHTMLCSSsRGBColorOnClipboard},
+    {Row::Item, "mnuEditClipboard", "mnuEditCopyClipboardDate", "Copy &Date and Time on Clipboard...",
+     UiTextName::MenuCopyDateAndTimeOnClipboard},
+    {Row::Menu, "mnuEdit", "mnuEditPalette", "&Palette", UiTextName::MenuEditPalette},
+    {Row::Item, "mnuEditPalette", "mnuEditPaletteCopy", "&Copy Selection to Palette",
+     UiTextName::MenuCopySelectionToPalette},
+    {Row::Item, "mnuEditPalette", "mnuEditPaletteCopyOne", "Copy &One Node to Palette",
+     UiTextName::MenuCopyOneNodeToPalette},
+    {Row::Item, "mnuEditPalette", "mnuEditPaletteCopyAttributes", "Copy All Att&ributes to Palette",
+     UiTextName::MenuCopyAllAttributesToPalette},
+    {Row::Item, "mnuEditPalette", "mnuEditPaletteCopyChildren", "Copy C&hildren to Palette",
+     UiTextName::MenuCopyChildrenToPalette},
+    {Row::Item, "mnuEditPalette", "mnuEditPaletteCopyWebLink", "Set &Web Link in XHTML format to Palette",
+     UiTextName::MenuSetWebLinkInXHTMLFormatToPalette},
+    {Row::Separator, "mnuEditPalette"},
+    {Row::Item, "mnuEditPalette", "mnuEditPaletteCut", "Cu&t to Palette", UiTextName::MenuCutToPalette},
+    {Row::Separator, "mnuEditPalette"},
+    {Row::Item, "mnuEditPalette", "mnuEditPaletteAppendCh", "Append Palette as &Last Child",
+     UiTextName::MenuAppendPaletteAsLastChild},
+    {Row::Item, "mnuEditPalette", "mnuEditPaletteAppend", "&Append Palette", UiTextName::MenuAppendPalette},
+    {Row::Item, "mnuEditPalette", "mnuEditPaletteInsert", "&Insert Palette", UiTextName::MenuInsertPalette},
+    {Row::Menu, "mnuEdit", "mnuEditXmlDecl", "&XML Declaration", UiTextName::MenuXMLDeclaration},
+    {Row::Item, "mnuEditXmlDecl", "mnuEditXmlDeclUtf16", "&UTF-16", 0},
+    {Row::Item, "mnuEditXmlDecl", "mnuEditXmlDeclUtf8", "U&TF-8", 0},
+    {Row::Menu, "mnuEdit", "mnuEditFilter", "&Filter", UiTextName::MenuFilter},
+    {Row::Item, "mnuEditFilter", "mnuEditFilterLittle", "XHTML Filtering - Little",
+     UiTextName::MenuXHTMLFilteringLittle},
+    {Row::Item, "mnuEditFilter", "mnuEditFilterMore", "XHTML Filtering - More", UiTextName::MenuXHTMLFilteringMore},
+    {Row::Separator, "mnuEdit"},
+    {Row::Item, "mnuEdit", "mnuEditUndoClear", "Release Memory for Undo", UiTextName::MenuReleaseMemoryForUndo},
+    {Row::Menu, nullptr, "mnuView", "&View", UiTextName::MenuView},
+    {Row::Check, "mnuView", "mnuViewTaskPane", "Task &Pane", UiTextName::MenuTaskPane},
+    {Row::Menu, "mnuView", "mnuViewTPSelect", "Select Tab on Task P&ane", UiTextName::MenuSelectTabOnTaskPane},
+    {Row::Item, "mnuViewTPSelect", "mnuViewSelectPalette", "&Palette", UiTextName::MenuSelectTabOnTaskPanePalette},
+    {Row::Item, "mnuViewTPSelect", "mnuViewSelectSearch", "&Search", UiTextName::MenuSearch},
+    {Row::Item, "mnuViewTPSelect", "mnuViewSelectProcedure", "Pr&ocedure", UiTextName::MenuProcedure},
+    {Row::Item, "mnuViewTPSelect", "mnuViewSelectTransform", "&Transform", UiTextName::MenuTransform},
+    {Row::Item, "mnuViewTPSelect", "mnuViewSelectBookmark", "&Bookmark", UiTextName::MenuBookmark},
+    {Row::Item, "mnuViewTPSelect", "mnuViewSelectScript", "Sc&ript", UiTextName::MenuScript},
+    {Row::Separator, "mnuView"},
+    {Row::Check, "mnuView", "mnuViewToolbar", "&Tool bar", UiTextName::MenuToolBar},
+    {Row::Check, "mnuView", "mnuViewStatusBar", "&Status bar", UiTextName::MenuStatusBar},
+    {Row::Separator, "mnuView"},
+    {Row::Menu, "mnuView", "mnuViewFontSize", "&Font Size of XML Document View and Web Browser",
+     UiTextName::MenuFontSizeOfXMLDocumentViewAndWebBrowser},
+    {Row::Item, "mnuViewFontSize", "mnuViewFontSize4", "Lar&gest", UiTextName::MenuLargest},
+    {Row::Item, "mnuViewFontSize", "mnuViewFontSize3", "&Large", UiTextName::MenuLarge},
+    {Row::Item, "mnuViewFontSize", "mnuViewFontSize2", "&Middle", UiTextName::MenuMiddle},
+    {Row::Item, "mnuViewFontSize", "mnuViewFontSize1", "&Small", UiTextName::MenuSmall},
+    {Row::Item, "mnuViewFontSize", "mnuViewFontSize0", "Sm&allest", UiTextName::MenuSmallest},
+    {Row::Menu, nullptr, "mnuTools", "&Tools", UiTextName::MenuTools},
+    {Row::Item, "mnuTools", "mnuToolsCustomize", "&Customize...", UiTextName::MenuCustomize},
+    {Row::Item, "mnuTools", "mnuToolsOptions", "&Options...", UiTextName::MenuOptions},
+    {Row::Separator, "mnuTools"},
+    {Row::Item, "mnuTools", "mnuToolsProgramsMan", "&Manage Programs on Menu...", UiTextName::MenuManageProgramsOnMenu},
+    {Row::Menu, "mnuTools", "mnuToolsPrograms", "&Programs", UiTextName::MenuPrograms},
+    {Row::Menu, nullptr, "mnuWindow", "&Window", UiTextName::MenuWindow},
+    {Row::Item, "mnuWindow", "mnuWindowNewWindow", "&New window", UiTextName::MenuNewWindow},
+    {Row::Item, "mnuWindow", "mnuWindowCascade", "&Cascade", UiTextName::MenuCascade},
+    {Row::Item, "mnuWindow", "mnuWindowTileHorizontal", "Tile &Horizontal", UiTextName::MenuTileHorizontal},
+    {Row::Item, "mnuWindow", "mnuWindowTileVertical", "Tile &Vertical", UiTextName::MenuTileVertical},
+    {Row::Item, "mnuWindow", "mnuWindowArrangeIcons", "&Arrange icons", UiTextName::MenuArrangeIcons},
+    {Row::Separator, "mnuWindow"},
+    {Row::Item, "mnuWindow", "mnuWindowRefresh", "Refresh &Window", UiTextName::MenuRefreshWindow},
+    {Row::Menu, nullptr, "mnuHelp", "&Help", UiTextName::MenuHelp},
+    {Row::Item, "mnuHelp", "mnuHelpContents", "&Contents", UiTextName::MenuContents},
+    {Row::Item, "mnuHelp", "mnuLicenseAgreement", "&License Agreement", UiTextName::MenuLicenseAgreement},
+    {Row::Separator, "mnuHelp"},
+    {Row::Item, "mnuHelp", "mnuHelpAbout", "&About Quorix...", UiTextName::MenuAboutQuorix},
 };
 
 struct Charset
@@ -186,14 +255,6 @@ constexpr Charset kCharsets[] = {
     {"euc-kr", "Korean (EUC)"},
     {"iso-2022-kr", "Korean (ISO) iso-2022-kr"},
     {"utf-8", "Unicode (UTF-8)"},
-};
-
-// Insert, append and append as child under one node-kind submenu.
-struct Positions
-{
-    const char* appendChild;
-    const char* append;
-    const char* insert;
 };
 
 } // namespace
@@ -230,167 +291,25 @@ QAction* frmMain::AddItem(QMenu* parent, const char* name, const QString& captio
 void frmMain::BuildMenus()
 {
     const auto s = [](const char* text) { return QString::fromUtf8(text); };
-    const auto positions = [&](QMenu* menu, const Positions& p) {
-        AddItem(menu, p.appendChild, s("Append as &Child"));
-        AddItem(menu, p.append, s("&Append"));
-        AddItem(menu, p.insert, s("&Insert"));
-    };
-
-    QMenu* file = AddMenu(nullptr, "mnuFile", s("&File"));
-    AddItem(file, "mnuFileNew", s("N&ew..."));
-    AddItem(file, "mnuFileNewTemplate", s("&New File from Template..."));
-    AddItem(file, "mnuFileOpen", s("&Open..."));
-    AddMenu(file, "mnuOpenFileMRU", s("Recently Used &File"));
-    AddMenu(file, "mnuOpenFolderMRU", s("Recently Used Fol&der"));
-    file->addSeparator();
-    AddItem(file, "mnuFileClose", s("&Close"));
-    AddItem(file, "mnuFileCloseAll", s("Close A&ll"));
-    file->addSeparator();
-    AddItem(file, "mnuFileSave", s("&Save"));
-    AddItem(file, "mnuFileSaveAs", s("Save &As..."));
-    AddItem(file, "mnuFileSaveAll", s("Sa&ve All"));
-    file->addSeparator();
-    QMenu* web = AddMenu(file, "mnuWebBrowser", s("&Web Browser"));
-    AddItem(web, "mnuWebBrowserNew", s("Open &Web Browser"));
-    web->addSeparator();
-    AddItem(web, "mnuWebBrowserViewXhtmlDoc", s("View &html element in Web Browser"));
-    AddItem(web, "mnuWebBrowserViewXhtml", s("View selected &Node as XHTML in Web Browser"));
-    AddItem(web, "mnuWebBrowserViewXml", s("View selected Element as &XML in Web Browser"));
-    AddItem(web, "mnuWebBrowserOpenUrl", s("Open &URL of Selected Node's Value"));
-    web->addSeparator();
-    AddItem(web, "mnuWebBrowserXhtmlConversion", s("&Convert to XHTML"));
-    file->addSeparator();
-    AddItem(file, "mnuFileProperties", s("Document P&roperties"));
-    QMenu* print = AddMenu(file, "mnuFilePrint", s("&Print"));
-    AddItem(print, "mnuFilePrintPrint", s("&Print..."));
-    AddItem(print, "mnuFilePageSetup", s("Page Set&up..."));
-    AddItem(print, "mnuFilePrintPreview", s("Print Pre&view"));
-    file->addSeparator();
-    AddItem(file, "mnuFileExit", s("E&xit"));
-
-    QMenu* edit = AddMenu(nullptr, "mnuEdit", s("&Edit"));
-    AddItem(edit, "mnuEditUndo", s("&Undo"));
-    AddItem(edit, "mnuEditRedo", s("&Redo"));
-    edit->addSeparator();
-    positions(AddMenu(edit, "mnuEditElement", s("&Element")),
-              {"mnuEditElementAppendCh", "mnuEditElementAppend", "mnuEditElementInsert"});
-    AddItem(edit, "mnuEditAttribute", s("Add &Attribute"));
-    positions(AddMenu(edit, "mnuEditText", s("&Text")),
-              {"mnuEditTextAppendCh", "mnuEditTextAppend", "mnuEditTextInsert"});
-    positions(AddMenu(edit, "mnuEditComment", s("Co&mment")),
-              {"mnuEditCommentAppendCh", "mnuEditCommentAppend", "mnuEditCommentInsert"});
-    positions(AddMenu(edit, "mnuEditCdata", s("CData Secti&on")),
-              {"mnuEditCdataAppendCh", "mnuEditCdataAppend", "mnuEditCdataInsert"});
-    positions(AddMenu(edit, "mnuEditPI", s("Processing &Instruction")),
-              {"mnuEditPiAppendCh", "mnuEditPiAppend", "mnuEditPiInsert"});
-    edit->addSeparator();
-    AddItem(edit, "mnuEditShowSelection", s("&Scroll to Selection Node"));
-    QMenu* modify = AddMenu(edit, "mnuEditModify", s("Modif&y Node"));
-    AddItem(modify, "mnuEditModifyNode", s("Modify &Node"));
-    AddItem(modify, "mnuEditModifySrc", s("Modify &Source"));
-    QMenu* del = AddMenu(edit, "mnuEditDelete", s("&Delete Node"));
-    AddItem(del, "mnuEditDeleteAll", s("Delete the Selection and &Descendant"));
-    AddItem(del, "mnuEditDeleteOnly", s("Delete &Only the Selection and Leave Children"));
-    AddItem(del, "mnuEditDeleteFirst", s("Delete Until the &First Sibling"));
-    AddItem(del, "mnuEditDeleteLast", s("Delete Until the &Last Sibling"));
-    QMenu* copy = AddMenu(edit, "mnuEditNodeCopy", s("Copy &Node"));
-    AddItem(copy, "mnuEditNodeCopyFirst", s("to &First"));
-    AddItem(copy, "mnuEditNodeCopyNext", s("to &Next"));
-    AddItem(copy, "mnuEditNodeCopyLast", s("to &Last"));
-    QMenu* move = AddMenu(edit, "mnuEditNodeMove", s("Mo&ve Node"));
-    AddItem(move, "mnuEditNodeMoveFirst", s("to &First"));
-    AddItem(move, "mnuEditNodeMovePrevious", s("to &Previous"));
-    AddItem(move, "mnuEditNodeMoveNext", s("to &Next"));
-    AddItem(move, "mnuEditNodeMoveLast", s("to &Last"));
-    move->addSeparator();
-    AddItem(move, "mnuEditNodeMoveParentPL", s("to Par&ent's Previous Element's Last Child"));
-    AddItem(move, "mnuEditNodeMoveParentPrevious", s("to P&arent's Previous"));
-    AddItem(move, "mnuEditNodeMoveParentNext", s("to Pa&rent's Next"));
-    AddItem(move, "mnuEditNodeMoveParentNF", s("to Paren&t's Next Element's First Child"));
-    move->addSeparator();
-    AddItem(move, "mnuEditNodeMovePreviousFirst", s("to Previous Element's First C&hild"));
-    AddItem(move, "mnuEditNodeMovePreviousLast", s("to Previous Element's Last &Child"));
-    AddItem(move, "mnuEditNodeMoveNextFirst", s("to Next Element's First Chil&d"));
-    AddItem(move, "mnuEditNodeMoveNextLast", s("to Next Element's Last Ch&ild"));
-    QMenu* clip = AddMenu(edit, "mnuEditClipboard", s("&Clipboard"));
-    AddItem(clip, "mnuEditCopyClipboardXml", s("Copy XML &Source on Clipboard"));
-    AddItem(clip, "mnuEditCopyClipboardXmlName", s("Copy XML Node &Name (nodeName) on Clipboard"));
-    AddItem(clip, "mnuEditCopyClipboardXmlVal", s("Copy XML Node &Value (nodeValue) on Clipboard"));
-    AddItem(clip, "mnuEditCopyClipboardXhtml", s("Copy X&HTML on Clipboard..."));
-    AddItem(clip, "mnuEditCopyClipboardXPath", s("Copy &XPath on Clipboard"));
-    clip->addSeparator();
-    AddItem(clip, "mnuEditCopyClipboardFile", s("Copy &File Path of Active Document on Clipboard"));
-    AddItem(clip, "mnuEditCopyClipboardUriDoc", s("Copy &URI of the Active Document on Clipboard"));
-    AddItem(clip, "mnuEditCopyClipboardUriRel", s("Copy &Relative URI based on Active Document..."));
-    AddItem(clip, "mnuEditCopyClipboardUriAbs", s("Copy &Absolute URI of a File..."));
-    AddItem(clip, "mnuEditCopyClipboardTitle", s("Copy &Title on Clipboard"));
-    clip->addSeparator();
-    AddItem(clip, "mnuEditCopyClipboardHtmlColor", s("Copy HTML CSS's RGB &Color on Clipboard..."));
-    AddItem(clip, "mnuEditCopyClipboardDate", s("Copy &Date and Time on Clipboard..."));
-    QMenu* palette = AddMenu(edit, "mnuEditPalette", s("&Palette"));
-    AddItem(palette, "mnuEditPaletteCopy", s("&Copy Selection to Palette"));
-    AddItem(palette, "mnuEditPaletteCopyOne", s("Copy &One Node to Palette"));
-    AddItem(palette, "mnuEditPaletteCopyAttributes", s("Copy All Att&ributes to Palette"));
-    AddItem(palette, "mnuEditPaletteCopyChildren", s("Copy C&hildren to Palette"));
-    AddItem(palette, "mnuEditPaletteCopyWebLink", s("Set &Web Link in XHTML format to Palette"));
-    palette->addSeparator();
-    AddItem(palette, "mnuEditPaletteCut", s("Cu&t to Palette"));
-    palette->addSeparator();
-    AddItem(palette, "mnuEditPaletteAppendCh", s("Append Palette as &Last Child"));
-    AddItem(palette, "mnuEditPaletteAppend", s("&Append Palette"));
-    AddItem(palette, "mnuEditPaletteInsert", s("&Insert Palette"));
-    QMenu* decl = AddMenu(edit, "mnuEditXmlDecl", s("&XML Declaration"));
-    AddItem(decl, "mnuEditXmlDeclUtf16", s("&UTF-16"));
-    AddItem(decl, "mnuEditXmlDeclUtf8", s("U&TF-8"));
-    QMenu* filter = AddMenu(edit, "mnuEditFilter", s("&Filter"));
-    AddItem(filter, "mnuEditFilterLittle", s("XHTML Filtering - Little"));
-    AddItem(filter, "mnuEditFilterMore", s("XHTML Filtering - More"));
+    for (const MenuRow& row : kMenuRows) {
+        QMenu* parent = row.parent ? Menu(QLatin1String(row.parent)) : nullptr;
+        switch (row.kind) {
+        case Row::Menu:
+            AddMenu(parent, row.name, s(row.caption));
+            break;
+        case Row::Item:
+            AddItem(parent, row.name, s(row.caption));
+            break;
+        case Row::Check:
+            AddItem(parent, row.name, s(row.caption))->setCheckable(true);
+            break;
+        case Row::Separator:
+            parent->addSeparator();
+            break;
+        }
+    }
     // Shown only with the hidden features on.
-    filter->menuAction()->setVisible(false);
-    edit->addSeparator();
-    AddItem(edit, "mnuEditUndoClear", s("Release Memory for Undo"));
-
-    QMenu* view = AddMenu(nullptr, "mnuView", s("&View"));
-    AddItem(view, "mnuViewTaskPane", s("Task &Pane"))->setCheckable(true);
-    QMenu* tabs = AddMenu(view, "mnuViewTPSelect", s("Select Tab on Task P&ane"));
-    AddItem(tabs, "mnuViewSelectPalette", s("&Palette"));
-    AddItem(tabs, "mnuViewSelectSearch", s("&Search"));
-    AddItem(tabs, "mnuViewSelectProcedure", s("Pr&ocedure"));
-    AddItem(tabs, "mnuViewSelectTransform", s("&Transform"));
-    AddItem(tabs, "mnuViewSelectBookmark", s("&Bookmark"));
-    AddItem(tabs, "mnuViewSelectScript", s("Sc&ript"));
-    view->addSeparator();
-    AddItem(view, "mnuViewToolbar", s("&Tool bar"))->setCheckable(true);
-    AddItem(view, "mnuViewStatusBar", s("&Status bar"))->setCheckable(true);
-    view->addSeparator();
-    QMenu* sizes = AddMenu(view, "mnuViewFontSize", s("&Font Size of XML Document View and Web Browser"));
-    AddItem(sizes, "mnuViewFontSize4", s("Lar&gest"));
-    AddItem(sizes, "mnuViewFontSize3", s("&Large"));
-    AddItem(sizes, "mnuViewFontSize2", s("&Middle"));
-    AddItem(sizes, "mnuViewFontSize1", s("&Small"));
-    AddItem(sizes, "mnuViewFontSize0", s("Sm&allest"));
-
-    QMenu* tools = AddMenu(nullptr, "mnuTools", s("&Tools"));
-    AddItem(tools, "mnuToolsCustomize", s("&Customize..."));
-    AddItem(tools, "mnuToolsOptions", s("&Options..."));
-    tools->addSeparator();
-    AddItem(tools, "mnuToolsProgramsMan", s("&Manage Programs on Menu..."));
-    AddMenu(tools, "mnuToolsPrograms", s("&Programs"));
-
-    QMenu* window = AddMenu(nullptr, "mnuWindow", s("&Window"));
-    AddItem(window, "mnuWindowNewWindow", s("&New window"));
-    AddItem(window, "mnuWindowCascade", s("&Cascade"));
-    AddItem(window, "mnuWindowTileHorizontal", s("Tile &Horizontal"));
-    AddItem(window, "mnuWindowTileVertical", s("Tile &Vertical"));
-    AddItem(window, "mnuWindowArrangeIcons", s("&Arrange icons"));
-    window->addSeparator();
-    AddItem(window, "mnuWindowRefresh", s("Refresh &Window"));
-
-    QMenu* help = AddMenu(nullptr, "mnuHelp", s("&Help"));
-    AddItem(help, "mnuHelpContents", s("&Contents"));
-    AddItem(help, "mnuLicenseAgreement", s("&License Agreement"));
-    help->addSeparator();
-    AddItem(help, "mnuHelpAbout", s("&About Quorix..."));
+    Menu(QStringLiteral("mnuEditFilter"))->menuAction()->setVisible(false);
 
     // Never in the menu bar: browser windows pop it up.
     m_mnuCharsets = new QMenu(s("Character Set"), this);
@@ -468,9 +387,10 @@ void frmMain::ConnectMenus()
 
 void frmMain::AssignMenuTextNumbers()
 {
-    for (const TextNumber& t : kMenuTextNumbers)
-        if (QAction* item = Item(QLatin1String(t.name)))
-            item->setProperty("tag", QStringLiteral("c=") + QString::number(t.number));
+    for (const MenuRow& row : kMenuRows)
+        if (row.text != 0)
+            if (QAction* item = Item(QLatin1String(row.name)))
+                item->setProperty("tag", QStringLiteral("c=") + QString::number(row.text));
 }
 
 void frmMain::InitCharsetTable()

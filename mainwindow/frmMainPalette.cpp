@@ -23,27 +23,6 @@ namespace {
 
 constexpr int kUiTextNoNodeSelected = UiTextName::NoNodeIsSelected;
 
-// What a copy takes from the selection; every number from 128 up asks for a
-// link to the page of a browser window, every other unknown one for the
-// node tree.
-enum class PaletteCopy { NodeTree, Attributes, NodeAlone, Children, WebLink };
-
-PaletteCopy PaletteCopyOf(int mode)
-{
-    if (mode >= 128)
-        return PaletteCopy::WebLink;
-    switch (mode) {
-    case 2:
-        return PaletteCopy::Attributes;
-    case 3:
-        return PaletteCopy::NodeAlone;
-    case 4:
-        return PaletteCopy::Children;
-    default:
-        return PaletteCopy::NodeTree;
-    }
-}
-
 // The node without its children (an element keeps its attributes, an
 // attribute its value); null when the DOM refuses, with the reason kept.
 DomNode CloneAlone(const DomNode& node)
@@ -62,12 +41,11 @@ DomNode CloneAlone(const DomNode& node)
 
 } // namespace
 
-bool frmMain::CopyToPalette(int mode)
+bool frmMain::CopyToPalette(PaletteCopyMode mode)
 {
     ManagerTools& store = ManagerTools::Shared();
-    const PaletteCopy copy = PaletteCopyOf(mode);
     QString id;
-    if (copy == PaletteCopy::WebLink) {
+    if (mode == PaletteCopyMode::WebLink) {
         BrowserWindowServices* browser = nullptr;
         if (!GetActiveBrowser(browser, 1) || !browser)
             return false;
@@ -102,9 +80,9 @@ bool frmMain::CopyToPalette(int mode)
             return false;
         }
         const bool attribute = node.nodeType() == DomNodeType::Attribute;
-        if (copy == PaletteCopy::Attributes) {
+        if (mode == PaletteCopyMode::Attributes) {
             id = store.CopyAttributesToPalette(node);
-        } else if (copy == PaletteCopy::NodeAlone || (copy == PaletteCopy::Children && attribute)) {
+        } else if (mode == PaletteCopyMode::NodeAlone || (mode == PaletteCopyMode::Children && attribute)) {
             const DomNode clone = CloneAlone(node);
             if (clone.isNull()) {
                 TakeXmlToolsError();
@@ -112,7 +90,7 @@ bool frmMain::CopyToPalette(int mode)
                 return false;
             }
             id = store.CopyNodeToPalette(clone);
-        } else if (copy == PaletteCopy::Children) {
+        } else if (mode == PaletteCopyMode::Children) {
             id = store.CopyChildrenToPalette(node);
         } else {
             id = store.CopyNodeToPalette(node);

@@ -3,6 +3,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "core/LogCategories.h"
+#include "mainwindow/FrameTextNames.h"
 #include "core/ManagerUtil.h"
 
 #include <QAction>
@@ -29,33 +30,34 @@ struct Button
 };
 
 constexpr Button kButtons[] = {
-    {"New", 2001, "New Document", "New"},
-    {"Open", 2002, "Open Document", "Open"},
-    {"Save", 2003, "Save Document", "Save"},
+    {"New", UiTextName::ButtonNewDocument, "New Document", "New"},
+    {"Open", UiTextName::ButtonOpenDocument, "Open Document", "Open"},
+    {"Save", UiTextName::ButtonSaveDocument, "Save Document", "Save"},
     {nullptr, 0, nullptr, nullptr},
-    {"Web", 2040, "Web Browser", "Web"},
-    {"WebStop", 2041, "Suppress Quorix's Script that will be started when Quorix's WWW Browser shows a page", "Stop"},
+    {"Web", UiTextName::ButtonWebBrowser, "Web Browser", "Web"},
+    {"WebStop", UiTextName::ButtonSuppressPageScript,
+     "Suppress Quorix's Script that will be started when Quorix's WWW Browser shows a page", "Stop"},
     {nullptr, 0, nullptr, nullptr},
-    {"TaskPane", 2030, "Task Pane", "LeftPane"},
-    {"Cut", 2005, "Cut to Palette", "Cut"},
-    {"Copy", 2006, "Copy to Palette", "Copy"},
-    {"Paste", 2007, "Insert from Palette", "Paste"},
+    {"TaskPane", UiTextName::ButtonTaskPane, "Task Pane", "LeftPane"},
+    {"Cut", UiTextName::ButtonCutToPalette, "Cut to Palette", "Cut"},
+    {"Copy", UiTextName::ButtonCopyToPalette, "Copy to Palette", "Copy"},
+    {"Paste", UiTextName::ButtonInsertFromPalette, "Insert from Palette", "Paste"},
     {nullptr, 0, nullptr, nullptr},
-    {"Undo", 2008, "Undo", "Undo"},
-    {"Redo", 2009, "Redo", "Redo"},
+    {"Undo", UiTextName::ButtonUndo, "Undo", "Undo"},
+    {"Redo", UiTextName::ButtonRedo, "Redo", "Redo"},
     {nullptr, 0, nullptr, nullptr},
-    {"Left", 2015, "Parent Node", "Arw08lt"},
-    {"Right", 2016, "Child Node", "Arw08rt"},
-    {"Att", 2019, "Attribute", "LetterA"},
-    {"Down", 2014, "Next Node", "Arw08dn"},
-    {"Up", 2013, "Previous Node", "Arw08up"},
-    {"ArwDnEnd", 2017, "Last Node", "ArwDnEnd"},
-    {"ArwUpEnd", 2018, "First Node", "ArwUpEnd"},
-    {"TreePlus", 2020, "Show All Hidden Child Nodes", "TreePlus"},
-    {"ScrollIntoView", 2021, "Scroll to See Selection", "ScrollIntoView"},
+    {"Left", UiTextName::ButtonParentNode, "Parent Node", "Arw08lt"},
+    {"Right", UiTextName::ButtonChildNode, "Child Node", "Arw08rt"},
+    {"Att", UiTextName::ButtonAttribute, "Attribute", "LetterA"},
+    {"Down", UiTextName::ButtonNextNode, "Next Node", "Arw08dn"},
+    {"Up", UiTextName::ButtonPreviousNode, "Previous Node", "Arw08up"},
+    {"ArwDnEnd", UiTextName::ButtonLastNode, "Last Node", "ArwDnEnd"},
+    {"ArwUpEnd", UiTextName::ButtonFirstNode, "First Node", "ArwUpEnd"},
+    {"TreePlus", UiTextName::ButtonShowAllHiddenChildNodes, "Show All Hidden Child Nodes", "TreePlus"},
+    {"ScrollIntoView", UiTextName::ButtonScrollToSeeSelection, "Scroll to See Selection", "ScrollIntoView"},
     {nullptr, 0, nullptr, nullptr},
-    {"WinTileH", 2051, "Tile Windows Horizontally", "WinTileH"},
-    {"WinTileV", 2052, "Tile Windows Vertically", "WinTileV"},
+    {"WinTileH", UiTextName::ButtonTileWindowsHorizontally, "Tile Windows Horizontally", "WinTileH"},
+    {"WinTileV", UiTextName::ButtonTileWindowsVertically, "Tile Windows Vertically", "WinTileV"},
 };
 
 // The project's own images; a 32-pixel one beside each for dense screens.
@@ -139,39 +141,33 @@ void frmMain::ToolbarButtonClick(const QString& key)
 {
     // Each command reports on the status bar itself; the toolbar shows
     // nothing of its own.
-    if (key == QLatin1String("New")) {
-        NewDocument();
-    } else if (key == QLatin1String("Open")) {
-        OpenFileWithDialog();
-    } else if (key == QLatin1String("Save")) {
-        SaveActiveWindow();
-    } else if (key == QLatin1String("TaskPane")) {
-        m_taskPaneShown = !m_taskPaneShown;
-        ApplyTaskPaneVisibility();
-    } else if (key == QLatin1String("WebStop")) {
-        StopAllBrowserWindows();
-    } else if (key == QLatin1String("Web")) {
-        OpenNewBrowserWindow(1, QString(), 0);
-    } else if (key == QLatin1String("Cut")) {
-        CutToPalette();
-    } else if (key == QLatin1String("Copy")) {
-        CopyToPalette(1);
-    } else if (key == QLatin1String("Paste")) {
+    using Run = void (*)(frmMain&);
+    static const QHash<QString, Run> kRuns = {
+        {QStringLiteral("New"), [](frmMain& w) { w.NewDocument(); }},
+        {QStringLiteral("Open"), [](frmMain& w) { w.OpenFileWithDialog(); }},
+        {QStringLiteral("Save"), [](frmMain& w) { w.SaveActiveWindow(); }},
+        {QStringLiteral("TaskPane"),
+         [](frmMain& w) {
+             w.m_taskPaneShown = !w.m_taskPaneShown;
+             w.ApplyTaskPaneVisibility();
+         }},
+        {QStringLiteral("WebStop"), [](frmMain& w) { w.StopAllBrowserWindows(); }},
+        {QStringLiteral("Web"), [](frmMain& w) { w.OpenNewBrowserWindow(1, QString(), 0); }},
+        {QStringLiteral("Cut"), [](frmMain& w) { w.CutToPalette(); }},
+        {QStringLiteral("Copy"), [](frmMain& w) { w.CopyToPalette(PaletteCopyMode::NodeTree); }},
         // The scratch item every copy to the palette fills.
-        InsertPaletteItem(1, QStringLiteral("Palette"));
-    } else if (key == QLatin1String("Undo")) {
-        Undo();
-    } else if (key == QLatin1String("Redo")) {
-        Redo();
-    } else if (const auto code = NavigationCodeOfButton(key)) {
+        {QStringLiteral("Paste"),
+         [](frmMain& w) { w.InsertPaletteItem(InsertPosition::Before, QStringLiteral("Palette")); }},
+        {QStringLiteral("Undo"), [](frmMain& w) { w.Undo(); }},
+        {QStringLiteral("Redo"), [](frmMain& w) { w.Redo(); }},
+        {QStringLiteral("TreePlus"), [](frmMain& w) { w.ShowHiddenChildNodes(1); }},
+        {QStringLiteral("WinTileH"), [](frmMain& w) { w.TileHorizontal(); }},
+        {QStringLiteral("WinTileV"), [](frmMain& w) { w.TileVertical(); }},
+    };
+    if (const Run run = kRuns.value(key))
+        run(*this);
+    else if (const auto code = NavigationCodeOfButton(key))
         SelectNode(*code, QString());
-    } else if (key == QLatin1String("TreePlus")) {
-        ShowHiddenChildNodes(1);
-    } else if (key == QLatin1String("WinTileH")) {
-        TileHorizontal();
-    } else if (key == QLatin1String("WinTileV")) {
-        TileVertical();
-    }
 }
 
 void frmMain::StatusBarClick()
@@ -179,20 +175,20 @@ void frmMain::StatusBarClick()
     FocusActiveWindow();
 }
 
-void frmMain::StatusBarDrop(const QMimeData* data)
+void frmMain::StatusBarDrop(const QMimeData* mime)
 {
     QString item;
-    if (!ManagerUtil::GetDroppedUrlOrText(data, item) || item.isEmpty())
+    if (!ManagerUtil::GetDroppedUrlOrText(mime, item) || item.isEmpty())
         return;
     ReportCommandResult(OpenFile(DroppedPath(item)));
 }
 
-void frmMain::WindowDrop(const QMimeData* data)
+void frmMain::WindowDrop(const QMimeData* mime)
 {
     // Only a file list counts; dropped text is ignored.
-    if (!data || !data->hasUrls())
+    if (!mime || !mime->hasUrls())
         return;
-    for (const QUrl& url : data->urls())
+    for (const QUrl& url : mime->urls())
         if (url.isLocalFile())
             ReportCommandResult(OpenFile(url.toLocalFile()));
 }

@@ -69,7 +69,7 @@ bool frmMain::RunScriptProcedure(const QString& moduleName, const QString& proce
     return false;
 }
 
-bool frmMain::InsertPaletteItem(int position, const QString& itemName)
+bool frmMain::InsertPaletteItem(InsertPosition position, const QString& itemName)
 {
     return RunOnActiveView([&](frmView& v) { return v.InsertPaletteItem(position, itemName); });
 }

@@ -21,6 +21,11 @@
 
 namespace {
 
+using qrx::html::HtmlElementMode;
+using qrx::html::HtmlElementModeOf;
+using qrx::html::HtmlTextMode;
+using qrx::html::HtmlTextModeOf;
+
 int g_handshake = qrx::automation::DefaultHandshakeNumber;
 AutomationWindowServices* g_window = nullptr;
 Application::ScriptAccess g_scripts;
@@ -60,13 +65,6 @@ QString ApplicationTitle()
 MainWindowServices* ReadyWindow()
 {
     return GlobalModule::gUiReady ? GlobalModule::gFrmMain : nullptr;
-}
-
-// The insert position of the node commands: 1 before the selection, 2 after
-// its last sibling, 3 as its last child; anything else 0.
-int InsertPosition(int position)
-{
-    return position >= 1 && position <= 3 ? position : 0;
 }
 
 // A member's work, whose failure inside the editor (a DOM refusal, a missing
@@ -216,21 +214,25 @@ bool Application::EditCommand(int iCommandType, int iMode)
     return Guarded("EditCommand", false, [&] {
         switch (EditCommandType(iCommandType)) {
         case EditCommandType::Modify:
-            return g_window->ModifyNode(iMode);
+            return g_window->ModifyNode(ModifyModeOf(iMode));
         case EditCommandType::Undo:
             return g_window->Undo();
         case EditCommandType::Redo:
             return g_window->Redo();
-        case EditCommandType::Delete:
-            return g_window->DeleteNode(iMode);
+        case EditCommandType::Delete: {
+            const std::optional<DeleteMode> mode = DeleteModeOf(iMode);
+            return mode && g_window->DeleteNode(*mode);
+        }
         case EditCommandType::Move:
-            return g_window->MoveOrCopyNode(iMode, false);
+        case EditCommandType::Copy: {
+            const bool copy = EditCommandType(iCommandType) == EditCommandType::Copy;
+            const std::optional<MoveCode> code = MoveCodeOf(iMode, copy);
+            return code && g_window->MoveOrCopyNode(*code, copy);
+        }
         case EditCommandType::ShowHidden:
             return g_window->ShowHiddenChildNodes(iMode);
         case EditCommandType::CopyToPalette:
-            return g_window->CopyToPalette(iMode);
-        case EditCommandType::Copy:
-            return g_window->MoveOrCopyNode(iMode, true);
+            return g_window->CopyToPalette(PaletteCopyModeOf(iMode));
         }
         return false;
     });
@@ -241,7 +243,7 @@ void Application::EditInsertNodeUI(int iDomNodeType, int iPosition)
     ScriptHostCall call;
     if (!g_window)
         return;
-    const int position = InsertPosition(iPosition);
+    const InsertPosition position = InsertPositionOf(iPosition);
     Guarded("EditInsertNodeUI", 0, [&] {
         switch (DomType(iDomNodeType)) {
         case DomType::Element:
@@ -275,7 +277,7 @@ bool Application::EditInsertNode(int iDomNodeType, int iPosition, const QString&
     ScriptHostCall call;
     if (!g_window)
         return false;
-    const int position = InsertPosition(iPosition);
+    const InsertPosition position = InsertPositionOf(iPosition);
     return Guarded("EditInsertNode", false, [&] {
         switch (DomType(iDomNodeType)) {
         case DomType::Element:
@@ -315,9 +317,10 @@ bool Application::EditSelectNode(int iMode, const QString& sXPath, int /*iPositi
 bool Application::EditInsertPalette(int iPosition, const QString& sPaletteName)
 {
     ScriptHostCall call;
-    if (!g_window || InsertPosition(iPosition) == 0)
+    const InsertPosition position = InsertPositionOf(iPosition);
+    if (!g_window || position == InsertPosition::None)
         return false;
-    return Guarded("EditInsertPalette", false, [&] { return g_window->InsertPaletteItem(iPosition, sPaletteName); });
+    return Guarded("EditInsertPalette", false, [&] { return g_window->InsertPaletteItem(position, sPaletteName); });
 }
 
 // ---- 13 to 15: windows and the clipboard
@@ -356,10 +359,11 @@ bool Application::WindowCommand(int iMode)
 void Application::ClipboardCopy(int iMode)
 {
     ScriptHostCall call;
-    if (!g_window)
+    const std::optional<ClipboardCopyCode> code = ClipboardCopyCodeOf(iMode);
+    if (!g_window || !code)
         return;
     Guarded("ClipboardCopy", 0, [&] {
-        g_window->ClipboardCopy(iMode);
+        g_window->ClipboardCopy(*code);
         return 0;
     });
 }
@@ -537,10 +541,12 @@ QString Application::HtmlGet(const QString& sBrowserId, int iGetElementMode, con
                              int iGetTextMode, const QString& sAttributeName)
 {
     ScriptHostCall call;
-    if (!g_window)
+    const std::optional<HtmlElementMode> elementMode = HtmlElementModeOf(iGetElementMode);
+    const std::optional<HtmlTextMode> textMode = HtmlTextModeOf(iGetTextMode);
+    if (!g_window || !elementMode || !textMode)
         return QString();
     return Guarded("HtmlGet", QString(), [&] {
-        return g_window->GetBrowserHtml(sBrowserId, iGetElementMode, sElement, iIndex, iGetTextMode, sAttributeName);
+        return g_window->GetBrowserHtml(sBrowserId, *elementMode, sElement, iIndex, *textMode, sAttributeName);
     });
 }
 
@@ -548,20 +554,22 @@ bool Application::HtmlSet(const QString& sBrowserId, int iGetElementMode, const 
                           const QString& sText)
 {
     ScriptHostCall call;
-    if (!g_window)
+    const std::optional<HtmlElementMode> elementMode = HtmlElementModeOf(iGetElementMode);
+    if (!g_window || !elementMode)
         return false;
     return Guarded("HtmlSet", false,
-                   [&] { return g_window->SetBrowserHtml(sBrowserId, iGetElementMode, sElement, iIndex, sText); });
+                   [&] { return g_window->SetBrowserHtml(sBrowserId, *elementMode, sElement, iIndex, sText); });
 }
 
 bool Application::HtmlMethod(const QString& sBrowserId, int iGetElementMode, const QString& sElement, int iIndex,
                              int iMethod)
 {
     ScriptHostCall call;
-    if (!GlobalModule::gFileOpenAllowed || !g_window)
+    const std::optional<HtmlElementMode> elementMode = HtmlElementModeOf(iGetElementMode);
+    if (!GlobalModule::gFileOpenAllowed || !g_window || !elementMode)
         return false;
     return Guarded("HtmlMethod", false, [&] {
-        return g_window->InvokeBrowserHtmlMethod(sBrowserId, iGetElementMode, sElement, iIndex, iMethod);
+        return g_window->InvokeBrowserHtmlMethod(sBrowserId, *elementMode, sElement, iIndex, iMethod);
     });
 }
 

@@ -1,6 +1,14 @@
 #pragma once
 
+#include "document/ClipboardCopyCode.h"
+#include "document/DeleteMode.h"
+#include "document/ModifyMode.h"
+#include "document/InsertPosition.h"
+#include "document/MoveCode.h"
 #include "document/NavigationCode.h"
+#include "document/PaletteCopyMode.h"
+#include "platform/html/HtmlElementMode.h"
+#include "platform/html/HtmlTextMode.h"
 #include "platform/xml/DomDocument.h"
 #include "platform/xml/DomNode.h"
 
@@ -19,28 +27,28 @@ public:
     virtual ~AutomationWindowServices() = default;
 
     // ---- Edit commands on the active document view (false without one)
-    virtual bool ModifyNode(int mode) = 0;
+    virtual bool ModifyNode(ModifyMode kind) = 0;
     virtual bool Undo() = 0;
     virtual bool Redo() = 0;
-    virtual bool DeleteNode(int mode) = 0;
-    virtual bool MoveOrCopyNode(int code, bool copy) = 0;
+    virtual bool DeleteNode(DeleteMode mode) = 0;
+    virtual bool MoveOrCopyNode(MoveCode code, bool copy) = 0;
     virtual bool ShowHiddenChildNodes(int levels) = 0;
-    virtual bool CopyToPalette(int mode) = 0;
-    virtual bool InsertPaletteItem(int position, const QString& itemName) = 0;
+    virtual bool CopyToPalette(PaletteCopyMode mode) = 0;
+    virtual bool InsertPaletteItem(InsertPosition position, const QString& itemName) = 0;
     virtual bool SetXmlDeclaration(const QString& version, const QString& encoding, const QString& standalone) = 0;
     virtual bool SelectNode(NavigationCode code, const QString& xpath) = 0;
 
     // ---- the insert dialogs (modal) and the direct inserts
-    virtual void InsertElementUI(int position) = 0;
+    virtual void InsertElementUI(InsertPosition position) = 0;
     virtual void InsertAttributeUI() = 0;
-    virtual void InsertTextUI(int position) = 0;
-    virtual void InsertCdataSectionUI(int position) = 0;
-    virtual void InsertEntityReferenceUI(int position) = 0;
-    virtual void InsertProcessingInstructionUI(int position) = 0;
-    virtual void InsertCommentUI(int position) = 0;
-    virtual bool InsertElement(const QString& qualifiedName, int position) = 0;
+    virtual void InsertTextUI(InsertPosition position) = 0;
+    virtual void InsertCdataSectionUI(InsertPosition position) = 0;
+    virtual void InsertEntityReferenceUI(InsertPosition position) = 0;
+    virtual void InsertProcessingInstructionUI(InsertPosition position) = 0;
+    virtual void InsertCommentUI(InsertPosition position) = 0;
+    virtual bool InsertElement(const QString& qualifiedName, InsertPosition position) = 0;
     virtual bool InsertAttribute(const QString& qualifiedName, const QString& value) = 0;
-    virtual bool InsertCharacterData(int nodeType, const QString& text, int position) = 0;
+    virtual bool InsertCharacterData(int nodeType, const QString& text, InsertPosition position) = 0;
 
     // ---- Window menu and clipboard copies
     virtual void CloseActiveWindow() = 0;
@@ -49,7 +57,7 @@ public:
     virtual void Cascade() = 0;
     virtual void ArrangeIcons() = 0;
     virtual void RefreshView() = 0;
-    virtual void ClipboardCopy(int code) = 0;
+    virtual void ClipboardCopy(ClipboardCopyCode code) = 0;
 
     // ---- nodes of the active view
     virtual qrx::xml::DomNode GetViewNode(const QString& xpath, bool absolute, int position) = 0;
@@ -66,12 +74,13 @@ public:
     virtual QString OpenUrlInBrowser(const QString& url, const QString& windowName, const QString& moduleName,
                                      const QString& functionName, int scriptType, const QString& navigateId) = 0;
     virtual QString GetBrowserProperty(int mode) = 0;
-    virtual QString GetBrowserHtml(const QString& windowName, int elementMode, const QString& element, int index,
-                                   int textMode, const QString& attribute) = 0;
-    virtual bool SetBrowserHtml(const QString& windowName, int elementMode, const QString& element, int index,
-                                const QString& text) = 0;
-    virtual bool InvokeBrowserHtmlMethod(const QString& windowName, int elementMode, const QString& element, int index,
-                                         int method) = 0;
+    virtual QString GetBrowserHtml(const QString& windowName, qrx::html::HtmlElementMode elementMode,
+                                   const QString& element, int index, qrx::html::HtmlTextMode textMode,
+                                   const QString& attribute) = 0;
+    virtual bool SetBrowserHtml(const QString& windowName, qrx::html::HtmlElementMode elementMode,
+                                const QString& element, int index, const QString& text) = 0;
+    virtual bool InvokeBrowserHtmlMethod(const QString& windowName, qrx::html::HtmlElementMode elementMode,
+                                         const QString& element, int index, int method) = 0;
 
     // The main window, as owner of dialogs.
     virtual QWidget* Window() = 0;

@@ -2,8 +2,8 @@
 # Builds (setting the machine up when needed) and runs the whole test suite headless.
 # Usage: scripts/run-tests.sh [ctest args...]   e.g. -L unit, -R Regex
 # QUORIX_JOBS sets how many compile and test jobs run at once (default: every core).
-# QUORIX_BUILD_DIR and QUORIX_CMAKE_ARGS choose another build (the sanitizer build:
-# QUORIX_BUILD_DIR=build-asan QUORIX_CMAKE_ARGS=-DQUORIX_SANITIZE=ON).
+# QUORIX_BUILD_DIR and QUORIX_CMAKE_ARGS choose another build (the sanitizer build of
+# the tests: QUORIX_BUILD_DIR=build-asan QUORIX_CMAKE_ARGS="-DQUORIX_SANITIZE=ON -DQUORIX_BENCH=OFF").
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUORIX_BUILD_DIR:-$root/build}"

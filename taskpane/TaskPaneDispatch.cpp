@@ -19,14 +19,6 @@ using qrx::html::HtmlEventType;
 
 namespace {
 
-// Palette copy modes and insert positions of the main window's commands.
-constexpr int kCopyNodeTree = 1;
-constexpr int kCopyAttributes = 2;
-constexpr int kCopyNodeAlone = 3;
-constexpr int kCopyChildren = 4;
-constexpr int kInsertBefore = 1;
-constexpr int kAppend = 2;
-constexpr int kAppendAsChild = 3;
 // Bookmark path modes: the full location path, or the path through an id.
 constexpr int kFullPath = 0;
 constexpr int kIdPath = 2;
@@ -71,16 +63,16 @@ void TaskPaneDispatch::BuildButtonTable()
     add("palImportBtn", [&p] { p.ImportPaletteFile(); });
     add("palExportBtn", [&p] { p.ExportListedPaletteItems(); });
     TaskPaneWindowServices& w = m_window;
-    add("palEdtCpBtn", [&w] { w.CopyToPalette(kCopyNodeTree); });
-    add("palEdtCpAttBtn", [&w] { w.CopyToPalette(kCopyAttributes); });
-    add("palEdtCpSelfBtn", [&w] { w.CopyToPalette(kCopyNodeAlone); });
-    add("palEdtCpChildBtn", [&w] { w.CopyToPalette(kCopyChildren); });
+    add("palEdtCpBtn", [&w] { w.CopyToPalette(PaletteCopyMode::NodeTree); });
+    add("palEdtCpAttBtn", [&w] { w.CopyToPalette(PaletteCopyMode::Attributes); });
+    add("palEdtCpSelfBtn", [&w] { w.CopyToPalette(PaletteCopyMode::NodeAlone); });
+    add("palEdtCpChildBtn", [&w] { w.CopyToPalette(PaletteCopyMode::Children); });
     add("palChaNamBtn", [&p] { p.RenameCurrentPaletteItem(); });
     add("palDupPalBtn", [&p] { p.DuplicateCurrentPaletteItem(); });
     add("palChaKeyBtn", [&p] { p.ChangePaletteItemKeywords(); });
-    add("palEdtInsBtn", [&w] { w.InsertPaletteItem(kInsertBefore, QString()); });
-    add("palEdtApdBtn", [&w] { w.InsertPaletteItem(kAppend, QString()); });
-    add("palEdtApCBtn", [&w] { w.InsertPaletteItem(kAppendAsChild, QString()); });
+    add("palEdtInsBtn", [&w] { w.InsertPaletteItem(InsertPosition::Before, QString()); });
+    add("palEdtApdBtn", [&w] { w.InsertPaletteItem(InsertPosition::Append, QString()); });
+    add("palEdtApCBtn", [&w] { w.InsertPaletteItem(InsertPosition::LastChild, QString()); });
 
     SearchPane& s = m_search;
     add("seaSeaSeaBtn", [&s] { s.SearchQueries(); });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/InsertPosition.h"
+#include "document/PaletteCopyMode.h"
 #include "platform/xml/DomDocument.h"
 
 #include <QString>
@@ -44,8 +46,8 @@ public:
     // copy the selection (mode 1 the node with its subtree, 2 its attributes,
     // 3 the node alone, 4 its children) and insert a palette item (position 1
     // insert, 2 append, 3 append as child; an empty name: the current item).
-    virtual bool CopyToPalette(int mode) = 0;
-    virtual bool InsertPaletteItem(int position, const QString& itemName) = 0;
+    virtual bool CopyToPalette(PaletteCopyMode mode) = 0;
+    virtual bool InsertPaletteItem(InsertPosition position, const QString& itemName) = 0;
     // A message box of UI texts owned by the main window (buttons 0 OK, 1 OK
     // and Cancel; title 0 the application's); the answer, 1 for OK.
     virtual int ShowMessageBoxById(int textNumber, int buttons, int titleNumber) = 0;

@@ -3,6 +3,11 @@
 #include "view/NodeLinksOfXmlHtml.h"
 
 #include "document/DocumentViewServices.h"
+#include "document/ClipboardCopyCode.h"
+#include "document/DeleteMode.h"
+#include "document/ModifyMode.h"
+#include "document/InsertPosition.h"
+#include "document/MoveCode.h"
 #include "document/NavigationCode.h"
 #include "platform/html/HtmlEventBinder.h"
 #include "platform/html/HtmlRef.h"
@@ -256,9 +261,9 @@ public:
     // insertion point and the selection, clears the selection and focuses
     // the form's first field. False while another edit is open.
     bool OpenNewNodeForm(HtmlElement* formDiv, int nodeType, const DomNode& parent, const DomNode& reference);
-    // Mode 2 edits the selected element's source, any other mode the
-    // selected node; false without a selection.
-    bool BeginEdit(int mode);
+    // Edits the selected node, or the selected element's source; false
+    // without a selection.
+    bool BeginEdit(ModifyMode kind);
     bool BeginNodeEdit(const DomNode& node, HtmlElement* nodeDiv);
     bool BeginSourceEdit(const DomNode& element, HtmlElement* nodeDiv);
     // Each commit builds one undoable command; a refused check leaves the
@@ -428,39 +433,38 @@ private:
 public:
     // Positions of an insertion, relative to the selected node: 1 before it
     // under its parent, 2 last child of its parent, 3 its last child.
-    // Delete modes 0 the node, 1 the node alone (children stay), 2 up to the
-    // last sibling, 3 from the first sibling. Each command is one undo step;
-    // a refusal leaves its reason in the controller's status, or none.
-    bool DeleteSelectedNode(qint32 mode);
-    // Move codes 1 to 12 and copy codes 1 to 10; any other code is refused.
-    bool MoveSelectedNode(qint32 code);
-    bool CopySelectedNode(qint32 code);
+    // Each command is one undo step; a refusal leaves its reason in the
+    // controller's status, or none.
+    bool DeleteSelectedNode(DeleteMode mode);
+    // Copies know the first ten move codes; the others are refused.
+    bool MoveSelectedNode(MoveCode code);
+    bool CopySelectedNode(MoveCode code);
     // Text (3), CDATA (4) or comment (8) with the value, at the position.
-    bool InsertValueNode(int nodeType, const QString& value, int position);
-    bool InsertElementNode(const QString& qualifiedName, int position);
+    bool InsertValueNode(int nodeType, const QString& value, InsertPosition position);
+    bool InsertElementNode(const QString& qualifiedName, InsertPosition position);
     bool InsertAttributeNode(const QString& qualifiedName, const QString& value);
     // Whether a node of the type may stand beside the selected node.
     bool IsInsertAllowedBeside(const DomNode& selected, int nodeType) const;
     // Open the form for a new node at the position (the document level when
     // nothing is selected); false while another form is open or where the
     // node may not go (the reason in the status).
-    bool BeginInsertElement(int position);
-    bool BeginInsertText(int position);
-    bool BeginInsertCdata(int position);
-    bool BeginInsertComment(int position);
-    bool BeginInsertPi(int position);
-    bool BeginInsertEntityReference(int position);
-    bool BeginInsertNode(int nodeType, int position);
+    bool BeginInsertElement(InsertPosition position);
+    bool BeginInsertText(InsertPosition position);
+    bool BeginInsertCdata(InsertPosition position);
+    bool BeginInsertComment(InsertPosition position);
+    bool BeginInsertPi(InsertPosition position);
+    bool BeginInsertEntityReference(InsertPosition position);
+    bool BeginInsertNode(int nodeType, InsertPosition position);
     // The name/value form in the attributes of the selected element (or of
     // the selected attribute's element).
     bool BeginInsertAttribute();
     // A palette item (by name; empty: the task pane's current item) at the
     // position; attribute items are set on the selected element.
-    bool InsertPaletteItem(int position, const QString& itemName);
+    bool InsertPaletteItem(InsertPosition position, const QString& itemName);
     bool InsertPaletteAttributes(const qrx::xml::DomElement& item);
-    // Codes 1 source, 2 path, 3 name, 4 value, 5 namespace URI, 10 XHTML
-    // through the wizard, 128 to 2047 XHTML with the options in the bits.
-    bool CopyToClipboard(qint32 code);
+    // Below 128 one text of the selection (10: XHTML through the wizard);
+    // 128 to 2047 XHTML with the options in the bits.
+    bool CopyToClipboard(ClipboardCopyCode code);
     bool CopyXhtmlSource(const ParamXhtmlSourceCopy& param);
     bool FocusBody();
     // Arms (or with false cancels) a procedure that runs once after the
@@ -474,7 +478,7 @@ private:
     void CancelOpenEdit();
     // The selected node for a move or copy with a code from 1 to lastCode,
     // the selection cleared; null (selection kept) when it is refused.
-    DomNode TakeNodeToMoveOrCopy(qint32 code, qint32 lastCode);
+    DomNode TakeNodeToMoveOrCopy(MoveCode code, MoveCode lastCode);
     // Renders the node where it stands and selects it; nothing for null.
     void SelectShownNode(const DomNode& node);
     // The controller's status for a node type that may not go there.
@@ -483,7 +487,7 @@ private:
     // parent before the reference (null: at the end).
     bool InsertWithUndo(const DomNode& parent, const DomNode& reference, const DomNode& node);
     // Parent and reference node of an insertion at the position.
-    bool InsertionPlace(int position, DomNode& parent, DomNode& reference) const;
+    bool InsertionPlace(InsertPosition position, DomNode& parent, DomNode& reference) const;
     bool m_viewScriptPending = false;
     QString m_viewScriptModule;
     QString m_viewScriptProcedure;

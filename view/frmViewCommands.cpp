@@ -87,29 +87,29 @@ bool frmView::InsertWithUndo(const DomNode& parent, const DomNode& reference, co
     return m_document->ExecuteCommand(command);
 }
 
-bool frmView::InsertionPlace(int position, DomNode& parent, DomNode& reference) const
+bool frmView::InsertionPlace(InsertPosition position, DomNode& parent, DomNode& reference) const
 {
     parent = DomNode();
     reference = DomNode();
     const DomNode selected = m_selectedNode;
     switch (position) {
-    case 1:
+    case InsertPosition::Before:
         parent = selected.parentNode();
         reference = selected;
         break;
-    case 2:
+    case InsertPosition::Append:
         parent = selected.parentNode();
         break;
-    case 3:
+    case InsertPosition::LastChild:
         parent = selected;
         break;
-    default:
+    case InsertPosition::None:
         return false;
     }
     return !parent.isNull();
 }
 
-bool frmView::DeleteSelectedNode(qint32 mode)
+bool frmView::DeleteSelectedNode(DeleteMode mode)
 {
     CancelOpenEdit();
     if (!m_document)
@@ -145,36 +145,38 @@ bool frmView::DeleteSelectedNode(qint32 mode)
         return ok;
     }
 
-    const DomNode next = XmlTools::GetNodeAfterRemoval(node, mode == 2 || mode == 3 ? 3 : 1);
+    const bool siblingRun = mode == DeleteMode::FollowingSiblings || mode == DeleteMode::PrecedingSiblings;
+    const DomNode next = XmlTools::GetNodeAfterRemoval(node, siblingRun ? 3 : 1);
     auto command = std::make_shared<CmdRemoveNode>();
     command->SetTargetNode(node);
-    command->SetMode(mode);
+    command->SetMode(int(mode));
     const bool ok = m_document->ExecuteCommand(command);
     SelectShownNode(next);
     return ok;
 }
 
-frmView::DomNode frmView::TakeNodeToMoveOrCopy(qint32 code, qint32 lastCode)
+frmView::DomNode frmView::TakeNodeToMoveOrCopy(MoveCode code, MoveCode lastCode)
 {
     CancelOpenEdit();
     const DomNode node = m_selectedNode;
     // A refused command keeps the node selected. The toolkit reads an unknown
-    // code as another one: a script passing a wrong number must not move or
-    // copy anything.
-    if (!m_document || node.isNull() || node.nodeType() == DomNodeType::Attribute || code < 1 || code > lastCode)
+    // code as another one: a code past the last one must not move or copy
+    // anything.
+    if (!m_document || node.isNull() || node.nodeType() == DomNodeType::Attribute || int(code) > int(lastCode))
         return {};
     ClearSelection();
     return node;
 }
 
-bool frmView::MoveSelectedNode(qint32 code)
+bool frmView::MoveSelectedNode(MoveCode code)
 {
-    const DomNode node = TakeNodeToMoveOrCopy(code, 12);
+    const DomNode node = TakeNodeToMoveOrCopy(code, MoveCode::ParentNextElementFirstChild);
     if (node.isNull())
         return false;
-    const DomNode next = code == 3 || code == 4 ? node : XmlTools::GetNodeAfterRemoval(node, 1);
+    const DomNode next =
+        code == MoveCode::BeforePrevious || code == MoveCode::AfterNext ? node : XmlTools::GetNodeAfterRemoval(node, 1);
     DomNode parent, reference, first, stop;
-    if (!DocumentGlobals::Tools().GetMoveTarget(node, code, parent, reference, first, stop)) {
+    if (!DocumentGlobals::Tools().GetMoveTarget(node, int(code), parent, reference, first, stop)) {
         SelectShownNode(node);
         return false;
     }
@@ -190,13 +192,13 @@ bool frmView::MoveSelectedNode(qint32 code)
     return ok;
 }
 
-bool frmView::CopySelectedNode(qint32 code)
+bool frmView::CopySelectedNode(MoveCode code)
 {
-    const DomNode node = TakeNodeToMoveOrCopy(code, 10);
+    const DomNode node = TakeNodeToMoveOrCopy(code, kLastCopyCode);
     if (node.isNull())
         return false;
     DomNode parent, reference;
-    if (!DocumentGlobals::Tools().GetCopyTarget(node, code, parent, reference)) {
+    if (!DocumentGlobals::Tools().GetCopyTarget(node, int(code), parent, reference)) {
         SelectShownNode(node);
         return false;
     }
@@ -208,7 +210,7 @@ bool frmView::CopySelectedNode(qint32 code)
     return ok;
 }
 
-bool frmView::InsertValueNode(int nodeType, const QString& value, int position)
+bool frmView::InsertValueNode(int nodeType, const QString& value, InsertPosition position)
 {
     CancelOpenEdit();
     if (!m_document)
@@ -246,7 +248,7 @@ bool frmView::InsertValueNode(int nodeType, const QString& value, int position)
     return ok;
 }
 
-bool frmView::InsertElementNode(const QString& qualifiedName, int position)
+bool frmView::InsertElementNode(const QString& qualifiedName, InsertPosition position)
 {
     CancelOpenEdit();
     if (!m_document)

@@ -15,14 +15,14 @@
 
 namespace {
 
-// Copy codes 3, 4 and 5 to the node part they copy.
-int PartOfCode(qint32 code)
+// The node part a copy of a name, value or namespace copies.
+int PartOfCode(ClipboardCopyFlag code)
 {
     switch (code) {
-    case 3:
-        return 1; // name
-    case 4:
-        return 0; // value
+    case ClipboardCopyFlag::NodeName:
+        return 1;
+    case ClipboardCopyFlag::NodeValue:
+        return 0;
     default:
         return 2; // namespace URI
     }
@@ -30,26 +30,30 @@ int PartOfCode(qint32 code)
 
 } // namespace
 
-bool frmView::CopyToClipboard(qint32 code)
+bool frmView::CopyToClipboard(ClipboardCopyCode code)
 {
+    using Flag = ClipboardCopyFlag;
     if (!m_document)
         return false;
     const DomNode selected = m_selectedNode;
-    switch (code) {
-    case 1:
+    // Below 128 a code is one text taken whole; from 128 up every code is an
+    // XHTML copy whose bits are its options.
+    const int number = code.toInt();
+    switch (Flag(number)) {
+    case Flag::XmlSource:
         return ManagerUtil::SetClipboardText(selected.isNull() ? m_document->DomDocument().xml() : selected.xml());
-    case 2:
+    case Flag::XPath:
         return ManagerUtil::SetClipboardText(selected.isNull() ? QStringLiteral("/")
                                                                : DocumentGlobals::Tools().GetLocationPath(selected, 0));
-    case 3:
-    case 4:
-    case 5: {
-        const int part = PartOfCode(code);
+    case Flag::NodeName:
+    case Flag::NodeValue:
+    case Flag::NodeNamespace: {
+        const int part = PartOfCode(Flag(number));
         if (selected.isNull() || !XmlTools::NodeTypeHasPart(int(selected.nodeType()), part))
             return false;
         return ManagerUtil::SetClipboardText(XmlTools::GetNodePart(selected, part));
     }
-    case 10: {
+    case Flag::XhtmlDialog: {
         ParamXhtmlSourceCopy param;
         ViewWindowServices* window = ViewWindowServices::gFrmMain;
         if (!window || !window->AskXhtmlSourceCopy(param))
@@ -57,8 +61,8 @@ bool frmView::CopyToClipboard(qint32 code)
         return CopyXhtmlSource(param);
     }
     default:
-        if (code >= 128 && code <= 2047)
-            return CopyXhtmlSource(ParamXhtmlSourceCopy::FromCopyCode(code));
+        if (number >= 128 && number <= 2047)
+            return CopyXhtmlSource(ParamXhtmlSourceCopy::FromCopyCode(number));
         return false;
     }
 }

@@ -269,14 +269,14 @@ bool frmView::Refuse(int uiText)
 
 // ---- opening an edit
 
-bool frmView::BeginEdit(int mode)
+bool frmView::BeginEdit(ModifyMode kind)
 {
     if (m_selectedNode.isNull() || !m_selectedDiv)
         return false;
     const DomNode node = m_selectedNode;
     const ElementRef div = m_selectedDiv;
     ClearSelection();
-    if (mode == 2)
+    if (kind == ModifyMode::Source)
         return BeginSourceEdit(node, div.get());
     return BeginNodeEdit(node, div.get());
 }

@@ -16,34 +16,34 @@ constexpr int kNoNodeSelected = UiTextName::NoNodeIsSelected;
 
 } // namespace
 
-bool frmView::BeginInsertElement(int position)
+bool frmView::BeginInsertElement(InsertPosition position)
 {
     return BeginInsertNode(int(DomNodeType::Element), position);
 }
-bool frmView::BeginInsertText(int position)
+bool frmView::BeginInsertText(InsertPosition position)
 {
     return BeginInsertNode(int(DomNodeType::Text), position);
 }
-bool frmView::BeginInsertCdata(int position)
+bool frmView::BeginInsertCdata(InsertPosition position)
 {
     return BeginInsertNode(int(DomNodeType::CDataSection), position);
 }
-bool frmView::BeginInsertComment(int position)
+bool frmView::BeginInsertComment(InsertPosition position)
 {
     return BeginInsertNode(int(DomNodeType::Comment), position);
 }
 
-bool frmView::BeginInsertPi(int position)
+bool frmView::BeginInsertPi(InsertPosition position)
 {
     return BeginInsertNode(int(DomNodeType::ProcessingInstruction), position);
 }
 
-bool frmView::BeginInsertEntityReference(int position)
+bool frmView::BeginInsertEntityReference(InsertPosition position)
 {
     return BeginInsertNode(int(DomNodeType::EntityReference), position);
 }
 
-bool frmView::BeginInsertNode(int nodeType, int position)
+bool frmView::BeginInsertNode(int nodeType, InsertPosition position)
 {
     if (!m_ready || !m_document || m_editState != EditNone)
         return false;
@@ -51,7 +51,7 @@ bool frmView::BeginInsertNode(int nodeType, int position)
     const bool multiLine =
         type == DomNodeType::Text || type == DomNodeType::CDataSection || type == DomNodeType::Comment;
     const bool oneLine = type == DomNodeType::Element || type == DomNodeType::EntityReference;
-    if ((!multiLine && !oneLine && type != DomNodeType::ProcessingInstruction) || position < 1 || position > 3)
+    if ((!multiLine && !oneLine && type != DomNodeType::ProcessingInstruction) || position == InsertPosition::None)
         return false;
 
     const DomNode selected = m_selectedNode;
@@ -59,7 +59,7 @@ bool frmView::BeginInsertNode(int nodeType, int position)
     DomNode parent;
     if (selected.isNull()) {
         // There is no node to insert before.
-        if (position == 1) {
+        if (position == InsertPosition::Before) {
             SetStatus(false, kNoNodeSelected);
             return false;
         }
@@ -68,7 +68,7 @@ bool frmView::BeginInsertNode(int nodeType, int position)
             SetInsertError(nodeType);
             return false;
         }
-    } else if (position != 3) {
+    } else if (position != InsertPosition::LastChild) {
         if (!IsInsertAllowedBeside(selected, nodeType)) {
             SetInsertError(nodeType);
             return false;
@@ -89,7 +89,7 @@ bool frmView::BeginInsertNode(int nodeType, int position)
     HtmlElement* container = GetOrAddChildrenContainer(parent, m_links->HtmlNodeOf(parent));
     if (!form || !container)
         return false;
-    if (position == 1) {
+    if (position == InsertPosition::Before) {
         HtmlElement* outer = OuterHtmlOf(selectedDiv, int(selected.nodeType()));
         if (!outer || !outer->parentNode())
             return false;
@@ -97,7 +97,7 @@ bool frmView::BeginInsertNode(int nodeType, int position)
     } else {
         container->appendChild(form);
     }
-    return OpenNewNodeForm(form.get(), nodeType, parent, position == 1 ? selected : DomNode());
+    return OpenNewNodeForm(form.get(), nodeType, parent, position == InsertPosition::Before ? selected : DomNode());
 }
 
 bool frmView::BeginInsertAttribute()

@@ -23,7 +23,7 @@ constexpr int kDuplicateAttribute = 10103;
 
 } // namespace
 
-bool frmView::InsertPaletteItem(int position, const QString& itemName)
+bool frmView::InsertPaletteItem(InsertPosition position, const QString& itemName)
 {
     CancelOpenEdit();
     if (!m_document)

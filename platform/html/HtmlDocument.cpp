@@ -13,8 +13,8 @@ namespace qrx::html {
 struct HtmlDocument::Suppress
 {
     HtmlDocument* d;
-    explicit Suppress(HtmlDocument* d)
-        : d(d)
+    explicit Suppress(HtmlDocument* document)
+        : d(document)
     {
         ++d->m_suppress;
     }

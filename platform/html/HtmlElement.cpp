@@ -272,8 +272,8 @@ void HtmlElement::setInnerText(const QString& text)
         struct Quiet
         {
             HtmlDocument* d;
-            explicit Quiet(HtmlDocument* d)
-                : d(d)
+            explicit Quiet(HtmlDocument* document)
+                : d(document)
             {
                 if (d)
                     ++d->m_suppress;

@@ -17,9 +17,9 @@ namespace {
 class HelpBrowser : public QTextBrowser
 {
 public:
-    HelpBrowser(std::function<QByteArray(const QUrl&)> data, QWidget* parent)
+    HelpBrowser(std::function<QByteArray(const QUrl&)> reader, QWidget* parent)
         : QTextBrowser(parent)
-        , m_data(std::move(data))
+        , m_data(std::move(reader))
     { }
 
     QVariant loadResource(int type, const QUrl& name) override

@@ -2,6 +2,7 @@
 #include "core/GlobalModule.h"
 #include "core/MainWindowServices.h"
 #include "core/Manager.h"
+#include "core/UiTextNames.h"
 #include "TestMain.h"
 
 #include <gtest/gtest.h>
@@ -206,7 +207,8 @@ TEST_F(SourceCopyWizard, InputIsChecked)
             continue;
         }
         ASSERT_EQ(mainWindow.messages.size(), 1) << c.format << " " << c.width;
-        EXPECT_EQ(mainWindow.messages.first(), m().GetUiText(11) + "|" + m().GetUiText(c.message));
+        EXPECT_EQ(mainWindow.messages.first(),
+                  m().GetUiText(UiTextName::QuorixXMLEditor) + "|" + m().GetUiText(c.message));
     }
 }
 

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "<!DOCTYPE r\u00e9 SYSTEM 'caf\u00e9.dtd'>", ""},
         DoctypeCase{"NamespaceWithAnApostropheStaysAValue", "UTF-8", "r", false, "", "r.dtd", "urn:it's-mine",
                     "<!DOCTYPE r SYSTEM 'r.dtd'>", "urn:it's-mine"}),
-    [](const ::testing::TestParamInfo<DoctypeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DoctypeCase>& instance) { return std::string(instance.param.name); });
 
 TEST(XmlToolsDoctype, IdentifiersThatCannotBeWrittenSafelyAreRefused)
 {

@@ -200,9 +200,9 @@ TEST_P(LastResult, FollowsTheCallsRule)
 }
 
 INSTANTIATE_TEST_SUITE_P(XmlTools, LastResult, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<LastResultCase>& info) {
+                         [](const ::testing::TestParamInfo<LastResultCase>& instance) {
                              std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
+                             for (const char* p = instance.param.name; *p; ++p)
                                  name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                              return name;
                          });

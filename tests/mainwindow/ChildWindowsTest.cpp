@@ -167,9 +167,13 @@ TEST_F(ChildWindows, BringingToTheFront)
 
 TEST_F(ChildWindows, BrowserPropertiesAndPageAutomation)
 {
+    using ElementMode = qrx::html::HtmlElementMode;
+    using TextMode = qrx::html::HtmlTextMode;
     EXPECT_EQ(window->GetBrowserProperty(1), QString());
-    EXPECT_FALSE(window->SetBrowserHtml(QString(), 1, QStringLiteral("q"), 0, QStringLiteral("x")));
-    EXPECT_EQ(window->GetBrowserHtml(QStringLiteral("Web"), 1, QStringLiteral("q"), 0, 0, QString()), QString());
+    EXPECT_FALSE(window->SetBrowserHtml(QString(), ElementMode::ByName, QStringLiteral("q"), 0, QStringLiteral("x")));
+    EXPECT_EQ(window->GetBrowserHtml(QStringLiteral("Web"), ElementMode::ByName, QStringLiteral("q"), 0,
+                                     TextMode::InnerText, QString()),
+              QString());
     // Nothing is made for a property.
     EXPECT_EQ(ChildCount(), 0);
 
@@ -185,19 +189,23 @@ TEST_F(ChildWindows, BrowserPropertiesAndPageAutomation)
 
     web->HtmlText = QStringLiteral("text of q");
     web->Calls.clear();
-    EXPECT_TRUE(window->SetBrowserHtml(QStringLiteral("Web"), 1, QStringLiteral("q"), 2, QStringLiteral("x")));
-    EXPECT_TRUE(window->InvokeBrowserHtmlMethod(QStringLiteral("Web"), 2, QStringLiteral("go"), 0, 1));
-    EXPECT_EQ(window->GetBrowserHtml(QStringLiteral("Web"), 1, QStringLiteral("q"), 0, 3, QStringLiteral("href")),
+    EXPECT_TRUE(window->SetBrowserHtml(QStringLiteral("Web"), ElementMode::ByName, QStringLiteral("q"), 2,
+                                       QStringLiteral("x")));
+    EXPECT_TRUE(window->InvokeBrowserHtmlMethod(QStringLiteral("Web"), ElementMode::ById, QStringLiteral("go"), 0, 1));
+    EXPECT_EQ(window->GetBrowserHtml(QStringLiteral("Web"), ElementMode::ByName, QStringLiteral("q"), 0,
+                                     TextMode::OuterText, QStringLiteral("href")),
               QStringLiteral("text of q"));
     EXPECT_EQ(web->Calls, (QStringList{QStringLiteral("HtmlSet 1 q 2 x"), QStringLiteral("HtmlMethod 2 go 0 1"),
                                        QStringLiteral("HtmlGet 1 q 0 3 href")}));
     // An empty name means the active child only, and a view is active.
-    EXPECT_FALSE(window->SetBrowserHtml(QString(), 1, QStringLiteral("q"), 0, QStringLiteral("x")));
+    EXPECT_FALSE(window->SetBrowserHtml(QString(), ElementMode::ByName, QStringLiteral("q"), 0, QStringLiteral("x")));
     window->MdiArea()->setActiveSubWindow(SubWindowOf(web));
-    EXPECT_TRUE(window->SetBrowserHtml(QString(), 1, QStringLiteral("q"), 0, QStringLiteral("x")));
+    EXPECT_TRUE(window->SetBrowserHtml(QString(), ElementMode::ByName, QStringLiteral("q"), 0, QStringLiteral("x")));
     // A page that fails gives nothing.
     web->HtmlResult = false;
-    EXPECT_EQ(window->GetBrowserHtml(QString(), 1, QStringLiteral("q"), 0, 0, QString()), QString());
+    EXPECT_EQ(
+        window->GetBrowserHtml(QString(), ElementMode::ByName, QStringLiteral("q"), 0, TextMode::InnerText, QString()),
+        QString());
 }
 
 TEST_F(ChildWindows, SecondViewsOfADocumentAndTheirCaptions)

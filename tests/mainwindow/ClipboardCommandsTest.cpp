@@ -1,5 +1,7 @@
 #include "FileFixture.h"
 
+#include "core/UiTextNames.h"
+
 #include "CommonDialogDouble.h"
 #include "ScopedTimeZone.h"
 
@@ -84,7 +86,7 @@ TEST(ClipboardPathText, FlagBitsChooseTheForm)
         {QStringLiteral("file:///C:\\dir\\p.htm"), 513, true, QStringLiteral("file:///C:/dir/p.htm")},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(frmMain::ClipboardPathText(c.text, c.code, c.page), c.expected)
+        EXPECT_EQ(frmMain::ClipboardPathText(c.text, ClipboardCopyCode::fromInt(c.code), c.page), c.expected)
             << c.code << " " << c.text.toStdString();
 }
 
@@ -128,7 +130,7 @@ TEST_F(ClipboardCommandsTest, CodesAreRoutedByTheKindOfActiveChild)
     for (const auto& c : cases) {
         window->MdiArea()->setActiveSubWindow(SubWindowOf(c.child));
         QGuiApplication::clipboard()->setText(kUntouched);
-        window->ClipboardCopy(c.code);
+        window->ClipboardCopy(ClipboardCopyCode::fromInt(c.code));
         EXPECT_EQ(Clipboard(), c.expected) << c.code;
     }
 }
@@ -163,9 +165,10 @@ TEST_F(ClipboardCommandsTest, ViewCodesReachTheActiveView)
             view->ClearSelection();
         QGuiApplication::clipboard()->setText(kUntouched);
         window->SetStatusText(QStringLiteral("before"));
-        window->ClipboardCopy(c.code);
+        window->ClipboardCopy(ClipboardCopyCode::fromInt(c.code));
         EXPECT_EQ(Clipboard().trimmed(), c.expected) << c.code << " " << c.select;
-        EXPECT_EQ(window->StatusText(), c.ok ? QString() : m().GetUiText(400)) << c.code << " " << c.select;
+        EXPECT_EQ(window->StatusText(), c.ok ? QString() : m().GetUiText(UiTextName::Error))
+            << c.code << " " << c.select;
     }
     // The XHTML wizard of code 10, cancelled.
     window->SetDialogRunner([](QDialog& dialog) {
@@ -193,13 +196,13 @@ TEST_F(ClipboardCommandsTest, MenuItemsCopyPathUriAndTitle)
 TEST_F(ClipboardCommandsTest, NothingHappensWithoutAFittingChild)
 {
     for (int code : {1, 256, 512, 800})
-        window->ClipboardCopy(code);
+        window->ClipboardCopy(ClipboardCopyCode::fromInt(code));
     EXPECT_EQ(Clipboard(), kUntouched);
     FakeBrowserWindow* dead = OpenBrowser();
     dead->Alive = false;
     window->SetStatusText(QStringLiteral("before"));
     for (int code : {256, 512})
-        window->ClipboardCopy(code);
+        window->ClipboardCopy(ClipboardCopyCode::fromInt(code));
     EXPECT_EQ(Clipboard(), kUntouched);
     EXPECT_EQ(window->StatusText(), QStringLiteral("before"));
 }
@@ -209,9 +212,9 @@ TEST_F(ClipboardCommandsTest, NothingHappensWithoutAFittingChild)
 TEST_F(ClipboardCommandsTest, AnUntitledDocumentHasNoPathToCopy)
 {
     OpenView();
-    window->ClipboardCopy(513);
+    window->ClipboardCopy(ClipboardCopyFlag::PageAddress | ClipboardCopyFlag::Format);
     EXPECT_EQ(Clipboard(), kUntouched);
-    EXPECT_EQ(window->StatusText(), m().GetUiText(10151));
+    EXPECT_EQ(window->StatusText(), m().GetUiText(UiTextName::TheDocumentHasNoFilePath));
 }
 
 TEST_F(ClipboardCommandsTest, ColourDialogRemembersTheLastColourAndCancelCopiesNothing)
@@ -306,7 +309,7 @@ TEST_F(ClipboardCommandsTest, AViewWithoutItsDocumentYetGivesNothingToCopy)
     window->AddChildWindow(new frmView)->show();
     QCoreApplication::processEvents();
     for (int code : {256, 513})
-        window->ClipboardCopy(code);
+        window->ClipboardCopy(ClipboardCopyCode::fromInt(code));
     window->CopyRelativeUriOfFile();
     EXPECT_FALSE(window->FilterXhtmlSelection(1));
     EXPECT_TRUE(dialogs.calls.isEmpty());

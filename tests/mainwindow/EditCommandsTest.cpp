@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
 
+#include "core/UiTextNames.h"
+
 #include "tools/ManagerTools.h"
 
 #include <QAction>
@@ -35,30 +37,33 @@ TEST_F(EditCommands, WithoutAnActiveViewNothingHappens)
         {"Redo", [](frmMain& w) { return w.Redo(); }, false},
         {"SetXmlDeclaration", [](frmMain& w) { return w.SetXmlDeclaration({}, QStringLiteral("UTF-8"), {}); }, false},
         {"ShowHiddenChildNodes", [](frmMain& w) { return w.ShowHiddenChildNodes(1); }, false},
-        {"CopyToPalette", [](frmMain& w) { return w.CopyToPalette(1); }, false},
+        {"CopyToPalette", [](frmMain& w) { return w.CopyToPalette(PaletteCopyMode::NodeTree); }, false},
         {"RefreshView",
          [](frmMain& w) {
              w.RefreshView();
              return false;
          },
          false},
-        {"DeleteNode", [](frmMain& w) { return w.DeleteNode(0); }, false},
-        {"MoveOrCopyNode move", [](frmMain& w) { return w.MoveOrCopyNode(4, false); }, false},
-        {"MoveOrCopyNode copy", [](frmMain& w) { return w.MoveOrCopyNode(4, true); }, false},
-        {"InsertCharacterData", [](frmMain& w) { return w.InsertCharacterData(3, QStringLiteral("t"), 3); }, false},
-        {"InsertElement", [](frmMain& w) { return w.InsertElement(QStringLiteral("e"), 3); }, false},
+        {"DeleteNode", [](frmMain& w) { return w.DeleteNode(DeleteMode::WithDescendants); }, false},
+        {"MoveOrCopyNode move", [](frmMain& w) { return w.MoveOrCopyNode(MoveCode::AfterNext, false); }, false},
+        {"MoveOrCopyNode copy", [](frmMain& w) { return w.MoveOrCopyNode(MoveCode::AfterNext, true); }, false},
+        {"InsertCharacterData",
+         [](frmMain& w) { return w.InsertCharacterData(3, QStringLiteral("t"), InsertPosition::LastChild); }, false},
+        {"InsertElement", [](frmMain& w) { return w.InsertElement(QStringLiteral("e"), InsertPosition::LastChild); },
+         false},
         {"InsertAttribute", [](frmMain& w) { return w.InsertAttribute(QStringLiteral("a"), QString()); }, false},
-        {"InsertPaletteItem", [](frmMain& w) { return w.InsertPaletteItem(1, QStringLiteral("Palette")); }, false},
+        {"InsertPaletteItem",
+         [](frmMain& w) { return w.InsertPaletteItem(InsertPosition::Before, QStringLiteral("Palette")); }, false},
         {"CutToPalette",
          [](frmMain& w) {
              w.CutToPalette();
              return false;
          },
          false},
-        {"ModifyNode", [](frmMain& w) { return w.ModifyNode(1); }, false},
+        {"ModifyNode", [](frmMain& w) { return w.ModifyNode(ModifyMode::Node); }, false},
         {"InsertElementUI",
          [](frmMain& w) {
-             w.InsertElementUI(3);
+             w.InsertElementUI(InsertPosition::LastChild);
              return false;
          },
          false},
@@ -158,7 +163,7 @@ TEST_F(EditCommands, SelectionMovesAndScrolling)
     window->Item(QStringLiteral("ArwDnEnd"))->trigger();
     EXPECT_EQ(view->SelectedNode().nodeName(), QStringLiteral("c"));
     EXPECT_FALSE(window->SelectNode(NavigationCode::NextSibling, QString()));
-    EXPECT_EQ(window->StatusText(), m().GetUiText(10107));
+    EXPECT_EQ(window->StatusText(), m().GetUiText(UiTextName::NoNextNode));
     window->Item(QStringLiteral("Left"))->trigger();
     EXPECT_EQ(view->SelectedNode().nodeName(), QStringLiteral("r"));
     EXPECT_EQ(window->StatusText(), QString());
@@ -210,7 +215,7 @@ TEST_F(EditCommands, ReleasingUndoMemoryEmptiesEveryDocument)
 TEST_F(EditCommands, CopyingToThePalette)
 {
     frmView* view = OpenView(QStringLiteral("<r><item k='v'>text</item></r>"));
-    EXPECT_FALSE(window->CopyToPalette(1));
+    EXPECT_FALSE(window->CopyToPalette(PaletteCopyMode::NodeTree));
     EXPECT_EQ(window->StatusText(), QStringLiteral("No node is selected."));
 
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r/item")));

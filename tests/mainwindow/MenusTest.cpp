@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "core/OptionsDictionary.h"
+#include "mainwindow/FrameTextNames.h"
 #include "platform/xml/DomDocument.h"
 
 #include <QAction>
@@ -26,12 +27,18 @@ void LoadOverrides(const QString& items)
 
 TEST_F(Menus, TaggedItemsTakeTheTextsOfTheirNumbersOthersKeepTheirCaptions)
 {
-    LoadOverrides(QStringLiteral(R"x(<item lang="de" name="1100" text="&amp;Datei"/>
-        <item lang="de" name="1150" text="&amp;Einfügen"/>
-        <item lang="de" name="1102" text="Ö&amp;ffnen..."/>
-        <item lang="de" name="6235" text="&amp;Filter (de)"/>
-        <item lang="de" name="2003" text="Dokument speichern"/>
-        <item lang="de" name="2104" text="Umwandeln"/>)x"));
+    const QPair<int, const char*> texts[] = {
+        {UiTextName::MenuFile, "&amp;Datei"},
+        {UiTextName::MenuInsert, "&amp;Einfügen"},
+        {UiTextName::MenuOpen, "Ö&amp;ffnen..."},
+        {UiTextName::MenuFilter, "&amp;Filter (de)"},
+        {UiTextName::ButtonSaveDocument, "Dokument speichern"},
+        {UiTextName::TabTransform, "Umwandeln"},
+    };
+    QString items;
+    for (const auto& [number, text] : texts)
+        items += QStringLiteral("<item lang=\"de\" name=\"%1\" text=\"%2\"/>").arg(number).arg(QString::fromUtf8(text));
+    LoadOverrides(items);
     Start();
     const QPair<const char*, const char*> captions[] = {
         {"mnuFile", "&Datei"},

@@ -142,7 +142,7 @@ TEST_F(NodeEditCommands, ModifyItemsOpenTheNodeOrSourceForm)
     EXPECT_EQ(view->EditState(), frmView::EditNode);
     view->CancelNodeEdit();
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r/b")));
-    EXPECT_TRUE(window->ModifyNode(2));
+    EXPECT_TRUE(window->ModifyNode(ModifyMode::Source));
     EXPECT_EQ(view->EditState(), frmView::EditSource);
 }
 
@@ -150,22 +150,22 @@ TEST_F(NodeEditCommands, InsertRoutinesReportTheReasonOfARefusal)
 {
     frmView* view = OpenView(QStringLiteral("<r><b/></r>"));
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r")));
-    EXPECT_FALSE(window->InsertCharacterData(3, QStringLiteral("t"), 2));
+    EXPECT_FALSE(window->InsertCharacterData(3, QStringLiteral("t"), InsertPosition::Append));
     EXPECT_EQ(window->StatusText(), QStringLiteral("Text node can be inserted or appended only below an element."));
-    EXPECT_FALSE(window->InsertElement(QStringLiteral("e"), 1));
+    EXPECT_FALSE(window->InsertElement(QStringLiteral("e"), InsertPosition::Before));
     EXPECT_EQ(window->StatusText(), QStringLiteral("Element is not allowed to insert or append at this position."));
     EXPECT_FALSE(window->InsertAttribute(QStringLiteral("1a"), QString()));
     EXPECT_EQ(window->StatusText(), QStringLiteral("Name contains some forbidden characters."));
 
     // A success clears the message; an empty name is refused before anything.
-    EXPECT_TRUE(window->InsertElement(QStringLiteral("e"), 3));
+    EXPECT_TRUE(window->InsertElement(QStringLiteral("e"), InsertPosition::LastChild));
     EXPECT_EQ(window->StatusText(), QString());
     window->SetStatusText(QStringLiteral("before"));
-    EXPECT_FALSE(window->InsertElement(QString(), 3));
+    EXPECT_FALSE(window->InsertElement(QString(), InsertPosition::LastChild));
     EXPECT_FALSE(window->InsertAttribute(QString(), QStringLiteral("v")));
     EXPECT_EQ(window->StatusText(), QStringLiteral("before"));
     EXPECT_TRUE(window->InsertAttribute(QStringLiteral("a"), QStringLiteral("v")));
-    EXPECT_TRUE(window->InsertCharacterData(8, QStringLiteral("c"), 3));
+    EXPECT_TRUE(window->InsertCharacterData(8, QStringLiteral("c"), InsertPosition::LastChild));
     EXPECT_EQ(Text(view), QStringLiteral("<r a=\"v\"><b/><e/><!--c--></r>"));
 }
 
@@ -193,14 +193,14 @@ TEST_F(NodeEditCommands, PaletteItemsAreFoundByName)
 {
     frmView* view = OpenView(QStringLiteral("<r><b/></r>"));
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r/b")));
-    ASSERT_TRUE(window->CopyToPalette(1));
+    ASSERT_TRUE(window->CopyToPalette(PaletteCopyMode::NodeTree));
     EXPECT_FALSE(window->FindPaletteItem(QStringLiteral("Palette")).isNull());
     // The copy became the current item, which an empty name finds.
     EXPECT_EQ(window->FindPaletteItem(QString()), window->FindPaletteItem(QStringLiteral("Palette")));
     EXPECT_TRUE(window->FindPaletteItem(QStringLiteral("no such item")).isNull());
-    EXPECT_FALSE(window->InsertPaletteItem(3, QStringLiteral("no such item")));
+    EXPECT_FALSE(window->InsertPaletteItem(InsertPosition::LastChild, QStringLiteral("no such item")));
     EXPECT_EQ(window->StatusText(), QStringLiteral("Error"));
-    EXPECT_TRUE(window->InsertPaletteItem(3, QStringLiteral("Palette")));
+    EXPECT_TRUE(window->InsertPaletteItem(InsertPosition::LastChild, QStringLiteral("Palette")));
     EXPECT_EQ(Text(view), QStringLiteral("<r><b><b/></b></r>"));
 }
 
@@ -216,7 +216,7 @@ TEST_F(NodeEditCommands, TheXhtmlWizardConfirmsOrCancelsTheCopy)
         dialog.reject();
         return 0;
     });
-    EXPECT_FALSE(view->CopyToClipboard(10));
+    EXPECT_FALSE(view->CopyToClipboard(ClipboardCopyFlag::XhtmlDialog));
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
 
@@ -227,7 +227,7 @@ TEST_F(NodeEditCommands, TheXhtmlWizardConfirmsOrCancelsTheCopy)
         ok->click();
         return dialog.result();
     });
-    EXPECT_TRUE(view->CopyToClipboard(10));
+    EXPECT_TRUE(view->CopyToClipboard(ClipboardCopyFlag::XhtmlDialog));
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p>x</p></body></html>"));
 }

@@ -95,7 +95,7 @@ TEST_F(PaletteCommands, WebLinkOfTheBrowserPage)
 {
     // No browser window: nothing stored, nothing said.
     const QString before = Scratch().isNull() ? QString() : Scratch().xml();
-    EXPECT_FALSE(window->CopyToPalette(128));
+    EXPECT_FALSE(window->CopyToPalette(PaletteCopyMode::WebLink));
     EXPECT_EQ(Scratch().isNull() ? QString() : Scratch().xml(), before);
     EXPECT_EQ(window->StatusText(), QString());
 
@@ -111,7 +111,7 @@ TEST_F(PaletteCommands, WebLinkOfTheBrowserPage)
     // first browser window serves.
     OpenView();
     browser->NavigateTo(QStringLiteral("http://example.org/other"));
-    EXPECT_TRUE(window->CopyToPalette(200));
+    EXPECT_TRUE(window->CopyToPalette(PaletteCopyModeOf(200)));
     EXPECT_EQ(Scratch().firstChild().toElement().getAttribute(QStringLiteral("href")),
               QStringLiteral("http://example.org/other"));
 }
@@ -145,7 +145,7 @@ TEST_F(PaletteCommands, InsertingTheCurrentItemIsOneUndoStepEach)
     // With no current item there is nothing to insert: a failure is shown.
     window->TaskPaneShell().Palette().ClearCurrentPaletteItem();
     ASSERT_TRUE(target->SelectNodeByXPath(QStringLiteral("/r/s")));
-    EXPECT_FALSE(window->InsertPaletteItem(1, QString()));
+    EXPECT_FALSE(window->InsertPaletteItem(InsertPosition::Before, QString()));
     EXPECT_EQ(window->StatusText(), QStringLiteral("Error"));
     EXPECT_EQ(Text(target), original);
 }

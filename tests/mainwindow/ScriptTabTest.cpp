@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
 
+#include "core/UiTextNames.h"
+
 #include "core/ScriptBrowserWindow.h"
 #include "platform/script/ScriptHost.h"
 #include "scripting/Application.h"
@@ -66,7 +68,10 @@ function broken() { nothing(); }
             if (package->child(i)->text(0) == QLatin1String(job))
                 Tree()->setCurrentItem(package->child(i));
     }
-    QString Alert(const QString& text) const { return m().GetUiText(11) + QLatin1Char('|') + text; }
+    QString Alert(const QString& text) const
+    {
+        return m().GetUiText(UiTextName::QuorixXMLEditor) + QLatin1Char('|') + text;
+    }
 
     QTemporaryDir dir;
 };

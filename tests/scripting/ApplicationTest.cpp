@@ -1,5 +1,6 @@
 #include "core/GlobalModule.h"
 #include "core/MainWindowServices.h"
+#include "core/UiTextNames.h"
 #include "scripting/Application.h"
 
 #include "QtPrinters.h"
@@ -108,7 +109,7 @@ TEST_F(ApplicationTest, DialogsWaitForTheUserInterface)
 TEST_F(ApplicationTest, DialogsReturnTheUsersAnswerToTheScript)
 {
     GlobalModule::gUiReady = true;
-    const QString title = GlobalModule::gManager->GetUiText(11);
+    const QString title = GlobalModule::gManager->GetUiText(UiTextName::QuorixXMLEditor);
     const struct
     {
         const char* what;

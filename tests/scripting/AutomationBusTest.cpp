@@ -273,6 +273,77 @@ TEST_F(AutomationBusTest, MembersCheckTheirArgumentsAndReachTheirRoutine)
     }
 }
 
+// Each numeric mode, code or position becomes its enum where it enters: a
+// number without a meaning is refused before any routine runs, except where
+// every other number has always meant one of the codes (Modify, the palette
+// copy) or "no place" (the insert positions, which the window then refuses).
+TEST_F(AutomationBusTest, NumbersBecomeCodesWhereTheyEnter)
+{
+    GlobalModule::gUiReady = true;
+    const struct
+    {
+        QStringList call;
+        const char* result;
+        QStringList recorded;
+    } rows[] = {
+        {{"EditCommand", "i:1", "i:1"}, "= true", {"modify 1"}},
+        {{"EditCommand", "i:1", "i:0"}, "= true", {"modify 1"}},
+        {{"EditCommand", "i:1", "i:-1"}, "= true", {"modify 1"}},
+        {{"EditCommand", "i:1", "i:3"}, "= true", {"modify 1"}},
+        {{"EditCommand", "i:4", "i:0"}, "= true", {"delete 0"}},
+        {{"EditCommand", "i:4", "i:-1"}, "= false", {}},
+        {{"EditCommand", "i:4", "i:4"}, "= false", {}},
+        {{"EditCommand", "i:5", "i:1"}, "= true", {"move 1"}},
+        {{"EditCommand", "i:5", "i:0"}, "= false", {}},
+        {{"EditCommand", "i:5", "i:-1"}, "= false", {}},
+        {{"EditCommand", "i:5", "i:13"}, "= false", {}},
+        {{"EditCommand", "i:8", "i:10"}, "= true", {"copy 10"}},
+        {{"EditCommand", "i:8", "i:0"}, "= false", {}},
+        {{"EditCommand", "i:8", "i:-1"}, "= false", {}},
+        {{"EditCommand", "i:8", "i:11"}, "= false", {}},
+        {{"EditCommand", "i:7", "i:4"}, "= true", {"to palette 4"}},
+        {{"EditCommand", "i:7", "i:0"}, "= true", {"to palette 1"}},
+        {{"EditCommand", "i:7", "i:-1"}, "= true", {"to palette 1"}},
+        {{"EditCommand", "i:7", "i:127"}, "= true", {"to palette 1"}},
+        {{"EditCommand", "i:7", "i:2147483647"}, "= true", {"to palette 128"}},
+        {{"EditInsertNodeUI", "i:1", "i:3"}, "none", {"element ui 3"}},
+        {{"EditInsertNodeUI", "i:1", "i:0"}, "none", {"element ui 0"}},
+        {{"EditInsertNodeUI", "i:1", "i:4"}, "none", {"element ui 0"}},
+        {{"EditInsertNode", "i:1", "i:1", "s:e", "s:"}, "= true", {"element e 1"}},
+        {{"EditInsertNode", "i:1", "i:0", "s:e", "s:"}, "= true", {"element e 0"}},
+        {{"EditInsertNode", "i:1", "i:-1", "s:e", "s:"}, "= true", {"element e 0"}},
+        {{"EditInsertNode", "i:8", "i:4", "s:", "s:c"}, "= true", {"chardata 8 c 0"}},
+        {{"EditInsertPalette", "i:3", "s:P"}, "= true", {"palette item 3 P"}},
+        {{"EditInsertPalette", "i:-1", "s:P"}, "= false", {}},
+        {{"HtmlGet", "s:w", "i:2", "s:p", "i:0", "i:5", "s:a"}, "= html", {"html get w 2 p 0 5 a"}},
+        {{"HtmlGet", "s:w", "i:0", "s:p", "i:0", "i:1", "s:"}, "= ", {}},
+        {{"HtmlGet", "s:w", "i:-1", "s:p", "i:0", "i:1", "s:"}, "= ", {}},
+        {{"HtmlGet", "s:w", "i:3", "s:p", "i:0", "i:1", "s:"}, "= ", {}},
+        {{"HtmlGet", "s:w", "i:1", "s:p", "i:0", "i:0", "s:"}, "= ", {}},
+        {{"HtmlGet", "s:w", "i:1", "s:p", "i:0", "i:-1", "s:"}, "= ", {}},
+        {{"HtmlGet", "s:w", "i:1", "s:p", "i:0", "i:6", "s:"}, "= ", {}},
+        {{"HtmlSet", "s:w", "i:1", "s:p", "i:0", "s:t"}, "= true", {"html set w 1 p 0 t"}},
+        {{"HtmlSet", "s:w", "i:0", "s:p", "i:0", "s:t"}, "= false", {}},
+        {{"HtmlSet", "s:w", "i:-1", "s:p", "i:0", "s:t"}, "= false", {}},
+        {{"HtmlSet", "s:w", "i:3", "s:p", "i:0", "s:t"}, "= false", {}},
+        {{"HtmlMethod", "s:w", "i:2", "s:f", "i:0", "i:1"}, "= true", {"html method w 2 f 0 1"}},
+        {{"HtmlMethod", "s:w", "i:0", "s:f", "i:0", "i:1"}, "= false", {}},
+        {{"HtmlMethod", "s:w", "i:-1", "s:f", "i:0", "i:1"}, "= false", {}},
+        {{"HtmlMethod", "s:w", "i:3", "s:f", "i:0", "i:1"}, "= false", {}},
+        {{"ClipboardCopy", "i:0"}, "none", {"clipboard 0"}},
+        {{"ClipboardCopy", "i:2047"}, "none", {"clipboard 2047"}},
+        {{"ClipboardCopy", "i:-1"}, "none", {}},
+        {{"ClipboardCopy", "i:2048"}, "none", {}},
+    };
+    OpenGate(); // HtmlMethod answers only through the gate
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.call.join(QLatin1Char(' ')).toStdString());
+        window.calls.clear();
+        EXPECT_EQ(CallOne(r.call), QString::fromUtf8(r.result));
+        EXPECT_EQ(window.calls, r.recorded);
+    }
+}
+
 TEST_F(AutomationBusTest, TextFilterEscapesOrPercentEncodes)
 {
     const QString mixed = QStringLiteral("a&b<c>\"d'e");

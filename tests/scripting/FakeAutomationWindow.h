@@ -49,19 +49,20 @@ public:
     bool SaveActiveWindow() override { return Record(QStringLiteral("save")); }
 
     // ---- AutomationWindowServices
-    bool ModifyNode(int mode) override { return Record(QStringLiteral("modify %1").arg(mode)); }
+    bool ModifyNode(ModifyMode kind) override { return Record(QStringLiteral("modify %1").arg(int(kind))); }
     bool Undo() override { return Record(QStringLiteral("undo")); }
     bool Redo() override { return Record(QStringLiteral("redo")); }
-    bool DeleteNode(int mode) override { return Record(QStringLiteral("delete %1").arg(mode)); }
-    bool MoveOrCopyNode(int code, bool copy) override
+    bool DeleteNode(DeleteMode mode) override { return Record(QStringLiteral("delete %1").arg(int(mode))); }
+    bool MoveOrCopyNode(MoveCode code, bool copy) override
     {
-        return Record(QStringLiteral("%1 %2").arg(copy ? QStringLiteral("copy") : QStringLiteral("move")).arg(code));
+        return Record(
+            QStringLiteral("%1 %2").arg(copy ? QStringLiteral("copy") : QStringLiteral("move")).arg(int(code)));
     }
     bool ShowHiddenChildNodes(int levels) override { return Record(QStringLiteral("hidden %1").arg(levels)); }
-    bool CopyToPalette(int mode) override { return Record(QStringLiteral("to palette %1").arg(mode)); }
-    bool InsertPaletteItem(int position, const QString& name) override
+    bool CopyToPalette(PaletteCopyMode mode) override { return Record(QStringLiteral("to palette %1").arg(int(mode))); }
+    bool InsertPaletteItem(InsertPosition position, const QString& name) override
     {
-        return Record(QStringLiteral("palette item %1 ").arg(position) + name);
+        return Record(QStringLiteral("palette item %1 ").arg(int(position)) + name);
     }
     bool SetXmlDeclaration(const QString& v, const QString& e, const QString& s) override
     {
@@ -71,24 +72,39 @@ public:
     {
         return Record(QStringLiteral("select %1 ").arg(int(code)) + xpath);
     }
-    void InsertElementUI(int position) override { Record(QStringLiteral("element ui %1").arg(position)); }
-    void InsertAttributeUI() override { Record(QStringLiteral("attribute ui")); }
-    void InsertTextUI(int position) override { Record(QStringLiteral("text ui %1").arg(position)); }
-    void InsertCdataSectionUI(int position) override { Record(QStringLiteral("cdata ui %1").arg(position)); }
-    void InsertEntityReferenceUI(int position) override { Record(QStringLiteral("entity ui %1").arg(position)); }
-    void InsertProcessingInstructionUI(int position) override { Record(QStringLiteral("pi ui %1").arg(position)); }
-    void InsertCommentUI(int position) override { Record(QStringLiteral("comment ui %1").arg(position)); }
-    bool InsertElement(const QString& name, int position) override
+    void InsertElementUI(InsertPosition position) override
     {
-        return Record(QStringLiteral("element %1 %2").arg(name).arg(position));
+        Record(QStringLiteral("element ui %1").arg(int(position)));
+    }
+    void InsertAttributeUI() override { Record(QStringLiteral("attribute ui")); }
+    void InsertTextUI(InsertPosition position) override { Record(QStringLiteral("text ui %1").arg(int(position))); }
+    void InsertCdataSectionUI(InsertPosition position) override
+    {
+        Record(QStringLiteral("cdata ui %1").arg(int(position)));
+    }
+    void InsertEntityReferenceUI(InsertPosition position) override
+    {
+        Record(QStringLiteral("entity ui %1").arg(int(position)));
+    }
+    void InsertProcessingInstructionUI(InsertPosition position) override
+    {
+        Record(QStringLiteral("pi ui %1").arg(int(position)));
+    }
+    void InsertCommentUI(InsertPosition position) override
+    {
+        Record(QStringLiteral("comment ui %1").arg(int(position)));
+    }
+    bool InsertElement(const QString& name, InsertPosition position) override
+    {
+        return Record(QStringLiteral("element %1 %2").arg(name).arg(int(position)));
     }
     bool InsertAttribute(const QString& name, const QString& value) override
     {
         return Record(QStringLiteral("attribute %1=%2").arg(name, value));
     }
-    bool InsertCharacterData(int type, const QString& text, int position) override
+    bool InsertCharacterData(int type, const QString& text, InsertPosition position) override
     {
-        return Record(QStringLiteral("chardata %1 %2 %3").arg(type).arg(text).arg(position));
+        return Record(QStringLiteral("chardata %1 %2 %3").arg(type).arg(text).arg(int(position)));
     }
     void CloseActiveWindow() override { Record(QStringLiteral("close")); }
     void TileHorizontal() override { Record(QStringLiteral("tile h")); }
@@ -96,7 +112,7 @@ public:
     void Cascade() override { Record(QStringLiteral("cascade")); }
     void ArrangeIcons() override { Record(QStringLiteral("arrange")); }
     void RefreshView() override { Record(QStringLiteral("refresh")); }
-    void ClipboardCopy(int code) override { Record(QStringLiteral("clipboard %1").arg(code)); }
+    void ClipboardCopy(ClipboardCopyCode code) override { Record(QStringLiteral("clipboard %1").arg(code.toInt())); }
     qrx::xml::DomNode GetViewNode(const QString& xpath, bool absolute, int position) override
     {
         Record(QStringLiteral("node %1 %2 %3").arg(xpath).arg(absolute).arg(position));
@@ -125,26 +141,29 @@ public:
         Record(QStringLiteral("property %1").arg(mode));
         return QStringLiteral("p%1").arg(mode);
     }
-    QString GetBrowserHtml(const QString& name, int mode, const QString& element, int index, int textMode,
-                           const QString& attribute) override
+    QString GetBrowserHtml(const QString& name, qrx::html::HtmlElementMode mode, const QString& element, int index,
+                           qrx::html::HtmlTextMode textMode, const QString& attribute) override
     {
         Record(QStringLiteral("html get %1 %2 %3 %4 %5 %6")
                    .arg(name)
-                   .arg(mode)
+                   .arg(int(mode))
                    .arg(element)
                    .arg(index)
-                   .arg(textMode)
+                   .arg(int(textMode))
                    .arg(attribute));
         return QStringLiteral("html");
     }
-    bool SetBrowserHtml(const QString& name, int mode, const QString& element, int index, const QString& text) override
-    {
-        return Record(QStringLiteral("html set %1 %2 %3 %4 %5").arg(name).arg(mode).arg(element).arg(index).arg(text));
-    }
-    bool InvokeBrowserHtmlMethod(const QString& name, int mode, const QString& element, int index, int method) override
+    bool SetBrowserHtml(const QString& name, qrx::html::HtmlElementMode mode, const QString& element, int index,
+                        const QString& text) override
     {
         return Record(
-            QStringLiteral("html method %1 %2 %3 %4 %5").arg(name).arg(mode).arg(element).arg(index).arg(method));
+            QStringLiteral("html set %1 %2 %3 %4 %5").arg(name).arg(int(mode)).arg(element).arg(index).arg(text));
+    }
+    bool InvokeBrowserHtmlMethod(const QString& name, qrx::html::HtmlElementMode mode, const QString& element,
+                                 int index, int method) override
+    {
+        return Record(
+            QStringLiteral("html method %1 %2 %3 %4 %5").arg(name).arg(int(mode)).arg(element).arg(index).arg(method));
     }
     QWidget* Window() override { return nullptr; }
 

@@ -1,5 +1,6 @@
 #include "ScriptFixture.h"
 
+#include "core/UiTextNames.h"
 #include "platform/script/ScriptModule.h"
 
 #include <QPointer>
@@ -51,7 +52,7 @@ protected:
         LoadList(QStringLiteral("<script type=\"package\" fileName=\"run.xml\"/>"));
         ASSERT_EQ(packages->Packages().Count(), 1);
         ASSERT_TRUE(page.page.loadXML(QStringLiteral("<html><body><a/></body></html>")));
-        title = GlobalModule::gManager->GetUiText(11);
+        title = GlobalModule::gManager->GetUiText(UiTextName::QuorixXMLEditor);
     }
     QString Alert(const char* text) const { return title + QLatin1Char('|') + QLatin1String(text); }
 

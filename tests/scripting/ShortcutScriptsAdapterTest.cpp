@@ -44,17 +44,17 @@ protected:
 
 TEST_F(ShortcutScriptsAdapterTest, ListsTheRegistrysEntriesAndRunsItsJobs)
 {
-    const QList<ShortcutScripts::Package> packages = adapter.Packages();
-    ASSERT_EQ(packages.size(), 2);
-    EXPECT_EQ(packages[0].entryType, 0);
-    EXPECT_EQ(packages[0].moduleName, QStringLiteral("P"));
-    EXPECT_EQ(packages[0].filePath, QDir(scripts).filePath(QStringLiteral("plain.js")));
-    EXPECT_EQ(packages[1].publicId, QStringLiteral("pTools"));
-    EXPECT_EQ(packages[1].name, QStringLiteral("Tools"));
-    EXPECT_EQ(packages[1].entryType, 1);
-    ASSERT_EQ(packages[1].jobs.size(), 2);
-    EXPECT_EQ(packages[1].jobs[0].id, QStringLiteral("Greet"));
-    EXPECT_EQ(packages[1].jobs[0].name, QStringLiteral("Say hello"));
+    const QList<ShortcutScripts::Package> listed = adapter.Packages();
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed[0].entryType, 0);
+    EXPECT_EQ(listed[0].moduleName, QStringLiteral("P"));
+    EXPECT_EQ(listed[0].filePath, QDir(scripts).filePath(QStringLiteral("plain.js")));
+    EXPECT_EQ(listed[1].publicId, QStringLiteral("pTools"));
+    EXPECT_EQ(listed[1].name, QStringLiteral("Tools"));
+    EXPECT_EQ(listed[1].entryType, 1);
+    ASSERT_EQ(listed[1].jobs.size(), 2);
+    EXPECT_EQ(listed[1].jobs[0].id, QStringLiteral("Greet"));
+    EXPECT_EQ(listed[1].jobs[0].name, QStringLiteral("Say hello"));
 
     // Ids in another letter case run the job; an unknown job runs nothing.
     adapter.RunShortcut(QStringLiteral("PTOOLS"), QStringLiteral("greet"));

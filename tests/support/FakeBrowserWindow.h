@@ -70,24 +70,25 @@ public:
         Calls << QStringLiteral("SetPageCharset ") + name;
         Charset = name;
     }
-    bool HtmlSet(int elementMode, const QString& element, int index, const QString& text) override
+    bool HtmlSet(qrx::html::HtmlElementMode elementMode, const QString& element, int index,
+                 const QString& text) override
     {
-        Calls << QStringLiteral("HtmlSet %1 %2 %3 %4").arg(elementMode).arg(element).arg(index).arg(text);
+        Calls << QStringLiteral("HtmlSet %1 %2 %3 %4").arg(int(elementMode)).arg(element).arg(index).arg(text);
         return HtmlResult;
     }
-    bool HtmlMethod(int elementMode, const QString& element, int index, int method) override
+    bool HtmlMethod(qrx::html::HtmlElementMode elementMode, const QString& element, int index, int method) override
     {
-        Calls << QStringLiteral("HtmlMethod %1 %2 %3 %4").arg(elementMode).arg(element).arg(index).arg(method);
+        Calls << QStringLiteral("HtmlMethod %1 %2 %3 %4").arg(int(elementMode)).arg(element).arg(index).arg(method);
         return HtmlResult;
     }
-    bool HtmlGet(int elementMode, const QString& element, int index, int textMode, const QString& attribute,
-                 QString& text) override
+    bool HtmlGet(qrx::html::HtmlElementMode elementMode, const QString& element, int index,
+                 qrx::html::HtmlTextMode textMode, const QString& attribute, QString& text) override
     {
         Calls << QStringLiteral("HtmlGet %1 %2 %3 %4 %5")
-                     .arg(elementMode)
+                     .arg(int(elementMode))
                      .arg(element)
                      .arg(index)
-                     .arg(textMode)
+                     .arg(int(textMode))
                      .arg(attribute);
         text = HtmlText;
         return HtmlResult;

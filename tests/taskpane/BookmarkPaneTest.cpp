@@ -1,6 +1,7 @@
 #include "TaskPaneFixture.h"
 
 #include "TestMain.h"
+#include "core/UiTextNames.h"
 #include "document/ManagerEdits.h"
 
 #include <QDir>
@@ -34,7 +35,7 @@ protected:
             selected << (node ? document->FilePath() + QLatin1Char('#') + xpath : QStringLiteral("none"));
             if (!node) {
                 M().SetStatusOk(false);
-                M().SetStatusMessage(M().GetUiText(10114));
+                M().SetStatusMessage(M().GetUiText(UiTextName::NoNodeFound));
             }
             return bool(node);
         };

@@ -1,5 +1,7 @@
 #include "TaskPaneFixture.h"
 
+#include "core/UiTextNames.h"
+
 #include "TestMain.h"
 
 #include <QDir>
@@ -367,7 +369,9 @@ TEST_F(PalettePaneTest, AnExportThatCannotBeWrittenLeavesNoFile)
         window.chosenPath = folder + QLatin1String(c.name);
         Pane().ExportListedPaletteItems();
         ASSERT_FALSE(window.calls.isEmpty());
-        EXPECT_EQ(window.calls.last(), QStringLiteral("ReportCommandResult 0 ") + M().GetUiText(706)) << c.name;
+        EXPECT_EQ(window.calls.last(),
+                  QStringLiteral("ReportCommandResult 0 ") + M().GetUiText(UiTextName::SavingToAFileFailedIf))
+            << c.name;
         // Nothing half-written beside the target either.
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"taken"});
         EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/taken")).isDir());

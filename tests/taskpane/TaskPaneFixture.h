@@ -78,14 +78,14 @@ public:
     }
     void ShowPleaseWait() override { calls << QStringLiteral("ShowPleaseWait"); }
     void HidePleaseWait() override { calls << QStringLiteral("HidePleaseWait"); }
-    bool CopyToPalette(int mode) override
+    bool CopyToPalette(PaletteCopyMode mode) override
     {
-        calls << QStringLiteral("CopyToPalette %1").arg(mode);
+        calls << QStringLiteral("CopyToPalette %1").arg(int(mode));
         return false;
     }
-    bool InsertPaletteItem(int position, const QString& name) override
+    bool InsertPaletteItem(InsertPosition position, const QString& name) override
     {
-        calls << QStringLiteral("InsertPaletteItem %1 %2").arg(position).arg(name);
+        calls << QStringLiteral("InsertPaletteItem %1 %2").arg(int(position)).arg(name);
         return false;
     }
     // Every box gives this answer; the file dialogs choose this path (none:

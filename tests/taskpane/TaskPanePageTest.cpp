@@ -48,9 +48,9 @@ TEST_F(PageBuild, EveryPaneIsBuiltAsSpecifiedInEnglish)
                                                      {"paneProcedure", "procedure.en.txt"},
                                                      {"paneBookmark", "bookmark.en.txt"},
                                                      {"paneTransform", "transform.en.txt"}};
-    for (const auto& [pane, golden] : panes) {
-        SCOPED_TRACE(pane);
-        ExpectOutline(pane, QLatin1String(golden));
+    for (const auto& [paneId, golden] : panes) {
+        SCOPED_TRACE(paneId);
+        ExpectOutline(paneId, QLatin1String(golden));
     }
 }
 
@@ -62,9 +62,9 @@ TEST_F(PageBuild, TheTextsFollowTheInterfaceLanguage)
                                                      {"paneProcedure", "procedure.de.txt"},
                                                      {"paneBookmark", "bookmark.de.txt"},
                                                      {"paneTransform", "transform.de.txt"}};
-    for (const auto& [pane, golden] : panes) {
-        SCOPED_TRACE(pane);
-        ExpectOutline(pane, QLatin1String(golden));
+    for (const auto& [paneId, golden] : panes) {
+        SCOPED_TRACE(paneId);
+        ExpectOutline(paneId, QLatin1String(golden));
     }
     // The operation list's texts are the language's, its values never.
     HtmlElement* methods = El("proOpeMthSel");

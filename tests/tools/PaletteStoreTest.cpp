@@ -1,5 +1,7 @@
 #include "StoresFixture.h"
 
+#include "core/UiTextNames.h"
+
 namespace {
 
 using namespace storestest;
@@ -207,7 +209,7 @@ TEST_F(PaletteStoreTest, ExportThatCannotWriteSetsTheStatus)
     QDir().mkpath(folder);
     EXPECT_FALSE(t.ExportPalette({}, folder));
     EXPECT_FALSE(t.Controller().StatusOk());
-    EXPECT_EQ(t.Controller().StatusMessage(), t.Controller().GetUiText(706));
+    EXPECT_EQ(t.Controller().StatusMessage(), t.Controller().GetUiText(UiTextName::SavingToAFileFailedIf));
     EXPECT_TRUE(t.Controller().StatusMessage().startsWith(QStringLiteral("Saving to a file failed.  If")));
 }
 

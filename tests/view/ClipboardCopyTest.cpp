@@ -86,7 +86,8 @@ TEST_F(ClipboardCopy, PartsOfTheSelectionByCode)
     for (const Row& r : rows) {
         SelectPath(r.select);
         Mark();
-        EXPECT_EQ(view->CopyToClipboard(r.code), r.text != nullptr) << r.select << " code " << r.code;
+        EXPECT_EQ(view->CopyToClipboard(ClipboardCopyCode::fromInt(r.code)), r.text != nullptr)
+            << r.select << " code " << r.code;
         EXPECT_EQ(Clipboard(), QString::fromUtf8(r.text ? r.text : kUntouched)) << r.select << " code " << r.code;
     }
 }
@@ -100,7 +101,7 @@ TEST_F(ClipboardCopy, XhtmlCodesTakeTheirOptionsFromTheBits)
     // Bit 128 (HTML clipboard format) is part of every code below 256.
     SelectPath("");
     Mark();
-    EXPECT_TRUE(view->CopyToClipboard(128 + 16));
+    EXPECT_TRUE(view->CopyToClipboard(ClipboardCopyCode::fromInt(128 + 16)));
     EXPECT_NE(Clipboard(), QString::fromUtf8(kUntouched));
     EXPECT_TRUE(ClipboardHtml().contains(
         QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p>&#xE9; &amp;  x</p>")))
@@ -108,13 +109,13 @@ TEST_F(ClipboardCopy, XhtmlCodesTakeTheirOptionsFromTheBits)
 
     // Plain text, in HTML format; bit 1024 changes nothing.
     Mark();
-    EXPECT_TRUE(view->CopyToClipboard(8 + 128 + 1024));
+    EXPECT_TRUE(view->CopyToClipboard(ClipboardCopyCode::fromInt(8 + 128 + 1024)));
     EXPECT_TRUE(ClipboardHtml().contains(QStringLiteral("\u00e9 &  xone"))) << ClipboardHtml().toStdString();
 
     // Bits 1 and 256: the last format bit wins (word-wrapped text), as
     // Unicode text since bit 128 is off.
     Mark();
-    EXPECT_TRUE(view->CopyToClipboard(768 + 1));
+    EXPECT_TRUE(view->CopyToClipboard(ClipboardCopyCode::fromInt(768 + 1)));
     EXPECT_FALSE(Clipboard().contains(QLatin1Char('<'))) << Clipboard().toStdString();
     EXPECT_TRUE(Clipboard().contains(QStringLiteral("\u00e9"))) << Clipboard().toStdString();
     EXPECT_TRUE(ClipboardHtml().isEmpty());
@@ -123,7 +124,7 @@ TEST_F(ClipboardCopy, XhtmlCodesTakeTheirOptionsFromTheBits)
     // Unicode text.
     SelectPath("/*/*/*[1]");
     Mark();
-    EXPECT_TRUE(view->CopyToClipboard(512 + 64 + 4 + 1));
+    EXPECT_TRUE(view->CopyToClipboard(ClipboardCopyCode::fromInt(512 + 64 + 4 + 1)));
     EXPECT_TRUE(Clipboard().startsWith(QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p>")))
         << Clipboard().toStdString();
     EXPECT_TRUE(ClipboardHtml().isEmpty());
@@ -136,25 +137,25 @@ TEST_F(ClipboardCopy, TheWizardChoosesTheOptionsOrCancels)
     {
         FakeViewWindow window;
         Mark();
-        EXPECT_FALSE(view->CopyToClipboard(10));
+        EXPECT_FALSE(view->CopyToClipboard(ClipboardCopyFlag::XhtmlDialog));
         EXPECT_EQ(window.wizardShown, 1);
         EXPECT_EQ(Clipboard(), QString::fromUtf8(kUntouched));
 
         ParamXhtmlSourceCopy outer;
         outer.LetInputNodeMode(1);
         window.wizardAnswer = outer;
-        EXPECT_TRUE(view->CopyToClipboard(10));
+        EXPECT_TRUE(view->CopyToClipboard(ClipboardCopyFlag::XhtmlDialog));
         EXPECT_EQ(Clipboard(), QStringLiteral("<p>\u00e9 &amp;  x</p>"));
 
         ParamXhtmlSourceCopy content;
         content.LetInputNodeMode(2);
         window.wizardAnswer = content;
-        EXPECT_TRUE(view->CopyToClipboard(10));
+        EXPECT_TRUE(view->CopyToClipboard(ClipboardCopyFlag::XhtmlDialog));
         EXPECT_EQ(Clipboard(), QStringLiteral("\u00e9 &amp;  x"));
     }
     // Without a main window there is no wizard to confirm.
     Mark();
-    EXPECT_FALSE(view->CopyToClipboard(10));
+    EXPECT_FALSE(view->CopyToClipboard(ClipboardCopyFlag::XhtmlDialog));
     EXPECT_EQ(Clipboard(), QString::fromUtf8(kUntouched));
 }
 
@@ -163,13 +164,13 @@ TEST_F(ClipboardCopy, WithoutTheHelperLibraryNothingIsCopied)
 {
     Open(QString::fromUtf8(kPage));
     Mark();
-    EXPECT_TRUE(view->CopyToClipboard(1));
+    EXPECT_TRUE(view->CopyToClipboard(ClipboardCopyFlag::XmlSource));
     QTemporaryDir empty;
     ASSERT_TRUE(empty.isValid());
     HelperLibrary::SetProgramFolderForTesting(empty.path());
     Mark();
-    EXPECT_FALSE(view->CopyToClipboard(1));
-    EXPECT_FALSE(view->CopyToClipboard(128));
+    EXPECT_FALSE(view->CopyToClipboard(ClipboardCopyFlag::XmlSource));
+    EXPECT_FALSE(view->CopyToClipboard(ClipboardCopyCode::fromInt(128)));
     EXPECT_EQ(Clipboard(), QString::fromUtf8(kUntouched));
 }
 

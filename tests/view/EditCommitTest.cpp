@@ -1,5 +1,6 @@
 #include "EditTestSupport.h"
 
+#include "core/UiTextNames.h"
 #include "document/CommandInterface.h"
 
 namespace viewtest {
@@ -33,14 +34,14 @@ QString LastStep(const std::shared_ptr<Document>& document)
 
 struct EditFixtureWithRows : EditFixture
 {
-    // Opens the form of a node edit (mode 1) or a source edit (mode 2).
-    void Begin(const QString& where, int mode)
+    // Opens the form of a node edit or a source edit.
+    void Begin(const QString& where, ModifyMode kind)
     {
         const DomNode node = Locate(document, where);
         ASSERT_FALSE(node.isNull()) << where.toStdString();
         ASSERT_TRUE(view->SelectXmlNode(node));
-        ASSERT_TRUE(view->BeginEdit(mode)) << where.toStdString();
-        ASSERT_EQ(view->EditState(), mode == 2 ? frmView::EditSource : frmView::EditNode);
+        ASSERT_TRUE(view->BeginEdit(kind)) << where.toStdString();
+        ASSERT_EQ(view->EditState(), kind == ModifyMode::Source ? frmView::EditSource : frmView::EditNode);
         EXPECT_TRUE(view->SelectedDiv() == nullptr) << "an open edit leaves nothing selected";
     }
     // Commit, undo, redo: each time the document and the view agree with
@@ -123,7 +124,7 @@ TEST_F(NodeEdits, EachKindCommitsAsOneStep)
         const std::string where = row.where + std::string(" of ") + row.xml;
         OpenEdit(QLatin1String(row.xml));
         const QString original = Xml();
-        Begin(QLatin1String(row.where), 1);
+        Begin(QLatin1String(row.where), ModifyMode::Node);
         Fill(row.values);
         ExpectCommitUndoRedo(original, QLatin1String(row.expected), QLatin1String(row.selected), false, where);
         ASSERT_TRUE(view->Undo());
@@ -140,12 +141,12 @@ TEST_F(NodeEdits, AttributesKeepTheirNodeOrTheirNamespace)
 {
     OpenEdit(QStringLiteral("<r xmlns:p='urn:p' p:a='1' b='2'/>"));
     const DomNode b = Select(QStringLiteral("/r/@b"));
-    Begin(QStringLiteral("/r/@b"), 1);
+    Begin(QStringLiteral("/r/@b"), ModifyMode::Node);
     Fill({QStringLiteral("b"), QStringLiteral("5")});
     ASSERT_TRUE(view->CommitNodeEdit());
     EXPECT_EQ(Select(QStringLiteral("/r/@b")), b);
 
-    Begin(QStringLiteral("/r/@*[local-name()='a']"), 1);
+    Begin(QStringLiteral("/r/@*[local-name()='a']"), ModifyMode::Node);
     Fill({QStringLiteral("p:c"), QStringLiteral("1")});
     ASSERT_TRUE(view->CommitNodeEdit());
     const DomNode c = Select(QStringLiteral("/r/@*[local-name()='c']"));
@@ -193,7 +194,7 @@ TEST_F(NodeEdits, RefusalsKeepTheFormAndSayWhy)
         OpenEdit(QLatin1String(row.xml));
         const QString original = Xml();
         const DomNode node = Locate(document, QLatin1String(row.where));
-        Begin(QLatin1String(row.where), 1);
+        Begin(QLatin1String(row.where), ModifyMode::Node);
         Fill(row.values);
         manager().ClearStatus();
         EXPECT_FALSE(view->CommitNodeEdit()) << where;
@@ -219,9 +220,9 @@ TEST_F(NodeEdits, RefusalsKeepTheFormAndSayWhy)
 TEST_F(NodeEdits, DocumentTypesAndNothingSelectedHaveNoForm)
 {
     OpenEdit(QStringLiteral("<!DOCTYPE r [<!ENTITY e 'x'>]><r/>"));
-    EXPECT_FALSE(view->BeginEdit(1));
+    EXPECT_FALSE(view->BeginEdit(ModifyMode::Node));
     ASSERT_TRUE(view->SelectXmlNode(document->DomDocument().firstChild()));
-    EXPECT_FALSE(view->BeginEdit(1));
+    EXPECT_FALSE(view->BeginEdit(ModifyMode::Node));
     EXPECT_EQ(view->EditState(), frmView::EditNone);
     EXPECT_EQ(view->SelectedDiv(), nullptr);
     ExpectInStep();
@@ -263,7 +264,7 @@ TEST_F(SourceEdits, TheMarkupReplacesTheElement)
         if (QLatin1String(row.selected) == QLatin1String("/r/c")) {
             ASSERT_TRUE(view->EnsureNodeRendered(Select(QStringLiteral("/r/c"))));
         }
-        Begin(QLatin1String(row.where), 2);
+        Begin(QLatin1String(row.where), ModifyMode::Source);
         ASSERT_EQ(Controls().size(), 1) << where;
         EXPECT_EQ(Controls()[0]->value(), Locate(document, QLatin1String(row.where)).xml()) << where;
         Fill({QLatin1String(row.markup)});
@@ -290,7 +291,7 @@ TEST_F(SourceEdits, RefusalsKeepTheFormAndCancelShowsTheElementAgain)
         OpenEdit(QStringLiteral("<r><a/><b>x</b>tail</r>"));
         const QString original = Xml();
         const DomNode element = Select(QLatin1String(row.where));
-        Begin(QLatin1String(row.where), 2);
+        Begin(QLatin1String(row.where), ModifyMode::Source);
         Fill({QLatin1String(row.markup)});
         manager().ClearStatus();
         EXPECT_FALSE(view->CommitSourceEdit()) << where;
@@ -316,11 +317,11 @@ TEST_F(SourceEdits, OnlyElementsOfLimitedSizeOpen)
 {
     OpenEdit(QStringLiteral("<r><a>%1</a>t</r>").arg(QString(5000, QLatin1Char('x'))));
     ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/a"))));
-    EXPECT_FALSE(view->BeginEdit(2));
-    EXPECT_EQ(Status(), UiText(10141));
+    EXPECT_FALSE(view->BeginEdit(ModifyMode::Source));
+    EXPECT_EQ(Status(), UiText(UiTextName::LengthOfXMLSourceExceedsLimitation));
     ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/text()"))));
-    EXPECT_FALSE(view->BeginEdit(2));
-    EXPECT_EQ(Status(), UiText(10142));
+    EXPECT_FALSE(view->BeginEdit(ModifyMode::Source));
+    EXPECT_EQ(Status(), UiText(UiTextName::PleaseSelectAnElement));
     EXPECT_EQ(view->EditState(), frmView::EditNone);
     ExpectInStep();
 }
@@ -438,18 +439,19 @@ TEST_F(ChangesUnderAForm, AValueChangeEndsTheEdit)
     struct Row
     {
         const char* edited;
-        int mode;
+        ModifyMode kind;
         const char* changed;
     };
+    constexpr ModifyMode node = ModifyMode::Node, source = ModifyMode::Source;
     const Row rows[] = {
-        {"/r/a/text()", 1, "/r/a/text()"}, // the node in the form itself
-        {"/r/a/text()", 1, "/r/b/@v"},     {"/r/b/@v", 1, "/r/a/text()"},
-        {"/r/b", 2, "/r/a/text()"},        {"/r/b", 2, "/r/b/text()"}, // inside the element whose source is open
+        {"/r/a/text()", node, "/r/a/text()"}, // the node in the form itself
+        {"/r/a/text()", node, "/r/b/@v"},     {"/r/b/@v", node, "/r/a/text()"}, {"/r/b", source, "/r/a/text()"},
+        {"/r/b", source, "/r/b/text()"}, // inside the element whose source is open
     };
     for (const Row& row : rows) {
         const std::string where = std::string(row.edited) + " while " + row.changed + " changes";
         OpenEdit(QStringLiteral("<r><a>one</a><b v='1'>two</b></r>"));
-        Begin(QLatin1String(row.edited), row.mode);
+        Begin(QLatin1String(row.edited), row.kind);
         Fill({Controls().size() == 2 ? QStringList{Controls()[0]->value(), QStringLiteral("typed")}
                                      : QStringList{QStringLiteral("typed")}});
         ASSERT_TRUE(view->SetNodeValueWithUndo(Select(QLatin1String(row.changed)), QStringLiteral("changed")));
@@ -470,13 +472,13 @@ TEST_F(ChangesUnderAForm, AValueChangeEndsTheEdit)
 TEST_F(ChangesUnderAForm, LosingTheFocusCommits)
 {
     OpenEdit(QStringLiteral("<r>one</r>"));
-    Begin(QStringLiteral("/r/text()"), 1);
+    Begin(QStringLiteral("/r/text()"), ModifyMode::Node);
     Fill({QStringLiteral("two")});
     emit view->WebBrowser1()->lostFocus();
     EXPECT_EQ(view->EditState(), frmView::EditNone);
     EXPECT_EQ(Xml(), Canon(QStringLiteral("<r>two</r>")));
 
-    Begin(QStringLiteral("/r/text()"), 1);
+    Begin(QStringLiteral("/r/text()"), ModifyMode::Node);
     Fill({QStringLiteral("bad\x02")});
     emit view->WebBrowser1()->lostFocus();
     EXPECT_EQ(view->EditState(), frmView::EditNode);

@@ -14,7 +14,7 @@ using Begin = std::function<bool(frmView&)>;
 
 Begin Insert(int type, int position)
 {
-    return [=](frmView& v) { return v.BeginInsertNode(type, position); };
+    return [=](frmView& v) { return v.BeginInsertNode(type, InsertPositionOf(position)); };
 }
 
 struct InsertForm : EditFixture
@@ -46,15 +46,24 @@ TEST_F(InsertForm, TheFormStandsWhereTheNodeWillGo)
         {"/r/c/d", Insert(7, 1), {"pi", "data"}, "<r a=\"1\"><b/>t<c><?pi data?><d/></c></r>"},
         {"", Insert(8, 2), {"end"}, "<r a=\"1\"><b/>t<c><d/></c></r>\r\n<!--end-->"},
         {"", Insert(7, 3), {"top", ""}, "<r a=\"1\"><b/>t<c><d/></c></r>\r\n<?top?>"},
-        {"/r/b", [](frmView& v) { return v.BeginInsertElement(2); }, {"e"}, "<r a=\"1\"><b/>t<c><d/></c><e/></r>"},
-        {"/r/b", [](frmView& v) { return v.BeginInsertText(3); }, {"y"}, "<r a=\"1\"><b>y</b>t<c><d/></c></r>"},
         {"/r/b",
-         [](frmView& v) { return v.BeginInsertCdata(3); },
+         [](frmView& v) { return v.BeginInsertElement(InsertPosition::Append); },
+         {"e"},
+         "<r a=\"1\"><b/>t<c><d/></c><e/></r>"},
+        {"/r/b",
+         [](frmView& v) { return v.BeginInsertText(InsertPosition::LastChild); },
+         {"y"},
+         "<r a=\"1\"><b>y</b>t<c><d/></c></r>"},
+        {"/r/b",
+         [](frmView& v) { return v.BeginInsertCdata(InsertPosition::LastChild); },
          {"y"},
          "<r a=\"1\"><b><![CDATA[y]]></b>t<c><d/></c></r>"},
-        {"/r/b", [](frmView& v) { return v.BeginInsertComment(1); }, {"y"}, "<r a=\"1\"><!--y--><b/>t<c><d/></c></r>"},
         {"/r/b",
-         [](frmView& v) { return v.BeginInsertPi(3); },
+         [](frmView& v) { return v.BeginInsertComment(InsertPosition::Before); },
+         {"y"},
+         "<r a=\"1\"><!--y--><b/>t<c><d/></c></r>"},
+        {"/r/b",
+         [](frmView& v) { return v.BeginInsertPi(InsertPosition::LastChild); },
          {"p", "q"},
          "<r a=\"1\"><b><?p q?></b>t<c><d/></c></r>"},
         {"/r/b",
@@ -134,20 +143,20 @@ TEST_F(InsertForm, RefusalsOpenNoForm)
 TEST_F(InsertForm, OneFormAtATimeAndCommandsTakeAnOpenFormDown)
 {
     Start("/r/b");
-    ASSERT_TRUE(view->BeginInsertText(3));
-    EXPECT_FALSE(view->BeginInsertElement(1));
+    ASSERT_TRUE(view->BeginInsertText(InsertPosition::LastChild));
+    EXPECT_FALSE(view->BeginInsertElement(InsertPosition::Before));
     EXPECT_FALSE(view->BeginInsertAttribute());
 
     // A node command first cancels the form, which puts the selection back.
-    EXPECT_TRUE(view->DeleteSelectedNode(0));
+    EXPECT_TRUE(view->DeleteSelectedNode(DeleteMode::WithDescendants));
     EXPECT_EQ(view->EditState(), frmView::EditNone);
     EXPECT_EQ(Xml().trimmed(), QStringLiteral("<r a=\"1\">t<c><d/></c></r>"));
     ExpectInStep("after the delete");
 
     // An open node edit goes the same way before a move.
     Show(QStringLiteral("/r/c/d"));
-    ASSERT_TRUE(view->BeginEdit(1));
-    EXPECT_TRUE(view->MoveSelectedNode(8));
+    ASSERT_TRUE(view->BeginEdit(ModifyMode::Node));
+    EXPECT_TRUE(view->MoveSelectedNode(MoveCode::AfterParent));
     EXPECT_EQ(view->EditState(), frmView::EditNone);
     EXPECT_EQ(Xml().trimmed(), QStringLiteral("<r a=\"1\">t<c/><d/></r>"));
     ExpectInStep("after the move");

@@ -28,13 +28,13 @@ TEST_F(StatusFixture, ATenMegabyteSubtreeIsCopiedAndMoved)
     ASSERT_GT(bigText.size(), 10 * 1000 * 1000);
 
     ASSERT_TRUE(view->SelectXmlNode(big));
-    ASSERT_TRUE(view->CopySelectedNode(4));
+    ASSERT_TRUE(view->CopySelectedNode(MoveCode::AfterNext));
     EXPECT_EQ(Names(root), QStringLiteral("before big big after"));
     EXPECT_EQ(big.nextSibling().xml(), bigText);
     ExpectInStep("copied");
 
     ASSERT_TRUE(view->SelectXmlNode(big));
-    ASSERT_TRUE(view->MoveSelectedNode(6));
+    ASSERT_TRUE(view->MoveSelectedNode(MoveCode::Last));
     EXPECT_EQ(Names(root), QStringLiteral("before big after big"));
     EXPECT_EQ(root.lastChild(), big);
     ExpectInStep("moved");

@@ -58,7 +58,7 @@ TEST_P(RevealTable, RevealingChildrenKeepsOnePlaceholderPerHiddenRun)
 }
 
 INSTANTIATE_TEST_SUITE_P(Children, RevealTable, ::testing::ValuesIn(kRevealCases),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& instance) { return "case" + std::to_string(instance.index); });
 
 // A node inserted between two shown siblings goes between them, and the
 // placeholder that opens the container keeps standing for the nodes before.

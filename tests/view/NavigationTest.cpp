@@ -132,7 +132,7 @@ void PrintTo(const MoveCase& c, std::ostream* os)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, MoveTable, ::testing::ValuesIn(kMoves),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& instance) { return "case" + std::to_string(instance.index); });
 
 TEST_F(StatusFixture, OnAnEmptyDocumentThereIsNoNextNode)
 {

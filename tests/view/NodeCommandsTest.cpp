@@ -13,25 +13,36 @@ const char* const kTree = "<!--top--><r a=\"1\" b=\"2\" c=\"3\">"
 using Op = ViewOp;
 using Case = CommandCase;
 
-Op Delete(int mode)
+// The cases give modes and codes as the menus and scripts do, as numbers;
+// a number without a meaning is refused where it becomes a code.
+Op Delete(int number)
 {
-    return [=](frmView& v) { return v.DeleteSelectedNode(mode); };
+    return [=](frmView& v) {
+        const std::optional<DeleteMode> mode = DeleteModeOf(number);
+        return mode && v.DeleteSelectedNode(*mode);
+    };
 }
-Op Move(int code)
+Op Move(int number)
 {
-    return [=](frmView& v) { return v.MoveSelectedNode(code); };
+    return [=](frmView& v) {
+        const std::optional<MoveCode> code = MoveCodeOf(number, false);
+        return code && v.MoveSelectedNode(*code);
+    };
 }
-Op Copy(int code)
+Op Copy(int number)
 {
-    return [=](frmView& v) { return v.CopySelectedNode(code); };
+    return [=](frmView& v) {
+        const std::optional<MoveCode> code = MoveCodeOf(number, true);
+        return code && v.CopySelectedNode(*code);
+    };
 }
 Op Value(int type, const char* text, int position)
 {
-    return [=](frmView& v) { return v.InsertValueNode(type, QString::fromUtf8(text), position); };
+    return [=](frmView& v) { return v.InsertValueNode(type, QString::fromUtf8(text), InsertPositionOf(position)); };
 }
 Op Element(const char* name, int position)
 {
-    return [=](frmView& v) { return v.InsertElementNode(QString::fromUtf8(name), position); };
+    return [=](frmView& v) { return v.InsertElementNode(QString::fromUtf8(name), InsertPositionOf(position)); };
 }
 Op Attribute(const char* name, const char* value)
 {
@@ -64,7 +75,7 @@ const Case kCases[] = {
     {"delete a namespace declaration selects the rebuilt element's neighbour",
      "<r a='1' xmlns:p='urn:p' b='2'><e/></r>", "/r/@xmlns:p", Delete(0), true, "<r a='1' b='2'><e/></r>", "/r/@b", 0},
     {"delete with nothing selected", kTree, "", Delete(0), false, nullptr, "", 0},
-    {"delete with a mode the command does not know", kTree, "/r/z", Delete(7), false, nullptr, "/r/w", 0},
+    {"delete with a mode the command does not know", kTree, "/r/z", Delete(7), false, nullptr, "/r/z", 0},
 
     // move
     {"move a first child to previous goes to the end", kTree, "/r/x", Move(3), true,
@@ -194,10 +205,10 @@ TEST_F(StatusFixture, ASecondViewFollowsMovesAndCopies)
     other.AttachDocument(document);
     ASSERT_TRUE(WaitFor([&] { return other.IsViewReady(); }));
     ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/x/y"))));
-    ASSERT_TRUE(view->MoveSelectedNode(12));
+    ASSERT_TRUE(view->MoveSelectedNode(MoveCode::ParentNextElementFirstChild));
     ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/z"))));
-    ASSERT_TRUE(view->CopySelectedNode(4));
-    ASSERT_TRUE(view->DeleteSelectedNode(1));
+    ASSERT_TRUE(view->CopySelectedNode(MoveCode::AfterNext));
+    ASSERT_TRUE(view->DeleteSelectedNode(DeleteMode::KeepChildren));
     const QStringList problems = CheckInvariants(other);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(DifferenceFromFreshRender(other), QString());

@@ -53,11 +53,11 @@ TEST_F(Links, RelinkingANodeMovesTheForwardLinkAndLeavesTheOldReverseLink)
 TEST_F(Links, AbsentAndNullKeysAnswerNothingAndLeaveOutArgumentsAlone)
 {
     const auto h = Div();
-    HtmlElement* html = h.get();
-    EXPECT_FALSE(links.TryGetHtmlNode(DomNode(), html));
-    EXPECT_EQ(html, h.get());
-    EXPECT_FALSE(links.TryGetHtmlNode(N(QStringLiteral("/r")), html));
-    EXPECT_EQ(html, h.get());
+    HtmlElement* found = h.get();
+    EXPECT_FALSE(links.TryGetHtmlNode(DomNode(), found));
+    EXPECT_EQ(found, h.get());
+    EXPECT_FALSE(links.TryGetHtmlNode(N(QStringLiteral("/r")), found));
+    EXPECT_EQ(found, h.get());
     DomNode xml = N(QStringLiteral("/r/z"));
     EXPECT_FALSE(links.TryGetXmlNode(nullptr, xml));
     EXPECT_FALSE(links.TryGetXmlNode(h, xml));

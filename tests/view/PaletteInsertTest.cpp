@@ -36,7 +36,7 @@ const char* const kStore =
 
 ViewOp Palette(int position, const char* name)
 {
-    return [=](frmView& v) { return v.InsertPaletteItem(position, QString::fromUtf8(name)); };
+    return [=](frmView& v) { return v.InsertPaletteItem(InsertPositionOf(position), QString::fromUtf8(name)); };
 }
 
 struct PaletteInsert : CommandTable
@@ -107,7 +107,7 @@ TEST_F(PaletteInsert, AttributeItemsRecordASetOrAReplaceStepEach)
 {
     Open(QStringLiteral("<r a='1'/>"));
     ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r"))));
-    ASSERT_TRUE(view->InsertPaletteItem(3, QStringLiteral("atts")));
+    ASSERT_TRUE(view->InsertPaletteItem(InsertPosition::LastChild, QStringLiteral("atts")));
     const auto& steps = document->UndoList();
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_EQ(steps[0]->GetDescription(), QStringLiteral("Set Attribute"));
@@ -119,10 +119,10 @@ TEST_F(PaletteInsert, TheCurrentItemServesAnEmptyNameAndATypelessItemGetsTypeZer
     Open(QStringLiteral("<r><e/></r>"));
     ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/e"))));
     window.currentItem = QStringLiteral("kids");
-    EXPECT_TRUE(view->InsertPaletteItem(3, QString()));
+    EXPECT_TRUE(view->InsertPaletteItem(InsertPosition::LastChild, QString()));
     EXPECT_EQ(document->DomDocument().documentElement().xml(), QStringLiteral("<r><e><a/>t</e></r>"));
 
-    EXPECT_FALSE(view->InsertPaletteItem(3, QStringLiteral("typeless")));
+    EXPECT_FALSE(view->InsertPaletteItem(InsertPosition::LastChild, QStringLiteral("typeless")));
     EXPECT_EQ(window.FindPaletteItem(QStringLiteral("typeless")).getAttribute(QStringLiteral("type")),
               QStringLiteral("0"));
 }
@@ -131,7 +131,7 @@ TEST_F(StatusFixture, WithoutAMainWindowThereIsNoPaletteItem)
 {
     Open(QStringLiteral("<r><e/></r>"));
     ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/e"))));
-    EXPECT_FALSE(view->InsertPaletteItem(3, QStringLiteral("raw")));
+    EXPECT_FALSE(view->InsertPaletteItem(InsertPosition::LastChild, QStringLiteral("raw")));
 }
 
 } // namespace

@@ -52,7 +52,7 @@ TEST_P(RenderTable, FirstRenderShowsTheExpectedTree)
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, RenderTable, ::testing::ValuesIn(kRenderCases),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& instance) { return "case" + std::to_string(instance.index); });
 
 // The HTML of a node DIV as the page receives it, for one node of each kind.
 TEST_F(ViewFixture, NodeDivsHaveTheClassesLabelsAndTextOfTheirKind)

@@ -335,9 +335,9 @@ TEST_P(UpdateTable, TheUpdatedViewEqualsAFreshRender)
     ExpectInStep("redone");
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, UpdateTable, ::testing::ValuesIn(Cases()), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Commands, UpdateTable, ::testing::ValuesIn(Cases()), [](const auto& instance) {
     std::string name;
-    for (char ch : info.param.name)
+    for (char ch : instance.param.name)
         name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
     return name;
 });

@@ -1,5 +1,6 @@
 #include "EditTestSupport.h"
 
+#include "core/UiTextNames.h"
 #include "platform/html/HtmlRef.h"
 #include "platform/html/HtmlSerializer.h"
 #include "platform/ui/PanelStatusBar.h"
@@ -96,7 +97,7 @@ TEST_F(ViewEvents, FormButtonsCommitAndCancel)
     Controls()[0]->setValue(QStringLiteral("bad\x01"));
     EXPECT_FALSE(simulator->click(Button("editOK")).returnValue);
     EXPECT_EQ(window.reports, QList<bool>{false});
-    EXPECT_EQ(Status(), UiText(10106));
+    EXPECT_EQ(Status(), UiText(UiTextName::TextContainsSomeForbiddenCharacters));
     EXPECT_EQ(view->EditState(), frmView::EditNode);
 
     // What the user typed arrives with the click.
@@ -135,7 +136,7 @@ TEST_F(ViewEvents, KeysReachTheDispatcherWithoutAForm)
     EXPECT_EQ(keys.keys, (QList<Key>{{46, true, false, true}, {113, false, false, false}}));
 
     ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/x"))));
-    ASSERT_TRUE(view->BeginEdit(1));
+    ASSERT_TRUE(view->BeginEdit(ModifyMode::Node));
     simulator->key(Controls()[0], 65);
     simulator->keyDown(Controls()[0], 113);
     EXPECT_EQ(keys.keys.size(), 2) << "keys in a form belong to the form";
@@ -149,7 +150,7 @@ TEST_F(ViewEvents, AShortcutThatOpensAFormTypesNothingIntoIt)
     ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/x"))));
     keys.onKey = [&](const RecordingShortcutKeyDispatcher::Key& k) {
         if (k.code == 69)
-            view->BeginEdit(1);
+            view->BeginEdit(ModifyMode::Node);
         return 2;
     };
     // The shortcut took the key: the page does not act on it too.
@@ -235,7 +236,7 @@ TEST_F(ViewEvents, ThePointerUnderlinesOneNode)
     // The pointer rests on a form's OK button, which the commit takes away:
     // leaving it still takes the underline off its node.
     ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/@a"))));
-    ASSERT_TRUE(view->BeginEdit(1));
+    ASSERT_TRUE(view->BeginEdit(ModifyMode::Node));
     // Held, as the page holds the element it last reported under the pointer.
     const qrx::html::HtmlRef<HtmlElement> ok = Button("editOK");
     simulator->hover(nullptr, ok);
@@ -288,14 +289,14 @@ TEST_F(ViewEvents, EnterCommitsAndEscapeCancelsForms)
 {
     OpenEdit(QStringLiteral("<r><x>t</x></r>"));
     ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/x"))));
-    ASSERT_TRUE(view->BeginEdit(1));
+    ASSERT_TRUE(view->BeginEdit(ModifyMode::Node));
     Fill({QStringLiteral("y")});
     EXPECT_FALSE(simulator->keyDown(Controls()[0], 13).returnValue);
     EXPECT_EQ(view->EditState(), frmView::EditNone);
     EXPECT_EQ(Xml().trimmed(), QStringLiteral("<r><y>t</y></r>"));
 
     ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/y/text()"))));
-    ASSERT_TRUE(view->BeginEdit(1));
+    ASSERT_TRUE(view->BeginEdit(ModifyMode::Node));
     Fill({QStringLiteral("u")});
     EXPECT_TRUE(simulator->keyDown(Controls()[0], 13).returnValue);
     EXPECT_TRUE(simulator->keyDown(Controls()[0], 13, true, false, false).returnValue);

@@ -277,6 +277,7 @@ TEST(BrowserNavigation, PageAutomationOnAForm)
     ASSERT_TRUE(ShowsTitle(*w, "Form"));
     auto eval = [&](const char* js) { return w->WebBrowser1()->evaluateBlocking(QString::fromLatin1(js), 5000); };
 
+    using ElementMode = qrx::html::HtmlElementMode;
     const QString hostile = QStringLiteral("a'\"</script><script>document.title='x'</script>\n\\u0027);");
     const struct
     {
@@ -300,12 +301,13 @@ TEST(BrowserNavigation, PageAutomationOnAForm)
         {"hidden input", 1, "h", 0, "y", false, "document.getElementsByName('h')[0].value === 'x'"},
         {"textarea by id", 2, "t", 0, "text", true, "document.getElementById('t').value === 'text'"},
         {"paragraph", 2, "p", 0, "x", false, "true"},
-        {"unknown mode", 3, "q", 0, "x", false, "true"},
+        {"unknown mode", 3, "q", 0, "x", false, "true"}, // refused where it becomes a mode
         {"hostile value is data", 2, "t", 0, hostile, true, "document.title === 'Form'"},
         {"hostile name finds nothing", 2, hostile, 0, "x", false, "document.title === 'Form'"},
     };
     for (const auto& s : sets) {
-        EXPECT_EQ(w->HtmlSet(s.mode, s.name, s.index, s.text), s.result) << s.what;
+        const std::optional<ElementMode> mode = qrx::html::HtmlElementModeOf(s.mode);
+        EXPECT_EQ(mode && w->HtmlSet(*mode, s.name, s.index, s.text), s.result) << s.what;
         EXPECT_TRUE(eval(s.check).toBool()) << s.what;
     }
     EXPECT_EQ(eval("document.getElementById('t').value").toString(), hostile);
@@ -326,24 +328,31 @@ TEST(BrowserNavigation, PageAutomationOnAForm)
          "<button type=\"button\" id=\"b\" onclick=\"document.title='clicked'\">B</button>"},
         {"attribute", 2, "p", 5, "data-x", true, "v"},
         {"missing attribute fails", 2, "p", 5, "nope", false, ""},
-        {"kind 6", 2, "p", 6, "", true, ""},
+        {"kind 6 is refused where it becomes a mode", 2, "p", 6, "", false, ""},
         {"no element", 2, "none", 1, "", true, ""},
     };
     for (const auto& g : gets) {
         QString text = QStringLiteral("unchanged");
-        EXPECT_EQ(w->HtmlGet(g.mode, QString::fromLatin1(g.name), 0, g.kind, QString::fromLatin1(g.attribute), text),
-                  g.ok)
+        const std::optional<ElementMode> mode = qrx::html::HtmlElementModeOf(g.mode);
+        const std::optional<qrx::html::HtmlTextMode> kind = qrx::html::HtmlTextModeOf(g.kind);
+        if (!mode || !kind)
+            text.clear();
+        EXPECT_EQ(
+            mode && kind
+                && w->HtmlGet(*mode, QString::fromLatin1(g.name), 0, *kind, QString::fromLatin1(g.attribute), text),
+            g.ok)
             << g.what;
         EXPECT_EQ(text, g.text) << g.what;
     }
 
-    EXPECT_FALSE(w->HtmlMethod(2, QStringLiteral("p"), 0, 0));
-    EXPECT_TRUE(w->HtmlMethod(2, QStringLiteral("f"), 0, 3)) << "a form with another method does nothing";
-    EXPECT_TRUE(w->HtmlMethod(2, QStringLiteral("b"), 0, 0));
+    EXPECT_FALSE(w->HtmlMethod(ElementMode::ById, QStringLiteral("p"), 0, 0));
+    EXPECT_TRUE(w->HtmlMethod(ElementMode::ById, QStringLiteral("f"), 0, 3))
+        << "a form with another method does nothing";
+    EXPECT_TRUE(w->HtmlMethod(ElementMode::ById, QStringLiteral("b"), 0, 0));
     ASSERT_TRUE(waitUntil([&] { return w->PageTitle() == QLatin1String("clicked"); }));
-    ASSERT_TRUE(w->HtmlSet(1, QStringLiteral("q"), 0, QStringLiteral("a b&c")));
-    ASSERT_TRUE(w->HtmlSet(1, QStringLiteral("c"), 0, QStringLiteral("on")));
-    EXPECT_TRUE(w->HtmlMethod(2, QStringLiteral("f"), 0, 1));
+    ASSERT_TRUE(w->HtmlSet(ElementMode::ByName, QStringLiteral("q"), 0, QStringLiteral("a b&c")));
+    ASSERT_TRUE(w->HtmlSet(ElementMode::ByName, QStringLiteral("c"), 0, QStringLiteral("on")));
+    EXPECT_TRUE(w->HtmlMethod(ElementMode::ById, QStringLiteral("f"), 0, 1));
     ASSERT_TRUE(ShowsTitle(*w, "Done"));
     ASSERT_FALSE(server.Requests().isEmpty());
     const QString submitted = server.Requests().last();

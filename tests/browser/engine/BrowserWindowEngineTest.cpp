@@ -51,7 +51,8 @@ TEST(BrowserWindow, NavigatesTakesTitleAndCloses)
 
     // Page automation reaches the page: the text of the element with an id.
     QString text;
-    EXPECT_TRUE(window->HtmlGet(2, QStringLiteral("p"), 0, 1, QString(), text));
+    EXPECT_TRUE(window->HtmlGet(qrx::html::HtmlElementMode::ById, QStringLiteral("p"), 0,
+                                qrx::html::HtmlTextMode::InnerText, QString(), text));
     EXPECT_EQ(text, QStringLiteral("inner"));
 
     window->close();

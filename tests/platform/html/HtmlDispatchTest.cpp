@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DispatchCase{"falseFromBody", true, false, false, "inner,outer,body:SPAN", false},
                       DispatchCase{"cancelBubbleStops", true, true, true, "inner", true},
                       DispatchCase{"cancelBubbleKeepsFalse", false, true, true, "inner", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(HtmlDispatch, currentEventIsSetDuringHandlersWithItsKeys)
 {

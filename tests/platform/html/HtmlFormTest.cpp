@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                       d.body()->appendChild(off);
                   },
                   "mthS,late"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // A SELECT of the given size with options a, b, c added in turn.
 struct SelectCase
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Html, SelectRules,
                                                           HtmlEventSimulator(&d).choose(s, 2);
                                                       },
                                                       2, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(HtmlForm, valueIsSeparateFromTheValueAttribute)
 {

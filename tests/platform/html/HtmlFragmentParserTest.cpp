@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"commentsDroppedStrayEndIgnored", "x<!-- note -->y</B>z", "", "xyz"},
         ParseCase{"unclosedElementsCloseAtEnd", "<DIV>a<SPAN>b", "", "ab"},
         ParseCase{"lessThanNotATag", "a < b", "", "a < b"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(HtmlFragmentParser, indentDivGetsItsMarginAsStyle)
 {

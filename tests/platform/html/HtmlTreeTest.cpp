@@ -127,9 +127,9 @@ INSTANTIATE_TEST_SUITE_P(Html, TreeOps,
                                                     "a,b(d),c"},
                                            TreeCase{"childUnderTextRefused",
                                                     [](HtmlDocument& doc, HtmlElement* a, auto, auto, auto) {
-                                                        auto t = doc.createTextNode(QStringLiteral("t"));
-                                                        doc.body()->appendChild(t);
-                                                        EXPECT_EQ(t->appendChild(a), nullptr);
+                                                        auto text = doc.createTextNode(QStringLiteral("t"));
+                                                        doc.body()->appendChild(text);
+                                                        EXPECT_EQ(text->appendChild(a), nullptr);
                                                     },
                                                     "a,b(d),c,t"},
                                            TreeCase{"cloneDeepIsIndependent",
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Html, TreeOps,
                                                         b->setInnerText({});
                                                     },
                                                     "a,b,c"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(HtmlNode, identityIsNeverReusedAndRefsKeepDetachedNodesAlive)
 {
@@ -372,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(
                    x->setInnerHTML(QStringLiteral("<INPUT id='r1' title='R' type='radio'>"));
                },
                "r1", "R"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(HtmlElement, innerTextHasLineFeedsForBreaksAndBlocks)
 {

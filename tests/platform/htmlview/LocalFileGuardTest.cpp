@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GuardCase{"systemFile", "file:///d/a/page.html", "file:///etc/passwd", false},
                       GuardCase{"remoteRequest", "file:///d/a/page.html", "https://example.org/x.png", true},
                       GuardCase{"remotePage", "https://example.org/", "file:///etc/passwd", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(LocalFileGuard, localPageLoadsOnlyFromItsOwnFolder)
 {

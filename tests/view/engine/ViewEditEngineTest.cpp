@@ -173,7 +173,7 @@ TEST_F(EditorWithFile, KeysInTheTreeReachTheDispatcherNotThePage)
 
     const qrx::xml::DomNode item = view->Document()->DomDocument().selectSingleNode(QStringLiteral("/doc/item"));
     ASSERT_TRUE(view->SelectXmlNode(item));
-    ASSERT_TRUE(view->BeginEdit(1));
+    ASSERT_TRUE(view->BeginEdit(ModifyMode::Node));
     const int before = keys.keys.size();
     Settle();
     TypeText(input, QStringLiteral("x"));
@@ -194,7 +194,7 @@ TEST_F(EditorWithFile, FocusLeavingThePageCommitsTheForm)
     ASSERT_TRUE(view->EnsureNodeRendered(text));
     ASSERT_TRUE(view->SelectXmlNode(text));
     view->FocusView();
-    ASSERT_TRUE(view->BeginEdit(1));
+    ASSERT_TRUE(view->BeginEdit(ModifyMode::Node));
     Settle();
     TypeText(input, QStringLiteral("typed"));
     // Keys travel apart from the page's messages: wait until the field holds

@@ -230,7 +230,7 @@ TEST(ViewEngine, MovesAndCopiesOfShownSubtreesKeepRowsLinksAndSelection)
     {
         const char* node;
         bool copy;
-        int code;
+        int code; // the menus' number
         int depthChange; // of the node
     };
     const Case cases[] = {
@@ -259,7 +259,8 @@ TEST(ViewEngine, MovesAndCopiesOfShownSubtreesKeepRowsLinksAndSelection)
         qrx::html::HtmlElement* rowBefore = view.Links().HtmlNodeOf(node);
         const QList<qrx::xml::DomNode> shownBefore = view.Links().HtmlToXml().NewEnum();
 
-        ASSERT_TRUE(c.copy ? view.CopySelectedNode(c.code) : view.MoveSelectedNode(c.code));
+        const auto code = static_cast<MoveCode>(c.code);
+        ASSERT_TRUE(c.copy ? view.CopySelectedNode(code) : view.MoveSelectedNode(code));
         ExpectViewFollowsTheTree(view, dom);
         ExpectPageMirrorsModel(view);
         if (!c.copy) {

@@ -1,0 +1,14 @@
+#pragma once
+
+// What Modify opens on the selected node: the form of the node, or the source
+// of an element. Every number other than 2 has always meant the node form, so
+// the conversion keeps that.
+enum class ModifyMode {
+    Node = 1,
+    Source = 2,
+};
+
+constexpr ModifyMode ModifyModeOf(int number)
+{
+    return number == int(ModifyMode::Source) ? ModifyMode::Source : ModifyMode::Node;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+// What a copy to the palette stores. 128 and above all mean a link to the
+// page of a browser window, every other number the node tree, as they always
+// have.
+enum class PaletteCopyMode {
+    NodeTree = 1,
+    Attributes = 2,
+    NodeAlone = 3,
+    Children = 4,
+    WebLink = 128,
+};
+
+constexpr PaletteCopyMode PaletteCopyModeOf(int number)
+{
+    if (number >= int(PaletteCopyMode::WebLink))
+        return PaletteCopyMode::WebLink;
+    if (number >= int(PaletteCopyMode::Attributes) && number <= int(PaletteCopyMode::Children))
+        return PaletteCopyMode(number);
+    return PaletteCopyMode::NodeTree;
+}

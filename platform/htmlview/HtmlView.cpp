@@ -218,6 +218,11 @@ void HtmlView::scheduleFlush()
     });
 }
 
+quint64 HtmlView::appliedSeq() const
+{
+    return m_bridge->appliedSeq();
+}
+
 int HtmlView::layoutQuery(const HtmlElement* element, LayoutProperty property)
 {
     if (!element || !m_doc)

@@ -41,6 +41,7 @@ public:
 
     void applyPatch(quint64 seq, const QByteArray& opsJson) override;
     void scheduleFlush() override;
+    quint64 appliedSeq() const override;
 
     QWebEngineView* engineView() const { return m_view; }
     QWebEnginePage* page() const;

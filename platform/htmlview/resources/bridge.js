@@ -101,6 +101,8 @@
             try { applyOp(ops[i]); } catch (e) { console.error('qrx op', JSON.stringify(ops[i]), e); }
         }
         appliedSeq = seq;
+        // The program paces long runs of batches by this.
+        if (qrx) qrx.applied(seq);
     }
 
     // Events.

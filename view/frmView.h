@@ -205,7 +205,7 @@ public:
     void FinishReveal();
     // Rows (nodes rendered in place) one slice shows.
     void SetRevealSliceRows(int rows) { m_revealSliceRows = rows > 0 ? rows : 1; }
-    static constexpr int kRevealSliceRows = 400;
+    static constexpr int kRevealSliceRows = 150;
     bool SelectNodeByXPath(const QString& xpath);
     // Before the first render the XPath is kept and applied right after it.
     bool SelectNodeByXPathFrom(const QString& xpath, bool fromDocument, int percent);
@@ -434,6 +434,7 @@ private:
     QTimer* m_revealTimer = nullptr;
     QElapsedTimer m_revealWait;
     int m_revealSliceRows = kRevealSliceRows;
+    qint64 m_revealedRows = 0;
 
     // ---- node commands, palette insertion, clipboard copies, view script
 public:

@@ -18,6 +18,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -29,6 +30,8 @@ namespace {
 // how long it waits for that at most.
 constexpr int kRevealPollMs = 4;
 constexpr qint64 kRevealPageWaitMs = 2000;
+constexpr qint64 kRevealGrowthDivisor = 8;
+constexpr int kRevealLargestSlice = 2000;
 
 int SelectionRatio()
 {
@@ -268,6 +271,7 @@ bool frmView::ExpandToLevel(int levels)
 void frmView::RenderLevels(const DomNode& node, int levels)
 {
     m_reveal.Start(node, levels);
+    m_revealedRows = 0;
     if (RevealSlice(m_revealSliceRows))
         return;
     if (!m_revealTimer) {
@@ -282,8 +286,10 @@ void frmView::RenderLevels(const DomNode& node, int levels)
 bool frmView::RevealSlice(int rows)
 {
     DomNode child;
-    for (int i = 0; i < rows && m_reveal.Next(child); ++i)
+    for (int i = 0; i < rows && m_reveal.Next(child); ++i) {
         RenderNodeInPlace(child, DomNode(), nullptr);
+        ++m_revealedRows;
+    }
     return m_reveal.AtEnd();
 }
 
@@ -302,7 +308,12 @@ void frmView::ContinueReveal()
         m_revealTimer->start(kRevealPollMs);
         return;
     }
-    const bool done = RevealSlice(m_revealSliceRows);
+    // Each frame the page lays out every shown row of the container again,
+    // so slices grow with what is shown: the number of frames, and with it
+    // the whole reveal, stays linear in the rows, at a longer wait per slice.
+    const int rows = std::clamp(int(m_revealedRows / kRevealGrowthDivisor), m_revealSliceRows,
+                                std::max(m_revealSliceRows, kRevealLargestSlice));
+    const bool done = RevealSlice(rows);
     doc->flush();
     m_revealWait.start();
     if (!done)

@@ -60,10 +60,10 @@ public:
     quint64 lastFlushedSeq() const { return m_flushSeq; }
     // Batches flushed that the page has not confirmed yet.
     quint64 unappliedBatches() const;
-    // True while a blocking read of the page runs the event loop: work
-    // timed from the event loop waits rather than change the document
-    // under the code that asked.
-    bool isWaitingForPage() const { return m_waiting > 0; }
+    // True while a blocking read of the page (this document's or any other)
+    // runs the event loop: work timed from the event loop waits rather than
+    // change the document under the code that asked.
+    bool isWaitingForPage() const { return m_waiting > 0 || (m_sink && m_sink->isBlocked()); }
     void setPagePolicy(const HtmlPagePolicy& policy);
     const HtmlPagePolicy& pagePolicy() const { return m_policy; }
 

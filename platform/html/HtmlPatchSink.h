@@ -25,6 +25,8 @@ public:
     // The last batch the page has confirmed; a sink that applies batches as
     // they come has applied every one.
     virtual quint64 appliedSeq() const { return std::numeric_limits<quint64>::max(); }
+    // True while a blocking call to the page runs the event loop.
+    virtual bool isBlocked() const { return false; }
 };
 
 } // namespace qrx::html

@@ -195,7 +195,21 @@ Reveal ShowAll(frmView& view)
     view.ExpandToLevel(1);
     r.command = qrx::bench::Ms(total);
     r.longestProgram = std::max(r.longestProgram, r.command);
-    r.longestPage = Painted(view);
+    // While later slices follow, the page is asked now and then how long an
+    // answer takes (a click waits as long there).
+    QElapsedTimer sinceAsked;
+    sinceAsked.start();
+    while (view.IsRevealing()) {
+        if (sinceAsked.elapsed() >= 50) {
+            QElapsedTimer t;
+            t.start();
+            HostOf(view)->ping();
+            r.longestPage = std::max(r.longestPage, qrx::bench::Ms(t));
+            sinceAsked.restart();
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    r.longestPage = std::max(r.longestPage, Painted(view));
     r.painted = qrx::bench::Ms(total);
     probe.stop();
     return r;
@@ -266,6 +280,7 @@ void MoveShownSubtree(int nodes)
     auto allShown = [&] {
         view->SelectXmlNode(big);
         view->ExpandToLevel(0);
+        view->FinishReveal();
         Painted(*view);
         QElapsedTimer settle;
         settle.start();

@@ -83,6 +83,7 @@ void frmView::Unload()
     mHtmlBody.clear();
     ForgetSelection();
     ResetEditState();
+    CancelReveal();
     m_links = std::make_unique<NodeLinksOfXmlHtml>();
     if (m_document) {
         // The document may go with its last view: keep it alive until the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "view/NodeLinksOfXmlHtml.h"
+#include "view/RevealQueue.h"
 
 #include "document/DocumentViewServices.h"
 #include "document/ClipboardCopyCode.h"
@@ -14,6 +15,7 @@
 #include "platform/xml/DomElement.h"
 #include "platform/xml/DomNodeType.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <QWidget>
 
@@ -21,6 +23,7 @@
 
 class Document;
 class PanelStatusBar;
+class QTimer;
 class ParamXhtmlSourceCopy;
 
 namespace qrx::html {
@@ -201,8 +204,18 @@ public:
     // 8 last child, 9 XPath from the document, 10 XPath from the selection).
     bool MoveSelection(NavigationCode code, const QString& xpath);
     // Renders the hidden nodes below the selection down to that many levels
-    // (0 or less: all of them) and keeps the selection.
+    // (0 or less: all of them) and keeps the selection. Beyond one slice of
+    // rows the rest follows slice by slice in later turns of the event loop,
+    // each one when the page has taken the one before, so input is answered
+    // meanwhile; until its slice comes a node stays behind its placeholder.
     bool ExpandToLevel(int levels);
+    // True while a reveal has slices left.
+    bool IsRevealing();
+    // Shows what is left of a reveal at once.
+    void FinishReveal();
+    // Rows (nodes rendered in place) one slice shows.
+    void SetRevealSliceRows(int rows) { m_revealSliceRows = rows > 0 ? rows : 1; }
+    static constexpr int kRevealSliceRows = 150;
     bool SelectNodeByXPath(const QString& xpath);
     // Before the first render the XPath is kept and applied right after it.
     bool SelectNodeByXPathFrom(const QString& xpath, bool fromDocument, int percent);
@@ -378,6 +391,10 @@ private:
     // an attribute; false when it cannot be shown.
     bool RenderForSelection(const DomNode& node);
     void RenderLevels(const DomNode& node, int levels);
+    // Renders up to that many nodes of the reveal; true when none is left.
+    bool RevealSlice(int rows);
+    void ContinueReveal();
+    void CancelReveal();
     static bool InsideEntityReference(const DomNode& node);
     void SetStatus(bool ok, int uiText = 0);
     // Selects a node again when it is still shown; false otherwise.
@@ -428,6 +445,12 @@ private:
     // Nodes that left the tree while hidden (identities); one that comes back
     // stays hidden. A full render forgets them.
     QSet<quint64> m_removedHidden;
+    // The reveal under way and its pacing.
+    RevealQueue m_reveal;
+    QTimer* m_revealTimer = nullptr;
+    QElapsedTimer m_revealWait;
+    int m_revealSliceRows = kRevealSliceRows;
+    qint64 m_revealedRows = 0;
 
     // ---- node commands, palette insertion, clipboard copies, view script
 public:

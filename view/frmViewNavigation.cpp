@@ -10,16 +10,28 @@
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
 #include "document/XmlTools.h"
+#include "platform/html/HtmlDocument.h"
 #include "platform/xml/DomAttribute.h"
 #include "platform/xml/DomDocument.h"
 #include "platform/xml/DomElement.h"
 #include "platform/xml/DomNamedNodeMap.h"
 
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 using qrx::xml::DomNodeType;
 
 namespace {
+
+// How often a reveal looks whether the page has taken its last slice, and
+// how long it waits for that at most.
+constexpr int kRevealPollMs = 4;
+constexpr qint64 kRevealPageWaitMs = 2000;
+constexpr qint64 kRevealGrowthDivisor = 8;
+constexpr int kRevealLargestSlice = 2000;
 
 int SelectionRatio()
 {
@@ -240,11 +252,17 @@ bool frmView::ExpandToLevel(int levels)
         return false;
     }
     ClearSelection();
+    // The rows shown below a selected element come after its own row, so its
+    // place is read before them, while the page still has little to lay out.
+    const bool selectedIsStart = !selected.isNull() && selected == start;
+    if (selectedIsStart)
+        ScrollToNode(selectedDiv);
     RenderLevels(start, levels - 1);
     // What was selected stays selected, at the document level too.
     if (!selected.isNull()) {
         SelectRenderedNode(selectedDiv, selected);
-        ScrollToNode(m_selectedDiv.get());
+        if (!selectedIsStart)
+            ScrollToNode(m_selectedDiv.get());
     }
     SetStatus(true);
     return true;
@@ -252,27 +270,73 @@ bool frmView::ExpandToLevel(int levels)
 
 void frmView::RenderLevels(const DomNode& node, int levels)
 {
-    // Depth first with a work list: every level to the leaves may be asked
-    // for, in a tree of any depth. Below 0 the count stays negative (all).
-    struct Frame
-    {
-        DomNode next; // the next child to render
-        int levels;
-    };
-    std::vector<Frame> stack{{node.firstChild(), levels < 0 ? -1 : levels}};
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        if (top.next.isNull()) {
-            stack.pop_back();
-            continue;
-        }
-        const DomNode child = top.next;
-        const int n = top.levels;
-        top.next = child.nextSibling();
-        RenderNodeInPlace(child, DomNode(), nullptr);
-        if (n != 0 && child.nodeType() == DomNodeType::Element && child.hasChildNodes())
-            stack.push_back({child.firstChild(), n < 0 ? -1 : n - 1});
+    m_reveal.Start(node, levels);
+    m_revealedRows = 0;
+    if (RevealSlice(m_revealSliceRows))
+        return;
+    if (!m_revealTimer) {
+        m_revealTimer = new QTimer(this);
+        m_revealTimer->setSingleShot(true);
+        connect(m_revealTimer, &QTimer::timeout, this, &frmView::ContinueReveal);
     }
+    m_revealWait.start();
+    m_revealTimer->start(0);
+}
+
+bool frmView::RevealSlice(int rows)
+{
+    DomNode child;
+    for (int i = 0; i < rows && m_reveal.Next(child); ++i) {
+        RenderNodeInPlace(child, DomNode(), nullptr);
+        ++m_revealedRows;
+    }
+    return m_reveal.AtEnd();
+}
+
+void frmView::ContinueReveal()
+{
+    qrx::html::HtmlDocument* doc = HtmlDocument();
+    if (!m_ready || !doc || m_reveal.AtEnd() || !m_reveal.InDocument()) {
+        m_reveal.Clear();
+        return;
+    }
+    // The page works on one slice while the next is built: slices queued
+    // behind each other there would hold back what a click changes. A page
+    // that stops confirming (a renderer that went away) is waited for no
+    // longer than a blocking read would be.
+    if (doc->isWaitingForPage() || (doc->unappliedBatches() > 1 && m_revealWait.elapsed() < kRevealPageWaitMs)) {
+        m_revealTimer->start(kRevealPollMs);
+        return;
+    }
+    // Each frame the page lays out every shown row of the container again,
+    // so slices grow with what is shown: the number of frames, and with it
+    // the whole reveal, stays linear in the rows, at a longer wait per slice.
+    const int rows = std::clamp(int(m_revealedRows / kRevealGrowthDivisor), m_revealSliceRows,
+                                std::max(m_revealSliceRows, kRevealLargestSlice));
+    const bool done = RevealSlice(rows);
+    doc->flush();
+    m_revealWait.start();
+    if (!done)
+        m_revealTimer->start(0);
+}
+
+bool frmView::IsRevealing()
+{
+    return !m_reveal.AtEnd();
+}
+
+void frmView::FinishReveal()
+{
+    if (m_revealTimer)
+        m_revealTimer->stop();
+    RevealSlice(std::numeric_limits<int>::max());
+}
+
+void frmView::CancelReveal()
+{
+    if (m_revealTimer)
+        m_revealTimer->stop();
+    m_reveal.Clear();
 }
 
 bool frmView::SelectNodeByXPath(const QString& xpath)

@@ -202,6 +202,7 @@ void frmView::RenderDocument()
     body->focus();
     if (!m_document)
         return;
+    CancelReveal();
     m_links = std::make_unique<NodeLinksOfXmlHtml>();
     m_removedHidden.clear();
     body->setInnerText(QString());

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPair>
 
+#include <limits>
 #include <memory>
 
 namespace qrx::html {
@@ -41,6 +42,9 @@ public:
     void setViewportHeight(int h) { m_viewportHeight = h; }
     void setCommandResult(bool ok) { m_commandResult = ok; }
     void setRecordPatches(bool on) { m_record = on; }
+    // The last batch the page confirms (tests of pacing); every one unless set.
+    void setAppliedSeq(quint64 seq) { m_appliedSeq = seq; }
+    quint64 appliedSeq() const override { return m_appliedSeq; }
     const QList<QPair<quint64, QByteArray>>& patches() const { return m_patches; }
     const QList<QPair<BrowserCommand, QVariant>>& commands() const { return m_commands; }
     int focusRequests() const { return m_focusRequests; }
@@ -55,6 +59,7 @@ private:
     int m_viewportHeight = 400;
     bool m_commandResult = true;
     bool m_record = false;
+    quint64 m_appliedSeq = std::numeric_limits<quint64>::max();
     bool m_flushPending = false;
     int m_focusRequests = 0;
     int m_zoom = 2;

@@ -369,6 +369,12 @@ void HtmlDocument::flush()
     m_sink->applyPatch(seq, json);
 }
 
+quint64 HtmlDocument::unappliedBatches() const
+{
+    const quint64 applied = m_sink ? m_sink->appliedSeq() : m_flushSeq;
+    return applied >= m_flushSeq ? 0 : m_flushSeq - applied;
+}
+
 void HtmlDocument::setPagePolicy(const HtmlPagePolicy& policy)
 {
     m_policy = policy;
@@ -380,7 +386,10 @@ int HtmlDocument::layoutQuery(const HtmlElement* element, LayoutProperty propert
     if (!m_sink || !element->isConnected())
         return 0;
     flush();
-    return m_sink->layoutQuery(element, property);
+    ++m_waiting;
+    const int value = m_sink->layoutQuery(element, property);
+    --m_waiting;
+    return value;
 }
 
 bool HtmlDocument::syncFromPage()
@@ -391,7 +400,10 @@ bool HtmlDocument::syncFromPage()
     // The user cannot type while a handler runs.
     if (m_dispatching > 0)
         return true;
-    return m_sink->pullState();
+    ++m_waiting;
+    const bool answered = m_sink->pullState();
+    --m_waiting;
+    return answered;
 }
 
 void HtmlDocument::applyPageState(quint64 pageSeq, const QList<HtmlControlState>& state)

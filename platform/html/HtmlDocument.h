@@ -58,6 +58,12 @@ public:
     bool isJournaling() const { return m_sink != nullptr && m_suppress == 0; }
     void flush();
     quint64 lastFlushedSeq() const { return m_flushSeq; }
+    // Batches flushed that the page has not confirmed yet.
+    quint64 unappliedBatches() const;
+    // True while a blocking read of the page (this document's or any other)
+    // runs the event loop: work timed from the event loop waits rather than
+    // change the document under the code that asked.
+    bool isWaitingForPage() const { return m_waiting > 0 || (m_sink && m_sink->isBlocked()); }
     void setPagePolicy(const HtmlPagePolicy& policy);
     const HtmlPagePolicy& pagePolicy() const { return m_policy; }
 
@@ -114,6 +120,7 @@ private:
     HtmlPatchSink* m_sink = nullptr;
     int m_suppress = 0;
     int m_dispatching = 0;
+    int m_waiting = 0;
     QList<QByteArray> m_ops; // each op as JSON text
     // The last op, when it inserts before a node of a parent: the next insert
     // at that place joins it.

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <limits>
+
 namespace qrx::html {
 
 // Where a document's journal goes, and how it reaches the page for the rare
@@ -20,6 +22,11 @@ public:
     virtual int layoutQuery(const HtmlElement* element, LayoutProperty property) = 0;
     // Blocking pull of dirty form state into the document; false: no answer.
     virtual bool pullState() = 0;
+    // The last batch the page has confirmed; a sink that applies batches as
+    // they come has applied every one.
+    virtual quint64 appliedSeq() const { return std::numeric_limits<quint64>::max(); }
+    // True while a blocking call to the page runs the event loop.
+    virtual bool isBlocked() const { return false; }
 };
 
 } // namespace qrx::html

@@ -22,7 +22,9 @@ void EngineSetup::beforeApplication()
     scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme);
     QWebEngineUrlScheme::registerScheme(scheme);
 
-    // Internal pages share one renderer: later views are ready sooner and cost less.
+    // Internal pages of one profile share one renderer: later pages are ready
+    // sooner and cost less. Document views have a profile, and so a renderer,
+    // each (HtmlView), so that closing one gives its memory back.
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     if (!flags.contains("--process-per-site")) {
         if (!flags.isEmpty())

@@ -13,7 +13,13 @@ namespace qrx::html {
 void HtmlBridge::reset()
 {
     m_ready = false;
+    m_appliedSeq = 0;
     m_queued.clear();
+}
+
+void HtmlBridge::applied(double seq)
+{
+    m_appliedSeq = quint64(seq);
 }
 
 void HtmlBridge::sendBatch(quint64 seq, const QByteArray& opsJson)

@@ -30,6 +30,8 @@ public:
     QJsonValue pullBlocking(const QString& kind, const QJsonValue& args, QWebEnginePage* page,
                             int timeoutMs = kPullTimeoutMs);
     bool isReady() const { return m_ready; }
+    // The last batch the page confirmed having applied.
+    quint64 appliedSeq() const { return m_appliedSeq; }
     void reset();
 
 public slots:
@@ -37,6 +39,7 @@ public slots:
     void ready(int protocolVersion);
     void post(const QString& json);
     void reply(double seq, const QString& json);
+    void applied(double seq);
 
 signals:
     void apply(double seq, const QString& ops);
@@ -49,6 +52,7 @@ private:
     void drain();
 
     bool m_ready = false;
+    quint64 m_appliedSeq = 0;
     double m_pullSeq = 0;
     double m_answeredSeq = -1;
     QJsonValue m_answer;

@@ -1,6 +1,7 @@
 #include "platform/htmlview/HtmlView.h"
 
 #include "platform/html/HtmlPatch.h"
+#include "platform/htmlview/BlockingCall.h"
 #include "platform/htmlview/EngineSetup.h"
 #include "platform/htmlview/HtmlBridge.h"
 #include "platform/htmlview/InternalPage.h"
@@ -16,6 +17,7 @@
 #include <QWebChannel>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 static void initHtmlViewResources()
@@ -87,18 +89,29 @@ HtmlView::HtmlView(QWidget* parent)
     m_view = new QWebEngineView(m_container);
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
     layout->addWidget(m_view);
-    m_page = new InternalPage(EngineSetup::profile(), m_view);
-    m_page->scripts().insert(bridgeScript());
     m_bridge = new HtmlBridge(this);
     m_channel = new QWebChannel(this);
     m_channel->registerObject(QStringLiteral("qrx"), m_bridge);
+    usePage(EngineSetup::profile());
+    connect(m_bridge, &HtmlBridge::pageReady, this, &HtmlView::onPageReady);
+    connect(m_bridge, &HtmlBridge::pageEvent, this, &HtmlView::onPageEvent);
+    connect(qApp, &QApplication::focusChanged, this, &HtmlView::onFocusChanged);
+}
+
+void HtmlView::usePage(QWebEngineProfile* profile)
+{
+    InternalPage* old = m_page;
+    m_page = new InternalPage(profile, m_view);
+    m_page->scripts().insert(bridgeScript());
     m_page->setWebChannel(m_channel, QWebEngineScript::MainWorld);
     m_view->setPage(m_page);
     connect(m_page, &QWebEnginePage::loadFinished, this, &HtmlView::onLoadFinished);
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] { onRendererGone(); });
-    connect(m_bridge, &HtmlBridge::pageReady, this, &HtmlView::onPageReady);
-    connect(m_bridge, &HtmlBridge::pageEvent, this, &HtmlView::onPageEvent);
-    connect(qApp, &QApplication::focusChanged, this, &HtmlView::onFocusChanged);
+    if (old) {
+        old->disconnect(this);
+        old->setWebChannel(nullptr);
+        delete old;
+    }
 }
 
 HtmlView::~HtmlView()
@@ -132,6 +145,17 @@ void HtmlView::navigateInternal(const HtmlPageTemplate& page)
     const QString host =
         page.kind() == HtmlPageTemplate::Kind::View ? QStringLiteral("view") : QStringLiteral("taskpane");
     const QByteArray markup = page.markup([](const QString& s) { return InternalScheme::styleSheetUrl(s); }).toUtf8();
+    if (page.kind() == HtmlPageTemplate::Kind::View && !m_ownRenderer) {
+        // A document view gets a renderer of its own (a profile of its own:
+        // the engine never shares a renderer between profiles), so closing
+        // it ends that process and gives back everything its page used; a
+        // shared renderer keeps the memory of closed pages.
+        auto* profile = new QWebEngineProfile();
+        profile->installUrlSchemeHandler(EngineSetup::schemeName(), new InternalScheme(profile));
+        usePage(profile);
+        connect(m_page, &QObject::destroyed, profile, &QObject::deleteLater);
+        m_ownRenderer = true;
+    }
     const QString old = m_url;
     m_url = InternalScheme::registerPage(host, markup);
     if (!old.isEmpty())
@@ -216,6 +240,16 @@ void HtmlView::scheduleFlush()
         if (m_doc)
             m_doc->flush();
     });
+}
+
+quint64 HtmlView::appliedSeq() const
+{
+    return m_bridge->appliedSeq();
+}
+
+bool HtmlView::isBlocked() const
+{
+    return BlockingCall::active();
 }
 
 int HtmlView::layoutQuery(const HtmlElement* element, LayoutProperty property)

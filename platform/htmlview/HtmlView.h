@@ -12,6 +12,7 @@
 class QWebChannel;
 class QWebEngineView;
 class QWebEnginePage;
+class QWebEngineProfile;
 
 namespace qrx::html {
 
@@ -41,6 +42,8 @@ public:
 
     void applyPatch(quint64 seq, const QByteArray& opsJson) override;
     void scheduleFlush() override;
+    quint64 appliedSeq() const override;
+    bool isBlocked() const override;
 
     QWebEngineView* engineView() const { return m_view; }
     QWebEnginePage* page() const;
@@ -56,6 +59,8 @@ private:
     void onPageEvent(const QJsonArray& msg);
     void onRendererGone();
     void onFocusChanged(QWidget* old, QWidget* now);
+    // Puts a new page of the profile in the engine view, in place of the old.
+    void usePage(QWebEngineProfile* profile);
 
     QPointer<QWidget> m_container;
     QWebEngineView* m_view = nullptr;
@@ -71,6 +76,7 @@ private:
     bool m_flushPending = false;
     bool m_recovering = false;
     bool m_hasFocus = false;
+    bool m_ownRenderer = false;
 };
 
 } // namespace qrx::html

@@ -138,6 +138,8 @@
         aside.forEach(function (a) { a.remove(); });
         aside.clear();
         appliedSeq = seq;
+        // The program paces long runs of batches by this.
+        if (qrx) qrx.applied(seq);
     }
 
     // Events.

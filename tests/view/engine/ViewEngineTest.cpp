@@ -98,6 +98,9 @@ TEST(ViewEngine, UpdatesAndScrollingReachThePage)
     view.AttachDocument(document);
     ASSERT_TRUE(waitUntil([&] { return view.IsViewReady(); })) << "the view never rendered";
     ASSERT_TRUE(view.ExpandToLevel(2));
+    // Rows beyond the first slice follow in later turns; the scroll checked
+    // below is only stable once none is added above the selected row.
+    ASSERT_TRUE(waitUntil([&] { return !view.IsRevealing(); })) << "the reveal never finished";
 
     qrx::xml::DomNode r = dom.documentElement();
     const qrx::xml::DomNode gone = r.removeChild(dom.selectSingleNode(QStringLiteral("/r/c[5]")));

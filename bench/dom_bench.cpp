@@ -1,7 +1,8 @@
 // Figures of the DOM layer beside libxml2 and pugixml on the same generated files, measured in
-// the same run: load time (CPU, best of several runs), heap per node, peak memory during a load
-// against the finished tree (each in a fresh process), `xml` and save, and the XSLT identity
-// transform end to end beside libxslt and xsltproc. Printed only; nothing is asserted.
+// the same run: load time (CPU, best of several runs; freeing the tree is timed apart, for
+// every tool), heap per node, peak memory during a load against the finished tree (each in a
+// fresh process), `xml` and save, and the XSLT identity transform end to end beside libxslt
+// and xsltproc. Printed only; nothing is asserted.
 //
 // "ours, tree+convert" is the way loads used to work (libxml2 builds its tree, one pass
 // converts it, libxml2's is freed), kept here to show why loads now build from SAX events; it
@@ -43,6 +44,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <optional>
 
 using namespace qrx::xml;
 
@@ -345,9 +347,10 @@ int main(int argc, char** argv)
             const QByteArray nativeSaved = QFile::encodeName(dir.filePath(QStringLiteral("saved.xml")));
             [[maybe_unused]] double pugiSave = 0;
             [[maybe_unused]] qint64 pugiNodes = 0;
+            double libxmlFree = 1e300;
             const double libxml = bestMs(
                 runs, [&] { kept = xmlReadFile(nativePath.constData(), nullptr, XML_PARSE_NONET); },
-                [&] { xmlFreeDoc(kept); });
+                [&] { libxmlFree = std::min(libxmlFree, bestMs(1, [&] { xmlFreeDoc(kept); })); });
             size_t before = heapInUse();
             kept = xmlReadFile(nativePath.constData(), nullptr, XML_PARSE_NONET);
             const qint64 libxmlNodes = countLibxmlNodes(kept->children);
@@ -380,11 +383,18 @@ int main(int argc, char** argv)
             // Ours, as loads work now, and the old way.
             DomDocument doc = DomDocument::create();
             doc.setPreserveWhiteSpace(true);
-            const double ours = bestMs(runs, [&] {
-                DomDocument d = DomDocument::create();
-                d.setPreserveWhiteSpace(true);
-                d.load(path);
-            });
+            // The tree is freed outside the timed part, as libxml2's is above; each free is
+            // printed on its own line below.
+            std::optional<DomDocument> loaded;
+            double oursFree = 1e300;
+            const double ours = bestMs(
+                runs,
+                [&] {
+                    loaded.emplace(DomDocument::create());
+                    loaded->setPreserveWhiteSpace(true);
+                    loaded->load(path);
+                },
+                [&] { oursFree = std::min(oursFree, bestMs(1, [&] { loaded.reset(); })); });
             if (!doc.load(path)) {
                 std::printf("  load failed: %s\n", qPrintable(doc.parseError().reason));
                 continue;
@@ -404,6 +414,8 @@ int main(int argc, char** argv)
             }
             std::printf("  nodes: ours %lld, libxml2 %lld, pugixml %lld\n", static_cast<long long>(nodes),
                         static_cast<long long>(libxmlNodes), static_cast<long long>(pugiNodes));
+            std::printf("  free (CPU ms, best): ours %.1f, libxml2 xmlFreeDoc %.1f = %.2fx\n", oursFree, libxmlFree,
+                        oursFree / libxmlFree);
 
             const double xmlMs = bestMs(std::min(runs, 3), [&] { (void)doc.xml(); });
             const double saveMs =

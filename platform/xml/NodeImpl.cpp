@@ -206,7 +206,7 @@ quint64 nextStamp()
     return ++g_nextStamp;
 }
 
-NodeImpl* newNode(DocImpl* doc, DomNodeType type, const QualifiedName* name, const QString& value)
+NodeImpl* newNode(DocImpl* doc, DomNodeType type, const QualifiedName* name, QString value)
 {
     DomFaultInjection::CheckAllocation();
     NodeImpl* n;
@@ -228,7 +228,7 @@ NodeImpl* newNode(DocImpl* doc, DomNodeType type, const QualifiedName* name, con
     n->type = type;
     n->doc = doc;
     n->name = name;
-    n->value = value;
+    n->value = std::move(value);
     return n;
 }
 

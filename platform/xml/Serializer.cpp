@@ -397,6 +397,10 @@ private:
     template <class F>
     void escapeWith(QStringView s, F entityFor)
     {
+        if constexpr (requires { out.appendEscaped(s, entityFor); }) {
+            out.appendEscaped(s, entityFor);
+            return;
+        }
         const QChar* p = s.constData();
         const qsizetype n = s.size();
         qsizetype run = 0;
@@ -618,7 +622,36 @@ public:
     }
     void append(const QChar* text, qsizetype n)
     {
-        const auto* p = reinterpret_cast<const char16_t*>(text);
+        encode(reinterpret_cast<const char16_t*>(text), n, [](char16_t) -> const char* { return nullptr; });
+    }
+    // The same, with each character entityFor names (all of them ASCII) written as that reference:
+    // escaping and encoding in one pass over the text.
+    template <class F>
+    void appendEscaped(QStringView s, F entityFor)
+    {
+        encode(reinterpret_cast<const char16_t*>(s.data()), s.size(), entityFor);
+    }
+    // Bytes written so far; only a limited writer asks, and saves set no limit.
+    qsizetype size() const { return m_flushed + (m_at - m_buffer.get()); }
+    // Hands what is left to the file.
+    void finish()
+    {
+        if (m_high) {
+            room(1);
+            *m_at++ = '?';
+            m_high = 0;
+        }
+        flush();
+    }
+
+private:
+    static constexpr qsizetype kBlock = 64 * 1024;
+    // The most bytes one unit can take: a reference ("&quot;"); a pair of units takes four.
+    static constexpr qsizetype kUnitBytes = 6;
+
+    template <class F>
+    void encode(const char16_t* p, qsizetype n, F entityFor)
+    {
         const char16_t* const end = p + n;
         if (m_high && p < end) {
             room(4);
@@ -629,9 +662,8 @@ public:
             m_high = 0;
         }
         while (p < end) {
-            // As many units as surely fit: three bytes each at most, and a pair (two units) takes
-            // four, so one byte to spare covers a pair that ends past the stop.
-            const qsizetype fits = (m_end - m_at - 1) / 3;
+            // As many units as surely fit, with a byte to spare for a pair that ends past the stop.
+            const qsizetype fits = (m_end - m_at - 1) / kUnitBytes;
             if (fits <= 0) {
                 flush();
                 continue;
@@ -641,6 +673,13 @@ public:
             while (p < stop) {
                 const char16_t c = *p++;
                 if (c < 0x80) {
+                    if (c <= u'>') { // every character an escape replaces comes before '>'
+                        if (const char* rep = entityFor(c)) {
+                            while (*rep)
+                                *at++ = *rep++;
+                            continue;
+                        }
+                    }
                     *at++ = char(c);
                 } else if (c < 0x800) {
                     *at++ = char(0xC0 | (c >> 6));
@@ -662,22 +701,6 @@ public:
             m_at = at;
         }
     }
-    // Bytes written so far; only a limited writer asks, and saves set no limit.
-    qsizetype size() const { return m_flushed + (m_at - m_buffer.get()); }
-    // Hands what is left to the file.
-    void finish()
-    {
-        if (m_high) {
-            room(1);
-            *m_at++ = '?';
-            m_high = 0;
-        }
-        flush();
-    }
-
-private:
-    static constexpr qsizetype kBlock = 64 * 1024;
-
     void room(qsizetype n)
     {
         if (m_end - m_at < n)

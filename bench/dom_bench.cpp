@@ -1,8 +1,9 @@
 // Figures of the DOM layer beside libxml2 and pugixml on the same generated files, measured in
 // the same run: load time (CPU, best of several runs; freeing the tree is timed apart, for
-// every tool; once more with each tool alone in a fresh process), heap per node, peak memory during a load against the
-// finished tree (each in a fresh process), `xml` and save, and the XSLT identity transform end to end beside libxslt
-// and xsltproc. Printed only; nothing is asserted.
+// every tool; once more with each tool alone in a fresh process), heap per node, peak memory
+// during a load against the finished tree (each in a fresh process), `xml` and save, and the
+// XSLT identity transform end to end beside libxslt and xsltproc. Printed only; nothing is
+// asserted.
 //
 // "ours, tree+convert" is the way loads used to work (libxml2 builds its tree, one pass
 // converts it, libxml2's is freed), kept here to show why loads now build from SAX events; it

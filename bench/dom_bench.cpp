@@ -1,7 +1,9 @@
 // Figures of the DOM layer beside libxml2 and pugixml on the same generated files, measured in
-// the same run: load time (CPU, best of several runs), heap per node, peak memory during a load
-// against the finished tree (each in a fresh process), `xml` and save, and the XSLT identity
-// transform end to end beside libxslt and xsltproc. Printed only; nothing is asserted.
+// the same run: load time (CPU, best of several runs; freeing the tree is timed apart, for
+// every tool; once more with each tool alone in a fresh process), heap per node, peak memory
+// during a load against the finished tree (each in a fresh process), `xml` and save, and the
+// XSLT identity transform end to end beside libxslt and xsltproc. Printed only; nothing is
+// asserted.
 //
 // "ours, tree+convert" is the way loads used to work (libxml2 builds its tree, one pass
 // converts it, libxml2's is freed), kept here to show why loads now build from SAX events; it
@@ -43,6 +45,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <optional>
 
 using namespace qrx::xml;
 
@@ -228,6 +231,52 @@ int measurePeak(const QString& path, const QString& how)
     return 0;
 }
 
+// Run in a fresh process: the best CPU time of `runs` loads of the file by one tool, each tree
+// freed untimed. A process where another tool's large tree came and went keeps a heap laid out
+// for that tree, which costs the next tool page faults that it would not meet on its own.
+int measureLoads(const QString& path, const QString& tool, int runs, bool glibcMalloc)
+{
+    {
+        DomDocument warm = DomDocument::create(); // sets the editor's allocator settings
+        warm.loadXML(QStringLiteral("<a/>"));
+    }
+    if (glibcMalloc) {
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+        mallopt(M_TOP_PAD, 0);
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    }
+    double best = 0;
+    if (tool == u"libxml2") {
+        const QByteArray native = QFile::encodeName(path);
+        xmlDocPtr kept = nullptr;
+        best = bestMs(
+            runs, [&] { kept = xmlReadFile(native.constData(), nullptr, XML_PARSE_NONET); }, [&] { xmlFreeDoc(kept); });
+    } else {
+        std::optional<DomDocument> loaded;
+        best = bestMs(
+            runs,
+            [&] {
+                loaded.emplace(DomDocument::create());
+                loaded->setPreserveWhiteSpace(true);
+                loaded->load(path);
+            },
+            [&] { loaded.reset(); });
+    }
+    std::printf("%.3f\n", best);
+    return 0;
+}
+
+double freshLoadMs(const QString& path, const char* tool, int runs, bool glibcMalloc)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--loads"), path, QString::fromLatin1(tool), QString::number(runs),
+             glibcMalloc ? QStringLiteral("glibc") : QStringLiteral("editor")});
+    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+        return 0;
+    return p.readAllStandardOutput().trimmed().toDouble();
+}
+
 struct Peak
 {
     double ratio = 0; // peak resident growth / finished tree
@@ -284,6 +333,8 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.value(1) == u"--peak")
         return measurePeak(args.value(2), args.value(3));
+    if (args.value(1) == u"--loads")
+        return measureLoads(args.value(2), args.value(3), args.value(4).toInt(), args.value(5) == u"glibc");
 
     QList<int> sizes;
     bool glibcMalloc = false;
@@ -345,9 +396,10 @@ int main(int argc, char** argv)
             const QByteArray nativeSaved = QFile::encodeName(dir.filePath(QStringLiteral("saved.xml")));
             [[maybe_unused]] double pugiSave = 0;
             [[maybe_unused]] qint64 pugiNodes = 0;
+            double libxmlFree = 1e300;
             const double libxml = bestMs(
                 runs, [&] { kept = xmlReadFile(nativePath.constData(), nullptr, XML_PARSE_NONET); },
-                [&] { xmlFreeDoc(kept); });
+                [&] { libxmlFree = std::min(libxmlFree, bestMs(1, [&] { xmlFreeDoc(kept); })); });
             size_t before = heapInUse();
             kept = xmlReadFile(nativePath.constData(), nullptr, XML_PARSE_NONET);
             const qint64 libxmlNodes = countLibxmlNodes(kept->children);
@@ -380,11 +432,18 @@ int main(int argc, char** argv)
             // Ours, as loads work now, and the old way.
             DomDocument doc = DomDocument::create();
             doc.setPreserveWhiteSpace(true);
-            const double ours = bestMs(runs, [&] {
-                DomDocument d = DomDocument::create();
-                d.setPreserveWhiteSpace(true);
-                d.load(path);
-            });
+            // The tree is freed outside the timed part, as libxml2's is above; each free is
+            // printed on its own line below.
+            std::optional<DomDocument> loaded;
+            double oursFree = 1e300;
+            const double ours = bestMs(
+                runs,
+                [&] {
+                    loaded.emplace(DomDocument::create());
+                    loaded->setPreserveWhiteSpace(true);
+                    loaded->load(path);
+                },
+                [&] { oursFree = std::min(oursFree, bestMs(1, [&] { loaded.reset(); })); });
             if (!doc.load(path)) {
                 std::printf("  load failed: %s\n", qPrintable(doc.parseError().reason));
                 continue;
@@ -404,6 +463,15 @@ int main(int argc, char** argv)
             }
             std::printf("  nodes: ours %lld, libxml2 %lld, pugixml %lld\n", static_cast<long long>(nodes),
                         static_cast<long long>(libxmlNodes), static_cast<long long>(pugiNodes));
+            std::printf("  free (CPU ms, best): ours %.1f, libxml2 xmlFreeDoc %.1f = %.2fx\n", oursFree, libxmlFree,
+                        oursFree / libxmlFree);
+            {
+                const double libxmlFresh = freshLoadMs(path, "libxml2", runs, glibcMalloc);
+                const double oursFresh = freshLoadMs(path, "ours", runs, glibcMalloc);
+                std::printf(
+                    "  load, each tool in a fresh process (CPU ms, best of %d): libxml2 %.1f, ours %.1f = %.2fx\n",
+                    runs, libxmlFresh, oursFresh, libxmlFresh > 0 ? oursFresh / libxmlFresh : 0.0);
+            }
 
             const double xmlMs = bestMs(std::min(runs, 3), [&] { (void)doc.xml(); });
             const double saveMs =

@@ -14,19 +14,13 @@ NodeArray::~NodeArray()
 void NodeArray::grow(size_t capacity)
 {
     const size_t bytes = sizeof(Block) + capacity * sizeof(NodeImpl*);
-    auto* b = static_cast<Block*>(std::realloc(m, bytes));
+    auto* b = static_cast<Block*>(m ? std::realloc(m, bytes) : std::malloc(bytes));
     if (!b)
         throw std::bad_alloc();
     if (!m)
         b->size = 0;
     b->capacity = quint32(capacity);
     m = b;
-}
-
-void NodeArray::reserve(size_t n)
-{
-    if (n > (m ? m->capacity : 0))
-        grow(n);
 }
 
 void NodeArray::push_back(NodeImpl* n)

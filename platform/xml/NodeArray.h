@@ -27,8 +27,13 @@ public:
     NodeImpl*& operator[](size_t i) { return items()[i]; }
     NodeImpl* operator[](size_t i) const { return items()[i]; }
 
-    // Room for at least n without another allocation (exactly n when it has to grow).
-    void reserve(size_t n);
+    // Room for at least n without another allocation (exactly n when it has to grow). Inline:
+    // a load asks for every element, most of which have no attributes.
+    void reserve(size_t n)
+    {
+        if (n > (m ? m->capacity : 0))
+            grow(n);
+    }
     void push_back(NodeImpl* n);
     NodeImpl** erase(NodeImpl** at);
     void clear();

@@ -206,7 +206,7 @@ quint64 nextStamp()
     return ++g_nextStamp;
 }
 
-NodeImpl* newNode(DocImpl* doc, DomNodeType type, const QualifiedName* name, const QString& value)
+NodeImpl* newNode(DocImpl* doc, DomNodeType type, const QualifiedName* name, QString value)
 {
     DomFaultInjection::CheckAllocation();
     NodeImpl* n;
@@ -228,7 +228,7 @@ NodeImpl* newNode(DocImpl* doc, DomNodeType type, const QualifiedName* name, con
     n->type = type;
     n->doc = doc;
     n->name = name;
-    n->value = value;
+    n->value = std::move(value);
     return n;
 }
 
@@ -283,10 +283,13 @@ void destroyTree(NodeImpl* root)
     while (!stack.empty()) {
         NodeImpl* n = stack.back();
         stack.pop_back();
+        // Only a node that lives on (a handle holds it) is unlinked: the others are freed, and
+        // writing to each of millions of them first would cost as much as the freeing.
         auto visit = [&](NodeImpl* c) {
-            c->parent = c->around = c->next = nullptr;
             if (c->handles == 0)
                 stack.push_back(c);
+            else
+                c->parent = c->around = c->next = nullptr;
         };
         for (NodeImpl* c = n->first; c;) {
             NodeImpl* next = c->next;

@@ -108,7 +108,8 @@ struct DocImpl : NodeImpl
 };
 
 // Creation. New nodes have no handles and no parent; the caller wraps them at once.
-NodeImpl* newNode(DocImpl* doc, DomNodeType type, const QualifiedName* name, const QString& value);
+// The value is taken over: callers that have no further use for theirs move it in.
+NodeImpl* newNode(DocImpl* doc, DomNodeType type, const QualifiedName* name, QString value);
 DocImpl* newDocument();
 quint64 nextStamp();
 // A number for the node that no other node of the run ever gets; given on first request.

@@ -38,6 +38,28 @@ size_t mix(size_t h, const void* p)
     return h * 1000003u ^ std::hash<const void*>()(p);
 }
 
+// Most values and texts are short runs of ASCII: those are widened here in one pass, without
+// the general decoder's set-up; anything else goes to it.
+QString widened(const xmlChar* p, qsizetype len)
+{
+    if (len == 0 || len > 64)
+        return fromXml(p, len);
+    QString s(len, Qt::Uninitialized);
+    auto* out = reinterpret_cast<char16_t*>(s.data());
+    for (qsizetype i = 0; i < len; ++i) {
+        if (p[i] >= 0x80)
+            return fromXml(p, len);
+        out[i] = p[i];
+    }
+    return s;
+}
+
+// Dictionary strings lie a few bytes apart: the pointer is mixed so that neighbours spread.
+size_t slotOf(const void* name)
+{
+    return size_t((quint64(reinterpret_cast<quintptr>(name)) * 0x9E3779B97F4A7C15ull) >> 40);
+}
+
 } // namespace
 
 size_t SaxBuilder::NameKeyHash::operator()(const NameKey& k) const
@@ -304,7 +326,7 @@ void SaxBuilder::startElement(xmlParserCtxtPtr ctxt, const xmlChar* localname, c
         if (decl & DeclCollapse)
             TreeConverter::collapseSpaces(value);
         const bool xmlPrefix = equals(attrPrefix, "xml");
-        NodeImpl* a = newNode(m_doc, DomNodeType::Attribute, attributeName(local, attrPrefix, at[2]), value);
+        NodeImpl* a = newNode(m_doc, DomNodeType::Attribute, attributeName(local, attrPrefix, at[2]), std::move(value));
         a->flags = i < firstDefault ? FlagSpecified : 0;
         // Values made with entity references never become IDs, as in libxml2's tree.
         if (!viaEntity && ((decl & DeclId) || (xmlPrefix && equals(local, "id"))))
@@ -312,7 +334,7 @@ void SaxBuilder::startElement(xmlParserCtxtPtr ctxt, const xmlChar* localname, c
         a->parent = e;
         attrs.push_back(a);
         if (xmlPrefix && equals(local, "space"))
-            preserve = value == QLatin1String("preserve");
+            preserve = a->value == QLatin1String("preserve");
     }
     m_stack.push_back({e, preserve, false, {}});
 }
@@ -320,16 +342,23 @@ void SaxBuilder::startElement(xmlParserCtxtPtr ctxt, const xmlChar* localname, c
 QString SaxBuilder::text(const xmlChar* p, qsizetype len)
 {
     if (len > 8 || len == 0)
-        return fromXml(p, len);
+        return widened(p, len);
     quint64 bytes = 0;
-    std::memcpy(&bytes, p, size_t(len));
+    for (qsizetype i = 0; i < len; ++i)
+        bytes |= quint64(p[i]) << (8 * i);
     ShortText& slot = m_shortTexts[((bytes + quint64(len)) * 0x9E3779B97F4A7C15ull) >> 56];
-    if (slot.length != len || slot.bytes != bytes) {
-        slot.text = fromXml(p, len);
-        slot.bytes = bytes;
-        slot.length = len;
+    if (slot.length == len && slot.bytes == bytes) {
+        // Seen twice running in its slot: from now on shared.
+        if (slot.text.isNull())
+            slot.text = widened(p, len);
+        return slot.text;
     }
-    return slot.text;
+    // A value met once (a number, a key) is not kept: most never come back, and keeping each
+    // would cost the release of the one before it, long out of the cache.
+    slot.bytes = bytes;
+    slot.length = len;
+    slot.text = QString();
+    return widened(p, len);
 }
 
 QString SaxBuilder::attributeValue(xmlParserCtxtPtr ctxt, const xmlChar* begin, const xmlChar* end, bool* viaEntity)
@@ -391,7 +420,7 @@ void SaxBuilder::flushText()
         QString run = text(reinterpret_cast<const xmlChar*>(m_blank.constData()), m_blank.size());
         m_blank.clear();
         if (f.mixed)
-            add(newNode(m_doc, DomNodeType::Text, nullptr, run));
+            add(newNode(m_doc, DomNodeType::Text, nullptr, std::move(run)));
         else
             f.blanks.emplace_back(lastChild(f.node), std::move(run));
     }
@@ -401,7 +430,7 @@ void SaxBuilder::flushText()
     m_text = QString();
     if (value.capacity() > value.size())
         value.squeeze(); // text that came in pieces keeps no spare room in the tree
-    add(newNode(m_doc, DomNodeType::Text, nullptr, value));
+    add(newNode(m_doc, DomNodeType::Text, nullptr, std::move(value)));
     // Text kept under the rule holds more than white space.
     if (!f.mixed) {
         f.mixed = true;
@@ -414,7 +443,7 @@ void SaxBuilder::keepBlanks()
     Frame& f = m_stack.back();
     // Last first, so that runs after the same child keep their order.
     for (auto it = f.blanks.rbegin(); it != f.blanks.rend(); ++it)
-        linkBefore(f.node, newNode(m_doc, DomNodeType::Text, nullptr, it->second),
+        linkBefore(f.node, newNode(m_doc, DomNodeType::Text, nullptr, std::move(it->second)),
                    it->first ? it->first->next : f.node->first);
     f.blanks.clear();
     f.blanks.shrink_to_fit();
@@ -423,23 +452,34 @@ void SaxBuilder::keepBlanks()
 const QualifiedName* SaxBuilder::elementName(const xmlChar* local, const xmlChar* prefix, const xmlChar* uri)
 {
     const NameKey key{local, prefix, uri};
+    NameSlot& slot = m_elementSlots[slotOf(local) % kNameSlots];
+    if (slot.key == key)
+        return slot.name;
     auto it = m_elementNames.find(key);
-    if (it != m_elementNames.end())
+    if (it != m_elementNames.end()) {
+        slot = {key, it->second};
         return it->second;
+    }
     QString qname = fromXml(local);
     if (prefix)
         qname = fromXml(prefix) + QLatin1Char(':') + qname;
     const QualifiedName* q = QualifiedName::intern(qname, uri ? m_converter.namespaceName(uri) : QString());
     m_elementNames.emplace(key, q);
+    slot = {key, q};
     return q;
 }
 
 const QualifiedName* SaxBuilder::attributeName(const xmlChar* local, const xmlChar* prefix, const xmlChar* uri)
 {
     const NameKey key{local, prefix, uri};
+    NameSlot& slot = m_attributeSlots[slotOf(local) % kNameSlots];
+    if (slot.key == key)
+        return slot.name;
     auto it = m_attributeNames.find(key);
-    if (it != m_attributeNames.end())
+    if (it != m_attributeNames.end()) {
+        slot = {key, it->second};
         return it->second;
+    }
     QString qname = fromXml(local);
     if (prefix)
         qname = fromXml(prefix) + QLatin1Char(':') + qname;
@@ -448,6 +488,7 @@ const QualifiedName* SaxBuilder::attributeName(const xmlChar* local, const xmlCh
         ns = xmlNamespaceUri();
     const QualifiedName* q = QualifiedName::intern(qname, ns);
     m_attributeNames.emplace(key, q);
+    slot = {key, q};
     return q;
 }
 

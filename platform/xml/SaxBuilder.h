@@ -125,6 +125,16 @@ private:
     QByteArray m_blank;
     std::unordered_map<NameKey, const QualifiedName*, NameKeyHash> m_elementNames;
     std::unordered_map<NameKey, const QualifiedName*, NameKeyHash> m_attributeNames;
+    // Names by the libxml2 dictionary's pointers, one per slot, in front of the maps: a document
+    // repeats a few names millions of times, and a slot costs a compare where the map hashes.
+    struct NameSlot
+    {
+        NameKey key{};
+        const QualifiedName* name = nullptr;
+    };
+    static constexpr size_t kNameSlots = 64;
+    NameSlot m_elementSlots[kNameSlots];
+    NameSlot m_attributeSlots[kNameSlots];
     std::unordered_map<const void*, const QualifiedName*> m_plainNames;
     std::unordered_map<const void*, const QualifiedName*> m_declarationNames;
     std::unordered_map<const void*, QString> m_namespaceValues;

@@ -148,15 +148,18 @@ private:
     qsizetype m_flushed = 0;
 };
 
+// Writes nodes as markup to `Out`: the UTF-16 text of `Output`, or the UTF-8 bytes of a save.
+template <class Out>
 class Writer
 {
 public:
     Writer() = default;
-    explicit Writer(Sink* sink)
-        : out(sink)
+    template <class Target>
+    explicit Writer(Target* target)
+        : out(target)
     { }
 
-    Output out;
+    Out out;
     // Writing stops once the output holds this many characters; negative: no
     // limit.
     qsizetype limit = -1;
@@ -394,6 +397,10 @@ private:
     template <class F>
     void escapeWith(QStringView s, F entityFor)
     {
+        if constexpr (requires { out.appendEscaped(s, entityFor); }) {
+            out.appendEscaped(s, entityFor);
+            return;
+        }
         const QChar* p = s.constData();
         const qsizetype n = s.size();
         qsizetype run = 0;
@@ -474,7 +481,7 @@ private:
     {
         out += QLatin1String("<!ENTITY ") + e->name->qname;
         if (e->publicId.isEmpty() && e->systemId.isEmpty()) {
-            Writer inner;
+            Writer<Output> inner;
             for (const NodeImpl* c = e->first; c; c = c->next)
                 inner.node(c);
             out += QLatin1String(" \"") + inner.out.take().replace(QLatin1Char('"'), QLatin1String("&quot;"))
@@ -546,8 +553,8 @@ HResult fileErrorCode(QFileDevice::FileError err, int errnum)
     throw DomError(fileErrorCode(err, errnum), QStringLiteral("Cannot write '%1': %2").arg(path, msg));
 }
 
-// Encodes the pieces of a save and writes them to the file as they come.
-class FileSink : public Sink
+// Writes the bytes of a save to the file as they come, and turns a failure into the error.
+class FileSink
 {
 public:
     FileSink(QSaveFile& file, const QString& path)
@@ -555,7 +562,6 @@ public:
         , m_path(path)
     { }
 
-protected:
     void put(const char* data, qsizetype size)
     {
         if (size > 0 && m_file.write(data, size) != size)
@@ -567,19 +573,165 @@ private:
     const QString& m_path;
 };
 
-class Utf8Sink : public FileSink
+// The UTF-8 bytes of a save, encoded as the writer appends and handed to the file a block at a
+// time: no UTF-16 text of the document is made. The bytes are those QString::toUtf8 gives for the
+// whole text: a surrogate pair split between two appends is joined, and a lone surrogate is "?".
+class Utf8Output
 {
 public:
-    using FileSink::FileSink;
-    void write(QStringView piece) override
+    explicit Utf8Output(FileSink* sink)
+        : m_sink(sink)
+        , m_buffer(new char[kBlock])
+        , m_at(m_buffer.get())
+        , m_end(m_buffer.get() + kBlock)
+    { }
+
+    Utf8Output& operator+=(QStringView s)
     {
-        const QByteArray bytes = piece.toUtf8();
-        put(bytes.constData(), bytes.size());
+        append(s.data(), s.size());
+        return *this;
     }
+    Utf8Output& operator+=(QLatin1StringView s)
+    {
+        // Markup and line ends: short, and ASCII but for what a caller might pass.
+        if (m_high || 2 * s.size() > m_end - m_at) {
+            for (char c : s) {
+                const QChar q = QLatin1Char(c);
+                append(&q, 1);
+            }
+            return *this;
+        }
+        for (char c : s) {
+            const auto u = static_cast<unsigned char>(c);
+            if (u < 0x80) {
+                *m_at++ = char(u);
+            } else {
+                *m_at++ = char(0xC0 | (u >> 6));
+                *m_at++ = char(0x80 | (u & 0x3F));
+            }
+        }
+        return *this;
+    }
+    Utf8Output& operator+=(QChar c)
+    {
+        if (c.unicode() < 0x80 && !m_high && m_at < m_end)
+            *m_at++ = char(c.unicode());
+        else
+            append(&c, 1);
+        return *this;
+    }
+    void append(const QChar* text, qsizetype n)
+    {
+        encode(reinterpret_cast<const char16_t*>(text), n, [](char16_t) -> const char* { return nullptr; });
+    }
+    // The same, with each character entityFor names (all of them ASCII) written as that reference:
+    // escaping and encoding in one pass over the text.
+    template <class F>
+    void appendEscaped(QStringView s, F entityFor)
+    {
+        encode(reinterpret_cast<const char16_t*>(s.data()), s.size(), entityFor);
+    }
+    // Bytes written so far; only a limited writer asks, and saves set no limit.
+    qsizetype size() const { return m_flushed + (m_at - m_buffer.get()); }
+    // Hands what is left to the file.
+    void finish()
+    {
+        if (m_high) {
+            room(1);
+            *m_at++ = '?';
+            m_high = 0;
+        }
+        flush();
+    }
+
+private:
+    static constexpr qsizetype kBlock = 64 * 1024;
+    // The most bytes one unit can take: a reference ("&quot;"); a pair of units takes four.
+    static constexpr qsizetype kUnitBytes = 6;
+
+    template <class F>
+    void encode(const char16_t* p, qsizetype n, F entityFor)
+    {
+        const char16_t* const end = p + n;
+        if (m_high && p < end) {
+            room(4);
+            if (QChar::isLowSurrogate(p[0]))
+                pair(m_high, *p++);
+            else
+                *m_at++ = '?';
+            m_high = 0;
+        }
+        while (p < end) {
+            // As many units as surely fit, with a byte to spare for a pair that ends past the stop.
+            const qsizetype fits = (m_end - m_at - 1) / kUnitBytes;
+            if (fits <= 0) {
+                flush();
+                continue;
+            }
+            const char16_t* const stop = end - p > fits ? p + fits : end;
+            char* at = m_at;
+            while (p < stop) {
+                const char16_t c = *p++;
+                if (c < 0x80) {
+                    if (c <= u'>') { // every character an escape replaces comes before '>'
+                        if (const char* rep = entityFor(c)) {
+                            while (*rep)
+                                *at++ = *rep++;
+                            continue;
+                        }
+                    }
+                    *at++ = char(c);
+                } else if (c < 0x800) {
+                    *at++ = char(0xC0 | (c >> 6));
+                    *at++ = char(0x80 | (c & 0x3F));
+                } else if (!QChar::isSurrogate(c)) {
+                    *at++ = char(0xE0 | (c >> 12));
+                    *at++ = char(0x80 | ((c >> 6) & 0x3F));
+                    *at++ = char(0x80 | (c & 0x3F));
+                } else if (QChar::isHighSurrogate(c) && p == end) {
+                    m_high = c; // its other half may open the next append
+                } else if (QChar::isHighSurrogate(c) && QChar::isLowSurrogate(*p)) {
+                    m_at = at;
+                    pair(c, *p++);
+                    at = m_at;
+                } else {
+                    *at++ = '?';
+                }
+            }
+            m_at = at;
+        }
+    }
+    void room(qsizetype n)
+    {
+        if (m_end - m_at < n)
+            flush();
+    }
+    void pair(char16_t high, char16_t low)
+    {
+        const char32_t u = QChar::surrogateToUcs4(high, low);
+        *m_at++ = char(0xF0 | (u >> 18));
+        *m_at++ = char(0x80 | ((u >> 12) & 0x3F));
+        *m_at++ = char(0x80 | ((u >> 6) & 0x3F));
+        *m_at++ = char(0x80 | (u & 0x3F));
+    }
+    void flush()
+    {
+        const qsizetype n = m_at - m_buffer.get();
+        m_sink->put(m_buffer.get(), n);
+        m_flushed += n;
+        m_at = m_buffer.get();
+    }
+
+    FileSink* m_sink;
+    std::unique_ptr<char[]> m_buffer;
+    char* m_at;
+    char* m_end;
+    qsizetype m_flushed = 0;
+    char16_t m_high = 0; // a high surrogate that ended the last append
 };
 
 // Little-endian, after a byte order mark.
-class Utf16Sink : public FileSink
+class Utf16Sink : public Sink, public FileSink
 {
 public:
     Utf16Sink(QSaveFile& file, const QString& path)
@@ -605,7 +757,7 @@ private:
 
 // Any other encoding, through libxml2's converters; characters the encoding lacks become
 // character references. The converter keeps its state from one piece to the next.
-class LibxmlSink : public FileSink
+class LibxmlSink : public Sink, public FileSink
 {
 public:
     LibxmlSink(QSaveFile& file, const QString& path, xmlCharEncodingHandlerPtr handler, const QString& encoding)
@@ -655,14 +807,14 @@ struct HandlerClose
 
 QString serializeNode(const NodeImpl* node)
 {
-    Writer w;
+    Writer<Output> w;
     w.node(node);
     return w.out.take();
 }
 
 QString serializeNodePrefix(const NodeImpl* node, qsizetype length)
 {
-    Writer w;
+    Writer<Output> w;
     w.limit = qMax<qsizetype>(0, length);
     w.node(node);
     QString text = w.out.take();
@@ -697,19 +849,28 @@ void saveDocument(const DomDocument& document, const QString& path)
     if (!file.open(QIODevice::WriteOnly))
         throw DomError(fileErrorCode(file.error(), errno),
                        QStringLiteral("Cannot write '%1': %2").arg(path, file.errorString()));
-    std::unique_ptr<Sink> sink;
-    if (utf8)
-        sink = std::make_unique<Utf8Sink>(file, path);
-    else if (utf16)
-        sink = std::make_unique<Utf16Sink>(file, path);
-    else
-        sink = std::make_unique<LibxmlSink>(file, path, handler.get(), encoding);
     // A file keeps the line ends it was read with; the `xml` text keeps CR LF.
-    Writer w(sink.get());
-    w.lineEnd = static_cast<const DocImpl*>(doc)->crLfLineEnds ? QLatin1StringView("\r\n") : QLatin1StringView("\n");
-    w.finalLineEnd = static_cast<const DocImpl*>(doc)->finalLineEnd;
-    w.node(doc);
-    w.out.finish();
+    const auto* impl = static_cast<const DocImpl*>(doc);
+    const QLatin1StringView lineEnd = impl->crLfLineEnds ? QLatin1StringView("\r\n") : QLatin1StringView("\n");
+    if (utf8) {
+        FileSink bytes(file, path);
+        Writer<Utf8Output> w(&bytes);
+        w.lineEnd = lineEnd;
+        w.finalLineEnd = impl->finalLineEnd;
+        w.node(doc);
+        w.out.finish();
+    } else {
+        std::unique_ptr<Sink> sink;
+        if (utf16)
+            sink = std::make_unique<Utf16Sink>(file, path);
+        else
+            sink = std::make_unique<LibxmlSink>(file, path, handler.get(), encoding);
+        Writer<Output> w(sink.get());
+        w.lineEnd = lineEnd;
+        w.finalLineEnd = impl->finalLineEnd;
+        w.node(doc);
+        w.out.finish();
+    }
     if (!file.commit())
         throw DomError(fileErrorCode(file.error(), errno),
                        QStringLiteral("Cannot write '%1': %2").arg(path, file.errorString()));

@@ -1,8 +1,13 @@
 #include "platform/xml/StartTagBudget.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qrx::xml::detail {
 
@@ -33,6 +38,91 @@ bool startsName(unsigned char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
 }
 
+// What a byte inside a start tag means to the count; most are Plain, so the scan tests each
+// byte once against a table.
+enum class InTag : unsigned char { Plain, Space, Quote, Close, Open, Equals, X };
+
+constexpr auto kInTag = [] {
+    std::array<InTag, 256> t{};
+    t[' '] = t['\t'] = t['\n'] = t['\r'] = InTag::Space;
+    t['"'] = t['\''] = InTag::Quote;
+    t['>'] = InTag::Close;
+    t['<'] = InTag::Open;
+    t['='] = InTag::Equals;
+    t['x'] = InTag::X;
+    return t;
+}();
+
+struct TagCount
+{
+    qint64 attributes = 0;
+    qint64 declarations = 0;
+    bool closed = false;
+    bool empty = false;
+};
+
+// Counts a start tag from just after its name's first byte; returns where the scan stopped.
+// Each attribute has exactly one "=" outside its quoted value. A "<" cannot occur inside a
+// well-formed tag, so a scan never runs past the next one.
+const char* scanTag(const char* p, const char* end, TagCount& tag)
+{
+    bool afterSpace = false;
+    while (p < end) {
+        const char x = *p;
+        switch (kInTag[static_cast<unsigned char>(x)]) {
+        case InTag::Plain:
+            break;
+        case InTag::Space:
+            afterSpace = true;
+            ++p;
+            continue;
+        case InTag::Quote: {
+            const char* q = p + 1;
+            while (q < end && *q != x && *q != '<')
+                ++q;
+            if (q < end && *q == '<')
+                return q;
+            p = q < end ? q + 1 : end;
+            afterSpace = false;
+            continue;
+        }
+        case InTag::Close:
+            tag.closed = true;
+            tag.empty = p[-1] == '/';
+            return p + 1;
+        case InTag::Open:
+            return p;
+        case InTag::Equals:
+            ++tag.attributes;
+            break;
+        case InTag::X:
+            if (afterSpace && end - p >= 6 && std::memcmp(p, "xmlns", 5) == 0
+                && (p[5] == '=' || p[5] == ':' || isSpace(p[5])))
+                ++tag.declarations;
+            break;
+        }
+        afterSpace = false;
+        ++p;
+    }
+    return p;
+}
+
+// The next "<" from p, or null. Markup is dense in most documents, a "<" every few bytes: the
+// next 16 bytes are compared at once before the library search is set up.
+const char* nextOpen(const char* p, const char* end)
+{
+#if defined(__SSE2__)
+    if (end - p >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('<')));
+        if (hits)
+            return p + __builtin_ctz(unsigned(hits));
+        p += 16;
+    }
+#endif
+    return p < end ? static_cast<const char*>(std::memchr(p, '<', size_t(end - p))) : nullptr;
+}
+
 } // namespace
 
 std::optional<StartTagBudget::Refusal> StartTagBudget::check(const char* data, qint64 size)
@@ -45,7 +135,7 @@ std::optional<StartTagBudget::Refusal> StartTagBudget::check(const char* data, q
     std::vector<qint32> declared;
     qint64 inScope = 0;
     while (p < end) {
-        const char* lt = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)));
+        const char* lt = nextOpen(p, end);
         if (!lt)
             break;
         p = lt + 1;
@@ -74,43 +164,10 @@ std::optional<StartTagBudget::Refusal> StartTagBudget::check(const char* data, q
         }
         if (!startsName(static_cast<unsigned char>(c)))
             continue;
-        // A start tag: each attribute has exactly one "=" outside its quoted value. A "<"
-        // cannot occur inside a well-formed tag, so a scan never runs past the next one.
-        qint64 attributes = 0;
-        qint64 declarations = 0;
-        bool closed = false;
-        bool empty = false;
-        bool afterSpace = false;
-        while (p < end) {
-            const char x = *p;
-            if (x == '"' || x == '\'') {
-                const char* q = static_cast<const char*>(std::memchr(p + 1, x, size_t(end - p - 1)));
-                const char* stop = static_cast<const char*>(std::memchr(p + 1, '<', size_t((q ? q : end) - p - 1)));
-                if (stop) {
-                    p = stop;
-                    break;
-                }
-                p = q ? q + 1 : end;
-                afterSpace = false;
-                continue;
-            }
-            if (x == '>') {
-                closed = true;
-                empty = p[-1] == '/';
-                ++p;
-                break;
-            }
-            if (x == '<')
-                break;
-            if (x == '=') {
-                ++attributes;
-            } else if (afterSpace && x == 'x' && end - p >= 6 && std::memcmp(p, "xmlns", 5) == 0
-                       && (p[5] == '=' || p[5] == ':' || isSpace(p[5]))) {
-                ++declarations;
-            }
-            afterSpace = isSpace(x);
-            ++p;
-        }
+        TagCount tag;
+        p = scanTag(p, end, tag);
+        const qint64 attributes = tag.attributes;
+        const qint64 declarations = tag.declarations;
         // Every attribute against every other, and every prefix looked up through all the
         // declarations in scope.
         work += attributes * (attributes - 1) / 2 + (inScope + declarations) * (attributes + 1);
@@ -128,7 +185,7 @@ std::optional<StartTagBudget::Refusal> StartTagBudget::check(const char* data, q
                                  .arg(r.declarationsInScope);
             return r;
         }
-        if (closed && !empty) {
+        if (tag.closed && !tag.empty) {
             declared.push_back(qint32(std::min<qint64>(declarations, INT32_MAX)));
             inScope += declarations;
         }

@@ -275,6 +275,14 @@ TEST(DomSerializer, SaveWritesTheBytesOfTheWholeText)
     const Case cases[] = {
         {"small, no declaration", {}, QStringLiteral("<r>") + wide + QStringLiteral("</r>")},
         {"UTF-8", "UTF-8", QStringLiteral("<r>\n") + body(wide, 3000) + QStringLiteral("</r>")},
+        // Every character either escape replaces, beside what is written as it stands.
+        {"UTF-8, every escape", "UTF-8",
+         QStringLiteral("<r>")
+             + QStringLiteral("<e a=\"&lt;&amp;&quot;'&gt;&#9;&#10;&#13;\">&lt;&amp;&gt;\"'&#13;\n\t%1"
+                              "<![CDATA[<&>]]><!--<&>--><?pi <&>?></e>")
+                   .arg(wide)
+                   .repeated(2000)
+             + QStringLiteral("</r>")},
         // Texts of pairs longer than the buffer, one of them an odd number of characters
         // after the other, so that one is cut between the halves of a pair.
         {"UTF-8, long runs of pairs", "UTF-8",

@@ -123,7 +123,7 @@ TEST_P(RevealSlices, WhatHappensBetweenSlicesLeavesTheViewConsistent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Meanwhile, RevealSlices, ::testing::ValuesIn(kSliceCases),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& instance) { return "case" + std::to_string(instance.index); });
 
 // Each slice reaches the page as a batch of its own, the next one only once
 // the page has confirmed all but the last batch sent: a click then waits for

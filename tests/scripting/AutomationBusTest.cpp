@@ -54,6 +54,29 @@ protected:
     }
     void OpenGate() { ASSERT_EQ(CallOne({"FileCommand", "i:0", handshake}), QStringLiteral("= false")); }
 
+    // One member call: the line it answers ("failed..." compared by its start)
+    // and the routines the window recorded.
+    struct CallRow
+    {
+        QStringList call;
+        const char* result;
+        QStringList recorded;
+    };
+    template <size_t N>
+    void ExpectRows(const CallRow (&rows)[N])
+    {
+        for (const CallRow& r : rows) {
+            SCOPED_TRACE(r.call.join(QLatin1Char(' ')).toStdString());
+            window.calls.clear();
+            const QString line = CallOne(r.call);
+            if (line.startsWith(QStringLiteral("failed")))
+                EXPECT_TRUE(line.startsWith(QString::fromUtf8(r.result))) << line.toStdString();
+            else
+                EXPECT_EQ(line, QString::fromUtf8(r.result));
+            EXPECT_EQ(window.calls, r.recorded);
+        }
+    }
+
     // A file that exists, for the members that open one.
     QString Fixture()
     {
@@ -182,12 +205,7 @@ TEST_F(AutomationBusTest, BeforeTheWindowIsReadyFilesQueueAndDialogsAreNotShown)
 TEST_F(AutomationBusTest, MembersCheckTheirArgumentsAndReachTheirRoutine)
 {
     GlobalModule::gUiReady = true;
-    const struct
-    {
-        QStringList call;
-        const char* result;
-        QStringList recorded;
-    } rows[] = {
+    const CallRow rows[] = {
         {{"EditCommand", "i:1", "i:2"}, "= true", {"modify 2"}},
         {{"EditCommand", "i:2", "i:0"}, "= true", {"undo"}},
         {{"EditCommand", "i:3", "i:0"}, "= true", {"redo"}},
@@ -261,16 +279,7 @@ TEST_F(AutomationBusTest, MembersCheckTheirArgumentsAndReachTheirRoutine)
         {{"EditCommand", "s:1", "i:1"}, "failed org.freedesktop.DBus.Error.UnknownMethod", {}},
         {{"PathIs", "s:/"}, "failed org.freedesktop.DBus.Error.UnknownMethod", {}},
     };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.call.join(QLatin1Char(' ')).toStdString());
-        window.calls.clear();
-        const QString line = CallOne(r.call);
-        if (line.startsWith(QStringLiteral("failed")))
-            EXPECT_TRUE(line.startsWith(QString::fromUtf8(r.result))) << line.toStdString();
-        else
-            EXPECT_EQ(line, QString::fromUtf8(r.result));
-        EXPECT_EQ(window.calls, r.recorded);
-    }
+    ExpectRows(rows);
 }
 
 // Each numeric mode, code or position becomes its enum where it enters: a
@@ -280,12 +289,7 @@ TEST_F(AutomationBusTest, MembersCheckTheirArgumentsAndReachTheirRoutine)
 TEST_F(AutomationBusTest, NumbersBecomeCodesWhereTheyEnter)
 {
     GlobalModule::gUiReady = true;
-    const struct
-    {
-        QStringList call;
-        const char* result;
-        QStringList recorded;
-    } rows[] = {
+    const CallRow rows[] = {
         {{"EditCommand", "i:1", "i:1"}, "= true", {"modify 1"}},
         {{"EditCommand", "i:1", "i:0"}, "= true", {"modify 1"}},
         {{"EditCommand", "i:1", "i:-1"}, "= true", {"modify 1"}},
@@ -336,12 +340,7 @@ TEST_F(AutomationBusTest, NumbersBecomeCodesWhereTheyEnter)
         {{"ClipboardCopy", "i:2048"}, "none", {}},
     };
     OpenGate(); // HtmlMethod answers only through the gate
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.call.join(QLatin1Char(' ')).toStdString());
-        window.calls.clear();
-        EXPECT_EQ(CallOne(r.call), QString::fromUtf8(r.result));
-        EXPECT_EQ(window.calls, r.recorded);
-    }
+    ExpectRows(rows);
 }
 
 TEST_F(AutomationBusTest, TextFilterEscapesOrPercentEncodes)
@@ -421,12 +420,7 @@ TEST_F(AutomationBusTest, NodeExistsInDocumentOnGoodAndBadArguments)
 {
     const QString file = Fixture();
     OpenGate();
-    const struct
-    {
-        QStringList call;
-        const char* result;
-        QStringList recorded;
-    } rows[] = {
+    const CallRow rows[] = {
         {{"NodeExistsInDocument", "s:" + file, "s:/r/a"}, "= true", {"dom " + file}},
         {{"NodeExistsInDocument", "s:" + file, "s:/r/zz"}, "= false", {"dom " + file}},
         {{"NodeExistsInDocument", "s:" + file, "s:/r/["}, "= false", {"dom " + file}},
@@ -434,12 +428,7 @@ TEST_F(AutomationBusTest, NodeExistsInDocumentOnGoodAndBadArguments)
         {{"NodeExistsInDocument", "s:", "s:/r"}, "= false", {}},
         {{"NodeExistsInDocument", "s:/no/such.xml", "s:/r"}, "= false", {"dom /no/such.xml"}},
     };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.call.join(QLatin1Char(' ')).toStdString());
-        window.calls.clear();
-        EXPECT_EQ(CallOne(r.call), QString::fromUtf8(r.result));
-        EXPECT_EQ(window.calls, r.recorded);
-    }
+    ExpectRows(rows);
 }
 
 TEST_F(AutomationBusTest, ScriptVariablesAndPackagesGoThroughTheScriptRegistry)

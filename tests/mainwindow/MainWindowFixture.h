@@ -12,11 +12,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include <memory>
+
+// How many receivers an action's triggered signal has. QObject::receivers is
+// protected; a member pointer taken through a derived class reads it without
+// pretending the action is of another type.
+inline int TriggeredReceivers(QAction* action)
+{
+    struct Peek : QObject
+    {
+        static auto Member() { return &Peek::receivers; }
+    };
+    return (action->*Peek::Member())(SIGNAL(triggered(bool)));
+}
 
 inline void PrintTo(const QString& text, std::ostream* os)
 {

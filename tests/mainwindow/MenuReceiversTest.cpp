@@ -9,15 +9,6 @@
 
 namespace {
 
-// QObject::receivers is protected: read through a type that may call it.
-struct SignalPeek : QObject
-{
-    static int TriggerReceivers(QAction* action)
-    {
-        return static_cast<SignalPeek*>(static_cast<QObject*>(action))->receivers(SIGNAL(triggered(bool)));
-    }
-};
-
 // Items that are enabled but run nothing yet, each with what builds it.
 const QStringList kKnownGaps = {};
 
@@ -47,7 +38,7 @@ TEST_F(MenuReceivers, EveryEnabledItemHasAReceiver)
             // Items made by name get one connection of the frame's own that clears a bare
             // "Error" from the status bar: that one runs no command.
             const bool named = !a->objectName().isEmpty() && window->Item(a->objectName()) == a;
-            if (SignalPeek::TriggerReceivers(a) - (named ? 1 : 0) < 1)
+            if (TriggeredReceivers(a) - (named ? 1 : 0) < 1)
                 missing << (a->objectName().isEmpty() ? a->text() : a->objectName());
         }
     };

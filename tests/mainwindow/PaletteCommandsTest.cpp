@@ -150,13 +150,6 @@ TEST_F(PaletteCommands, InsertingTheCurrentItemIsOneUndoStepEach)
     EXPECT_EQ(Text(target), original);
 }
 
-// Reads how many receivers an action's triggered signal has.
-class ReceiverCount : public QAction
-{
-public:
-    static int Of(QAction* action) { return static_cast<ReceiverCount*>(action)->receivers(SIGNAL(triggered(bool))); }
-};
-
 void CollectItems(QMenu* menu, QList<QAction*>& items)
 {
     for (QAction* action : menu->actions()) {
@@ -182,7 +175,7 @@ TEST_F(PaletteCommands, EveryEnabledMenuItemRunsSomething)
     ASSERT_FALSE(items.isEmpty());
     QStringList idle;
     for (QAction* action : items) {
-        if (action->isEnabled() && action->isVisible() && ReceiverCount::Of(action) == 0)
+        if (action->isEnabled() && action->isVisible() && TriggeredReceivers(action) == 0)
             idle << action->objectName() + QLatin1Char('|') + action->text();
     }
     EXPECT_TRUE(idle.isEmpty()) << idle.join(u'\n').toStdString();

@@ -3,6 +3,7 @@
 #include "platform/script/ScriptDomFactory.h"
 #include "platform/script/ScriptDomParseError.h"
 #include "platform/script/ScriptHostCall.h"
+#include "platform/script/ScriptNodeTypeStrings.h"
 #include "platform/xml/DomDocument.h"
 
 #include <QJSEngine>
@@ -11,27 +12,13 @@ using namespace qrx::xml;
 
 namespace {
 
-const char* const kTypeNames[] = {"",
-                                  "element",
-                                  "attribute",
-                                  "text",
-                                  "cdatasection",
-                                  "entityreference",
-                                  "entity",
-                                  "processinginstruction",
-                                  "comment",
-                                  "document",
-                                  "documenttype",
-                                  "documentfragment",
-                                  "notation"};
-
 int NodeTypeOf(const QJSValue& type)
 {
     if (type.isNumber())
         return type.toInt();
     const QString name = type.toString();
     for (int t = 1; t <= 12; ++t) {
-        if (name == QLatin1String(kTypeNames[t]))
+        if (name == QLatin1String(kScriptNodeTypeStrings[t]))
             return t;
     }
     return 0;

@@ -2,27 +2,10 @@
 
 #include "platform/script/ScriptDomFactory.h"
 #include "platform/script/ScriptHostCall.h"
+#include "platform/script/ScriptNodeTypeStrings.h"
 #include "platform/xml/DomDocument.h"
 
 using namespace qrx::xml;
-
-namespace {
-
-const char* const kTypeStrings[] = {"",
-                                    "element",
-                                    "attribute",
-                                    "text",
-                                    "cdatasection",
-                                    "entityreference",
-                                    "entity",
-                                    "processinginstruction",
-                                    "comment",
-                                    "document",
-                                    "documenttype",
-                                    "documentfragment",
-                                    "notation"};
-
-} // namespace
 
 ScriptDomNode::ScriptDomNode(DomNode node, ScriptDomFactory* factory)
     : m_node(std::move(node))
@@ -80,7 +63,7 @@ QString ScriptDomNode::nodeTypeString()
 {
     return Try([&] {
         const int t = int(m_node.nodeType());
-        return t > 0 && t <= 12 ? QString::fromLatin1(kTypeStrings[t]) : QString();
+        return t > 0 && t <= 12 ? QString::fromLatin1(kScriptNodeTypeStrings[t]) : QString();
     });
 }
 

@@ -179,6 +179,7 @@ void Run(int sections, int commands)
         try {
             ok = doc->ExecuteCommand(cmd);
         } catch (const DomError&) {
+            // A refused command is timed and counted as not done.
         }
         const double ns = double(t.nsecsElapsed());
         executeNs += ns;

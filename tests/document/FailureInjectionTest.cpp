@@ -72,6 +72,7 @@ struct Staged
                 return doc->Redo();
             }
         } catch (const DomError&) {
+            // A refused command counts as not done; the test checks the document after it.
         }
         return false;
     }

@@ -34,6 +34,7 @@ TEST_F(StatusFixture, LookupsGoBothWaysAfterEdits)
             try {
                 document->ExecuteCommand(randomcommands::RandomCommand(g, *document));
             } catch (const qrx::xml::DomError&) {
+                // Random commands may be refused; the view's invariants are checked either way.
             }
         }
         ASSERT_TRUE(CheckInvariants(*view).isEmpty());

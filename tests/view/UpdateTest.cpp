@@ -364,6 +364,7 @@ TEST_F(StatusFixture, RandomCommandSequencesKeepTheViewInStep)
             try {
                 ok = document->ExecuteCommand(cmd);
             } catch (const qrx::xml::DomError&) {
+                // Random commands may be refused; the view's invariants are checked either way.
             }
             done += ok ? 1 : 0;
             const QStringList problems = CheckInvariants(*view);

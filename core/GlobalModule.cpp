@@ -85,33 +85,33 @@ bool GlobalModule::Main(StartupHost& host)
 {
     using C = StartupHost::Creation;
 
-    // 1
+    // Flags of a run start cleared.
     gUiReady = false;
     gSearchRunning = false;
     gHiddenFeatures = false;
-    // 2
+    // Common services first: every message below needs them.
     if (!host.CreateCommonGeneral())
         return false;
-    // 3
+    // The operating system must be new enough (Linux always is; see gIsNt).
     QString osName;
     if (!CheckWindowsVersion(host, osName))
         return false;
-    // 4
+    // The shell object answers for the browser's presence.
     if (host.CreateShellObject() == C::Error) {
         host.MessageBox(ResourceStrings::LoadResText(UiTextName::MicrosoftInternetExplorerOrHigherVersion_432),
                         ErrorTitle());
         return false;
     }
-    // 5
+    // The embedded browser must be new enough; the random generator is seeded after it.
     if (!CheckBrowserVersion(host))
         return false;
     host.SeedRandom();
-    // 6
+    // One editor per user session.
     if (!host.AcquireSingleInstance()) {
         host.MessageBox(ResourceStrings::LoadResText(UiTextName::NoMoreThanOneWindowOf), ErrorTitle());
         return false;
     }
-    // 7
+    // File system, shell and regular expressions: errors before absences, as the messages differ.
     const QString title = ResourceStrings::LoadResText(UiTextName::QuorixXMLEditor);
     const C fs = host.CreateFileSystem();
     if (fs == C::Error) {
@@ -148,9 +148,9 @@ bool GlobalModule::Main(StartupHost& host)
         host.MessageBox(QStringLiteral("Initialization error. RegExp object couldn't be created."), ErrorTitle());
         return false;
     }
-    // 8
+    // Expressions the text trimming uses.
     host.CreateTrimExpressions();
-    // 9
+    // The node sorter.
     switch (host.CreateCommonSort()) {
     case C::Ok:
         break;
@@ -160,12 +160,12 @@ bool GlobalModule::Main(StartupHost& host)
     case C::Missing:
         return false;
     }
-    // 10
+    // The XML DOM.
     if (!host.CreateDomProbe()) {
         host.MessageBox(QStringLiteral("Please install MS XML."), ErrorTitle());
         return false;
     }
-    // 11: the host may refuse (tests); otherwise the real engine.
+    // The script engine: the host may refuse (tests); otherwise the real engine.
     C script = host.CreateScriptControl();
     if (script == C::Ok)
         script = CreateScriptControl();
@@ -181,7 +181,7 @@ bool GlobalModule::Main(StartupHost& host)
         return false;
     }
 
-    // 12: from here on every way out closes the splash window (step 19).
+    // The splash window: from here on every way out closes it (at the end).
     host.ShowSplash();
     bool shown = false;
     [&] {
@@ -203,23 +203,23 @@ bool GlobalModule::Main(StartupHost& host)
             host.MessageBox(kResourceError, ErrorTitle());
             return;
         }
-        // 13
+        // Where settings live.
         gManager->InitFolders();
-        // 14
+        // Room on the disk for settings and temporary files.
         if (!HasFreeDiskSpace(host)) {
             host.MessageBox(ResourceStrings::LoadResText(UiTextName::OutOfSpaceOnHardDisk), ErrorTitle());
             return;
         }
-        // 15
+        // The settings folders made, and the application settings read.
         if (!gManager->PrepareSettings())
             return;
-        // 16
+        // Every other setting read.
         if (!gManager->LoadAllSettings())
             return;
-        // 17
+        // The application font, from the options just read.
         gAppFont = QFont();
         CommonGeneral::ApplyApplicationFont(gAppFont);
-        // 18
+        // Node-type tables and the command line, then the main window.
         InitNodeTypeTables();
         CaptureCommandLine(host.CommandLineArguments());
         MainWindowServices* window = host.LoadAndShowMainWindow();
@@ -229,7 +229,7 @@ bool GlobalModule::Main(StartupHost& host)
         gManager->SetMainWindow(window);
         shown = true;
     }();
-    // 19
+    // Whatever happened above, the splash window goes.
     host.CloseSplash();
     return shown;
 }

@@ -26,7 +26,9 @@ public:
     static inline bool gSearchRunning = false;
     static inline bool gHiddenFeatures = false;
     static inline bool gFileOpenAllowed = false;
-    // Operating-system family flags from the version check.
+    // Operating-system family flags from the version check. Linux reports itself as the newest
+    // family, so both are true here; the font code still reads gIsNt5OrLater to choose between
+    // the older and newer default fonts, and the tests drive the older path.
     static inline bool gIsNt = false;
     static inline bool gIsNt5OrLater = false;
     // Key mode of the node sorter (2 numeric, else text) and its direction

@@ -42,6 +42,7 @@ class TaskPane;
 class frmLengthyProcess;
 class frmView;
 class Document;
+class FrameLayout;
 
 namespace qrx::xml {
 class DomDocument;
@@ -109,30 +110,12 @@ public:
     void LayoutTaskPane(int wantedTwips);
     void LayoutChildWindows();
     void RefreshAll();
-    // The task pane width for a wanted width in a window of the given width
-    // (twips): at least 3000, but never beyond the window width less 1000.
-    static int TaskPaneWidthFor(int wantedTwips, int windowWidthTwips);
-    // Where the drag bar stands for a pointer at p twips (from the pane's left)
-    // in a window of the given width.
-    static int SplitterPositionFor(double pTwips, int windowWidthTwips);
     // A stored window rectangle (pixels) that no screen shows enough of to
     // grab is moved (and shrunk when larger) onto the first screen.
     static QRect PullOntoScreen(const QRect& window, const QList<QRect>& screens);
-
-    // Splitter drag, x in twips relative to the splitter image.
-    void SplitterMouseDown();
-    void SplitterMouseMove(double xTwips);
-    void SplitterMouseUp();
-
-    bool StatusBarShown() const { return m_statusBarShown; }
-    bool ToolbarShown() const { return m_toolbarShown; }
-    bool TaskPaneShown() const { return m_taskPaneShown; }
-    void SetStatusBarShown(bool on) { m_statusBarShown = on; }
-    void SetToolbarShown(bool on) { m_toolbarShown = on; }
-    void SetTaskPaneShown(bool on) { m_taskPaneShown = on; }
-    int TaskPaneWidthTwips() const { return m_taskPaneWidth; }
-    bool SplitterDragging() const { return m_splitterDragging; }
-    int SplitterBarLeftTwips() const { return m_splitterBarLeft; }
+    // The layout state: the bars and the task pane shown or hidden, the
+    // pane's width, the splitter drag.
+    FrameLayout& Layout() const { return *m_layout; }
 
     // ---- task pane
     // Shows the pane of a tab key and sets the current tab number (1 to 6 in
@@ -541,11 +524,6 @@ private:
     // reported on panel 1.
     bool RunOnActiveView(const std::function<bool(frmView&)>& operation);
     void SetItemEnabled(const QString& name, bool enabled);
-    // The rectangle of the task pane's client area (twips, pane coordinates).
-    QRect TaskPaneClientTwips(int paneWidth, int paneHeight) const;
-    int WindowWidthTwips() const;
-    // Puts the task pane at the left edge and the children's area beside it.
-    void DockTaskPane();
     static QString TaskPaneTabKey(int index);
     bool AnyDocumentUnsaved() const;
     QList<QMdiSubWindow*> ChildWindows() const;
@@ -583,13 +561,8 @@ private:
     DialogRunner m_dialogRunner;
     ProcessStarter m_processStarter;
 
-    bool m_statusBarShown = true;
-    bool m_toolbarShown = true;
-    bool m_taskPaneShown = true;
-    bool m_splitterDragging = false;
-    // Twips, kept as numbers so that pixel rounding never changes them.
-    int m_taskPaneWidth = 4000;
-    int m_splitterBarLeft = 0;
+    // Made with the task pane, whose parts it places.
+    std::unique_ptr<FrameLayout> m_layout;
     int m_untitledCounter = 0;
     int m_viewCounter = 0;
     // Numbers of automatically named browser windows; never reused in a run.

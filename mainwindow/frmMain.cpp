@@ -12,6 +12,7 @@
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
 #include "mainwindow/FrameLayout.h"
+#include "mainwindow/RecentLists.h"
 #include "mainwindow/frmLengthyProcess.h"
 #include "platform/html/HtmlHost.h"
 #include "platform/html/HtmlPageTemplate.h"

@@ -43,6 +43,7 @@ class frmLengthyProcess;
 class frmView;
 class Document;
 class FrameLayout;
+class RecentLists;
 
 namespace qrx::xml {
 class DomDocument;
@@ -446,7 +447,8 @@ public:
     QString RememberedDialogPath() const { return m_dialogPath; }
     QString RememberedDialogFolder() const { return m_dialogFolder; }
 
-    // ---- recently used files and folders
+    // ---- recently used files and folders (the lists and their submenus)
+    RecentLists& Recent() const { return *m_recent; }
     void ReadRecentListLimits();
     void LoadRecentFiles();
     void LoadRecentFolders();
@@ -455,14 +457,6 @@ public:
     void RebuildRecentFileMenu();
     void SaveRecentFiles();
     void SaveRecentFolders();
-    // Item index from 1.
-    void RecentFileClick(int index);
-    void RecentFolderClick(int index);
-    const QStringList& RecentFiles() const { return m_recentFiles; }
-    const QStringList& RecentFolders() const { return m_recentFolders; }
-    // The texts that tell the files of a recent list apart: base names, file
-    // names where base names meet, full paths where file names meet too.
-    static QStringList RecentFileCaptions(const QStringList& paths);
 
     // ---- MainWindowServices
     bool OpenFile(const QString& path) override;
@@ -576,15 +570,13 @@ private:
     // File commands and recent lists.
     void ConnectFileCommands();
     void BuildRecentMenus();
-    void ShowRecentFolderMenu();
+    // Item index from 1.
+    void RecentFileClick(int index);
+    void RecentFolderClick(int index);
     QString FileFormText(const QString& param, const QString& defaultValue);
     void SetFileFormText(const QString& param, const QString& value);
     QString m_dialogPath;
     QString m_dialogFolder;
-    QStringList m_recentFiles;
-    QStringList m_recentFolders;
-    int m_mruMaxFiles = 4;
-    int m_mruMaxFolder = 4;
-    QList<QAction*> m_mnuFileMRU;
-    QList<QAction*> m_mnuFolderMRU;
+    // Made with the File menu, whose submenus it fills.
+    std::unique_ptr<RecentLists> m_recent;
 };

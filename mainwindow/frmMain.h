@@ -7,6 +7,7 @@
 #include "document/ModifyMode.h"
 #include "document/MoveCode.h"
 #include "document/NavigationCode.h"
+#include "mainwindow/FileDialogPlace.h"
 #include "taskpane/TaskPaneWindowServices.h"
 #include "tools/ToolsWindowServices.h"
 #include "view/ViewWindowServices.h"
@@ -444,8 +445,6 @@ public:
     // The extension that the pattern of the index-th pair of a filter starts
     // with ("" for none or "*").
     static QString DefaultExtension(const QString& filter, int index);
-    QString RememberedDialogPath() const { return m_dialogPath; }
-    QString RememberedDialogFolder() const { return m_dialogFolder; }
 
     // ---- recently used files and folders (the lists and their submenus)
     RecentLists& Recent() const { return *m_recent; }
@@ -575,8 +574,8 @@ private:
     void RecentFolderClick(int index);
     QString FileFormText(const QString& param, const QString& defaultValue);
     void SetFileFormText(const QString& param, const QString& value);
-    QString m_dialogPath;
-    QString m_dialogFolder;
+    // Where the file dialogs start: the file chosen last and its folder.
+    FileDialogPlace m_dialogPlace;
     // Made with the File menu, whose submenus it fills.
     std::unique_ptr<RecentLists> m_recent;
 };

@@ -11,6 +11,8 @@
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
+#include "mainwindow/FrameLayout.h"
+#include "mainwindow/RecentLists.h"
 #include "mainwindow/frmLengthyProcess.h"
 #include "platform/html/HtmlHost.h"
 #include "platform/html/HtmlPageTemplate.h"
@@ -49,10 +51,7 @@ constexpr int kDefaultTaskPaneWidth = 4000;
 constexpr int kMinimumWidth = 7300;
 constexpr int kMinimumHeight = 5400;
 
-// Bits of "WindowVisible" and "WindowState".
-constexpr int kStatusBarBit = 2;
-constexpr int kToolbarBit = 4;
-constexpr int kTaskPaneBit = 8;
+// Bit of "WindowState".
 constexpr int kMaximizedBit = 2;
 
 } // namespace
@@ -163,10 +162,9 @@ void frmMain::LoadHandler()
 
     const int state = m->GetParamLong(form, QStringLiteral("WindowState"), 0);
     const int visible =
-        m->GetParamLong(form, QStringLiteral("WindowVisible"), kStatusBarBit | kToolbarBit | kTaskPaneBit);
-    m_statusBarShown = visible & kStatusBarBit;
-    m_toolbarShown = visible & kToolbarBit;
-    m_taskPaneShown = visible & kTaskPaneBit;
+        m->GetParamLong(form, QStringLiteral("WindowVisible"),
+                        FrameLayout::kStatusBarBit | FrameLayout::kToolbarBit | FrameLayout::kTaskPaneBit);
+    m_layout->SetVisibleBits(visible);
     if (state & kMaximizedBit)
         setWindowState(windowState() | Qt::WindowMaximized);
 
@@ -176,7 +174,7 @@ void frmMain::LoadHandler()
     m_folderPicker = std::make_unique<ShellBrowseForFolder>();
     m_folderPicker->hwnd(this);
     ApplyVisibility();
-    m_taskPaneWidth = m->GetParamLong(pane, QStringLiteral("Width"), kDefaultTaskPaneWidth);
+    m_layout->SetTaskPaneWidth(m->GetParamLong(pane, QStringLiteral("Width"), kDefaultTaskPaneWidth));
     ReadRecentListLimits();
     LoadRecentFiles();
     LoadRecentFolders();
@@ -236,10 +234,8 @@ int frmMain::SaveWindowSettings()
         m->SetParamLong(form, QStringLiteral("WindowState"), 0);
     }
     m->SaveOptions();
-    m->SetParamLong(form, QStringLiteral("WindowVisible"),
-                    (m_statusBarShown ? kStatusBarBit : 0) + (m_toolbarShown ? kToolbarBit : 0)
-                        + (m_taskPaneShown ? kTaskPaneBit : 0));
-    m->SetParamLong(pane, QStringLiteral("Width"), m_taskPaneWidth);
+    m->SetParamLong(form, QStringLiteral("WindowVisible"), m_layout->VisibleBits());
+    m->SetParamLong(pane, QStringLiteral("Width"), m_layout->TaskPaneWidth());
     SaveRecentFiles();
     SaveRecentFolders();
     m_taskPane->SaveTaskPaneKeywords();

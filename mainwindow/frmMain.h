@@ -7,6 +7,7 @@
 #include "document/ModifyMode.h"
 #include "document/MoveCode.h"
 #include "document/NavigationCode.h"
+#include "mainwindow/FileDialogPlace.h"
 #include "taskpane/TaskPaneWindowServices.h"
 #include "tools/ToolsWindowServices.h"
 #include "view/ViewWindowServices.h"
@@ -42,6 +43,8 @@ class TaskPane;
 class frmLengthyProcess;
 class frmView;
 class Document;
+class FrameLayout;
+class RecentLists;
 
 namespace qrx::xml {
 class DomDocument;
@@ -109,30 +112,12 @@ public:
     void LayoutTaskPane(int wantedTwips);
     void LayoutChildWindows();
     void RefreshAll();
-    // The task pane width for a wanted width in a window of the given width
-    // (twips): at least 3000, but never beyond the window width less 1000.
-    static int TaskPaneWidthFor(int wantedTwips, int windowWidthTwips);
-    // Where the drag bar stands for a pointer at p twips (from the pane's left)
-    // in a window of the given width.
-    static int SplitterPositionFor(double pTwips, int windowWidthTwips);
     // A stored window rectangle (pixels) that no screen shows enough of to
     // grab is moved (and shrunk when larger) onto the first screen.
     static QRect PullOntoScreen(const QRect& window, const QList<QRect>& screens);
-
-    // Splitter drag, x in twips relative to the splitter image.
-    void SplitterMouseDown();
-    void SplitterMouseMove(double xTwips);
-    void SplitterMouseUp();
-
-    bool StatusBarShown() const { return m_statusBarShown; }
-    bool ToolbarShown() const { return m_toolbarShown; }
-    bool TaskPaneShown() const { return m_taskPaneShown; }
-    void SetStatusBarShown(bool on) { m_statusBarShown = on; }
-    void SetToolbarShown(bool on) { m_toolbarShown = on; }
-    void SetTaskPaneShown(bool on) { m_taskPaneShown = on; }
-    int TaskPaneWidthTwips() const { return m_taskPaneWidth; }
-    bool SplitterDragging() const { return m_splitterDragging; }
-    int SplitterBarLeftTwips() const { return m_splitterBarLeft; }
+    // The layout state: the bars and the task pane shown or hidden, the
+    // pane's width, the splitter drag.
+    FrameLayout& Layout() const { return *m_layout; }
 
     // ---- task pane
     // Shows the pane of a tab key and sets the current tab number (1 to 6 in
@@ -460,10 +445,9 @@ public:
     // The extension that the pattern of the index-th pair of a filter starts
     // with ("" for none or "*").
     static QString DefaultExtension(const QString& filter, int index);
-    QString RememberedDialogPath() const { return m_dialogPath; }
-    QString RememberedDialogFolder() const { return m_dialogFolder; }
 
-    // ---- recently used files and folders
+    // ---- recently used files and folders (the lists and their submenus)
+    RecentLists& Recent() const { return *m_recent; }
     void ReadRecentListLimits();
     void LoadRecentFiles();
     void LoadRecentFolders();
@@ -472,14 +456,6 @@ public:
     void RebuildRecentFileMenu();
     void SaveRecentFiles();
     void SaveRecentFolders();
-    // Item index from 1.
-    void RecentFileClick(int index);
-    void RecentFolderClick(int index);
-    const QStringList& RecentFiles() const { return m_recentFiles; }
-    const QStringList& RecentFolders() const { return m_recentFolders; }
-    // The texts that tell the files of a recent list apart: base names, file
-    // names where base names meet, full paths where file names meet too.
-    static QStringList RecentFileCaptions(const QStringList& paths);
 
     // ---- MainWindowServices
     bool OpenFile(const QString& path) override;
@@ -541,11 +517,6 @@ private:
     // reported on panel 1.
     bool RunOnActiveView(const std::function<bool(frmView&)>& operation);
     void SetItemEnabled(const QString& name, bool enabled);
-    // The rectangle of the task pane's client area (twips, pane coordinates).
-    QRect TaskPaneClientTwips(int paneWidth, int paneHeight) const;
-    int WindowWidthTwips() const;
-    // Puts the task pane at the left edge and the children's area beside it.
-    void DockTaskPane();
     static QString TaskPaneTabKey(int index);
     bool AnyDocumentUnsaved() const;
     QList<QMdiSubWindow*> ChildWindows() const;
@@ -583,13 +554,8 @@ private:
     DialogRunner m_dialogRunner;
     ProcessStarter m_processStarter;
 
-    bool m_statusBarShown = true;
-    bool m_toolbarShown = true;
-    bool m_taskPaneShown = true;
-    bool m_splitterDragging = false;
-    // Twips, kept as numbers so that pixel rounding never changes them.
-    int m_taskPaneWidth = 4000;
-    int m_splitterBarLeft = 0;
+    // Made with the task pane, whose parts it places.
+    std::unique_ptr<FrameLayout> m_layout;
     int m_untitledCounter = 0;
     int m_viewCounter = 0;
     // Numbers of automatically named browser windows; never reused in a run.
@@ -603,15 +569,13 @@ private:
     // File commands and recent lists.
     void ConnectFileCommands();
     void BuildRecentMenus();
-    void ShowRecentFolderMenu();
+    // Item index from 1.
+    void RecentFileClick(int index);
+    void RecentFolderClick(int index);
     QString FileFormText(const QString& param, const QString& defaultValue);
     void SetFileFormText(const QString& param, const QString& value);
-    QString m_dialogPath;
-    QString m_dialogFolder;
-    QStringList m_recentFiles;
-    QStringList m_recentFolders;
-    int m_mruMaxFiles = 4;
-    int m_mruMaxFolder = 4;
-    QList<QAction*> m_mnuFileMRU;
-    QList<QAction*> m_mnuFolderMRU;
+    // Where the file dialogs start: the file chosen last and its folder.
+    FileDialogPlace m_dialogPlace;
+    // Made with the File menu, whose submenus it fills.
+    std::unique_ptr<RecentLists> m_recent;
 };

@@ -496,10 +496,10 @@ bool frmMain::ShowOpenFileDialog(const QString& initialFolder, bool useExtension
     QString folder;
     if (!path.isEmpty())
         name = path;
-    else if (rememberedStart && initialFolder == m_dialogFolder)
-        name = m_dialogPath;
+    else if (rememberedStart)
+        name = m_dialogPlace.StartFile(initialFolder);
     if (name.isEmpty())
-        folder = initialFolder.isEmpty() ? m_dialogFolder : initialFolder;
+        folder = m_dialogPlace.StartFolder(initialFolder);
 
     CommonDialog dialog(this);
     dialog.Filter = filter;
@@ -510,8 +510,7 @@ bool frmMain::ShowOpenFileDialog(const QString& initialFolder, bool useExtension
     if (!dialog.ShowOpen() || dialog.FileName.isEmpty())
         return false;
     path = Fso::GetAbsolutePathName(dialog.FileName);
-    m_dialogPath = path;
-    m_dialogFolder = Fso::GetParentFolderName(path);
+    m_dialogPlace.Remember(path);
     return true;
 }
 
@@ -526,7 +525,7 @@ bool frmMain::ShowSaveFileDialog(const QString& initialFolder, bool useExtension
     QString fileName = name;
     QString folder;
     if (fileName.isEmpty()) {
-        folder = initialFolder.isEmpty() ? m_dialogFolder : initialFolder;
+        folder = m_dialogPlace.StartFolder(initialFolder);
     } else if (joinFolderAndName) {
         fileName = Fso::BuildPath(initialFolder, fileName);
         folder = initialFolder;
@@ -542,7 +541,6 @@ bool frmMain::ShowSaveFileDialog(const QString& initialFolder, bool useExtension
     if (!dialog.ShowSave() || dialog.FileName.isEmpty())
         return false;
     name = Fso::GetAbsolutePathName(dialog.FileName);
-    m_dialogPath = name;
-    m_dialogFolder = Fso::GetParentFolderName(name);
+    m_dialogPlace.Remember(name);
     return true;
 }

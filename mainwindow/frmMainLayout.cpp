@@ -7,6 +7,7 @@
 #include "core/ManagerUtil.h"
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
+#include "mainwindow/FrameLayout.h"
 #include "mainwindow/FrameTextNames.h"
 #include "mainwindow/ScriptTabCommands.h"
 #include "platform/html/HtmlHost.h"
@@ -33,22 +34,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 #include <string_view>
 
 namespace {
 
-// The geometry of the task pane, in twips.
-constexpr int kMinimumPaneWidth = 3000;
-constexpr int kWindowBeyondPane = 1000;
-constexpr int kSplitterWidth = 120;
-constexpr int kSplitterMinimumLeft = 2880;
-constexpr int kTabTop = 30;
-constexpr int kCloseButtonSize = 200;
-constexpr int kCloseButtonMargin = 30;
-constexpr int kScriptButtonGap = 30;
-constexpr int kScriptTreeGap = 60;
-constexpr int kSplitterBarInset = 20;
 // How much of a window a screen must show for the user to grab it (pixels).
 constexpr int kGrabbable = 48;
 
@@ -67,11 +56,6 @@ constexpr TabStripEntry kTabs[] = {
     {u"Bookmark", u"paneBookmark", UiTextName::TabBookmark},
     {u"Script", u"tabKeyMacro", UiTextName::TabScript},
 };
-
-QRect Px(int left, int top, int width, int height)
-{
-    return Twips::ToPixels(QRect(left, top, qMax(0, width), qMax(0, height)));
-}
 
 } // namespace
 
@@ -142,7 +126,7 @@ void frmMain::BuildTaskPane()
     m_cmdTaskPaneClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     m_cmdTaskPaneClose->setToolTip(QStringLiteral("Close"));
     connect(m_cmdTaskPaneClose, &QToolButton::clicked, this, [this] {
-        m_taskPaneShown = false;
+        m_layout->SetTaskPaneShown(false);
         ApplyTaskPaneVisibility();
     });
 
@@ -160,12 +144,25 @@ void frmMain::BuildTaskPane()
     // Ctrl+Tab from anywhere in the pane (the page, the script tree) that
     // nothing there takes.
     m_picTaskPane->installEventFilter(this);
+    m_layout = std::make_unique<FrameLayout>(FrameLayout::Parts{
+        .window = this,
+        .client = m_client,
+        .children = m_mdi,
+        .pane = m_picTaskPane,
+        .tabs = m_tabTaskPane,
+        .closeButton = m_cmdTaskPaneClose,
+        .page = m_webTaskPane,
+        .scriptTree = m_treScriptMacro,
+        .scriptExecute = m_cmdScriptExecute,
+        .splitterImage = m_imgSplitter,
+        .splitterBar = m_picSplitter,
+    });
 }
 
 void frmMain::ApplyVisibility()
 {
     ApplyTaskPaneVisibility();
-    SetTaskPaneTabNumber(m_taskPaneShown ? 1 : 0);
+    SetTaskPaneTabNumber(m_layout->TaskPaneShown() ? 1 : 0);
     ApplyMenuState();
 }
 
@@ -180,28 +177,29 @@ void frmMain::ApplyMenuState()
 
 void frmMain::ApplyTaskPaneVisibility()
 {
-    m_picTaskPane->setVisible(m_taskPaneShown);
+    const bool shown = m_layout->TaskPaneShown();
+    m_picTaskPane->setVisible(shown);
     if (QAction* item = Item(QStringLiteral("mnuViewTaskPane")))
-        item->setChecked(m_taskPaneShown);
+        item->setChecked(shown);
     if (QAction* button = Item(QStringLiteral("TaskPane")))
-        button->setChecked(m_taskPaneShown);
-    DockTaskPane();
+        button->setChecked(shown);
+    m_layout->DockTaskPane();
 }
 
 void frmMain::ApplyBarVisibility()
 {
-    m_toolbar->setVisible(m_toolbarShown);
+    m_toolbar->setVisible(m_layout->ToolbarShown());
     if (QAction* item = Item(QStringLiteral("mnuViewToolbar")))
-        item->setChecked(m_toolbarShown);
-    m_status->setVisible(m_statusBarShown);
+        item->setChecked(m_layout->ToolbarShown());
+    m_status->setVisible(m_layout->StatusBarShown());
     if (QAction* item = Item(QStringLiteral("mnuViewStatusBar")))
-        item->setChecked(m_statusBarShown);
+        item->setChecked(m_layout->StatusBarShown());
 }
 
 void frmMain::LayoutFrame()
 {
     FitStatusBarHeight();
-    LayoutTaskPane(m_taskPaneWidth);
+    LayoutTaskPane(m_layout->TaskPaneWidth());
 }
 
 void frmMain::FitStatusBarHeight()
@@ -209,67 +207,9 @@ void frmMain::FitStatusBarHeight()
     m_status->setFixedHeight(m_cboHidden->sizeHint().height());
 }
 
-int frmMain::TaskPaneWidthFor(int wantedTwips, int windowWidthTwips)
-{
-    int w = qMax(wantedTwips, kMinimumPaneWidth);
-    // The window's own width wins over the minimum.
-    if (windowWidthTwips < w + kWindowBeyondPane)
-        w = windowWidthTwips - kWindowBeyondPane;
-    return w;
-}
-
-int frmMain::SplitterPositionFor(double pTwips, int windowWidthTwips)
-{
-    const int p = int(std::floor(pTwips));
-    if (p < kSplitterMinimumLeft)
-        return kSplitterMinimumLeft;
-    if (windowWidthTwips >= p + kWindowBeyondPane)
-        return p;
-    return windowWidthTwips - kWindowBeyondPane;
-}
-
-int frmMain::WindowWidthTwips() const
-{
-    return Twips::FromPixels(width());
-}
-
-QRect frmMain::TaskPaneClientTwips(int paneWidth, int paneHeight) const
-{
-    const int tabHeight = Twips::FromPixels(m_tabTaskPane->sizeHint().height());
-    return QRect(0, kTabTop + tabHeight, paneWidth - kSplitterWidth, paneHeight - kTabTop - tabHeight);
-}
-
 void frmMain::LayoutTaskPane(int wantedTwips)
 {
-    if (isMinimized())
-        return;
-    const int w = TaskPaneWidthFor(wantedTwips, WindowWidthTwips());
-    m_taskPaneWidth = w;
-    const int h = Twips::FromPixels(m_client->height());
-    m_picTaskPane->setGeometry(Px(0, 0, w, h));
-    m_imgSplitter->setGeometry(Px(w - kSplitterWidth, 0, kSplitterWidth, h));
-    // The tabs end where the close button begins; the tab strip's client
-    // area below them spans the pane up to the splitter.
-    const int closeLeft = w - kCloseButtonSize - kCloseButtonMargin;
-    const QRect tabs = Px(0, kTabTop, closeLeft - kCloseButtonMargin, h - kTabTop);
-    m_tabTaskPane->setGeometry(tabs.x(), tabs.y(), tabs.width(), m_tabTaskPane->sizeHint().height());
-    const int closeTop = kTabTop + (Twips::FromPixels(m_tabTaskPane->sizeHint().height()) - kCloseButtonSize) / 2;
-    m_cmdTaskPaneClose->setGeometry(Px(closeLeft, qMax(0, closeTop), kCloseButtonSize, kCloseButtonSize));
-    const QRect client = TaskPaneClientTwips(w, h);
-    m_webTaskPane->setGeometry(Twips::ToPixels(client));
-    const int buttonHeight = Twips::FromPixels(m_cmdScriptExecute->sizeHint().height());
-    const QRect tree(client.x(), client.y(), client.width(), client.height() - buttonHeight - kScriptTreeGap);
-    m_treScriptMacro->setGeometry(Twips::ToPixels(QRect(tree.topLeft(), QSize(tree.width(), qMax(0, tree.height())))));
-    m_cmdScriptExecute->setGeometry(
-        Px(client.x(), tree.y() + qMax(0, tree.height()) + kScriptButtonGap, client.width(), buttonHeight));
-    m_cmdTaskPaneClose->raise();
-    DockTaskPane();
-}
-
-void frmMain::DockTaskPane()
-{
-    const int left = m_taskPaneShown ? m_picTaskPane->width() : 0;
-    m_mdi->setGeometry(left, 0, qMax(0, m_client->width() - left), m_client->height());
+    m_layout->LayoutTaskPane(wantedTwips);
 }
 
 void frmMain::LayoutChildWindows()
@@ -305,34 +245,6 @@ QRect frmMain::PullOntoScreen(const QRect& window, const QList<QRect>& screens)
     r.moveLeft(qBound(s.left(), r.left(), s.left() + s.width() - r.width()));
     r.moveTop(qBound(s.top(), r.top(), s.top() + s.height() - r.height()));
     return r;
-}
-
-void frmMain::SplitterMouseDown()
-{
-    const int left = m_taskPaneWidth - kSplitterWidth;
-    m_splitterBarLeft = left;
-    const int h = Twips::FromPixels(m_imgSplitter->height());
-    m_picSplitter->setGeometry(Px(left, 0, kSplitterWidth - kSplitterBarInset, h - kSplitterBarInset));
-    m_picSplitter->show();
-    m_picSplitter->raise();
-    m_splitterDragging = true;
-}
-
-void frmMain::SplitterMouseMove(double xTwips)
-{
-    if (!m_splitterDragging)
-        return;
-    m_splitterBarLeft = SplitterPositionFor(m_taskPaneWidth - kSplitterWidth + xTwips, WindowWidthTwips());
-    m_picSplitter->move(Twips::ToPixels(m_splitterBarLeft), m_picSplitter->y());
-}
-
-void frmMain::SplitterMouseUp()
-{
-    if (!m_splitterDragging)
-        return;
-    LayoutTaskPane(m_splitterBarLeft + kSplitterWidth);
-    m_picSplitter->hide();
-    m_splitterDragging = false;
 }
 
 void frmMain::ShowTaskPaneTab(const QString& key)
@@ -379,8 +291,8 @@ bool frmMain::TaskPaneShortcutKey(int keyCode, bool shift, bool ctrl, bool alt)
     constexpr int kKeyF = 70;
     if (keyCode != kKeyF || !ctrl || shift || alt || !GlobalModule::gUiReady)
         return false;
-    if (!m_taskPaneShown) {
-        m_taskPaneShown = true;
+    if (!m_layout->TaskPaneShown()) {
+        m_layout->SetTaskPaneShown(true);
         ApplyTaskPaneVisibility();
     }
     const auto search = std::find_if(std::begin(kTabs), std::end(kTabs), [](const TabStripEntry& t) {
@@ -398,7 +310,7 @@ bool frmMain::TaskPaneShortcutKey(int keyCode, bool shift, bool ctrl, bool alt)
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!m_picTaskPane)
+    if (!m_layout)
         return QMainWindow::eventFilter(watched, event);
     if (watched == m_client && event->type() == QEvent::Resize) {
         if (!isMinimized())
@@ -406,13 +318,13 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == m_imgSplitter) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-            SplitterMouseDown();
+            m_layout->SplitterMouseDown();
             return true;
         case QEvent::MouseMove:
-            SplitterMouseMove(Twips::FromPixels(1) * static_cast<QMouseEvent*>(event)->position().x());
+            m_layout->SplitterMouseMove(Twips::FromPixels(1) * static_cast<QMouseEvent*>(event)->position().x());
             return true;
         case QEvent::MouseButtonRelease:
-            SplitterMouseUp();
+            m_layout->SplitterMouseUp();
             return true;
         default:
             break;
@@ -431,6 +343,6 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 void frmMain::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && !isMinimized())
+    if (event->type() == QEvent::WindowStateChange && m_layout && !isMinimized())
         LayoutFrame();
 }

@@ -8,6 +8,7 @@
 #include "core/Manager.h"
 #include "core/ResourceStrings.h"
 #include "core/UiTextNames.h"
+#include "mainwindow/FrameLayout.h"
 #include "mainwindow/FrameTextNames.h"
 #include "mainwindow/frmAbout.h"
 
@@ -337,16 +338,16 @@ void frmMain::ConnectMenus()
     connect(Menu(QStringLiteral("mnuEdit")), &QMenu::aboutToShow, this, &frmMain::UpdateCommandState);
     on("mnuFileExit", [this] { close(); });
     on("mnuViewTaskPane", [this] {
-        m_taskPaneShown = !m_taskPaneShown;
+        m_layout->SetTaskPaneShown(!m_layout->TaskPaneShown());
         ApplyTaskPaneVisibility();
     });
     on("mnuViewToolbar", [this] {
-        m_toolbarShown = !m_toolbarShown;
+        m_layout->SetToolbarShown(!m_layout->ToolbarShown());
         ApplyBarVisibility();
         LayoutFrame();
     });
     on("mnuViewStatusBar", [this] {
-        m_statusBarShown = !m_statusBarShown;
+        m_layout->SetStatusBarShown(!m_layout->StatusBarShown());
         ApplyBarVisibility();
         LayoutFrame();
     });

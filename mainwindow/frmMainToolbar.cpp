@@ -3,6 +3,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "core/LogCategories.h"
+#include "mainwindow/FrameLayout.h"
 #include "mainwindow/FrameTextNames.h"
 #include "core/ManagerUtil.h"
 
@@ -148,7 +149,7 @@ void frmMain::ToolbarButtonClick(const QString& key)
         {QStringLiteral("Save"), [](frmMain& w) { w.SaveActiveWindow(); }},
         {QStringLiteral("TaskPane"),
          [](frmMain& w) {
-             w.m_taskPaneShown = !w.m_taskPaneShown;
+             w.Layout().SetTaskPaneShown(!w.Layout().TaskPaneShown());
              w.ApplyTaskPaneVisibility();
          }},
         {QStringLiteral("WebStop"), [](frmMain& w) { w.StopAllBrowserWindows(); }},

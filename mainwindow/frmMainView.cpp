@@ -9,6 +9,7 @@
 #include "core/ManagerUtil.h"
 #include "document/CmdFilter.h"
 #include "document/Document.h"
+#include "mainwindow/FrameLayout.h"
 #include "platform/ui/HelpViewer.h"
 #include "tools/ManagerTools.h"
 #include "view/frmView.h"
@@ -39,7 +40,7 @@ void frmMain::SelectTaskPaneTab(int index)
 {
     if (index < 1 || index > kTabCount)
         return;
-    m_taskPaneShown = true;
+    m_layout->SetTaskPaneShown(true);
     ApplyTaskPaneVisibility();
     m_tabTaskPane->setFocus();
     if (m_tabTaskPane->currentIndex() == index - 1)

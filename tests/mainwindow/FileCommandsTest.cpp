@@ -1,6 +1,7 @@
 #include "FileFixture.h"
 
 #include "CommonDialogDouble.h"
+#include "mainwindow/RecentLists.h"
 #include "mainwindow/frmXmlFileNew.h"
 #include "platform/ui/PanelStatusBar.h"
 
@@ -89,7 +90,7 @@ TEST_F(FileCommands, MissingFileAndParseErrorsAreShownAndOpenNothing)
     EXPECT_TRUE(parts[3].startsWith("Column : ")) << parts[3].toStdString();
     EXPECT_EQ(Windows(), 0);
     EXPECT_EQ(DocumentGlobals::DocumentList().Count(), 0);
-    EXPECT_TRUE(window->RecentFiles().isEmpty());
+    EXPECT_TRUE(window->Recent().Files().isEmpty());
 }
 
 TEST_F(FileCommands, FileOpenRemembersItsFolderAndPreselectsTheLastFile)
@@ -163,8 +164,8 @@ TEST_F(FileCommands, SaveOfAnUntitledDocumentGoesToSaveAsInTheLastSaveAsFolder)
     EXPECT_EQ(document->FilePath(), target);
     EXPECT_EQ(document->Title(), target);
     EXPECT_EQ(Active()->windowTitle(), target);
-    EXPECT_EQ(window->RecentFiles(), QStringList{target});
-    EXPECT_TRUE(window->RecentFolders().isEmpty()) << "Save As adds the file only";
+    EXPECT_EQ(window->Recent().Files(), QStringList{target});
+    EXPECT_TRUE(window->Recent().Folders().isEmpty()) << "Save As adds the file only";
 
     // Saved once, Save writes to the file without asking.
     document->DomDocument().documentElement().setAttribute("v", "2");
@@ -218,7 +219,7 @@ TEST_F(FileCommands, OverwriteCancelledLeavesTheFileUntouched)
     EXPECT_EQ(messages, QStringList{"Confirmation|Overwrite?"});
     EXPECT_EQ(Read(existing), "<keep/>");
     EXPECT_FALSE(Active()->Document()->HasFilePath());
-    EXPECT_TRUE(window->RecentFiles().isEmpty());
+    EXPECT_TRUE(window->Recent().Files().isEmpty());
 }
 
 TEST_F(FileCommands, AFailedSaveShowsItsReasonAndKeepsTheDocumentChanged)

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "mainwindow/FrameLayout.h"
 #include "mainwindow/frmSplash.h"
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/PanelStatusBar.h"
@@ -35,7 +36,7 @@ TEST_F(Frame, AFreshSectionOpensWithTheDefaultsAndWritesThemBack)
     EXPECT_TRUE(window->ToolBar()->isVisible());
     EXPECT_TRUE(window->MainStatusBar()->isVisible());
     EXPECT_TRUE(window->TaskPane()->isVisible());
-    EXPECT_EQ(window->TaskPaneWidthTwips(), 4000);
+    EXPECT_EQ(window->Layout().TaskPaneWidth(), 4000);
     EXPECT_EQ(window->TaskPaneTabNumber(), 1);
     window->close();
     const QPair<const char*, int> stored[] = {{"Left", Twips::FromPixels(placed.x())},

@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "core/GlobalModule.h"
+#include "mainwindow/FrameLayout.h"
 
 #include "platform/ui/PanelStatusBar.h"
 #include "platform/ui/Twips.h"
@@ -28,7 +29,7 @@ TEST_F(Layout, TaskPaneWidthLimits)
         {8001, 9000, 8000}, {100, 3500, 2500}, {4000, 3500, 2500}, {20000, 12000, 11000},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(frmMain::TaskPaneWidthFor(c.wanted, c.window), c.expected) << c.wanted << " in " << c.window;
+        EXPECT_EQ(FrameLayout::TaskPaneWidthFor(c.wanted, c.window), c.expected) << c.wanted << " in " << c.window;
 }
 
 TEST_F(Layout, SplitterBarLimits)
@@ -42,7 +43,7 @@ TEST_F(Layout, SplitterBarLimits)
         {8000, 9000, 8000}, {8001, 9000, 8000},   {4000, 3500, 2500},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(frmMain::SplitterPositionFor(c.p, c.window), c.expected) << c.p << " in " << c.window;
+        EXPECT_EQ(FrameLayout::SplitterPositionFor(c.p, c.window), c.expected) << c.p << " in " << c.window;
 }
 
 TEST_F(Layout, ThePaneIsLaidOutFromItsWidth)
@@ -50,7 +51,7 @@ TEST_F(Layout, ThePaneIsLaidOutFromItsWidth)
     m().SetParamLong(m().GetChildSettingsObject(Form(), QStringLiteral("TaskPane"), true), QStringLiteral("Width"),
                      100);
     Start();
-    EXPECT_EQ(window->TaskPaneWidthTwips(), 3000);
+    EXPECT_EQ(window->Layout().TaskPaneWidth(), 3000);
     const int w = Twips::ToPixels(3000);
     const int h = window->TaskPane()->height();
     EXPECT_EQ(window->TaskPane()->geometry(), QRect(0, 0, w, window->centralWidget()->height()));
@@ -97,29 +98,29 @@ TEST_F(Layout, DraggingTheSplitter)
     QWidget* splitter = window->SplitterImage();
     // Released without moving: the width stays.
     QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(2, 5));
-    EXPECT_TRUE(window->SplitterDragging());
+    EXPECT_TRUE(window->Layout().SplitterDragging());
     EXPECT_TRUE(window->SplitterBar()->isVisible());
     QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(2, 5));
-    EXPECT_FALSE(window->SplitterDragging());
+    EXPECT_FALSE(window->Layout().SplitterDragging());
     EXPECT_FALSE(window->SplitterBar()->isVisible());
-    EXPECT_EQ(window->TaskPaneWidthTwips(), 4000);
+    EXPECT_EQ(window->Layout().TaskPaneWidth(), 4000);
 
     // To the far left: the narrowest pane.
-    window->SplitterMouseDown();
-    window->SplitterMouseMove(-100000);
-    EXPECT_EQ(window->SplitterBarLeftTwips(), 2880);
-    window->SplitterMouseUp();
-    EXPECT_EQ(window->TaskPaneWidthTwips(), 3000);
+    window->Layout().SplitterMouseDown();
+    window->Layout().SplitterMouseMove(-100000);
+    EXPECT_EQ(window->Layout().SplitterBarLeft(), 2880);
+    window->Layout().SplitterMouseUp();
+    EXPECT_EQ(window->Layout().TaskPaneWidth(), 3000);
 
     // To the right by 600 twips, then beyond the window.
-    window->SplitterMouseDown();
-    window->SplitterMouseMove(600);
-    window->SplitterMouseUp();
-    EXPECT_EQ(window->TaskPaneWidthTwips(), 3600);
-    window->SplitterMouseDown();
-    window->SplitterMouseMove(100000);
-    window->SplitterMouseUp();
-    EXPECT_EQ(window->TaskPaneWidthTwips(), Twips::FromPixels(window->width()) - 1000);
+    window->Layout().SplitterMouseDown();
+    window->Layout().SplitterMouseMove(600);
+    window->Layout().SplitterMouseUp();
+    EXPECT_EQ(window->Layout().TaskPaneWidth(), 3600);
+    window->Layout().SplitterMouseDown();
+    window->Layout().SplitterMouseMove(100000);
+    window->Layout().SplitterMouseUp();
+    EXPECT_EQ(window->Layout().TaskPaneWidth(), Twips::FromPixels(window->width()) - 1000);
 }
 
 TEST_F(Layout, ANarrowerWindowNarrowsThePane)
@@ -127,10 +128,10 @@ TEST_F(Layout, ANarrowerWindowNarrowsThePane)
     m().SetParamLong(m().GetChildSettingsObject(Form(), QStringLiteral("TaskPane"), true), QStringLiteral("Width"),
                      7000);
     Start();
-    EXPECT_EQ(window->TaskPaneWidthTwips(), 7000);
+    EXPECT_EQ(window->Layout().TaskPaneWidth(), 7000);
     window->resize(Twips::ToPixels(7500), window->height());
     QCoreApplication::processEvents();
-    EXPECT_EQ(window->TaskPaneWidthTwips(), 6500);
+    EXPECT_EQ(window->Layout().TaskPaneWidth(), 6500);
 }
 
 TEST_F(Layout, TheTaskPaneFlagFollowsEveryWayOfChangingIt)
@@ -148,7 +149,7 @@ TEST_F(Layout, TheTaskPaneFlagFollowsEveryWayOfChangingIt)
     EXPECT_TRUE(button->isChecked());
     EXPECT_TRUE(item->isChecked());
     window->TaskPaneCloseButton()->click();
-    EXPECT_FALSE(window->TaskPaneShown());
+    EXPECT_FALSE(window->Layout().TaskPaneShown());
     EXPECT_FALSE(item->isChecked());
     item->trigger();
     EXPECT_TRUE(window->TaskPane()->isVisible());
@@ -213,11 +214,11 @@ TEST_F(Layout, CtrlFShowsTheSearchTab)
     for (const auto& c : cases) {
         tabs->setCurrentIndex(3);
         window->Item(QStringLiteral("mnuViewTaskPane"))->trigger();
-        ASSERT_FALSE(window->TaskPaneShown());
+        ASSERT_FALSE(window->Layout().TaskPaneShown());
         EXPECT_EQ(window->TaskPaneShortcutKey(F, c.shift, c.ctrl, c.alt), c.taken);
-        EXPECT_EQ(window->TaskPaneShown(), c.taken);
+        EXPECT_EQ(window->Layout().TaskPaneShown(), c.taken);
         EXPECT_EQ(window->TaskPaneTabNumber(), c.taken ? 2 : 4);
-        if (!window->TaskPaneShown())
+        if (!window->Layout().TaskPaneShown())
             window->Item(QStringLiteral("mnuViewTaskPane"))->trigger();
     }
     // On the Search tab already, it stays there.

@@ -1,6 +1,7 @@
 #include "FileFixture.h"
 
 #include "CommonDialogDouble.h"
+#include "mainwindow/RecentLists.h"
 #include "platform/xml/DomElement.h"
 
 #include <QAction>
@@ -60,7 +61,43 @@ TEST_F(RecentLists, CaptionsTellFilesApartByNameThenByPath)
         {{}, {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(frmMain::RecentFileCaptions(c.paths), c.captions) << c.paths.join(", ").toStdString();
+        EXPECT_EQ(::RecentLists::FileCaptions(c.paths), c.captions) << c.paths.join(", ").toStdString();
+}
+
+// The lists on their own, without a window: newest first, one entry per
+// file, cut at the limit, and each item stands for the entry at its position
+// (nothing before the first or past the last).
+TEST_F(RecentLists, ItemsStandForTheEntriesAtTheirPositions)
+{
+    QMenu fileMenu, folderMenu;
+    ::RecentLists lists(&fileMenu, &folderMenu);
+    ASSERT_EQ(lists.FileItems().size(), ::RecentLists::kItems);
+    ASSERT_EQ(lists.FolderItems().size(), ::RecentLists::kItems);
+    lists.ReadLimits();
+    QStringList written;
+    for (const char* name : {"a.xml", "b.xml", "c.xml", "d.xml", "e.xml"})
+        written << Write(name);
+    for (const QString& path : written + QStringList{written[2]}) {
+        lists.AddFile(path);
+        lists.AddFolder(path);
+    }
+    const QString b = written[1], c = written[2], d = written[3], e = written[4];
+    EXPECT_EQ(lists.Files(), (QStringList{c, e, d, b}));
+    EXPECT_EQ(lists.Folders(), QStringList{folder});
+    const struct
+    {
+        int index;
+        QString file;
+    } cases[] = {{-1, ""}, {0, ""}, {1, c}, {2, e}, {4, b}, {5, ""}, {::RecentLists::kItems, ""}};
+    for (const auto& k : cases)
+        EXPECT_EQ(lists.File(k.index), k.file) << k.index;
+    EXPECT_EQ(lists.Folder(1), folder);
+    EXPECT_EQ(lists.Folder(2), "");
+    QStringList shown;
+    for (QAction* a : fileMenu.actions())
+        if (a->isVisible())
+            shown << a->text();
+    EXPECT_EQ(shown, (QStringList{"&1 c", "&2 e", "&3 d", "&4 b"}));
 }
 
 TEST_F(RecentLists, OpeningPutsFileAndFolderInFrontOnceEach)
@@ -72,19 +109,19 @@ TEST_F(RecentLists, OpeningPutsFileAndFolderInFrontOnceEach)
     ASSERT_TRUE(QFile::link(a, folder + "/two/link.xml"));
     for (const QString& p : {a, b, c})
         ASSERT_TRUE(window->OpenFile(p));
-    EXPECT_EQ(window->RecentFiles(), (QStringList{c, b, a}));
-    EXPECT_EQ(window->RecentFolders(), (QStringList{folder + "/one", folder + "/two"}));
+    EXPECT_EQ(window->Recent().Files(), (QStringList{c, b, a}));
+    EXPECT_EQ(window->Recent().Folders(), (QStringList{folder + "/one", folder + "/two"}));
     EXPECT_EQ(Shown("mnuOpenFileMRU"), (QStringList{"&1 c&&d", "&2 b", "&3 a"}));
     EXPECT_EQ(Shown("mnuOpenFolderMRU"), (QStringList{"&1 " + folder + "/one", "&2 " + folder + "/two"}));
 
     // An open document is only activated: the lists stay as they are.
     window->Item("mnuFileMRU(3)")->trigger();
-    EXPECT_EQ(window->RecentFiles(), (QStringList{c, b, a}));
+    EXPECT_EQ(window->Recent().Files(), (QStringList{c, b, a}));
     // The same file by another name is one entry, in the new spelling.
     window->CloseAllWindows(false);
     ASSERT_TRUE(window->OpenFile(folder + "/two/link.xml"));
-    EXPECT_EQ(window->RecentFiles(), (QStringList{folder + "/two/link.xml", c, b}));
-    EXPECT_EQ(window->RecentFolders(), (QStringList{folder + "/two", folder + "/one"}));
+    EXPECT_EQ(window->Recent().Files(), (QStringList{folder + "/two/link.xml", c, b}));
+    EXPECT_EQ(window->Recent().Folders(), (QStringList{folder + "/two", folder + "/one"}));
 }
 
 TEST_F(RecentLists, LimitsCutTheListsAndZeroShowsNone)
@@ -94,8 +131,8 @@ TEST_F(RecentLists, LimitsCutTheListsAndZeroShowsNone)
     Start();
     for (const char* name : {"a.xml", "b.xml", "c.xml"})
         ASSERT_TRUE(window->OpenFile(Write(name)));
-    EXPECT_EQ(window->RecentFiles(), (QStringList{folder + "/c.xml", folder + "/b.xml"}));
-    EXPECT_TRUE(window->RecentFolders().isEmpty());
+    EXPECT_EQ(window->Recent().Files(), (QStringList{folder + "/c.xml", folder + "/b.xml"}));
+    EXPECT_TRUE(window->Recent().Folders().isEmpty());
     EXPECT_EQ(Shown("mnuOpenFolderMRU"), QStringList{"(None) [disabled]"});
 
     GlobalModule::Options().Set("MruMaxFiles", 0);
@@ -103,7 +140,7 @@ TEST_F(RecentLists, LimitsCutTheListsAndZeroShowsNone)
     window->RebuildRecentFileMenu();
     EXPECT_EQ(Shown("mnuOpenFileMRU"), QStringList{"(None) [disabled]"});
     ASSERT_TRUE(window->OpenFile(Write("d.xml")));
-    EXPECT_EQ(window->RecentFiles().size(), 2) << "nothing is added";
+    EXPECT_EQ(window->Recent().Files().size(), 2) << "nothing is added";
 }
 
 TEST_F(RecentLists, LoadingDropsWhatIsGoneButCountsItTowardsTheLimit)
@@ -112,10 +149,10 @@ TEST_F(RecentLists, LoadingDropsWhatIsGoneButCountsItTowardsTheLimit)
     Store("MruFolder", {folder + "/gone", folder + "/a", folder + "/b", folder + "/c", folder + "/d"});
     Store("MruFile", {a, folder + "/gone.xml", b, "", c, d});
     Start();
-    EXPECT_EQ(window->RecentFolders(), (QStringList{folder + "/a", folder + "/b", folder + "/c"}));
+    EXPECT_EQ(window->Recent().Folders(), (QStringList{folder + "/a", folder + "/b", folder + "/c"}));
     EXPECT_EQ(Shown("mnuOpenFolderMRU"),
               (QStringList{"&1 " + folder + "/a", "&2 " + folder + "/b", "&3 " + folder + "/c"}));
-    EXPECT_EQ(window->RecentFiles(), (QStringList{a, b}));
+    EXPECT_EQ(window->Recent().Files(), (QStringList{a, b}));
 
     // What is saved comes back in the same order.
     window->close();
@@ -143,7 +180,7 @@ TEST_F(RecentLists, AFolderItemOpensTheDialogThereAndAFileItemThatFailsStaysList
     window->Item("mnuFileMRU(1)")->trigger();
     EXPECT_EQ(window->MdiArea()->subWindowList().size(), 0);
     EXPECT_NE(window->StatusText(), "");
-    EXPECT_EQ(window->RecentFiles(), QStringList{a});
+    EXPECT_EQ(window->Recent().Files(), QStringList{a});
 }
 
 } // namespace

@@ -53,16 +53,6 @@ DomElement FirstChildElement(const DomNode& node)
     return DomElement();
 }
 
-bool HasDescendantNamed(const DomNode& root, QLatin1StringView localName)
-{
-    bool found = false;
-    WalkDescendants(root, [&](const DomNode& node, DomNode&) {
-        found = node.nodeType() == DomNodeType::Element && node.baseName() == localName;
-        return found ? WalkStep::Stop : WalkStep::Descend;
-    });
-    return found;
-}
-
 } // namespace
 
 const QString& XhtmlTools::XhtmlNamespace()
@@ -98,7 +88,8 @@ bool XhtmlTools::ConvertPage(const PageConversionInput& page)
     fragment = WrapAndCleanFragment(fragment);
     SetCharsetMeta(fragment, m_encoding);
 
-    const QString publicId = HasDescendantNamed(fragment, QLatin1StringView("frameset")) ? kFrameset : kTransitional;
+    // The clean-up has looked at every element that stays: no second walk of the page.
+    const QString publicId = m_holdsFrameset ? kFrameset : kTransitional;
     const QString systemId = qrx::prolog::EntityCatalog::Shared().ResolvePublicId(publicId);
     // The document is built without reading its DTD: nothing is fetched while converting.
     m_resultDocument = Tools().CreateDocumentWithDoctype(QString(), m_encoding, QString(), QStringLiteral("html"), true,
@@ -225,11 +216,14 @@ XhtmlTools::DomNode XhtmlTools::WrapAndCleanFragment(const DomNode& fragment)
 
 void XhtmlTools::CleanUpElements(const DomNode& root)
 {
+    m_holdsFrameset = false;
     WalkDescendants(root, [&](const DomNode& node, DomNode&) {
         if (node.nodeType() != DomNodeType::Element)
             return WalkStep::Skip;
         DomElement element = node.toElement();
         const QString name = element.nodeName();
+        if (!m_holdsFrameset && name.endsWith(QLatin1String("frameset")))
+            m_holdsFrameset = element.baseName() == QLatin1String("frameset");
         if (name == QLatin1String("param")) {
             bool hasValue = false;
             const QString value = element.getAttribute(QStringLiteral("value"), &hasValue);

@@ -158,6 +158,8 @@ private:
     DomDocument m_resultDocument;
     bool m_conversionStatus = false;
     bool m_resolveUrls = false;
+    // Some element that stays after the clean-up is a frameset (any prefix).
+    bool m_holdsFrameset = false;
     QString m_baseUrl;
     // Addresses made absolute against m_resolvedBase, by their value as written.
     QString m_resolvedBase;

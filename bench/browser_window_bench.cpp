@@ -13,6 +13,7 @@
 #include "platform/htmlview/EngineSetup.h"
 #include "platform/htmlview/PageSnapshot.h"
 #include "platform/htmlview/WebBrowserControl.h"
+#include "platform/htmlview/WebBrowserPage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -104,6 +105,19 @@ int main(int argc, char** argv)
 
     std::printf("Browser window figures (software rendering; targets are for an 8-core machine)\n");
     std::printf("page: %.2f MB\n", big.size() / 1e6);
+    // The first conversion in the process: what a user's first Convert costs,
+    // before the node pools and the heap have grown.
+    double first = 0;
+    {
+        QElapsedTimer t;
+        t.start();
+        const qrx::xml::DomDocument dom = window.GetXhtmlDocument();
+        first = Ms(t.nsecsElapsed());
+        if (dom.isNull()) {
+            std::printf("no conversion\n");
+            return 1;
+        }
+    }
     std::vector<double> snapshots, totals, written;
     for (int run = 0; run < 5; ++run) {
         QElapsedTimer t;
@@ -137,10 +151,49 @@ int main(int argc, char** argv)
         if (ok)
             serializing.push_back(v.toList().value(0).toDouble());
     }
+    // Ways to move the page's markup into the program, taken in turns so that
+    // the load falls on all alike; the snapshot uses the first (a string).
+    struct Handover
+    {
+        const char* label;
+        std::vector<double> ms;
+    } handovers[] = {{"  markup as a string (the snapshot's way)", {}},
+                     {"  markup as UTF-8 bytes", {}},
+                     {"  QWebEnginePage::toHtml", {}}};
+    for (int run = 0; run < 5; ++run) {
+        for (int k = 0; k < 3; ++k) {
+            QElapsedTimer t;
+            t.start();
+            qsizetype size = 0;
+            if (k == 2) {
+                bool done = false;
+                window.WebBrowser1()->page()->toHtml([&](const QString& html) {
+                    size = html.size();
+                    done = true;
+                });
+                WaitUntil([&] { return done; });
+            } else {
+                bool ok = false;
+                const QVariant v = window.WebBrowser1()->evaluateBlockingVariant(
+                    k == 0 ? QStringLiteral("document.documentElement.outerHTML")
+                           : QStringLiteral("new TextEncoder().encode(document.documentElement.outerHTML)"),
+                    60000, &ok);
+                size = k == 0 ? v.toString().size() : QString::fromUtf8(v.toByteArray()).size();
+            }
+            if (size > 0)
+                handovers[k].ms.push_back(Ms(t.nsecsElapsed()));
+        }
+    }
     std::printf("load average: %s\n", qPrintable(qrx::bench::LoadAverage()));
     std::printf("%-44s %10.1f ms\n", "engine's own serialization (in the page)", Median(serializing));
+    std::printf("handing the markup over (median of 5, best):\n");
+    for (const Handover& h : handovers)
+        std::printf("%-44s %10.1f ms %8.1f ms\n", h.label, Median(h.ms),
+                    h.ms.empty() ? 0.0 : *std::min_element(h.ms.begin(), h.ms.end()));
     std::printf("%-44s %10.1f ms\n", "snapshot alone (median of 5)", Median(snapshots));
     std::printf("%-44s %10.1f ms   target <= 300 ms\n", "snapshot + conversion (median of 5)", Median(totals));
+    std::printf("%-44s %10.1f ms\n", "  best of 5", *std::min_element(totals.begin(), totals.end()));
+    std::printf("%-44s %10.1f ms\n", "  first in the process", first);
     std::printf("%-44s %10.1f ms\n", "  of which conversion (difference)", Median(totals) - Median(snapshots));
     std::printf("%-44s %10.1f ms\n", "result written to text (median of 5)", Median(written));
 

@@ -165,11 +165,12 @@ int main(int argc, char** argv)
     };
 
     XmlTools tools;
+    bool resolveUrls = true;
     auto convert = [&](const Page& page, bool serialize) {
         XhtmlTools xhtml(tools);
         xhtml.SetEncoding(QStringLiteral("UTF-8"));
         xhtml.SetBaseUrl(QStringLiteral("http://example.test/index.html"));
-        xhtml.SetResolveUrls(true);
+        xhtml.SetResolveUrls(resolveUrls);
         xhtml.ConvertPage(Input(page.html));
         if (serialize)
             (void)xhtml.ResultDocument().xml();
@@ -209,6 +210,11 @@ int main(int argc, char** argv)
         theirs = Best(3, [&] { runTidy(path); });
     }
     report(large.name, large.bytes, ours, oursSerialized, theirs);
+    // The browser window's default leaves addresses as written.
+    resolveUrls = false;
+    const double asWritten = Best(5, [&] { convert(large, false); });
+    const double asWrittenSerialized = Best(5, [&] { convert(large, true); });
+    report(QStringLiteral("  as written"), large.bytes, asWritten, asWrittenSerialized, theirs);
     std::printf("load average: %s\n", qPrintable(qrx::bench::LoadAverage()));
     if (tidy.isEmpty())
         std::printf("tidy is not installed: no reference figures\n");

@@ -244,6 +244,9 @@ void XhtmlTokenizer::Run(const QString& text, DomNode parent)
         m_idTable = NameId(u"table");
         m_idScript = NameId(u"script");
         m_idHtml = NameId(u"html");
+        m_idParam = NameId(u"param");
+        m_idBase = NameId(u"base");
+        m_idFrameset = NameId(u"frameset");
     }
 
     int state = Text;
@@ -647,6 +650,16 @@ void XhtmlTokenizer::AppendToCurrent(const DomNode& node)
     }
 }
 
+void XhtmlTokenizer::NoteForCleanUp(const DomElement& element)
+{
+    if (!m_cleanUpList || element.isNull())
+        return;
+    const QString name = element.nodeName();
+    if (name == QLatin1String("script") || name == QLatin1String("param") || name == QLatin1String("base")
+        || (name.endsWith(QLatin1String("frameset")) && element.baseName() == QLatin1String("frameset")))
+        m_cleanUpList->push_back(element);
+}
+
 bool XhtmlTokenizer::AppendReference(QStringView name)
 {
     QString text;
@@ -807,6 +820,7 @@ void XhtmlTokenizer::StartTagNamed(qsizetype start, qsizetype end)
         if (m_element.isNull())
             return;
         AppendToCurrent(m_element);
+        NoteForCleanUp(m_element);
         Push(m_element, id, {});
         m_tag = Tag::Element;
         return;
@@ -818,6 +832,9 @@ void XhtmlTokenizer::StartTagNamed(qsizetype start, qsizetype end)
         return;
     CloseImpliedElements(id);
     AppendToCurrent(m_element);
+    // Its name is the lower-case one the number stands for.
+    if (m_cleanUpList && (id == m_idScript || id == m_idParam || id == m_idBase || id == m_idFrameset))
+        m_cleanUpList->push_back(m_element);
     if (m_names[size_t(id)].pushed)
         Push(m_element, id, {});
     m_tag = Tag::Element;
@@ -892,6 +909,7 @@ void XhtmlTokenizer::EmitElement()
         return;
     }
     AppendToCurrent(element);
+    NoteForCleanUp(element.toElement());
     if (m_selfClosing)
         return;
     QStringList prefixes;

@@ -29,6 +29,10 @@ public:
 
     // Appends what the text builds to the parent.
     void Run(const QString& text, qrx::xml::DomNode parent);
+    // Also lists, in the order made, the elements the conversion's clean-up
+    // works on (param, base, script, frameset under any prefix), so that it
+    // need not walk the whole page for them.
+    void ListCleanUpElements(std::vector<qrx::xml::DomElement>* into) { m_cleanUpList = into; }
 
     // A text the DOM accepts: every character XML cannot hold becomes U+FFFD.
     static QString XmlSafe(QString text);
@@ -68,6 +72,7 @@ private:
     void CloseImpliedElements(int name);
     void TrimLineEnds();
     void AppendToCurrent(const qrx::xml::DomNode& node);
+    void NoteForCleanUp(const qrx::xml::DomElement& element);
     void Push(const qrx::xml::DomNode& node, int name, const QStringList& prefixes);
     void PopTo(int size);
     int NearestOpen(int name) const;
@@ -110,7 +115,8 @@ private:
     std::vector<std::vector<int>> m_openByName;     // by name number: where it is open on the stack
     std::vector<qrx::xml::DomElement> m_prototypes; // by name number
     QHash<QString, QList<QString>> m_prefixScopes;
-    int m_idP = -1, m_idTable = -1, m_idScript = -1, m_idHtml = -1;
+    int m_idP = -1, m_idTable = -1, m_idScript = -1, m_idHtml = -1, m_idParam = -1, m_idBase = -1, m_idFrameset = -1;
+    std::vector<qrx::xml::DomElement>* m_cleanUpList = nullptr;
 
     bool m_inScript = false;
     Tag m_tag = Tag::None;

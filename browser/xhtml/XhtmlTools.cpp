@@ -9,6 +9,8 @@
 #include "platform/regex/VbRegExp.h"
 #include "prolog/EntityCatalog.h"
 
+#include <algorithm>
+
 using namespace qrx::xml;
 
 namespace {
@@ -53,16 +55,6 @@ DomElement FirstChildElement(const DomNode& node)
     return DomElement();
 }
 
-bool HasDescendantNamed(const DomNode& root, QLatin1StringView localName)
-{
-    bool found = false;
-    WalkDescendants(root, [&](const DomNode& node, DomNode&) {
-        found = node.nodeType() == DomNodeType::Element && node.baseName() == localName;
-        return found ? WalkStep::Stop : WalkStep::Descend;
-    });
-    return found;
-}
-
 } // namespace
 
 const QString& XhtmlTools::XhtmlNamespace()
@@ -93,12 +85,15 @@ XmlTools& XhtmlTools::Tools() const
 bool XhtmlTools::ConvertPage(const PageConversionInput& page)
 {
     m_conversionStatus = true;
+    m_cleanUpList.clear();
+    m_cleanUpListed = true;
     DomNode fragment = Tools().CreateDocumentFragment();
     ConvertTopNodes(page, fragment);
     fragment = WrapAndCleanFragment(fragment);
     SetCharsetMeta(fragment, m_encoding);
 
-    const QString publicId = HasDescendantNamed(fragment, QLatin1StringView("frameset")) ? kFrameset : kTransitional;
+    // The clean-up has looked at every element that stays, or at every one of that name.
+    const QString publicId = m_holdsFrameset ? kFrameset : kTransitional;
     const QString systemId = qrx::prolog::EntityCatalog::Shared().ResolvePublicId(publicId);
     // The document is built without reading its DTD: nothing is fetched while converting.
     m_resultDocument = Tools().CreateDocumentWithDoctype(QString(), m_encoding, QString(), QStringLiteral("html"), true,
@@ -184,6 +179,8 @@ void XhtmlTools::AppendPiText(const QString& text, DomNode parent)
 void XhtmlTools::TokenizeElement(const QString& outerHtml, const DomNode& parent)
 {
     XhtmlTokenizer tokenizer(Tools(), m_conversionStatus);
+    if (m_cleanUpListed)
+        tokenizer.ListCleanUpElements(&m_cleanUpList);
     tokenizer.Run(outerHtml, parent);
 }
 
@@ -225,33 +222,69 @@ XhtmlTools::DomNode XhtmlTools::WrapAndCleanFragment(const DomNode& fragment)
 
 void XhtmlTools::CleanUpElements(const DomNode& root)
 {
+    m_holdsFrameset = false;
+    // Without addresses to resolve, only the elements the tokenizer listed need
+    // work: no walk of the whole page. Two base elements resolve in document
+    // order, which the walk keeps.
+    const bool listed = m_cleanUpListed && !m_resolveUrls
+                        && std::count_if(m_cleanUpList.cbegin(), m_cleanUpList.cend(), [](const DomElement& e) {
+                               return e.nodeName() == QLatin1String("base");
+                           }) < 2;
+    m_cleanUpListed = false;
+    if (listed) {
+        const auto inTree = [&](const DomNode& node) {
+            DomNode n = node.parentNode();
+            while (n && n != root)
+                n = n.parentNode();
+            return !n.isNull();
+        };
+        for (const DomElement& element : m_cleanUpList) {
+            if (inTree(element))
+                (void)CleanUpOne(element);
+        }
+        // A frameset counts only if no removed element held it.
+        for (const DomElement& element : m_cleanUpList) {
+            if (!m_holdsFrameset && element.baseName() == QLatin1String("frameset") && inTree(element))
+                m_holdsFrameset = true;
+        }
+        m_cleanUpList.clear();
+        return;
+    }
+    m_cleanUpList.clear();
     WalkDescendants(root, [&](const DomNode& node, DomNode&) {
         if (node.nodeType() != DomNodeType::Element)
             return WalkStep::Skip;
-        DomElement element = node.toElement();
-        const QString name = element.nodeName();
-        if (name == QLatin1String("param")) {
-            bool hasValue = false;
-            const QString value = element.getAttribute(QStringLiteral("value"), &hasValue);
-            if (element.getAttribute(QStringLiteral("name")).startsWith(QLatin1Char('_'))
-                || (hasValue && value.isEmpty())) {
-                Tools().RemoveChild(element.parentNode(), element);
-                return WalkStep::Skip;
-            }
-        } else if (name == QLatin1String("base")) {
-            bool hasHref = false;
-            const QString href = element.getAttribute(QStringLiteral("href"), &hasHref);
-            // A relative base address counts from the address it replaces.
-            if (hasHref) {
-                QString base;
-                Manager::ResolveUriForCopy(m_baseUrl, href, base);
-                m_baseUrl = base;
-            }
-        } else {
-            CleanUpElement(element);
-        }
-        return WalkStep::Descend;
+        const DomElement element = node.toElement();
+        if (!m_holdsFrameset && element.nodeName().endsWith(QLatin1String("frameset")))
+            m_holdsFrameset = element.baseName() == QLatin1String("frameset");
+        return CleanUpOne(element) ? WalkStep::Descend : WalkStep::Skip;
     });
+}
+
+bool XhtmlTools::CleanUpOne(DomElement element)
+{
+    const QString name = element.nodeName();
+    if (name == QLatin1String("param")) {
+        bool hasValue = false;
+        const QString value = element.getAttribute(QStringLiteral("value"), &hasValue);
+        if (element.getAttribute(QStringLiteral("name")).startsWith(QLatin1Char('_'))
+            || (hasValue && value.isEmpty())) {
+            Tools().RemoveChild(element.parentNode(), element);
+            return false;
+        }
+    } else if (name == QLatin1String("base")) {
+        bool hasHref = false;
+        const QString href = element.getAttribute(QStringLiteral("href"), &hasHref);
+        // A relative base address counts from the address it replaces.
+        if (hasHref) {
+            QString base;
+            Manager::ResolveUriForCopy(m_baseUrl, href, base);
+            m_baseUrl = base;
+        }
+    } else {
+        CleanUpElement(element);
+    }
+    return true;
 }
 
 void XhtmlTools::CleanUpElement(DomElement element)

@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QString>
 
+#include <vector>
+
 class XmlTools;
 
 // The XHTML tools: the conversion of a shown web page into an XHTML 1.0
@@ -117,6 +119,8 @@ private:
     void AppendPiText(const QString& text, DomNode parent);
     DomNode WrapAndCleanFragment(const DomNode& fragment);
     void CleanUpElements(const DomNode& node);
+    // One element of the clean-up; false once it is removed.
+    bool CleanUpOne(DomElement element);
     void CleanUpElement(DomElement element);
     void MakeAttributeAbsolute(DomElement element, const QString& name);
     static QString CleanScriptComment(const QString& text);
@@ -158,6 +162,12 @@ private:
     DomDocument m_resultDocument;
     bool m_conversionStatus = false;
     bool m_resolveUrls = false;
+    // Some element that stays after the clean-up is a frameset (any prefix).
+    bool m_holdsFrameset = false;
+    // The elements the clean-up works on, as the tokenizer made them, while
+    // a page is converted.
+    std::vector<DomElement> m_cleanUpList;
+    bool m_cleanUpListed = false;
     QString m_baseUrl;
     // Addresses made absolute against m_resolvedBase, by their value as written.
     QString m_resolvedBase;

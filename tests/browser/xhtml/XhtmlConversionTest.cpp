@@ -226,6 +226,46 @@ TEST_F(XhtmlConversionTest, UrlsResolveAgainstThePageAndItsBase)
     }
 }
 
+// Without addresses to resolve, the clean-up works from the elements the
+// tokenizer listed instead of walking the page: both ways give one document,
+// wherever and however the page writes those elements.
+TEST_F(XhtmlConversionTest, ListedCleanUpMatchesTheWalk)
+{
+    struct Case
+    {
+        const char* what;
+        QString html;
+        bool frameset;
+    } cases[] = {
+        {"upper-case names",
+         u"<html><head><SCRIPT><!--\nfoo();\n--></SCRIPT></head><body><object><PARAM name=\"_x\" value=\"1\">"
+         u"<PARAM name=\"keep\" value=\"2\"></object></body></html>"_s,
+         false},
+        {"a frameset under a prefix", u"<html><x:frameset xmlns:x=\"urn:x\"></x:frameset></html>"_s, true},
+        {"a script in SVG", u"<html><body><svg><script><!--\nbar();\n--></script></svg></body></html>"_s, false},
+        {"elements after an implied end tag",
+         u"<html><body><p>a<table><tr><td><object><param name=\"e\" value=\"\"></object><frameset></frameset>"
+         u"</td></tr></table></body></html>"_s,
+         true},
+        {"two base elements resolve in turn",
+         u"<html><head><base href=\"sub/\"><base href=\"deeper/\"></head><body>x</body></html>"_s, false},
+    };
+    for (const Case& c : cases) {
+        QString xml[2], base[2];
+        for (const bool resolve : {false, true}) {
+            xhtml.SetBaseUrl(u"http://example.test/dir/page.html"_s);
+            xhtml.SetResolveUrls(resolve);
+            const DomDocument dom = Convert(HtmlPage(c.html));
+            ASSERT_FALSE(dom.isNull()) << c.what;
+            EXPECT_EQ(dom.doctype().publicId().contains(u"Frameset"_s), c.frameset) << c.what;
+            xml[resolve] = dom.xml();
+            base[resolve] = xhtml.BaseUrl();
+        }
+        EXPECT_EQ(xml[0], xml[1]) << c.what;
+        EXPECT_EQ(base[0], base[1]) << c.what;
+    }
+}
+
 TEST_F(XhtmlConversionTest, ScriptComments)
 {
     struct Case

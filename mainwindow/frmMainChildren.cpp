@@ -74,7 +74,7 @@ bool frmMain::GetActiveView(frmView*& view)
     view = active;
     // Commands read what the user typed into the page's fields; only an open form has any, and
     // reading them is a round trip to the page.
-    if (active->EditState() != frmView::EditNone) {
+    if (active->EditSession().IsOpen()) {
         if (qrx::html::HtmlDocument* page = active->HtmlDocument())
             page->syncFromPage();
     }

@@ -33,6 +33,7 @@ int StatusBarLineHeight()
 frmView::frmView(QWidget* parent)
     : QWidget(parent)
     , m_links(std::make_unique<NodeLinksOfXmlHtml>())
+    , m_edit(std::make_unique<InPlaceEditSession>(*this))
 {
     setObjectName(QStringLiteral("frmView"));
     setWindowTitle(QStringLiteral("Untitled"));

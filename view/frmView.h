@@ -1,5 +1,6 @@
 #pragma once
 
+#include "view/InPlaceEditSession.h"
 #include "view/NodeLinksOfXmlHtml.h"
 #include "view/RevealQueue.h"
 
@@ -46,6 +47,9 @@ class HtmlNode;
 class frmView : public QWidget, public DocumentViewServices
 {
     Q_OBJECT
+    // Saves and clears the selection when a new-node form opens.
+    friend class InPlaceEditSession;
+
 public:
     using DomNode = qrx::xml::DomNode;
     using DomNodeType = qrx::xml::DomNodeType;
@@ -248,12 +252,9 @@ public:
     bool SetXmlDeclaration(const QString& version, const QString& encoding, const QString& standalone);
 
     // ---- in-place editing: forms, commit and cancel, page events
-    // The kind of edit open: none, a node's own form, a form for a node
-    // about to be inserted, an element's source.
-    enum EditKind { EditNone = 0, EditNode = 1, EditNewNode = 2, EditSource = 3 };
-    int EditState() const { return m_editState; }
-    // State 1 and 3: the edited node DIV; state 2: the new node's DIV.
-    HtmlElement* EditedHtml() const { return m_editedHtml.get(); }
+    // What is open and the forms it shows; the view runs the commits.
+    InPlaceEditSession& EditSession() { return *m_edit; }
+    const InPlaceEditSession& EditSession() const { return *m_edit; }
     // The form for an existing node by its type: name form (element, entity
     // reference, entity), name/value form (attribute, processing
     // instruction), value form (text, CDATA, comment); null for other types.
@@ -270,10 +271,6 @@ public:
     // or a processing instruction.
     ElementRef BuildNewNodeForm(int nodeType, bool multiLine);
     ElementRef BuildNewNameValueForm(int nodeType);
-    // Opens a new-node form the caller has put on the page: remembers the
-    // insertion point and the selection, clears the selection and focuses
-    // the form's first field. False while another edit is open.
-    bool OpenNewNodeForm(HtmlElement* formDiv, int nodeType, const DomNode& parent, const DomNode& reference);
     // Edits the selected node, or the selected element's source; false
     // without a selection.
     bool BeginEdit(ModifyMode kind);
@@ -294,9 +291,6 @@ public:
     void ResetEditState();
     void RemoveNewNodeForm();
     void FocusEditControl(HtmlElement* control);
-    // The problem with a value typed for a node of the type, as a UI text
-    // number; 0 when the DOM will take it.
-    static int EditedTextProblem(int nodeType, const QString& text);
 
     // ---- parts
     const NodeLinksOfXmlHtml& Links() const { return *m_links; }
@@ -328,12 +322,6 @@ private:
     bool OnBodyBlur();
     void OnBrowserLostFocus();
     void ReportToMainWindow(bool ok);
-    int EditColumns() const;
-    ElementRef NewFormDiv();
-    ElementRef AppendControl(HtmlElement* form, const char* tag, const QString& value, int rows);
-    void AppendButtons(HtmlElement* form);
-    // "Name: " with its INPUT, a line break, "Value: " with its TEXTAREA.
-    void AppendNameValueFields(HtmlElement* form, const QString& name, const QString& value, int rows);
     // Form values come from the page: bring the model up to date first.
     void SyncFormValues();
     bool Refuse(int uiText);
@@ -343,7 +331,7 @@ private:
     bool InsertNewNode(const DomNode& node);
     bool CommitAttributeEdit(HtmlElement* div, const DomNode& attribute);
     // An entity reference or a processing instruction made from its form.
-    bool CreateNodeFromForm(int type, HtmlElement* div, DomNode& created);
+    bool CreateNodeFromForm(DomNodeType type, HtmlElement* div, DomNode& created);
     bool CommitNewAttribute(const QString& name, const QString& value);
     void RestoreEditedNode();
     void RemoveSourceForm();
@@ -412,24 +400,12 @@ private:
     bool m_ready = false;
     bool m_unloaded = false;
     int m_renderDepth = 0;
-    // The selection and the edit state; a full render forgets both.
+    // The selection and the in-place edit; a full render forgets both.
     ElementRef m_selectedDiv;
     DomNode m_selectedNode;
-    int m_editState = 0;
+    std::unique_ptr<InPlaceEditSession> m_edit;
     bool m_tabPressed = false;
     bool m_tabWithoutCtrl = false;
-    // The open in-place edit: what the form edits and where a new node goes.
-    ElementRef m_editedHtml;
-    DomNode m_editedNode;
-    int m_newNodeType = 0;
-    DomNode m_insertParent;
-    DomNode m_insertReference;
-    DomNode m_editPreviousSibling;
-    ElementRef m_sourceContainer;
-    ElementRef m_savedSelectedDiv;
-    DomNode m_savedSelectedNode;
-    int m_editStateAtKeyDown = 0;
-    bool m_committing = false;
     ElementRef m_underlinedDiv;
     // An XPath asked for before the first render.
     bool m_pendingXPathSet = false;

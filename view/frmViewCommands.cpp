@@ -55,17 +55,17 @@ void frmView::CancelOpenEdit()
 {
     // A command must never leave a form standing over a tree it changed: the
     // form goes as Cancel takes it, which also puts the selection back.
-    switch (m_editState) {
-    case EditNode:
+    switch (m_edit->Kind()) {
+    case EditKind::Node:
         CancelNodeEdit();
         break;
-    case EditNewNode:
+    case EditKind::NewNode:
         CancelNewNode();
         break;
-    case EditSource:
+    case EditKind::Source:
         CancelSourceEdit();
         break;
-    default:
+    case EditKind::None:
         break;
     }
 }

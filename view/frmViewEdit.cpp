@@ -1,6 +1,6 @@
-// In-place editing: the HTML forms that take a node's place in the tree, and
-// what ends an edit (the commit that runs one undoable command, or the
-// cancel that puts the node's HTML back).
+// In-place editing: opening the forms (InPlaceEditSession builds them and
+// keeps what is open) and what ends an edit: the commit that runs one
+// undoable command, or the cancel that puts the node's HTML back.
 
 #include "view/frmView.h"
 
@@ -22,10 +22,6 @@
 #include "platform/html/HtmlDocument.h"
 #include "platform/xml/DomAttribute.h"
 #include "platform/xml/DomElement.h"
-#include "platform/xml/XmlNames.h"
-
-#include <algorithm>
-#include <climits>
 
 using ElementSiblings::AsElement;
 using qrx::xml::DomNodeType;
@@ -36,7 +32,6 @@ constexpr int kUiTextDuplicateAttribute = UiTextName::DuplicateAttributeNameOrUn
 constexpr int kUiTextImproperAttributeName = UiTextName::ImproperAttributeName;
 constexpr int kUiTextForbiddenName = UiTextName::NameContainsSomeForbiddenCharacters;
 constexpr int kUiTextForbiddenText = UiTextName::TextContainsSomeForbiddenCharacters;
-constexpr int kUiTextSourceTooLong = UiTextName::LengthOfXMLSourceExceedsLimitation;
 constexpr int kUiTextSelectElement = UiTextName::PleaseSelectAnElement;
 constexpr int kUiTextOneDocumentElement = UiTextName::TheDocumentElementCanOnlyBe;
 
@@ -44,20 +39,15 @@ constexpr int kUiTextOneDocumentElement = UiTextName::TheDocumentElementCanOnlyB
 constexpr int kSourceSoftLimit = 4096;
 constexpr int kSourceHardLimit = 8192;
 
-// Rows of a text area for a text of the given length: one row per (cols - 1)
-// characters plus extra, capped at maxLines when that is positive.
-int RowsFor(qsizetype length, int cols, int extra, int maxLines)
+// Node type numbers outside the DOM's get no form.
+bool IsNodeTypeCode(int type)
 {
-    const qint64 rows = qint64(length) / (cols - 1) + extra;
-    if (maxLines > 0 && rows >= maxLines)
-        return maxLines;
-    return int(std::min<qint64>(rows, INT_MAX));
+    return type >= 1 && type <= 12;
 }
 
-int MaxLines()
+int EditedTextProblem(DomNodeType type, const QString& text)
 {
-    // Fewer than one line would leave a text area no room at all.
-    return std::max(1, int(GlobalModule::Options().Long(QStringLiteral("EditTextAreaMaxLines"), 6)));
+    return InPlaceEditSession::EditedTextProblem(type, text);
 }
 
 XmlTools& Tools()
@@ -67,198 +57,43 @@ XmlTools& Tools()
 
 } // namespace
 
-// ---- forms
-
-int frmView::EditColumns() const
-{
-    // The row formula divides by cols - 1: fewer than two columns would
-    // divide by zero or give negative rows.
-    return std::max(2, int(GlobalModule::Options().Long(QStringLiteral("EditTextAreaColumns"), 40)));
-}
-
-frmView::ElementRef frmView::NewFormDiv()
-{
-    qrx::html::HtmlDocument* doc = HtmlDocument();
-    return doc ? doc->createElement(QStringLiteral("DIV")) : nullptr;
-}
-
-frmView::ElementRef frmView::AppendControl(HtmlElement* form, const char* tag, const QString& value, int rows)
-{
-    ElementRef control = HtmlDocument()->createElement(QLatin1String(tag));
-    form->appendChild(control);
-    const int cols = EditColumns();
-    if (control->is("INPUT")) {
-        control->setSize(cols);
-    } else {
-        control->setCols(cols);
-        control->setRows(rows);
-    }
-    control->setValue(value);
-    return control;
-}
-
-void frmView::AppendButtons(HtmlElement* form)
-{
-    const auto button = [&](const QString& text, const QString& id) {
-        ElementRef b = HtmlDocument()->createElement(QStringLiteral("BUTTON"));
-        form->appendChild(b);
-        b->setInnerText(text);
-        b->setId(id);
-    };
-    button(QStringLiteral("OK"), QStringLiteral("editOK"));
-    button(QStringLiteral("Cancel"), QStringLiteral("editCancel"));
-}
-
-void frmView::AppendNameValueFields(HtmlElement* form, const QString& name, const QString& value, int rows)
-{
-    qrx::html::HtmlDocument* doc = HtmlDocument();
-    form->appendChild(doc->createTextNode(QStringLiteral("Name: ")));
-    AppendControl(form, "INPUT", name, 0);
-    form->appendChild(doc->createElement(QStringLiteral("BR")));
-    form->appendChild(doc->createTextNode(QStringLiteral("Value: ")));
-    AppendControl(form, "TEXTAREA", value, rows);
-}
+// ---- forms: the session builds them
 
 frmView::ElementRef frmView::BuildEditForm(const DomNode& node)
 {
-    if (node.isNull())
-        return nullptr;
-    switch (node.nodeType()) {
-    case DomNodeType::Element:
-    case DomNodeType::EntityReference:
-    case DomNodeType::Entity:
-        return BuildNameForm(node);
-    case DomNodeType::Attribute:
-    case DomNodeType::ProcessingInstruction:
-        return BuildNameValueForm(node);
-    case DomNodeType::Text:
-    case DomNodeType::CDataSection:
-    case DomNodeType::Comment:
-        return BuildValueForm(node);
-    default:
-        return nullptr;
-    }
+    return m_edit->BuildEditForm(node);
 }
 
 frmView::ElementRef frmView::BuildNameForm(const DomNode& node)
 {
-    ElementRef form = NewFormDiv();
-    if (!form)
-        return nullptr;
-    AppendControl(form.get(), "INPUT", node.nodeName(), 0);
-    AppendButtons(form.get());
-    return form;
+    return m_edit->BuildNameForm(node);
 }
 
 frmView::ElementRef frmView::BuildNameValueForm(const DomNode& node)
 {
-    ElementRef form = NewFormDiv();
-    if (!form)
-        return nullptr;
-    const QString value = node.nodeValue();
-    // A long value gets as many rows as it asks for.
-    AppendNameValueFields(form.get(), node.nodeName(), value, RowsFor(value.size(), EditColumns(), 1, 0));
-    AppendButtons(form.get());
-    return form;
+    return m_edit->BuildNameValueForm(node);
 }
 
 frmView::ElementRef frmView::BuildValueForm(const DomNode& node)
 {
-    ElementRef form = NewFormDiv();
-    if (!form)
-        return nullptr;
-    const QString value = node.nodeValue();
-    AppendControl(form.get(), "TEXTAREA", value, RowsFor(value.size(), EditColumns(), 2, MaxLines()));
-    AppendButtons(form.get());
-    return form;
+    return m_edit->BuildValueForm(node);
 }
 
 bool frmView::BuildSourceForm(const DomNode& node, ElementRef& form, int softLimit, int hardLimit)
 {
-    form = nullptr;
-    if (node.isNull() || node.nodeType() != DomNodeType::Element)
-        return false;
-    const QString source = node.xml();
-    if (source.size() > hardLimit || source.size() > softLimit)
-        return Refuse(kUiTextSourceTooLong);
-    form = NewFormDiv();
-    if (!form)
-        return false;
-    AppendControl(form.get(), "TEXTAREA", source, RowsFor(source.size(), EditColumns(), 2, MaxLines()));
-    AppendButtons(form.get());
-    return true;
+    if (const int problem = m_edit->BuildSourceForm(node, form, softLimit, hardLimit))
+        return Refuse(problem);
+    return bool(form);
 }
-
-namespace {
-
-// A node DIV of a type with its icon and nothing else yet.
-qrx::html::HtmlRef<qrx::html::HtmlElement> NewNodeDiv(qrx::html::HtmlDocument* doc, int type)
-{
-    auto div = doc->createElement(QStringLiteral("DIV"));
-    div->setClassName(GlobalModule::gNodeDivClass[type]);
-    auto icon = doc->createElement(QStringLiteral("SPAN"));
-    icon->setClassName(GlobalModule::gNodeLabelClass[type]);
-    icon->appendChild(doc->createTextNode(GlobalModule::gNodeTypeLabel[type]));
-    div->appendChild(icon);
-    return div;
-}
-
-bool IsNodeTypeCode(int type)
-{
-    return type >= 1 && type <= 12;
-}
-
-} // namespace
 
 frmView::ElementRef frmView::BuildNewNodeForm(int nodeType, bool multiLine)
 {
-    qrx::html::HtmlDocument* doc = HtmlDocument();
-    if (!doc || !IsNodeTypeCode(nodeType))
-        return nullptr;
-    ElementRef div = NewNodeDiv(doc, nodeType);
-    ElementRef form = NewFormDiv();
-    div->appendChild(form);
-    if (multiLine)
-        AppendControl(form.get(), "TEXTAREA", QString(), 2);
-    else
-        AppendControl(form.get(), "INPUT", QString(), 0);
-    AppendButtons(form.get());
-    return div;
+    return IsNodeTypeCode(nodeType) ? m_edit->BuildNewNodeForm(DomNodeType(nodeType), multiLine) : nullptr;
 }
 
 frmView::ElementRef frmView::BuildNewNameValueForm(int nodeType)
 {
-    qrx::html::HtmlDocument* doc = HtmlDocument();
-    if (!doc || !IsNodeTypeCode(nodeType))
-        return nullptr;
-    ElementRef div = NewNodeDiv(doc, nodeType);
-    ElementRef form = NewFormDiv();
-    div->appendChild(form);
-    AppendNameValueFields(form.get(), QString(), QString(), 1);
-    AppendButtons(form.get());
-    return div;
-}
-
-// ---- checks
-
-int frmView::EditedTextProblem(int nodeType, const QString& text)
-{
-    // Lone surrogates and control characters never reach the DOM, which
-    // would refuse them with a reason the user cannot act on.
-    if (!qrx::xml::names::isXmlText(text))
-        return kUiTextForbiddenText;
-    switch (DomNodeType(nodeType)) {
-    case DomNodeType::CDataSection:
-        return XmlTools::IsValidCDataText(text) ? 0 : kUiTextForbiddenText;
-    case DomNodeType::Comment:
-        // What XML forbids in a comment, over the whole text: "--" anywhere
-        // and a final "-" (a "-" at the start of a line is fine).
-        return text.contains(QLatin1String("--")) || text.endsWith(QLatin1Char('-')) ? kUiTextForbiddenText : 0;
-    case DomNodeType::ProcessingInstruction:
-        return text.contains(QLatin1String("?>")) ? kUiTextForbiddenText : 0;
-    default:
-        return 0;
-    }
+    return IsNodeTypeCode(nodeType) ? m_edit->BuildNewNameValueForm(DomNodeType(nodeType)) : nullptr;
 }
 
 bool frmView::Refuse(int uiText)
@@ -290,16 +125,14 @@ bool frmView::BeginNodeEdit(const DomNode& node, HtmlElement* nodeDiv)
         return false;
     // A second form would leave the first one on the page with nobody to
     // take it down.
-    if (m_editState != EditNone)
+    if (m_edit->IsOpen())
         CancelEdit();
     const ElementRef form = BuildEditForm(node);
     HtmlElement* content = ContentSpanOf(nodeDiv);
     if (!form || !content)
         return false;
     ClearSelection();
-    m_editState = EditNode;
-    m_editedHtml = nodeDiv;
-    m_editedNode = node;
+    m_edit->OpenNode(nodeDiv, node);
     nodeDiv->replaceChild(form, content);
     FocusEditControl(FocusControlOf(nodeDiv, int(type)));
     return true;
@@ -309,48 +142,28 @@ bool frmView::BeginSourceEdit(const DomNode& element, HtmlElement* nodeDiv)
 {
     if (element.isNull() || element.nodeType() != DomNodeType::Element || !nodeDiv)
         return Refuse(kUiTextSelectElement);
-    if (m_editState != EditNone)
+    if (m_edit->IsOpen())
         CancelEdit();
     ElementRef form;
     if (!BuildSourceForm(element, form, kSourceSoftLimit, kSourceHardLimit))
         return false;
     ClearSelection();
-    m_editState = EditSource;
-    m_editedHtml = nodeDiv;
-    m_editedNode = element;
-    m_insertParent = element.parentNode();
-    m_insertReference = element.nextSibling();
-    m_editPreviousSibling = element.previousSibling();
+    m_edit->OpenSource(nodeDiv, element);
     ClearElementWrapper(nodeDiv, element);
-    if (!m_sourceContainer) {
+    HtmlElement* container = m_edit->SourceContainer();
+    if (!container) {
         ResetEditState();
         return false;
     }
-    m_sourceContainer->appendChild(form);
+    container->appendChild(form);
     FocusEditControl(AsElement(form->firstChild()));
-    return true;
-}
-
-bool frmView::OpenNewNodeForm(HtmlElement* formDiv, int nodeType, const DomNode& parent, const DomNode& reference)
-{
-    if (!formDiv || m_editState != EditNone)
-        return false;
-    m_savedSelectedDiv = m_selectedDiv;
-    m_savedSelectedNode = m_selectedNode;
-    ClearSelection();
-    m_editState = EditNewNode;
-    m_editedHtml = formDiv;
-    m_newNodeType = nodeType;
-    m_insertParent = parent;
-    m_insertReference = reference;
-    FocusEditControl(FocusControlOf(formDiv, nodeType));
     return true;
 }
 
 void frmView::ClearElementWrapper(HtmlElement* nodeDiv, const DomNode&)
 {
     HtmlElement* wrapper = nodeDiv ? nodeDiv->parentElement() : nullptr;
-    m_sourceContainer = wrapper;
+    m_edit->SetSourceContainer(wrapper);
     if (!wrapper)
         return;
     // What the wrapper shows leaves the links with it: the cost is what was
@@ -364,7 +177,7 @@ void frmView::ClearElementWrapper(HtmlElement* nodeDiv, const DomNode&)
 
 void frmView::FocusEditControl(HtmlElement* control)
 {
-    if (m_editState == EditNone || !control)
+    if (!m_edit->IsOpen() || !control)
         return;
     control->focus();
     control->select();
@@ -380,17 +193,17 @@ void frmView::SyncFormValues()
 
 bool frmView::CommitNodeEdit()
 {
-    HtmlElement* div = m_editedHtml.get();
-    const DomNode node = m_editedNode;
-    if (m_editState != EditNode || !div || node.isNull())
+    HtmlElement* div = m_edit->EditedHtml();
+    const DomNode node = m_edit->EditedNode();
+    if (m_edit->Kind() != EditKind::Node || !div || node.isNull())
         return false;
     if (!div->isConnected()) {
         // The form went with its node; there is nothing left to read.
         ResetEditState();
         return false;
     }
-    const int type = int(node.nodeType());
-    switch (node.nodeType()) {
+    const DomNodeType type = node.nodeType();
+    switch (type) {
     case DomNodeType::Element: {
         HtmlElement* input = EditControlOf(div);
         const QString name = input ? input->value() : QString();
@@ -429,10 +242,10 @@ bool frmView::CommitNodeEdit()
     return true;
 }
 
-bool frmView::CreateNodeFromForm(int type, HtmlElement* div, DomNode& created)
+bool frmView::CreateNodeFromForm(DomNodeType type, HtmlElement* div, DomNode& created)
 {
     XmlTools& tools = Tools();
-    if (type == int(DomNodeType::EntityReference)) {
+    if (type == DomNodeType::EntityReference) {
         HtmlElement* input = EditControlOf(div);
         const QString name = input ? input->value() : QString();
         if (!XmlTools::IsQName(name))
@@ -460,7 +273,7 @@ bool frmView::CommitAttributeEdit(HtmlElement* div, const DomNode& attribute)
     const QString value = area ? area->value() : QString();
     if (!XmlTools::IsQName(name))
         return Refuse(kUiTextImproperAttributeName);
-    if (EditedTextProblem(int(DomNodeType::Attribute), value))
+    if (EditedTextProblem(DomNodeType::Attribute, value))
         return Refuse(kUiTextForbiddenText);
     const qrx::xml::DomElement owner = OwnerElementOfAttributeHtml(div).toElement();
     if (owner.isNull())
@@ -503,7 +316,7 @@ bool frmView::CommitAttributeEdit(HtmlElement* div, const DomNode& attribute)
 
 bool frmView::ApplyEditedValue(const QString& value)
 {
-    const DomNode node = m_editedNode;
+    const DomNode node = m_edit->EditedNode();
     auto command = std::make_shared<CmdSetNodeValue>();
     command->XmlNode = node;
     command->XmlNodeValue = value;
@@ -516,7 +329,7 @@ bool frmView::ApplyEditedValue(const QString& value)
 
 bool frmView::RenameEditedElement(const QString& name)
 {
-    const DomNode element = m_editedNode;
+    const DomNode element = m_edit->EditedNode();
     // The command puts a new element in the old one's place: find it again
     // by its position.
     const QString path = Tools().GetLocationPath(element, 3);
@@ -536,11 +349,11 @@ bool frmView::ReplaceEditedNode(const DomNode& replacement)
 {
     if (!m_document || replacement.isNull())
         return false;
-    const DomNode old = m_editedNode;
-    const DomNode parent = m_insertParent;
-    const DomNode next = m_insertReference;
-    const DomNode previous = m_editPreviousSibling;
-    const bool source = m_editState == EditSource;
+    const DomNode old = m_edit->EditedNode();
+    const DomNode parent = m_edit->InsertParent();
+    const DomNode next = m_edit->InsertReference();
+    const DomNode previous = m_edit->PreviousSibling();
+    const bool source = m_edit->Kind() == EditKind::Source;
     // The form goes and the element is shown again, so that the update of
     // the replacement finds its HTML like any other.
     if (source)
@@ -571,14 +384,15 @@ bool frmView::ReplaceEditedNode(const DomNode& replacement)
 
 bool frmView::CommitSourceEdit()
 {
-    if (m_editState != EditSource || !m_sourceContainer)
+    HtmlElement* container = m_edit->SourceContainer();
+    if (m_edit->Kind() != EditKind::Source || !container)
         return false;
-    if (!m_sourceContainer->isConnected()) {
+    if (!container->isConnected()) {
         ResetEditState();
         return false;
     }
-    const DomNode parent = m_insertParent;
-    HtmlElement* form = AsElement(m_sourceContainer->firstChild());
+    const DomNode parent = m_edit->InsertParent();
+    HtmlElement* form = AsElement(container->firstChild());
     HtmlElement* area = form ? AsElement(form->firstChild()) : nullptr;
     const QString markup = area ? area->value() : QString();
     XmlTools& tools = Tools();
@@ -618,24 +432,24 @@ bool frmView::CommitSourceEdit()
 
 bool frmView::CommitNewNode()
 {
-    HtmlElement* div = m_editedHtml.get();
-    if (m_editState != EditNewNode || !div)
+    HtmlElement* div = m_edit->EditedHtml();
+    if (m_edit->Kind() != EditKind::NewNode || !div)
         return false;
     if (!div->isConnected()) {
         ResetEditState();
         return false;
     }
-    const int type = m_newNodeType;
+    const DomNodeType type = m_edit->NewNodeType();
     XmlTools& tools = Tools();
     HtmlElement* control = EditControlOf(div);
     const QString first = control ? control->value() : QString();
     DomNode created;
-    switch (DomNodeType(type)) {
+    switch (type) {
     case DomNodeType::Element:
         if (!XmlTools::IsQName(first))
             return Refuse(kUiTextForbiddenName);
         RemoveNewNodeForm();
-        created = tools.CreateElementInScope(m_insertParent, first, true);
+        created = tools.CreateElementInScope(m_edit->InsertParent(), first, true);
         if (created.isNull()) {
             RecoverFromLostForm();
             return false;
@@ -655,9 +469,9 @@ bool frmView::CommitNewNode()
         if (const int problem = EditedTextProblem(type, first))
             return Refuse(problem);
         bool ok = false;
-        if (type == int(DomNodeType::Text)) {
+        if (type == DomNodeType::Text) {
             ok = tools.CreateTextNode(first, created);
-        } else if (type == int(DomNodeType::CDataSection)) {
+        } else if (type == DomNodeType::CDataSection) {
             ok = tools.CreateCDataSection(first, created);
         } else {
             QString text = first;
@@ -689,10 +503,10 @@ bool frmView::CommitNewAttribute(const QString& name, const QString& value)
 {
     if (!XmlTools::IsQName(name))
         return Refuse(kUiTextForbiddenName);
-    if (EditedTextProblem(int(DomNodeType::Attribute), value))
+    if (EditedTextProblem(DomNodeType::Attribute, value))
         return Refuse(kUiTextForbiddenText);
     XmlTools& tools = Tools();
-    const qrx::xml::DomElement element = m_insertParent.toElement();
+    const qrx::xml::DomElement element = m_edit->InsertParent().toElement();
     if (element.isNull())
         return false;
     if (!tools.CheckAttributeName(element, name, qrx::xml::DomAttribute())) {
@@ -736,8 +550,8 @@ bool frmView::InsertNewNode(const DomNode& node)
     if (!m_document)
         return false;
     auto command = std::make_shared<CmdInsertNode>();
-    command->SetReferenceNode(m_insertReference);
-    command->SetParentNode(m_insertParent);
+    command->SetReferenceNode(m_edit->InsertReference());
+    command->SetParentNode(m_edit->InsertParent());
     command->SetNewNode(node);
     if (!m_document->ExecuteCommand(command))
         return false;
@@ -748,7 +562,7 @@ bool frmView::InsertNewNode(const DomNode& node)
 
 void frmView::CommitEdit()
 {
-    if (!m_ready || m_editState == EditNone)
+    if (!m_ready || !m_edit->IsOpen())
         return;
     SyncFormValues();
     RunCommit();
@@ -758,24 +572,23 @@ bool frmView::RunCommit()
 {
     // A commit that asks a question (a new element's namespace) takes the
     // focus from the page, which commits again: once is enough.
-    if (m_committing)
+    if (!m_edit->TryBeginCommit())
         return false;
-    m_committing = true;
     bool ok = false;
-    switch (m_editState) {
-    case EditNode:
+    switch (m_edit->Kind()) {
+    case EditKind::Node:
         ok = CommitNodeEdit();
         break;
-    case EditNewNode:
+    case EditKind::NewNode:
         ok = CommitNewNode();
         break;
-    case EditSource:
+    case EditKind::Source:
         ok = CommitSourceEdit();
         break;
-    default:
+    case EditKind::None:
         break;
     }
-    m_committing = false;
+    m_edit->EndCommit();
     return ok;
 }
 
@@ -783,29 +596,30 @@ bool frmView::RunCommit()
 
 void frmView::RestoreEditedNode()
 {
-    if (m_editedHtml && !m_editedNode.isNull())
-        RebuildNodeContent(m_editedNode, m_editedHtml.get());
+    if (m_edit->EditedHtml() && !m_edit->EditedNode().isNull())
+        RebuildNodeContent(m_edit->EditedNode(), m_edit->EditedHtml());
 }
 
 void frmView::RemoveSourceForm()
 {
-    if (m_sourceContainer)
-        m_sourceContainer->removeNode(true);
-    m_sourceContainer = nullptr;
+    if (HtmlElement* container = m_edit->SourceContainer())
+        container->removeNode(true);
+    m_edit->SetSourceContainer(nullptr);
 }
 
 void frmView::RemoveNewNodeForm()
 {
-    HtmlElement* form = m_editedHtml.get();
+    HtmlElement* form = m_edit->EditedHtml();
     if (form && form->parentNode()) {
         HtmlElement* holder = form->parentElement();
-        const bool attribute = m_newNodeType == int(DomNodeType::Attribute);
+        const DomNode& parent = m_edit->InsertParent();
+        const bool attribute = m_edit->NewNodeType() == DomNodeType::Attribute;
         bool alone = true;
         if (attribute)
-            alone = !m_insertParent.isNull() && m_insertParent.nodeType() == DomNodeType::Element
-                    && XmlTools::CountSpecifiedAttributes(m_insertParent.toElement()) > 0;
+            alone = !parent.isNull() && parent.nodeType() == DomNodeType::Element
+                    && XmlTools::CountSpecifiedAttributes(parent.toElement()) > 0;
         else
-            alone = !m_insertParent.isNull() && m_insertParent.hasChildNodes();
+            alone = !parent.isNull() && parent.hasChildNodes();
         // The container made for the form goes with it, unless it holds
         // anything else (or is the page itself).
         const bool holderOnlyForm =
@@ -815,13 +629,12 @@ void frmView::RemoveNewNodeForm()
         else
             form->removeNode(true);
     }
-    m_editedHtml = nullptr;
-    m_editedNode = DomNode();
+    m_edit->ForgetForm();
 }
 
 void frmView::CancelNodeEdit()
 {
-    const DomNode node = m_editedNode;
+    const DomNode node = m_edit->EditedNode();
     RestoreEditedNode();
     ResetEditState();
     ReselectIfShown(node);
@@ -829,7 +642,7 @@ void frmView::CancelNodeEdit()
 
 void frmView::CancelSourceEdit()
 {
-    const DomNode element = m_editedNode;
+    const DomNode element = m_edit->EditedNode();
     RestoreSourceElement();
     ResetEditState();
     ReselectIfShown(element);
@@ -837,7 +650,7 @@ void frmView::CancelSourceEdit()
 
 void frmView::CancelNewNode()
 {
-    const DomNode saved = m_savedSelectedNode;
+    const DomNode saved = m_edit->SavedSelectedNode();
     RemoveNewNodeForm();
     ResetEditState();
     ReselectIfShown(saved);
@@ -847,18 +660,18 @@ void frmView::CancelEdit()
 {
     if (!m_ready)
         return;
-    switch (m_editState) {
-    case EditNode:
+    switch (m_edit->Kind()) {
+    case EditKind::Node:
         RestoreEditedNode();
         break;
-    case EditNewNode:
+    case EditKind::NewNode:
         RemoveNewNodeForm();
         break;
-    case EditSource:
+    case EditKind::Source:
         // The element's HTML left the page with the form: show it again.
         RestoreSourceElement();
         break;
-    default:
+    case EditKind::None:
         return;
     }
     // A commit reading the form later would find it gone: the edit ends here.
@@ -867,15 +680,16 @@ void frmView::CancelEdit()
 
 void frmView::RestoreSourceElement()
 {
-    const DomNode element = m_editedNode;
-    HtmlElement* container = m_sourceContainer ? m_sourceContainer->parentElement() : nullptr;
-    HtmlElement* before = m_sourceContainer ? ElementSiblings::Next(m_sourceContainer.get()) : nullptr;
+    const DomNode element = m_edit->EditedNode();
+    HtmlElement* form = m_edit->SourceContainer();
+    HtmlElement* container = form ? form->parentElement() : nullptr;
+    HtmlElement* before = form ? ElementSiblings::Next(form) : nullptr;
     RemoveSourceForm();
     // An element that left the tree meanwhile has nothing to show; one that
     // moved was shown at its new place by the move's own update.
     if (element.isNull() || element.parentNode().isNull())
         return;
-    if (container && element.parentNode() == m_insertParent)
+    if (container && element.parentNode() == m_edit->InsertParent())
         m_placeHint = PlaceHint{element, container, before};
     RenderNodeInPlace(element, DomNode(), nullptr);
     m_placeHint = PlaceHint();
@@ -885,10 +699,11 @@ void frmView::RecoverFromLostForm()
 {
     // The form left the page before a step that failed: the edit ends with
     // the tree shown as it stands and the earlier selection back.
-    const DomNode saved = m_editState == EditNewNode ? m_savedSelectedNode : m_editedNode;
-    if (m_editState == EditSource)
+    const EditKind kind = m_edit->Kind();
+    const DomNode saved = kind == EditKind::NewNode ? m_edit->SavedSelectedNode() : m_edit->EditedNode();
+    if (kind == EditKind::Source)
         RestoreSourceElement();
-    else if (m_editState == EditNewNode)
+    else if (kind == EditKind::NewNode)
         RemoveNewNodeForm();
     ResetEditState();
     ReselectIfShown(saved);
@@ -896,14 +711,5 @@ void frmView::RecoverFromLostForm()
 
 void frmView::ResetEditState()
 {
-    m_editState = EditNone;
-    m_editedHtml = nullptr;
-    m_editedNode = DomNode();
-    m_newNodeType = 0;
-    m_insertParent = DomNode();
-    m_insertReference = DomNode();
-    m_editPreviousSibling = DomNode();
-    m_sourceContainer = nullptr;
-    m_savedSelectedDiv = nullptr;
-    m_savedSelectedNode = DomNode();
+    m_edit->Reset();
 }

@@ -69,12 +69,12 @@ bool frmView::OnBodyClick(HtmlEvent& ev)
     if (source->is("BODY")) {
         // A click beside the tree: the open form comes back into view, the
         // selection goes.
-        if (m_editState != EditNone)
-            ScrollToNode(m_editState == EditSource ? m_sourceContainer.get() : m_editedHtml.get());
+        if (m_edit->IsOpen())
+            ScrollToNode(m_edit->FormOnPage());
         ClearSelection();
         return true;
     }
-    if (m_editState != EditNone) {
+    if (m_edit->IsOpen()) {
         if (!source->is("BUTTON"))
             return true;
         bool ok = true;
@@ -109,13 +109,13 @@ bool frmView::OnBodyDblClick(HtmlEvent& ev)
     if (!source)
         return true;
     if (source->is("BODY")) {
-        HtmlElement* edited = m_editState == EditSource ? m_sourceContainer.get() : m_editedHtml.get();
-        if (m_editState != EditNone && edited)
+        HtmlElement* edited = m_edit->FormOnPage();
+        if (m_edit->IsOpen() && edited)
             edited->scrollIntoView();
         ClearSelection();
         return true;
     }
-    if (m_editState != EditNone) {
+    if (m_edit->IsOpen()) {
         // A double click in a field selects all of its text.
         if (source->is("TEXTAREA")) {
             qrx::html::HtmlTextRange range = source->createTextRange();
@@ -146,10 +146,10 @@ bool frmView::OnBodyKeyDown(HtmlEvent& ev)
 {
     if (!m_ready)
         return true;
-    m_editStateAtKeyDown = m_editState;
+    m_edit->NoteKeyDown();
     // With a form open the key belongs to the form's field, except that
     // Enter in a one-line field commits the form and Escape cancels it.
-    if (m_editState != EditNone) {
+    if (m_edit->IsOpen()) {
         const bool plain = !ev.shiftKey() && !ev.ctrlKey() && !ev.altKey();
         HtmlElement* source = ev.srcElement();
         if (plain && ev.keyCode() == kKeyReturn && source && source->is("INPUT")) {
@@ -189,7 +189,7 @@ bool frmView::OnBodyKeyPress(HtmlEvent&)
     if (!m_ready)
         return false;
     // A shortcut that has just opened a form keeps its character out of it.
-    return m_editStateAtKeyDown != EditNone || m_editState == EditNone;
+    return m_edit->WasOpenAtKeyDown() || !m_edit->IsOpen();
 }
 
 bool frmView::OnBodyMouseOverOut(HtmlEvent& ev, bool over)
@@ -218,7 +218,7 @@ bool frmView::OnBodyMouseOverOut(HtmlEvent& ev, bool over)
 bool frmView::OnBodySelectStart(HtmlEvent& ev)
 {
     HtmlElement* source = ev.srcElement();
-    return m_editState != EditNone && source && (source->is("TEXTAREA") || source->is("INPUT"));
+    return m_edit->IsOpen() && source && (source->is("TEXTAREA") || source->is("INPUT"));
 }
 
 bool frmView::OnBodyBlur()

@@ -45,7 +45,7 @@ bool frmView::BeginInsertEntityReference(InsertPosition position)
 
 bool frmView::BeginInsertNode(int nodeType, InsertPosition position)
 {
-    if (!m_ready || !m_document || m_editState != EditNone)
+    if (!m_ready || !m_document || m_edit->IsOpen())
         return false;
     const DomNodeType type = DomNodeType(nodeType);
     const bool multiLine =
@@ -97,12 +97,12 @@ bool frmView::BeginInsertNode(int nodeType, InsertPosition position)
     } else {
         container->appendChild(form);
     }
-    return OpenNewNodeForm(form.get(), nodeType, parent, position == InsertPosition::Before ? selected : DomNode());
+    return m_edit->OpenNewNodeForm(form.get(), type, parent, position == InsertPosition::Before ? selected : DomNode());
 }
 
 bool frmView::BeginInsertAttribute()
 {
-    if (!m_ready || !m_document || m_editState != EditNone)
+    if (!m_ready || !m_document || m_edit->IsOpen())
         return false;
     const DomNode selected = m_selectedNode;
     if (selected.isNull())
@@ -121,5 +121,5 @@ bool frmView::BeginInsertAttribute()
     if (!form || !attributes)
         return false;
     attributes->appendChild(form);
-    return OpenNewNodeForm(form.get(), int(DomNodeType::Attribute), element, DomNode());
+    return m_edit->OpenNewNodeForm(form.get(), DomNodeType::Attribute, element, DomNode());
 }

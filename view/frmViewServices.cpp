@@ -23,7 +23,7 @@ bool frmView::FocusView()
     HtmlElement* body = HtmlBody();
     if (!page || !body)
         return true;
-    if (m_editState == 0) {
+    if (!m_edit->IsOpen()) {
         body->focus();
         return true;
     }

@@ -417,7 +417,7 @@ void frmView::DropStaleAttributes(const DomNode& element, HtmlElement* elementDi
         const bool held =
             !x.isNull() && x.nodeType() == DomNodeType::Attribute && x.toAttribute().ownerElement() == element;
         // An open new-attribute form is linked to no node yet and stays with its edit.
-        if (!held && div != m_editedHtml.get()) {
+        if (!held && div != m_edit->EditedHtml()) {
             m_links->UnlinkShown(div);
             div->removeNode(true);
         }

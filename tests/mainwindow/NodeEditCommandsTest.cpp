@@ -111,11 +111,11 @@ TEST_F(NodeEditCommands, InsertItemsOpenTheirForms)
         window->SetStatusText(QStringLiteral("before"));
         Trigger(r.item);
         EXPECT_EQ(window->StatusText(), QString()) << r.item;
-        ASSERT_EQ(view->EditState(), frmView::EditNewNode) << r.item;
+        ASSERT_EQ(view->EditSession().Kind(), EditKind::NewNode) << r.item;
         // The first field: the name of a processing instruction or attribute.
         const QString item = QLatin1String(r.item);
         const int type = item.contains(QLatin1String("Pi")) ? 7 : item.contains(QLatin1String("Attribute")) ? 2 : 1;
-        auto* field = view->FocusControlOf(view->EditedHtml(), type);
+        auto* field = view->FocusControlOf(view->EditSession().EditedHtml(), type);
         ASSERT_NE(field, nullptr) << r.item;
         field->setValue(QString::fromUtf8(r.typed));
         ASSERT_TRUE(view->CommitNewNode()) << r.item;
@@ -127,7 +127,7 @@ TEST_F(NodeEditCommands, InsertItemsOpenTheirForms)
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r")));
     Trigger("mnuEditTextAppend");
     EXPECT_EQ(window->StatusText(), QStringLiteral("Text node can be inserted or appended only below an element."));
-    EXPECT_EQ(view->EditState(), frmView::EditNone);
+    EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
 }
 
 TEST_F(NodeEditCommands, ModifyItemsOpenTheNodeOrSourceForm)
@@ -139,11 +139,11 @@ TEST_F(NodeEditCommands, ModifyItemsOpenTheNodeOrSourceForm)
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r/b/text()")));
     Trigger("mnuEditModifyNode");
     EXPECT_EQ(window->StatusText(), QString());
-    EXPECT_EQ(view->EditState(), frmView::EditNode);
+    EXPECT_EQ(view->EditSession().Kind(), EditKind::Node);
     view->CancelNodeEdit();
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r/b")));
     EXPECT_TRUE(window->ModifyNode(ModifyMode::Source));
-    EXPECT_EQ(view->EditState(), frmView::EditSource);
+    EXPECT_EQ(view->EditSession().Kind(), EditKind::Source);
 }
 
 TEST_F(NodeEditCommands, InsertRoutinesReportTheReasonOfARefusal)

@@ -41,7 +41,7 @@ struct EditFixtureWithRows : EditFixture
         ASSERT_FALSE(node.isNull()) << where.toStdString();
         ASSERT_TRUE(view->SelectXmlNode(node));
         ASSERT_TRUE(view->BeginEdit(kind)) << where.toStdString();
-        ASSERT_EQ(view->EditState(), kind == ModifyMode::Source ? frmView::EditSource : frmView::EditNode);
+        ASSERT_EQ(view->EditSession().Kind(), kind == ModifyMode::Source ? EditKind::Source : EditKind::Node);
         EXPECT_TRUE(view->SelectedDiv() == nullptr) << "an open edit leaves nothing selected";
     }
     // Commit, undo, redo: each time the document and the view agree with
@@ -52,7 +52,7 @@ struct EditFixtureWithRows : EditFixture
         const qint32 depth = document->UndoDepth();
         ASSERT_TRUE(source ? view->CommitSourceEdit() : view->CommitNodeEdit())
             << where << " " << Status().toStdString();
-        EXPECT_EQ(view->EditState(), frmView::EditNone) << where;
+        EXPECT_EQ(view->EditSession().Kind(), EditKind::None) << where;
         EXPECT_EQ(Xml(), Canon(expected)) << where;
         EXPECT_EQ(document->UndoDepth(), depth + 1) << where;
         if (selected.isEmpty()) {
@@ -202,14 +202,14 @@ TEST_F(NodeEdits, RefusalsKeepTheFormAndSayWhy)
         EXPECT_EQ(Status(), UiText(row.uiText)) << where;
         EXPECT_EQ(Xml(), original) << where;
         EXPECT_EQ(document->UndoDepth(), 0) << where;
-        ASSERT_EQ(view->EditState(), frmView::EditNode) << where;
+        ASSERT_EQ(view->EditSession().Kind(), EditKind::Node) << where;
         QStringList typed;
         for (HtmlElement* c : Controls())
             typed << c->value();
         EXPECT_EQ(typed, row.values) << where;
         // Cancel shows the node as it was, selected.
         view->CancelNodeEdit();
-        EXPECT_EQ(view->EditState(), frmView::EditNone);
+        EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
         EXPECT_EQ(view->SelectedNode(), node) << where;
         ExpectInStep(where);
         TearDown();
@@ -223,7 +223,7 @@ TEST_F(NodeEdits, DocumentTypesAndNothingSelectedHaveNoForm)
     EXPECT_FALSE(view->BeginEdit(ModifyMode::Node));
     ASSERT_TRUE(view->SelectXmlNode(document->DomDocument().firstChild()));
     EXPECT_FALSE(view->BeginEdit(ModifyMode::Node));
-    EXPECT_EQ(view->EditState(), frmView::EditNone);
+    EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
     EXPECT_EQ(view->SelectedDiv(), nullptr);
     ExpectInStep();
 }
@@ -302,10 +302,10 @@ TEST_F(SourceEdits, RefusalsKeepTheFormAndCancelShowsTheElementAgain)
             EXPECT_FALSE(Status().isEmpty()) << where;
         }
         EXPECT_EQ(Xml(), original) << where;
-        ASSERT_EQ(view->EditState(), frmView::EditSource) << where;
+        ASSERT_EQ(view->EditSession().Kind(), EditKind::Source) << where;
         EXPECT_EQ(Controls().value(0)->value(), QLatin1String(row.markup)) << where;
         view->CancelSourceEdit();
-        EXPECT_EQ(view->EditState(), frmView::EditNone);
+        EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
         EXPECT_EQ(view->SelectedNode(), element) << where;
         ExpectInStep(where);
         TearDown();
@@ -322,7 +322,7 @@ TEST_F(SourceEdits, OnlyElementsOfLimitedSizeOpen)
     ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/text()"))));
     EXPECT_FALSE(view->BeginEdit(ModifyMode::Source));
     EXPECT_EQ(Status(), UiText(UiTextName::PleaseSelectAnElement));
-    EXPECT_EQ(view->EditState(), frmView::EditNone);
+    EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
     ExpectInStep();
 }
 
@@ -334,7 +334,7 @@ TEST_F(NewNodes, EachKindIsInsertedAsOneStep)
 {
     struct Row
     {
-        int type;
+        DomNodeType type;
         const char* parent;
         const char* reference;
         QStringList values;
@@ -342,22 +342,27 @@ TEST_F(NewNodes, EachKindIsInsertedAsOneStep)
         const char* selected;
     };
     const Row rows[] = {
-        {3, "/r/e", "", {"hi"}, "<r><e>hi</e><f/></r>", "/r/e/text()"},
-        {1, "/r", "/r/f", {"k"}, "<r><e/><k/><f/></r>", "/r/k"},
-        {4, "/r", "", {"a<b"}, "<r><e/><f/><![CDATA[a<b]]></r>", "/r/node()[3]"},
-        {8, "/r/f", "", {"note\n-x"}, "<r><e/><f><!--note\n-x--></f></r>", "/r/f/comment()"},
-        {7, "/r", "/r/e", {"t", "a>b"}, "<r><?t a>b?><e/><f/></r>", "/r/processing-instruction()"},
-        {2, "/r/f", "", {"n", "v&"}, "<r><e/><f n='v&amp;'/></r>", "/r/f/@n"},
+        {DomNodeType::Text, "/r/e", "", {"hi"}, "<r><e>hi</e><f/></r>", "/r/e/text()"},
+        {DomNodeType::Element, "/r", "/r/f", {"k"}, "<r><e/><k/><f/></r>", "/r/k"},
+        {DomNodeType::CDataSection, "/r", "", {"a<b"}, "<r><e/><f/><![CDATA[a<b]]></r>", "/r/node()[3]"},
+        {DomNodeType::Comment, "/r/f", "", {"note\n-x"}, "<r><e/><f><!--note\n-x--></f></r>", "/r/f/comment()"},
+        {DomNodeType::ProcessingInstruction,
+         "/r",
+         "/r/e",
+         {"t", "a>b"},
+         "<r><?t a>b?><e/><f/></r>",
+         "/r/processing-instruction()"},
+        {DomNodeType::Attribute, "/r/f", "", {"n", "v&"}, "<r><e/><f n='v&amp;'/></r>", "/r/f/@n"},
     };
     for (const Row& row : rows) {
-        const std::string where = "type " + std::to_string(row.type) + " under " + row.parent;
+        const std::string where = "type " + std::to_string(int(row.type)) + " under " + row.parent;
         OpenEdit(QStringLiteral("<r><e/><f/></r>"));
         const QString original = Xml();
         ASSERT_NE(OpenNewForm(row.type, QLatin1String(row.parent), QLatin1String(row.reference)), nullptr) << where;
-        EXPECT_EQ(view->EditState(), frmView::EditNewNode);
+        EXPECT_EQ(view->EditSession().Kind(), EditKind::NewNode);
         Fill(row.values);
         ASSERT_TRUE(view->CommitNewNode()) << where << " " << Status().toStdString();
-        EXPECT_EQ(view->EditState(), frmView::EditNone);
+        EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
         EXPECT_EQ(Xml(), Canon(QLatin1String(row.expected))) << where;
         EXPECT_EQ(view->SelectedNode(), Select(QLatin1String(row.selected))) << where;
         ExpectInStep(where);
@@ -375,21 +380,25 @@ TEST_F(NewNodes, RefusalsKeepTheFormAndCancelRestoresTheSelection)
     const QString original = Xml();
     struct Row
     {
-        int type;
+        DomNodeType type;
         const char* parent;
         QStringList values;
         int uiText;
     };
     const Row rows[] = {
-        {1, "/r/e", {"1k"}, 10105},      {3, "/r/e", {QStringLiteral("a") + QChar(0xD800)}, 10106},
-        {4, "/r/e", {"x]]>"}, 10106},    {8, "/r/e", {"a--"}, 10106},
-        {7, "/r/e", {"t", "?>"}, 10106}, {7, "/r/e", {"", "d"}, 10105},
-        {2, "/r", {"a", "2"}, 10103},    {2, "/r", {"1a", "2"}, 10105},
-        {5, "/r/e", {"a b"}, 10105},
+        {DomNodeType::Element, "/r/e", {"1k"}, 10105},
+        {DomNodeType::Text, "/r/e", {QStringLiteral("a") + QChar(0xD800)}, 10106},
+        {DomNodeType::CDataSection, "/r/e", {"x]]>"}, 10106},
+        {DomNodeType::Comment, "/r/e", {"a--"}, 10106},
+        {DomNodeType::ProcessingInstruction, "/r/e", {"t", "?>"}, 10106},
+        {DomNodeType::ProcessingInstruction, "/r/e", {"", "d"}, 10105},
+        {DomNodeType::Attribute, "/r", {"a", "2"}, 10103},
+        {DomNodeType::Attribute, "/r", {"1a", "2"}, 10105},
+        {DomNodeType::EntityReference, "/r/e", {"a b"}, 10105},
     };
     const DomNode selected = Select(QStringLiteral("/r/e"));
     for (const Row& row : rows) {
-        const std::string where = "type " + std::to_string(row.type) + " " + row.values.join('|').toStdString();
+        const std::string where = "type " + std::to_string(int(row.type)) + " " + row.values.join('|').toStdString();
         ASSERT_TRUE(view->SelectXmlNode(selected));
         ASSERT_NE(OpenNewForm(row.type, QLatin1String(row.parent)), nullptr) << where;
         EXPECT_EQ(view->SelectedDiv(), nullptr);
@@ -397,11 +406,11 @@ TEST_F(NewNodes, RefusalsKeepTheFormAndCancelRestoresTheSelection)
         manager().ClearStatus();
         EXPECT_FALSE(view->CommitNewNode()) << where;
         EXPECT_EQ(Status(), UiText(row.uiText)) << where;
-        EXPECT_EQ(view->EditState(), frmView::EditNewNode) << where;
+        EXPECT_EQ(view->EditSession().Kind(), EditKind::NewNode) << where;
         EXPECT_EQ(Xml(), original) << where;
         // The container made for the form goes with it.
         view->CancelNewNode();
-        EXPECT_EQ(view->EditState(), frmView::EditNone);
+        EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
         EXPECT_EQ(view->SelectedNode(), selected) << where;
         ExpectInStep(where);
     }
@@ -418,7 +427,7 @@ TEST_F(NewNodes, APrefixedElementAsksForItsNamespace)
         return QStringLiteral("urn:x");
     });
     OpenEdit(QStringLiteral("<r/>"));
-    ASSERT_NE(OpenNewForm(1, QStringLiteral("/r")), nullptr);
+    ASSERT_NE(OpenNewForm(DomNodeType::Element, QStringLiteral("/r")), nullptr);
     Fill({QStringLiteral("x:k")});
     ASSERT_TRUE(view->CommitNewNode()) << Status().toStdString();
     EXPECT_EQ(asked, QStringList{QStringLiteral("Element Namespace|Namespace for x:k?")});
@@ -455,7 +464,7 @@ TEST_F(ChangesUnderAForm, AValueChangeEndsTheEdit)
         Fill({Controls().size() == 2 ? QStringList{Controls()[0]->value(), QStringLiteral("typed")}
                                      : QStringList{QStringLiteral("typed")}});
         ASSERT_TRUE(view->SetNodeValueWithUndo(Select(QLatin1String(row.changed)), QStringLiteral("changed")));
-        EXPECT_EQ(view->EditState(), frmView::EditNone) << where;
+        EXPECT_EQ(view->EditSession().Kind(), EditKind::None) << where;
         ExpectInStep(where);
         const QString after = Xml();
         view->CommitEdit();
@@ -475,13 +484,13 @@ TEST_F(ChangesUnderAForm, LosingTheFocusCommits)
     Begin(QStringLiteral("/r/text()"), ModifyMode::Node);
     Fill({QStringLiteral("two")});
     emit view->WebBrowser1()->lostFocus();
-    EXPECT_EQ(view->EditState(), frmView::EditNone);
+    EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
     EXPECT_EQ(Xml(), Canon(QStringLiteral("<r>two</r>")));
 
     Begin(QStringLiteral("/r/text()"), ModifyMode::Node);
     Fill({QStringLiteral("bad\x02")});
     emit view->WebBrowser1()->lostFocus();
-    EXPECT_EQ(view->EditState(), frmView::EditNode);
+    EXPECT_EQ(view->EditSession().Kind(), EditKind::Node);
     EXPECT_EQ(Xml(), Canon(QStringLiteral("<r>two</r>")));
     EXPECT_EQ(window.reports, QList<bool>()) << "a commit on focus loss reports nothing";
 }

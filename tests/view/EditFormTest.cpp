@@ -164,6 +164,17 @@ TEST_F(StatusFixture, NewNodeFormsAreNodeDivsWithEmptyFields)
     }
 }
 
+// Node type numbers come from commands and scripts: one outside the DOM's
+// gets no form, also one that would wrap round to a valid type in a byte.
+TEST_F(StatusFixture, NewNodeFormsRefuseNumbersOutsideTheNodeTypes)
+{
+    Open(QStringLiteral("<r/>"));
+    for (const int type : {0, 13, -1, 257, 264}) {
+        EXPECT_EQ(view->BuildNewNodeForm(type, false), nullptr) << type;
+        EXPECT_EQ(view->BuildNewNameValueForm(type), nullptr) << type;
+    }
+}
+
 // The source form takes an element of up to 4096 characters of markup.
 TEST_F(StatusFixture, TheSourceFormTakesElementsUpToTheLimit)
 {

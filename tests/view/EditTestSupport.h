@@ -61,12 +61,12 @@ struct EditFixture : StatusFixture
     QList<HtmlElement*> Controls() const
     {
         QList<HtmlElement*> out;
-        if (view->EditState() == frmView::EditSource) {
+        if (view->EditSession().Kind() == EditKind::Source) {
             for (HtmlElement* e : view->HtmlBody()->getElementsByTagName(QStringLiteral("TEXTAREA")))
                 out << e;
             return out;
         }
-        for (HtmlElement* e : ElementChildren(view->ContentSpanOf(view->EditedHtml())))
+        for (HtmlElement* e : ElementChildren(view->ContentSpanOf(view->EditSession().EditedHtml())))
             if (e->is("INPUT") || e->is("TEXTAREA"))
                 out << e;
         return out;
@@ -81,7 +81,7 @@ struct EditFixture : StatusFixture
             controls[i]->setValue(values[i]);
     }
     // Puts a new-node form where the insert commands would and opens it.
-    HtmlElement* OpenNewForm(int type, const QString& parentPath, const QString& referencePath = QString())
+    HtmlElement* OpenNewForm(DomNodeType type, const QString& parentPath, const QString& referencePath = QString())
     {
         const DomNode parent = Select(parentPath);
         const DomNode reference = referencePath.isEmpty() ? DomNode() : Select(referencePath);
@@ -91,11 +91,13 @@ struct EditFixture : StatusFixture
         if (!reference.isNull()) {
             EXPECT_TRUE(view->EnsureNodeRendered(reference));
         }
-        const bool nameValue = type == 2 || type == 7;
-        const bool multiLine = type == 3 || type == 4 || type == 8;
-        ElementRef form = nameValue ? view->BuildNewNameValueForm(type) : view->BuildNewNodeForm(type, multiLine);
+        InPlaceEditSession& session = view->EditSession();
+        const bool nameValue = type == DomNodeType::Attribute || type == DomNodeType::ProcessingInstruction;
+        const bool multiLine =
+            type == DomNodeType::Text || type == DomNodeType::CDataSection || type == DomNodeType::Comment;
+        ElementRef form = nameValue ? session.BuildNewNameValueForm(type) : session.BuildNewNodeForm(type, multiLine);
         HtmlElement* container = nullptr;
-        if (type == 2) {
+        if (type == DomNodeType::Attribute) {
             container = view->GetOrAddAttributeContainer(view->Links().HtmlNodeOf(parent));
         } else {
             container = view->GetOrAddChildrenContainer(parent, view->Links().HtmlNodeOf(parent));
@@ -105,7 +107,7 @@ struct EditFixture : StatusFixture
             return nullptr;
         HtmlElement* before = reference.isNull() ? nullptr : view->OuterHtmlOfNode(reference);
         container->insertBefore(form, before);
-        EXPECT_TRUE(view->OpenNewNodeForm(form.get(), type, parent, reference));
+        EXPECT_TRUE(session.OpenNewNodeForm(form.get(), type, parent, reference));
         return form.get();
     }
     using ElementRef = frmView::ElementRef;

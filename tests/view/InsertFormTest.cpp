@@ -82,7 +82,7 @@ TEST_F(InsertForm, TheFormStandsWhereTheNodeWillGo)
             const QString before = Xml();
             const DomNode selected = Select(QString::fromUtf8(*r.select ? r.select : "/"));
             ASSERT_TRUE(r.begin(*view)) << where;
-            EXPECT_EQ(view->EditState(), frmView::EditNewNode) << where;
+            EXPECT_EQ(view->EditSession().Kind(), EditKind::NewNode) << where;
             EXPECT_EQ(view->SelectedDiv(), nullptr) << where;
             // Nothing changes before OK.
             EXPECT_EQ(Xml(), before) << where;
@@ -97,7 +97,7 @@ TEST_F(InsertForm, TheFormStandsWhereTheNodeWillGo)
                     EXPECT_EQ(view->Links().XmlNodeOf(view->SelectedDiv()), selected) << where;
                 }
             }
-            EXPECT_EQ(view->EditState(), frmView::EditNone) << where;
+            EXPECT_EQ(view->EditSession().Kind(), EditKind::None) << where;
             ExpectInStep(where);
             TearDown();
             SetUp();
@@ -133,7 +133,7 @@ TEST_F(InsertForm, RefusalsOpenNoForm)
         const QString page = Compact(*view);
         EXPECT_FALSE(r.begin(*view)) << r.select;
         EXPECT_EQ(Status(), r.statusText ? UiText(r.statusText) : QString()) << r.select;
-        EXPECT_EQ(view->EditState(), frmView::EditNone) << r.select;
+        EXPECT_EQ(view->EditSession().Kind(), EditKind::None) << r.select;
         EXPECT_EQ(Compact(*view), page) << r.select;
         TearDown();
         SetUp();
@@ -149,7 +149,7 @@ TEST_F(InsertForm, OneFormAtATimeAndCommandsTakeAnOpenFormDown)
 
     // A node command first cancels the form, which puts the selection back.
     EXPECT_TRUE(view->DeleteSelectedNode(DeleteMode::WithDescendants));
-    EXPECT_EQ(view->EditState(), frmView::EditNone);
+    EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
     EXPECT_EQ(Xml().trimmed(), QStringLiteral("<r a=\"1\">t<c><d/></c></r>"));
     ExpectInStep("after the delete");
 
@@ -157,7 +157,7 @@ TEST_F(InsertForm, OneFormAtATimeAndCommandsTakeAnOpenFormDown)
     Show(QStringLiteral("/r/c/d"));
     ASSERT_TRUE(view->BeginEdit(ModifyMode::Node));
     EXPECT_TRUE(view->MoveSelectedNode(MoveCode::AfterParent));
-    EXPECT_EQ(view->EditState(), frmView::EditNone);
+    EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
     EXPECT_EQ(Xml().trimmed(), QStringLiteral("<r a=\"1\">t<c/><d/></r>"));
     ExpectInStep("after the move");
 }
@@ -170,7 +170,7 @@ TEST_F(InsertForm, AnAttributeFormMakesTheAttributeContainerBeforeTheChildren)
     HtmlElement* div = view->Links().HtmlNodeOf(Select(QStringLiteral("/r/c")));
     HtmlElement* attributes = view->AttributeContainerOf(div);
     ASSERT_NE(attributes, nullptr);
-    EXPECT_EQ(attributes->firstChild(), view->EditedHtml());
+    EXPECT_EQ(attributes->firstChild(), view->EditSession().EditedHtml());
     EXPECT_EQ(attributes->nextSibling(), view->ChildContainerOf(div));
     view->CancelNewNode();
     EXPECT_EQ(view->AttributeContainerOf(div), nullptr);
@@ -184,20 +184,20 @@ TEST_F(InsertForm, AnOpenAttributeFormOutlivesAnAttributeSetElsewhere)
     OpenEdit(QStringLiteral("<r><c x='1'/></r>"));
     Show(QStringLiteral("/r/c"));
     ASSERT_TRUE(view->BeginInsertAttribute());
-    HtmlElement* form = view->EditedHtml();
+    HtmlElement* form = view->EditSession().EditedHtml();
     qrx::xml::DomElement c = Select(QStringLiteral("/r/c")).toElement();
     QString qname = QStringLiteral("y"), prefix, local, uri;
     ASSERT_TRUE(
         ManagerEdits::SetAttributeWithUndo(document.get(), c, 0, qname, prefix, local, uri, QStringLiteral("2")));
-    ASSERT_EQ(view->EditState(), frmView::EditNewNode);
-    ASSERT_EQ(view->EditedHtml(), form);
+    ASSERT_EQ(view->EditSession().Kind(), EditKind::NewNode);
+    ASSERT_EQ(view->EditSession().EditedHtml(), form);
     HtmlElement* attributes = view->AttributeContainerOf(view->Links().HtmlNodeOf(c));
     ASSERT_NE(attributes, nullptr);
     EXPECT_TRUE(ElementChildren(attributes).contains(form));
     Fill({QStringLiteral("k"), QStringLiteral("v")});
     EXPECT_TRUE(view->CommitNewNode()) << Status().toStdString();
     EXPECT_EQ(Xml().trimmed(), QStringLiteral("<r><c x=\"1\" y=\"2\" k=\"v\"/></r>"));
-    EXPECT_EQ(view->EditState(), frmView::EditNone);
+    EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
     ExpectInStep("after the commit");
 }
 

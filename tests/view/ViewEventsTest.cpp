@@ -50,7 +50,7 @@ TEST_F(ViewEvents, DoubleClicksOpenFormsOrSayError)
     EXPECT_FALSE(simulator->dblClick(placeholder).returnValue);
     EXPECT_FALSE(simulator->dblClick(view->ChildContainerOf(DivOf(QStringLiteral("/r")))).returnValue);
     EXPECT_TRUE(simulator->dblClick(view->HtmlBody()).returnValue);
-    EXPECT_EQ(view->EditState(), frmView::EditNone);
+    EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
 
     // A document type has no form: nothing stays selected and the main
     // window shows "Error".
@@ -58,13 +58,13 @@ TEST_F(ViewEvents, DoubleClicksOpenFormsOrSayError)
     ASSERT_NE(doctype, nullptr);
     simulator->click(view->ContentSpanOf(doctype));
     EXPECT_TRUE(simulator->dblClick(view->ContentSpanOf(doctype)).returnValue);
-    EXPECT_EQ(view->EditState(), frmView::EditNone);
+    EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
     EXPECT_EQ(view->SelectedDiv(), nullptr);
     EXPECT_EQ(window.statusTexts, QList<int>{400});
 
     EXPECT_TRUE(simulator->dblClick(view->ContentSpanOf(DivOf(QStringLiteral("/r/x")))).returnValue);
-    EXPECT_EQ(view->EditState(), frmView::EditNode);
-    EXPECT_EQ(view->EditedHtml(), DivOf(QStringLiteral("/r/x")));
+    EXPECT_EQ(view->EditSession().Kind(), EditKind::Node);
+    EXPECT_EQ(view->EditSession().EditedHtml(), DivOf(QStringLiteral("/r/x")));
     EXPECT_EQ(window.reports, QList<bool>{true});
     // The field has the focus, ready for typing.
     EXPECT_EQ(view->HtmlDocument()->activeElement(), Controls().value(0));
@@ -78,17 +78,17 @@ TEST_F(ViewEvents, FormButtonsCommitAndCancel)
     ASSERT_TRUE(view->EnsureNodeRendered(Select(QStringLiteral("/r/x/text()"))));
     HtmlElement* text = DivOf(QStringLiteral("/r/x/text()"));
     simulator->dblClick(view->ContentSpanOf(text));
-    ASSERT_EQ(view->EditState(), frmView::EditNode);
+    ASSERT_EQ(view->EditSession().Kind(), EditKind::Node);
     window.reports.clear();
 
     // Clicks elsewhere in the tree change nothing.
     simulator->click(view->ContentSpanOf(DivOf(QStringLiteral("/r/x"))));
     EXPECT_EQ(view->SelectedDiv(), nullptr);
-    EXPECT_EQ(view->EditState(), frmView::EditNode);
+    EXPECT_EQ(view->EditSession().Kind(), EditKind::Node);
     EXPECT_TRUE(window.reports.isEmpty());
     // A double click in the field selects its text and opens nothing else.
     EXPECT_TRUE(simulator->dblClick(Controls()[0]).returnValue);
-    EXPECT_EQ(view->EditedHtml(), text);
+    EXPECT_EQ(view->EditSession().EditedHtml(), text);
     // Text can be selected in the field only.
     EXPECT_TRUE(simulator->selectStart(Controls()[0]).returnValue);
     EXPECT_FALSE(simulator->selectStart(view->HtmlBody()).returnValue);
@@ -98,7 +98,7 @@ TEST_F(ViewEvents, FormButtonsCommitAndCancel)
     EXPECT_FALSE(simulator->click(Button("editOK")).returnValue);
     EXPECT_EQ(window.reports, QList<bool>{false});
     EXPECT_EQ(Status(), UiText(UiTextName::TextContainsSomeForbiddenCharacters));
-    EXPECT_EQ(view->EditState(), frmView::EditNode);
+    EXPECT_EQ(view->EditSession().Kind(), EditKind::Node);
 
     // What the user typed arrives with the click.
     Controls()[0]->setValue(QString());
@@ -106,12 +106,12 @@ TEST_F(ViewEvents, FormButtonsCommitAndCancel)
     EXPECT_TRUE(simulator->click(Button("editOK")).returnValue);
     EXPECT_EQ(window.reports, (QList<bool>{false, true}));
     EXPECT_EQ(Select(QStringLiteral("/r/x/text()")).nodeValue(), QStringLiteral("New"));
-    EXPECT_EQ(view->EditState(), frmView::EditNone);
+    EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
     EXPECT_EQ(view->SelectedNode(), Select(QStringLiteral("/r/x/text()")));
     ExpectInStep();
 
     simulator->dblClick(view->ContentSpanOf(text));
-    ASSERT_EQ(view->EditState(), frmView::EditNode);
+    ASSERT_EQ(view->EditSession().Kind(), EditKind::Node);
     Controls()[0]->setValue(QStringLiteral("dropped"));
     EXPECT_TRUE(simulator->click(Button("editCancel")).returnValue);
     EXPECT_EQ(window.reports.last(), true);
@@ -123,7 +123,7 @@ TEST_F(ViewEvents, FormButtonsCommitAndCancel)
     // form stays.
     simulator->dblClick(view->ContentSpanOf(text));
     EXPECT_TRUE(simulator->click(view->HtmlBody()).returnValue);
-    EXPECT_EQ(view->EditState(), frmView::EditNode);
+    EXPECT_EQ(view->EditSession().Kind(), EditKind::Node);
 }
 
 // Keys go to the shortcut dispatcher while no form is open, and only then.
@@ -155,7 +155,7 @@ TEST_F(ViewEvents, AShortcutThatOpensAFormTypesNothingIntoIt)
     };
     // The shortcut took the key: the page does not act on it too.
     EXPECT_FALSE(simulator->keyDown(view->HtmlBody(), 69).returnValue);
-    ASSERT_EQ(view->EditState(), frmView::EditNode);
+    ASSERT_EQ(view->EditSession().Kind(), EditKind::Node);
     EXPECT_FALSE(simulator->keyPress(Controls()[0], 'e').returnValue);
     simulator->keyDown(Controls()[0], 70);
     EXPECT_TRUE(simulator->keyPress(Controls()[0], 'f').returnValue);
@@ -242,7 +242,7 @@ TEST_F(ViewEvents, ThePointerUnderlinesOneNode)
     simulator->hover(nullptr, ok);
     EXPECT_TRUE(a->runtimeStyle().textDecorationUnderline());
     simulator->click(ok);
-    ASSERT_EQ(view->EditState(), frmView::EditNone);
+    ASSERT_EQ(view->EditSession().Kind(), EditKind::None);
     simulator->hover(ok, view->ContentSpanOf(r));
     EXPECT_FALSE(a->runtimeStyle().textDecorationUnderline());
     EXPECT_TRUE(r->runtimeStyle().textDecorationUnderline());
@@ -269,7 +269,7 @@ TEST_F(ViewEvents, NothingHappensBeforeTheViewIsReady)
     EXPECT_TRUE(sim.dblClick(early.HtmlBody()).returnValue);
     early.CommitEdit();
     early.CancelEdit();
-    EXPECT_EQ(early.EditState(), frmView::EditNone);
+    EXPECT_EQ(early.EditSession().Kind(), EditKind::None);
 }
 
 // A key that begins or completes a shortcut is the shortcut's alone: its
@@ -292,7 +292,7 @@ TEST_F(ViewEvents, EnterCommitsAndEscapeCancelsForms)
     ASSERT_TRUE(view->BeginEdit(ModifyMode::Node));
     Fill({QStringLiteral("y")});
     EXPECT_FALSE(simulator->keyDown(Controls()[0], 13).returnValue);
-    EXPECT_EQ(view->EditState(), frmView::EditNone);
+    EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
     EXPECT_EQ(Xml().trimmed(), QStringLiteral("<r><y>t</y></r>"));
 
     ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/y/text()"))));
@@ -300,9 +300,9 @@ TEST_F(ViewEvents, EnterCommitsAndEscapeCancelsForms)
     Fill({QStringLiteral("u")});
     EXPECT_TRUE(simulator->keyDown(Controls()[0], 13).returnValue);
     EXPECT_TRUE(simulator->keyDown(Controls()[0], 13, true, false, false).returnValue);
-    EXPECT_EQ(view->EditState(), frmView::EditNode);
+    EXPECT_EQ(view->EditSession().Kind(), EditKind::Node);
     EXPECT_FALSE(simulator->keyDown(Controls()[0], 27).returnValue);
-    EXPECT_EQ(view->EditState(), frmView::EditNone);
+    EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
     EXPECT_EQ(Xml().trimmed(), QStringLiteral("<r><y>t</y></r>"));
     EXPECT_TRUE(keys.keys.isEmpty());
 }

@@ -118,7 +118,7 @@ TEST_F(EditorWithFile, ANodeIsEditedInPlaceUndoneAndSaved)
     // Rows take their real heights only once laid out: aim after the page has settled.
     Settle();
     DoubleClickAt(input, PageCenterOf(view->ContentSpanOf(div)));
-    ASSERT_TRUE(waitUntil([&] { return view->EditState() == frmView::EditNode; }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return view->EditSession().Kind() == EditKind::Node; }, 10000))
         << "the double click opened no form";
     ExpectPageMirrorsModel();
     // The form's field has the focus with its text selected: typing replaces it.
@@ -128,7 +128,7 @@ TEST_F(EditorWithFile, ANodeIsEditedInPlaceUndoneAndSaved)
     HtmlElement* ok = view->HtmlDocument()->getElementById(QStringLiteral("editOK"));
     ASSERT_NE(ok, nullptr);
     clickAt(input, PageCenterOf(ok));
-    ASSERT_TRUE(waitUntil([&] { return view->EditState() == frmView::EditNone; }, 10000)) << "OK did not commit";
+    ASSERT_TRUE(waitUntil([&] { return view->EditSession().Kind() == EditKind::None; }, 10000)) << "OK did not commit";
     EXPECT_EQ(text.nodeValue(), QStringLiteral("new"));
     EXPECT_EQ(view->SelectedNode(), text);
     EXPECT_FALSE(view->Document()->Unchanged());
@@ -177,7 +177,7 @@ TEST_F(EditorWithFile, KeysInTheTreeReachTheDispatcherNotThePage)
     const int before = keys.keys.size();
     Settle();
     TypeText(input, QStringLiteral("x"));
-    HtmlElement* field = view->EditControlOf(view->EditedHtml());
+    HtmlElement* field = view->EditControlOf(view->EditSession().EditedHtml());
     ASSERT_NE(field, nullptr);
     ASSERT_TRUE(waitUntil([&] { return page->pullState() && field->value().endsWith(QLatin1Char('x')); }, 10000));
     // The form opened by the command has its text selected: the key replaced it.
@@ -199,16 +199,16 @@ TEST_F(EditorWithFile, FocusLeavingThePageCommitsTheForm)
     TypeText(input, QStringLiteral("typed"));
     // Keys travel apart from the page's messages: wait until the field holds
     // all of them, as it would by the time a user moves on.
-    HtmlElement* field = view->EditControlOf(view->EditedHtml());
+    HtmlElement* field = view->EditControlOf(view->EditSession().EditedHtml());
     ASSERT_NE(field, nullptr);
     ASSERT_TRUE(waitUntil([&] { return page->pullState() && field->value() == QLatin1String("typed"); }, 10000))
         << field->value().toStdString();
-    EXPECT_EQ(view->EditState(), frmView::EditNode);
+    EXPECT_EQ(view->EditSession().Kind(), EditKind::Node);
 
     QLineEdit elsewhere(host.MainWindow());
     elsewhere.show();
     elsewhere.setFocus();
-    ASSERT_TRUE(waitUntil([&] { return view->EditState() == frmView::EditNone; }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return view->EditSession().Kind() == EditKind::None; }, 10000))
         << "losing the focus did not commit";
     EXPECT_EQ(text.nodeValue(), QStringLiteral("typed"));
     EXPECT_EQ(view->Document()->UndoDepth(), 1);

@@ -370,8 +370,15 @@ bool frmView::ReplaceEditedNode(const DomNode& replacement)
     }
     DomNode select = replacement;
     if (replacement.nodeType() == DomNodeType::DocumentFragment) {
-        if (!previous.isNull() && !previous.nextSibling().isNull())
-            select = previous.nextSibling();
+        // The first inserted node; an element that had no previous sibling has its
+        // replacement at the parent's start, not at its former next sibling.
+        DomNode first;
+        if (!previous.isNull())
+            first = previous.nextSibling();
+        else if (!parent.isNull())
+            first = parent.firstChild();
+        if (!first.isNull() && first != next)
+            select = first;
         else if (!next.isNull())
             select = next;
         else

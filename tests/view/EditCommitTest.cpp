@@ -245,9 +245,11 @@ TEST_F(SourceEdits, TheMarkupReplacesTheElement)
     };
     const Row rows[] = {
         {"<r><a/><b>x<i/></b><c/></r>", "/r/b", "<b2/><b3>y</b3>", "<r><a/><b2/><b3>y</b3><c/></r>", "/r/b2"},
-        {"<r><b>x</b><c/><d/></r>", "/r/b", "<b2/><b3/>", "<r><b2/><b3/><c/><d/></r>", "/r/c"}, // c shown first
-        // What followed is selected only when it is shown.
-        {"<r><b>x</b><c/></r>", "/r/b", "<b2/><b3/>", "<r><b2/><b3/><c/></r>", ""},
+        // A first child's replacement is selected, not what followed it, shown or not.
+        {"<r><b>x</b><c/><d/></r>", "/r/b", "<b2/><b3/>", "<r><b2/><b3/><c/><d/></r>", "/r/b2"}, // c shown first
+        {"<r><b>x</b><c/></r>", "/r/b", "<b2/><b3/>", "<r><b2/><b3/><c/></r>", "/r/b2"},
+        // Removed by empty markup: what followed, when it is shown.
+        {"<r><b>x</b><c/></r>", "/r/b", "", "<r><c/></r>", ""},
         {"<r><b/></r>", "/r/b", "<b2/><b3/>", "<r><b2/><b3/></r>", "/r"},
         {"<r><a/><b/></r>", "/r/b", "", "<r><a/></r>", "/r"},
         {"<r><b/></r>", "/r/b", "text <!--c--> more", "<r>text <!--c--> more</r>", "/r"},
@@ -261,7 +263,7 @@ TEST_F(SourceEdits, TheMarkupReplacesTheElement)
         const std::string where = row.where + std::string(" of ") + row.xml + " by " + row.markup;
         OpenEdit(QLatin1String(row.xml));
         const QString original = Xml();
-        if (QLatin1String(row.selected) == QLatin1String("/r/c")) {
+        if (QLatin1String(row.expected) == QLatin1String("<r><b2/><b3/><c/><d/></r>")) {
             ASSERT_TRUE(view->EnsureNodeRendered(Select(QStringLiteral("/r/c"))));
         }
         Begin(QLatin1String(row.where), ModifyMode::Source);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "view/NodeLinksOfXmlHtml.h"
+#include "view/RevealPace.h"
 #include "view/RevealQueue.h"
 
 #include "document/DocumentViewServices.h"
@@ -450,7 +451,7 @@ private:
     QTimer* m_revealTimer = nullptr;
     QElapsedTimer m_revealWait;
     int m_revealSliceRows = kRevealSliceRows;
-    qint64 m_revealedRows = 0;
+    RevealPace m_revealPace;
 
     // ---- node commands, palette insertion, clipboard copies, view script
 public:

@@ -311,6 +311,11 @@ struct DeferredRowsCase
     std::function<void(HtmlDocument*, HtmlElement* list, const QList<HtmlRef<HtmlElement>>& rows)> change;
 };
 
+void PrintTo(const DeferredRowsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class DeferredRowsTest : public ViewFixture, public ::testing::WithParamInterface<DeferredRowsCase>
 {
 };

@@ -297,11 +297,12 @@ void frmView::ContinueReveal()
         m_reveal.Clear();
         return;
     }
-    // The page works on one slice while the next is built: slices queued
-    // behind each other there would hold back what a click changes. A page
+    // The page works on the slices sent while the next is built; no more
+    // than two wait there, each small enough (see RevealPace) that a click
+    // queued behind them is still answered soon. A page
     // that stops confirming (a renderer that went away) is waited for no
     // longer than a blocking read would be.
-    if (doc->isWaitingForPage() || (doc->unappliedBatches() > 1 && m_revealWait.elapsed() < kRevealPageWaitMs)) {
+    if (doc->isWaitingForPage() || (doc->unappliedBatches() > 2 && m_revealWait.elapsed() < kRevealPageWaitMs)) {
         m_revealTimer->start(kRevealPollMs);
         return;
     }

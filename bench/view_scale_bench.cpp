@@ -30,6 +30,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWebEnginePage>
 
 #include <algorithm>
 #include <cstdio>
@@ -215,6 +216,18 @@ Reveal ShowAll(frmView& view)
     return r;
 }
 
+// Elements in the page's tree and in the program's model of it: the page
+// builds the rows near the window only.
+QString Elements(frmView& view)
+{
+    int page = -1;
+    HostOf(view)->page()->runJavaScript(QStringLiteral("document.getElementsByTagName('*').length"),
+                                        [&](const QVariant& v) { page = v.toInt(); });
+    qrx::bench::WaitUntil([&] { return page >= 0; });
+    const qsizetype model = view.HtmlBody()->getElementsByTagName(QStringLiteral("*")).size();
+    return QStringLiteral("page %1, model %2").arg(page).arg(model);
+}
+
 void RevealLines(const QList<int>& counts)
 {
     for (int rows : counts) {
@@ -231,6 +244,7 @@ void RevealLines(const QList<int>& counts)
         Line(QStringLiteral("  longest wait of input meanwhile, %1 rows").arg(rows),
              QStringLiteral("program %1 ms, page %2 ms").arg(r.longestProgram, 0, 'f', 0).arg(r.longestPage, 0, 'f', 0),
              "<= 100 ms");
+        Line(QStringLiteral("  elements with %1 rows shown").arg(rows), Elements(*o.view), "reported");
     }
 }
 

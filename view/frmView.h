@@ -2,6 +2,7 @@
 
 #include "view/InPlaceEditSession.h"
 #include "view/NodeLinksOfXmlHtml.h"
+#include "view/RevealPace.h"
 #include "view/RevealQueue.h"
 
 #include "document/DocumentViewServices.h"
@@ -210,14 +211,16 @@ public:
     // Renders the hidden nodes below the selection down to that many levels
     // (0 or less: all of them) and keeps the selection. Beyond one slice of
     // rows the rest follows slice by slice in later turns of the event loop,
-    // each one when the page has taken the one before, so input is answered
-    // meanwhile; until its slice comes a node stays behind its placeholder.
+    // each sized to a time budget and sent while no more than two wait in the
+    // page, so input is answered meanwhile; until its slice comes a node
+    // stays behind its placeholder.
     bool ExpandToLevel(int levels);
     // True while a reveal has slices left.
     bool IsRevealing();
     // Shows what is left of a reveal at once.
     void FinishReveal();
-    // Rows (nodes rendered in place) one slice shows.
+    // Rows (nodes rendered in place) the first slice shows, and the least any
+    // slice shows.
     void SetRevealSliceRows(int rows) { m_revealSliceRows = rows > 0 ? rows : 1; }
     static constexpr int kRevealSliceRows = 150;
     bool SelectNodeByXPath(const QString& xpath);
@@ -426,7 +429,7 @@ private:
     QTimer* m_revealTimer = nullptr;
     QElapsedTimer m_revealWait;
     int m_revealSliceRows = kRevealSliceRows;
-    qint64 m_revealedRows = 0;
+    RevealPace m_revealPace;
 
     // ---- node commands, palette insertion, clipboard copies, view script
 public:

@@ -30,8 +30,6 @@ namespace {
 // how long it waits for that at most.
 constexpr int kRevealPollMs = 4;
 constexpr qint64 kRevealPageWaitMs = 2000;
-constexpr qint64 kRevealGrowthDivisor = 8;
-constexpr int kRevealLargestSlice = 2000;
 
 int SelectionRatio()
 {
@@ -271,7 +269,7 @@ bool frmView::ExpandToLevel(int levels)
 void frmView::RenderLevels(const DomNode& node, int levels)
 {
     m_reveal.Start(node, levels);
-    m_revealedRows = 0;
+    m_revealPace.Restart(m_revealSliceRows);
     if (RevealSlice(m_revealSliceRows))
         return;
     if (!m_revealTimer) {
@@ -288,7 +286,6 @@ bool frmView::RevealSlice(int rows)
     DomNode child;
     for (int i = 0; i < rows && m_reveal.Next(child); ++i) {
         RenderNodeInPlace(child, DomNode(), nullptr);
-        ++m_revealedRows;
     }
     return m_reveal.AtEnd();
 }
@@ -300,21 +297,23 @@ void frmView::ContinueReveal()
         m_reveal.Clear();
         return;
     }
-    // The page works on one slice while the next is built: slices queued
-    // behind each other there would hold back what a click changes. A page
+    // The page works on the slices sent while the next is built; no more
+    // than two wait there, each small enough (see RevealPace) that a click
+    // queued behind them is still answered soon. A page
     // that stops confirming (a renderer that went away) is waited for no
     // longer than a blocking read would be.
-    if (doc->isWaitingForPage() || (doc->unappliedBatches() > 1 && m_revealWait.elapsed() < kRevealPageWaitMs)) {
+    if (doc->isWaitingForPage() || (doc->unappliedBatches() > 2 && m_revealWait.elapsed() < kRevealPageWaitMs)) {
         m_revealTimer->start(kRevealPollMs);
         return;
     }
-    // Each frame the page lays out every shown row of the container again,
-    // so slices grow with what is shown: the number of frames, and with it
-    // the whole reveal, stays linear in the rows, at a longer wait per slice.
-    const int rows = std::clamp(int(m_revealedRows / kRevealGrowthDivisor), m_revealSliceRows,
-                                std::max(m_revealSliceRows, kRevealLargestSlice));
+    // The page builds only the rows near the window, so a slice costs what
+    // building and sending its rows costs: as many as fit in the budget.
+    QElapsedTimer spent;
+    spent.start();
+    const int rows = m_revealPace.NextRows();
     const bool done = RevealSlice(rows);
     doc->flush();
+    m_revealPace.Record(rows, spent.nsecsElapsed());
     m_revealWait.start();
     if (!done)
         m_revealTimer->start(0);

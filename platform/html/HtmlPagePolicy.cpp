@@ -36,6 +36,12 @@ bool IsTextField(const QString& tag)
 
 constexpr int kTab = 9;
 
+// Inserts of fewer rows are built at once; longer ones in runs of kDeferRun
+// rows, each built once it comes within kDeferMargin pixels of the window.
+constexpr int kDeferLeast = 64;
+constexpr int kDeferRun = 50;
+constexpr int kDeferMargin = 800;
+
 } // namespace
 
 bool HtmlPagePolicy::prevents(HtmlEventType type, const QString& tag, int keyCode, bool shift, bool ctrl,
@@ -78,6 +84,15 @@ QJsonObject HtmlPagePolicy::toJson() const
             consumed.append(QJsonArray{k.code, k.ctrl, k.shift, k.alt});
         o.insert(QStringLiteral("consumedKeys"), consumed);
         o.insert(QStringLiteral("consumeAllKeys"), HtmlConsumedKeys::All());
+        // Long runs of rows in the children's containers are built near the
+        // window only, in runs small enough to answer input between them.
+        o.insert(QStringLiteral("deferRows"),
+                 QJsonObject{{QStringLiteral("containers"), QJsonArray{QStringLiteral("p1"), QStringLiteral("p2"),
+                                                                       QStringLiteral("p3"), QStringLiteral("p4")}},
+                             {QStringLiteral("least"), kDeferLeast},
+                             {QStringLiteral("run"), kDeferRun},
+                             {QStringLiteral("rowHeight"), kRowHeightEstimate},
+                             {QStringLiteral("margin"), kDeferMargin}});
     }
     o.insert(QStringLiteral("contextMenu"), m_kind == Kind::DocumentView);
     o.insert(QStringLiteral("tabOnBody"), m_kind == Kind::DocumentView);

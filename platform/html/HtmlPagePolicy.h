@@ -22,6 +22,11 @@ public:
     static HtmlPagePolicy documentView() { return HtmlPagePolicy(Kind::DocumentView); }
     static HtmlPagePolicy taskPane() { return HtmlPagePolicy(Kind::TaskPane); }
 
+    // The height a row of the document view takes before the engine first
+    // lays it out; rows not built yet stand in with the same height, so the
+    // page's length does not change when they are built.
+    static constexpr int kRowHeightEstimate = 40;
+
     Kind kind() const { return m_kind; }
     // True when the page prevents the event's default action. targetTag is upper case.
     bool prevents(HtmlEventType type, const QString& targetTag, int keyCode = 0, bool shift = false, bool ctrl = false,

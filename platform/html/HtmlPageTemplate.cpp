@@ -17,7 +17,8 @@ HtmlPageTemplate HtmlPageTemplate::view(const QString& styleSheetPath)
     // screen.
     t.m_inlineCss = QStringLiteral("*{cursor:default;}textarea{cursor:auto;}"
                                    ".p1>div:not([class]),.p2>div:not([class]),.p3>div:not([class]),"
-                                   ".p4>div:not([class]){content-visibility:auto;contain-intrinsic-size:auto 40px;}");
+                                   ".p4>div:not([class]){content-visibility:auto;contain-intrinsic-size:auto %1px;}")
+                        .arg(HtmlPagePolicy::kRowHeightEstimate);
     t.m_policy = HtmlPagePolicy::documentView();
     return t;
 }

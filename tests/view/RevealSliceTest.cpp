@@ -128,9 +128,17 @@ INSTANTIATE_TEST_SUITE_P(Meanwhile, RevealSlices, ::testing::ValuesIn(kSliceCase
 // Each slice reaches the page as a batch of its own, the next one only once
 // the page has confirmed all but the last batch sent: a click then waits for
 // one slice there, not for the whole reveal.
-TEST_F(EditFixture, SlicesWaitForThePageToTakeTheOneBefore)
+TEST_F(EditFixture, SlicesWaitWhileThePageHasTwoToTake)
 {
-    OpenEdit(Rows());
+    // Rows enough for more slices than may wait in the page at once.
+    constexpr int kMany = 40;
+    QString xml = QStringLiteral("<r>");
+    QStringList all;
+    for (int i = 1; i <= kMany; ++i) {
+        xml += QStringLiteral("<c%1/>").arg(i);
+        all << QStringLiteral("E:c%1").arg(i);
+    }
+    OpenEdit(xml + QStringLiteral("</r>"));
     view->SetRevealSliceRows(kSlice);
     auto* host = qobject_cast<qrx::html::HeadlessHtmlHost*>(view->WebBrowser1());
     ASSERT_NE(host, nullptr);
@@ -138,17 +146,17 @@ TEST_F(EditFixture, SlicesWaitForThePageToTakeTheOneBefore)
     ASSERT_TRUE(view->ExpandToLevel(0));
     view->HtmlDocument()->flush();
     const quint64 first = view->HtmlDocument()->lastFlushedSeq();
-    // The page has not confirmed the first slice: the second is built and
-    // sent, the third waits.
+    // The page has not confirmed the first slice: two more are built and
+    // sent, the next waits.
     WaitFor([] { return false; }, 100);
-    EXPECT_EQ(view->HtmlDocument()->lastFlushedSeq(), first + 1);
+    EXPECT_EQ(view->HtmlDocument()->lastFlushedSeq(), first + 2);
     EXPECT_TRUE(view->IsRevealing());
     host->setAppliedSeq(first + 1);
     ASSERT_TRUE(WaitFor([&] {
         host->setAppliedSeq(view->HtmlDocument()->lastFlushedSeq());
         return !view->IsRevealing();
     }));
-    EXPECT_EQ(Compact(*view), kAll);
+    EXPECT_EQ(Compact(*view), QStringLiteral("E:r[p1: ") + all.join(QStringLiteral(" | ")) + QLatin1Char(']'));
 }
 
 } // namespace

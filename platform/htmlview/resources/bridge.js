@@ -60,17 +60,95 @@
         if (props) for (i = 0; i < props.length; i++) setProp(el, props[i].substring(1), a[props[i]]);
         return el;
     }
+    // Long runs of rows inserted at once (a view revealing thousands of
+    // siblings) are built only near the window: the rest wait as the trees
+    // the program sent, behind a spacer as high as those rows are before the
+    // engine first lays them out, and are built when they come near the
+    // window or when an op or a read names one of their nodes. What the page
+    // holds for the program stays the same; only when it is built differs.
+    var runs = [];          // {spacer, trees, lo, hi}: lo..hi spans the handles in trees
+    var runWatch = null;
+    function handleSpan(t, r) {
+        if (t[0] < r.lo) r.lo = t[0];
+        if (t[0] > r.hi) r.hi = t[0];
+        var kids = t.length > 2 ? t[5] : 0;
+        if (kids) for (var i = 0; i < kids.length; i++) handleSpan(kids[i], r);
+    }
+    function defers(parent, count) {
+        var d = policy.deferRows;
+        return !!d && count >= d.least && typeof IntersectionObserver === 'function' &&
+            d.containers.indexOf(parent.className) >= 0;
+    }
+    function deferTrees(trees) {
+        var d = policy.deferRows, frag = document.createDocumentFragment();
+        if (!runWatch) {
+            runWatch = new IntersectionObserver(function (entries) {
+                for (var i = 0; i < entries.length; i++)
+                    if (entries[i].isIntersecting && entries[i].target.__qrxRun) buildRun(entries[i].target.__qrxRun);
+            }, {rootMargin: d.margin + 'px 0px'});
+        }
+        for (var i = 0; i < trees.length; i += d.run) {
+            var r = {trees: trees.slice(i, i + d.run), lo: Infinity, hi: -Infinity, spacer: document.createElement('div')};
+            for (var j = 0; j < r.trees.length; j++) handleSpan(r.trees[j], r);
+            r.spacer.className = 'qrxRun';
+            r.spacer.style.height = (r.trees.length * d.rowHeight) + 'px';
+            r.spacer.__qrxRun = r;
+            runs.push(r);
+            frag.appendChild(r.spacer);
+            runWatch.observe(r.spacer);
+        }
+        return frag;
+    }
+    function buildRun(r) {
+        var i = runs.indexOf(r);
+        if (i < 0) return;
+        runs.splice(i, 1);
+        runWatch.unobserve(r.spacer);
+        r.spacer.__qrxRun = null;
+        if (!r.spacer.isConnected) return; // went with what held it
+        var frag = document.createDocumentFragment();
+        for (var j = 0; j < r.trees.length; j++) frag.appendChild(build(r.trees[j]));
+        if (r.spacer.parentNode) r.spacer.parentNode.replaceChild(frag, r.spacer);
+    }
+    // A run whose spacer left the page went with what held it.
+    function dropLostRuns() {
+        if (!runs.length) return;
+        runs = runs.filter(function (r) {
+            if (r.spacer.isConnected) return true;
+            runWatch.unobserve(r.spacer);
+            return false;
+        });
+    }
+    function buildAllRuns() { while (runs.length) buildRun(runs[runs.length - 1]); }
+    // The node of a handle, built first when it waits in a run.
+    function nodeOf(h) {
+        var n = nodes.get(h);
+        if (n || !h || !runs.length) return n;
+        for (var i = runs.length - 1; i >= 0; i--) {
+            var r = runs[i];
+            if (h < r.lo || h > r.hi) continue;
+            buildRun(r);
+            if ((n = nodes.get(h))) return n;
+            i = Math.min(i, runs.length);
+        }
+        return undefined;
+    }
     function applyOp(op) {
         var code = op[0];
         if (code === 'P') { policy = op[1] || {}; return; }
-        var n = nodes.get(op[1]);
+        var n = nodeOf(op[1]);
         if (!n) return;   // already removed in the page
         switch (code) {
-        case 'T': n.insertBefore(build(op[3]), (op[2] && nodes.get(op[2])) || null); break;
+        case 'T': n.insertBefore(build(op[3]), (op[2] && nodeOf(op[2])) || null); break;
         case 'F': {
-            var frag = document.createDocumentFragment();
-            for (var f = 0; f < op[3].length; f++) frag.appendChild(build(op[3][f]));
-            n.insertBefore(frag, (op[2] && nodes.get(op[2])) || null);
+            var before = (op[2] && nodeOf(op[2])) || null, frag;
+            if (defers(n, op[3].length)) {
+                frag = deferTrees(op[3]);
+            } else {
+                frag = document.createDocumentFragment();
+                for (var f = 0; f < op[3].length; f++) frag.appendChild(build(op[3][f]));
+            }
+            n.insertBefore(frag, before);
             break;
         }
         case 'r': release(n); if (n.parentNode) n.parentNode.removeChild(n); unreg(n); break;
@@ -78,8 +156,8 @@
         // its place until then: a move among its siblings may shift them.
         case 'e': aside.add(n); break;
         case 'm': {
-            var moved = nodes.get(op[3]);
-            if (moved) { aside.delete(moved); move(n, moved, (op[2] && nodes.get(op[2])) || null); }
+            var moved = nodeOf(op[3]);
+            if (moved) { aside.delete(moved); move(n, moved, (op[2] && nodeOf(op[2])) || null); }
             break;
         }
         case 'k': n.className = op[2]; break;
@@ -137,6 +215,7 @@
         }
         aside.forEach(function (a) { a.remove(); });
         aside.clear();
+        dropLostRuns();
         appliedSeq = seq;
         // The program paces long runs of batches by this.
         if (qrx) qrx.applied(seq);
@@ -270,7 +349,7 @@
             if (kind === 'state') {
                 out = {seq: appliedSeq, state: takeState(null), active: active(), scrollTop: scrollTop()};
             } else if (kind === 'layout') {
-                var el = nodes.get(args.h);
+                var el = nodeOf(args.h);
                 if (args.prop === 'viewportHeight') {
                     var se = document.scrollingElement || document.documentElement;
                     out = {value: Math.round(se ? se.clientHeight : window.innerHeight)};
@@ -278,6 +357,7 @@
                     out = el ? {value: Math.round(layoutValue(el, args.prop))} : {value: 0};
                 }
             } else if (kind === 'mirror') {
+                buildAllRuns();
                 out = mirror(document.body);
             } else if (kind === 'ping') {
                 out = {seq: appliedSeq};

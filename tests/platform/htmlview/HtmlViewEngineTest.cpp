@@ -14,6 +14,7 @@
 #include <QWebEngineView>
 
 #include <csignal>
+#include <functional>
 #include <sys/types.h>
 
 using namespace qrx::html;
@@ -299,3 +300,108 @@ TEST_F(ViewFixture, rendererCrashReloadsThePageAndMirrorsTheModelAgain)
 }
 
 } // namespace
+
+// A long insert of rows into a view's children's container reaches the page
+// as trees that are built near the window only. Whatever later names a row
+// not built yet (a change, a move, a read of its place) finds it, and the
+// page still mirrors the model.
+struct DeferredRowsCase
+{
+    const char* name;
+    std::function<void(HtmlDocument*, HtmlElement* list, const QList<HtmlRef<HtmlElement>>& rows)> change;
+};
+
+void PrintTo(const DeferredRowsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DeferredRowsTest : public ViewFixture, public ::testing::WithParamInterface<DeferredRowsCase>
+{
+};
+
+TEST_P(DeferredRowsTest, rowsNotBuiltYetTakeChangesAndThePageMirrorsTheModel)
+{
+    open(HtmlPageTemplate::view(QString()));
+    auto list = doc->createElement(QStringLiteral("DIV"));
+    list->setClassName(QStringLiteral("p1"));
+    doc->body()->appendChild(list);
+    doc->flush();
+    QList<HtmlRef<HtmlElement>> rows;
+    for (int i = 0; i < 400; ++i) {
+        auto wrapper = doc->createElement(QStringLiteral("DIV"));
+        auto row = doc->createElement(QStringLiteral("DIV"));
+        row->setClassName(QStringLiteral("ndE"));
+        auto icon = doc->createElement(QStringLiteral("SPAN"));
+        icon->setInnerText(QStringLiteral("E"));
+        auto text = doc->createElement(QStringLiteral("SPAN"));
+        text->setInnerText(QStringLiteral("row %1").arg(i));
+        row->appendChild(icon);
+        row->appendChild(text);
+        wrapper->appendChild(row);
+        list->appendChild(wrapper);
+        rows << row;
+    }
+    doc->flush();
+    // The page has far fewer elements than the model until something asks for them.
+    int pageElements = -1;
+    view->page()->runJavaScript(QStringLiteral("document.getElementsByTagName('*').length"),
+                                [&](const QVariant& v) { pageElements = v.toInt(); });
+    ASSERT_TRUE(waitUntil([&] { return pageElements >= 0; }));
+    EXPECT_LT(pageElements, doc->body()->getElementsByTagName(QStringLiteral("*")).size() / 2);
+
+    GetParam().change(doc, list.get(), rows);
+    const QJsonValue page = view->pullMirror();
+    ASSERT_TRUE(page.isArray()) << "no mirror answer from the page";
+    EXPECT_EQ(mirrorText(page), mirrorText(HtmlSerializer::mirror(doc->body())));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, DeferredRowsTest,
+    ::testing::Values(
+        DeferredRowsCase{
+            "LabelOfAFarRowMarked",
+            [](HtmlDocument*, HtmlElement*, const QList<HtmlRef<HtmlElement>>& rows) {
+                static_cast<HtmlElement*>(rows[350]->firstChild())->setClassName(QStringLiteral("iconSel"));
+            }},
+        DeferredRowsCase{"FarRowRemoved",
+                         [](HtmlDocument*, HtmlElement*, const QList<HtmlRef<HtmlElement>>& rows) {
+                             rows[300]->parentElement()->removeNode(true);
+                         }},
+        DeferredRowsCase{"RowInsertedBeforeAFarRow",
+                         [](HtmlDocument* doc, HtmlElement* list, const QList<HtmlRef<HtmlElement>>& rows) {
+                             auto added = doc->createElement(QStringLiteral("DIV"));
+                             added->setInnerText(QStringLiteral("added"));
+                             list->insertBefore(added, rows[320]->parentElement());
+                         }},
+        DeferredRowsCase{"FarRowMovedToTheTop",
+                         [](HtmlDocument*, HtmlElement* list, const QList<HtmlRef<HtmlElement>>& rows) {
+                             list->insertBefore(HtmlRef<HtmlNode>(rows[390]->parentElement()), list->firstChild());
+                         }},
+        DeferredRowsCase{"TextOfAFarRowReplaced",
+                         [](HtmlDocument*, HtmlElement*, const QList<HtmlRef<HtmlElement>>& rows) {
+                             static_cast<HtmlElement*>(rows[260]->lastChild())->setInnerText(QStringLiteral("renamed"));
+                         }},
+        DeferredRowsCase{"FarRowPlacedBelowANearOne",
+                         [](HtmlDocument*, HtmlElement*, const QList<HtmlRef<HtmlElement>>& rows) {
+                             EXPECT_GT(rows[380]->offsetTop(), rows[2]->offsetTop());
+                         }},
+        DeferredRowsCase{"ContainerRemovedWithRowsNotBuilt",
+                         [](HtmlDocument* doc, HtmlElement* list, const QList<HtmlRef<HtmlElement>>& rows) {
+                             list->removeNode(true);
+                             doc->flush();
+                             // A handle of a row that left with it is no longer found.
+                             static_cast<HtmlElement*>(rows[399]->firstChild())->setClassName(QStringLiteral("x"));
+                             auto after = doc->createElement(QStringLiteral("DIV"));
+                             after->setInnerText(QStringLiteral("after"));
+                             doc->body()->appendChild(after);
+                         }},
+        DeferredRowsCase{"SecondLongInsertAfterTheFirst",
+                         [](HtmlDocument* doc, HtmlElement* list, const QList<HtmlRef<HtmlElement>>&) {
+                             for (int i = 0; i < 100; ++i) {
+                                 auto more = doc->createElement(QStringLiteral("DIV"));
+                                 more->setInnerText(QStringLiteral("more %1").arg(i));
+                                 list->appendChild(more);
+                             }
+                         }}),
+    [](const ::testing::TestParamInfo<DeferredRowsCase>& param) { return std::string(param.param.name); });

@@ -76,7 +76,7 @@ void frmMain::ClipboardCopy(ClipboardCopyCode code)
         return;
     }
     BrowserWindowServices* browser = nullptr;
-    if (!GetActiveBrowser(browser, 0))
+    if (!GetActiveBrowser(browser, ActiveBrowserMode::ActiveChild))
         return;
     QString text;
     if (number >= int(Flag::PageTitle) && number < int(Flag::PageAddress))

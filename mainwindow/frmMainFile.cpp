@@ -313,7 +313,7 @@ bool frmMain::SaveActiveWindow()
     }
     // A cancelled save dialog or a failed save is False.
     BrowserWindowServices* browser = nullptr;
-    return GetActiveBrowser(browser, 0) && browser->SavePageAs();
+    return GetActiveBrowser(browser, ActiveBrowserMode::ActiveChild) && browser->SavePageAs();
 }
 
 bool frmMain::SaveActiveWindowAs()
@@ -323,7 +323,7 @@ bool frmMain::SaveActiveWindowAs()
         return SaveViewAs(view);
     // A cancelled save dialog or a failed save is False.
     BrowserWindowServices* browser = nullptr;
-    return GetActiveBrowser(browser, 0) && browser->SavePageAs();
+    return GetActiveBrowser(browser, ActiveBrowserMode::ActiveChild) && browser->SavePageAs();
 }
 
 bool frmMain::SaveViewAs(DocumentViewServices* view)
@@ -409,7 +409,7 @@ void frmMain::ShowDocumentProperties()
         return;
     }
     BrowserWindowServices* browser = nullptr;
-    if (GetActiveBrowser(browser, 0))
+    if (GetActiveBrowser(browser, ActiveBrowserMode::ActiveChild))
         ShowMessageBox(browser->PageTitle(), kButtonsOk, UiText(UiTextName::QuorixXMLEditor));
 }
 

@@ -56,7 +56,7 @@ void frmMain::SetTextSize(int size)
         return;
     }
     BrowserWindowServices* browser = nullptr;
-    if (GetActiveBrowser(browser, 0))
+    if (GetActiveBrowser(browser, ActiveBrowserMode::ActiveChild))
         browser->SetTextSize(size);
 }
 
@@ -121,7 +121,7 @@ bool frmMain::FilterXhtmlSelection(int level)
 void frmMain::ConvertActiveBrowserToXhtml()
 {
     BrowserWindowServices* browser = nullptr;
-    if (GetActiveBrowser(browser, 0))
+    if (GetActiveBrowser(browser, ActiveBrowserMode::ActiveChild))
         browser->ConvertToXhtml();
 }
 

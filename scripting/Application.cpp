@@ -532,9 +532,10 @@ QString Application::WebOpen(const QString& sUrl, const QString& sBrowserId, con
 QString Application::WebGetProperty(int iMode)
 {
     ScriptHostCall call;
-    if (!g_window || iMode < 1 || iMode > 3)
+    const std::optional<BrowserProperty> property = BrowserPropertyOf(iMode);
+    if (!g_window || !property)
         return QString();
-    return Guarded("WebGetProperty", QString(), [&] { return g_window->GetBrowserProperty(iMode); });
+    return Guarded("WebGetProperty", QString(), [&] { return g_window->GetBrowserProperty(*property); });
 }
 
 QString Application::HtmlGet(const QString& sBrowserId, int iGetElementMode, const QString& sElement, int iIndex,

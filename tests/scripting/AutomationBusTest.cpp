@@ -338,6 +338,8 @@ TEST_F(AutomationBusTest, NumbersBecomeCodesWhereTheyEnter)
         {{"ClipboardCopy", "i:2047"}, "none", {"clipboard 2047"}},
         {{"ClipboardCopy", "i:-1"}, "none", {}},
         {{"ClipboardCopy", "i:2048"}, "none", {}},
+        {{"WebGetProperty", "i:3"}, "= p3", {"property 3"}},
+        {{"WebGetProperty", "i:-1"}, "= ", {}},
     };
     OpenGate(); // HtmlMethod answers only through the gate
     ExpectRows(rows);

@@ -89,7 +89,8 @@ bool AutomationWindowAdapter::InsertAttribute(const QString& qualifiedName, cons
     return m_window.InsertAttribute(qualifiedName, value);
 }
 
-bool AutomationWindowAdapter::InsertCharacterData(int nodeType, const QString& text, InsertPosition position)
+bool AutomationWindowAdapter::InsertCharacterData(qrx::xml::DomNodeType nodeType, const QString& text,
+                                                  InsertPosition position)
 {
     return m_window.InsertCharacterData(nodeType, text, position);
 }

@@ -31,7 +31,7 @@ public:
     void InsertCommentUI(InsertPosition position) override;
     bool InsertElement(const QString& qualifiedName, InsertPosition position) override;
     bool InsertAttribute(const QString& qualifiedName, const QString& value) override;
-    bool InsertCharacterData(int nodeType, const QString& text, InsertPosition position) override;
+    bool InsertCharacterData(qrx::xml::DomNodeType nodeType, const QString& text, InsertPosition position) override;
     void CloseActiveWindow() override;
     void TileHorizontal() override;
     void TileVertical() override;

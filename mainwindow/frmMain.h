@@ -269,7 +269,7 @@ public:
     // node commands take them.
     bool DeleteNode(DeleteMode mode);
     bool MoveOrCopyNode(MoveCode code, bool copy);
-    bool InsertCharacterData(int nodeType, const QString& text, InsertPosition position);
+    bool InsertCharacterData(qrx::xml::DomNodeType nodeType, const QString& text, InsertPosition position);
     // An empty name is refused before any view is looked for.
     bool InsertElement(const QString& qualifiedName, InsertPosition position);
     bool InsertAttribute(const QString& qualifiedName, const QString& value);

@@ -49,7 +49,7 @@ public:
     virtual void InsertCommentUI(InsertPosition position) = 0;
     virtual bool InsertElement(const QString& qualifiedName, InsertPosition position) = 0;
     virtual bool InsertAttribute(const QString& qualifiedName, const QString& value) = 0;
-    virtual bool InsertCharacterData(int nodeType, const QString& text, InsertPosition position) = 0;
+    virtual bool InsertCharacterData(qrx::xml::DomNodeType nodeType, const QString& text, InsertPosition position) = 0;
 
     // ---- Window menu and clipboard copies
     virtual void CloseActiveWindow() = 0;

@@ -340,6 +340,17 @@ TEST_F(AutomationBusTest, NumbersBecomeCodesWhereTheyEnter)
         {{"ClipboardCopy", "i:2048"}, "none", {}},
         {{"WebGetProperty", "i:3"}, "= p3", {"property 3"}},
         {{"WebGetProperty", "i:-1"}, "= ", {}},
+        {{"FileCommand", "i:-1", "i:0"}, "= false", {}},
+        {{"FileCommand", "i:5", "i:0"}, "= false", {}},
+        {{"WindowCommand", "i:0"}, "= true", {}},
+        {{"WindowCommand", "i:-1"}, "= true", {}},
+        {{"WindowCommand", "i:7"}, "= true", {}},
+        {{"EditInsertNodeUI", "i:0", "i:1"}, "none", {}},
+        {{"EditInsertNodeUI", "i:-1", "i:1"}, "none", {}},
+        {{"EditInsertNodeUI", "i:13", "i:1"}, "none", {}},
+        {{"EditInsertNode", "i:6", "i:1", "s:e", "s:v"}, "= false", {}},
+        {{"EditInsertNode", "i:0", "i:1", "s:e", "s:v"}, "= false", {}},
+        {{"EditInsertNode", "i:13", "i:1", "s:e", "s:v"}, "= false", {}},
     };
     OpenGate(); // HtmlMethod answers only through the gate
     ExpectRows(rows);

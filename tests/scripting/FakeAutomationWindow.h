@@ -102,9 +102,9 @@ public:
     {
         return Record(QStringLiteral("attribute %1=%2").arg(name, value));
     }
-    bool InsertCharacterData(int type, const QString& text, InsertPosition position) override
+    bool InsertCharacterData(qrx::xml::DomNodeType type, const QString& text, InsertPosition position) override
     {
-        return Record(QStringLiteral("chardata %1 %2 %3").arg(type).arg(text).arg(int(position)));
+        return Record(QStringLiteral("chardata %1 %2 %3").arg(int(type)).arg(text).arg(int(position)));
     }
     void CloseActiveWindow() override { Record(QStringLiteral("close")); }
     void TileHorizontal() override { Record(QStringLiteral("tile h")); }

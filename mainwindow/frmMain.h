@@ -454,13 +454,13 @@ public:
     bool SaveAll();
     void ShowDocumentProperties();
     void ConfirmOverwrite(const QString& path, bool& mayWrite);
-    bool ShowOpenFileDialog(const QString& initialFolder, bool useExtensionSets, int filterKind, int filterIndex,
-                            bool rememberedStart, QString& path) override;
-    bool ShowSaveFileDialog(const QString& initialFolder, bool useExtensionSets, int filterKind, int filterIndex,
-                            bool joinFolderAndName, QString& name) override;
-    // The fixed dialog filters; "" for an unknown kind.
-    static QString FixedFileFilter(int kind);
-    static QString FixedFileFilter(int kind, bool longForm);
+    bool ShowOpenFileDialog(const QString& initialFolder, bool useExtensionSets, FileFilterKind filterKind,
+                            int filterIndex, bool rememberedStart, QString& path) override;
+    bool ShowSaveFileDialog(const QString& initialFolder, bool useExtensionSets, FileFilterKind filterKind,
+                            int filterIndex, bool joinFolderAndName, QString& name) override;
+    // The fixed dialog filters; "" for None.
+    static QString FixedFileFilter(FileFilterKind kind);
+    static QString FixedFileFilter(FileFilterKind kind, bool longForm);
     // The extension that the pattern of the index-th pair of a filter starts
     // with ("" for none or "*").
     static QString DefaultExtension(const QString& filter, int index);

@@ -19,7 +19,7 @@
 namespace {
 
 // HTML files, then all files.
-constexpr int kHtmlFilterKind = 3;
+constexpr FileFilterKind kHtmlFilterKind = FileFilterKind::Html;
 
 } // namespace
 

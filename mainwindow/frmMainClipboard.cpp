@@ -93,7 +93,7 @@ void frmMain::ClipboardCopy(ClipboardCopyCode code)
 void frmMain::CopyAbsoluteUriOfFile()
 {
     QString path;
-    if (!ShowOpenFileDialog(m_dialogFolder, false, 4, 1, true, path))
+    if (!ShowOpenFileDialog(m_dialogFolder, false, FileFilterKind::AnyOrWeb, 1, true, path))
         return;
     ManagerUtil::SetClipboardText(FileUri(path));
 }
@@ -105,7 +105,7 @@ void frmMain::CopyRelativeUriOfFile()
         return;
     const QString base = FileUri(view->Document()->FilePath());
     QString path;
-    if (!ShowOpenFileDialog(m_dialogFolder, false, 4, 1, true, path))
+    if (!ShowOpenFileDialog(m_dialogFolder, false, FileFilterKind::AnyOrWeb, 1, true, path))
         return;
     QString relative;
     if (UrlOrFile().RelativeUrl(base, FileUri(path), relative) && !relative.isEmpty())

@@ -10,6 +10,7 @@
 #include "mainwindow/ActiveBrowserMode.h"
 #include "mainwindow/BrowserWindowKind.h"
 #include "mainwindow/ChildWindowCount.h"
+#include "mainwindow/NodeInBrowserKind.h"
 #include "scripting/BrowserProperty.h"
 #include "taskpane/TaskPaneWindowServices.h"
 #include "tools/ToolsWindowServices.h"
@@ -407,11 +408,10 @@ public:
     void SelectTaskPaneTab(int index);
     // Text size 0 to 4 of the active view's or browser window's page only.
     void SetTextSize(int size);
-    // Kind 1 the html element around or below the selection, 2 and 3 the
-    // selection (the document when nothing is selected), shown in the
-    // browser window "StandardWeb" as XHTML or as XML.
-    void ViewNodeInBrowser(int kind, bool asXhtml);
-    static qrx::xml::DomNode NodeToViewInBrowser(frmView& view, int kind);
+    // The node of the kind, shown in the browser window "StandardWeb" as
+    // XHTML or as XML.
+    void ViewNodeInBrowser(NodeInBrowserKind kind, bool asXhtml);
+    static qrx::xml::DomNode NodeToViewInBrowser(frmView& view, NodeInBrowserKind kind);
     // Filters the selection's subtree (the document element when nothing is
     // selected) as one undoable command; level 1 Little, 2 More.
     bool FilterXhtmlSelection(int level);

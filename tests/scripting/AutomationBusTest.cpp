@@ -285,7 +285,8 @@ TEST_F(AutomationBusTest, MembersCheckTheirArgumentsAndReachTheirRoutine)
 // Each numeric mode, code or position becomes its enum where it enters: a
 // number without a meaning is refused before any routine runs, except where
 // every other number has always meant one of the codes (Modify, the palette
-// copy) or "no place" (the insert positions, which the window then refuses).
+// copy) or "no place" (the insert positions, which the window then refuses),
+// and WindowCommand, which answers true for a mode it does not know.
 TEST_F(AutomationBusTest, NumbersBecomeCodesWhereTheyEnter)
 {
     GlobalModule::gUiReady = true;

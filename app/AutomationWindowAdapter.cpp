@@ -89,7 +89,8 @@ bool AutomationWindowAdapter::InsertAttribute(const QString& qualifiedName, cons
     return m_window.InsertAttribute(qualifiedName, value);
 }
 
-bool AutomationWindowAdapter::InsertCharacterData(int nodeType, const QString& text, InsertPosition position)
+bool AutomationWindowAdapter::InsertCharacterData(qrx::xml::DomNodeType nodeType, const QString& text,
+                                                  InsertPosition position)
 {
     return m_window.InsertCharacterData(nodeType, text, position);
 }
@@ -146,13 +147,12 @@ QString AutomationWindowAdapter::OpenUrlInBrowser(const QString& url, const QStr
                                                   const QString& moduleName, const QString& functionName,
                                                   int scriptType, const QString& navigateId)
 {
-    // Window choice 3: the window of that name, made when there is none; not
-    // brought to front.
-    return m_window.OpenUrlInBrowser(url, 3, 0, windowName, !url.isEmpty(), moduleName, functionName, scriptType,
-                                     navigateId);
+    // The window of that name, made when there is none; not brought to front.
+    return m_window.OpenUrlInBrowser(url, BrowserWindowChoice::Named, false, windowName, !url.isEmpty(), moduleName,
+                                     functionName, scriptType, navigateId);
 }
 
-QString AutomationWindowAdapter::GetBrowserProperty(int mode)
+QString AutomationWindowAdapter::GetBrowserProperty(BrowserProperty mode)
 {
     return m_window.GetBrowserProperty(mode);
 }

@@ -31,7 +31,7 @@ public:
     void InsertCommentUI(InsertPosition position) override;
     bool InsertElement(const QString& qualifiedName, InsertPosition position) override;
     bool InsertAttribute(const QString& qualifiedName, const QString& value) override;
-    bool InsertCharacterData(int nodeType, const QString& text, InsertPosition position) override;
+    bool InsertCharacterData(qrx::xml::DomNodeType nodeType, const QString& text, InsertPosition position) override;
     void CloseActiveWindow() override;
     void TileHorizontal() override;
     void TileVertical() override;
@@ -44,7 +44,7 @@ public:
     bool OpenFileForDom(const QString& path, qrx::xml::DomDocument& dom) override;
     QString OpenUrlInBrowser(const QString& url, const QString& windowName, const QString& moduleName,
                              const QString& functionName, int scriptType, const QString& navigateId) override;
-    QString GetBrowserProperty(int mode) override;
+    QString GetBrowserProperty(BrowserProperty mode) override;
     QString GetBrowserHtml(const QString& windowName, qrx::html::HtmlElementMode elementMode, const QString& element,
                            int index, qrx::html::HtmlTextMode textMode, const QString& attribute) override;
     bool SetBrowserHtml(const QString& windowName, qrx::html::HtmlElementMode elementMode, const QString& element,

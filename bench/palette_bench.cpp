@@ -54,8 +54,8 @@ public:
     bool CopyToPalette(PaletteCopyMode) override { return false; }
     bool InsertPaletteItem(InsertPosition, const QString&) override { return false; }
     int ShowMessageBoxById(int, int, int) override { return 1; }
-    bool ShowOpenFileDialog(const QString&, bool, int, int, bool, QString&) override { return false; }
-    bool ShowSaveFileDialog(const QString&, bool, int, int, bool, QString&) override { return false; }
+    bool ShowOpenFileDialog(const QString&, bool, FileFilterKind, int, bool, QString&) override { return false; }
+    bool ShowSaveFileDialog(const QString&, bool, FileFilterKind, int, bool, QString&) override { return false; }
 };
 
 double Median(std::vector<double> v)

@@ -40,7 +40,7 @@ public:
     std::shared_ptr<Document> active;
     std::shared_ptr<Document> GetActiveDocument() override { return active; }
     DomNode GetViewNode(const QString&, bool, int) override { return {}; }
-    QString OpenUrlInBrowser(const QString&, int, bool, const QString&) override { return {}; }
+    QString OpenUrlInBrowser(const QString&, BrowserWindowChoice, bool, const QString&) override { return {}; }
     void OpenDomInNewWindow(const DomDocument&, const QString&) override { }
     void ShowPaletteItem(const QString&) override { }
     void ShowPleaseWait() override { }

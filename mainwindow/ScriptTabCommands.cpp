@@ -39,7 +39,7 @@ void ScriptTabCommands::ScriptExecuteClick(frmMain& window, const QTreeWidget* t
     const QPointer<frmMain> frame(&window);
     BrowserWindowServices* browser = nullptr;
     ScriptBrowserWindow* page = nullptr;
-    if (window.GetActiveBrowser(browser, 0))
+    if (window.GetActiveBrowser(browser, ActiveBrowserMode::ActiveChild))
         page = dynamic_cast<ScriptBrowserWindow*>(browser);
     if (page) {
         const bool ok = scripts->ScriptPackages().Run(true, packageId, jobId, ScriptRunMode::Document, page,

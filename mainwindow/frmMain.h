@@ -7,7 +7,12 @@
 #include "document/ModifyMode.h"
 #include "document/MoveCode.h"
 #include "document/NavigationCode.h"
+#include "mainwindow/ActiveBrowserMode.h"
+#include "mainwindow/BrowserWindowKind.h"
+#include "mainwindow/ChildWindowCount.h"
 #include "mainwindow/FileDialogPlace.h"
+#include "mainwindow/NodeInBrowserKind.h"
+#include "scripting/BrowserProperty.h"
 #include "taskpane/TaskPaneWindowServices.h"
 #include "tools/ToolsWindowServices.h"
 #include "view/ViewWindowServices.h"
@@ -139,9 +144,7 @@ public:
     // The document view or browser window that a child window holds.
     static frmView* ViewOf(QMdiSubWindow* window);
     static BrowserWindowServices* BrowserOf(QMdiSubWindow* window);
-    // Mode 1: every child window; mode 2: loaded views and live browser
-    // windows; any other mode: 0.
-    int CountChildWindows(int mode) const;
+    int CountChildWindows(ChildWindowCount mode) const;
     // The active child when it is a document view; true when it is loaded.
     // With an in-place form open, what was typed into it is read from the page first.
     bool GetActiveView(frmView*& view);
@@ -149,8 +152,8 @@ public:
     // anything: what the command state needs.
     frmView* LoadedActiveView() const;
     // The active child when it is a web-browser window, true when it is
-    // alive; in mode 1 otherwise the first live browser window.
-    bool GetActiveBrowser(BrowserWindowServices*& browser, int mode);
+    // alive; with OrFirstLive otherwise the first live browser window.
+    bool GetActiveBrowser(BrowserWindowServices*& browser, ActiveBrowserMode mode);
     void FocusView(frmView* view);
     void FocusActiveWindow();
     void ShowHiddenChildWindows();
@@ -170,27 +173,29 @@ public:
     // Activates a view of the document and selects the node at the XPath
     // (an empty XPath only activates). False when the document has no view.
     bool SelectNodeInDocument(const std::shared_ptr<::Document>& document, const QString& xpath);
-    // Mode 1 a new window, 2 the active (or first live) browser window, 3 the
-    // window of that name, made when missing. The name of the window used, ""
-    // when none.
-    QString OpenUrlInBrowser(const QString& url, int mode, int bringToFront, const QString& windowName, bool scriptFlag,
-                             const QString& moduleName, const QString& functionName, int scriptType,
+    // A new window, the active (or first live) browser window, or the window
+    // of that name, made when missing. The name of the window used, "" when
+    // none.
+    QString OpenUrlInBrowser(const QString& url, BrowserWindowChoice mode, bool bringToFront, const QString& windowName,
+                             bool scriptFlag, const QString& moduleName, const QString& functionName, int scriptType,
                              const QString& navigateId);
     // The same without a per-page script (transform outputs).
-    QString OpenUrlInBrowser(const QString& url, int mode, bool bringToFront, const QString& windowName) override;
+    QString OpenUrlInBrowser(const QString& url, BrowserWindowChoice mode, bool bringToFront,
+                             const QString& windowName) override;
     // The first browser window of that exact name, in opening order.
     BrowserWindowServices* FindBrowserWindow(const QString& windowName) const;
-    // Kind 0 by name only; kinds 1 and 2 also the active browser window (2:
-    // or the first live one) for an empty name with useActive, and a new
-    // window with create. Any other kind: none.
-    BrowserWindowServices* FindOrCreateBrowserWindow(const QString& windowName, int kind, bool useActive, bool create);
+    // ByName by name only; the other kinds also the active browser window
+    // (NamedOrFirstLive: or the first live one) for an empty name with
+    // useActive, and a new window with create.
+    BrowserWindowServices* FindOrCreateBrowserWindow(const QString& windowName, BrowserWindowKind kind, bool useActive,
+                                                     bool create);
     // A new browser window, shown: the given name, or "b" and the next number.
     // A window made for a page's own request (a link to a new window) loads
     // that page instead of its blank one.
     BrowserWindowServices* CreateBrowserWindow(bool useName, const QString& windowName, bool forPageRequest = false);
     // The browser window's hooks into this window's dialogs, menus and status.
     void ConnectBrowserWindow(frmBrowser* window);
-    QString OpenNewBrowserWindow(int mode, const QString& url, int bringToFront);
+    QString OpenNewBrowserWindow(BrowserWindowChoice mode, const QString& url, bool bringToFront);
     // Opens the selected node's value (an element's first child's) in the
     // window "StandardWeb". Only http, https and file addresses are opened.
     void OpenUrlOfSelectedNode();
@@ -203,9 +208,9 @@ public:
     // The active loaded document view gets the window's and then its own
     // focus; false without one.
     bool FocusActiveView() override;
-    // Mode 1 the name, 2 the address, 3 the page title of the browser window
-    // automation means (never made); "" otherwise.
-    QString GetBrowserProperty(int mode);
+    // The name, the address or the page title of the browser window
+    // automation means (never made); "" without one.
+    QString GetBrowserProperty(BrowserProperty mode);
     bool SetBrowserHtml(const QString& windowName, qrx::html::HtmlElementMode elementMode, const QString& element,
                         int index, const QString& text);
     bool InvokeBrowserHtmlMethod(const QString& windowName, qrx::html::HtmlElementMode elementMode,
@@ -250,7 +255,7 @@ public:
     // node commands take them.
     bool DeleteNode(DeleteMode mode);
     bool MoveOrCopyNode(MoveCode code, bool copy);
-    bool InsertCharacterData(int nodeType, const QString& text, InsertPosition position);
+    bool InsertCharacterData(qrx::xml::DomNodeType nodeType, const QString& text, InsertPosition position);
     // An empty name is refused before any view is looked for.
     bool InsertElement(const QString& qualifiedName, InsertPosition position);
     bool InsertAttribute(const QString& qualifiedName, const QString& value);
@@ -388,11 +393,10 @@ public:
     void SelectTaskPaneTab(int index);
     // Text size 0 to 4 of the active view's or browser window's page only.
     void SetTextSize(int size);
-    // Kind 1 the html element around or below the selection, 2 and 3 the
-    // selection (the document when nothing is selected), shown in the
-    // browser window "StandardWeb" as XHTML or as XML.
-    void ViewNodeInBrowser(int kind, bool asXhtml);
-    static qrx::xml::DomNode NodeToViewInBrowser(frmView& view, int kind);
+    // The node of the kind, shown in the browser window "StandardWeb" as
+    // XHTML or as XML.
+    void ViewNodeInBrowser(NodeInBrowserKind kind, bool asXhtml);
+    static qrx::xml::DomNode NodeToViewInBrowser(frmView& view, NodeInBrowserKind kind);
     // Filters the selection's subtree (the document element when nothing is
     // selected) as one undoable command; level 1 Little, 2 More.
     bool FilterXhtmlSelection(int level);
@@ -435,13 +439,13 @@ public:
     bool SaveAll();
     void ShowDocumentProperties();
     void ConfirmOverwrite(const QString& path, bool& mayWrite);
-    bool ShowOpenFileDialog(const QString& initialFolder, bool useExtensionSets, int filterKind, int filterIndex,
-                            bool rememberedStart, QString& path) override;
-    bool ShowSaveFileDialog(const QString& initialFolder, bool useExtensionSets, int filterKind, int filterIndex,
-                            bool joinFolderAndName, QString& name) override;
-    // The fixed dialog filters; "" for an unknown kind.
-    static QString FixedFileFilter(int kind);
-    static QString FixedFileFilter(int kind, bool longForm);
+    bool ShowOpenFileDialog(const QString& initialFolder, bool useExtensionSets, FileFilterKind filterKind,
+                            int filterIndex, bool rememberedStart, QString& path) override;
+    bool ShowSaveFileDialog(const QString& initialFolder, bool useExtensionSets, FileFilterKind filterKind,
+                            int filterIndex, bool joinFolderAndName, QString& name) override;
+    // The fixed dialog filters; "" for None.
+    static QString FixedFileFilter(FileFilterKind kind);
+    static QString FixedFileFilter(FileFilterKind kind, bool longForm);
     // The extension that the pattern of the index-th pair of a filter starts
     // with ("" for none or "*").
     static QString DefaultExtension(const QString& filter, int index);

@@ -19,7 +19,7 @@
 namespace {
 
 // HTML files, then all files.
-constexpr int kHtmlFilterKind = 3;
+constexpr FileFilterKind kHtmlFilterKind = FileFilterKind::Html;
 
 } // namespace
 
@@ -46,19 +46,18 @@ BrowserWindowServices* frmMain::FindBrowserWindow(const QString& windowName) con
     return nullptr;
 }
 
-BrowserWindowServices* frmMain::FindOrCreateBrowserWindow(const QString& windowName, int kind, bool useActive,
-                                                          bool create)
+BrowserWindowServices* frmMain::FindOrCreateBrowserWindow(const QString& windowName, BrowserWindowKind kind,
+                                                          bool useActive, bool create)
 {
-    if (kind == 0)
+    if (kind == BrowserWindowKind::ByName)
         return FindBrowserWindow(windowName);
-    if (kind != 1 && kind != 2)
-        return nullptr;
     if (!windowName.isEmpty()) {
         if (BrowserWindowServices* named = FindBrowserWindow(windowName))
             return named;
     } else if (useActive) {
         BrowserWindowServices* active = nullptr;
-        if (GetActiveBrowser(active, kind == 2 ? 1 : 0))
+        if (GetActiveBrowser(active, kind == BrowserWindowKind::NamedOrFirstLive ? ActiveBrowserMode::OrFirstLive
+                                                                                 : ActiveBrowserMode::ActiveChild))
             return active;
     }
     if (!create)
@@ -111,27 +110,25 @@ void frmMain::ConnectBrowserWindow(frmBrowser* window)
     };
 }
 
-QString frmMain::OpenUrlInBrowser(const QString& url, int mode, int bringToFront, const QString& windowName,
-                                  bool scriptFlag, const QString& moduleName, const QString& functionName,
-                                  int scriptType, const QString& navigateId)
+QString frmMain::OpenUrlInBrowser(const QString& url, BrowserWindowChoice mode, bool bringToFront,
+                                  const QString& windowName, bool scriptFlag, const QString& moduleName,
+                                  const QString& functionName, int scriptType, const QString& navigateId)
 {
     BrowserWindowServices* browser = nullptr;
     switch (mode) {
-    case 1:
+    case BrowserWindowChoice::New:
         browser = CreateBrowserWindow(false, QString());
         break;
-    case 2:
-        browser = FindOrCreateBrowserWindow(QString(), 2, true, true);
+    case BrowserWindowChoice::ActiveOrFirstLive:
+        browser = FindOrCreateBrowserWindow(QString(), BrowserWindowKind::NamedOrFirstLive, true, true);
         break;
-    case 3:
-        browser = FindOrCreateBrowserWindow(windowName, 1, false, true);
-        break;
-    default:
+    case BrowserWindowChoice::Named:
+        browser = FindOrCreateBrowserWindow(windowName, BrowserWindowKind::NamedOrActive, false, true);
         break;
     }
     if (!browser)
         return QString();
-    if (bringToFront == 1) {
+    if (bringToFront) {
         if (QMdiSubWindow* w = SubWindowOfBrowser(browser)) {
             w->showNormal();
             m_mdi->setActiveSubWindow(w);
@@ -153,12 +150,13 @@ QString frmMain::OpenUrlInBrowser(const QString& url, int mode, int bringToFront
     return browser->BrowserId();
 }
 
-QString frmMain::OpenUrlInBrowser(const QString& url, int mode, bool bringToFront, const QString& windowName)
+QString frmMain::OpenUrlInBrowser(const QString& url, BrowserWindowChoice mode, bool bringToFront,
+                                  const QString& windowName)
 {
-    return OpenUrlInBrowser(url, mode, bringToFront ? 1 : 0, windowName, false, QString(), QString(), 0, QString());
+    return OpenUrlInBrowser(url, mode, bringToFront, windowName, false, QString(), QString(), 0, QString());
 }
 
-QString frmMain::OpenNewBrowserWindow(int mode, const QString& url, int bringToFront)
+QString frmMain::OpenNewBrowserWindow(BrowserWindowChoice mode, const QString& url, bool bringToFront)
 {
     return OpenUrlInBrowser(url, mode, bringToFront, QString(), false, QString(), QString(), 0, QString());
 }
@@ -186,34 +184,36 @@ QString frmMain::BrowsableUrl(const QString& value)
     return QString();
 }
 
-QString frmMain::GetBrowserProperty(int mode)
+QString frmMain::GetBrowserProperty(BrowserProperty mode)
 {
-    BrowserWindowServices* browser = FindOrCreateBrowserWindow(QString(), 2, true, false);
+    BrowserWindowServices* browser =
+        FindOrCreateBrowserWindow(QString(), BrowserWindowKind::NamedOrFirstLive, true, false);
     if (!browser)
         return QString();
     switch (mode) {
-    case 1:
+    case BrowserProperty::Name:
         return browser->BrowserId();
-    case 2:
+    case BrowserProperty::Address:
         return browser->CurrentUrl();
-    case 3:
+    case BrowserProperty::PageTitle:
         return browser->PageTitle();
-    default:
-        return QString();
     }
+    return QString();
 }
 
 bool frmMain::SetBrowserHtml(const QString& windowName, qrx::html::HtmlElementMode elementMode, const QString& element,
                              int index, const QString& text)
 {
-    BrowserWindowServices* browser = FindOrCreateBrowserWindow(windowName, 1, true, false);
+    BrowserWindowServices* browser =
+        FindOrCreateBrowserWindow(windowName, BrowserWindowKind::NamedOrActive, true, false);
     return browser && browser->HtmlSet(elementMode, element, index, text);
 }
 
 bool frmMain::InvokeBrowserHtmlMethod(const QString& windowName, qrx::html::HtmlElementMode elementMode,
                                       const QString& element, int index, int method)
 {
-    BrowserWindowServices* browser = FindOrCreateBrowserWindow(windowName, 1, true, false);
+    BrowserWindowServices* browser =
+        FindOrCreateBrowserWindow(windowName, BrowserWindowKind::NamedOrActive, true, false);
     return browser && browser->HtmlMethod(elementMode, element, index, method);
 }
 
@@ -221,7 +221,8 @@ QString frmMain::GetBrowserHtml(const QString& windowName, qrx::html::HtmlElemen
                                 const QString& element, int index, qrx::html::HtmlTextMode textMode,
                                 const QString& attribute)
 {
-    BrowserWindowServices* browser = FindOrCreateBrowserWindow(windowName, 1, true, false);
+    BrowserWindowServices* browser =
+        FindOrCreateBrowserWindow(windowName, BrowserWindowKind::NamedOrActive, true, false);
     QString text;
     if (!browser || !browser->HtmlGet(elementMode, element, index, textMode, attribute, text))
         return QString();

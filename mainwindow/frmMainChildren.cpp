@@ -49,13 +49,13 @@ QList<QMdiSubWindow*> frmMain::ChildWindows() const
     return m_mdi->subWindowList(QMdiArea::CreationOrder);
 }
 
-int frmMain::CountChildWindows(int mode) const
+int frmMain::CountChildWindows(ChildWindowCount mode) const
 {
     int n = 0;
     for (QMdiSubWindow* w : ChildWindows()) {
-        if (mode == 1) {
+        if (mode == ChildWindowCount::All) {
             ++n;
-        } else if (mode == 2) {
+        } else {
             const frmView* view = ViewOf(w);
             const BrowserWindowServices* browser = BrowserOf(w);
             if ((view && view->IsLoaded()) || (browser && browser->IsAlive()))
@@ -87,7 +87,7 @@ frmView* frmMain::LoadedActiveView() const
     return active && active->IsLoaded() ? active : nullptr;
 }
 
-bool frmMain::GetActiveBrowser(BrowserWindowServices*& browser, int mode)
+bool frmMain::GetActiveBrowser(BrowserWindowServices*& browser, ActiveBrowserMode mode)
 {
     QMdiSubWindow* active = m_mdi->currentSubWindow();
     if (!active)
@@ -96,7 +96,7 @@ bool frmMain::GetActiveBrowser(BrowserWindowServices*& browser, int mode)
         browser = b;
         return b->IsAlive();
     }
-    if (mode != 1)
+    if (mode != ActiveBrowserMode::OrFirstLive)
         return false;
     for (QMdiSubWindow* w : ChildWindows()) {
         if (BrowserWindowServices* b = BrowserOf(w)) {
@@ -137,7 +137,7 @@ void frmMain::FocusActiveWindow()
     if (FocusActiveView())
         return;
     BrowserWindowServices* browser = nullptr;
-    if (GetActiveBrowser(browser, 0))
+    if (GetActiveBrowser(browser, ActiveBrowserMode::ActiveChild))
         browser->FocusContent();
 }
 

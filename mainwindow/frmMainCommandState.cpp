@@ -99,10 +99,10 @@ void frmMain::SetItemEnabled(const QString& name, bool enabled)
 
 void frmMain::UpdateCommandState()
 {
-    const bool c = CountChildWindows(2) > 0;
+    const bool c = CountChildWindows(ChildWindowCount::Live) > 0;
     const bool v = LoadedActiveView() != nullptr;
     BrowserWindowServices* browser = nullptr;
-    const bool b = GetActiveBrowser(browser, 0);
+    const bool b = GetActiveBrowser(browser, ActiveBrowserMode::ActiveChild);
     for (const char* name : kWhenChildren)
         SetItemEnabled(QLatin1String(name), c);
     for (const char* name : kWhenView)

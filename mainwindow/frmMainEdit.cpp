@@ -74,9 +74,9 @@ bool frmMain::MoveOrCopyNode(MoveCode code, bool copy)
     return RunOnActiveView([=](frmView& v) { return copy ? v.CopySelectedNode(code) : v.MoveSelectedNode(code); });
 }
 
-bool frmMain::InsertCharacterData(int nodeType, const QString& text, InsertPosition position)
+bool frmMain::InsertCharacterData(qrx::xml::DomNodeType nodeType, const QString& text, InsertPosition position)
 {
-    return RunOnActiveView([&](frmView& v) { return v.InsertValueNode(nodeType, text, position); });
+    return RunOnActiveView([&](frmView& v) { return v.InsertValueNode(int(nodeType), text, position); });
 }
 
 bool frmMain::InsertElement(const QString& qualifiedName, InsertPosition position)

@@ -140,7 +140,7 @@ void frmMain::NewDocumentFromTemplate()
         QStringLiteral("OpenTemplateFileDialogInitialPath"),
         Fso::BuildPath(Controller() ? Controller()->ProgramFolder() : QString(), QStringLiteral("Schema")));
     QString path;
-    if (!ShowOpenFileDialog(start, false, 2, 1, false, path))
+    if (!ShowOpenFileDialog(start, false, FileFilterKind::XmlOrHtml, 1, false, path))
         return;
     ShowHiddenChildWindows();
     SetFileFormText(QStringLiteral("OpenTemplateFileDialogInitialPath"), Fso::GetParentFolderName(path));
@@ -168,7 +168,7 @@ void frmMain::OpenFileWithDialog()
 void frmMain::OpenFileFromFolder(const QString& folder)
 {
     QString path;
-    if (!ShowOpenFileDialog(folder, true, 0, 1, true, path))
+    if (!ShowOpenFileDialog(folder, true, FileFilterKind::None, 1, true, path))
         return;
     ShowHiddenChildWindows();
     SetFileFormText(QStringLiteral("OpenFileInitialPath"), Fso::GetParentFolderName(path));
@@ -313,7 +313,7 @@ bool frmMain::SaveActiveWindow()
     }
     // A cancelled save dialog or a failed save is False.
     BrowserWindowServices* browser = nullptr;
-    return GetActiveBrowser(browser, 0) && browser->SavePageAs();
+    return GetActiveBrowser(browser, ActiveBrowserMode::ActiveChild) && browser->SavePageAs();
 }
 
 bool frmMain::SaveActiveWindowAs()
@@ -323,7 +323,7 @@ bool frmMain::SaveActiveWindowAs()
         return SaveViewAs(view);
     // A cancelled save dialog or a failed save is False.
     BrowserWindowServices* browser = nullptr;
-    return GetActiveBrowser(browser, 0) && browser->SavePageAs();
+    return GetActiveBrowser(browser, ActiveBrowserMode::ActiveChild) && browser->SavePageAs();
 }
 
 bool frmMain::SaveViewAs(DocumentViewServices* view)
@@ -337,8 +337,8 @@ bool frmMain::SaveViewAs(frmView* view)
         return false;
     const std::shared_ptr<Document> document = view->Document();
     QString path = document->DisplayName();
-    if (!ShowSaveFileDialog(FileFormText(QStringLiteral("FileSaveAsDialogInitialPath"), QString()), true, 0, 1,
-                            !document->HasFilePath(), path))
+    if (!ShowSaveFileDialog(FileFormText(QStringLiteral("FileSaveAsDialogInitialPath"), QString()), true,
+                            FileFilterKind::None, 1, !document->HasFilePath(), path))
         return false;
     ShowHiddenChildWindows();
     SetFileFormText(QStringLiteral("FileSaveAsDialogInitialPath"), Fso::GetParentFolderName(path));
@@ -409,42 +409,43 @@ void frmMain::ShowDocumentProperties()
         return;
     }
     BrowserWindowServices* browser = nullptr;
-    if (GetActiveBrowser(browser, 0))
+    if (GetActiveBrowser(browser, ActiveBrowserMode::ActiveChild))
         ShowMessageBox(browser->PageTitle(), kButtonsOk, UiText(UiTextName::QuorixXMLEditor));
 }
 
 // ---- file dialogs -----------------------------------------------------------------
 
-QString frmMain::FixedFileFilter(int kind)
+QString frmMain::FixedFileFilter(FileFilterKind kind)
 {
     return FixedFileFilter(kind, ManagerUtil::ExplorerShowsExtensions());
 }
 
-QString frmMain::FixedFileFilter(int kind, bool longForm)
+QString frmMain::FixedFileFilter(FileFilterKind kind, bool longForm)
 {
     switch (kind) {
-    case 1:
+    case FileFilterKind::Xml:
         return longForm ? QStringLiteral("XML (*.xml)|*.xml") : QStringLiteral("XML|*.xml");
-    case 2:
+    case FileFilterKind::XmlOrHtml:
         return longForm
                    ? QStringLiteral("XML (*.xml; *.xsl; *.xsd)|*.xml;*.xsl;*.xsd|HTML (*.htm; *.html)|*.htm;*.html|"
                                     "All (*.*)|*.*")
                    : QStringLiteral("XML|*.xml;*.xsl;*.xsd|HTML|*.htm;*.html|All|*.*");
-    case 3:
+    case FileFilterKind::Html:
         return longForm ? QStringLiteral("HTML (*.htm; *.html)|*.htm;*.html|All (*.*)|*.*")
                         : QStringLiteral("HTML|*.htm;*.html|All|*.*");
-    case 4:
+    case FileFilterKind::AnyOrWeb:
         return longForm ? QStringLiteral("All (*.*)|*.*|XML/HTML (*.xml;*.xsl;*.xsd;*.htm;*.html;*.css;*.js;*.vbs)|"
                                          "*.xml;*.xsl;*.xsd;*.htm;*.html;*.css;*.js;*.vbs|Graphic Images "
                                          "(*.gif;*.jpg;*.jpeg;*.png)|*.gif;*.jpg;*.jpeg;*.png")
                         : QStringLiteral("All|*.*|XML/HTML|*.xml;*.xsl;*.xsd;*.htm;*.html;*.css;*.js;*.vbs|Graphic "
                                          "Images|*.gif;*.jpg;*.jpeg;*.png");
-    case 5:
+    case FileFilterKind::Program:
         return longForm ? QStringLiteral("Program (*.exe; *.com)|*.exe;*.com|All (*.*)|*.*")
                         : QStringLiteral("Program|*.exe;*.com|All|*.*");
-    default:
-        return QString();
+    case FileFilterKind::None:
+        break;
     }
+    return QString();
 }
 
 QString frmMain::DefaultExtension(const QString& filter, int index)
@@ -469,7 +470,7 @@ namespace {
 
 // The filter and its index: from the extension sets (their selected set; the
 // index given is ignored) or a fixed kind.
-void DialogFilter(bool useExtensionSets, int filterKind, int filterIndex, QString& filter, int& index)
+void DialogFilter(bool useExtensionSets, FileFilterKind filterKind, int filterIndex, QString& filter, int& index)
 {
     if (useExtensionSets) {
         qint32 selected = 0;
@@ -484,8 +485,8 @@ void DialogFilter(bool useExtensionSets, int filterKind, int filterIndex, QStrin
 
 } // namespace
 
-bool frmMain::ShowOpenFileDialog(const QString& initialFolder, bool useExtensionSets, int filterKind, int filterIndex,
-                                 bool rememberedStart, QString& path)
+bool frmMain::ShowOpenFileDialog(const QString& initialFolder, bool useExtensionSets, FileFilterKind filterKind,
+                                 int filterIndex, bool rememberedStart, QString& path)
 {
     QString filter;
     int index = 1;
@@ -514,8 +515,8 @@ bool frmMain::ShowOpenFileDialog(const QString& initialFolder, bool useExtension
     return true;
 }
 
-bool frmMain::ShowSaveFileDialog(const QString& initialFolder, bool useExtensionSets, int filterKind, int filterIndex,
-                                 bool joinFolderAndName, QString& name)
+bool frmMain::ShowSaveFileDialog(const QString& initialFolder, bool useExtensionSets, FileFilterKind filterKind,
+                                 int filterIndex, bool joinFolderAndName, QString& name)
 {
     QString filter;
     int index = 1;

@@ -420,7 +420,7 @@ void frmMain::PopupCharsetMenu(BrowserWindowServices* browser)
 void frmMain::ApplyCharset(int index)
 {
     BrowserWindowServices* browser = nullptr;
-    if (!GetActiveBrowser(browser, 0))
+    if (!GetActiveBrowser(browser, ActiveBrowserMode::ActiveChild))
         return;
     if (index < CharsetLowerBound() || index > CharsetUpperBound())
         return;

@@ -47,7 +47,7 @@ bool frmMain::CopyToPalette(PaletteCopyMode mode)
     QString id;
     if (mode == PaletteCopyMode::WebLink) {
         BrowserWindowServices* browser = nullptr;
-        if (!GetActiveBrowser(browser, 1) || !browser)
+        if (!GetActiveBrowser(browser, ActiveBrowserMode::OrFirstLive) || !browser)
             return false;
         XmlTools& tools = DocumentGlobals::Tools();
         qrx::xml::DomElement link = XhtmlGlobals::Tools().CreateXhtmlElement(QStringLiteral("a"));

@@ -153,7 +153,7 @@ void frmMain::ToolbarButtonClick(const QString& key)
              w.ApplyTaskPaneVisibility();
          }},
         {QStringLiteral("WebStop"), [](frmMain& w) { w.StopAllBrowserWindows(); }},
-        {QStringLiteral("Web"), [](frmMain& w) { w.OpenNewBrowserWindow(1, QString(), 0); }},
+        {QStringLiteral("Web"), [](frmMain& w) { w.OpenNewBrowserWindow(BrowserWindowChoice::New, QString(), false); }},
         {QStringLiteral("Cut"), [](frmMain& w) { w.CutToPalette(); }},
         {QStringLiteral("Copy"), [](frmMain& w) { w.CopyToPalette(PaletteCopyMode::NodeTree); }},
         // The scratch item every copy to the palette fills.

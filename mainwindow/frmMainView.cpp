@@ -57,13 +57,13 @@ void frmMain::SetTextSize(int size)
         return;
     }
     BrowserWindowServices* browser = nullptr;
-    if (GetActiveBrowser(browser, 0))
+    if (GetActiveBrowser(browser, ActiveBrowserMode::ActiveChild))
         browser->SetTextSize(size);
 }
 
-qrx::xml::DomNode frmMain::NodeToViewInBrowser(frmView& view, int kind)
+qrx::xml::DomNode frmMain::NodeToViewInBrowser(frmView& view, NodeInBrowserKind kind)
 {
-    if (kind == 1) {
+    if (kind == NodeInBrowserKind::HtmlElement) {
         for (const char* path : kHtmlElementPaths) {
             const qrx::xml::DomNode node = view.GetXmlNodeByXPath(QString::fromLatin1(path), false, 0);
             if (!node.isNull())
@@ -71,12 +71,10 @@ qrx::xml::DomNode frmMain::NodeToViewInBrowser(frmView& view, int kind)
         }
         return {};
     }
-    if (kind == 2 || kind == 3)
-        return view.GetXmlNodeByXPath(QStringLiteral("."), false, 0);
-    return {};
+    return view.GetXmlNodeByXPath(QStringLiteral("."), false, 0);
 }
 
-void frmMain::ViewNodeInBrowser(int kind, bool asXhtml)
+void frmMain::ViewNodeInBrowser(NodeInBrowserKind kind, bool asXhtml)
 {
     frmView* view = nullptr;
     if (!GetActiveView(view))
@@ -122,7 +120,7 @@ bool frmMain::FilterXhtmlSelection(int level)
 void frmMain::ConvertActiveBrowserToXhtml()
 {
     BrowserWindowServices* browser = nullptr;
-    if (GetActiveBrowser(browser, 0))
+    if (GetActiveBrowser(browser, ActiveBrowserMode::ActiveChild))
         browser->ConvertToXhtml();
 }
 
@@ -158,9 +156,9 @@ void frmMain::ConnectViewCommands()
         on(tabs[i], [this, i] { SelectTaskPaneTab(i + 1); });
     for (int size = 0; size <= 4; ++size)
         on(qPrintable(QStringLiteral("mnuViewFontSize%1").arg(size)), [this, size] { SetTextSize(size); });
-    on("mnuWebBrowserViewXhtmlDoc", [this] { ViewNodeInBrowser(1, true); });
-    on("mnuWebBrowserViewXhtml", [this] { ViewNodeInBrowser(2, true); });
-    on("mnuWebBrowserViewXml", [this] { ViewNodeInBrowser(3, false); });
+    on("mnuWebBrowserViewXhtmlDoc", [this] { ViewNodeInBrowser(NodeInBrowserKind::HtmlElement, true); });
+    on("mnuWebBrowserViewXhtml", [this] { ViewNodeInBrowser(NodeInBrowserKind::SelectionAsXhtml, true); });
+    on("mnuWebBrowserViewXml", [this] { ViewNodeInBrowser(NodeInBrowserKind::SelectionAsXml, false); });
     on("mnuWebBrowserXhtmlConversion", [this] { ConvertActiveBrowserToXhtml(); });
     on("mnuEditFilterLittle", [this] { FilterXhtmlSelection(1); });
     on("mnuEditFilterMore", [this] { FilterXhtmlSelection(2); });

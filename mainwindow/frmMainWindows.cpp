@@ -125,7 +125,7 @@ bool frmMain::PrintActiveWindow()
         return true;
     }
     BrowserWindowServices* browser = nullptr;
-    return GetActiveBrowser(browser, 0) && browser->PrintPage();
+    return GetActiveBrowser(browser, ActiveBrowserMode::ActiveChild) && browser->PrintPage();
 }
 
 bool frmMain::PrintPreviewActiveWindow()
@@ -136,7 +136,7 @@ bool frmMain::PrintPreviewActiveWindow()
         return true;
     }
     BrowserWindowServices* browser = nullptr;
-    return GetActiveBrowser(browser, 0) && browser->PrintPreviewPage();
+    return GetActiveBrowser(browser, ActiveBrowserMode::ActiveChild) && browser->PrintPreviewPage();
 }
 
 void frmMain::OpenUrlOfSelectedNode()
@@ -161,7 +161,8 @@ void frmMain::OpenUrlOfSelectedNode()
         ReportCommandResult(false);
         return;
     }
-    OpenUrlInBrowser(url, 3, 1, QStringLiteral("StandardWeb"), false, QString(), QString(), 0, QString());
+    OpenUrlInBrowser(url, BrowserWindowChoice::Named, true, QStringLiteral("StandardWeb"), false, QString(), QString(),
+                     0, QString());
     ReportCommandResult(true);
 }
 
@@ -172,7 +173,7 @@ void frmMain::ConnectWindowCommands()
     };
     on("mnuWindowNewWindow", [this] { NewWindow(); });
     on("mnuWindowRefresh", [this] { RefreshView(); });
-    on("mnuWebBrowserNew", [this] { OpenNewBrowserWindow(1, QString(), 0); });
+    on("mnuWebBrowserNew", [this] { OpenNewBrowserWindow(BrowserWindowChoice::New, QString(), false); });
     on("mnuWebBrowserOpenUrl", [this] { OpenUrlOfSelectedNode(); });
 }
 

@@ -15,6 +15,11 @@
 #include "platform/script/ScriptHost.h"
 #include "platform/script/ScriptHostCall.h"
 #include "scripting/AutomationWindowServices.h"
+#include "scripting/EditCommandType.h"
+#include "scripting/FileCommandType.h"
+#include "scripting/PathTest.h"
+#include "scripting/ScriptPackagePart.h"
+#include "scripting/WindowCommandMode.h"
 #include "tools/ManagerTools.h"
 
 #include <exception>
@@ -25,34 +30,12 @@ using qrx::html::HtmlElementMode;
 using qrx::html::HtmlElementModeOf;
 using qrx::html::HtmlTextMode;
 using qrx::html::HtmlTextModeOf;
+using qrx::xml::DomNodeType;
+using qrx::xml::DomNodeTypeOf;
 
 int g_handshake = qrx::automation::DefaultHandshakeNumber;
 AutomationWindowServices* g_window = nullptr;
 Application::ScriptAccess g_scripts;
-
-// Codes of the members' integer arguments, named where they enter.
-enum class FileCommandType { Handshake = 0, OpenWithDialog = 1, New = 2, NewFromTemplate = 3, Save = 4 };
-enum class EditCommandType {
-    Modify = 1,
-    Undo = 2,
-    Redo = 3,
-    Delete = 4,
-    Move = 5,
-    ShowHidden = 6,
-    CopyToPalette = 7,
-    Copy = 8
-};
-enum class WindowCommandMode { Close = 1, TileHorizontal = 2, TileVertical = 3, Cascade = 4, Arrange = 5, Refresh = 6 };
-enum class DomType {
-    Element = 1,
-    Attribute = 2,
-    Text = 3,
-    CdataSection = 4,
-    EntityReference = 5,
-    ProcessingInstruction = 7,
-    Comment = 8
-};
-enum class PathTest { FileExists = 16, FolderExists = 17 };
 
 constexpr int kTextFilterEscapeModes = 256;
 
@@ -152,15 +135,17 @@ bool Application::confirm(const QString& sMessage)
 bool Application::FileCommand(int iCommandType, int iMode)
 {
     ScriptHostCall call;
-    const auto type = FileCommandType(iCommandType);
-    if (type == FileCommandType::Handshake) {
+    const std::optional<FileCommandType> type = FileCommandTypeOf(iCommandType);
+    if (!type)
+        return false;
+    if (*type == FileCommandType::Handshake) {
         GlobalModule::gFileOpenAllowed = iMode == g_handshake;
         return false;
     }
     MainWindowServices* w = ReadyWindow();
     if (!w)
         return false;
-    switch (type) {
+    switch (*type) {
     case FileCommandType::OpenWithDialog:
         w->OpenFileWithDialog();
         return true;
@@ -172,9 +157,10 @@ bool Application::FileCommand(int iCommandType, int iMode)
         return true;
     case FileCommandType::Save:
         return w->SaveActiveWindow();
-    default:
-        return false;
+    case FileCommandType::Handshake:
+        break;
     }
+    return false;
 }
 
 bool Application::FileOpen(const QString& sFilePath)
@@ -209,10 +195,11 @@ bool Application::Open(const QString& path, const std::function<bool(MainWindowS
 bool Application::EditCommand(int iCommandType, int iMode)
 {
     ScriptHostCall call;
-    if (!g_window)
+    const std::optional<EditCommandType> type = EditCommandTypeOf(iCommandType);
+    if (!g_window || !type)
         return false;
     return Guarded("EditCommand", false, [&] {
-        switch (EditCommandType(iCommandType)) {
+        switch (*type) {
         case EditCommandType::Modify:
             return g_window->ModifyNode(ModifyModeOf(iMode));
         case EditCommandType::Undo:
@@ -225,7 +212,7 @@ bool Application::EditCommand(int iCommandType, int iMode)
         }
         case EditCommandType::Move:
         case EditCommandType::Copy: {
-            const bool copy = EditCommandType(iCommandType) == EditCommandType::Copy;
+            const bool copy = *type == EditCommandType::Copy;
             const std::optional<MoveCode> code = MoveCodeOf(iMode, copy);
             return code && g_window->MoveOrCopyNode(*code, copy);
         }
@@ -244,28 +231,33 @@ void Application::EditInsertNodeUI(int iDomNodeType, int iPosition)
     if (!g_window)
         return;
     const InsertPosition position = InsertPositionOf(iPosition);
+    const std::optional<DomNodeType> type = DomNodeTypeOf(iDomNodeType);
+    if (!type)
+        return;
     Guarded("EditInsertNodeUI", 0, [&] {
-        switch (DomType(iDomNodeType)) {
-        case DomType::Element:
+        switch (*type) {
+        case DomNodeType::Element:
             g_window->InsertElementUI(position);
             break;
-        case DomType::Attribute:
+        case DomNodeType::Attribute:
             g_window->InsertAttributeUI();
             break;
-        case DomType::Text:
+        case DomNodeType::Text:
             g_window->InsertTextUI(position);
             break;
-        case DomType::CdataSection:
+        case DomNodeType::CDataSection:
             g_window->InsertCdataSectionUI(position);
             break;
-        case DomType::EntityReference:
+        case DomNodeType::EntityReference:
             g_window->InsertEntityReferenceUI(position);
             break;
-        case DomType::ProcessingInstruction:
+        case DomNodeType::ProcessingInstruction:
             g_window->InsertProcessingInstructionUI(position);
             break;
-        case DomType::Comment:
+        case DomNodeType::Comment:
             g_window->InsertCommentUI(position);
+            break;
+        default: // no insert dialog for entities, documents and the like
             break;
         }
         return 0;
@@ -278,16 +270,19 @@ bool Application::EditInsertNode(int iDomNodeType, int iPosition, const QString&
     if (!g_window)
         return false;
     const InsertPosition position = InsertPositionOf(iPosition);
+    const std::optional<DomNodeType> type = DomNodeTypeOf(iDomNodeType);
+    if (!type)
+        return false;
     return Guarded("EditInsertNode", false, [&] {
-        switch (DomType(iDomNodeType)) {
-        case DomType::Element:
+        switch (*type) {
+        case DomNodeType::Element:
             return g_window->InsertElement(sNodeName, position);
-        case DomType::Attribute:
+        case DomNodeType::Attribute:
             return g_window->InsertAttribute(sNodeName, sNodeValue);
-        case DomType::Text:
-        case DomType::CdataSection:
-        case DomType::Comment:
-            return g_window->InsertCharacterData(iDomNodeType, sNodeValue, position);
+        case DomNodeType::Text:
+        case DomNodeType::CDataSection:
+        case DomNodeType::Comment:
+            return g_window->InsertCharacterData(*type, sNodeValue, position);
         default:
             return false;
         }
@@ -330,8 +325,12 @@ bool Application::WindowCommand(int iMode)
     ScriptHostCall call;
     if (!g_window)
         return false;
+    // Any other mode does nothing and still answers true, as it always has.
+    const std::optional<WindowCommandMode> mode = WindowCommandModeOf(iMode);
+    if (!mode)
+        return true;
     Guarded("WindowCommand", 0, [&] {
-        switch (WindowCommandMode(iMode)) {
+        switch (*mode) {
         case WindowCommandMode::Close:
             g_window->CloseActiveWindow();
             break;
@@ -532,9 +531,10 @@ QString Application::WebOpen(const QString& sUrl, const QString& sBrowserId, con
 QString Application::WebGetProperty(int iMode)
 {
     ScriptHostCall call;
-    if (!g_window || iMode < 1 || iMode > 3)
+    const std::optional<BrowserProperty> property = BrowserPropertyOf(iMode);
+    if (!g_window || !property)
         return QString();
-    return Guarded("WebGetProperty", QString(), [&] { return g_window->GetBrowserProperty(iMode); });
+    return Guarded("WebGetProperty", QString(), [&] { return g_window->GetBrowserProperty(*property); });
 }
 
 QString Application::HtmlGet(const QString& sBrowserId, int iGetElementMode, const QString& sElement, int iIndex,
@@ -578,13 +578,14 @@ bool Application::HtmlMethod(const QString& sBrowserId, int iGetElementMode, con
 QString Application::QScriptPackage(const QString& sId, int iMode)
 {
     ScriptHostCall call;
-    if ((iMode != 1 && iMode != 2) || sId.isEmpty() || !g_scripts.packageFile)
+    const std::optional<ScriptPackagePart> part = ScriptPackagePartOf(iMode);
+    if (!part || sId.isEmpty() || !g_scripts.packageFile)
         return QString();
     return Guarded("QScriptPackage", QString(), [&] {
         QString path;
         if (!g_scripts.packageFile(sId, path))
             return QString();
-        return iMode == 1 ? path : Fso::GetParentFolderName(path);
+        return *part == ScriptPackagePart::FilePath ? path : Fso::GetParentFolderName(path);
     });
 }
 
@@ -615,12 +616,15 @@ QString Application::Xslt(const QString& sFilePath, const QString& sXPath, int i
 bool Application::PathIs(const QString& sPath, int iType)
 {
     ScriptHostCall call;
-    switch (PathTest(iType)) {
-    case PathTest::FileExists:
-        return Fso::FileExists(sPath);
-    case PathTest::FolderExists:
-        return Fso::FolderExists(sPath);
+    if (const std::optional<PathTest> test = PathTestOf(iType)) {
+        switch (*test) {
+        case PathTest::FileExists:
+            return Fso::FileExists(sPath);
+        case PathTest::FolderExists:
+            return Fso::FolderExists(sPath);
+        }
     }
+    // The path kinds are UrlOrFile's; it answers false for a kind it does not know.
     if (iType < 0 || iType > 15)
         return false;
     return UrlOrFile().IsPathOfKind(sPath, iType);

@@ -11,6 +11,7 @@
 #include "platform/html/HtmlTextMode.h"
 #include "platform/xml/DomDocument.h"
 #include "platform/xml/DomNode.h"
+#include "scripting/BrowserProperty.h"
 
 #include <QString>
 
@@ -48,7 +49,7 @@ public:
     virtual void InsertCommentUI(InsertPosition position) = 0;
     virtual bool InsertElement(const QString& qualifiedName, InsertPosition position) = 0;
     virtual bool InsertAttribute(const QString& qualifiedName, const QString& value) = 0;
-    virtual bool InsertCharacterData(int nodeType, const QString& text, InsertPosition position) = 0;
+    virtual bool InsertCharacterData(qrx::xml::DomNodeType nodeType, const QString& text, InsertPosition position) = 0;
 
     // ---- Window menu and clipboard copies
     virtual void CloseActiveWindow() = 0;
@@ -73,7 +74,7 @@ public:
     // window's name, "" when none was found or made.
     virtual QString OpenUrlInBrowser(const QString& url, const QString& windowName, const QString& moduleName,
                                      const QString& functionName, int scriptType, const QString& navigateId) = 0;
-    virtual QString GetBrowserProperty(int mode) = 0;
+    virtual QString GetBrowserProperty(BrowserProperty mode) = 0;
     virtual QString GetBrowserHtml(const QString& windowName, qrx::html::HtmlElementMode elementMode,
                                    const QString& element, int index, qrx::html::HtmlTextMode textMode,
                                    const QString& attribute) = 0;

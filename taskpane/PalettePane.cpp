@@ -37,7 +37,7 @@ constexpr int kButtonsOk = 0;
 constexpr int kButtonsOkCancel = 1;
 constexpr int kAnswerOk = 1;
 // The dialogs' fixed filter of XML files, its first entry.
-constexpr int kFilterXmlFiles = 1;
+constexpr FileFilterKind kFilterXmlFiles = FileFilterKind::Xml;
 constexpr int kFilterIndex = 1;
 
 const QString kNodeFormat = QStringLiteral("node");

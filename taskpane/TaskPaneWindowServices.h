@@ -1,5 +1,6 @@
 #pragma once
 
+#include "taskpane/FileFilterKind.h"
 #include "document/InsertPosition.h"
 #include "document/PaletteCopyMode.h"
 #include "platform/xml/DomDocument.h"
@@ -53,9 +54,9 @@ public:
     virtual int ShowMessageBoxById(int textNumber, int buttons, int titleNumber) = 0;
     // The open and save file dialogs with the fixed filter of a kind, started
     // in the folder; true with the chosen absolute path, false on cancel.
-    virtual bool ShowOpenFileDialog(const QString& initialFolder, bool useExtensionSets, int filterKind,
+    virtual bool ShowOpenFileDialog(const QString& initialFolder, bool useExtensionSets, FileFilterKind filterKind,
                                     int filterIndex, bool rememberedStart, QString& path) = 0;
-    virtual bool ShowSaveFileDialog(const QString& initialFolder, bool useExtensionSets, int filterKind,
+    virtual bool ShowSaveFileDialog(const QString& initialFolder, bool useExtensionSets, FileFilterKind filterKind,
                                     int filterIndex, bool joinFolderAndName, QString& name) = 0;
     // Panel 1 of the status bar.
     virtual void SetStatusText(const QString& text) = 0;

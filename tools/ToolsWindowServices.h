@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/xml/DomDocument.h"
+#include "tools/BrowserWindowChoice.h"
 
 #include <QString>
 
@@ -27,10 +28,10 @@ public:
     // steps to the next or previous sibling, the parent, the first or last
     // child. Null without a loaded view or when nothing is selected.
     virtual qrx::xml::DomNode GetViewNode(const QString& xpath, bool absolute, int relativePosition) = 0;
-    // Shows the address in a browser window: mode 1 a new window, 2 the
-    // active one (made when there is none), 3 the one with that name (made
-    // when missing). The name of the window used; "" when none.
-    virtual QString OpenUrlInBrowser(const QString& url, int mode, bool bringToFront, const QString& windowName) = 0;
+    // Shows the address in a browser window. The name of the window used; ""
+    // when none.
+    virtual QString OpenUrlInBrowser(const QString& url, BrowserWindowChoice mode, bool bringToFront,
+                                     const QString& windowName) = 0;
     // Wraps the DOM in a new, modified document and opens it in a new view;
     // an empty title gives the next untitled name.
     virtual void OpenDomInNewWindow(const qrx::xml::DomDocument& dom, const QString& title) = 0;

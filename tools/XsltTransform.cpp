@@ -215,12 +215,13 @@ QString XsltTransform::ShowInBrowser(DomDocument& output, qint32 mode, const QSt
     if (!written)
         return Fail(QStringLiteral("The output could not be written to %1: %2").arg(path, reason));
 
-    const int windowMode = mode & 7;
+    // The low three bits choose the window, less one; 3 and up show nothing.
+    const std::optional<BrowserWindowChoice> choice = BrowserWindowChoiceOf((mode & 7) + 1);
     ToolsWindowServices* window = m_tools.WindowServices();
-    if (windowMode > 2 || !window)
+    if (!choice || !window)
         return QString();
-    return window->OpenUrlInBrowser(QUrl::fromLocalFile(path).toString(), windowMode + 1, bringToFront == 1,
-                                    windowMode == 2 ? destination : QString());
+    return window->OpenUrlInBrowser(QUrl::fromLocalFile(path).toString(), *choice, bringToFront == 1,
+                                    *choice == BrowserWindowChoice::Named ? destination : QString());
 }
 
 QString XsltTransform::Fail(const QString& reason)

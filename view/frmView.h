@@ -1,5 +1,6 @@
 #pragma once
 
+#include "view/HtmlNeighbour.h"
 #include "view/InPlaceEditSession.h"
 #include "view/NodeLinksOfXmlHtml.h"
 #include "view/RevealPace.h"
@@ -165,9 +166,9 @@ public:
     HtmlElement* NodeDivOf(HtmlElement* element) const;
     HtmlElement* ChildContainerOf(HtmlElement* nodeDiv) const;
     HtmlElement* AttributeContainerOf(HtmlElement* nodeDiv) const;
-    // Code 2 the previous sibling, 3 the parent's first child, 4 its last
-    // child, anything else the next sibling.
-    HtmlElement* HtmlNeighbourOf(HtmlNode* node, int code) const;
+    // The next or previous element sibling, or the parent's first or last
+    // element child.
+    HtmlElement* HtmlNeighbourOf(HtmlNode* node, HtmlNeighbour code) const;
     // The parts of a node DIV, by position (an open edit form takes the
     // content SPAN's place).
     HtmlElement* IconSpanOf(HtmlElement* nodeDiv) const;

@@ -126,10 +126,10 @@ bool frmView::MoveSelection(NavigationCode code, const QString& xpath)
         case NavigationCode::PreviousSibling:
         case NavigationCode::FirstSibling:
         case NavigationCode::LastSibling: {
-            const int d = code == NavigationCode::NextSibling       ? 1
-                          : code == NavigationCode::PreviousSibling ? 2
-                          : code == NavigationCode::FirstSibling    ? 3
-                                                                    : 4;
+            const HtmlNeighbour d = code == NavigationCode::NextSibling       ? HtmlNeighbour::Next
+                                    : code == NavigationCode::PreviousSibling ? HtmlNeighbour::Previous
+                                    : code == NavigationCode::FirstSibling    ? HtmlNeighbour::First
+                                                                              : HtmlNeighbour::Last;
             target = m_links->XmlNodeOf(HtmlNeighbourOf(m_selectedDiv.get(), d));
             break;
         }

@@ -69,26 +69,27 @@ frmView::HtmlElement* frmView::FocusControlOf(HtmlElement* nodeDiv, int nodeType
     return ChildAt(ContentSpanOf(nodeDiv), named ? 2 : 1);
 }
 
-frmView::HtmlElement* frmView::HtmlNeighbourOf(HtmlNode* node, int code) const
+frmView::HtmlElement* frmView::HtmlNeighbourOf(HtmlNode* node, HtmlNeighbour code) const
 {
     if (!node)
         return nullptr;
     switch (code) {
-    case 2:
+    case HtmlNeighbour::Next:
+        return ElementSiblings::Next(node);
+    case HtmlNeighbour::Previous:
         return ElementSiblings::Previous(node);
-    case 3: {
+    case HtmlNeighbour::First: {
         HtmlNode* parent = node->parentNode();
         HtmlElement* first = parent ? AsElement(parent->firstChild()) : nullptr;
         return first ? first : ElementSiblings::Next(parent ? parent->firstChild() : nullptr);
     }
-    case 4: {
+    case HtmlNeighbour::Last: {
         HtmlNode* parent = node->parentNode();
         HtmlElement* last = parent ? AsElement(parent->lastChild()) : nullptr;
         return last ? last : ElementSiblings::Previous(parent ? parent->lastChild() : nullptr);
     }
-    default:
-        return ElementSiblings::Next(node);
     }
+    return nullptr;
 }
 
 // ---- back to XML nodes

@@ -73,53 +73,59 @@ TEST_F(ChildWindows, ChoosingAWindowByKind)
     FakeBrowserWindow* alive = OpenBrowser(QStringLiteral("alive"));
     window->FocusView(view);
 
-    // Kind 0: by name only, never made.
-    EXPECT_EQ(window->FindOrCreateBrowserWindow(QString(), 0, true, true), nullptr);
-    EXPECT_EQ(window->FindOrCreateBrowserWindow(QStringLiteral("alive"), 0, false, false), alive);
-    // Kind 1 takes only the active child, which is a view here.
-    EXPECT_EQ(window->FindOrCreateBrowserWindow(QString(), 1, true, false), nullptr);
-    // Kind 2 also takes the first live browser window.
-    EXPECT_EQ(window->FindOrCreateBrowserWindow(QString(), 2, true, false), alive);
+    // By name only, never made.
+    EXPECT_EQ(window->FindOrCreateBrowserWindow(QString(), BrowserWindowKind::ByName, true, true), nullptr);
+    EXPECT_EQ(window->FindOrCreateBrowserWindow(QStringLiteral("alive"), BrowserWindowKind::ByName, false, false),
+              alive);
+    // NamedOrActive takes only the active child, which is a view here.
+    EXPECT_EQ(window->FindOrCreateBrowserWindow(QString(), BrowserWindowKind::NamedOrActive, true, false), nullptr);
+    // NamedOrFirstLive also takes the first live browser window.
+    EXPECT_EQ(window->FindOrCreateBrowserWindow(QString(), BrowserWindowKind::NamedOrFirstLive, true, false), alive);
     // Without useActive an empty name makes a new window, or nothing.
-    EXPECT_EQ(window->FindOrCreateBrowserWindow(QString(), 2, false, false), nullptr);
-    EXPECT_EQ(window->FindOrCreateBrowserWindow(QString(), 2, false, true)->BrowserId(), QStringLiteral("b1"));
+    EXPECT_EQ(window->FindOrCreateBrowserWindow(QString(), BrowserWindowKind::NamedOrFirstLive, false, false), nullptr);
+    EXPECT_EQ(
+        window->FindOrCreateBrowserWindow(QString(), BrowserWindowKind::NamedOrFirstLive, false, true)->BrowserId(),
+        QStringLiteral("b1"));
     // A missing name is made under that name.
-    EXPECT_EQ(window->FindOrCreateBrowserWindow(QStringLiteral("new"), 1, false, true)->BrowserId(),
+    EXPECT_EQ(window->FindOrCreateBrowserWindow(QStringLiteral("new"), BrowserWindowKind::NamedOrActive, false, true)
+                  ->BrowserId(),
               QStringLiteral("new"));
-    EXPECT_EQ(window->FindOrCreateBrowserWindow(QStringLiteral("alive"), 3, true, true), nullptr);
 }
 
 TEST_F(ChildWindows, OpeningUrlsByMode)
 {
-    // Mode 1: a new window every time.
-    EXPECT_EQ(window->OpenNewBrowserWindow(1, QStringLiteral("http://a.example/"), 0), QStringLiteral("b1"));
-    EXPECT_EQ(window->OpenNewBrowserWindow(1, QString(), 0), QStringLiteral("b2"));
+    // A new window every time.
+    EXPECT_EQ(window->OpenNewBrowserWindow(BrowserWindowChoice::New, QStringLiteral("http://a.example/"), false),
+              QStringLiteral("b1"));
+    EXPECT_EQ(window->OpenNewBrowserWindow(BrowserWindowChoice::New, QString(), false), QStringLiteral("b2"));
     EXPECT_EQ(Browser(QStringLiteral("b1"))->Calls, QStringList{QStringLiteral("NavigateTo http://a.example/")});
     // An empty URL navigates nowhere.
     EXPECT_TRUE(Browser(QStringLiteral("b2"))->Calls.isEmpty());
 
-    // Mode 2 with a view active: the first live browser window.
+    // The active one, with a view active: the first live browser window.
     OpenView();
-    EXPECT_EQ(window->OpenNewBrowserWindow(2, QStringLiteral("http://c.example/"), 0), QStringLiteral("b1"));
+    EXPECT_EQ(window->OpenNewBrowserWindow(BrowserWindowChoice::ActiveOrFirstLive, QStringLiteral("http://c.example/"),
+                                           false),
+              QStringLiteral("b1"));
     EXPECT_EQ(ChildCount(), 3);
 
-    // Mode 3 reuses a named window and only navigates it.
-    const QString name = window->OpenUrlInBrowser(QStringLiteral("http://d.example/"), 3, 0, QStringLiteral("Web"),
-                                                  false, QString(), QString(), 0, QString());
+    // A named window is reused and only navigated.
+    const QString name =
+        window->OpenUrlInBrowser(QStringLiteral("http://d.example/"), BrowserWindowChoice::Named, false,
+                                 QStringLiteral("Web"), false, QString(), QString(), 0, QString());
     EXPECT_EQ(name, QStringLiteral("Web"));
-    EXPECT_EQ(window->OpenUrlInBrowser(QStringLiteral("http://e.example/"), 3, 0, QStringLiteral("Web"), false,
-                                       QString(), QString(), 0, QString()),
+    EXPECT_EQ(window->OpenUrlInBrowser(QStringLiteral("http://e.example/"), BrowserWindowChoice::Named, false,
+                                       QStringLiteral("Web"), false, QString(), QString(), 0, QString()),
               QStringLiteral("Web"));
     EXPECT_EQ(ChildCount(), 4);
     EXPECT_EQ(Browser(QStringLiteral("Web"))->CurrentUrl(), QStringLiteral("http://e.example/"));
-    // Mode 3 without a name: a new automatic window each time.
-    EXPECT_EQ(window->OpenUrlInBrowser(QString(), 3, 0, QString(), false, QString(), QString(), 0, QString()),
+    // Named without a name: a new automatic window each time.
+    EXPECT_EQ(window->OpenUrlInBrowser(QString(), BrowserWindowChoice::Named, false, QString(), false, QString(),
+                                       QString(), 0, QString()),
               QStringLiteral("b3"));
-    EXPECT_EQ(window->OpenUrlInBrowser(QString(), 3, 0, QString(), false, QString(), QString(), 0, QString()),
+    EXPECT_EQ(window->OpenUrlInBrowser(QString(), BrowserWindowChoice::Named, false, QString(), false, QString(),
+                                       QString(), 0, QString()),
               QStringLiteral("b4"));
-    // Any other mode chooses nothing.
-    EXPECT_EQ(window->OpenNewBrowserWindow(0, QStringLiteral("http://f.example/"), 1), QString());
-    EXPECT_EQ(window->OpenNewBrowserWindow(4, QStringLiteral("http://f.example/"), 1), QString());
     EXPECT_EQ(ChildCount(), 6);
 }
 
@@ -129,13 +135,15 @@ TEST_F(ChildWindows, ModeTwoWithoutAnyBrowserOpensTheNextNumber)
     window->SubWindowOfBrowser(window->FindBrowserWindow(QStringLiteral("b1")))->close();
     QCoreApplication::processEvents();
     OpenView();
-    EXPECT_EQ(window->OpenNewBrowserWindow(2, QString(), 0), QStringLiteral("b2"));
+    EXPECT_EQ(window->OpenNewBrowserWindow(BrowserWindowChoice::ActiveOrFirstLive, QString(), false),
+              QStringLiteral("b2"));
 }
 
 TEST_F(ChildWindows, ThePerPageScriptIsArmedBeforeTheNavigation)
 {
-    window->OpenUrlInBrowser(QStringLiteral("http://a.example/"), 3, 0, QStringLiteral("Web"), true,
-                             QStringLiteral("Module1"), QStringLiteral("OnPage"), 1, QStringLiteral("n7"));
+    window->OpenUrlInBrowser(QStringLiteral("http://a.example/"), BrowserWindowChoice::Named, false,
+                             QStringLiteral("Web"), true, QStringLiteral("Module1"), QStringLiteral("OnPage"), 1,
+                             QStringLiteral("n7"));
     EXPECT_EQ(
         Browser(QStringLiteral("Web"))->Calls,
         (QStringList{QStringLiteral("ScriptModuleName Module1"), QStringLiteral("ScriptFunctionName OnPage"),
@@ -143,8 +151,8 @@ TEST_F(ChildWindows, ThePerPageScriptIsArmedBeforeTheNavigation)
                      QStringLiteral("RunScriptOnComplete True"), QStringLiteral("NavigateTo http://a.example/")}));
     // Without an address no script is set.
     Browser(QStringLiteral("Web"))->Calls.clear();
-    window->OpenUrlInBrowser(QString(), 3, 0, QStringLiteral("Web"), true, QStringLiteral("Module1"),
-                             QStringLiteral("OnPage"), 1, QStringLiteral("n8"));
+    window->OpenUrlInBrowser(QString(), BrowserWindowChoice::Named, false, QStringLiteral("Web"), true,
+                             QStringLiteral("Module1"), QStringLiteral("OnPage"), 1, QStringLiteral("n8"));
     EXPECT_TRUE(Browser(QStringLiteral("Web"))->Calls.isEmpty());
 }
 
@@ -152,14 +160,17 @@ TEST_F(ChildWindows, BringingToTheFront)
 {
     FakeBrowserWindow* web = OpenBrowser(QStringLiteral("Web"));
     frmView* view = OpenView();
-    window->OpenUrlInBrowser(QString(), 3, 0, QStringLiteral("Web"), false, QString(), QString(), 0, QString());
+    window->OpenUrlInBrowser(QString(), BrowserWindowChoice::Named, false, QStringLiteral("Web"), false, QString(),
+                             QString(), 0, QString());
     EXPECT_EQ(ActiveChild(), view);
-    window->OpenUrlInBrowser(QString(), 3, 1, QStringLiteral("Web"), false, QString(), QString(), 0, QString());
+    window->OpenUrlInBrowser(QString(), BrowserWindowChoice::Named, true, QStringLiteral("Web"), false, QString(),
+                             QString(), 0, QString());
     EXPECT_EQ(ActiveChild(), web);
     // As the transforms ask for it.
     window->FocusView(view);
     ToolsWindowServices& tools = *window;
-    EXPECT_EQ(tools.OpenUrlInBrowser(QStringLiteral("file:///tmp/out.html"), 3, true, QStringLiteral("Web")),
+    EXPECT_EQ(tools.OpenUrlInBrowser(QStringLiteral("file:///tmp/out.html"), BrowserWindowChoice::Named, true,
+                                     QStringLiteral("Web")),
               QStringLiteral("Web"));
     EXPECT_EQ(ActiveChild(), web);
     EXPECT_EQ(web->CurrentUrl(), QStringLiteral("file:///tmp/out.html"));
@@ -169,7 +180,7 @@ TEST_F(ChildWindows, BrowserPropertiesAndPageAutomation)
 {
     using ElementMode = qrx::html::HtmlElementMode;
     using TextMode = qrx::html::HtmlTextMode;
-    EXPECT_EQ(window->GetBrowserProperty(1), QString());
+    EXPECT_EQ(window->GetBrowserProperty(BrowserProperty::Name), QString());
     EXPECT_FALSE(window->SetBrowserHtml(QString(), ElementMode::ByName, QStringLiteral("q"), 0, QStringLiteral("x")));
     EXPECT_EQ(window->GetBrowserHtml(QStringLiteral("Web"), ElementMode::ByName, QStringLiteral("q"), 0,
                                      TextMode::InnerText, QString()),
@@ -182,10 +193,9 @@ TEST_F(ChildWindows, BrowserPropertiesAndPageAutomation)
     OpenBrowser(QStringLiteral("Other"));
     OpenView();
     // A view is active: the first live browser window answers.
-    EXPECT_EQ(window->GetBrowserProperty(1), QStringLiteral("Web"));
-    EXPECT_EQ(window->GetBrowserProperty(2), QStringLiteral("http://a.example/"));
-    EXPECT_EQ(window->GetBrowserProperty(3), QStringLiteral("Page of Web"));
-    EXPECT_EQ(window->GetBrowserProperty(4), QString());
+    EXPECT_EQ(window->GetBrowserProperty(BrowserProperty::Name), QStringLiteral("Web"));
+    EXPECT_EQ(window->GetBrowserProperty(BrowserProperty::Address), QStringLiteral("http://a.example/"));
+    EXPECT_EQ(window->GetBrowserProperty(BrowserProperty::PageTitle), QStringLiteral("Page of Web"));
 
     web->HtmlText = QStringLiteral("text of q");
     web->Calls.clear();

@@ -255,7 +255,7 @@ TEST_F(ClipboardCommandsTest, AbsoluteUriOfAChosenFileIsEncodedInUtf8)
     // Characters above 255 stay as they are.
     EXPECT_EQ(Clipboard(), QString::fromUtf8("file:///tmp/q/\xE6\x97\xA5%20x.png"));
     ASSERT_EQ(dialogs.calls.size(), 1);
-    EXPECT_EQ(dialogs.calls[0].filter, frmMain::FixedFileFilter(4));
+    EXPECT_EQ(dialogs.calls[0].filter, frmMain::FixedFileFilter(FileFilterKind::AnyOrWeb));
     EXPECT_EQ(dialogs.calls[0].filterIndex, 1);
     QGuiApplication::clipboard()->setText(kUntouched);
     item->trigger();

@@ -48,7 +48,10 @@ TEST_F(EditCommands, WithoutAnActiveViewNothingHappens)
         {"MoveOrCopyNode move", [](frmMain& w) { return w.MoveOrCopyNode(MoveCode::AfterNext, false); }, false},
         {"MoveOrCopyNode copy", [](frmMain& w) { return w.MoveOrCopyNode(MoveCode::AfterNext, true); }, false},
         {"InsertCharacterData",
-         [](frmMain& w) { return w.InsertCharacterData(3, QStringLiteral("t"), InsertPosition::LastChild); }, false},
+         [](frmMain& w) {
+             return w.InsertCharacterData(qrx::xml::DomNodeType::Text, QStringLiteral("t"), InsertPosition::LastChild);
+         },
+         false},
         {"InsertElement", [](frmMain& w) { return w.InsertElement(QStringLiteral("e"), InsertPosition::LastChild); },
          false},
         {"InsertAttribute", [](frmMain& w) { return w.InsertAttribute(QStringLiteral("a"), QString()); }, false},

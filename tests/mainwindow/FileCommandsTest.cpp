@@ -130,7 +130,7 @@ TEST_F(FileCommands, UntitledNamesCountOnThroughAFailedTemplate)
     dialogs.ChooseFile(Write("broken.xml", "<a>"));
     window->NewDocumentFromTemplate();
     EXPECT_EQ(messages, QStringList{"Quorix XML Editor|The template file could not be read."});
-    EXPECT_EQ(dialogs.calls[0].filter, frmMain::FixedFileFilter(2));
+    EXPECT_EQ(dialogs.calls[0].filter, frmMain::FixedFileFilter(FileFilterKind::XmlOrHtml));
     EXPECT_EQ(m().GetParamString(Form(), "OpenTemplateFileDialogInitialPath", "?"), folder);
 
     window->NewDocument();

@@ -133,7 +133,7 @@ TEST_F(Messages, ActiveViewAndBrowserLookups)
     frmView* view = nullptr;
     BrowserWindowServices* browser = nullptr;
     EXPECT_FALSE(window->GetActiveView(view));
-    EXPECT_FALSE(window->GetActiveBrowser(browser, 1));
+    EXPECT_FALSE(window->GetActiveBrowser(browser, ActiveBrowserMode::OrFirstLive));
 
     FakeBrowserWindow* dead = OpenBrowser(QStringLiteral("dead"));
     dead->Alive = false;
@@ -141,24 +141,23 @@ TEST_F(Messages, ActiveViewAndBrowserLookups)
     frmView* v = OpenView();
     EXPECT_TRUE(window->GetActiveView(view));
     EXPECT_EQ(view, v);
-    // With a view active, mode 1 finds the first live browser window.
-    EXPECT_FALSE(window->GetActiveBrowser(browser, 0));
-    EXPECT_TRUE(window->GetActiveBrowser(browser, 1));
+    // With a view active, OrFirstLive finds the first live browser window.
+    EXPECT_FALSE(window->GetActiveBrowser(browser, ActiveBrowserMode::ActiveChild));
+    EXPECT_TRUE(window->GetActiveBrowser(browser, ActiveBrowserMode::OrFirstLive));
     EXPECT_EQ(browser, live);
 
     window->MdiArea()->setActiveSubWindow(SubWindowOf(dead));
     view = nullptr;
     EXPECT_FALSE(window->GetActiveView(view));
     EXPECT_EQ(view, nullptr) << "the out argument stays as it was";
-    EXPECT_FALSE(window->GetActiveBrowser(browser, 1));
+    EXPECT_FALSE(window->GetActiveBrowser(browser, ActiveBrowserMode::OrFirstLive));
     EXPECT_EQ(browser, dead);
-    EXPECT_EQ(window->CountChildWindows(1), 3);
-    EXPECT_EQ(window->CountChildWindows(2), 2);
-    EXPECT_EQ(window->CountChildWindows(0), 0);
+    EXPECT_EQ(window->CountChildWindows(ChildWindowCount::All), 3);
+    EXPECT_EQ(window->CountChildWindows(ChildWindowCount::Live), 2);
 
     live->Alive = false;
     window->MdiArea()->setActiveSubWindow(SubWindowOf(v));
-    EXPECT_FALSE(window->GetActiveBrowser(browser, 1));
+    EXPECT_FALSE(window->GetActiveBrowser(browser, ActiveBrowserMode::OrFirstLive));
 }
 
 TEST_F(Messages, StatusBarClickFocusesTheActiveChild)

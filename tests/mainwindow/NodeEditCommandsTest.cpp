@@ -150,7 +150,7 @@ TEST_F(NodeEditCommands, InsertRoutinesReportTheReasonOfARefusal)
 {
     frmView* view = OpenView(QStringLiteral("<r><b/></r>"));
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r")));
-    EXPECT_FALSE(window->InsertCharacterData(3, QStringLiteral("t"), InsertPosition::Append));
+    EXPECT_FALSE(window->InsertCharacterData(qrx::xml::DomNodeType::Text, QStringLiteral("t"), InsertPosition::Append));
     EXPECT_EQ(window->StatusText(), QStringLiteral("Text node can be inserted or appended only below an element."));
     EXPECT_FALSE(window->InsertElement(QStringLiteral("e"), InsertPosition::Before));
     EXPECT_EQ(window->StatusText(), QStringLiteral("Element is not allowed to insert or append at this position."));
@@ -165,7 +165,8 @@ TEST_F(NodeEditCommands, InsertRoutinesReportTheReasonOfARefusal)
     EXPECT_FALSE(window->InsertAttribute(QString(), QStringLiteral("v")));
     EXPECT_EQ(window->StatusText(), QStringLiteral("before"));
     EXPECT_TRUE(window->InsertAttribute(QStringLiteral("a"), QStringLiteral("v")));
-    EXPECT_TRUE(window->InsertCharacterData(8, QStringLiteral("c"), InsertPosition::LastChild));
+    EXPECT_TRUE(
+        window->InsertCharacterData(qrx::xml::DomNodeType::Comment, QStringLiteral("c"), InsertPosition::LastChild));
     EXPECT_EQ(Text(view), QStringLiteral("<r a=\"v\"><b/><e/><!--c--></r>"));
 }
 

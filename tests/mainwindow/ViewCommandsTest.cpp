@@ -106,19 +106,19 @@ TEST_F(ViewCommandsTest, TheNodeShownInTheBrowserFollowsTheSelection)
         const char* name;
         const char* document;
         const char* select; // "" for no selection
-        int kind;
+        NodeInBrowserKind kind;
         const char* shows;   // a text the output holds, "" for no output
         const char* without; // a text it must not hold
     } cases[] = {
-        {"xhtml p, html element", kPage, "//*[local-name()='p']", 1, "TopTitle", ""},
-        {"xhtml p, node", kPage, "//*[local-name()='p']", 2, "para", "TopTitle"},
-        {"nothing selected, html element", kPage, "", 1, "TopTitle", ""},
-        {"nothing selected, node", kPage, "", 2, "TopTitle", ""},
-        {"plain html above", "<root><html><body><p>inner</p></body></html><tail>T2</tail></root>", "//p", 1, "inner",
-         "T2"},
-        {"plain html below", "<root><html><body><p>inner</p></body></html><tail>T2</tail></root>", "/root", 1, "inner",
-         "T2"},
-        {"no html element", "<doc><p>x</p></doc>", "//p", 1, "", ""},
+        {"xhtml p, html element", kPage, "//*[local-name()='p']", NodeInBrowserKind::HtmlElement, "TopTitle", ""},
+        {"xhtml p, node", kPage, "//*[local-name()='p']", NodeInBrowserKind::SelectionAsXhtml, "para", "TopTitle"},
+        {"nothing selected, html element", kPage, "", NodeInBrowserKind::HtmlElement, "TopTitle", ""},
+        {"nothing selected, node", kPage, "", NodeInBrowserKind::SelectionAsXhtml, "TopTitle", ""},
+        {"plain html above", "<root><html><body><p>inner</p></body></html><tail>T2</tail></root>", "//p",
+         NodeInBrowserKind::HtmlElement, "inner", "T2"},
+        {"plain html below", "<root><html><body><p>inner</p></body></html><tail>T2</tail></root>", "/root",
+         NodeInBrowserKind::HtmlElement, "inner", "T2"},
+        {"no html element", "<doc><p>x</p></doc>", "//p", NodeInBrowserKind::HtmlElement, "", ""},
     };
     for (const auto& c : cases) {
         frmView* view = OpenView(QString::fromUtf8(c.document));

@@ -285,7 +285,8 @@ TEST_F(AutomationBusTest, MembersCheckTheirArgumentsAndReachTheirRoutine)
 // Each numeric mode, code or position becomes its enum where it enters: a
 // number without a meaning is refused before any routine runs, except where
 // every other number has always meant one of the codes (Modify, the palette
-// copy) or "no place" (the insert positions, which the window then refuses).
+// copy) or "no place" (the insert positions, which the window then refuses),
+// and WindowCommand, which answers true for a mode it does not know.
 TEST_F(AutomationBusTest, NumbersBecomeCodesWhereTheyEnter)
 {
     GlobalModule::gUiReady = true;
@@ -338,6 +339,19 @@ TEST_F(AutomationBusTest, NumbersBecomeCodesWhereTheyEnter)
         {{"ClipboardCopy", "i:2047"}, "none", {"clipboard 2047"}},
         {{"ClipboardCopy", "i:-1"}, "none", {}},
         {{"ClipboardCopy", "i:2048"}, "none", {}},
+        {{"WebGetProperty", "i:3"}, "= p3", {"property 3"}},
+        {{"WebGetProperty", "i:-1"}, "= ", {}},
+        {{"FileCommand", "i:-1", "i:0"}, "= false", {}},
+        {{"FileCommand", "i:5", "i:0"}, "= false", {}},
+        {{"WindowCommand", "i:0"}, "= true", {}},
+        {{"WindowCommand", "i:-1"}, "= true", {}},
+        {{"WindowCommand", "i:7"}, "= true", {}},
+        {{"EditInsertNodeUI", "i:0", "i:1"}, "none", {}},
+        {{"EditInsertNodeUI", "i:-1", "i:1"}, "none", {}},
+        {{"EditInsertNodeUI", "i:13", "i:1"}, "none", {}},
+        {{"EditInsertNode", "i:6", "i:1", "s:e", "s:v"}, "= false", {}},
+        {{"EditInsertNode", "i:0", "i:1", "s:e", "s:v"}, "= false", {}},
+        {{"EditInsertNode", "i:13", "i:1", "s:e", "s:v"}, "= false", {}},
     };
     OpenGate(); // HtmlMethod answers only through the gate
     ExpectRows(rows);

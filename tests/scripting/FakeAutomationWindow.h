@@ -102,9 +102,9 @@ public:
     {
         return Record(QStringLiteral("attribute %1=%2").arg(name, value));
     }
-    bool InsertCharacterData(int type, const QString& text, InsertPosition position) override
+    bool InsertCharacterData(qrx::xml::DomNodeType type, const QString& text, InsertPosition position) override
     {
-        return Record(QStringLiteral("chardata %1 %2 %3").arg(type).arg(text).arg(int(position)));
+        return Record(QStringLiteral("chardata %1 %2 %3").arg(int(type)).arg(text).arg(int(position)));
     }
     void CloseActiveWindow() override { Record(QStringLiteral("close")); }
     void TileHorizontal() override { Record(QStringLiteral("tile h")); }
@@ -136,10 +136,10 @@ public:
         Record(QStringLiteral("browser %1 %2 %3 %4 %5 %6").arg(url, name, module, function).arg(type).arg(navigateId));
         return name.isEmpty() ? QStringLiteral("b1") : name;
     }
-    QString GetBrowserProperty(int mode) override
+    QString GetBrowserProperty(BrowserProperty mode) override
     {
-        Record(QStringLiteral("property %1").arg(mode));
-        return QStringLiteral("p%1").arg(mode);
+        Record(QStringLiteral("property %1").arg(int(mode)));
+        return QStringLiteral("p%1").arg(int(mode));
     }
     QString GetBrowserHtml(const QString& name, qrx::html::HtmlElementMode mode, const QString& element, int index,
                            qrx::html::HtmlTextMode textMode, const QString& attribute) override

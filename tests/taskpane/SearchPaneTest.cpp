@@ -21,7 +21,7 @@ public:
     { }
     std::shared_ptr<Document> GetActiveDocument() override { return window.activeDocument; }
     DomNode GetViewNode(const QString& x, bool a, int p) override { return window.GetViewNode(x, a, p); }
-    QString OpenUrlInBrowser(const QString&, int, bool, const QString&) override { return {}; }
+    QString OpenUrlInBrowser(const QString&, BrowserWindowChoice, bool, const QString&) override { return {}; }
     void OpenDomInNewWindow(const DomDocument&, const QString&) override { }
     void ShowPaletteItem(const QString&) override { }
     void ShowPleaseWait() override { }

@@ -97,15 +97,15 @@ public:
         calls << QStringLiteral("ShowMessageBoxById %1 %2 %3").arg(text).arg(buttons).arg(title);
         return messageAnswer;
     }
-    bool ShowOpenFileDialog(const QString& folder, bool, int kind, int index, bool, QString& path) override
+    bool ShowOpenFileDialog(const QString& folder, bool, FileFilterKind kind, int index, bool, QString& path) override
     {
-        calls << QStringLiteral("ShowOpenFileDialog %1 %2 ").arg(kind).arg(index) + folder;
+        calls << QStringLiteral("ShowOpenFileDialog %1 %2 ").arg(int(kind)).arg(index) + folder;
         path = chosenPath;
         return !chosenPath.isEmpty();
     }
-    bool ShowSaveFileDialog(const QString& folder, bool, int kind, int index, bool, QString& name) override
+    bool ShowSaveFileDialog(const QString& folder, bool, FileFilterKind kind, int index, bool, QString& name) override
     {
-        calls << QStringLiteral("ShowSaveFileDialog %1 %2 ").arg(kind).arg(index) + folder;
+        calls << QStringLiteral("ShowSaveFileDialog %1 %2 ").arg(int(kind)).arg(index) + folder;
         name = chosenPath;
         return !chosenPath.isEmpty();
     }

@@ -19,10 +19,10 @@ public:
     QStringList urls;
     std::shared_ptr<Document> GetActiveDocument() override { return nullptr; }
     DomNode GetViewNode(const QString&, bool, int) override { return {}; }
-    QString OpenUrlInBrowser(const QString& url, int mode, bool front, const QString& name) override
+    QString OpenUrlInBrowser(const QString& url, BrowserWindowChoice mode, bool front, const QString& name) override
     {
         urls << url;
-        calls << QStringLiteral("OpenUrlInBrowser %1 %2 %3").arg(mode).arg(front).arg(name);
+        calls << QStringLiteral("OpenUrlInBrowser %1 %2 %3").arg(int(mode)).arg(front).arg(name);
         return name;
     }
     void OpenDomInNewWindow(const DomDocument&, const QString&) override { }

@@ -33,10 +33,11 @@ public:
         return context.selectSingleNode(xpath);
     }
 
-    QString OpenUrlInBrowser(const QString& url, int mode, bool bringToFront, const QString& windowName) override
+    QString OpenUrlInBrowser(const QString& url, BrowserWindowChoice mode, bool bringToFront,
+                             const QString& windowName) override
     {
         browserUrls << url;
-        calls << QStringLiteral("OpenUrlInBrowser %1 %2 %3").arg(mode).arg(bringToFront).arg(windowName);
+        calls << QStringLiteral("OpenUrlInBrowser %1 %2 %3").arg(int(mode)).arg(bringToFront).arg(windowName);
         return windowName.isEmpty() ? QStringLiteral("b1") : windowName;
     }
 

@@ -114,6 +114,7 @@ TEST_F(XsltTransformTest, WindowChoiceByTheLowBits)
         {32, "OpenUrlInBrowser 1 1 ", "b1"},
         {33, "OpenUrlInBrowser 2 1 ", "b1"},
         {34, "OpenUrlInBrowser 3 1 StandardWeb", "StandardWeb"},
+        {35, nullptr, ""},
         {36, nullptr, ""},
         {47, nullptr, ""},
     };

@@ -241,12 +241,12 @@ TEST_F(ViewFixture, NeighboursInThePageAndTheirNodes)
     HtmlElement* a = DivOf(QStringLiteral("/r/@a"));
     HtmlElement* b = DivOf(QStringLiteral("/r/@b"));
     HtmlElement* c = DivOf(QStringLiteral("/r/@c"));
-    EXPECT_EQ(view->HtmlNeighbourOf(b, 1), c);
-    EXPECT_EQ(view->HtmlNeighbourOf(b, 2), a);
-    EXPECT_EQ(view->HtmlNeighbourOf(b, 3), a);
-    EXPECT_EQ(view->HtmlNeighbourOf(b, 4), c);
-    EXPECT_EQ(view->HtmlNeighbourOf(c, 1), nullptr);
-    EXPECT_EQ(view->HtmlNeighbourOf(nullptr, 1), nullptr);
+    EXPECT_EQ(view->HtmlNeighbourOf(b, HtmlNeighbour::Next), c);
+    EXPECT_EQ(view->HtmlNeighbourOf(b, HtmlNeighbour::Previous), a);
+    EXPECT_EQ(view->HtmlNeighbourOf(b, HtmlNeighbour::First), a);
+    EXPECT_EQ(view->HtmlNeighbourOf(b, HtmlNeighbour::Last), c);
+    EXPECT_EQ(view->HtmlNeighbourOf(c, HtmlNeighbour::Next), nullptr);
+    EXPECT_EQ(view->HtmlNeighbourOf(nullptr, HtmlNeighbour::Next), nullptr);
 
     HtmlElement* xOuter = view->OuterHtmlOfNode(Select(QStringLiteral("/r/x")));
     HtmlElement* sibling = nullptr;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+
+// The automation member WindowCommand's modes.
+enum class WindowCommandMode {
+    Close = 1,
+    TileHorizontal = 2,
+    TileVertical = 3,
+    Cascade = 4,
+    Arrange = 5,
+    Refresh = 6,
+};
+
+// The mode a number stands for; none for a number outside 1 to 6.
+constexpr std::optional<WindowCommandMode> WindowCommandModeOf(int number)
+{
+    if (number < int(WindowCommandMode::Close) || number > int(WindowCommandMode::Refresh))
+        return std::nullopt;
+    return WindowCommandMode(number);
+}

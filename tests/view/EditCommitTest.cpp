@@ -250,9 +250,9 @@ TEST_F(SourceEdits, TheMarkupReplacesTheElement)
         {"<r><b>x</b><c/></r>", "/r/b", "<b2/><b3/>", "<r><b2/><b3/><c/></r>", "/r/b2"},
         // Removed by empty markup: what followed, when it is shown.
         {"<r><b>x</b><c/></r>", "/r/b", "", "<r><c/></r>", ""},
-        {"<r><b/></r>", "/r/b", "<b2/><b3/>", "<r><b2/><b3/></r>", "/r"},
+        {"<r><b/></r>", "/r/b", "<b2/><b3/>", "<r><b2/><b3/></r>", "/r/b2"},
         {"<r><a/><b/></r>", "/r/b", "", "<r><a/></r>", "/r"},
-        {"<r><b/></r>", "/r/b", "text <!--c--> more", "<r>text <!--c--> more</r>", "/r"},
+        {"<r><b/></r>", "/r/b", "text <!--c--> more", "<r>text <!--c--> more</r>", "first:/r"},
         // Declarations the parent already makes are dropped.
         {"<r xmlns:p='urn:p'><a/><b/></r>", "/r/b", "<p:b xmlns:p='urn:p' q='1'/>",
          "<r xmlns:p='urn:p'><a/><p:b q='1'/></r>", "/r/*[2]"},

@@ -76,7 +76,7 @@ bool frmMain::MoveOrCopyNode(MoveCode code, bool copy)
 
 bool frmMain::InsertCharacterData(qrx::xml::DomNodeType nodeType, const QString& text, InsertPosition position)
 {
-    return RunOnActiveView([&](frmView& v) { return v.InsertValueNode(int(nodeType), text, position); });
+    return RunOnActiveView([&](frmView& v) { return v.InsertValueNode(nodeType, text, position); });
 }
 
 bool frmMain::InsertElement(const QString& qualifiedName, InsertPosition position)

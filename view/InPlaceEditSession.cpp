@@ -86,7 +86,7 @@ bool InPlaceEditSession::OpenNewNodeForm(HtmlElement* formDiv, DomNodeType type,
     m_newNodeType = type;
     m_insertParent = parent;
     m_insertReference = reference;
-    m_view.FocusEditControl(m_view.FocusControlOf(formDiv, int(type)));
+    m_view.FocusEditControl(m_view.FocusControlOf(formDiv, type));
     return true;
 }
 

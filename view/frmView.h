@@ -151,17 +151,17 @@ public:
     HtmlElement* GetOrAddAttributeContainer(HtmlElement* nodeDiv);
     HtmlElement* GetOrAddChildrenContainer(const DomNode& node, HtmlElement* nodeDiv);
     static bool IsPlaceholder(const HtmlNode* node);
-    HtmlElement* NextSiblingOfOuterHtml(HtmlElement* nodeDiv, int nodeType) const;
-    // Node type 0: the previous sibling of the element itself.
-    HtmlElement* PreviousSiblingOfOuterHtml(HtmlElement* nodeDiv, int nodeType) const;
-    HtmlElement* PlaceholderAfter(HtmlElement* nodeDiv, int nodeType) const;
-    HtmlElement* PlaceholderBefore(HtmlElement* nodeDiv, int nodeType) const;
+    HtmlElement* NextSiblingOfOuterHtml(HtmlElement* nodeDiv, DomNodeType nodeType) const;
+    // Any type but an element's: the previous sibling of the node DIV itself.
+    HtmlElement* PreviousSiblingOfOuterHtml(HtmlElement* nodeDiv, DomNodeType nodeType) const;
+    HtmlElement* PlaceholderAfter(HtmlElement* nodeDiv, DomNodeType nodeType) const;
+    HtmlElement* PlaceholderBefore(HtmlElement* nodeDiv, DomNodeType nodeType) const;
     HtmlElement* TrailingPlaceholderOf(HtmlElement* container) const;
 
     // ---- lookups in the rendered HTML
     // The wrapper of an element, the node DIV of any other node.
     HtmlElement* OuterHtmlOfNode(const DomNode& node) const;
-    HtmlElement* OuterHtmlOf(HtmlElement* nodeDiv, int nodeType) const;
+    HtmlElement* OuterHtmlOf(HtmlElement* nodeDiv, DomNodeType nodeType) const;
     // A wrapper or node DIV to its node DIV.
     HtmlElement* NodeDivOf(HtmlElement* element) const;
     HtmlElement* ChildContainerOf(HtmlElement* nodeDiv) const;
@@ -176,7 +176,7 @@ public:
     HtmlElement* EditControlOf(HtmlElement* nodeDiv) const;
     HtmlElement* NameInputOf(HtmlElement* nodeDiv) const;
     HtmlElement* ValueTextAreaOf(HtmlElement* nodeDiv) const;
-    HtmlElement* FocusControlOf(HtmlElement* nodeDiv, int nodeType) const;
+    HtmlElement* FocusControlOf(HtmlElement* nodeDiv, DomNodeType nodeType) const;
     // The next (previous) element sibling and the XML node linked to it (null
     // for a placeholder); false when there is no such sibling.
     bool NextRenderedSibling(HtmlNode* html, HtmlElement*& sibling, DomNode& xml) const;
@@ -273,8 +273,8 @@ public:
     // A complete node DIV for a node about to be inserted: icon and an empty
     // one-line or multi-line form; the name/value variant for an attribute
     // or a processing instruction.
-    ElementRef BuildNewNodeForm(int nodeType, bool multiLine);
-    ElementRef BuildNewNameValueForm(int nodeType);
+    ElementRef BuildNewNodeForm(DomNodeType nodeType, bool multiLine);
+    ElementRef BuildNewNameValueForm(DomNodeType nodeType);
     // Edits the selected node, or the selected element's source; false
     // without a selection.
     bool BeginEdit(ModifyMode kind);
@@ -443,11 +443,11 @@ public:
     bool MoveSelectedNode(MoveCode code);
     bool CopySelectedNode(MoveCode code);
     // Text (3), CDATA (4) or comment (8) with the value, at the position.
-    bool InsertValueNode(int nodeType, const QString& value, InsertPosition position);
+    bool InsertValueNode(DomNodeType type, const QString& value, InsertPosition position);
     bool InsertElementNode(const QString& qualifiedName, InsertPosition position);
     bool InsertAttributeNode(const QString& qualifiedName, const QString& value);
     // Whether a node of the type may stand beside the selected node.
-    bool IsInsertAllowedBeside(const DomNode& selected, int nodeType) const;
+    bool IsInsertAllowedBeside(const DomNode& selected, DomNodeType nodeType) const;
     // Open the form for a new node at the position (the document level when
     // nothing is selected); false while another form is open or where the
     // node may not go (the reason in the status).
@@ -457,7 +457,7 @@ public:
     bool BeginInsertComment(InsertPosition position);
     bool BeginInsertPi(InsertPosition position);
     bool BeginInsertEntityReference(InsertPosition position);
-    bool BeginInsertNode(int nodeType, InsertPosition position);
+    bool BeginInsertNode(DomNodeType type, InsertPosition position);
     // The name/value form in the attributes of the selected element (or of
     // the selected attribute's element).
     bool BeginInsertAttribute();
@@ -485,7 +485,7 @@ private:
     // Renders the node where it stands and selects it; nothing for null.
     void SelectShownNode(const DomNode& node);
     // The controller's status for a node type that may not go there.
-    static void SetInsertError(int nodeType);
+    static void SetInsertError(DomNodeType nodeType);
     // One undoable insertion of a node (or a fragment's children) under the
     // parent before the reference (null: at the end).
     bool InsertWithUndo(const DomNode& parent, const DomNode& reference, const DomNode& node);

@@ -45,10 +45,10 @@ bool InDocument(const qrx::xml::DomNode& node)
 
 } // namespace
 
-void frmView::SetInsertError(int nodeType)
+void frmView::SetInsertError(DomNodeType nodeType)
 {
     if (Manager* m = Controller())
-        m->SetInsertErrorStatus(nodeType);
+        m->SetInsertErrorStatus(int(nodeType));
 }
 
 void frmView::CancelOpenEdit()
@@ -210,12 +210,11 @@ bool frmView::CopySelectedNode(MoveCode code)
     return ok;
 }
 
-bool frmView::InsertValueNode(int nodeType, const QString& value, InsertPosition position)
+bool frmView::InsertValueNode(DomNodeType type, const QString& value, InsertPosition position)
 {
     CancelOpenEdit();
     if (!m_document)
         return false;
-    const DomNodeType type = DomNodeType(nodeType);
     if (type != DomNodeType::Text && type != DomNodeType::CDataSection && type != DomNodeType::Comment)
         return false;
     const DomNode selected = m_selectedNode;
@@ -239,7 +238,7 @@ bool frmView::InsertValueNode(int nodeType, const QString& value, InsertPosition
         return false;
     }
     if (!XmlTools::CanInsertNode(parent, node)) {
-        SetInsertError(nodeType);
+        SetInsertError(type);
         return false;
     }
     const bool ok = InsertWithUndo(parent, reference, node);
@@ -264,7 +263,7 @@ bool frmView::InsertElementNode(const QString& qualifiedName, InsertPosition pos
     if (element.isNull())
         return false;
     if (!XmlTools::CanInsertNode(parent, element)) {
-        SetInsertError(int(DomNodeType::Element));
+        SetInsertError(DomNodeType::Element);
         return false;
     }
     const bool ok = InsertWithUndo(parent, reference, element);
@@ -319,11 +318,11 @@ bool frmView::InsertAttributeNode(const QString& qualifiedName, const QString& v
     return ok;
 }
 
-bool frmView::IsInsertAllowedBeside(const DomNode& selected, int nodeType) const
+bool frmView::IsInsertAllowedBeside(const DomNode& selected, DomNodeType nodeType) const
 {
     if (selected.isNull())
         return false;
     if (selected.nodeType() == DomNodeType::Attribute)
-        return nodeType == int(DomNodeType::Attribute);
-    return XmlTools::CanInsertNodeType(selected.parentNode(), nodeType);
+        return nodeType == DomNodeType::Attribute;
+    return XmlTools::CanInsertNodeType(selected.parentNode(), int(nodeType));
 }

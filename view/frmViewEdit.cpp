@@ -39,12 +39,6 @@ constexpr int kUiTextOneDocumentElement = UiTextName::TheDocumentElementCanOnlyB
 constexpr int kSourceSoftLimit = 4096;
 constexpr int kSourceHardLimit = 8192;
 
-// Node type numbers outside the DOM's get no form.
-bool IsNodeTypeCode(int type)
-{
-    return type >= 1 && type <= 12;
-}
-
 int EditedTextProblem(DomNodeType type, const QString& text)
 {
     return InPlaceEditSession::EditedTextProblem(type, text);
@@ -86,14 +80,14 @@ bool frmView::BuildSourceForm(const DomNode& node, ElementRef& form, int softLim
     return bool(form);
 }
 
-frmView::ElementRef frmView::BuildNewNodeForm(int nodeType, bool multiLine)
+frmView::ElementRef frmView::BuildNewNodeForm(DomNodeType nodeType, bool multiLine)
 {
-    return IsNodeTypeCode(nodeType) ? m_edit->BuildNewNodeForm(DomNodeType(nodeType), multiLine) : nullptr;
+    return m_edit->BuildNewNodeForm(nodeType, multiLine);
 }
 
-frmView::ElementRef frmView::BuildNewNameValueForm(int nodeType)
+frmView::ElementRef frmView::BuildNewNameValueForm(DomNodeType nodeType)
 {
-    return IsNodeTypeCode(nodeType) ? m_edit->BuildNewNameValueForm(DomNodeType(nodeType)) : nullptr;
+    return m_edit->BuildNewNameValueForm(nodeType);
 }
 
 bool frmView::Refuse(int uiText)
@@ -134,7 +128,7 @@ bool frmView::BeginNodeEdit(const DomNode& node, HtmlElement* nodeDiv)
     ClearSelection();
     m_edit->OpenNode(nodeDiv, node);
     nodeDiv->replaceChild(form, content);
-    FocusEditControl(FocusControlOf(nodeDiv, int(type)));
+    FocusEditControl(FocusControlOf(nodeDiv, type));
     return true;
 }
 

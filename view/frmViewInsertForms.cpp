@@ -18,36 +18,35 @@ constexpr int kNoNodeSelected = UiTextName::NoNodeIsSelected;
 
 bool frmView::BeginInsertElement(InsertPosition position)
 {
-    return BeginInsertNode(int(DomNodeType::Element), position);
+    return BeginInsertNode(DomNodeType::Element, position);
 }
 bool frmView::BeginInsertText(InsertPosition position)
 {
-    return BeginInsertNode(int(DomNodeType::Text), position);
+    return BeginInsertNode(DomNodeType::Text, position);
 }
 bool frmView::BeginInsertCdata(InsertPosition position)
 {
-    return BeginInsertNode(int(DomNodeType::CDataSection), position);
+    return BeginInsertNode(DomNodeType::CDataSection, position);
 }
 bool frmView::BeginInsertComment(InsertPosition position)
 {
-    return BeginInsertNode(int(DomNodeType::Comment), position);
+    return BeginInsertNode(DomNodeType::Comment, position);
 }
 
 bool frmView::BeginInsertPi(InsertPosition position)
 {
-    return BeginInsertNode(int(DomNodeType::ProcessingInstruction), position);
+    return BeginInsertNode(DomNodeType::ProcessingInstruction, position);
 }
 
 bool frmView::BeginInsertEntityReference(InsertPosition position)
 {
-    return BeginInsertNode(int(DomNodeType::EntityReference), position);
+    return BeginInsertNode(DomNodeType::EntityReference, position);
 }
 
-bool frmView::BeginInsertNode(int nodeType, InsertPosition position)
+bool frmView::BeginInsertNode(DomNodeType type, InsertPosition position)
 {
     if (!m_ready || !m_document || m_edit->IsOpen())
         return false;
-    const DomNodeType type = DomNodeType(nodeType);
     const bool multiLine =
         type == DomNodeType::Text || type == DomNodeType::CDataSection || type == DomNodeType::Comment;
     const bool oneLine = type == DomNodeType::Element || type == DomNodeType::EntityReference;
@@ -64,33 +63,33 @@ bool frmView::BeginInsertNode(int nodeType, InsertPosition position)
             return false;
         }
         parent = m_document->DomDocument();
-        if (!XmlTools::CanInsertNodeType(parent, nodeType)) {
-            SetInsertError(nodeType);
+        if (!XmlTools::CanInsertNodeType(parent, int(type))) {
+            SetInsertError(type);
             return false;
         }
     } else if (position != InsertPosition::LastChild) {
-        if (!IsInsertAllowedBeside(selected, nodeType)) {
-            SetInsertError(nodeType);
+        if (!IsInsertAllowedBeside(selected, type)) {
+            SetInsertError(type);
             return false;
         }
         parent = selected.parentNode();
     } else {
         if (selected.nodeType() == DomNodeType::Attribute)
             return false;
-        if (!NodeTypeTables::Allowed(int(selected.nodeType()), nodeType)) {
-            SetInsertError(nodeType);
+        if (!NodeTypeTables::Allowed(int(selected.nodeType()), int(type))) {
+            SetInsertError(type);
             return false;
         }
         parent = selected;
     }
 
-    const ElementRef form = type == DomNodeType::ProcessingInstruction ? BuildNewNameValueForm(nodeType)
-                                                                       : BuildNewNodeForm(nodeType, multiLine);
+    const ElementRef form =
+        type == DomNodeType::ProcessingInstruction ? BuildNewNameValueForm(type) : BuildNewNodeForm(type, multiLine);
     HtmlElement* container = GetOrAddChildrenContainer(parent, m_links->HtmlNodeOf(parent));
     if (!form || !container)
         return false;
     if (position == InsertPosition::Before) {
-        HtmlElement* outer = OuterHtmlOf(selectedDiv, int(selected.nodeType()));
+        HtmlElement* outer = OuterHtmlOf(selectedDiv, selected.nodeType());
         if (!outer || !outer->parentNode())
             return false;
         outer->parentNode()->insertBefore(form, outer);
@@ -113,10 +112,10 @@ bool frmView::BeginInsertAttribute()
     else if (selected.nodeType() == DomNodeType::Attribute)
         element = OwnerElementOfAttributeHtml(m_selectedDiv.get());
     if (element.isNull()) {
-        SetInsertError(int(DomNodeType::Attribute));
+        SetInsertError(DomNodeType::Attribute);
         return false;
     }
-    const ElementRef form = BuildNewNameValueForm(int(DomNodeType::Attribute));
+    const ElementRef form = BuildNewNameValueForm(DomNodeType::Attribute);
     HtmlElement* attributes = GetOrAddAttributeContainer(m_links->HtmlNodeOf(element));
     if (!form || !attributes)
         return false;

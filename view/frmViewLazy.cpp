@@ -54,17 +54,17 @@ bool frmView::Descends(const DomNode& node)
 
 // ---- lookups
 
-frmView::HtmlElement* frmView::OuterHtmlOf(HtmlElement* nodeDiv, int nodeType) const
+frmView::HtmlElement* frmView::OuterHtmlOf(HtmlElement* nodeDiv, DomNodeType nodeType) const
 {
     if (!nodeDiv)
         return nullptr;
-    return nodeType == int(DomNodeType::Element) ? nodeDiv->parentElement() : nodeDiv;
+    return nodeType == DomNodeType::Element ? nodeDiv->parentElement() : nodeDiv;
 }
 
 frmView::HtmlElement* frmView::OuterHtmlOfNode(const DomNode& node) const
 {
     HtmlElement* div = m_links->HtmlNodeOf(node);
-    return div ? OuterHtmlOf(div, int(node.nodeType())) : nullptr;
+    return div ? OuterHtmlOf(div, node.nodeType()) : nullptr;
 }
 
 frmView::HtmlElement* frmView::NodeDivOf(HtmlElement* element) const
@@ -94,23 +94,23 @@ frmView::HtmlElement* frmView::AttributeContainerOf(HtmlElement* nodeDiv) const
     return sibling && sibling->className() == QLatin1String("att") ? sibling : nullptr;
 }
 
-frmView::HtmlElement* frmView::NextSiblingOfOuterHtml(HtmlElement* nodeDiv, int nodeType) const
+frmView::HtmlElement* frmView::NextSiblingOfOuterHtml(HtmlElement* nodeDiv, DomNodeType nodeType) const
 {
     return ElementSiblings::Next(OuterHtmlOf(nodeDiv, nodeType));
 }
 
-frmView::HtmlElement* frmView::PreviousSiblingOfOuterHtml(HtmlElement* nodeDiv, int nodeType) const
+frmView::HtmlElement* frmView::PreviousSiblingOfOuterHtml(HtmlElement* nodeDiv, DomNodeType nodeType) const
 {
-    return ElementSiblings::Previous(nodeType == 0 ? nodeDiv : OuterHtmlOf(nodeDiv, nodeType));
+    return ElementSiblings::Previous(OuterHtmlOf(nodeDiv, nodeType));
 }
 
-frmView::HtmlElement* frmView::PlaceholderAfter(HtmlElement* nodeDiv, int nodeType) const
+frmView::HtmlElement* frmView::PlaceholderAfter(HtmlElement* nodeDiv, DomNodeType nodeType) const
 {
     HtmlElement* e = NextSiblingOfOuterHtml(nodeDiv, nodeType);
     return IsPlaceholder(e) ? e : nullptr;
 }
 
-frmView::HtmlElement* frmView::PlaceholderBefore(HtmlElement* nodeDiv, int nodeType) const
+frmView::HtmlElement* frmView::PlaceholderBefore(HtmlElement* nodeDiv, DomNodeType nodeType) const
 {
     HtmlElement* e = PreviousSiblingOfOuterHtml(nodeDiv, nodeType);
     return IsPlaceholder(e) ? e : nullptr;
@@ -166,7 +166,8 @@ void frmView::RenderChildren(const DomNode& node, HtmlElement* container)
     const bool isDocument = node.nodeType() == DomNodeType::Document;
     bool previousRendered = false;
     HtmlElement* previousDiv = nullptr;
-    int previousType = 0;
+    // Read only once a previous child was rendered.
+    DomNodeType previousType = DomNodeType::Element;
     bool inRun = false;
     bool first = true;
     for (DomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
@@ -194,7 +195,7 @@ void frmView::RenderChildren(const DomNode& node, HtmlElement* container)
         }
         previousRendered = linked;
         previousDiv = div;
-        previousType = int(child.nodeType());
+        previousType = child.nodeType();
         inRun = nextInRun;
         first = false;
         // Below the document only the first child is ever rendered: once a
@@ -445,9 +446,9 @@ frmView::HtmlElement* frmView::FindInsertPosition(const DomNode& node, HtmlEleme
             return e;
         };
         if (!r1.isNull()) {
-            r2 = xmlOf(neighbour(NextSiblingOfOuterHtml(div, int(r1.nodeType())), true));
+            r2 = xmlOf(neighbour(NextSiblingOfOuterHtml(div, r1.nodeType()), true));
         } else if (!r2.isNull()) {
-            r1 = xmlOf(neighbour(PreviousSiblingOfOuterHtml(div, int(r2.nodeType())), false));
+            r1 = xmlOf(neighbour(PreviousSiblingOfOuterHtml(div, r2.nodeType()), false));
         } else if (back.isNull()) {
             // Nothing rendered before the node: the first shown sibling, if
             // any, is the nearest after it.
@@ -472,9 +473,9 @@ frmView::HtmlElement* frmView::FindInsertPosition(const DomNode& node, HtmlEleme
     HtmlElement* placeholder = nullptr;
     HtmlElement* r1Div = r1.isNull() ? nullptr : m_links->HtmlNodeOf(r1);
     HtmlElement* r2Div = r2.isNull() ? nullptr : m_links->HtmlNodeOf(r2);
-    HtmlElement* r2Outer = r2Div ? OuterHtmlOf(r2Div, int(r2.nodeType())) : nullptr;
+    HtmlElement* r2Outer = r2Div ? OuterHtmlOf(r2Div, r2.nodeType()) : nullptr;
     if (r1Div)
-        placeholder = PlaceholderAfter(r1Div, int(r1.nodeType()));
+        placeholder = PlaceholderAfter(r1Div, r1.nodeType());
     if (r2Div && !placeholder) {
         HtmlElement* before = ElementSiblings::Previous(r2Outer);
         placeholder = IsPlaceholder(before) ? before : nullptr;

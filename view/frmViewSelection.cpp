@@ -62,10 +62,10 @@ frmView::HtmlElement* frmView::ValueTextAreaOf(HtmlElement* nodeDiv) const
     return ChildAtWithTag(ContentSpanOf(nodeDiv), 5, "TEXTAREA");
 }
 
-frmView::HtmlElement* frmView::FocusControlOf(HtmlElement* nodeDiv, int nodeType) const
+frmView::HtmlElement* frmView::FocusControlOf(HtmlElement* nodeDiv, DomNodeType nodeType) const
 {
     // Name/value forms open with the label "Name: " before the name field.
-    const bool named = nodeType == int(DomNodeType::Attribute) || nodeType == int(DomNodeType::ProcessingInstruction);
+    const bool named = nodeType == DomNodeType::Attribute || nodeType == DomNodeType::ProcessingInstruction;
     return ChildAt(ContentSpanOf(nodeDiv), named ? 2 : 1);
 }
 

@@ -159,8 +159,8 @@ bool frmView::KeepHidden(const DomNode& node, const DomNode& parent)
     // After a hidden sibling the node joins that sibling's run.
     if (!previousDiv)
         return true;
-    if (!PlaceholderAfter(previousDiv, int(previous.nodeType())))
-        container->insertBefore(BuildPlaceholderHtml(), NextSiblingOfOuterHtml(previousDiv, int(previous.nodeType())));
+    if (!PlaceholderAfter(previousDiv, previous.nodeType()))
+        container->insertBefore(BuildPlaceholderHtml(), NextSiblingOfOuterHtml(previousDiv, previous.nodeType()));
     return true;
 }
 

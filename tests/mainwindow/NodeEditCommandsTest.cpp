@@ -114,7 +114,10 @@ TEST_F(NodeEditCommands, InsertItemsOpenTheirForms)
         ASSERT_EQ(view->EditSession().Kind(), EditKind::NewNode) << r.item;
         // The first field: the name of a processing instruction or attribute.
         const QString item = QLatin1String(r.item);
-        const int type = item.contains(QLatin1String("Pi")) ? 7 : item.contains(QLatin1String("Attribute")) ? 2 : 1;
+        const qrx::xml::DomNodeType type =
+            item.contains(QLatin1String("Pi"))          ? qrx::xml::DomNodeType::ProcessingInstruction
+            : item.contains(QLatin1String("Attribute")) ? qrx::xml::DomNodeType::Attribute
+                                                        : qrx::xml::DomNodeType::Element;
         auto* field = view->FocusControlOf(view->EditSession().EditedHtml(), type);
         ASSERT_NE(field, nullptr) << r.item;
         field->setValue(QString::fromUtf8(r.typed));

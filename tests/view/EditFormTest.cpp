@@ -120,8 +120,8 @@ TEST_F(StatusFixture, FormSizesFollowTheOptions)
         EXPECT_EQ(ElementChildren(named.get()).value(0)->size(), row.inputSize);
         EXPECT_EQ(area(view->BuildEditForm(value), 0), row.valueArea) << row.columns << "/" << row.maxLines;
         // New-node forms have fixed rows, whatever the options say.
-        const frmView::ElementRef comment = view->BuildNewNodeForm(8, true);
-        const frmView::ElementRef pair = view->BuildNewNameValueForm(2);
+        const frmView::ElementRef comment = view->BuildNewNodeForm(DomNodeType::Comment, true);
+        const frmView::ElementRef pair = view->BuildNewNameValueForm(DomNodeType::Attribute);
         EXPECT_EQ(area(frmView::ElementRef(ElementChildren(comment.get()).value(1)), 0),
                   QStringLiteral("%1x2").arg(row.inputSize));
         EXPECT_EQ(area(frmView::ElementRef(ElementChildren(pair.get()).value(1)), 2),
@@ -149,8 +149,8 @@ TEST_F(StatusFixture, NewNodeFormsAreNodeDivsWithEmptyFields)
         {7, true, false, QStringLiteral("\"Name: \"|INPUT(40)=|BR|\"Value: \"|TEXTAREA(40x1)=") + kButtons},
     };
     for (const Row& row : rows) {
-        const frmView::ElementRef div =
-            row.nameValue ? view->BuildNewNameValueForm(row.type) : view->BuildNewNodeForm(row.type, row.multiLine);
+        const frmView::ElementRef div = row.nameValue ? view->BuildNewNameValueForm(NodeTypeOf(row.type))
+                                                      : view->BuildNewNodeForm(NodeTypeOf(row.type), row.multiLine);
         ASSERT_NE(div, nullptr);
         EXPECT_EQ(div->className(), GlobalModule::gNodeDivClass[row.type]);
         const QList<HtmlElement*> parts = ElementChildren(div.get());
@@ -159,20 +159,20 @@ TEST_F(StatusFixture, NewNodeFormsAreNodeDivsWithEmptyFields)
         EXPECT_EQ(parts[0]->innerText(), GlobalModule::gNodeTypeLabel[row.type]);
         EXPECT_EQ(FormShape(parts[1]), row.form) << row.type;
         // The accessors of the selection find the fields of the new form.
-        EXPECT_EQ(view->FocusControlOf(div.get(), row.type),
+        EXPECT_EQ(view->FocusControlOf(div.get(), NodeTypeOf(row.type)),
                   row.nameValue ? view->NameInputOf(div.get()) : view->EditControlOf(div.get()));
     }
 }
 
-// Node type numbers come from commands and scripts: one outside the DOM's
-// gets no form, also one that would wrap round to a valid type in a byte.
-TEST_F(StatusFixture, NewNodeFormsRefuseNumbersOutsideTheNodeTypes)
+// Node type numbers come from commands and scripts: where they enter, one
+// outside the DOM's has no type, so no form can be asked for it, also one
+// that would wrap round to a valid type in a byte.
+TEST(NewNodeFormTypes, NumbersOutsideTheNodeTypesHaveNoType)
 {
-    Open(QStringLiteral("<r/>"));
-    for (const int type : {0, 13, -1, 257, 264}) {
-        EXPECT_EQ(view->BuildNewNodeForm(type, false), nullptr) << type;
-        EXPECT_EQ(view->BuildNewNameValueForm(type), nullptr) << type;
-    }
+    for (const int type : {0, 13, -1, 257, 264})
+        EXPECT_EQ(qrx::xml::DomNodeTypeOf(type), std::nullopt) << type;
+    EXPECT_EQ(qrx::xml::DomNodeTypeOf(1), DomNodeType::Element);
+    EXPECT_EQ(qrx::xml::DomNodeTypeOf(12), DomNodeType::Notation);
 }
 
 // The source form takes an element of up to 4096 characters of markup.

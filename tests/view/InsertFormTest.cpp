@@ -14,7 +14,10 @@ using Begin = std::function<bool(frmView&)>;
 
 Begin Insert(int type, int position)
 {
-    return [=](frmView& v) { return v.BeginInsertNode(type, InsertPositionOf(position)); };
+    return [=](frmView& v) {
+        const std::optional<DomNodeType> nodeType = qrx::xml::DomNodeTypeOf(type);
+        return nodeType && v.BeginInsertNode(*nodeType, InsertPositionOf(position));
+    };
 }
 
 struct InsertForm : EditFixture

@@ -38,7 +38,10 @@ Op Copy(int number)
 }
 Op Value(int type, const char* text, int position)
 {
-    return [=](frmView& v) { return v.InsertValueNode(type, QString::fromUtf8(text), InsertPositionOf(position)); };
+    return [=](frmView& v) {
+        const std::optional<DomNodeType> nodeType = qrx::xml::DomNodeTypeOf(type);
+        return nodeType && v.InsertValueNode(*nodeType, QString::fromUtf8(text), InsertPositionOf(position));
+    };
 }
 Op Element(const char* name, int position)
 {
@@ -192,9 +195,9 @@ TEST_F(StatusFixture, InsertAllowedBesideFollowsTheParentAndAttributes)
         {"/r/x", 1, true}, {"/r/x/y", 4, true}, {"/r/@a", 2, true}, {"/r/@a", 1, false}, {"/r/x", 2, false},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(view->IsInsertAllowedBeside(Select(QString::fromUtf8(r.node)), r.type), r.allowed)
+        EXPECT_EQ(view->IsInsertAllowedBeside(Select(QString::fromUtf8(r.node)), NodeTypeOf(r.type)), r.allowed)
             << r.node << " type " << r.type;
-    EXPECT_FALSE(view->IsInsertAllowedBeside(DomNode(), 1));
+    EXPECT_FALSE(view->IsInsertAllowedBeside(DomNode(), DomNodeType::Element));
 }
 
 // A second view of the document follows every command in place.

@@ -66,7 +66,8 @@ const SliceCase kSliceCases[] = {
      "/r/c2", "all"},
     {"a click on the placeholder selects the first row it hides",
      [](EditFixture& f) {
-         f.simulator->click(f.view->ContentSpanOf(f.view->PlaceholderAfter(f.DivOf(QStringLiteral("/r/c3")), 1)));
+         f.simulator->click(
+             f.view->ContentSpanOf(f.view->PlaceholderAfter(f.DivOf(QStringLiteral("/r/c3")), DomNodeType::Element)));
          EXPECT_EQ(f.view->SelectedNode(), f.Select(QStringLiteral("/r/c4")));
      },
      "/r/c4", "all"},

@@ -223,13 +223,13 @@ TEST_F(ViewFixture, PartsOfANodeDivAndOfItsEditForms)
     EXPECT_TRUE(view->ContentSpanOf(attribute)->is("DIV"));
     EXPECT_TRUE(view->NameInputOf(attribute)->is("INPUT"));
     EXPECT_TRUE(view->ValueTextAreaOf(attribute)->is("TEXTAREA"));
-    EXPECT_EQ(view->FocusControlOf(attribute, 2), view->NameInputOf(attribute));
+    EXPECT_EQ(view->FocusControlOf(attribute, DomNodeType::Attribute), view->NameInputOf(attribute));
 
     ASSERT_TRUE(view->EnsureNodeRendered(Select(QStringLiteral("/r/text()"))));
     HtmlElement* text = DivOf(QStringLiteral("/r/text()"));
     text->replaceChild(form(false), view->ContentSpanOf(text));
     EXPECT_TRUE(view->EditControlOf(text)->is("TEXTAREA"));
-    EXPECT_EQ(view->FocusControlOf(text, 3), view->EditControlOf(text));
+    EXPECT_EQ(view->FocusControlOf(text, DomNodeType::Text), view->EditControlOf(text));
     EXPECT_EQ(view->NameInputOf(text), nullptr); // its second child is a BUTTON
     EXPECT_EQ(view->ValueTextAreaOf(text), nullptr);
 }

@@ -32,7 +32,7 @@ TEST_F(ViewEvents, ClicksSelectClearAndReveal)
     EXPECT_TRUE(view->ViewStatusText().isEmpty());
 
     // The placeholder after x stands for y and z.
-    HtmlElement* placeholder = view->PlaceholderAfter(DivOf(QStringLiteral("/r/x")), 1);
+    HtmlElement* placeholder = view->PlaceholderAfter(DivOf(QStringLiteral("/r/x")), DomNodeType::Element);
     ASSERT_NE(placeholder, nullptr);
     simulator->click(view->ContentSpanOf(placeholder));
     EXPECT_EQ(view->SelectedNode(), Select(QStringLiteral("/r/y")));
@@ -45,7 +45,7 @@ TEST_F(ViewEvents, ClicksSelectClearAndReveal)
 TEST_F(ViewEvents, DoubleClicksOpenFormsOrSayError)
 {
     OpenEdit(QStringLiteral("<!DOCTYPE r [<!ENTITY e 'x'>]><r><x/><y/></r>"));
-    HtmlElement* placeholder = view->PlaceholderAfter(DivOf(QStringLiteral("/r/x")), 1);
+    HtmlElement* placeholder = view->PlaceholderAfter(DivOf(QStringLiteral("/r/x")), DomNodeType::Element);
     ASSERT_NE(placeholder, nullptr);
     EXPECT_FALSE(simulator->dblClick(placeholder).returnValue);
     EXPECT_FALSE(simulator->dblClick(view->ChildContainerOf(DivOf(QStringLiteral("/r")))).returnValue);
@@ -226,7 +226,7 @@ TEST_F(ViewEvents, ThePointerUnderlinesOneNode)
     EXPECT_FALSE(a->runtimeStyle().textDecorationUnderline());
     EXPECT_TRUE(b->runtimeStyle().textDecorationUnderline());
 
-    HtmlElement* placeholder = view->PlaceholderAfter(DivOf(QStringLiteral("/r/x")), 1);
+    HtmlElement* placeholder = view->PlaceholderAfter(DivOf(QStringLiteral("/r/x")), DomNodeType::Element);
     ASSERT_NE(placeholder, nullptr);
     simulator->hover(view->ContentSpanOf(b), view->ContentSpanOf(placeholder));
     EXPECT_FALSE(placeholder->runtimeStyle().textDecorationUnderline());

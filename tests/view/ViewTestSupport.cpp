@@ -233,7 +233,7 @@ QStringList CheckInvariants(const frmView& view)
                 continue;
             }
             inHiddenRun = false;
-            HtmlElement* outer = view.OuterHtmlOf(div, int(c.nodeType()));
+            HtmlElement* outer = view.OuterHtmlOf(div, c.nodeType());
             if (pos >= shownParts.size() || shownParts[pos] != outer) {
                 problems << QStringLiteral("shown node out of place under ") + where + QStringLiteral(": ")
                                 + c.nodeName();

@@ -110,6 +110,13 @@ inline void WrapDeep(qrx::xml::DomDocument& dom, const DomNode& bottom, int dept
     dom.appendChild(top);
 }
 
+// The node type a table's number stands for; a number outside the DOM's
+// fails the test that reads it.
+inline DomNodeType NodeTypeOf(int number)
+{
+    return qrx::xml::DomNodeTypeOf(number).value();
+}
+
 // Every node of a tree (attributes included) in document order.
 std::vector<DomNode> AllNodes(const DomNode& root);
 

@@ -49,7 +49,7 @@ bool SamePage(const QUrl& a, const QUrl& b)
 bool IsUrl(const QString& text)
 {
     if (UrlOrFile* u = GlobalModule::gUrlOrFile.get())
-        return u->IsPathOfKind(text, 0);
+        return u->IsPathOfKind(text, UrlOrFile::PathKind::Url);
     const QUrl url(text, QUrl::StrictMode);
     return url.isValid() && url.scheme().size() > 1;
 }

@@ -86,24 +86,23 @@ bool UrlOrFile::IsWindowsPath(const QString& text) const
     return ShellPath::IsWindowsPath(text);
 }
 
-bool UrlOrFile::IsPathOfKind(const QString& text, int kind) const
+bool UrlOrFile::IsPathOfKind(const QString& text, PathKind kind) const
 {
     switch (kind) {
-    case KindUrl:
+    case PathKind::Url:
         return ShellPath::IsUrl(text);
-    case KindWindowsPath:
+    case PathKind::WindowsPath:
         return ShellPath::IsWindowsPath(text);
-    case KindRelative:
+    case PathKind::Relative:
         return ShellPath::IsRelative(text);
-    case KindUnc:
+    case PathKind::Unc:
         return ShellPath::IsUnc(text);
-    case KindRoot:
+    case PathKind::Root:
         return ShellPath::IsRoot(text);
-    case KindFileSpec:
+    case PathKind::FileSpec:
         return ShellPath::IsFileSpec(text);
-    default:
-        return false;
     }
+    return false;
 }
 
 QString UrlOrFile::FileNameFromUrl(const QString& urlOrPath, int mode) const

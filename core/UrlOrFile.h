@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Answers the questions that arise wherever the editor meets a reference that may be
 // a URL or a path: combining with a base, canonicalising, classifying, taking the file
 // name out of a URL and computing a relative URL. Start-up keeps one shared instance;
@@ -10,15 +12,24 @@
 class UrlOrFile
 {
 public:
-    // Path kinds for IsPathOfKind.
-    enum PathKind {
-        KindUrl = 0,
-        KindWindowsPath = 1,
-        KindRelative = 2,
-        KindUnc = 3,
-        KindRoot = 4,
-        KindFileSpec = 5,
+    // Path kinds for IsPathOfKind, by their automation numbers.
+    enum class PathKind {
+        Url = 0,
+        WindowsPath = 1,
+        Relative = 2,
+        Unc = 3,
+        Root = 4,
+        FileSpec = 5,
     };
+
+    // The kind a number stands for; none outside 0 to 5 (callers answer
+    // false for such a number).
+    static constexpr std::optional<PathKind> PathKindOf(int number)
+    {
+        if (number < int(PathKind::Url) || number > int(PathKind::FileSpec))
+            return std::nullopt;
+        return PathKind(number);
+    }
 
     // True with the combined reference; false (result untouched) when combining fails.
     // A "mailto:" reference (exact case) is the result as it is.
@@ -30,9 +41,9 @@ public:
     // Begins with a letter and a colon, or with two backslashes.
     bool IsWindowsPath(const QString& text) const;
 
-    // Kind 0 URL, 1 Windows path, 2 relative, 3 UNC, 4 root, 5 bare file name; any
-    // other kind is never true.
-    bool IsPathOfKind(const QString& text, int kind) const;
+    // Whether the text is a URL, a Windows path, relative, UNC, a root or a bare
+    // file name.
+    bool IsPathOfKind(const QString& text, PathKind kind) const;
 
     // The file name at the end of a URL or path, "" when there is none. Mode 1 makes it
     // safe as a file name: no characters that file names refuse, white-space runs as one

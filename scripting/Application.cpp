@@ -624,8 +624,8 @@ bool Application::PathIs(const QString& sPath, int iType)
             return Fso::FolderExists(sPath);
         }
     }
-    // The path kinds are UrlOrFile's; it answers false for a kind it does not know.
-    if (iType < 0 || iType > 15)
-        return false;
-    return UrlOrFile().IsPathOfKind(sPath, iType);
+    // The path kinds are UrlOrFile's; the other numbers up to 15 name no kind
+    // and are never true.
+    const std::optional<UrlOrFile::PathKind> kind = UrlOrFile::PathKindOf(iType);
+    return kind && UrlOrFile().IsPathOfKind(sPath, *kind);
 }

@@ -71,10 +71,11 @@ TEST(UrlOrFile, IsPathOfKindClassifiesWindowsAndPosixForms)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         for (int kind = 0; kind < 6; ++kind)
-            EXPECT_EQ(u.IsPathOfKind(q(c.text), kind), c.kinds[kind]) << "kind " << kind;
-        EXPECT_FALSE(u.IsPathOfKind(q(c.text), -1));
-        EXPECT_FALSE(u.IsPathOfKind(q(c.text), 6));
+            EXPECT_EQ(u.IsPathOfKind(q(c.text), UrlOrFile::PathKindOf(kind).value()), c.kinds[kind]) << "kind " << kind;
     }
+    // Automation numbers outside the kinds name none (and so are never true).
+    for (const int number : {-1, 6, 15, 256})
+        EXPECT_EQ(UrlOrFile::PathKindOf(number), std::nullopt) << number;
     // The Windows path test keeps the Windows pattern; POSIX paths are not Windows paths.
     EXPECT_TRUE(u.IsWindowsPath(q("\\\\server")));
     EXPECT_FALSE(u.IsWindowsPath(q("/home/a")));

@@ -1,6 +1,7 @@
 #include "platform/xml/Xslt.h"
 
 #include "platform/xml/DomDocument.h"
+#include "platform/xml/LibxmlOwned.h"
 #include "platform/xml/Loader.h"
 #include "platform/xml/Mirror.h"
 #include "platform/xml/NodeImpl.h"
@@ -168,7 +169,7 @@ void run(const DomNode& source, const DomNode& sheet, Result& result, global::Er
     ensureRegistered();
     NodeImpl* src = source.impl();
     // Owned here until libxslt takes it over.
-    std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> sheetOwner(styleSheetDoc(sheet), xmlFreeDoc);
+    LibxmlOwned<xmlDoc, xmlFreeDoc> sheetOwner(styleSheetDoc(sheet));
     xmlDocPtr sheetDoc = sheetOwner.get();
     if (usesScript(sheetDoc->children))
         throw DomError(hr::E_FAIL, QStringLiteral("Script blocks (msxsl:script) in style sheets are not supported."));

@@ -10,7 +10,7 @@
 #include "mainwindow/ActiveBrowserMode.h"
 #include "mainwindow/BrowserWindowKind.h"
 #include "mainwindow/ChildWindowCount.h"
-#include "mainwindow/FileDialogPlace.h"
+#include "mainwindow/FileDialogs.h"
 #include "mainwindow/NodeInBrowserKind.h"
 #include "scripting/BrowserProperty.h"
 #include "taskpane/TaskPaneWindowServices.h"
@@ -439,16 +439,25 @@ public:
     bool SaveAll();
     void ShowDocumentProperties();
     void ConfirmOverwrite(const QString& path, bool& mayWrite);
+    // The file dialogs (see FileDialogs).
+    FileDialogs& Dialogs() { return m_fileDialogs; }
     bool ShowOpenFileDialog(const QString& initialFolder, bool useExtensionSets, FileFilterKind filterKind,
-                            int filterIndex, bool rememberedStart, QString& path) override;
+                            int filterIndex, bool rememberedStart, QString& path) override
+    {
+        return m_fileDialogs.ShowOpen(initialFolder, useExtensionSets, filterKind, filterIndex, rememberedStart, path);
+    }
     bool ShowSaveFileDialog(const QString& initialFolder, bool useExtensionSets, FileFilterKind filterKind,
-                            int filterIndex, bool joinFolderAndName, QString& name) override;
+                            int filterIndex, bool joinFolderAndName, QString& name) override
+    {
+        return m_fileDialogs.ShowSave(initialFolder, useExtensionSets, filterKind, filterIndex, joinFolderAndName,
+                                      name);
+    }
     // The fixed dialog filters; "" for None.
-    static QString FixedFileFilter(FileFilterKind kind);
-    static QString FixedFileFilter(FileFilterKind kind, bool longForm);
-    // The extension that the pattern of the index-th pair of a filter starts
-    // with ("" for none or "*").
-    static QString DefaultExtension(const QString& filter, int index);
+    static QString FixedFileFilter(FileFilterKind kind) { return FileDialogs::FixedFileFilter(kind); }
+    static QString FixedFileFilter(FileFilterKind kind, bool longForm)
+    {
+        return FileDialogs::FixedFileFilter(kind, longForm);
+    }
 
     // ---- recently used files and folders (the lists and their submenus)
     RecentLists& Recent() const { return *m_recent; }
@@ -578,8 +587,8 @@ private:
     void RecentFolderClick(int index);
     QString FileFormText(const QString& param, const QString& defaultValue);
     void SetFileFormText(const QString& param, const QString& value);
-    // Where the file dialogs start: the file chosen last and its folder.
-    FileDialogPlace m_dialogPlace;
+    // The open and save dialogs and where they start.
+    FileDialogs m_fileDialogs{this};
     // Made with the File menu, whose submenus it fills.
     std::unique_ptr<RecentLists> m_recent;
 };

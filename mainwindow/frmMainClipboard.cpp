@@ -93,7 +93,7 @@ void frmMain::ClipboardCopy(ClipboardCopyCode code)
 void frmMain::CopyAbsoluteUriOfFile()
 {
     QString path;
-    if (!ShowOpenFileDialog(m_dialogPlace.Folder(), false, FileFilterKind::AnyOrWeb, 1, true, path))
+    if (!ShowOpenFileDialog(m_fileDialogs.Place().Folder(), false, FileFilterKind::AnyOrWeb, 1, true, path))
         return;
     ManagerUtil::SetClipboardText(FileUri(path));
 }
@@ -105,7 +105,7 @@ void frmMain::CopyRelativeUriOfFile()
         return;
     const QString base = FileUri(view->Document()->FilePath());
     QString path;
-    if (!ShowOpenFileDialog(m_dialogPlace.Folder(), false, FileFilterKind::AnyOrWeb, 1, true, path))
+    if (!ShowOpenFileDialog(m_fileDialogs.Place().Folder(), false, FileFilterKind::AnyOrWeb, 1, true, path))
         return;
     QString relative;
     if (UrlOrFile().RelativeUrl(base, FileUri(path), relative) && !relative.isEmpty())

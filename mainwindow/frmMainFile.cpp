@@ -1,13 +1,12 @@
 // The File menu's commands: new, new from a template, open (by dialog, by
 // path, with a script), close, save, save as, save all, document properties;
-// the parse-error box, the overwrite question and the two file dialogs.
+// the parse-error box and the overwrite question.
 #include "mainwindow/frmMain.h"
 
 #include "browser/BrowserWindowServices.h"
 #include "core/Controller.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
-#include "core/ManagerUtil.h"
 #include "core/ResourceStrings.h"
 #include "core/UiTextNames.h"
 #include "document/Document.h"
@@ -411,137 +410,4 @@ void frmMain::ShowDocumentProperties()
     BrowserWindowServices* browser = nullptr;
     if (GetActiveBrowser(browser, ActiveBrowserMode::ActiveChild))
         ShowMessageBox(browser->PageTitle(), kButtonsOk, UiText(UiTextName::QuorixXMLEditor));
-}
-
-// ---- file dialogs -----------------------------------------------------------------
-
-QString frmMain::FixedFileFilter(FileFilterKind kind)
-{
-    return FixedFileFilter(kind, ManagerUtil::ExplorerShowsExtensions());
-}
-
-QString frmMain::FixedFileFilter(FileFilterKind kind, bool longForm)
-{
-    switch (kind) {
-    case FileFilterKind::Xml:
-        return longForm ? QStringLiteral("XML (*.xml)|*.xml") : QStringLiteral("XML|*.xml");
-    case FileFilterKind::XmlOrHtml:
-        return longForm
-                   ? QStringLiteral("XML (*.xml; *.xsl; *.xsd)|*.xml;*.xsl;*.xsd|HTML (*.htm; *.html)|*.htm;*.html|"
-                                    "All (*.*)|*.*")
-                   : QStringLiteral("XML|*.xml;*.xsl;*.xsd|HTML|*.htm;*.html|All|*.*");
-    case FileFilterKind::Html:
-        return longForm ? QStringLiteral("HTML (*.htm; *.html)|*.htm;*.html|All (*.*)|*.*")
-                        : QStringLiteral("HTML|*.htm;*.html|All|*.*");
-    case FileFilterKind::AnyOrWeb:
-        return longForm ? QStringLiteral("All (*.*)|*.*|XML/HTML (*.xml;*.xsl;*.xsd;*.htm;*.html;*.css;*.js;*.vbs)|"
-                                         "*.xml;*.xsl;*.xsd;*.htm;*.html;*.css;*.js;*.vbs|Graphic Images "
-                                         "(*.gif;*.jpg;*.jpeg;*.png)|*.gif;*.jpg;*.jpeg;*.png")
-                        : QStringLiteral("All|*.*|XML/HTML|*.xml;*.xsl;*.xsd;*.htm;*.html;*.css;*.js;*.vbs|Graphic "
-                                         "Images|*.gif;*.jpg;*.jpeg;*.png");
-    case FileFilterKind::Program:
-        return longForm ? QStringLiteral("Program (*.exe; *.com)|*.exe;*.com|All (*.*)|*.*")
-                        : QStringLiteral("Program|*.exe;*.com|All|*.*");
-    case FileFilterKind::None:
-        break;
-    }
-    return QString();
-}
-
-QString frmMain::DefaultExtension(const QString& filter, int index)
-{
-    if (index < 1)
-        return QString();
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    const qsizetype at = 2 * qsizetype(index - 1) + 1;
-    if (at >= parts.size())
-        return QString();
-    // Within the pattern only: a pattern without a dot has no extension.
-    const QString pattern = parts[at];
-    const qsizetype dot = pattern.indexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return QString();
-    const qsizetype end = pattern.indexOf(QLatin1Char(';'), dot);
-    const QString extension = pattern.mid(dot + 1, end < 0 ? -1 : end - dot - 1);
-    return extension == QLatin1String("*") ? QString() : extension;
-}
-
-namespace {
-
-// The filter and its index: from the extension sets (their selected set; the
-// index given is ignored) or a fixed kind.
-void DialogFilter(bool useExtensionSets, FileFilterKind filterKind, int filterIndex, QString& filter, int& index)
-{
-    if (useExtensionSets) {
-        qint32 selected = 0;
-        if (Manager* m = Controller())
-            m->FileExtSetting().GetFilterString(filter, selected);
-        index = selected;
-        return;
-    }
-    filter = frmMain::FixedFileFilter(filterKind);
-    index = filterIndex;
-}
-
-} // namespace
-
-bool frmMain::ShowOpenFileDialog(const QString& initialFolder, bool useExtensionSets, FileFilterKind filterKind,
-                                 int filterIndex, bool rememberedStart, QString& path)
-{
-    QString filter;
-    int index = 1;
-    DialogFilter(useExtensionSets, filterKind, filterIndex, filter, index);
-    if (filter.isEmpty())
-        return false;
-    QString name;
-    QString folder;
-    if (!path.isEmpty())
-        name = path;
-    else if (rememberedStart)
-        name = m_dialogPlace.StartFile(initialFolder);
-    if (name.isEmpty())
-        folder = m_dialogPlace.StartFolder(initialFolder);
-
-    CommonDialog dialog(this);
-    dialog.Filter = filter;
-    dialog.FilterIndex = qMax(1, index);
-    dialog.InitDir = folder;
-    dialog.FileName = name;
-    dialog.CancelError = true;
-    if (!dialog.ShowOpen() || dialog.FileName.isEmpty())
-        return false;
-    path = Fso::GetAbsolutePathName(dialog.FileName);
-    m_dialogPlace.Remember(path);
-    return true;
-}
-
-bool frmMain::ShowSaveFileDialog(const QString& initialFolder, bool useExtensionSets, FileFilterKind filterKind,
-                                 int filterIndex, bool joinFolderAndName, QString& name)
-{
-    QString filter;
-    int index = 1;
-    DialogFilter(useExtensionSets, filterKind, filterIndex, filter, index);
-    if (filter.isEmpty())
-        return false;
-    QString fileName = name;
-    QString folder;
-    if (fileName.isEmpty()) {
-        folder = m_dialogPlace.StartFolder(initialFolder);
-    } else if (joinFolderAndName) {
-        fileName = Fso::BuildPath(initialFolder, fileName);
-        folder = initialFolder;
-    }
-
-    CommonDialog dialog(this);
-    dialog.Filter = filter;
-    dialog.FilterIndex = qMax(1, index);
-    dialog.DefaultExt = DefaultExtension(filter, index);
-    dialog.InitDir = folder;
-    dialog.FileName = fileName;
-    dialog.CancelError = true;
-    if (!dialog.ShowSave() || dialog.FileName.isEmpty())
-        return false;
-    name = Fso::GetAbsolutePathName(dialog.FileName);
-    m_dialogPlace.Remember(name);
-    return true;
 }

@@ -32,8 +32,8 @@ int StatusBarLineHeight()
 
 frmView::frmView(QWidget* parent)
     : QWidget(parent)
-    , m_links(std::make_unique<NodeLinksOfXmlHtml>())
     , m_edit(std::make_unique<InPlaceEditSession>(*this))
+    , m_lazy(std::make_unique<LazyRenderer>(*this))
 {
     setObjectName(QStringLiteral("frmView"));
     setWindowTitle(QStringLiteral("Untitled"));
@@ -84,8 +84,7 @@ void frmView::Unload()
     mHtmlBody.clear();
     ForgetSelection();
     ResetEditState();
-    CancelReveal();
-    m_links = std::make_unique<NodeLinksOfXmlHtml>();
+    m_lazy->Reset();
     if (m_document) {
         // The document may go with its last view: keep it alive until the
         // view has let go of everything that refers into it.

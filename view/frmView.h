@@ -2,9 +2,7 @@
 
 #include "view/HtmlNeighbour.h"
 #include "view/InPlaceEditSession.h"
-#include "view/NodeLinksOfXmlHtml.h"
-#include "view/RevealPace.h"
-#include "view/RevealQueue.h"
+#include "view/LazyRenderer.h"
 
 #include "document/DocumentViewServices.h"
 #include "document/ClipboardCopyCode.h"
@@ -18,15 +16,12 @@
 #include "platform/xml/DomElement.h"
 #include "platform/xml/DomNodeType.h"
 
-#include <QElapsedTimer>
-#include <QSet>
 #include <QWidget>
 
 #include <memory>
 
 class Document;
 class PanelStatusBar;
-class QTimer;
 class ParamXhtmlSourceCopy;
 
 namespace qrx::html {
@@ -127,45 +122,80 @@ public:
     // Runs of white space become one blank.
     static QString FoldWhiteSpace(const QString& text);
 
-    // ---- lazy rendering
-    void RenderChildren(const DomNode& node, HtmlElement* container);
+    // ---- lazy rendering (the renderer does it; see LazyRenderer)
+    LazyRenderer& Renderer() { return *m_lazy; }
+    const LazyRenderer& Renderer() const { return *m_lazy; }
+    void RenderChildren(const DomNode& node, HtmlElement* container) { m_lazy->RenderChildren(node, container); }
     // The entry point for other operations: resets the depth counter, then
     // renders the node at its place, hidden ancestors first.
-    void RenderNodeInPlace(const DomNode& node, const DomNode& owner, HtmlElement* ownerDiv);
+    void RenderNodeInPlace(const DomNode& node, const DomNode& owner, HtmlElement* ownerDiv)
+    {
+        m_lazy->RenderNodeInPlace(node, owner, ownerDiv);
+    }
     // Makes a node visible before it is selected; false for the document and
     // for nodes inside entity references.
-    bool EnsureNodeRendered(const DomNode& node);
-    void RenderNodeWithParents(const DomNode& node, const DomNode& owner, HtmlElement* ownerDiv);
-    void BuildNodeBlock(const DomNode& node, HtmlElement* ownerDiv);
-    // The attributes not shown yet and the first levels of children of an
-    // element whose node DIV exists (on the page or in a block being built).
-    void FillElementBlock(const DomNode& node, HtmlElement* nodeDiv);
-    // The class of the children's container of an element shown in that
-    // container: "p1" in the body, then one step further in the cycle.
-    QString NextContainerClass(const HtmlElement* container) const;
-    HtmlElement* InsertNodeHtml(const DomNode& node, HtmlElement* ownerDiv);
+    bool EnsureNodeRendered(const DomNode& node) { return m_lazy->EnsureNodeRendered(node); }
+    void RenderNodeWithParents(const DomNode& node, const DomNode& owner, HtmlElement* ownerDiv)
+    {
+        m_lazy->RenderNodeWithParents(node, owner, ownerDiv);
+    }
+    void BuildNodeBlock(const DomNode& node, HtmlElement* ownerDiv) { m_lazy->BuildNodeBlock(node, ownerDiv); }
+    HtmlElement* InsertNodeHtml(const DomNode& node, HtmlElement* ownerDiv)
+    {
+        return m_lazy->InsertNodeHtml(node, ownerDiv);
+    }
     // Where a hidden node's outer HTML goes (insert before the result; null:
     // at the end of container). Splits, keeps or removes the placeholder of
     // its run so that each remaining hidden run keeps exactly one.
-    HtmlElement* FindInsertPosition(const DomNode& node, HtmlElement*& container);
-    HtmlElement* GetOrAddAttributeContainer(HtmlElement* nodeDiv);
-    HtmlElement* GetOrAddChildrenContainer(const DomNode& node, HtmlElement* nodeDiv);
-    static bool IsPlaceholder(const HtmlNode* node);
-    HtmlElement* NextSiblingOfOuterHtml(HtmlElement* nodeDiv, DomNodeType nodeType) const;
+    HtmlElement* FindInsertPosition(const DomNode& node, HtmlElement*& container)
+    {
+        return m_lazy->FindInsertPosition(node, container);
+    }
+    HtmlElement* GetOrAddAttributeContainer(HtmlElement* nodeDiv)
+    {
+        return m_lazy->GetOrAddAttributeContainer(nodeDiv);
+    }
+    HtmlElement* GetOrAddChildrenContainer(const DomNode& node, HtmlElement* nodeDiv)
+    {
+        return m_lazy->GetOrAddChildrenContainer(node, nodeDiv);
+    }
+    static bool IsPlaceholder(const HtmlNode* node) { return LazyRenderer::IsPlaceholder(node); }
+    HtmlElement* NextSiblingOfOuterHtml(HtmlElement* nodeDiv, DomNodeType nodeType) const
+    {
+        return LazyRenderer::NextSiblingOfOuterHtml(nodeDiv, nodeType);
+    }
     // Any type but an element's: the previous sibling of the node DIV itself.
-    HtmlElement* PreviousSiblingOfOuterHtml(HtmlElement* nodeDiv, DomNodeType nodeType) const;
-    HtmlElement* PlaceholderAfter(HtmlElement* nodeDiv, DomNodeType nodeType) const;
-    HtmlElement* PlaceholderBefore(HtmlElement* nodeDiv, DomNodeType nodeType) const;
-    HtmlElement* TrailingPlaceholderOf(HtmlElement* container) const;
+    HtmlElement* PreviousSiblingOfOuterHtml(HtmlElement* nodeDiv, DomNodeType nodeType) const
+    {
+        return LazyRenderer::PreviousSiblingOfOuterHtml(nodeDiv, nodeType);
+    }
+    HtmlElement* PlaceholderAfter(HtmlElement* nodeDiv, DomNodeType nodeType) const
+    {
+        return LazyRenderer::PlaceholderAfter(nodeDiv, nodeType);
+    }
+    HtmlElement* PlaceholderBefore(HtmlElement* nodeDiv, DomNodeType nodeType) const
+    {
+        return LazyRenderer::PlaceholderBefore(nodeDiv, nodeType);
+    }
+    HtmlElement* TrailingPlaceholderOf(HtmlElement* container) const
+    {
+        return LazyRenderer::TrailingPlaceholderOf(container);
+    }
 
     // ---- lookups in the rendered HTML
     // The wrapper of an element, the node DIV of any other node.
-    HtmlElement* OuterHtmlOfNode(const DomNode& node) const;
-    HtmlElement* OuterHtmlOf(HtmlElement* nodeDiv, DomNodeType nodeType) const;
+    HtmlElement* OuterHtmlOfNode(const DomNode& node) const { return m_lazy->OuterHtmlOfNode(node); }
+    HtmlElement* OuterHtmlOf(HtmlElement* nodeDiv, DomNodeType nodeType) const
+    {
+        return LazyRenderer::OuterHtmlOf(nodeDiv, nodeType);
+    }
     // A wrapper or node DIV to its node DIV.
-    HtmlElement* NodeDivOf(HtmlElement* element) const;
-    HtmlElement* ChildContainerOf(HtmlElement* nodeDiv) const;
-    HtmlElement* AttributeContainerOf(HtmlElement* nodeDiv) const;
+    HtmlElement* NodeDivOf(HtmlElement* element) const { return LazyRenderer::NodeDivOf(element); }
+    HtmlElement* ChildContainerOf(HtmlElement* nodeDiv) const { return LazyRenderer::ChildContainerOf(nodeDiv); }
+    HtmlElement* AttributeContainerOf(HtmlElement* nodeDiv) const
+    {
+        return LazyRenderer::AttributeContainerOf(nodeDiv);
+    }
     // The next or previous element sibling, or the parent's first or last
     // element child.
     HtmlElement* HtmlNeighbourOf(HtmlNode* node, HtmlNeighbour code) const;
@@ -217,13 +247,9 @@ public:
     // stays behind its placeholder.
     bool ExpandToLevel(int levels);
     // True while a reveal has slices left.
-    bool IsRevealing();
+    bool IsRevealing() { return m_lazy->IsRevealing(); }
     // Shows what is left of a reveal at once.
-    void FinishReveal();
-    // Rows (nodes rendered in place) the first slice shows, and the least any
-    // slice shows.
-    void SetRevealSliceRows(int rows) { m_revealSliceRows = rows > 0 ? rows : 1; }
-    static constexpr int kRevealSliceRows = 150;
+    void FinishReveal() { m_lazy->FinishReveal(); }
     bool SelectNodeByXPath(const QString& xpath);
     // Before the first render the XPath is kept and applied right after it.
     bool SelectNodeByXPathFrom(const QString& xpath, bool fromDocument, int percent);
@@ -297,7 +323,7 @@ public:
     void FocusEditControl(HtmlElement* control);
 
     // ---- parts
-    const NodeLinksOfXmlHtml& Links() const { return *m_links; }
+    const NodeLinksOfXmlHtml& Links() const { return m_lazy->Links(); }
     qrx::html::HtmlHost* WebBrowser1() const { return m_web; }
     // The page's model; null until the page is complete.
     qrx::html::HtmlDocument* HtmlDocument() const;
@@ -352,41 +378,10 @@ private:
     // view, or the view itself.
     QWidget* FrameWindow();
     void ForgetSelection();
-    static bool Descends(const DomNode& node);
-    // Takes a rendered node's outer HTML off the page with the links inside
-    // it, and keeps the container in shape: a parent left without children
-    // loses its container, two placeholders that meet become one.
-    void TakeOutHtml(HtmlElement* outer, const DomNode& formerParent);
-    // Drops a container (or empties the body) with the links inside it.
-    void DropContainer(HtmlElement* container);
-    // One placeholder per hidden run among a parent's shown children:
-    // placeholders side by side merge, one that stands for nothing goes.
-    void RepairPlaceholders(const DomNode& parent, HtmlElement* container);
-    // After hidden children left a shown container: drops it when the parent
-    // has no child left, else repairs its placeholders.
-    void SettleContainer(const DomNode& parent, HtmlElement* container);
-    // The shown children's container of a node (the body for the document).
-    HtmlElement* ShownContainerOf(const DomNode& node) const;
-    // Leaves an inserted node hidden: a placeholder covers its place (the
-    // run of a hidden sibling before it, or a new one). False when the view
-    // cannot tell where it stands.
-    bool KeepHidden(const DomNode& node, const DomNode& parent);
-    // Moves the outer HTML of a shown node to its place under a shown parent;
-    // false, with nothing changed, where either is not shown.
-    bool MoveShownHtml(const DomNode& node, const DomNode& formerParent, const DomNode& parent);
-    // Steps the class of every children's container in a moved block by the
-    // change of its depth, so the cycle of container classes goes on.
-    static void ShiftContainerClasses(HtmlElement* outer, int steps);
-    // Attribute DIVs of an element that no longer carries their attribute.
-    void DropStaleAttributes(const DomNode& element, HtmlElement* elementDiv);
     // Renders a node selected by navigation: through its owner element for
     // an attribute; false when it cannot be shown.
     bool RenderForSelection(const DomNode& node);
-    void RenderLevels(const DomNode& node, int levels);
-    // Renders up to that many nodes of the reveal; true when none is left.
-    bool RevealSlice(int rows);
-    void ContinueReveal();
-    void CancelReveal();
+    void RenderLevels(const DomNode& node, int levels) { m_lazy->RenderLevels(node, levels); }
     static bool InsideEntityReference(const DomNode& node);
     void SetStatus(bool ok, int uiText = 0);
     // Selects a node again when it is still shown; false otherwise.
@@ -396,14 +391,12 @@ private:
     qrx::html::HtmlHost* m_web = nullptr;
     PanelStatusBar* m_status = nullptr;
     std::shared_ptr<::Document> m_document;
-    std::unique_ptr<NodeLinksOfXmlHtml> m_links;
     qrx::html::HtmlEventBinder mHtmlBody;
     qrx::html::HtmlEventBinder mHtmlWindow;
     bool m_loaded = false;
     bool m_pageLoaded = false;
     bool m_ready = false;
     bool m_unloaded = false;
-    int m_renderDepth = 0;
     // The selection and the in-place edit; a full render forgets both.
     ElementRef m_selectedDiv;
     DomNode m_selectedNode;
@@ -414,23 +407,8 @@ private:
     // An XPath asked for before the first render.
     bool m_pendingXPathSet = false;
     QString m_pendingXPath;
-    // Where the next node goes when it takes the place of a replaced one:
-    // its position is known, so no sibling walk is needed.
-    struct PlaceHint
-    {
-        DomNode node;
-        HtmlElement* container = nullptr;
-        HtmlElement* before = nullptr;
-    } m_placeHint;
-    // Nodes that left the tree while hidden (identities); one that comes back
-    // stays hidden. A full render forgets them.
-    QSet<quint64> m_removedHidden;
-    // The reveal under way and its pacing.
-    RevealQueue m_reveal;
-    QTimer* m_revealTimer = nullptr;
-    QElapsedTimer m_revealWait;
-    int m_revealSliceRows = kRevealSliceRows;
-    RevealPace m_revealPace;
+    // The links, placeholders and reveals; a full render starts it anew.
+    std::unique_ptr<LazyRenderer> m_lazy;
 
     // ---- node commands, palette insertion, clipboard copies, view script
 public:

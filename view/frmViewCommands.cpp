@@ -74,7 +74,7 @@ void frmView::SelectShownNode(const DomNode& node)
 {
     if (node.isNull() || !InDocument(node) || !EnsureNodeRendered(node))
         return;
-    if (HtmlElement* div = m_links->HtmlNodeOf(node))
+    if (HtmlElement* div = m_lazy->Links().HtmlNodeOf(node))
         SelectRenderedNode(div, node);
 }
 

@@ -164,7 +164,7 @@ void frmView::ClearElementWrapper(HtmlElement* nodeDiv, const DomNode&)
     // shown, not the size of the element.
     while (HtmlNode* child = wrapper->firstChild()) {
         if (child->nodeType() == HtmlNode::ElementNode)
-            m_links->UnlinkShown(static_cast<HtmlElement*>(child));
+            m_lazy->Links().UnlinkShown(static_cast<HtmlElement*>(child));
         wrapper->removeChild(child);
     }
 }
@@ -690,10 +690,9 @@ void frmView::RestoreSourceElement()
     // moved was shown at its new place by the move's own update.
     if (element.isNull() || element.parentNode().isNull())
         return;
-    if (container && element.parentNode() == m_edit->InsertParent())
-        m_placeHint = PlaceHint{element, container, before};
-    RenderNodeInPlace(element, DomNode(), nullptr);
-    m_placeHint = PlaceHint();
+    if (element.parentNode() != m_edit->InsertParent())
+        container = nullptr;
+    m_lazy->RenderNodeInPlaceAt(element, container, before, DomNode(), nullptr);
 }
 
 void frmView::RecoverFromLostForm()

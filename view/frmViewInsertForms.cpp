@@ -85,7 +85,7 @@ bool frmView::BeginInsertNode(DomNodeType type, InsertPosition position)
 
     const ElementRef form =
         type == DomNodeType::ProcessingInstruction ? BuildNewNameValueForm(type) : BuildNewNodeForm(type, multiLine);
-    HtmlElement* container = GetOrAddChildrenContainer(parent, m_links->HtmlNodeOf(parent));
+    HtmlElement* container = GetOrAddChildrenContainer(parent, m_lazy->Links().HtmlNodeOf(parent));
     if (!form || !container)
         return false;
     if (position == InsertPosition::Before) {
@@ -116,7 +116,7 @@ bool frmView::BeginInsertAttribute()
         return false;
     }
     const ElementRef form = BuildNewNameValueForm(DomNodeType::Attribute);
-    HtmlElement* attributes = GetOrAddAttributeContainer(m_links->HtmlNodeOf(element));
+    HtmlElement* attributes = GetOrAddAttributeContainer(m_lazy->Links().HtmlNodeOf(element));
     if (!form || !attributes)
         return false;
     attributes->appendChild(form);

@@ -16,20 +16,12 @@
 #include "platform/xml/DomElement.h"
 #include "platform/xml/DomNamedNodeMap.h"
 
-#include <QTimer>
-
 #include <algorithm>
-#include <limits>
 #include <vector>
 
 using qrx::xml::DomNodeType;
 
 namespace {
-
-// How often a reveal looks whether the page has taken its last slice, and
-// how long it waits for that at most.
-constexpr int kRevealPollMs = 4;
-constexpr qint64 kRevealPageWaitMs = 2000;
 
 int SelectionRatio()
 {
@@ -95,14 +87,14 @@ bool frmView::RenderForSelection(const DomNode& node)
         if (owner.isNull())
             return false;
         RenderNodeInPlace(owner, DomNode(), nullptr);
-        HtmlElement* ownerDiv = m_links->HtmlNodeOf(owner);
+        HtmlElement* ownerDiv = m_lazy->Links().HtmlNodeOf(owner);
         if (!ownerDiv)
             return false;
         RenderNodeInPlace(node, owner, ownerDiv);
     } else {
         RenderNodeInPlace(node, DomNode(), nullptr);
     }
-    return m_links->HtmlNodeOf(node) != nullptr;
+    return m_lazy->Links().HtmlNodeOf(node) != nullptr;
 }
 
 bool frmView::MoveSelection(NavigationCode code, const QString& xpath)
@@ -130,7 +122,7 @@ bool frmView::MoveSelection(NavigationCode code, const QString& xpath)
                                     : code == NavigationCode::PreviousSibling ? HtmlNeighbour::Previous
                                     : code == NavigationCode::FirstSibling    ? HtmlNeighbour::First
                                                                               : HtmlNeighbour::Last;
-            target = m_links->XmlNodeOf(HtmlNeighbourOf(m_selectedDiv.get(), d));
+            target = m_lazy->Links().XmlNodeOf(HtmlNeighbourOf(m_selectedDiv.get(), d));
             break;
         }
         case NavigationCode::Parent:
@@ -170,7 +162,7 @@ bool frmView::MoveSelection(NavigationCode code, const QString& xpath)
                 // The first attribute shown, else the first specified one of
                 // the list (a default from the DTD is never shown).
                 if (HtmlElement* att = AttributeContainerOf(m_selectedDiv.get()))
-                    target = m_links->XmlNodeOf(att->firstChild());
+                    target = m_lazy->Links().XmlNodeOf(att->firstChild());
                 const qrx::xml::DomNamedNodeMap attributes = selected.attributes();
                 for (int i = 0; target.isNull() && i < attributes.length(); ++i)
                     if (attributes.item(i).specified())
@@ -222,7 +214,7 @@ bool frmView::MoveSelection(NavigationCode code, const QString& xpath)
         if (!next.isNull())
             RenderNodeInPlace(next, DomNode(), nullptr);
     }
-    HtmlElement* div = m_links->HtmlNodeOf(target);
+    HtmlElement* div = m_lazy->Links().HtmlNodeOf(target);
     SelectRenderedNode(div, target);
     ScrollToNode(div);
     SetStatus(true);
@@ -266,78 +258,6 @@ bool frmView::ExpandToLevel(int levels)
     return true;
 }
 
-void frmView::RenderLevels(const DomNode& node, int levels)
-{
-    m_reveal.Start(node, levels);
-    m_revealPace.Restart(m_revealSliceRows);
-    if (RevealSlice(m_revealSliceRows))
-        return;
-    if (!m_revealTimer) {
-        m_revealTimer = new QTimer(this);
-        m_revealTimer->setSingleShot(true);
-        connect(m_revealTimer, &QTimer::timeout, this, &frmView::ContinueReveal);
-    }
-    m_revealWait.start();
-    m_revealTimer->start(0);
-}
-
-bool frmView::RevealSlice(int rows)
-{
-    DomNode child;
-    for (int i = 0; i < rows && m_reveal.Next(child); ++i) {
-        RenderNodeInPlace(child, DomNode(), nullptr);
-    }
-    return m_reveal.AtEnd();
-}
-
-void frmView::ContinueReveal()
-{
-    qrx::html::HtmlDocument* doc = HtmlDocument();
-    if (!m_ready || !doc || m_reveal.AtEnd() || !m_reveal.InDocument()) {
-        m_reveal.Clear();
-        return;
-    }
-    // The page works on the slices sent while the next is built; no more
-    // than two wait there, each small enough (see RevealPace) that a click
-    // queued behind them is still answered soon. A page
-    // that stops confirming (a renderer that went away) is waited for no
-    // longer than a blocking read would be.
-    if (doc->isWaitingForPage() || (doc->unappliedBatches() > 2 && m_revealWait.elapsed() < kRevealPageWaitMs)) {
-        m_revealTimer->start(kRevealPollMs);
-        return;
-    }
-    // The page builds only the rows near the window, so a slice costs what
-    // building and sending its rows costs: as many as fit in the budget.
-    QElapsedTimer spent;
-    spent.start();
-    const int rows = m_revealPace.NextRows();
-    const bool done = RevealSlice(rows);
-    doc->flush();
-    m_revealPace.Record(rows, spent.nsecsElapsed());
-    m_revealWait.start();
-    if (!done)
-        m_revealTimer->start(0);
-}
-
-bool frmView::IsRevealing()
-{
-    return !m_reveal.AtEnd();
-}
-
-void frmView::FinishReveal()
-{
-    if (m_revealTimer)
-        m_revealTimer->stop();
-    RevealSlice(std::numeric_limits<int>::max());
-}
-
-void frmView::CancelReveal()
-{
-    if (m_revealTimer)
-        m_revealTimer->stop();
-    m_reveal.Clear();
-}
-
 bool frmView::SelectNodeByXPath(const QString& xpath)
 {
     return SelectNodeByXPathFrom(xpath, true, SelectionRatio());
@@ -378,7 +298,7 @@ bool frmView::SelectXmlNodeAt(const DomNode& node, int percent)
     ClearSelection();
     if (!EnsureNodeRendered(node))
         return false;
-    HtmlElement* div = m_links->HtmlNodeOf(node);
+    HtmlElement* div = m_lazy->Links().HtmlNodeOf(node);
     if (!div)
         return false;
     SelectRenderedNode(div, node);

@@ -142,7 +142,7 @@ QString frmView::ChildrenContainerClass(const DomNode& node)
     // The container of an element's children is one step further in the
     // cycle than the container that holds the element itself; reading it off
     // the page keeps this constant-time at any depth.
-    if (HtmlElement* div = m_links->HtmlNodeOf(node)) {
+    if (HtmlElement* div = m_lazy->Links().HtmlNodeOf(node)) {
         const HtmlElement* wrapper = div->parentElement();
         const HtmlElement* holder = wrapper ? wrapper->parentElement() : nullptr;
         if (holder && holder == HtmlBody())
@@ -202,14 +202,11 @@ void frmView::RenderDocument()
     body->focus();
     if (!m_document)
         return;
-    CancelReveal();
-    m_links = std::make_unique<NodeLinksOfXmlHtml>();
-    m_removedHidden.clear();
+    m_lazy->Reset();
     body->setInnerText(QString());
-    m_renderDepth = 0;
     const qrx::xml::DomDocument dom = m_document->DomDocument();
     if (!dom.isNull())
-        RenderChildren(dom, body);
+        m_lazy->RenderChildren(dom, body);
     m_ready = true;
     if (m_pendingXPathSet) {
         m_pendingXPathSet = false;

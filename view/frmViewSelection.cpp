@@ -101,7 +101,7 @@ bool frmView::NextRenderedSibling(HtmlNode* html, HtmlElement*& sibling, DomNode
         return false;
     sibling = next;
     // A wrapper answers for its element; a placeholder for nothing.
-    xml = m_links->XmlNodeOf(NodeDivOf(next));
+    xml = m_lazy->Links().XmlNodeOf(NodeDivOf(next));
     return true;
 }
 
@@ -111,7 +111,7 @@ bool frmView::PreviousRenderedSibling(HtmlNode* html, HtmlElement*& sibling, Dom
     if (!previous)
         return false;
     sibling = previous;
-    xml = m_links->XmlNodeOf(NodeDivOf(previous));
+    xml = m_lazy->Links().XmlNodeOf(NodeDivOf(previous));
     return true;
 }
 
@@ -123,7 +123,7 @@ bool frmView::AdjacentRenderedSibling(HtmlNode* html, HtmlElement*& sibling, Dom
 frmView::DomNode frmView::OwnerElementOfAttributeHtml(HtmlElement* attributeDiv) const
 {
     HtmlElement* container = attributeDiv ? attributeDiv->parentElement() : nullptr;
-    return container ? m_links->XmlNodeOf(ElementSiblings::Previous(container)) : DomNode();
+    return container ? m_lazy->Links().XmlNodeOf(ElementSiblings::Previous(container)) : DomNode();
 }
 
 // ---- selection
@@ -146,7 +146,7 @@ void frmView::SelectRenderedNode(HtmlElement* nodeDiv, const DomNode& node)
     if (!nodeDiv || node.isNull())
         return;
     HtmlElement* linked = nullptr;
-    if (!m_links->TryGetHtmlNode(node, linked))
+    if (!m_lazy->Links().TryGetHtmlNode(node, linked))
         return;
     m_selectedDiv = linked;
     if (HtmlElement* icon = IconSpanOf(linked))
@@ -188,7 +188,7 @@ bool frmView::HitTest(HtmlElement* element, DomNode& node, HtmlElement*& nodeDiv
 {
     for (HtmlElement* e = element; e; e = e->parentElement()) {
         DomNode x;
-        if (m_links->TryGetXmlNode(e, x)) {
+        if (m_lazy->Links().TryGetXmlNode(e, x)) {
             node = x;
             nodeDiv = e;
             return true;
@@ -209,7 +209,7 @@ bool frmView::FindHiddenNodeAt(HtmlElement* element, HtmlElement*& placeholder, 
     DomNode first;
     if (HtmlElement* previous = ElementSiblings::Previous(p)) {
         div = NodeDivOf(previous);
-        const DomNode x = m_links->XmlNodeOf(div);
+        const DomNode x = m_lazy->Links().XmlNodeOf(div);
         if (x.isNull() || x.nodeType() == DomNodeType::Attribute)
             return false;
         first = x.nextSibling();
@@ -217,7 +217,7 @@ bool frmView::FindHiddenNodeAt(HtmlElement* element, HtmlElement*& placeholder, 
         // The placeholder opens its container: the parent's first child.
         HtmlElement* container = p->parentElement();
         div = NodeDivOf(container ? container->parentElement() : nullptr);
-        const DomNode x = m_links->XmlNodeOf(div);
+        const DomNode x = m_lazy->Links().XmlNodeOf(div);
         if (x.isNull())
             return false;
         first = x.firstChild();

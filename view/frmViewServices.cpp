@@ -85,7 +85,7 @@ bool frmView::RefreshView()
 bool frmView::ReselectIfShown(const DomNode& node)
 {
     HtmlElement* div = nullptr;
-    if (node.isNull() || !m_links->TryGetHtmlNode(node, div))
+    if (node.isNull() || !m_lazy->Links().TryGetHtmlNode(node, div))
         return false;
     SelectRenderedNode(div, node);
     return true;

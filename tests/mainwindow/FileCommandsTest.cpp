@@ -345,7 +345,7 @@ TEST_F(FileCommands, TheSaveDialogTakesItsDefaultExtensionFromTheChosenFilter)
         {"Data|data.tar.gz", 1, "tar.gz"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(frmMain::DefaultExtension(c.filter, c.index), c.extension) << c.filter << " #" << c.index;
+        EXPECT_EQ(FileDialogs::DefaultExtension(c.filter, c.index), c.extension) << c.filter << " #" << c.index;
 
     // With no extension set selected the dialog gets none.
     Start();

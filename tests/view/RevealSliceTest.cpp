@@ -103,7 +103,7 @@ TEST_P(RevealSlices, WhatHappensBetweenSlicesLeavesTheViewConsistent)
 {
     const SliceCase& c = GetParam();
     OpenEdit(Rows());
-    view->SetRevealSliceRows(kSlice);
+    view->Renderer().SetRevealSliceRows(kSlice);
     ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r"))));
     ASSERT_TRUE(view->ExpandToLevel(1));
     // The first slice at once, one placeholder for the rows still to come.
@@ -140,7 +140,7 @@ TEST_F(EditFixture, SlicesWaitWhileThePageHasTwoToTake)
         all << QStringLiteral("E:c%1").arg(i);
     }
     OpenEdit(xml + QStringLiteral("</r>"));
-    view->SetRevealSliceRows(kSlice);
+    view->Renderer().SetRevealSliceRows(kSlice);
     auto* host = qobject_cast<qrx::html::HeadlessHtmlHost*>(view->WebBrowser1());
     ASSERT_NE(host, nullptr);
     host->setAppliedSeq(view->HtmlDocument()->lastFlushedSeq());
@@ -158,6 +158,29 @@ TEST_F(EditFixture, SlicesWaitWhileThePageHasTwoToTake)
         return !view->IsRevealing();
     }));
     EXPECT_EQ(Compact(*view), QStringLiteral("E:r[p1: ") + all.join(QStringLiteral(" | ")) + QLatin1Char(']'));
+}
+
+// The slices still to come belong to the view's page: a view that unloads
+// or is destroyed between them renders nothing more, and its timer does not
+// outlive it.
+TEST_F(EditFixture, AViewThatGoesBetweenSlicesRevealsNoMore)
+{
+    OpenEdit(Rows());
+    view->Renderer().SetRevealSliceRows(kSlice);
+    ASSERT_TRUE(view->ExpandToLevel(0));
+    ASSERT_TRUE(view->IsRevealing());
+    view->Unload();
+    EXPECT_FALSE(view->IsRevealing());
+    EXPECT_EQ(view->Links().HtmlNodeOf(Select(QStringLiteral("/r"))), nullptr) << "unloading drops the links";
+
+    simulator.reset();
+    Open(Rows());
+    view->Renderer().SetRevealSliceRows(kSlice);
+    ASSERT_TRUE(view->ExpandToLevel(0));
+    ASSERT_TRUE(view->IsRevealing());
+    view.reset();
+    // Slices would be due now.
+    WaitFor([] { return false; }, 50);
 }
 
 } // namespace

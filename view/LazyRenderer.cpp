@@ -1,6 +1,8 @@
 // Lazy rendering: which nodes are shown, where their HTML goes, and the
 // placeholders that stand for the runs of siblings not shown.
 
+#include "view/LazyRenderer.h"
+
 #include "view/frmView.h"
 
 #include "view/ElementSiblings.h"
@@ -12,6 +14,8 @@
 #include "document/XmlTools.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/xml/DomNamedNodeMap.h"
+
+#include <QTimer>
 
 #include <memory>
 #include <utility>
@@ -39,35 +43,54 @@ int CompareAttributeNames(const QString& a, const QString& b)
 
 } // namespace
 
-bool frmView::IsPlaceholder(const HtmlNode* node)
+LazyRenderer::LazyRenderer(frmView& view)
+    : m_view(view)
+    , m_links(std::make_unique<NodeLinksOfXmlHtml>())
+{ }
+
+LazyRenderer::~LazyRenderer() = default;
+
+void LazyRenderer::Reset()
+{
+    CancelReveal();
+    m_links = std::make_unique<NodeLinksOfXmlHtml>();
+    m_removedHidden.clear();
+    m_renderDepth = 0;
+}
+
+void LazyRenderer::NoteRemovedHidden(const DomNode& node)
+{
+    m_removedHidden.insert(node.identity());
+}
+
+bool LazyRenderer::TakeRemovedHidden(const DomNode& node)
+{
+    return m_removedHidden.remove(node.identity());
+}
+
+bool LazyRenderer::IsPlaceholder(const HtmlNode* node)
 {
     if (!node || node->nodeType() != HtmlNode::ElementNode)
         return false;
     return static_cast<const HtmlElement*>(node)->className() == GlobalModule::gNodeDivClass[13];
 }
 
-bool frmView::Descends(const DomNode& node)
-{
-    const DomNodeType t = node.nodeType();
-    return t == DomNodeType::Element || t == DomNodeType::Document;
-}
-
 // ---- lookups
 
-frmView::HtmlElement* frmView::OuterHtmlOf(HtmlElement* nodeDiv, DomNodeType nodeType) const
+LazyRenderer::HtmlElement* LazyRenderer::OuterHtmlOf(HtmlElement* nodeDiv, DomNodeType nodeType)
 {
     if (!nodeDiv)
         return nullptr;
     return nodeType == DomNodeType::Element ? nodeDiv->parentElement() : nodeDiv;
 }
 
-frmView::HtmlElement* frmView::OuterHtmlOfNode(const DomNode& node) const
+LazyRenderer::HtmlElement* LazyRenderer::OuterHtmlOfNode(const DomNode& node) const
 {
     HtmlElement* div = m_links->HtmlNodeOf(node);
     return div ? OuterHtmlOf(div, node.nodeType()) : nullptr;
 }
 
-frmView::HtmlElement* frmView::NodeDivOf(HtmlElement* element) const
+LazyRenderer::HtmlElement* LazyRenderer::NodeDivOf(HtmlElement* element)
 {
     if (!element)
         return nullptr;
@@ -77,7 +100,7 @@ frmView::HtmlElement* frmView::NodeDivOf(HtmlElement* element) const
     return first && !first->className().isEmpty() ? first : nullptr;
 }
 
-frmView::HtmlElement* frmView::ChildContainerOf(HtmlElement* nodeDiv) const
+LazyRenderer::HtmlElement* LazyRenderer::ChildContainerOf(HtmlElement* nodeDiv)
 {
     HtmlElement* sibling = ElementSiblings::Next(nodeDiv);
     if (!sibling)
@@ -88,66 +111,66 @@ frmView::HtmlElement* frmView::ChildContainerOf(HtmlElement* nodeDiv) const
     return next && next->className().startsWith(QLatin1Char('p')) ? next : nullptr;
 }
 
-frmView::HtmlElement* frmView::AttributeContainerOf(HtmlElement* nodeDiv) const
+LazyRenderer::HtmlElement* LazyRenderer::AttributeContainerOf(HtmlElement* nodeDiv)
 {
     HtmlElement* sibling = ElementSiblings::Next(nodeDiv);
     return sibling && sibling->className() == QLatin1String("att") ? sibling : nullptr;
 }
 
-frmView::HtmlElement* frmView::NextSiblingOfOuterHtml(HtmlElement* nodeDiv, DomNodeType nodeType) const
+LazyRenderer::HtmlElement* LazyRenderer::NextSiblingOfOuterHtml(HtmlElement* nodeDiv, DomNodeType nodeType)
 {
     return ElementSiblings::Next(OuterHtmlOf(nodeDiv, nodeType));
 }
 
-frmView::HtmlElement* frmView::PreviousSiblingOfOuterHtml(HtmlElement* nodeDiv, DomNodeType nodeType) const
+LazyRenderer::HtmlElement* LazyRenderer::PreviousSiblingOfOuterHtml(HtmlElement* nodeDiv, DomNodeType nodeType)
 {
     return ElementSiblings::Previous(OuterHtmlOf(nodeDiv, nodeType));
 }
 
-frmView::HtmlElement* frmView::PlaceholderAfter(HtmlElement* nodeDiv, DomNodeType nodeType) const
+LazyRenderer::HtmlElement* LazyRenderer::PlaceholderAfter(HtmlElement* nodeDiv, DomNodeType nodeType)
 {
     HtmlElement* e = NextSiblingOfOuterHtml(nodeDiv, nodeType);
     return IsPlaceholder(e) ? e : nullptr;
 }
 
-frmView::HtmlElement* frmView::PlaceholderBefore(HtmlElement* nodeDiv, DomNodeType nodeType) const
+LazyRenderer::HtmlElement* LazyRenderer::PlaceholderBefore(HtmlElement* nodeDiv, DomNodeType nodeType)
 {
     HtmlElement* e = PreviousSiblingOfOuterHtml(nodeDiv, nodeType);
     return IsPlaceholder(e) ? e : nullptr;
 }
 
-frmView::HtmlElement* frmView::TrailingPlaceholderOf(HtmlElement* container) const
+LazyRenderer::HtmlElement* LazyRenderer::TrailingPlaceholderOf(HtmlElement* container)
 {
     HtmlElement* last = container ? AsElement(container->lastChild()) : nullptr;
     return IsPlaceholder(last) ? last : nullptr;
 }
 
-frmView::HtmlElement* frmView::GetOrAddAttributeContainer(HtmlElement* nodeDiv)
+LazyRenderer::HtmlElement* LazyRenderer::GetOrAddAttributeContainer(HtmlElement* nodeDiv)
 {
     if (!nodeDiv)
         return nullptr;
     if (HtmlElement* att = AttributeContainerOf(nodeDiv))
         return att;
     HtmlElement* wrapper = nodeDiv->parentElement();
-    const ElementRef att = CreateAttributeContainer();
+    const ElementRef att = m_view.CreateAttributeContainer();
     if (!wrapper || !att)
         return nullptr;
     wrapper->insertBefore(att, ChildContainerOf(nodeDiv));
     return att;
 }
 
-frmView::HtmlElement* frmView::GetOrAddChildrenContainer(const DomNode& node, HtmlElement* nodeDiv)
+LazyRenderer::HtmlElement* LazyRenderer::GetOrAddChildrenContainer(const DomNode& node, HtmlElement* nodeDiv)
 {
     switch (node.nodeType()) {
     case DomNodeType::Document:
-        return HtmlBody();
+        return m_view.HtmlBody();
     case DomNodeType::Element: {
         if (!nodeDiv)
             return nullptr;
         if (HtmlElement* c = ChildContainerOf(nodeDiv))
             return c;
         HtmlElement* wrapper = nodeDiv->parentElement();
-        const ElementRef c = CreateChildrenContainer(node);
+        const ElementRef c = m_view.CreateChildrenContainer(node);
         if (!wrapper || !c)
             return nullptr;
         wrapper->appendChild(c);
@@ -160,7 +183,7 @@ frmView::HtmlElement* frmView::GetOrAddChildrenContainer(const DomNode& node, Ht
 
 // ---- rendering
 
-void frmView::RenderChildren(const DomNode& node, HtmlElement* container)
+void LazyRenderer::RenderChildren(const DomNode& node, HtmlElement* container)
 {
     ++m_renderDepth;
     const bool isDocument = node.nodeType() == DomNodeType::Document;
@@ -189,7 +212,7 @@ void frmView::RenderChildren(const DomNode& node, HtmlElement* container)
             if (IsPlaceholder(a)) {
                 nextInRun = true;
             } else if (!linked) {
-                container->insertBefore(BuildPlaceholderHtml(), a);
+                container->insertBefore(m_view.BuildPlaceholderHtml(), a);
                 nextInRun = true;
             }
         }
@@ -206,13 +229,22 @@ void frmView::RenderChildren(const DomNode& node, HtmlElement* container)
     --m_renderDepth;
 }
 
-void frmView::RenderNodeInPlace(const DomNode& node, const DomNode& owner, HtmlElement* ownerDiv)
+void LazyRenderer::RenderNodeInPlace(const DomNode& node, const DomNode& owner, HtmlElement* ownerDiv)
 {
     m_renderDepth = 0;
     RenderNodeWithParents(node, owner, ownerDiv);
 }
 
-bool frmView::EnsureNodeRendered(const DomNode& node)
+void LazyRenderer::RenderNodeInPlaceAt(const DomNode& node, HtmlElement* container, HtmlElement* before,
+                                       const DomNode& owner, HtmlElement* ownerDiv)
+{
+    if (container)
+        m_placeHint = PlaceHint{node, container, before};
+    RenderNodeInPlace(node, owner, ownerDiv);
+    m_placeHint = PlaceHint();
+}
+
+bool LazyRenderer::EnsureNodeRendered(const DomNode& node)
 {
     if (node.isNull() || node.nodeType() == DomNodeType::Document)
         return false;
@@ -237,7 +269,7 @@ bool frmView::EnsureNodeRendered(const DomNode& node)
     return true;
 }
 
-void frmView::RenderNodeWithParents(const DomNode& node, const DomNode& owner, HtmlElement* ownerDiv)
+void LazyRenderer::RenderNodeWithParents(const DomNode& node, const DomNode& owner, HtmlElement* ownerDiv)
 {
     if (node.isNull())
         return;
@@ -271,7 +303,7 @@ void frmView::RenderNodeWithParents(const DomNode& node, const DomNode& owner, H
     }
 }
 
-void frmView::BuildNodeBlock(const DomNode& node, HtmlElement* ownerDiv)
+void LazyRenderer::BuildNodeBlock(const DomNode& node, HtmlElement* ownerDiv)
 {
     if (node.nodeType() != DomNodeType::Element) {
         InsertNodeHtml(node, ownerDiv);
@@ -290,16 +322,16 @@ void frmView::BuildNodeBlock(const DomNode& node, HtmlElement* ownerDiv)
     HtmlElement* before = FindInsertPosition(node, container);
     if (!container)
         return;
-    const ElementRef div = BuildNodeHtml(node);
+    const ElementRef div = m_view.BuildNodeHtml(node);
     if (!div)
         return;
-    const ElementRef outer = HtmlDocument()->createElement(QStringLiteral("DIV"));
+    const ElementRef outer = m_view.HtmlDocument()->createElement(QStringLiteral("DIV"));
     outer->appendChild(div);
     m_links->Link(div, node);
     if (node.hasChildNodes()) {
         // The children's container is one step further in the cycle than the
         // container the block goes into.
-        const ElementRef c = HtmlDocument()->createElement(QStringLiteral("DIV"));
+        const ElementRef c = m_view.HtmlDocument()->createElement(QStringLiteral("DIV"));
         c->setClassName(NextContainerClass(container));
         outer->appendChild(c);
     }
@@ -307,9 +339,9 @@ void frmView::BuildNodeBlock(const DomNode& node, HtmlElement* ownerDiv)
     container->insertBefore(outer, before);
 }
 
-QString frmView::NextContainerClass(const HtmlElement* container) const
+QString LazyRenderer::NextContainerClass(const HtmlElement* container) const
 {
-    if (container && container != HtmlBody()) {
+    if (container && container != m_view.HtmlBody()) {
         const QString cls = container->className();
         if (cls.size() == 2 && cls[0] == QLatin1Char('p') && cls[1] >= QLatin1Char('1') && cls[1] <= QLatin1Char('4'))
             return QStringLiteral("p") + QString::number(cls[1].digitValue() % 4 + 1);
@@ -317,7 +349,7 @@ QString frmView::NextContainerClass(const HtmlElement* container) const
     return QStringLiteral("p1");
 }
 
-void frmView::FillElementBlock(const DomNode& node, HtmlElement* d)
+void LazyRenderer::FillElementBlock(const DomNode& node, HtmlElement* d)
 {
     const qrx::xml::DomNamedNodeMap attributes = node.attributes();
     if (XmlTools::CountSpecifiedInMap(attributes) > 0) {
@@ -353,7 +385,7 @@ void frmView::FillElementBlock(const DomNode& node, HtmlElement* d)
                     break;
                 cursor = ElementSiblings::Next(cursor);
             }
-            const ElementRef h = BuildNodeHtml(a);
+            const ElementRef h = m_view.BuildNodeHtml(a);
             if (!att || !h)
                 continue;
             att->insertBefore(h, cursor);
@@ -366,16 +398,16 @@ void frmView::FillElementBlock(const DomNode& node, HtmlElement* d)
     }
 }
 
-frmView::HtmlElement* frmView::InsertNodeHtml(const DomNode& node, HtmlElement*)
+LazyRenderer::HtmlElement* LazyRenderer::InsertNodeHtml(const DomNode& node, HtmlElement*)
 {
     if (HtmlElement* div = m_links->HtmlNodeOf(node))
         return div;
-    const ElementRef div = BuildNodeHtml(node);
+    const ElementRef div = m_view.BuildNodeHtml(node);
     if (!div)
         return nullptr;
     ElementRef outer = div;
     if (node.nodeType() == DomNodeType::Element) {
-        outer = HtmlDocument()->createElement(QStringLiteral("DIV"));
+        outer = m_view.HtmlDocument()->createElement(QStringLiteral("DIV"));
         outer->appendChild(div);
     }
     HtmlElement* container = nullptr;
@@ -387,7 +419,7 @@ frmView::HtmlElement* frmView::InsertNodeHtml(const DomNode& node, HtmlElement*)
     return div;
 }
 
-frmView::HtmlElement* frmView::FindInsertPosition(const DomNode& node, HtmlElement*& container)
+LazyRenderer::HtmlElement* LazyRenderer::FindInsertPosition(const DomNode& node, HtmlElement*& container)
 {
     container = nullptr;
     const DomNode parent = node.parentNode();
@@ -411,7 +443,7 @@ frmView::HtmlElement* frmView::FindInsertPosition(const DomNode& node, HtmlEleme
     // from the page. The tree is walked both ways at once and the walk stops
     // at the nearer of a rendered sibling and an end of the sibling list.
     if (parent.nodeType() == DomNodeType::Document) {
-        container = HtmlBody();
+        container = m_view.HtmlBody();
     } else if (HtmlElement* parentDiv = m_links->HtmlNodeOf(parent)) {
         container = ChildContainerOf(parentDiv);
     } else {
@@ -496,7 +528,7 @@ frmView::HtmlElement* frmView::FindInsertPosition(const DomNode& node, HtmlEleme
     if (placeholder) {
         if (hiddenAfter) {
             if (hiddenBefore)
-                container->insertBefore(BuildPlaceholderHtml(), placeholder);
+                container->insertBefore(m_view.BuildPlaceholderHtml(), placeholder);
             return placeholder;
         }
         if (!hiddenBefore)

@@ -1,0 +1,94 @@
+// Reveals of many rows: the first slice at once, the rest in later turns of
+// the event loop, each sized to a time budget.
+
+#include "view/LazyRenderer.h"
+
+#include "view/frmView.h"
+
+#include "platform/html/HtmlDocument.h"
+
+#include <QTimer>
+
+#include <limits>
+
+namespace {
+
+// How often a reveal looks whether the page has taken its last slice, and
+// how long it waits for that at most.
+constexpr int kRevealPollMs = 4;
+constexpr qint64 kRevealPageWaitMs = 2000;
+
+} // namespace
+
+void LazyRenderer::RenderLevels(const DomNode& node, int levels)
+{
+    m_reveal.Start(node, levels);
+    m_revealPace.Restart(m_revealSliceRows);
+    if (RevealSlice(m_revealSliceRows))
+        return;
+    if (!m_revealTimer) {
+        m_revealTimer = std::make_unique<QTimer>();
+        m_revealTimer->setSingleShot(true);
+        // The timer goes with the renderer, so the slot never outlives it.
+        QObject::connect(m_revealTimer.get(), &QTimer::timeout, m_revealTimer.get(), [this] { ContinueReveal(); });
+    }
+    m_revealWait.start();
+    m_revealTimer->start(0);
+}
+
+bool LazyRenderer::RevealSlice(int rows)
+{
+    DomNode child;
+    for (int i = 0; i < rows && m_reveal.Next(child); ++i) {
+        RenderNodeInPlace(child, DomNode(), nullptr);
+    }
+    return m_reveal.AtEnd();
+}
+
+void LazyRenderer::ContinueReveal()
+{
+    qrx::html::HtmlDocument* doc = m_view.HtmlDocument();
+    if (!m_view.IsViewReady() || !doc || m_reveal.AtEnd() || !m_reveal.InDocument()) {
+        m_reveal.Clear();
+        return;
+    }
+    // The page works on the slices sent while the next is built; no more
+    // than two wait there, each small enough (see RevealPace) that a click
+    // queued behind them is still answered soon. A page
+    // that stops confirming (a renderer that went away) is waited for no
+    // longer than a blocking read would be.
+    if (doc->isWaitingForPage() || (doc->unappliedBatches() > 2 && m_revealWait.elapsed() < kRevealPageWaitMs)) {
+        m_revealTimer->start(kRevealPollMs);
+        return;
+    }
+    // The page builds only the rows near the window, so a slice costs what
+    // building and sending its rows costs: as many as fit in the budget.
+    QElapsedTimer spent;
+    spent.start();
+    const int rows = m_revealPace.NextRows();
+    const bool done = RevealSlice(rows);
+    doc->flush();
+    m_revealPace.Record(rows, spent.nsecsElapsed());
+    m_revealWait.start();
+    if (!done)
+        m_revealTimer->start(0);
+}
+
+bool LazyRenderer::IsRevealing()
+{
+    return !m_reveal.AtEnd();
+}
+
+void LazyRenderer::FinishReveal()
+{
+    if (m_revealTimer)
+        m_revealTimer->stop();
+    RevealSlice(std::numeric_limits<int>::max());
+}
+
+void LazyRenderer::CancelReveal()
+{
+    if (m_revealTimer)
+        m_revealTimer->stop();
+    m_reveal.Clear();
+}

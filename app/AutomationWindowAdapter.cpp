@@ -145,7 +145,7 @@ bool AutomationWindowAdapter::OpenFileForDom(const QString& path, qrx::xml::DomD
 
 QString AutomationWindowAdapter::OpenUrlInBrowser(const QString& url, const QString& windowName,
                                                   const QString& moduleName, const QString& functionName,
-                                                  int scriptType, const QString& navigateId)
+                                                  BrowserScriptType scriptType, const QString& navigateId)
 {
     // The window of that name, made when there is none; not brought to front.
     return m_window.OpenUrlInBrowser(url, BrowserWindowChoice::Named, false, windowName, !url.isEmpty(), moduleName,

@@ -43,7 +43,8 @@ public:
     bool SetViewNodeValue(const QString& xpath, bool absolute, int position, const QString& text) override;
     bool OpenFileForDom(const QString& path, qrx::xml::DomDocument& dom) override;
     QString OpenUrlInBrowser(const QString& url, const QString& windowName, const QString& moduleName,
-                             const QString& functionName, int scriptType, const QString& navigateId) override;
+                             const QString& functionName, BrowserScriptType scriptType,
+                             const QString& navigateId) override;
     QString GetBrowserProperty(BrowserProperty mode) override;
     QString GetBrowserHtml(const QString& windowName, qrx::html::HtmlElementMode elementMode, const QString& element,
                            int index, qrx::html::HtmlTextMode textMode, const QString& attribute) override;

@@ -31,7 +31,7 @@ private:
 
 } // namespace
 
-void BrowserScriptsAdapter::RunBrowserProcedure(int scriptType, BrowserWindowServices* window,
+void BrowserScriptsAdapter::RunBrowserProcedure(BrowserScriptType scriptType, BrowserWindowServices* window,
                                                 const qrx::xml::DomDocument& dom, const QString& moduleName,
                                                 const QString& functionName, const QString& navigateId)
 {

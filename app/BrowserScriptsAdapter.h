@@ -8,8 +8,8 @@
 class BrowserScriptsAdapter : public BrowserScripts
 {
 public:
-    void RunBrowserProcedure(int scriptType, BrowserWindowServices* window, const qrx::xml::DomDocument& dom,
-                             const QString& moduleName, const QString& functionName,
+    void RunBrowserProcedure(BrowserScriptType scriptType, BrowserWindowServices* window,
+                             const qrx::xml::DomDocument& dom, const QString& moduleName, const QString& functionName,
                              const QString& navigateId) override;
     bool RunMatchingJobs(const qrx::xml::DomDocument& dom, BrowserWindowServices* window) override;
 };

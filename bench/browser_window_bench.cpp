@@ -58,8 +58,8 @@ struct Timing : BrowserScripts
 {
     QElapsedTimer sinceComplete;
     qint64 startNs = -1;
-    void RunBrowserProcedure(int, BrowserWindowServices*, const qrx::xml::DomDocument&, const QString&, const QString&,
-                             const QString&) override
+    void RunBrowserProcedure(BrowserScriptType, BrowserWindowServices*, const qrx::xml::DomDocument&, const QString&,
+                             const QString&, const QString&) override
     {
         startNs = sinceComplete.nsecsElapsed();
     }
@@ -236,7 +236,7 @@ int main(int argc, char** argv)
                 QObject::connect(&window, &frmBrowser::DocumentComplete, [&] { timing.sinceComplete.start(); });
             window.ScriptModuleName(QStringLiteral("M"));
             window.ScriptFunctionName(QStringLiteral("F"));
-            window.ScriptType(0);
+            window.ScriptType(BrowserScriptType::WithoutDocument);
             window.RunScriptOnComplete(true);
             window.NavigateTo(QUrl::fromLocalFile(small).toString() + QStringLiteral("?run=") + QString::number(run));
             WaitUntil([&] { return timing.startNs >= 0; }, 20000);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/BrowserScriptType.h"
 #include "platform/xml/DomDocument.h"
 
 #include <QString>
@@ -15,12 +16,12 @@ class BrowserScripts
 public:
     virtual ~BrowserScripts() = default;
 
-    // Runs the procedure with, by its parameters, the page's XHTML DOM (when
-    // scriptType is not 0, null otherwise), the window's address, its name
-    // and the navigate id. Errors are the registry's to report.
-    virtual void RunBrowserProcedure(int scriptType, BrowserWindowServices* window, const qrx::xml::DomDocument& dom,
-                                     const QString& moduleName, const QString& functionName,
-                                     const QString& navigateId) = 0;
+    // Runs the procedure with, by its parameters, the page's XHTML DOM (with
+    // WithDocument, null otherwise), the window's address, its name and the
+    // navigate id. Errors are the registry's to report.
+    virtual void RunBrowserProcedure(BrowserScriptType scriptType, BrowserWindowServices* window,
+                                     const qrx::xml::DomDocument& dom, const QString& moduleName,
+                                     const QString& functionName, const QString& navigateId) = 0;
     // True when at least one job ran on the DOM.
     virtual bool RunMatchingJobs(const qrx::xml::DomDocument& dom, BrowserWindowServices* window) = 0;
 

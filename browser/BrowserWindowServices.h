@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/BrowserScriptType.h"
 #include "platform/html/HtmlElementMode.h"
 #include "platform/html/HtmlTextMode.h"
 
@@ -30,7 +31,7 @@ public:
     // then clears itself.
     virtual void ScriptModuleName(const QString& name) = 0;
     virtual void ScriptFunctionName(const QString& name) = 0;
-    virtual void ScriptType(int type) = 0;
+    virtual void ScriptType(BrowserScriptType type) = 0;
     virtual void NavigateId(const QString& id) = 0;
     virtual void RunScriptOnComplete(bool on) = 0;
     // The page's print, print preview and save-as dialogs. False when the

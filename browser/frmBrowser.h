@@ -2,6 +2,8 @@
 
 #include "browser/BrowserWindowHost.h"
 #include "browser/BrowserWindowServices.h"
+#include "browser/XhtmlMetadataMode.h"
+#include "browser/XhtmlOutputMode.h"
 #include "core/ScriptBrowserWindow.h"
 #include "platform/xml/DomDocument.h"
 
@@ -48,7 +50,7 @@ public:
     void StopNavigation() override;
     void ScriptModuleName(const QString& name) override { m_scriptModule = name; }
     void ScriptFunctionName(const QString& name) override { m_scriptFunction = name; }
-    void ScriptType(int type) override { m_scriptType = type; }
+    void ScriptType(BrowserScriptType type) override { m_scriptType = type; }
     void NavigateId(const QString& id) override { m_navigateId = id; }
     void RunScriptOnComplete(bool on) override;
     bool PrintPage() override;
@@ -135,9 +137,9 @@ private:
     void PrintPreviewClicked() { PrintPreviewPage(); }
     void AddressChosen();
     void NavigateToDropped(const class QMimeData* mime);
-    void AddMetadata(qrx::xml::DomDocument dom, XhtmlTools& tools, int mode, const QString& source);
-    void DeliverConverted(const qrx::xml::DomDocument& dom, int mode, const QString& path, const QString& xpath,
-                          XhtmlTools& tools);
+    void AddMetadata(qrx::xml::DomDocument dom, XhtmlTools& tools, XhtmlMetadataMode mode, const QString& source);
+    void DeliverConverted(const qrx::xml::DomDocument& dom, XhtmlOutputMode mode, const QString& path,
+                          const QString& xpath, XhtmlTools& tools);
 
     qrx::html::WebBrowserControl* m_web = nullptr;
     QToolBar* tbToolBar = nullptr;
@@ -164,7 +166,7 @@ private:
     // was armed: only the completion of that address runs it, once.
     QString m_scriptModule;
     QString m_scriptFunction;
-    int m_scriptType = 0;
+    BrowserScriptType m_scriptType = BrowserScriptType::WithoutDocument;
     QString m_navigateId;
     bool m_runScriptOnComplete = false;
     QUrl m_scriptPage;

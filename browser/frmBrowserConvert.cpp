@@ -123,7 +123,9 @@ void frmBrowser::ConvertToXhtml()
 {
     if (!RefreshPageDocument())
         return;
-    int outputMode = 0, filterMode = 0, metadataMode = 0;
+    XhtmlOutputMode outputMode = XhtmlOutputMode::NewDocument;
+    XhtmlMetadataMode metadataMode = XhtmlMetadataMode::None;
+    int filterMode = 0;
     QString outputPath, outputXPath;
     bool resolveUrls = false;
     {
@@ -138,7 +140,7 @@ void frmBrowser::ConvertToXhtml()
         filterMode = wizard.FilterMode();
         metadataMode = wizard.MetadataMode();
         resolveUrls = wizard.ResolveUrls();
-        if (outputMode == 2 && !QFileInfo(outputPath).isFile())
+        if (outputMode == XhtmlOutputMode::AppendToDocument && !QFileInfo(outputPath).isFile())
             return;
     }
     const QString source =
@@ -163,9 +165,9 @@ void frmBrowser::ConvertToXhtml()
     DeliverConverted(dom, outputMode, outputPath, outputXPath, tools);
 }
 
-void frmBrowser::AddMetadata(DomDocument dom, XhtmlTools& tools, int mode, const QString& source)
+void frmBrowser::AddMetadata(DomDocument dom, XhtmlTools& tools, XhtmlMetadataMode mode, const QString& source)
 {
-    if (mode != 1 && mode != 2)
+    if (mode == XhtmlMetadataMode::None)
         return;
     DomElement head = tools.GetHead(dom, true);
     if (head.isNull())
@@ -174,7 +176,7 @@ void frmBrowser::AddMetadata(DomDocument dom, XhtmlTools& tools, int mode, const
     // The offset in effect at this moment: the date carries its own zone.
     const QString date = ManagerUtil::FormatNowIso8601(true, false);
     XmlTools& x = DocumentGlobals::Tools();
-    if (mode == 1) {
+    if (mode == XhtmlMetadataMode::MetaElements) {
         const QList<QPair<QString, QString>> metas = {{QStringLiteral("DC.Title"), title},
                                                       {QStringLiteral("DC.Source"), source},
                                                       {QStringLiteral("DC.Date"), date}};
@@ -203,10 +205,10 @@ void frmBrowser::AddMetadata(DomDocument dom, XhtmlTools& tools, int mode, const
     x.SetAttributeValueNs(description, QStringLiteral("dc:date"), date, true, kDublinCore);
 }
 
-void frmBrowser::DeliverConverted(const DomDocument& dom, int mode, const QString& path, const QString& xpath,
-                                  XhtmlTools& tools)
+void frmBrowser::DeliverConverted(const DomDocument& dom, XhtmlOutputMode mode, const QString& path,
+                                  const QString& xpath, XhtmlTools& tools)
 {
-    if (mode == 0) {
+    if (mode == XhtmlOutputMode::NewDocument) {
         QString title = SafeFileName(m_currentUrl);
         if (!title.isEmpty() && DocumentGlobals::DocumentList().IsTitleUsed(title)) {
             QString unique;
@@ -218,7 +220,7 @@ void frmBrowser::DeliverConverted(const DomDocument& dom, int mode, const QStrin
             Host.OpenDomInNewWindow(dom, title);
         return;
     }
-    if (mode == 1) {
+    if (mode == XhtmlOutputMode::SaveToFile) {
         QString name = SafeFileName(m_currentUrl);
         if (name.isEmpty())
             name = QStringLiteral("index.html");
@@ -248,7 +250,7 @@ void frmBrowser::RunPageScript()
     BrowserScripts* scripts = BrowserScripts::Installed();
     if (!scripts)
         return;
-    const DomDocument dom = m_scriptType != 0 ? GetXhtmlDocument() : DomDocument();
+    const DomDocument dom = m_scriptType == BrowserScriptType::WithDocument ? GetXhtmlDocument() : DomDocument();
     scripts->RunBrowserProcedure(m_scriptType, this, dom, m_scriptModule, m_scriptFunction, m_navigateId);
     emit PageScriptRan();
 }

@@ -117,8 +117,8 @@ void frmXhtmlConv::BuildControls()
     layout->addLayout(buttons);
 
     connect(m_outputGroup, &QButtonGroup::idClicked, this, [this](int id) {
-        if (!m_loading)
-            m_outputMode = id;
+        if (const std::optional<XhtmlOutputMode> mode = XhtmlOutputModeOf(id); mode && !m_loading)
+            m_outputMode = *mode;
     });
     connect(cboOutput, &QComboBox::activated, this, [this](int index) {
         if (!m_loading)
@@ -131,8 +131,8 @@ void frmXhtmlConv::BuildControls()
         lblFilterDesc->setText(UiText(UiTextName::NoFiltering_6270 + index));
     });
     connect(cboMetadata, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (!m_loading && index >= 0)
-            m_metadataMode = index;
+        if (const std::optional<XhtmlMetadataMode> mode = XhtmlMetadataModeOf(index); mode && !m_loading)
+            m_metadataMode = *mode;
     });
     connect(cmdBrowse, &QPushButton::clicked, this, &frmXhtmlConv::BrowseClicked);
     connect(cmdOk, &QPushButton::clicked, this, &frmXhtmlConv::OkClicked);
@@ -151,9 +151,8 @@ void frmXhtmlConv::FormLoad()
     if (m)
         m->LocalizeForm(this, nullptr, false);
 
-    m_outputMode = number("OutputMode", 0);
-    if (m_outputMode < 0 || m_outputMode > 2)
-        m_outputMode = 0;
+    // A stored mode outside the buttons creates a new document.
+    m_outputMode = XhtmlOutputModeOf(number("OutputMode", 0)).value_or(XhtmlOutputMode::NewDocument);
     m_step = 0;
     chkUrlToAbsolute->setChecked(m && !form.isNull()
                                  && m->GetParamCheckValue(form, QStringLiteral("FormatResolveRelativeUrl"), 0) != 0);
@@ -168,8 +167,10 @@ void frmXhtmlConv::FormLoad()
     lblFilterDesc->setText(UiText(UiTextName::NoFiltering_6270 + m_filterMode));
     for (int i = 0; i < 3; ++i)
         cboMetadata->addItem(UiText(UiTextName::NoMetadataAdded + i));
-    m_metadataMode = qBound(0, number("FormatMetadataMode", 0), cboMetadata->count() - 1);
-    cboMetadata->setCurrentIndex(m_metadataMode);
+    // A stored mode outside the list takes its nearest end.
+    m_metadataMode = XhtmlMetadataModeOf(qBound(0, number("FormatMetadataMode", 0), cboMetadata->count() - 1))
+                         .value_or(XhtmlMetadataMode::None);
+    cboMetadata->setCurrentIndex(int(m_metadataMode));
 
     if (m && !form.isNull()) {
         const DomElement files = m->GetChildSettingsObject(form, QStringLiteral("OutputFiles"), false);
@@ -184,7 +185,7 @@ void frmXhtmlConv::FormLoad()
         if (cboOutput->count() > 0)
             cboOutput->setCurrentIndex(0);
     }
-    if (QAbstractButton* option = m_outputGroup->button(m_outputMode))
+    if (QAbstractButton* option = m_outputGroup->button(int(m_outputMode)))
         option->setChecked(true);
     ShowStep();
     m_accepted = false;
@@ -206,10 +207,10 @@ void frmXhtmlConv::FormUnload()
         m->SetParamLong(form, QStringLiteral("Left"), Twips::FromPixels(x(), 1000));
         m->SetParamLong(form, QStringLiteral("Top"), Twips::FromPixels(y(), 1000));
     }
-    m->SetParamLong(form, QStringLiteral("OutputMode"), m_outputMode);
+    m->SetParamLong(form, QStringLiteral("OutputMode"), int(m_outputMode));
     m->SetParamLong(form, QStringLiteral("FormatFilterMode"), m_filterMode);
     m->SetParamLong(form, QStringLiteral("FormatResolveRelativeUrl"), chkUrlToAbsolute->isChecked() ? 1 : 0);
-    m->SetParamLong(form, QStringLiteral("FormatMetadataMode"), m_metadataMode);
+    m->SetParamLong(form, QStringLiteral("FormatMetadataMode"), int(m_metadataMode));
     m->SetParamString(form, QStringLiteral("OutputXPath"), txtOutputXPath->text());
     DomElement files = m->GetChildSettingsObject(form, QStringLiteral("OutputFiles"), true);
     if (files.isNull())
@@ -232,9 +233,9 @@ bool frmXhtmlConv::ResolveUrls() const
     return chkUrlToAbsolute->isChecked();
 }
 
-void frmXhtmlConv::SelectOutputMode(int mode)
+void frmXhtmlConv::SelectOutputMode(XhtmlOutputMode mode)
 {
-    if (QAbstractButton* option = m_outputGroup->button(mode)) {
+    if (QAbstractButton* option = m_outputGroup->button(int(mode))) {
         option->setChecked(true);
         m_outputMode = mode;
     }
@@ -264,7 +265,7 @@ void frmXhtmlConv::PutOutputFirst(const QString& path)
 
 bool frmXhtmlConv::ValidateOutput()
 {
-    if (m_outputMode != 2)
+    if (m_outputMode != XhtmlOutputMode::AppendToDocument)
         return true;
     const QString path = cboOutput->currentText();
     if (!path.isEmpty() && QFileInfo(path).isFile())
@@ -283,7 +284,7 @@ void frmXhtmlConv::BrowseClicked()
     if (path.isEmpty())
         return;
     PutOutputFirst(path);
-    SelectOutputMode(2);
+    SelectOutputMode(XhtmlOutputMode::AppendToDocument);
 }
 
 void frmXhtmlConv::OkClicked()

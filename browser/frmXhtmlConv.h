@@ -1,5 +1,8 @@
 #pragma once
 
+#include "browser/XhtmlMetadataMode.h"
+#include "browser/XhtmlOutputMode.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -27,11 +30,11 @@ public:
     ~frmXhtmlConv() override;
 
     bool Accepted() const { return m_accepted; }
-    int OutputMode() const { return m_outputMode; }
+    XhtmlOutputMode OutputMode() const { return m_outputMode; }
     QString OutputPath() const;
     QString OutputXPath() const;
     int FilterMode() const { return m_filterMode; }
-    int MetadataMode() const { return m_metadataMode; }
+    XhtmlMetadataMode MetadataMode() const { return m_metadataMode; }
     bool ResolveUrls() const;
     int Step() const { return m_step; }
 
@@ -44,7 +47,7 @@ public:
     QComboBox* FilterList() const { return cboFilter; }
     QComboBox* MetadataList() const { return cboMetadata; }
     QComboBox* OutputList() const { return cboOutput; }
-    void SelectOutputMode(int mode);
+    void SelectOutputMode(XhtmlOutputMode mode);
 
     static constexpr int kMaxOutputFiles = 10;
 
@@ -77,9 +80,9 @@ private:
     QPushButton* cmdCancel = nullptr;
 
     int m_step = 0;
-    int m_outputMode = 0;
+    XhtmlOutputMode m_outputMode = XhtmlOutputMode::NewDocument;
     int m_filterMode = 0;
-    int m_metadataMode = 0;
+    XhtmlMetadataMode m_metadataMode = XhtmlMetadataMode::None;
     bool m_accepted = false;
     bool m_unloaded = false;
     bool m_loading = true;

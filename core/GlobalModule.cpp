@@ -70,9 +70,13 @@ void GlobalModule::InitNodeTypeTables()
         gNodeLabelClass[t] = NodeTypeTables::LabelClass(t);
         gNodeTypeLabel[t] = NodeTypeTables::TypeLabel(t);
     }
-    for (int parent = 0; parent < 13; ++parent)
-        for (int child = 0; child < 13; ++child)
-            gAllowedChild[parent][child] = NodeTypeTables::Allowed(parent, child);
+    // Row and column 0 stand for no node and stay false.
+    for (int parent = 0; parent < 13; ++parent) {
+        for (int child = 0; child < 13; ++child) {
+            const auto parentType = qrx::xml::DomNodeTypeOf(parent), childType = qrx::xml::DomNodeTypeOf(child);
+            gAllowedChild[parent][child] = parentType && childType && NodeTypeTables::Allowed(*parentType, *childType);
+        }
+    }
 }
 
 void GlobalModule::CaptureCommandLine(const QStringList& args)

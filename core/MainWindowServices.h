@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/shell/HelpCommand.h"
+
 #include <QString>
 
 // What the controller asks of the main window. The window implements it; the
@@ -13,7 +15,7 @@ public:
     // missing file (reported by the window) or a file that does not load.
     virtual bool OpenFile(const QString& path) = 0;
     // Opens a help topic of a help file, owned by the main window.
-    virtual void ShowHelp(const QString& helpFile, int command, int contextId) = 0;
+    virtual void ShowHelp(const QString& helpFile, qrx::shell::HelpCommand command, int contextId) = 0;
     // A message box with one OK button, owned by the main window.
     virtual void ShowMessage(const QString& text, const QString& title) = 0;
 

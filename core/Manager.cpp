@@ -54,27 +54,28 @@ void Manager::ClearStatus()
     m_statusMessage.clear();
 }
 
-void Manager::SetInsertErrorStatus(int nodeType)
+void Manager::SetInsertErrorStatus(qrx::xml::DomNodeType nodeType)
 {
     m_statusOk = false;
     int number = 0;
+    using qrx::xml::DomNodeType;
     switch (nodeType) {
-    case 1:
+    case DomNodeType::Element:
         number = 821;
         break;
-    case 2:
+    case DomNodeType::Attribute:
         number = 822;
         break;
-    case 3:
+    case DomNodeType::Text:
         number = 823;
         break;
-    case 4:
+    case DomNodeType::CDataSection:
         number = 824;
         break;
-    case 5:
+    case DomNodeType::EntityReference:
         number = 825;
         break;
-    case 8:
+    case DomNodeType::Comment:
         number = 828;
         break;
     default:
@@ -116,7 +117,7 @@ void Manager::OpenQueuedFiles()
 bool Manager::ShowFirstRunHelp()
 {
     if (m_firstRun && m_mainWindow)
-        m_mainWindow->ShowHelp(HelpFilePath(), 15, 3901);
+        m_mainWindow->ShowHelp(HelpFilePath(), qrx::shell::HelpCommand::ByContextId, 3901);
     return true;
 }
 

@@ -202,7 +202,7 @@ public:
 
     // ---- last-operation status
     void ClearStatus();
-    void SetInsertErrorStatus(int nodeType);
+    void SetInsertErrorStatus(qrx::xml::DomNodeType nodeType);
     bool StatusOk() const { return m_statusOk; }
     void SetStatusOk(bool ok) { m_statusOk = ok; }
     QString StatusMessage() const { return m_statusMessage; }

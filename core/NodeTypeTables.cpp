@@ -54,9 +54,12 @@ QString NodeTypeTables::TypeLabel(int t)
     return inTexts(t) ? QString::fromUtf16(kTexts[t].label) : QString();
 }
 
-bool NodeTypeTables::Allowed(int parentType, int childType)
+bool NodeTypeTables::Allowed(qrx::xml::DomNodeType parentType, qrx::xml::DomNodeType childType)
 {
-    if (parentType < 0 || parentType > 12 || childType < 0 || childType > 12)
+    // A code cast from a number outside the DOM's types is refused, not read
+    // past the table.
+    const int parent = int(parentType), child = int(childType);
+    if (parent < 0 || parent > 12 || child < 0 || child > 12)
         return false;
-    return kAllowed[parentType] & bit(childType);
+    return kAllowed[parent] & bit(child);
 }

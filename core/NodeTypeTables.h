@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/xml/DomNodeType.h"
+
 #include <QString>
 
 // Per DOM node type (1 to 12; 13 is the placeholder the document view shows
@@ -15,8 +17,8 @@ public:
     static QString DivClass(int nodeType);
     static QString LabelClass(int nodeType);
     static QString TypeLabel(int nodeType);
-    // Whether a node of childType may be inserted under a node of parentType
-    // (types 0 to 12). At most one element under a document is a structure rule
-    // of its own, not part of this table.
-    static bool Allowed(int parentType, int childType);
+    // Whether a node of childType may be inserted under a node of parentType.
+    // At most one element under a document is a structure rule of its own,
+    // not part of this table.
+    static bool Allowed(qrx::xml::DomNodeType parentType, qrx::xml::DomNodeType childType);
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/BrowserScriptType.h"
 #include "platform/xml/DomDocument.h"
 
 #include <QString>
@@ -44,9 +45,9 @@ public:
     // Runs the document procedure of every job whose XPath matches the page;
     // true when at least one ran without error.
     virtual bool RunMatchingJobs(const qrx::xml::DomDocument& document, ScriptBrowserWindow& window) = 0;
-    // The per-page procedure of a browser window (script type 0: without the
-    // page's document). False when it was not run or when it failed; a
-    // failure is reported to the user.
-    virtual bool RunBrowserProcedure(int scriptType, ScriptBrowserWindow& window, const QString& moduleName,
-                                     const QString& procedureName, const QString& navigateId) = 0;
+    // The per-page procedure of a browser window. False when it was not run
+    // or when it failed; a failure is reported to the user.
+    virtual bool RunBrowserProcedure(BrowserScriptType scriptType, ScriptBrowserWindow& window,
+                                     const QString& moduleName, const QString& procedureName,
+                                     const QString& navigateId) = 0;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/codes/CodeRange.h"
+
 #include <QString>
 
 #include <optional>
@@ -26,9 +28,7 @@ public:
     // false for such a number).
     static constexpr std::optional<PathKind> PathKindOf(int number)
     {
-        if (number < int(PathKind::Url) || number > int(PathKind::FileSpec))
-            return std::nullopt;
-        return PathKind(number);
+        return qrx::CodeInRange<PathKind::Url, PathKind::FileSpec>(number);
     }
 
     // True with the combined reference; false (result untouched) when combining fails.

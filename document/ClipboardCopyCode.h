@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/codes/CodeRange.h"
+
 #include <QFlags>
 
 #include <optional>
@@ -32,10 +34,13 @@ enum class ClipboardCopyFlag {
 Q_DECLARE_FLAGS(ClipboardCopyCode, ClipboardCopyFlag)
 Q_DECLARE_OPERATORS_FOR_FLAGS(ClipboardCopyCode)
 
+// Every bit a code may carry: the highest text with all its option bits.
+constexpr ClipboardCopyFlag kAllClipboardCopyBits = ClipboardCopyFlag(0x7FF);
+
 // The code a number stands for; none outside 0 to 2047.
 inline std::optional<ClipboardCopyCode> ClipboardCopyCodeOf(int number)
 {
-    if (number < 0 || number > 2047)
+    if (!qrx::CodeInRange<ClipboardCopyFlag(0), kAllClipboardCopyBits>(number))
         return std::nullopt;
     return ClipboardCopyCode::fromInt(number);
 }

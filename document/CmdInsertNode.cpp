@@ -30,7 +30,7 @@ bool CmdInsertNode::Execute()
         }
         m_inserted = std::move(inserted);
     } else {
-        if (!NodeTypeTables::Allowed(int(m_parent.nodeType()), int(m_newNode.nodeType())))
+        if (!NodeTypeTables::Allowed(m_parent.nodeType(), m_newNode.nodeType()))
             return edit.Fail();
         // A node already in a tree is moved by the insert; undo puts it back.
         const DomNode formerParent = m_newNode.parentNode();

@@ -46,7 +46,7 @@ bool CmdRemoveNode::ExecuteNode(TreeEdit& edit)
 bool CmdRemoveNode::ExecuteUnwrap(TreeEdit& edit)
 {
     if (m_parent.nodeType() == DomNodeType::Document && m_target.nodeType() == DomNodeType::Element
-        && !XmlTools::CanInsertChildrenUnder(int(DomNodeType::Document), m_target))
+        && !XmlTools::CanInsertChildrenUnder(DomNodeType::Document, m_target))
         return false;
     const DomNode next = m_target.nextSibling();
     DomNode element;

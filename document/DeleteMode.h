@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/codes/CodeRange.h"
+
 #include <optional>
 
 // What a delete takes with the selected node; the remove command keeps the
@@ -14,7 +16,5 @@ enum class DeleteMode {
 // The mode a number stands for; none for a number outside 0 to 3.
 constexpr std::optional<DeleteMode> DeleteModeOf(int number)
 {
-    if (number < int(DeleteMode::WithDescendants) || number > int(DeleteMode::PrecedingSiblings))
-        return std::nullopt;
-    return DeleteMode(number);
+    return qrx::CodeInRange<DeleteMode::WithDescendants, DeleteMode::PrecedingSiblings>(number);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/codes/CodeRange.h"
+
 // Where a new node goes, seen from the selected node. The menus, the task
 // pane and the automation members pass these as numbers; a number outside 1
 // to 3 becomes None, which no insertion accepts.
@@ -12,6 +14,5 @@ enum class InsertPosition {
 
 constexpr InsertPosition InsertPositionOf(int number)
 {
-    return number >= int(InsertPosition::Before) && number <= int(InsertPosition::LastChild) ? InsertPosition(number)
-                                                                                             : InsertPosition::None;
+    return qrx::CodeInRange<InsertPosition::Before, InsertPosition::LastChild>(number).value_or(InsertPosition::None);
 }

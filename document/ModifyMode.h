@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/codes/CodeRange.h"
+
 // What Modify opens on the selected node: the form of the node, or the source
 // of an element. Every number other than 2 has always meant the node form, so
 // the conversion keeps that.
@@ -10,5 +12,5 @@ enum class ModifyMode {
 
 constexpr ModifyMode ModifyModeOf(int number)
 {
-    return number == int(ModifyMode::Source) ? ModifyMode::Source : ModifyMode::Node;
+    return qrx::CodeInRange<ModifyMode::Node, ModifyMode::Source>(number).value_or(ModifyMode::Node);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/codes/CodeRange.h"
+
 #include <optional>
 
 // Where a move or copy takes the selected node (or, for the sibling runs, the
@@ -26,8 +28,6 @@ constexpr MoveCode kLastCopyCode = MoveCode::NextElementFirstChild;
 // 10 for a copy.
 constexpr std::optional<MoveCode> MoveCodeOf(int number, bool copy)
 {
-    const MoveCode last = copy ? kLastCopyCode : MoveCode::ParentNextElementFirstChild;
-    if (number < int(MoveCode::PreviousElementLastChild) || number > int(last))
-        return std::nullopt;
-    return MoveCode(number);
+    return copy ? qrx::CodeInRange<MoveCode::PreviousElementLastChild, kLastCopyCode>(number)
+                : qrx::CodeInRange<MoveCode::PreviousElementLastChild, MoveCode::ParentNextElementFirstChild>(number);
 }

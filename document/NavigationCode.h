@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/codes/CodeRange.h"
+
 #include <optional>
 
 // Where the selection of a document view moves. The toolbar, the Edit menu
@@ -22,7 +24,5 @@ enum class NavigationCode {
 // The code a number stands for; none for a number outside 0 to 10.
 constexpr std::optional<NavigationCode> NavigationCodeOf(int number)
 {
-    if (number < int(NavigationCode::ShowSelection) || number > int(NavigationCode::XPathFromSelection))
-        return std::nullopt;
-    return NavigationCode(number);
+    return qrx::CodeInRange<NavigationCode::ShowSelection, NavigationCode::XPathFromSelection>(number);
 }

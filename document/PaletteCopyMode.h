@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/codes/CodeRange.h"
+
 // What a copy to the palette stores. 128 and above all mean a link to the
 // page of a browser window, every other number the node tree, as they always
 // have.
@@ -15,7 +17,6 @@ constexpr PaletteCopyMode PaletteCopyModeOf(int number)
 {
     if (number >= int(PaletteCopyMode::WebLink))
         return PaletteCopyMode::WebLink;
-    if (number >= int(PaletteCopyMode::Attributes) && number <= int(PaletteCopyMode::Children))
-        return PaletteCopyMode(number);
-    return PaletteCopyMode::NodeTree;
+    return qrx::CodeInRange<PaletteCopyMode::NodeTree, PaletteCopyMode::Children>(number).value_or(
+        PaletteCopyMode::NodeTree);
 }

@@ -290,14 +290,14 @@ public:
     // under the parent: the insertion table, and no second element under a
     // document that has one.
     static bool CanInsertNode(const DomNode& parent, const DomNode& node);
-    static bool CanInsertNodeType(const DomNode& parent, int childType);
+    static bool CanInsertNodeType(const DomNode& parent, qrx::xml::DomNodeType childType);
     // Every child of the node allowed under the parent type (no root rule).
-    static bool CanInsertChildrenUnder(int parentType, const DomNode& node);
+    static bool CanInsertChildrenUnder(qrx::xml::DomNodeType parentType, const DomNode& node);
     // The node to select once the node is removed (mode 2 previous first,
     // 3 the parent, other next first); null for an attribute or the document.
     static DomNode GetNodeAfterRemoval(const DomNode& node, int mode);
     // Part codes: 1 name, 2 namespace URI, 0 value.
-    static bool NodeTypeHasPart(int nodeType, int partCode);
+    static bool NodeTypeHasPart(qrx::xml::DomNodeType nodeType, int partCode);
     static QString GetNodePart(const DomNode& node, int partCode);
     static QString GetNodeCaption(const DomNode& node);
     // Where a copy goes for copy directions 1 to 10 (the caller inserts before

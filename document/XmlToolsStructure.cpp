@@ -7,11 +7,6 @@ using namespace qrx::xml;
 
 namespace {
 
-int TypeOf(const DomNode& node)
-{
-    return int(node.nodeType());
-}
-
 bool HasRoot(const DomNode& parent)
 {
     return parent.nodeType() == DomNodeType::Document && !parent.toDocument().documentElement().isNull();
@@ -51,10 +46,10 @@ bool XmlTools::CanInsertNode(const DomNode& parent, const DomNode& node)
 {
     if (parent.isNull() || node.isNull())
         return false;
-    const int p = TypeOf(parent);
+    const DomNodeType p = parent.nodeType();
     const bool root = HasRoot(parent);
     auto fits = [&](const DomNode& n) {
-        return NodeTypeTables::Allowed(p, TypeOf(n)) && !(root && n.nodeType() == DomNodeType::Element);
+        return NodeTypeTables::Allowed(p, n.nodeType()) && !(root && n.nodeType() == DomNodeType::Element);
     };
     const DomNodeType t = node.nodeType();
     if (t != DomNodeType::Document && t != DomNodeType::DocumentFragment)
@@ -66,20 +61,20 @@ bool XmlTools::CanInsertNode(const DomNode& parent, const DomNode& node)
     return true;
 }
 
-bool XmlTools::CanInsertNodeType(const DomNode& parent, int childType)
+bool XmlTools::CanInsertNodeType(const DomNode& parent, DomNodeType childType)
 {
     if (parent.isNull())
         return false;
-    return NodeTypeTables::Allowed(TypeOf(parent), childType)
-           && !(HasRoot(parent) && childType == int(DomNodeType::Element));
+    return NodeTypeTables::Allowed(parent.nodeType(), childType)
+           && !(HasRoot(parent) && childType == DomNodeType::Element);
 }
 
-bool XmlTools::CanInsertChildrenUnder(int parentType, const DomNode& node)
+bool XmlTools::CanInsertChildrenUnder(DomNodeType parentType, const DomNode& node)
 {
     if (node.isNull())
         return false;
     for (DomNode c = node.firstChild(); c; c = c.nextSibling()) {
-        if (!NodeTypeTables::Allowed(parentType, TypeOf(c)))
+        if (!NodeTypeTables::Allowed(parentType, c.nodeType()))
             return false;
     }
     return true;
@@ -110,9 +105,9 @@ XmlTools::DomNode XmlTools::GetNodeAfterRemoval(const DomNode& node, int mode)
     return found;
 }
 
-bool XmlTools::NodeTypeHasPart(int nodeType, int partCode)
+bool XmlTools::NodeTypeHasPart(DomNodeType nodeType, int partCode)
 {
-    switch (DomNodeType(nodeType)) {
+    switch (nodeType) {
     case DomNodeType::Element:
         return partCode > 0;
     case DomNodeType::Attribute:
@@ -133,7 +128,7 @@ bool XmlTools::NodeTypeHasPart(int nodeType, int partCode)
 
 QString XmlTools::GetNodePart(const DomNode& node, int partCode)
 {
-    if (node.isNull() || !NodeTypeHasPart(TypeOf(node), partCode))
+    if (node.isNull() || !NodeTypeHasPart(node.nodeType(), partCode))
         return QString();
     if (partCode == 1)
         return node.nodeName();

@@ -317,7 +317,7 @@ void frmMain::RefreshTransformPane()
         m_taskPane->Transform().RefreshTransformPane();
 }
 
-void frmMain::ShowHelp(const QString& helpFile, int command, int contextId)
+void frmMain::ShowHelp(const QString& helpFile, qrx::shell::HelpCommand command, int contextId)
 {
     m_help->Show(this, helpFile, command, contextId);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/BrowserScriptType.h"
 #include "core/MainWindowServices.h"
 #include "document/DocumentWindowServices.h"
 #include "document/ClipboardCopyCode.h"
@@ -177,8 +178,8 @@ public:
     // of that name, made when missing. The name of the window used, "" when
     // none.
     QString OpenUrlInBrowser(const QString& url, BrowserWindowChoice mode, bool bringToFront, const QString& windowName,
-                             bool scriptFlag, const QString& moduleName, const QString& functionName, int scriptType,
-                             const QString& navigateId);
+                             bool scriptFlag, const QString& moduleName, const QString& functionName,
+                             BrowserScriptType scriptType, const QString& navigateId);
     // The same without a per-page script (transform outputs).
     QString OpenUrlInBrowser(const QString& url, BrowserWindowChoice mode, bool bringToFront,
                              const QString& windowName) override;
@@ -472,7 +473,7 @@ public:
 
     // ---- MainWindowServices
     bool OpenFile(const QString& path) override;
-    void ShowHelp(const QString& helpFile, int command, int contextId) override;
+    void ShowHelp(const QString& helpFile, qrx::shell::HelpCommand command, int contextId) override;
     void ShowMessage(const QString& text, const QString& title) override;
 
     // ---- parts, by their control names

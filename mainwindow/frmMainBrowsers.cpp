@@ -112,7 +112,7 @@ void frmMain::ConnectBrowserWindow(frmBrowser* window)
 
 QString frmMain::OpenUrlInBrowser(const QString& url, BrowserWindowChoice mode, bool bringToFront,
                                   const QString& windowName, bool scriptFlag, const QString& moduleName,
-                                  const QString& functionName, int scriptType, const QString& navigateId)
+                                  const QString& functionName, BrowserScriptType scriptType, const QString& navigateId)
 {
     BrowserWindowServices* browser = nullptr;
     switch (mode) {
@@ -153,12 +153,14 @@ QString frmMain::OpenUrlInBrowser(const QString& url, BrowserWindowChoice mode, 
 QString frmMain::OpenUrlInBrowser(const QString& url, BrowserWindowChoice mode, bool bringToFront,
                                   const QString& windowName)
 {
-    return OpenUrlInBrowser(url, mode, bringToFront, windowName, false, QString(), QString(), 0, QString());
+    return OpenUrlInBrowser(url, mode, bringToFront, windowName, false, QString(), QString(),
+                            BrowserScriptType::WithoutDocument, QString());
 }
 
 QString frmMain::OpenNewBrowserWindow(BrowserWindowChoice mode, const QString& url, bool bringToFront)
 {
-    return OpenUrlInBrowser(url, mode, bringToFront, QString(), false, QString(), QString(), 0, QString());
+    return OpenUrlInBrowser(url, mode, bringToFront, QString(), false, QString(), QString(),
+                            BrowserScriptType::WithoutDocument, QString());
 }
 
 QString frmMain::BrowsableUrl(const QString& value)

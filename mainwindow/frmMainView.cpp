@@ -127,7 +127,7 @@ void frmMain::ConvertActiveBrowserToXhtml()
 void frmMain::ShowHelpTopic(int contextId)
 {
     if (Manager* m = Controller())
-        ShowHelp(m->HelpFilePath(), qrx::shell::HelpViewer::HelpContextCommand, contextId);
+        ShowHelp(m->HelpFilePath(), qrx::shell::HelpCommand::ByContextId, contextId);
 }
 
 void frmMain::ShowCustomize()

@@ -149,7 +149,7 @@ void frmMain::OpenUrlOfSelectedNode()
     qrx::xml::DomNode node = view->GetXmlNodeByXPath(QString(), false, 0);
     if (!node.isNull() && node.nodeType() == qrx::xml::DomNodeType::Element)
         node = node.firstChild();
-    if (node.isNull() || !XmlTools::NodeTypeHasPart(int(node.nodeType()), 0)) {
+    if (node.isNull() || !XmlTools::NodeTypeHasPart(node.nodeType(), 0)) {
         ReportCommandResult(false);
         return;
     }
@@ -162,7 +162,7 @@ void frmMain::OpenUrlOfSelectedNode()
         return;
     }
     OpenUrlInBrowser(url, BrowserWindowChoice::Named, true, QStringLiteral("StandardWeb"), false, QString(), QString(),
-                     0, QString());
+                     BrowserScriptType::WithoutDocument, QString());
     ReportCommandResult(true);
 }
 

@@ -524,7 +524,8 @@ QString Application::WebOpen(const QString& sUrl, const QString& sBrowserId, con
     if (!ReadyWindow() || !GlobalModule::gFileOpenAllowed || !g_window)
         return QString();
     return Guarded("WebOpen", QString(), [&] {
-        return g_window->OpenUrlInBrowser(sUrl, sBrowserId, sModuleName, sFunctionName, iType, sNavigateId);
+        return g_window->OpenUrlInBrowser(sUrl, sBrowserId, sModuleName, sFunctionName, BrowserScriptTypeOf(iType),
+                                          sNavigateId);
     });
 }
 

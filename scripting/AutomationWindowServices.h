@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/BrowserScriptType.h"
 #include "document/ClipboardCopyCode.h"
 #include "document/DeleteMode.h"
 #include "document/ModifyMode.h"
@@ -73,7 +74,8 @@ public:
     // with a URL the per-page script is set and the window navigates. The
     // window's name, "" when none was found or made.
     virtual QString OpenUrlInBrowser(const QString& url, const QString& windowName, const QString& moduleName,
-                                     const QString& functionName, int scriptType, const QString& navigateId) = 0;
+                                     const QString& functionName, BrowserScriptType scriptType,
+                                     const QString& navigateId) = 0;
     virtual QString GetBrowserProperty(BrowserProperty mode) = 0;
     virtual QString GetBrowserHtml(const QString& windowName, qrx::html::HtmlElementMode elementMode,
                                    const QString& element, int index, qrx::html::HtmlTextMode textMode,

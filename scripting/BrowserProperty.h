@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/codes/CodeRange.h"
+
 #include <optional>
 
 // What automation reads of a browser window; the numbers are the automation
@@ -13,7 +15,5 @@ enum class BrowserProperty {
 // The property a number stands for; none for a number outside 1 to 3.
 constexpr std::optional<BrowserProperty> BrowserPropertyOf(int number)
 {
-    if (number < int(BrowserProperty::Name) || number > int(BrowserProperty::PageTitle))
-        return std::nullopt;
-    return BrowserProperty(number);
+    return qrx::CodeInRange<BrowserProperty::Name, BrowserProperty::PageTitle>(number);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/codes/CodeRange.h"
+
 #include <optional>
 
 // The automation member EditCommand's command types; each takes its own mode.
@@ -17,7 +19,5 @@ enum class EditCommandType {
 // The type a number stands for; none for a number outside 1 to 8.
 constexpr std::optional<EditCommandType> EditCommandTypeOf(int number)
 {
-    if (number < int(EditCommandType::Modify) || number > int(EditCommandType::Copy))
-        return std::nullopt;
-    return EditCommandType(number);
+    return qrx::CodeInRange<EditCommandType::Modify, EditCommandType::Copy>(number);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/codes/CodeRange.h"
+
 #include <optional>
 
 // The automation member FileCommand's command types.
@@ -14,7 +16,5 @@ enum class FileCommandType {
 // The type a number stands for; none for a number outside 0 to 4.
 constexpr std::optional<FileCommandType> FileCommandTypeOf(int number)
 {
-    if (number < int(FileCommandType::Handshake) || number > int(FileCommandType::Save))
-        return std::nullopt;
-    return FileCommandType(number);
+    return qrx::CodeInRange<FileCommandType::Handshake, FileCommandType::Save>(number);
 }

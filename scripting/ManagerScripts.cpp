@@ -86,8 +86,9 @@ bool ManagerScripts::RunMatchingJobs(const qrx::xml::DomDocument& document, Scri
     return m_packages.RunMatchingJobs(document, window);
 }
 
-bool ManagerScripts::RunBrowserProcedure(int scriptType, ScriptBrowserWindow& window, const QString& moduleName,
-                                         const QString& procedureName, const QString& navigateId)
+bool ManagerScripts::RunBrowserProcedure(BrowserScriptType scriptType, ScriptBrowserWindow& window,
+                                         const QString& moduleName, const QString& procedureName,
+                                         const QString& navigateId)
 {
     return m_packages.RunBrowserProcedure(scriptType, window, moduleName, procedureName, navigateId);
 }

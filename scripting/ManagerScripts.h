@@ -32,7 +32,7 @@ public:
                            QString* error) override;
     bool RunShortcut(const QString& packageId, const QString& jobId) override;
     bool RunMatchingJobs(const qrx::xml::DomDocument& document, ScriptBrowserWindow& window) override;
-    bool RunBrowserProcedure(int scriptType, ScriptBrowserWindow& window, const QString& moduleName,
+    bool RunBrowserProcedure(BrowserScriptType scriptType, ScriptBrowserWindow& window, const QString& moduleName,
                              const QString& procedureName, const QString& navigateId) override;
 
 private:

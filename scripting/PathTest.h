@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/codes/CodeRange.h"
+
 #include <optional>
 
 // The existence tests of the automation member PathIs. Its numbers 0 to 15
@@ -12,7 +14,5 @@ enum class PathTest {
 // The test a number stands for; none for any number but 16 and 17.
 constexpr std::optional<PathTest> PathTestOf(int number)
 {
-    if (number < int(PathTest::FileExists) || number > int(PathTest::FolderExists))
-        return std::nullopt;
-    return PathTest(number);
+    return qrx::CodeInRange<PathTest::FileExists, PathTest::FolderExists>(number);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/codes/CodeRange.h"
+
 #include <optional>
 
 // What the automation member QScriptPackage reads of a script package: the
@@ -12,7 +14,5 @@ enum class ScriptPackagePart {
 // The part a number stands for; none for a number outside 1 and 2.
 constexpr std::optional<ScriptPackagePart> ScriptPackagePartOf(int number)
 {
-    if (number < int(ScriptPackagePart::FilePath) || number > int(ScriptPackagePart::Folder))
-        return std::nullopt;
-    return ScriptPackagePart(number);
+    return qrx::CodeInRange<ScriptPackagePart::FilePath, ScriptPackagePart::Folder>(number);
 }

@@ -565,8 +565,9 @@ bool ScriptPackages::RunMatchingJobs(const DomDocument& document, ScriptBrowserW
     return ran;
 }
 
-bool ScriptPackages::RunBrowserProcedure(int scriptType, ScriptBrowserWindow& window, const QString& moduleNameArg,
-                                         const QString& procedureNameArg, const QString& navigateId)
+bool ScriptPackages::RunBrowserProcedure(BrowserScriptType scriptType, ScriptBrowserWindow& window,
+                                         const QString& moduleNameArg, const QString& procedureNameArg,
+                                         const QString& navigateId)
 {
     m_lastRunError.clear();
     // Copies: the caller's texts may belong to the window, which the
@@ -577,7 +578,7 @@ bool ScriptPackages::RunBrowserProcedure(int scriptType, ScriptBrowserWindow& wi
     const std::optional<Procedure> procedure = GetProcedure(module, procedureName);
     if (!procedure)
         return false;
-    const bool withDocument = scriptType != 0;
+    const bool withDocument = scriptType == BrowserScriptType::WithDocument;
     const int count = procedure->numArgs;
     if (count == 0 || count >= 5 || (!withDocument && count == 4))
         return false;

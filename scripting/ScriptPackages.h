@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/BrowserScriptType.h"
 #include "platform/collections/OrderedDict.h"
 #include "platform/script/Procedure.h"
 #include "platform/xml/DomDocument.h"
@@ -75,7 +76,7 @@ public:
     bool RunShortcut(const QString& packageId, const QString& jobId);
     bool RunMatchingJobs(const qrx::xml::DomDocument& document, ScriptBrowserWindow& window);
     // False when the procedure was not run, and when it failed (reported).
-    bool RunBrowserProcedure(int scriptType, ScriptBrowserWindow& window, const QString& moduleName,
+    bool RunBrowserProcedure(BrowserScriptType scriptType, ScriptBrowserWindow& window, const QString& moduleName,
                              const QString& procedureName, const QString& navigateId);
     // The message of the last run that failed with a message; "" otherwise.
     QString LastRunError() const { return m_lastRunError; }

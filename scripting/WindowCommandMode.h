@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/codes/CodeRange.h"
+
 #include <optional>
 
 // The automation member WindowCommand's modes.
@@ -15,7 +17,5 @@ enum class WindowCommandMode {
 // The mode a number stands for; none for a number outside 1 to 6.
 constexpr std::optional<WindowCommandMode> WindowCommandModeOf(int number)
 {
-    if (number < int(WindowCommandMode::Close) || number > int(WindowCommandMode::Refresh))
-        return std::nullopt;
-    return WindowCommandMode(number);
+    return qrx::CodeInRange<WindowCommandMode::Close, WindowCommandMode::Refresh>(number);
 }

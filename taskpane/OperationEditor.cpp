@@ -5,6 +5,7 @@
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
 #include "document/XmlTools.h"
+#include "platform/codes/CodeRange.h"
 #include "platform/html/HtmlDocument.h"
 #include "taskpane/TaskPaneWindowServices.h"
 #include "tools/ManagerTools.h"
@@ -15,10 +16,7 @@ using qrx::xml::DomElement;
 using qrx::xml::DomNode;
 using qrx::xml::DomNodeType;
 
-namespace {
-
-// Operation kinds as the store numbers them.
-enum class Kind {
+enum class OperationEditor::Kind {
     Remove = 0,
     Copy,
     Substitute,
@@ -30,6 +28,10 @@ enum class Kind {
     TextFilter,
     Break
 };
+
+namespace {
+
+using Kind = OperationEditor::Kind;
 
 constexpr const char* kPaneIds[] = {"paneOpeRmvNd",   "paneOpeCopy",   "paneOpeSubstitute", "paneOpeRplcReg",
                                     "paneOpeSetAtt",  "paneOpeAddElm", "paneOpeAddTxt",     "paneOpeCase",
@@ -46,13 +48,12 @@ XmlTools& Tools()
     return DocumentGlobals::Tools();
 }
 
-Kind KindOf(int number)
+static_assert(std::size(kPaneIds) == size_t(Kind::Break) + 1, "one section per kind");
+
+// The store's number of a kind; none for a method the store does not know.
+std::optional<Kind> KindOf(int number)
 {
-    return Kind(number);
-}
-bool IsKnown(int number)
-{
-    return number >= 0 && number < int(std::size(kPaneIds));
+    return qrx::CodeInRange<Kind::Remove, Kind::Break>(number);
 }
 
 // A text attribute of the field map: its box and its default.
@@ -136,7 +137,8 @@ bool OperationEditor::Checked(const char* id) const
 
 QString OperationEditor::OperationPaneId(int kind)
 {
-    return IsKnown(kind) ? QLatin1String(kPaneIds[kind]) : QString();
+    const std::optional<Kind> known = KindOf(kind);
+    return known ? QLatin1String(kPaneIds[size_t(*known)]) : QString();
 }
 
 // ---- showing and storing
@@ -158,14 +160,15 @@ void OperationEditor::ShowOperation(const QString& procedureId, int index)
         DomElement operation = node.toElement();
         const QString method =
             Tools().GetAttrString(operation, QStringLiteral("method"), QStringLiteral("substitute"), true);
-        const int kind = Stores().GetOperationKind(method);
-        if (IsKnown(kind)) {
-            for (int k = 0; k < int(std::size(kPaneIds)); ++k)
-                Show(kPaneIds[k], k == kind);
+        const std::optional<Kind> kind = KindOf(Stores().GetOperationKind(method));
+        if (kind) {
+            for (size_t k = 0; k < std::size(kPaneIds); ++k)
+                Show(kPaneIds[k], k == size_t(*kind));
         }
         LoadNodeChoice(operation, "node", "proOpeNodeS", "proOpeNodeX", "proOpeNodeXPath");
-        LoadFields(operation, kind);
-        const bool applyTo = IsKnown(kind) && UsesApplyTo(KindOf(kind));
+        if (kind)
+            LoadFields(operation, *kind);
+        const bool applyTo = kind && UsesApplyTo(*kind);
         Show("paneOpeApplyTo", applyTo);
         if (applyTo) {
             const QString value =
@@ -173,7 +176,7 @@ void OperationEditor::ShowOperation(const QString& procedureId, int index)
             Check("proOpeApplyToNam", value == QLatin1String("name"));
             Check("proOpeApplyToVal", value != QLatin1String("name"));
         }
-        const bool location = IsKnown(kind) && UsesLocation(KindOf(kind));
+        const bool location = kind && UsesLocation(*kind);
         Show("paneOpeAddNodLct", location);
         if (location)
             LoadDropDown(operation, "addNodeLocation", "append", "proOpeAddNodLctSel");
@@ -213,11 +216,8 @@ void OperationEditor::LoadDropDown(DomElement operation, const char* attribute, 
     list->setSelectedIndex(found);
 }
 
-void OperationEditor::LoadFields(DomElement operation, int kind)
+void OperationEditor::LoadFields(DomElement operation, Kind k)
 {
-    if (!IsKnown(kind))
-        return;
-    const Kind k = KindOf(kind);
     XmlTools& tools = Tools();
     for (const TextField& f : kTextFields)
         if (f.kind == k)
@@ -281,11 +281,11 @@ void OperationEditor::SaveOperationForm()
     DomElement operation = node.toElement();
     const QString method =
         Tools().GetAttrString(operation, QStringLiteral("method"), QStringLiteral("substitute"), true);
-    const int kind = Stores().GetOperationKind(method);
+    const std::optional<Kind> kind = KindOf(Stores().GetOperationKind(method));
     operation.setAttribute(QStringLiteral("node"), NodeChoice("proOpeNodeS", "proOpeNodeXPath"));
-    if (!IsKnown(kind))
+    if (!kind)
         return;
-    const Kind k = KindOf(kind);
+    const Kind k = *kind;
     for (const TextField& f : kTextFields)
         if (f.kind == k)
             operation.setAttribute(QLatin1String(f.attribute), Value(f.box));

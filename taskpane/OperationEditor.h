@@ -45,8 +45,11 @@ public:
     // The section of an operation kind; "" for a number outside the table.
     static QString OperationPaneId(int kind);
 
+    // Operation kinds as the store numbers them; defined beside the field map.
+    enum class Kind;
+
 private:
-    void LoadFields(qrx::xml::DomElement operation, int kind);
+    void LoadFields(qrx::xml::DomElement operation, Kind kind);
     // Option buttons of a node choice: X when the value differs from ".".
     void LoadNodeChoice(qrx::xml::DomElement operation, const char* attribute, const char* self, const char* other,
                         const char* box);

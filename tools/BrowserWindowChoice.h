@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/codes/CodeRange.h"
+
 #include <optional>
 
 // Which browser window an address is shown in. Transform outputs pick one by
@@ -14,7 +16,5 @@ enum class BrowserWindowChoice {
 // The choice a number stands for; none for a number outside 1 to 3.
 constexpr std::optional<BrowserWindowChoice> BrowserWindowChoiceOf(int number)
 {
-    if (number < int(BrowserWindowChoice::New) || number > int(BrowserWindowChoice::Named))
-        return std::nullopt;
-    return BrowserWindowChoice(number);
+    return qrx::CodeInRange<BrowserWindowChoice::New, BrowserWindowChoice::Named>(number);
 }

@@ -26,11 +26,6 @@ const QString kType = QStringLiteral("type");
 constexpr int kValuePart = 0;
 constexpr int kNamePart = 1;
 
-int TypeOf(const DomNode& node)
-{
-    return int(node.nodeType());
-}
-
 QString Attribute(const DomElement& operation, const char* name)
 {
     return operation.getAttribute(QString::fromLatin1(name));
@@ -212,7 +207,7 @@ bool ProcedureInterpreter::ReadText(Step& step, QString& text) const
 {
     step.applyToName = Attribute(step.operation, "applyTo") == QLatin1String("name");
     const int part = step.applyToName ? kNamePart : kValuePart;
-    if (!XmlTools::NodeTypeHasPart(TypeOf(step.target), part))
+    if (!XmlTools::NodeTypeHasPart(step.target.nodeType(), part))
         return false;
     text = step.applyToName ? step.target.nodeName() : step.target.nodeValue();
     return true;
@@ -255,7 +250,7 @@ void ProcedureInterpreter::ReplaceRegExp(Step& step, const DomNode& processed)
     if (matchNode.isNull())
         return;
     const bool matchName = Attribute(step.operation, "matchApplyTo") == QLatin1String("name");
-    if (!XmlTools::NodeTypeHasPart(TypeOf(matchNode), matchName ? kNamePart : kValuePart))
+    if (!XmlTools::NodeTypeHasPart(matchNode.nodeType(), matchName ? kNamePart : kValuePart))
         return;
     const QString input = matchName ? matchNode.nodeName() : matchNode.nodeValue();
     XmlTools& tools = Tools();
@@ -313,7 +308,7 @@ void ProcedureInterpreter::ChangeCase(Step& step)
 
 void ProcedureInterpreter::FilterText(Step& step)
 {
-    if (!XmlTools::NodeTypeHasPart(TypeOf(step.target), kValuePart))
+    if (!XmlTools::NodeTypeHasPart(step.target.nodeType(), kValuePart))
         return;
     step.applyToName = false;
     const QString text = step.target.nodeValue();
@@ -502,7 +497,7 @@ void ProcedureInterpreter::AddText(Step& step, const DomNode& processed)
         const DomNode from =
             source == QLatin1String("xpath") ? SelectByAttribute(processed, step.operation, "matchNode") : processed;
         // A node without a value (an element, a document) gives no text to add.
-        if (!from.isNull() && !XmlTools::NodeTypeHasPart(TypeOf(from), kValuePart))
+        if (!from.isNull() && !XmlTools::NodeTypeHasPart(from.nodeType(), kValuePart))
             return;
         text = from.isNull() ? QString() : from.nodeValue();
     }

@@ -9,7 +9,7 @@ using namespace qrx::xml;
 bool XhtmlLibraryOutput::WrapInHtmlBody(const DomNode& node, DomElement& html)
 {
     DomNode fragment;
-    return XhtmlGlobals::Tools().WrapInHtmlBody(node, 1, html, fragment) && !html.isNull();
+    return XhtmlGlobals::Tools().WrapInHtmlBody(node, HtmlWrapMode::Element, html, fragment) && !html.isNull();
 }
 
 void XhtmlLibraryOutput::RemoveCharsetMeta(const DomDocument& document)

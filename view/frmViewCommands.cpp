@@ -48,7 +48,7 @@ bool InDocument(const qrx::xml::DomNode& node)
 void frmView::SetInsertError(DomNodeType nodeType)
 {
     if (Manager* m = Controller())
-        m->SetInsertErrorStatus(int(nodeType));
+        m->SetInsertErrorStatus(nodeType);
 }
 
 void frmView::CancelOpenEdit()
@@ -324,5 +324,5 @@ bool frmView::IsInsertAllowedBeside(const DomNode& selected, DomNodeType nodeTyp
         return false;
     if (selected.nodeType() == DomNodeType::Attribute)
         return nodeType == DomNodeType::Attribute;
-    return XmlTools::CanInsertNodeType(selected.parentNode(), int(nodeType));
+    return XmlTools::CanInsertNodeType(selected.parentNode(), nodeType);
 }

@@ -49,7 +49,7 @@ bool frmView::CopyToClipboard(ClipboardCopyCode code)
     case Flag::NodeValue:
     case Flag::NodeNamespace: {
         const int part = PartOfCode(Flag(number));
-        if (selected.isNull() || !XmlTools::NodeTypeHasPart(int(selected.nodeType()), part))
+        if (selected.isNull() || !XmlTools::NodeTypeHasPart(selected.nodeType(), part))
             return false;
         return ManagerUtil::SetClipboardText(XmlTools::GetNodePart(selected, part));
     }

@@ -63,7 +63,7 @@ bool frmView::BeginInsertNode(DomNodeType type, InsertPosition position)
             return false;
         }
         parent = m_document->DomDocument();
-        if (!XmlTools::CanInsertNodeType(parent, int(type))) {
+        if (!XmlTools::CanInsertNodeType(parent, type)) {
             SetInsertError(type);
             return false;
         }
@@ -76,7 +76,7 @@ bool frmView::BeginInsertNode(DomNodeType type, InsertPosition position)
     } else {
         if (selected.nodeType() == DomNodeType::Attribute)
             return false;
-        if (!NodeTypeTables::Allowed(int(selected.nodeType()), int(type))) {
+        if (!NodeTypeTables::Allowed(selected.nodeType(), type)) {
             SetInsertError(type);
             return false;
         }

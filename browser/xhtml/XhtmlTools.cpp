@@ -214,7 +214,7 @@ XhtmlTools::DomNode XhtmlTools::WrapAndCleanFragment(const DomNode& fragment)
 {
     DomElement html;
     DomNode wrapped;
-    if (!WrapInHtmlBody(fragment, 11, html, wrapped))
+    if (!WrapInHtmlBody(fragment, HtmlWrapMode::Fragment, html, wrapped))
         wrapped = fragment;
     CleanUpElements(wrapped);
     return wrapped;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/xhtml/HtmlWrapMode.h"
 #include "browser/xhtml/PageConversionNode.h"
 #include "document/HtmlCompatibleWriter.h"
 #include "document/XhtmlFilter.h"
@@ -99,10 +100,10 @@ public:
     QString GetTitle(const DomDocument& document);
     // False for the thirteen empty elements of HTML (compared exactly).
     static bool NeedsEndTag(const QString& name);
-    // Wraps the node into an html element (with a body where it needs one).
-    // Mode 1 gives the html element, mode 11 a fragment holding it; false when
-    // the mode's output cannot be given.
-    bool WrapInHtmlBody(const DomNode& node, int mode, DomElement& element, DomNode& fragment);
+    // Wraps the node into an html element (with a body where it needs one)
+    // and gives the element or a fragment holding it; false when the mode's
+    // output cannot be given.
+    bool WrapInHtmlBody(const DomNode& node, HtmlWrapMode mode, DomElement& element, DomNode& fragment);
     // Empty or white space only (the six white-space characters of the
     // regular expressions).
     static bool IsBlankText(const QString& text);

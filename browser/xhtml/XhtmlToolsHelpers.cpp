@@ -101,7 +101,7 @@ bool XhtmlTools::IsBlankText(const QString& text)
     return true;
 }
 
-bool XhtmlTools::WrapInHtmlBody(const DomNode& node, int mode, DomElement& element, DomNode& fragment)
+bool XhtmlTools::WrapInHtmlBody(const DomNode& node, HtmlWrapMode mode, DomElement& element, DomNode& fragment)
 {
     if (node.isNull())
         return false;
@@ -146,11 +146,11 @@ bool XhtmlTools::WrapInHtmlBody(const DomNode& node, int mode, DomElement& eleme
     }
 
     if (!wrap) {
-        if (mode == 1 && type == DomNodeType::Element) {
+        if (mode == HtmlWrapMode::Element && type == DomNodeType::Element) {
             element = node.toElement();
             return true;
         }
-        if (mode == 11 && type == DomNodeType::DocumentFragment) {
+        if (mode == HtmlWrapMode::Fragment && type == DomNodeType::DocumentFragment) {
             fragment = node;
             return true;
         }
@@ -177,11 +177,11 @@ bool XhtmlTools::WrapInHtmlBody(const DomNode& node, int mode, DomElement& eleme
     } else {
         Tools().AppendChild(container, node);
     }
-    if (mode == 1) {
+    if (mode == HtmlWrapMode::Element) {
         element = html;
         return true;
     }
-    if (mode == 11) {
+    if (mode == HtmlWrapMode::Fragment) {
         fragment = Tools().CreateDocumentFragment();
         Tools().AppendChild(fragment, html);
         return true;

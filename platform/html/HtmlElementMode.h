@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/codes/CodeRange.h"
+
 #include <optional>
 
 namespace qrx::html {
@@ -14,9 +16,7 @@ enum class HtmlElementMode {
 // The mode a number stands for; none for any other number.
 constexpr std::optional<HtmlElementMode> HtmlElementModeOf(int number)
 {
-    if (number < int(HtmlElementMode::ByName) || number > int(HtmlElementMode::ById))
-        return std::nullopt;
-    return HtmlElementMode(number);
+    return qrx::CodeInRange<HtmlElementMode::ByName, HtmlElementMode::ById>(number);
 }
 
 } // namespace qrx::html

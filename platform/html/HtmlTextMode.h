@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/codes/CodeRange.h"
+
 #include <optional>
 
 namespace qrx::html {
@@ -17,9 +19,7 @@ enum class HtmlTextMode {
 // The mode a number stands for; none for any other number.
 constexpr std::optional<HtmlTextMode> HtmlTextModeOf(int number)
 {
-    if (number < int(HtmlTextMode::InnerText) || number > int(HtmlTextMode::Attribute))
-        return std::nullopt;
-    return HtmlTextMode(number);
+    return qrx::CodeInRange<HtmlTextMode::InnerText, HtmlTextMode::Attribute>(number);
 }
 
 } // namespace qrx::html

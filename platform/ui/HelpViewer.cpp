@@ -84,9 +84,9 @@ QString HelpViewer::TopicHtml(const QString& helpFile, int contextId)
     return QString::fromUtf8(m_engine->fileData(url));
 }
 
-bool HelpViewer::Show(QWidget* owner, const QString& helpFile, int command, int contextId)
+bool HelpViewer::Show(QWidget* owner, const QString& helpFile, HelpCommand command, int contextId)
 {
-    const int id = command == HelpContextCommand ? contextId : 0;
+    const int id = command == HelpCommand::ByContextId ? contextId : 0;
     const QUrl url = TopicUrl(helpFile, id);
     if (url.isEmpty())
         return false;

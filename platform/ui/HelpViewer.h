@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/shell/HelpCommand.h"
+
 #include <QPointer>
 #include <QString>
 #include <QTextBrowser>
@@ -19,18 +21,15 @@ namespace qrx::shell {
 class HelpViewer
 {
 public:
-    // The command the editor uses to open a topic by its context id.
-    static constexpr int HelpContextCommand = 15;
-
     HelpViewer();
     ~HelpViewer();
     HelpViewer(const HelpViewer&) = delete;
     HelpViewer& operator=(const HelpViewer&) = delete;
 
     // Opens the topic with the context id in the help window (created on first
-    // use, owned by owner's window). Any command other than the context command
-    // shows the contents topic (id 0). False when nothing could be shown.
-    bool Show(QWidget* owner, const QString& helpFile, int command, int contextId);
+    // use, owned by owner's window); Contents shows the contents topic (id 0).
+    // False when nothing could be shown.
+    bool Show(QWidget* owner, const QString& helpFile, HelpCommand command, int contextId);
 
     // The topic's address and its HTML, without showing anything; an empty URL
     // or text when the file or the id is unknown.

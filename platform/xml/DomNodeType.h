@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/codes/CodeRange.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -25,9 +27,7 @@ enum class DomNodeType : std::uint8_t {
 // number outside 1 to 12.
 constexpr std::optional<DomNodeType> DomNodeTypeOf(int number)
 {
-    if (number < int(DomNodeType::Element) || number > int(DomNodeType::Notation))
-        return std::nullopt;
-    return DomNodeType(number);
+    return qrx::CodeInRange<DomNodeType::Element, DomNodeType::Notation>(number);
 }
 
 } // namespace qrx::xml

@@ -35,12 +35,12 @@ public:
                          == document.documentElement().nodeName());
         return matchResult;
     }
-    bool RunBrowserProcedure(int scriptType, ScriptBrowserWindow& window, const QString& moduleName,
+    bool RunBrowserProcedure(BrowserScriptType scriptType, ScriptBrowserWindow& window, const QString& moduleName,
                              const QString& procedureName, const QString& navigateId) override
     {
         const qrx::xml::DomDocument page = window.GetXhtmlDocument();
         runs << QStringLiteral("procedure %1 %2.%3(%4, %5, %6) page %7")
-                    .arg(scriptType)
+                    .arg(int(scriptType))
                     .arg(moduleName, procedureName, window.CurrentUrl(), window.BrowserId(), navigateId,
                          page.isNull() ? QStringLiteral("none") : page.documentElement().nodeName());
         return true;
@@ -70,9 +70,10 @@ protected:
 
 TEST_F(BrowserScriptsAdapterTest, PageProceduresReachTheRegistryWithTheWindowsStringsAndPage)
 {
-    adapter.RunBrowserProcedure(1, &browser, page, QStringLiteral("M"), QStringLiteral("f"), QStringLiteral("n7"));
-    adapter.RunBrowserProcedure(0, &browser, qrx::xml::DomDocument(), QStringLiteral("M"), QStringLiteral("g"),
-                                QString());
+    adapter.RunBrowserProcedure(BrowserScriptType::WithDocument, &browser, page, QStringLiteral("M"),
+                                QStringLiteral("f"), QStringLiteral("n7"));
+    adapter.RunBrowserProcedure(BrowserScriptType::WithoutDocument, &browser, qrx::xml::DomDocument(),
+                                QStringLiteral("M"), QStringLiteral("g"), QString());
     EXPECT_EQ(recorder->runs, QStringList({QStringLiteral("procedure 1 M.f(http://127.0.0.1/a.htm, b1, n7) page html"),
                                            QStringLiteral("procedure 0 M.g(http://127.0.0.1/a.htm, b1, ) page none")}));
 }
@@ -89,7 +90,8 @@ TEST_F(BrowserScriptsAdapterTest, MatchingJobsSeeTheWindowAsItWasWhenTheButtonWa
 TEST_F(BrowserScriptsAdapterTest, WithoutARegistryNothingRunsAndNoJobMatches)
 {
     ScriptServices::Uninstall();
-    adapter.RunBrowserProcedure(1, &browser, page, QStringLiteral("M"), QStringLiteral("f"), QString());
+    adapter.RunBrowserProcedure(BrowserScriptType::WithDocument, &browser, page, QStringLiteral("M"),
+                                QStringLiteral("f"), QString());
     EXPECT_FALSE(adapter.RunMatchingJobs(page, &browser));
     EXPECT_FALSE(adapter.RunMatchingJobs(page, nullptr));
 }

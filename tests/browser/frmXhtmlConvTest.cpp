@@ -27,7 +27,7 @@ class NoMainWindow : public MainWindowServices
 {
 public:
     bool OpenFile(const QString&) override { return false; }
-    void ShowHelp(const QString&, int, int) override { }
+    void ShowHelp(const QString&, qrx::shell::HelpCommand, int) override { }
     void ShowMessage(const QString&, const QString&) override { }
 };
 
@@ -100,11 +100,11 @@ TEST_F(ConversionWizard, StoredValuesAreClamped)
         Store("FormatFilterMode", c.filter);
         Store("FormatMetadataMode", c.metadata);
         frmXhtmlConv w;
-        EXPECT_EQ(w.OutputMode(), c.expectedOutput);
+        EXPECT_EQ(int(w.OutputMode()), c.expectedOutput);
         EXPECT_TRUE(w.findChild<QRadioButton*>(QStringLiteral("optOutput%1").arg(c.expectedOutput))->isChecked());
         EXPECT_EQ(w.FilterMode(), c.expectedFilter);
         EXPECT_EQ(w.FilterList()->currentIndex(), c.expectedFilter);
-        EXPECT_EQ(w.MetadataMode(), c.expectedMetadata);
+        EXPECT_EQ(int(w.MetadataMode()), c.expectedMetadata);
         EXPECT_EQ(w.MetadataList()->currentIndex(), c.expectedMetadata);
         w.FormUnload();
     }
@@ -148,7 +148,7 @@ TEST_F(ConversionWizard, StepsAndValidation)
     {
         frmXhtmlConv w;
         w.ShowMessage = [&](const QString& text) { messages << text; };
-        w.SelectOutputMode(2);
+        w.SelectOutputMode(XhtmlOutputMode::AppendToDocument);
         w.OutputList()->setEditText(qrx::test::TempRoot() + QStringLiteral("/none.xml"));
         w.OkClicked();
         EXPECT_EQ(w.Step(), 0);
@@ -160,7 +160,7 @@ TEST_F(ConversionWizard, StepsAndValidation)
         EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("cmdOk"))->text(), QStringLiteral("&OK"));
         w.OkClicked();
         EXPECT_TRUE(w.Accepted());
-        EXPECT_EQ(w.OutputMode(), 2);
+        EXPECT_EQ(w.OutputMode(), XhtmlOutputMode::AppendToDocument);
         EXPECT_EQ(w.OutputPath(), target);
         EXPECT_EQ(Items(w.OutputList()).value(0), target);
     }

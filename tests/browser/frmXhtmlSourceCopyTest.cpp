@@ -24,7 +24,7 @@ class RecordingMainWindow : public MainWindowServices
 public:
     QStringList messages;
     bool OpenFile(const QString&) override { return false; }
-    void ShowHelp(const QString&, int, int) override { }
+    void ShowHelp(const QString&, qrx::shell::HelpCommand, int) override { }
     void ShowMessage(const QString& text, const QString& title) override { messages << title + "|" + text; }
 };
 

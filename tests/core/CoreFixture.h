@@ -77,10 +77,10 @@ public:
             onOpen(path);
         return true;
     }
-    void ShowHelp(const QString& file, int command, int id) override
+    void ShowHelp(const QString& file, qrx::shell::HelpCommand command, int id) override
     {
         help.append({file, id});
-        EXPECT_EQ(command, 15);
+        EXPECT_EQ(command, qrx::shell::HelpCommand::ByContextId);
     }
     void ShowMessage(const QString& text, const QString& title) override
     {

@@ -168,15 +168,16 @@ TEST_F(UiTextTest, StatusTexts)
     };
     for (const auto& c : cases) {
         m.ClearStatus();
-        m.SetInsertErrorStatus(c.nodeType);
+        m.SetInsertErrorStatus(qrx::xml::DomNodeTypeOf(c.nodeType).value());
         EXPECT_FALSE(m.StatusOk()) << c.nodeType;
         EXPECT_EQ(m.StatusMessage(), QString::fromUtf16(c.message)) << c.nodeType;
     }
-    // Other node types leave the message as it was, but still fail.
+    // Other node types leave the message as it was, but still fail; 0 is the
+    // code of no type, as a value-initialised one holds.
     for (int type : {0, 6, 7, 9, 10, 11, 12}) {
         m.ClearStatus();
         m.SetStatusMessage(QStringLiteral("before"));
-        m.SetInsertErrorStatus(type);
+        m.SetInsertErrorStatus(qrx::xml::DomNodeType(type));
         EXPECT_FALSE(m.StatusOk()) << type;
         EXPECT_EQ(m.StatusMessage(), QStringLiteral("before")) << type;
     }

@@ -52,15 +52,16 @@ TEST_F(StructureRulesTest, CanInsertNode)
     for (const auto& c : cases)
         EXPECT_EQ(XmlTools::CanInsertNode(c.parent, c.node), c.allowed) << c.name;
 
-    EXPECT_TRUE(XmlTools::CanInsertNodeType(rooted.documentElement(), 3));
-    EXPECT_FALSE(XmlTools::CanInsertNodeType(rooted, 3));
-    EXPECT_FALSE(XmlTools::CanInsertNodeType(rooted, 1));
-    EXPECT_TRUE(XmlTools::CanInsertNodeType(empty, 1));
-    EXPECT_FALSE(XmlTools::CanInsertNodeType(DomNode(), 8));
+    EXPECT_TRUE(XmlTools::CanInsertNodeType(rooted.documentElement(), DomNodeType::Text));
+    EXPECT_FALSE(XmlTools::CanInsertNodeType(rooted, DomNodeType::Text));
+    EXPECT_FALSE(XmlTools::CanInsertNodeType(rooted, DomNodeType::Element));
+    EXPECT_TRUE(XmlTools::CanInsertNodeType(empty, DomNodeType::Element));
+    EXPECT_FALSE(XmlTools::CanInsertNodeType(DomNode(), DomNodeType::Comment));
 
-    EXPECT_TRUE(XmlTools::CanInsertChildrenUnder(9, Dom("<r><!--c--><a/><b/></r>").documentElement()));
-    EXPECT_FALSE(XmlTools::CanInsertChildrenUnder(9, Dom("<r>t<a/></r>").documentElement()));
-    EXPECT_FALSE(XmlTools::CanInsertChildrenUnder(9, DomNode()));
+    EXPECT_TRUE(
+        XmlTools::CanInsertChildrenUnder(DomNodeType::Document, Dom("<r><!--c--><a/><b/></r>").documentElement()));
+    EXPECT_FALSE(XmlTools::CanInsertChildrenUnder(DomNodeType::Document, Dom("<r>t<a/></r>").documentElement()));
+    EXPECT_FALSE(XmlTools::CanInsertChildrenUnder(DomNodeType::Document, DomNode()));
 }
 
 TEST_F(StructureRulesTest, NodeAfterRemoval)
@@ -107,9 +108,10 @@ TEST_F(StructureRulesTest, NodeParts)
         {9, false, false, false}, {10, false, false, false}, {11, false, false, false}, {12, false, false, false},
     };
     for (const auto& p : parts) {
-        EXPECT_EQ(XmlTools::NodeTypeHasPart(p.type, 1), p.name) << p.type;
-        EXPECT_EQ(XmlTools::NodeTypeHasPart(p.type, 2), p.uri) << p.type;
-        EXPECT_EQ(XmlTools::NodeTypeHasPart(p.type, 0), p.value) << p.type;
+        const DomNodeType type = qrx::xml::DomNodeTypeOf(p.type).value();
+        EXPECT_EQ(XmlTools::NodeTypeHasPart(type, 1), p.name) << p.type;
+        EXPECT_EQ(XmlTools::NodeTypeHasPart(type, 2), p.uri) << p.type;
+        EXPECT_EQ(XmlTools::NodeTypeHasPart(type, 0), p.value) << p.type;
     }
 
     EXPECT_EQ(XmlTools::GetNodeCaption(attr), "p:a=v");

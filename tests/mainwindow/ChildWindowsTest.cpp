@@ -110,21 +110,22 @@ TEST_F(ChildWindows, OpeningUrlsByMode)
     EXPECT_EQ(ChildCount(), 3);
 
     // A named window is reused and only navigated.
-    const QString name =
-        window->OpenUrlInBrowser(QStringLiteral("http://d.example/"), BrowserWindowChoice::Named, false,
-                                 QStringLiteral("Web"), false, QString(), QString(), 0, QString());
+    const QString name = window->OpenUrlInBrowser(QStringLiteral("http://d.example/"), BrowserWindowChoice::Named,
+                                                  false, QStringLiteral("Web"), false, QString(), QString(),
+                                                  BrowserScriptType::WithoutDocument, QString());
     EXPECT_EQ(name, QStringLiteral("Web"));
     EXPECT_EQ(window->OpenUrlInBrowser(QStringLiteral("http://e.example/"), BrowserWindowChoice::Named, false,
-                                       QStringLiteral("Web"), false, QString(), QString(), 0, QString()),
+                                       QStringLiteral("Web"), false, QString(), QString(),
+                                       BrowserScriptType::WithoutDocument, QString()),
               QStringLiteral("Web"));
     EXPECT_EQ(ChildCount(), 4);
     EXPECT_EQ(Browser(QStringLiteral("Web"))->CurrentUrl(), QStringLiteral("http://e.example/"));
     // Named without a name: a new automatic window each time.
     EXPECT_EQ(window->OpenUrlInBrowser(QString(), BrowserWindowChoice::Named, false, QString(), false, QString(),
-                                       QString(), 0, QString()),
+                                       QString(), BrowserScriptType::WithoutDocument, QString()),
               QStringLiteral("b3"));
     EXPECT_EQ(window->OpenUrlInBrowser(QString(), BrowserWindowChoice::Named, false, QString(), false, QString(),
-                                       QString(), 0, QString()),
+                                       QString(), BrowserScriptType::WithoutDocument, QString()),
               QStringLiteral("b4"));
     EXPECT_EQ(ChildCount(), 6);
 }
@@ -142,8 +143,8 @@ TEST_F(ChildWindows, ModeTwoWithoutAnyBrowserOpensTheNextNumber)
 TEST_F(ChildWindows, ThePerPageScriptIsArmedBeforeTheNavigation)
 {
     window->OpenUrlInBrowser(QStringLiteral("http://a.example/"), BrowserWindowChoice::Named, false,
-                             QStringLiteral("Web"), true, QStringLiteral("Module1"), QStringLiteral("OnPage"), 1,
-                             QStringLiteral("n7"));
+                             QStringLiteral("Web"), true, QStringLiteral("Module1"), QStringLiteral("OnPage"),
+                             BrowserScriptType::WithDocument, QStringLiteral("n7"));
     EXPECT_EQ(
         Browser(QStringLiteral("Web"))->Calls,
         (QStringList{QStringLiteral("ScriptModuleName Module1"), QStringLiteral("ScriptFunctionName OnPage"),
@@ -152,7 +153,8 @@ TEST_F(ChildWindows, ThePerPageScriptIsArmedBeforeTheNavigation)
     // Without an address no script is set.
     Browser(QStringLiteral("Web"))->Calls.clear();
     window->OpenUrlInBrowser(QString(), BrowserWindowChoice::Named, false, QStringLiteral("Web"), true,
-                             QStringLiteral("Module1"), QStringLiteral("OnPage"), 1, QStringLiteral("n8"));
+                             QStringLiteral("Module1"), QStringLiteral("OnPage"), BrowserScriptType::WithDocument,
+                             QStringLiteral("n8"));
     EXPECT_TRUE(Browser(QStringLiteral("Web"))->Calls.isEmpty());
 }
 
@@ -161,10 +163,10 @@ TEST_F(ChildWindows, BringingToTheFront)
     FakeBrowserWindow* web = OpenBrowser(QStringLiteral("Web"));
     frmView* view = OpenView();
     window->OpenUrlInBrowser(QString(), BrowserWindowChoice::Named, false, QStringLiteral("Web"), false, QString(),
-                             QString(), 0, QString());
+                             QString(), BrowserScriptType::WithoutDocument, QString());
     EXPECT_EQ(ActiveChild(), view);
     window->OpenUrlInBrowser(QString(), BrowserWindowChoice::Named, true, QStringLiteral("Web"), false, QString(),
-                             QString(), 0, QString());
+                             QString(), BrowserScriptType::WithoutDocument, QString());
     EXPECT_EQ(ActiveChild(), web);
     // As the transforms ask for it.
     window->FocusView(view);

@@ -36,7 +36,7 @@ public:
         calls << QStringLiteral("open %1 and run %2.%3").arg(path, module, function);
         return openResult;
     }
-    void ShowHelp(const QString&, int, int) override { }
+    void ShowHelp(const QString&, qrx::shell::HelpCommand, int) override { }
     void ShowMessage(const QString& text, const QString& title) override { calls << title + QLatin1Char('|') + text; }
     int ShowMessageBox(const QString& text, int buttons, const QString& title) override
     {

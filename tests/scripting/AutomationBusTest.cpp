@@ -286,7 +286,8 @@ TEST_F(AutomationBusTest, MembersCheckTheirArgumentsAndReachTheirRoutine)
 // number without a meaning is refused before any routine runs, except where
 // every other number has always meant one of the codes (Modify, the palette
 // copy) or "no place" (the insert positions, which the window then refuses),
-// and WindowCommand, which answers true for a mode it does not know.
+// and WindowCommand, which answers true for a mode it does not know. The
+// browser script type has two meanings: 0, and every other number.
 TEST_F(AutomationBusTest, NumbersBecomeCodesWhereTheyEnter)
 {
     GlobalModule::gUiReady = true;
@@ -352,8 +353,13 @@ TEST_F(AutomationBusTest, NumbersBecomeCodesWhereTheyEnter)
         {{"EditInsertNode", "i:6", "i:1", "s:e", "s:v"}, "= false", {}},
         {{"EditInsertNode", "i:0", "i:1", "s:e", "s:v"}, "= false", {}},
         {{"EditInsertNode", "i:13", "i:1", "s:e", "s:v"}, "= false", {}},
+        // The per-page script type: 0 without the page's document, any other
+        // number with it.
+        {{"WebOpen", "s:http://h/", "s:w", "s:M", "s:f", "i:0", "s:n"}, "= w", {"browser http://h/ w M f 0 n"}},
+        {{"WebOpen", "s:http://h/", "s:w", "s:M", "s:f", "i:7", "s:n"}, "= w", {"browser http://h/ w M f 1 n"}},
+        {{"WebOpen", "s:http://h/", "s:w", "s:M", "s:f", "i:-1", "s:n"}, "= w", {"browser http://h/ w M f 1 n"}},
     };
-    OpenGate(); // HtmlMethod answers only through the gate
+    OpenGate(); // HtmlMethod and WebOpen answer only through the gate
     ExpectRows(rows);
 }
 

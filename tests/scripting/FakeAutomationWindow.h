@@ -30,7 +30,7 @@ public:
     {
         return Record(QStringLiteral("open %1 and run %2.%3").arg(path, module, function));
     }
-    void ShowHelp(const QString&, int, int) override { }
+    void ShowHelp(const QString&, qrx::shell::HelpCommand, int) override { }
     void ShowMessage(const QString& text, const QString& title) override { Record(title + QLatin1Char('|') + text); }
     int ShowMessageBox(const QString& text, int buttons, const QString&) override
     {
@@ -131,9 +131,12 @@ public:
         return answer;
     }
     QString OpenUrlInBrowser(const QString& url, const QString& name, const QString& module, const QString& function,
-                             int type, const QString& navigateId) override
+                             BrowserScriptType type, const QString& navigateId) override
     {
-        Record(QStringLiteral("browser %1 %2 %3 %4 %5 %6").arg(url, name, module, function).arg(type).arg(navigateId));
+        Record(QStringLiteral("browser %1 %2 %3 %4 %5 %6")
+                   .arg(url, name, module, function)
+                   .arg(int(type))
+                   .arg(navigateId));
         return name.isEmpty() ? QStringLiteral("b1") : name;
     }
     QString GetBrowserProperty(BrowserProperty mode) override

@@ -25,7 +25,7 @@ class RecordingWindow : public MainWindowServices
 public:
     QStringList boxes;
     bool OpenFile(const QString&) override { return false; }
-    void ShowHelp(const QString&, int, int) override { }
+    void ShowHelp(const QString&, qrx::shell::HelpCommand, int) override { }
     void ShowMessage(const QString& text, const QString&) override { boxes << text; }
     int ShowMessageBox(const QString& text, int, const QString& title) override
     {

@@ -215,16 +215,18 @@ TEST_F(ScriptRunTest, PerPageProcedureArgumentsAndFailures)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.procedure) + " type " + std::to_string(c.scriptType));
         window.boxes.clear();
-        EXPECT_EQ(packages->RunBrowserProcedure(c.scriptType, page, QStringLiteral("R"), QLatin1String(c.procedure),
-                                                QStringLiteral("nav")),
+        EXPECT_EQ(packages->RunBrowserProcedure(BrowserScriptTypeOf(c.scriptType), page, QStringLiteral("R"),
+                                                QLatin1String(c.procedure), QStringLiteral("nav")),
                   c.result);
         EXPECT_EQ(window.boxes, c.alert.isEmpty() ? QStringList() : QStringList{title + QLatin1Char('|') + c.alert});
     }
-    EXPECT_FALSE(packages->RunBrowserProcedure(1, page, QStringLiteral("Nope"), QStringLiteral("doc1"), QString()));
+    EXPECT_FALSE(packages->RunBrowserProcedure(BrowserScriptType::WithDocument, page, QStringLiteral("Nope"),
+                                               QStringLiteral("doc1"), QString()));
     EXPECT_TRUE(window.boxes.isEmpty()) << "an unknown module is not reported here";
     // A procedure that throws fails, and says so.
     window.boxes.clear();
-    EXPECT_FALSE(packages->RunBrowserProcedure(0, page, QStringLiteral("R"), QStringLiteral("pageFails"), QString()));
+    EXPECT_FALSE(packages->RunBrowserProcedure(BrowserScriptType::WithoutDocument, page, QStringLiteral("R"),
+                                               QStringLiteral("pageFails"), QString()));
     EXPECT_EQ(window.boxes, QStringList{QStringLiteral("Error|Module : R\r\nFunction : pageFails\r\npage broken\r\n"
                                                        "Line in the file or script element : 15")});
 }

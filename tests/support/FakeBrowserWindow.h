@@ -35,7 +35,7 @@ public:
     void StopNavigation() override { Calls << QStringLiteral("StopNavigation"); }
     void ScriptModuleName(const QString& name) override { Calls << QStringLiteral("ScriptModuleName ") + name; }
     void ScriptFunctionName(const QString& name) override { Calls << QStringLiteral("ScriptFunctionName ") + name; }
-    void ScriptType(int type) override { Calls << QStringLiteral("ScriptType %1").arg(type); }
+    void ScriptType(BrowserScriptType type) override { Calls << QStringLiteral("ScriptType %1").arg(int(type)); }
     void NavigateId(const QString& id) override { Calls << QStringLiteral("NavigateId ") + id; }
     void RunScriptOnComplete(bool on) override
     {

@@ -19,7 +19,7 @@ public:
     QList<int> statusTexts; // SetStatusTextById
 
     bool OpenFile(const QString&) override { return false; }
-    void ShowHelp(const QString&, int, int) override { }
+    void ShowHelp(const QString&, qrx::shell::HelpCommand, int) override { }
     void ShowMessage(const QString&, const QString&) override { }
     void ReportCommandResult(bool ok) override { reports << ok; }
     void SetStatusTextById(int number) override { statusTexts << number; }

@@ -63,8 +63,8 @@ struct RecordingScripts : BrowserScripts
     RecordingScripts() { Install(this); }
     ~RecordingScripts() override { Install(nullptr); }
 
-    void RunBrowserProcedure(int, BrowserWindowServices* window, const DomDocument& dom, const QString& module,
-                             const QString& function, const QString& navigateId) override
+    void RunBrowserProcedure(BrowserScriptType, BrowserWindowServices* window, const DomDocument& dom,
+                             const QString& module, const QString& function, const QString& navigateId) override
     {
         QString title;
         if (!dom.isNull())
@@ -79,7 +79,7 @@ struct RecordingScripts : BrowserScripts
     }
 };
 
-void Arm(frmBrowser& w, int scriptType = 1)
+void Arm(frmBrowser& w, BrowserScriptType scriptType = BrowserScriptType::WithDocument)
 {
     w.ScriptModuleName(QStringLiteral("Module1"));
     w.ScriptFunctionName(QStringLiteral("OnPage"));
@@ -210,7 +210,7 @@ TEST(BrowserNavigation, PerPageProcedureRunsOnceOnItsPage)
         auto w = NewWindow();
         w->NavigateTo(server.Url(QStringLiteral("/first")));
         ASSERT_TRUE(ShowsTitle(*w, "First"));
-        Arm(*w, 0);
+        Arm(*w, BrowserScriptType::WithoutDocument);
         w->ToolButton(QStringLiteral("Refresh"))->trigger();
         ASSERT_TRUE(waitUntil([&] { return server.Count(QStringLiteral("/first")) == 2; }));
         settle(400);

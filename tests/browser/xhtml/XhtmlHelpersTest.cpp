@@ -80,41 +80,42 @@ TEST_F(XhtmlHelpersTest, CreateXhtmlElement)
 
 TEST_F(XhtmlHelpersTest, WrapInHtmlBody)
 {
+    constexpr HtmlWrapMode E = HtmlWrapMode::Element, F = HtmlWrapMode::Fragment;
     struct Case
     {
         const char* what;
         QString source; // a document; the node is picked by the XPath
         QString xpath;  // "" the document itself, "fragment" its root's children in a fragment
-        int mode;
+        HtmlWrapMode mode;
         bool result;
         QString output; // the html element, or the fragment's content
         bool same;      // the output is the node given
     } cases[] = {
-        {"a p element", u"<r><p>x</p></r>"_s, u"/r/p"_s, 1, true, u"<html><body><p xmlns=\"\">x</p></body></html>"_s,
+        {"a p element", u"<r><p>x</p></r>"_s, u"/r/p"_s, E, true, u"<html><body><p xmlns=\"\">x</p></body></html>"_s,
          false},
-        {"a body element", u"<r><body>x</body></r>"_s, u"/r/body"_s, 1, true,
+        {"a body element", u"<r><body>x</body></r>"_s, u"/r/body"_s, E, true,
          u"<html><body xmlns=\"\">x</body></html>"_s, false},
-        {"an html element", u"<html><body/></html>"_s, u"/html"_s, 1, true, u"<html><body/></html>"_s, true},
-        {"an html element in mode 11", u"<html/>"_s, u"/html"_s, 11, false, QString(), false},
-        {"an element in mode 11", u"<r><p>x</p></r>"_s, u"/r/p"_s, 11, true,
+        {"an html element", u"<html><body/></html>"_s, u"/html"_s, E, true, u"<html><body/></html>"_s, true},
+        {"an html element as a fragment", u"<html/>"_s, u"/html"_s, F, false, QString(), false},
+        {"an element as a fragment", u"<r><p>x</p></r>"_s, u"/r/p"_s, F, true,
          u"<html><body><p xmlns=\"\">x</p></body></html>"_s, false},
-        {"an attribute", u"<r a=\"1\"/>"_s, u"/r/@a"_s, 1, true, u"<html><body a=\"1\"/></html>"_s, false},
-        {"a document with another root, emptied", u"<!--c--><r>x</r>"_s, QString(), 1, true,
+        {"an attribute", u"<r a=\"1\"/>"_s, u"/r/@a"_s, E, true, u"<html><body a=\"1\"/></html>"_s, false},
+        {"a document with another root, emptied", u"<!--c--><r>x</r>"_s, QString(), E, true,
          u"<html><body><!--c--><r xmlns=\"\">x</r></body></html>"_s, false},
-        {"a document with a body root", u"<body>x</body>"_s, QString(), 1, true,
+        {"a document with a body root", u"<body>x</body>"_s, QString(), E, true,
          u"<html><body xmlns=\"\">x</body></html>"_s, false},
-        {"a document with an html root", u"<html/>"_s, QString(), 1, false, QString(), false},
-        {"a fragment with one html element and a comment", u"<r><!--c--><html/></r>"_s, u"fragment"_s, 11, true,
+        {"a document with an html root", u"<html/>"_s, QString(), E, false, QString(), false},
+        {"a fragment with one html element and a comment", u"<r><!--c--><html/></r>"_s, u"fragment"_s, F, true,
          u"<!--c--><html/>"_s, true},
-        {"the same in mode 1", u"<r><!--c--><html/></r>"_s, u"fragment"_s, 1, false, QString(), false},
-        {"other elements beside the html element go", u"<r><p/><html/><q/> </r>"_s, u"fragment"_s, 11, true,
+        {"the same as an element", u"<r><!--c--><html/></r>"_s, u"fragment"_s, E, false, QString(), false},
+        {"other elements beside the html element go", u"<r><p/><html/><q/> </r>"_s, u"fragment"_s, F, true,
          u"<html/> "_s, true},
-        {"text that is not blank wraps everything", u"<r>x<html/></r>"_s, u"fragment"_s, 11, true,
+        {"text that is not blank wraps everything", u"<r>x<html/></r>"_s, u"fragment"_s, F, true,
          u"<html><body>x<html xmlns=\"\"/></body></html>"_s, false},
-        {"a fragment with a body", u"<r><body/><p/></r>"_s, u"fragment"_s, 11, true,
+        {"a fragment with a body", u"<r><body/><p/></r>"_s, u"fragment"_s, F, true,
          u"<html><body xmlns=\"\"/><p xmlns=\"\"/></html>"_s, false},
-        {"a text node", u"<r>t</r>"_s, u"/r/text()"_s, 1, true, u"<html><body>t</body></html>"_s, false},
-        {"another mode", u"<r><p/></r>"_s, u"/r/p"_s, 9, false, QString(), false},
+        {"a text node", u"<r>t</r>"_s, u"/r/text()"_s, E, true, u"<html><body>t</body></html>"_s, false},
+        {"a number that is neither mode", u"<r><p/></r>"_s, u"/r/p"_s, HtmlWrapMode(9), false, QString(), false},
     };
     for (const Case& c : cases) {
         DomDocument dom = Parse(tools, c.source);
@@ -130,8 +131,8 @@ TEST_F(XhtmlHelpersTest, WrapInHtmlBody)
         EXPECT_EQ(xhtml.WrapInHtmlBody(node, c.mode, element, fragment), c.result) << c.what;
         if (!c.result)
             continue;
-        const DomNode output = c.mode == 1 ? DomNode(element) : fragment;
-        EXPECT_EQ(c.mode == 1 ? Xml(output) : InnerXml(output), c.output) << c.what;
+        const DomNode output = c.mode == E ? DomNode(element) : fragment;
+        EXPECT_EQ(c.mode == E ? Xml(output) : InnerXml(output), c.output) << c.what;
         EXPECT_EQ(output == node, c.same) << c.what;
         if (c.xpath.isEmpty()) {
             EXPECT_FALSE(dom.hasChildNodes()) << c.what;
@@ -139,5 +140,5 @@ TEST_F(XhtmlHelpersTest, WrapInHtmlBody)
     }
     DomElement element;
     DomNode fragment;
-    EXPECT_FALSE(xhtml.WrapInHtmlBody(DomNode(), 1, element, fragment));
+    EXPECT_FALSE(xhtml.WrapInHtmlBody(DomNode(), E, element, fragment));
 }

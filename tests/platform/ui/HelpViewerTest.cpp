@@ -8,6 +8,7 @@
 
 namespace {
 
+using qrx::shell::HelpCommand;
 using qrx::shell::HelpViewer;
 
 QString HelpFile(const char* name)
@@ -45,7 +46,7 @@ TEST(HelpViewer, UnknownIdOrFileGivesNothing)
     HelpViewer viewer;
     EXPECT_TRUE(viewer.TopicHtml(HelpFile("Quorix.chm"), 4242).isEmpty());
     EXPECT_TRUE(viewer.TopicHtml(HelpFile("QuorixXx.chm"), 3901).isEmpty());
-    EXPECT_FALSE(viewer.Show(nullptr, HelpFile("Quorix.chm"), HelpViewer::HelpContextCommand, 4242));
+    EXPECT_FALSE(viewer.Show(nullptr, HelpFile("Quorix.chm"), HelpCommand::ByContextId, 4242));
     EXPECT_EQ(viewer.Window(), nullptr);
 }
 
@@ -54,14 +55,14 @@ TEST(HelpViewer, ShowsTheTopicInAWindowOwnedByTheCaller)
     REQUIRE_HELP_FILES();
     QWidget owner;
     HelpViewer viewer;
-    ASSERT_TRUE(viewer.Show(&owner, HelpFile("Quorix.chm"), HelpViewer::HelpContextCommand, 3901));
+    ASSERT_TRUE(viewer.Show(&owner, HelpFile("Quorix.chm"), HelpCommand::ByContextId, 3901));
     ASSERT_NE(viewer.Window(), nullptr);
     EXPECT_TRUE(viewer.Window()->isVisible());
     EXPECT_TRUE(viewer.Window()->toPlainText().contains(QStringLiteral("first time")));
     EXPECT_EQ(viewer.Window()->parentWidget(), &owner);
 
-    // Another command shows the contents.
-    ASSERT_TRUE(viewer.Show(&owner, HelpFile("Quorix.chm"), 0, 3901));
+    // The contents command ignores the id.
+    ASSERT_TRUE(viewer.Show(&owner, HelpFile("Quorix.chm"), HelpCommand::Contents, 3901));
     EXPECT_TRUE(viewer.Window()->toPlainText().contains(QStringLiteral("Welcome to Quorix")));
 }
 
@@ -71,11 +72,11 @@ TEST(HelpViewer, WindowGoesWithItsOwner)
     HelpViewer viewer;
     {
         QWidget owner;
-        ASSERT_TRUE(viewer.Show(&owner, HelpFile("Quorix.chm"), HelpViewer::HelpContextCommand, 0));
+        ASSERT_TRUE(viewer.Show(&owner, HelpFile("Quorix.chm"), HelpCommand::ByContextId, 0));
     }
     EXPECT_EQ(viewer.Window(), nullptr);
     // And it can be shown again.
-    EXPECT_TRUE(viewer.Show(nullptr, HelpFile("QuorixJa.chm"), HelpViewer::HelpContextCommand, 3901));
+    EXPECT_TRUE(viewer.Show(nullptr, HelpFile("QuorixJa.chm"), HelpCommand::ByContextId, 3901));
     EXPECT_TRUE(viewer.Window()->toPlainText().contains(QStringLiteral("最初に")));
 }
 

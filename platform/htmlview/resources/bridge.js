@@ -120,6 +120,9 @@
         });
     }
     function buildAllRuns() { while (runs.length) buildRun(runs[runs.length - 1]); }
+    // The program builds them before it prints (it awaits that); this covers
+    // a print the engine starts by itself.
+    window.addEventListener('beforeprint', buildAllRuns);
     // The node of a handle, built first when it waits in a run.
     function nodeOf(h) {
         var n = nodes.get(h);
@@ -356,6 +359,10 @@
                 } else {
                     out = el ? {value: Math.round(layoutValue(el, args.prop))} : {value: 0};
                 }
+            } else if (kind === 'print') {
+                // The engine prints what is built: spacers would print blank.
+                buildAllRuns();
+                out = {built: true};
             } else if (kind === 'mirror') {
                 buildAllRuns();
                 out = mirror(document.body);

@@ -3,12 +3,16 @@
 #include "platform/html/HtmlDocument.h"
 #include "platform/html/HtmlSerializer.h"
 #include "platform/htmlview/HtmlView.h"
+#include "platform/htmlview/PrintSupport.h"
 
 #include "TestMain.h"
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QJsonDocument>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QRandomGenerator>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -405,3 +409,104 @@ INSTANTIATE_TEST_SUITE_P(
                              }
                          }}),
     [](const ::testing::TestParamInfo<DeferredRowsCase>& param) { return std::string(param.param.name); });
+
+// Printing a view whose page keeps rows waiting in runs: the engine prints
+// what is built, so every run must be built before it prints, on both ways
+// to print. A listener of the page notes what waits when printing starts.
+struct PrintCase
+{
+    const char* name;
+    BrowserCommand command;
+};
+
+void PrintTo(const PrintCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PrintDeferredRows : public ViewFixture, public ::testing::WithParamInterface<PrintCase>
+{
+};
+
+TEST_P(PrintDeferredRows, everyWaitingRowIsBuiltBeforeThePagePrints)
+{
+    open(HtmlPageTemplate::view(QString()));
+    auto list = doc->createElement(QStringLiteral("DIV"));
+    list->setClassName(QStringLiteral("p1"));
+    doc->body()->appendChild(list);
+    doc->flush();
+    for (int i = 0; i < 200; ++i) {
+        auto row = doc->createElement(QStringLiteral("DIV"));
+        row->setInnerText(QStringLiteral("row %1").arg(i));
+        list->appendChild(row);
+    }
+    doc->flush();
+    ASSERT_TRUE(view->ping());
+    bool probing = false;
+    int waiting = -1;
+    view->page()->runJavaScript(
+        QStringLiteral("window.__printed = null; window.addEventListener('beforeprint', function () {"
+                       " window.__printed = [document.getElementsByClassName('qrxRun').length,"
+                       " document.body.textContent.indexOf('row 199') >= 0,"
+                       " document.body.textContent.indexOf('added last') >= 0]; });"
+                       "document.getElementsByClassName('qrxRun').length"),
+        [&](const QVariant& v) {
+            waiting = v.toInt();
+            probing = true;
+        });
+    ASSERT_TRUE(waitUntil([&] { return probing; }));
+    ASSERT_GT(waiting, 0) << "no rows wait in the page: nothing to show";
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("view.pdf"));
+    // A coarse printer: the engine draws each page as an image.
+    auto toPdf = [pdf](QPrinter* printer) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        printer->setResolution(48);
+    };
+    PrintSupport::Dialogs dialogs;
+    dialogs.choosePrinter = [&](QPrinter* printer, QWidget*) {
+        toPdf(printer);
+        return true;
+    };
+    dialogs.preview = [&](QWebEngineView* engine, QWidget*) {
+        QPrinter printer;
+        toPdf(&printer);
+        bool finished = false;
+        auto c = QObject::connect(engine, &QWebEngineView::printFinished, [&](bool) { finished = true; });
+        engine->print(&printer);
+        const bool ok = waitUntil([&] { return finished; }, 120000);
+        QObject::disconnect(c);
+        return ok;
+    };
+    PrintSupport::setDialogs(dialogs);
+    // A row that reaches the model in the same turn as the command is
+    // printed too.
+    auto added = doc->createElement(QStringLiteral("DIV"));
+    added->setInnerText(QStringLiteral("added last"));
+    list->appendChild(added);
+    EXPECT_TRUE(view->execWB(GetParam().command, BrowserCommandOption::DoDefault, QVariant()));
+    PrintSupport::setDialogs({});
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+
+    QVariant printed;
+    bool read = false;
+    view->page()->runJavaScript(QStringLiteral("window.__printed"), [&](const QVariant& v) {
+        printed = v;
+        read = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return read; }));
+    const QVariantList atPrint = printed.toList();
+    ASSERT_EQ(atPrint.size(), 3) << "the page never started printing";
+    EXPECT_EQ(atPrint.at(0).toInt(), 0) << "runs of rows still waited when the page printed";
+    EXPECT_TRUE(atPrint.at(1).toBool()) << "the last row of the long insert was not in the page when it printed";
+    EXPECT_TRUE(atPrint.at(2).toBool()) << "the row added with the command was not in the page when it printed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, PrintDeferredRows,
+                         ::testing::Values(PrintCase{"Print", BrowserCommand::Print},
+                                           PrintCase{"PrintPreview", BrowserCommand::PrintPreview}),
+                         [](const ::testing::TestParamInfo<PrintCase>& param) {
+                             return std::string(param.param.name);
+                         });

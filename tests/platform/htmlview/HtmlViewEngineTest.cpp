@@ -54,6 +54,47 @@ struct ViewFixture : ::testing::Test
     {
         return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
     }
+    // Rows as a document view shows them, sent in one long insert into list;
+    // the row at nestedAt holds a long list of its own.
+    QList<HtmlRef<HtmlElement>> appendRows(HtmlElement* list, int count, int nestedAt = -1)
+    {
+        QList<HtmlRef<HtmlElement>> rows;
+        for (int i = 0; i < count; ++i) {
+            auto wrapper = doc->createElement(QStringLiteral("DIV"));
+            auto row = doc->createElement(QStringLiteral("DIV"));
+            row->setClassName(QStringLiteral("ndE"));
+            auto icon = doc->createElement(QStringLiteral("SPAN"));
+            icon->setInnerText(QStringLiteral("E"));
+            auto text = doc->createElement(QStringLiteral("SPAN"));
+            text->setInnerText(QStringLiteral("row %1").arg(i));
+            row->appendChild(icon);
+            row->appendChild(text);
+            wrapper->appendChild(row);
+            if (i == nestedAt) {
+                auto nested = doc->createElement(QStringLiteral("DIV"));
+                nested->setClassName(QStringLiteral("p2"));
+                for (int j = 0; j < 80; ++j) {
+                    auto sub = doc->createElement(QStringLiteral("DIV"));
+                    sub->setInnerText(QStringLiteral("sub %1").arg(j));
+                    nested->appendChild(sub);
+                }
+                wrapper->appendChild(nested);
+            }
+            list->appendChild(wrapper);
+            rows << row;
+        }
+        doc->flush();
+        return rows;
+    }
+    int pageElementCount()
+    {
+        int count = -1;
+        view->page()->runJavaScript(QStringLiteral("document.getElementsByTagName('*').length"),
+                                    [&](const QVariant& v) { count = v.toInt(); });
+        waitUntil([&] { return count >= 0; });
+        return count;
+    }
+    qsizetype modelElementCount() { return doc->body()->getElementsByTagName(QStringLiteral("*")).size(); }
 
     std::unique_ptr<QWidget> widget;
     HtmlView* view = nullptr;
@@ -303,6 +344,28 @@ TEST_F(ViewFixture, rendererCrashReloadsThePageAndMirrorsTheModelAgain)
     EXPECT_EQ(mirrorText(view->pullMirror()), mirrorText(HtmlSerializer::mirror(doc->body())));
 }
 
+// The page sent again after the renderer ended keeps long runs of rows
+// waiting as the first page did, rather than building all of them at once.
+TEST_F(ViewFixture, rendererCrashReloadKeepsLongRunsOfRowsWaiting)
+{
+    open(HtmlPageTemplate::view(QString()));
+    auto list = doc->createElement(QStringLiteral("DIV"));
+    list->setClassName(QStringLiteral("p1"));
+    doc->body()->appendChild(list);
+    doc->flush();
+    appendRows(list.get(), 400, 390);
+    ASSERT_LT(pageElementCount(), modelElementCount() / 2);
+
+    const qint64 pid = view->page()->renderProcessPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
+    ASSERT_TRUE(waitUntil([&] { return view->page()->renderProcessPid() != pid && view->readyState() == 4; }, 30000))
+        << "the page never came back";
+    ASSERT_TRUE(view->ping());
+    EXPECT_LT(pageElementCount(), modelElementCount() / 2);
+    EXPECT_EQ(mirrorText(view->pullMirror()), mirrorText(HtmlSerializer::mirror(doc->body())));
+}
+
 } // namespace
 
 // A long insert of rows into a view's children's container reaches the page
@@ -331,28 +394,9 @@ TEST_P(DeferredRowsTest, rowsNotBuiltYetTakeChangesAndThePageMirrorsTheModel)
     list->setClassName(QStringLiteral("p1"));
     doc->body()->appendChild(list);
     doc->flush();
-    QList<HtmlRef<HtmlElement>> rows;
-    for (int i = 0; i < 400; ++i) {
-        auto wrapper = doc->createElement(QStringLiteral("DIV"));
-        auto row = doc->createElement(QStringLiteral("DIV"));
-        row->setClassName(QStringLiteral("ndE"));
-        auto icon = doc->createElement(QStringLiteral("SPAN"));
-        icon->setInnerText(QStringLiteral("E"));
-        auto text = doc->createElement(QStringLiteral("SPAN"));
-        text->setInnerText(QStringLiteral("row %1").arg(i));
-        row->appendChild(icon);
-        row->appendChild(text);
-        wrapper->appendChild(row);
-        list->appendChild(wrapper);
-        rows << row;
-    }
-    doc->flush();
+    const QList<HtmlRef<HtmlElement>> rows = appendRows(list.get(), 400, 390);
     // The page has far fewer elements than the model until something asks for them.
-    int pageElements = -1;
-    view->page()->runJavaScript(QStringLiteral("document.getElementsByTagName('*').length"),
-                                [&](const QVariant& v) { pageElements = v.toInt(); });
-    ASSERT_TRUE(waitUntil([&] { return pageElements >= 0; }));
-    EXPECT_LT(pageElements, doc->body()->getElementsByTagName(QStringLiteral("*")).size() / 2);
+    EXPECT_LT(pageElementCount(), modelElementCount() / 2);
 
     GetParam().change(doc, list.get(), rows);
     const QJsonValue page = view->pullMirror();
@@ -399,6 +443,12 @@ INSTANTIATE_TEST_SUITE_P(
                              auto after = doc->createElement(QStringLiteral("DIV"));
                              after->setInnerText(QStringLiteral("after"));
                              doc->body()->appendChild(after);
+                         }},
+        DeferredRowsCase{"RowInAFarRowsOwnLongListMarked",
+                         [](HtmlDocument*, HtmlElement*, const QList<HtmlRef<HtmlElement>>& rows) {
+                             HtmlNode* nested = rows[390]->parentElement()->lastChild();
+                             static_cast<HtmlElement*>(nested->childNodes().item(70))
+                                 ->setClassName(QStringLiteral("iconSel"));
                          }},
         DeferredRowsCase{"SecondLongInsertAfterTheFirst",
                          [](HtmlDocument* doc, HtmlElement* list, const QList<HtmlRef<HtmlElement>>&) {

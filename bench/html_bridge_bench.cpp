@@ -5,6 +5,7 @@
 #include "BenchWait.h"
 
 #include "platform/html/HtmlDocument.h"
+#include "platform/html/HtmlPatch.h"
 #include "platform/htmlview/EngineSetup.h"
 #include "platform/htmlview/HtmlView.h"
 #include "platform/htmlview/WebBrowserControl.h"
@@ -306,6 +307,44 @@ int main(int argc, char** argv)
     line("P8", "20,000 rows: model+journal / applied / laid out",
          QStringLiteral("%1 ms / %2 s / %3 s").arg(m, 0, 'f', 0).arg(a / 1000, 0, 'f', 2).arg(l / 1000, 0, 'f', 2),
          "<= 250 ms / <= 1.5 s / <= 5 s");
+
+    // P11: a long insert into a view's children's container, which the page
+    // keeps as received and builds near the window only: where the time of
+    // a reveal's batches goes once the rows are in the model.
+    {
+        d->body()->setInnerText({});
+        auto list = d->createElement(QStringLiteral("DIV"));
+        list->setClassName(QStringLiteral("p1"));
+        d->body()->appendChild(list);
+        d->flush();
+        main.host->ping();
+        constexpr int kRows = 20000;
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < kRows; ++i)
+            list->appendChild(row(d, i));
+        const double model = ms(t.nsecsElapsed());
+        t.restart();
+        d->flush(); // encoded and handed to the channel
+        const double send = ms(t.nsecsElapsed());
+        t.restart();
+        while (!main.host->ping()) // received, stored and confirmed by the page
+            ;
+        const double page = ms(t.nsecsElapsed());
+        const qsizetype bytes = HtmlPatch::encodeInsert(1, 0, list->lastChild()).size();
+        const double perByte = 1e6 / (double(bytes) * kRows); // ms in all to ns a byte
+        line("P11", "20,000 deferred rows: model / send / page, us a row",
+             QStringLiteral("%1 / %2 / %3 (%4 B a row; send %5, page %6 ns/B)")
+                 .arg(model * 1000 / kRows, 0, 'f', 1)
+                 .arg(send * 1000 / kRows, 0, 'f', 1)
+                 .arg(page * 1000 / kRows, 0, 'f', 1)
+                 .arg(bytes)
+                 .arg(send * perByte, 0, 'f', 0)
+                 .arg(page * perByte, 0, 'f', 0),
+             "reported");
+        d->body()->setInnerText({});
+        d->flush();
+    }
 
     // P10: conversion input of a 4 MB page.
     {

@@ -68,11 +68,14 @@ void frmView::RunViewScript()
 
 void frmView::PrintView()
 {
+    // What a reveal still has to show is printed too.
+    FinishReveal();
     m_web->execWB(qrx::html::BrowserCommand::Print, qrx::html::BrowserCommandOption::DoDefault);
 }
 
 void frmView::PrintPreviewView()
 {
+    FinishReveal();
     m_web->execWB(qrx::html::BrowserCommand::PrintPreview, qrx::html::BrowserCommandOption::DoDefault);
 }
 

@@ -314,7 +314,17 @@ void HtmlView::onPageEvent(const QJsonArray& m)
 
 bool HtmlView::execWB(BrowserCommand command, BrowserCommandOption option, const QVariant& in)
 {
-    return PrintSupport::exec(m_view, command, option, in);
+    return PrintSupport::exec(m_view, command, option, in, [this] { readyForPrint(); });
+}
+
+void HtmlView::readyForPrint()
+{
+    if (!m_doc)
+        return;
+    m_doc->flush();
+    // Building tens of thousands of waiting rows takes the page seconds.
+    constexpr int kBuildAllTimeoutMs = 120000;
+    m_bridge->pullBlocking(QStringLiteral("print"), QJsonObject(), m_page, kBuildAllTimeoutMs);
 }
 
 void HtmlView::setFocus()

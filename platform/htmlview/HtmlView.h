@@ -61,6 +61,9 @@ private:
     void onFocusChanged(QWidget* old, QWidget* now);
     // Puts a new page of the profile in the engine view, in place of the old.
     void usePage(QWebEngineProfile* profile);
+    // Sends what the model holds and has the page build every row it keeps
+    // waiting: the engine prints the page as it stands.
+    void readyForPrint();
 
     QPointer<QWidget> m_container;
     QWebEngineView* m_view = nullptr;

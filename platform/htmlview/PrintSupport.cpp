@@ -25,8 +25,10 @@ PrintSupport::Dialogs& dialogs()
 }
 
 // The page's print finishes asynchronously; wait for it, without user input.
-bool printAndWait(QWebEngineView* view, QPrinter* printer)
+bool printAndWait(QWebEngineView* view, QPrinter* printer, const PrintSupport::BeforePrint& beforePrint)
 {
+    if (beforePrint)
+        beforePrint();
     bool finished = false, ok = false;
     auto c = QObject::connect(view, &QWebEngineView::printFinished, view, [&](bool success) {
         finished = true;
@@ -69,7 +71,7 @@ int PrintSupport::zoomLevel(const QWebEngineView* view)
     return best;
 }
 
-bool PrintSupport::print(QWebEngineView* view)
+bool PrintSupport::print(QWebEngineView* view, const BeforePrint& beforePrint)
 {
     if (!view)
         return false;
@@ -81,18 +83,21 @@ bool PrintSupport::print(QWebEngineView* view)
         QPrintDialog dlg(&printer, view);
         chosen = dlg.exec() == QDialog::Accepted;
     }
-    return chosen && printAndWait(view, &printer);
+    return chosen && printAndWait(view, &printer, beforePrint);
 }
 
-bool PrintSupport::printPreview(QWebEngineView* view)
+bool PrintSupport::printPreview(QWebEngineView* view, const BeforePrint& beforePrint)
 {
     if (!view)
         return false;
-    if (dialogs().preview)
+    if (dialogs().preview) {
+        if (beforePrint)
+            beforePrint();
         return dialogs().preview(view, view);
+    }
     QPrintPreviewDialog dlg(view);
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, view,
-                     [view](QPrinter* printer) { printAndWait(view, printer); });
+                     [view, beforePrint](QPrinter* printer) { printAndWait(view, printer, beforePrint); });
     return dlg.exec() == QDialog::Accepted;
 }
 
@@ -129,13 +134,14 @@ bool PrintSupport::saveAs(QWebEngineView* view)
     return ok;
 }
 
-bool PrintSupport::exec(QWebEngineView* view, BrowserCommand command, BrowserCommandOption, const QVariant& in)
+bool PrintSupport::exec(QWebEngineView* view, BrowserCommand command, BrowserCommandOption, const QVariant& in,
+                        const BeforePrint& beforePrint)
 {
     switch (command) {
     case BrowserCommand::Print:
-        return print(view);
+        return print(view, beforePrint);
     case BrowserCommand::PrintPreview:
-        return printPreview(view);
+        return printPreview(view, beforePrint);
     case BrowserCommand::SaveAs:
         return saveAs(view);
     case BrowserCommand::Zoom: {

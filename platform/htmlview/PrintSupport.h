@@ -30,9 +30,15 @@ public:
     };
     static void setDialogs(Dialogs dialogs); // empty members: the standard dialogs
 
-    static bool exec(QWebEngineView* view, BrowserCommand command, BrowserCommandOption option, const QVariant& in);
-    static bool print(QWebEngineView* view);
-    static bool printPreview(QWebEngineView* view);
+    // Runs before each time the engine prints the page (a preview prints
+    // again whenever its page set-up changes): a page that builds parts of
+    // itself lazily completes them here.
+    using BeforePrint = std::function<void()>;
+
+    static bool exec(QWebEngineView* view, BrowserCommand command, BrowserCommandOption option, const QVariant& in,
+                     const BeforePrint& beforePrint = {});
+    static bool print(QWebEngineView* view, const BeforePrint& beforePrint = {});
+    static bool printPreview(QWebEngineView* view, const BeforePrint& beforePrint = {});
     static bool saveAs(QWebEngineView* view);
     // Text size 0-4 as page zoom 70 %, 85 %, 100 %, 115 %, 130 %.
     static bool zoom(QWebEngineView* view, int level);

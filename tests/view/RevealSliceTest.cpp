@@ -93,6 +93,13 @@ const SliceCase kSliceCases[] = {
          EXPECT_FALSE(f.view->IsRevealing());
      },
      nullptr, "E:r[p1: E:c1 | …]"},
+    {"printing shows the rest first: the page prints what the model holds",
+     [](EditFixture& f) {
+         f.view->PrintPreviewView();
+         EXPECT_FALSE(f.view->IsRevealing());
+         EXPECT_EQ(Compact(*f.view), kAll);
+     },
+     "/r", "all"},
 };
 
 class RevealSlices : public EditFixture, public ::testing::WithParamInterface<SliceCase>

@@ -56,7 +56,11 @@
         }
         if (t[4]) for (k in t[4]) setStyle(el, k, t[4][k], false);
         if (t.length > 6 && t[6]) for (k in t[6]) setStyle(el, k, t[6][k], true);
-        if (kids) for (i = 0; i < kids.length; i++) el.appendChild(build(kids[i]));
+        // A container sent with a long run of rows in it (a whole page sent
+        // again after the renderer ended, a shown subtree copied) keeps them
+        // waiting as a long insert into it would.
+        if (kids && defers(el, kids.length)) el.appendChild(deferTrees(kids));
+        else if (kids) for (i = 0; i < kids.length; i++) el.appendChild(build(kids[i]));
         if (props) for (i = 0; i < props.length; i++) setProp(el, props[i].substring(1), a[props[i]]);
         return el;
     }
@@ -120,7 +124,12 @@
         });
     }
     function buildAllRuns() { while (runs.length) buildRun(runs[runs.length - 1]); }
-    // The node of a handle, built first when it waits in a run.
+    // The program builds them before it prints (it awaits that); this covers
+    // a print the engine starts by itself.
+    window.addEventListener('beforeprint', buildAllRuns);
+    // The node of a handle, built first when it waits in a run. A run built
+    // may leave the node waiting in a run of its own rows, added at the end:
+    // the search starts again from there.
     function nodeOf(h) {
         var n = nodes.get(h);
         if (n || !h || !runs.length) return n;
@@ -129,7 +138,7 @@
             if (h < r.lo || h > r.hi) continue;
             buildRun(r);
             if ((n = nodes.get(h))) return n;
-            i = Math.min(i, runs.length);
+            i = runs.length;
         }
         return undefined;
     }
@@ -356,6 +365,10 @@
                 } else {
                     out = el ? {value: Math.round(layoutValue(el, args.prop))} : {value: 0};
                 }
+            } else if (kind === 'print') {
+                // The engine prints what is built: spacers would print blank.
+                buildAllRuns();
+                out = {built: true};
             } else if (kind === 'mirror') {
                 buildAllRuns();
                 out = mirror(document.body);

@@ -3,12 +3,16 @@
 #include "platform/html/HtmlDocument.h"
 #include "platform/html/HtmlSerializer.h"
 #include "platform/htmlview/HtmlView.h"
+#include "platform/htmlview/PrintSupport.h"
 
 #include "TestMain.h"
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QJsonDocument>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QRandomGenerator>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -50,6 +54,47 @@ struct ViewFixture : ::testing::Test
     {
         return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
     }
+    // Rows as a document view shows them, sent in one long insert into list;
+    // the row at nestedAt holds a long list of its own.
+    QList<HtmlRef<HtmlElement>> appendRows(HtmlElement* list, int count, int nestedAt = -1)
+    {
+        QList<HtmlRef<HtmlElement>> rows;
+        for (int i = 0; i < count; ++i) {
+            auto wrapper = doc->createElement(QStringLiteral("DIV"));
+            auto row = doc->createElement(QStringLiteral("DIV"));
+            row->setClassName(QStringLiteral("ndE"));
+            auto icon = doc->createElement(QStringLiteral("SPAN"));
+            icon->setInnerText(QStringLiteral("E"));
+            auto text = doc->createElement(QStringLiteral("SPAN"));
+            text->setInnerText(QStringLiteral("row %1").arg(i));
+            row->appendChild(icon);
+            row->appendChild(text);
+            wrapper->appendChild(row);
+            if (i == nestedAt) {
+                auto nested = doc->createElement(QStringLiteral("DIV"));
+                nested->setClassName(QStringLiteral("p2"));
+                for (int j = 0; j < 80; ++j) {
+                    auto sub = doc->createElement(QStringLiteral("DIV"));
+                    sub->setInnerText(QStringLiteral("sub %1").arg(j));
+                    nested->appendChild(sub);
+                }
+                wrapper->appendChild(nested);
+            }
+            list->appendChild(wrapper);
+            rows << row;
+        }
+        doc->flush();
+        return rows;
+    }
+    int pageElementCount()
+    {
+        int count = -1;
+        view->page()->runJavaScript(QStringLiteral("document.getElementsByTagName('*').length"),
+                                    [&](const QVariant& v) { count = v.toInt(); });
+        waitUntil([&] { return count >= 0; });
+        return count;
+    }
+    qsizetype modelElementCount() { return doc->body()->getElementsByTagName(QStringLiteral("*")).size(); }
 
     std::unique_ptr<QWidget> widget;
     HtmlView* view = nullptr;
@@ -299,6 +344,28 @@ TEST_F(ViewFixture, rendererCrashReloadsThePageAndMirrorsTheModelAgain)
     EXPECT_EQ(mirrorText(view->pullMirror()), mirrorText(HtmlSerializer::mirror(doc->body())));
 }
 
+// The page sent again after the renderer ended keeps long runs of rows
+// waiting as the first page did, rather than building all of them at once.
+TEST_F(ViewFixture, rendererCrashReloadKeepsLongRunsOfRowsWaiting)
+{
+    open(HtmlPageTemplate::view(QString()));
+    auto list = doc->createElement(QStringLiteral("DIV"));
+    list->setClassName(QStringLiteral("p1"));
+    doc->body()->appendChild(list);
+    doc->flush();
+    appendRows(list.get(), 400, 390);
+    ASSERT_LT(pageElementCount(), modelElementCount() / 2);
+
+    const qint64 pid = view->page()->renderProcessPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
+    ASSERT_TRUE(waitUntil([&] { return view->page()->renderProcessPid() != pid && view->readyState() == 4; }, 30000))
+        << "the page never came back";
+    ASSERT_TRUE(view->ping());
+    EXPECT_LT(pageElementCount(), modelElementCount() / 2);
+    EXPECT_EQ(mirrorText(view->pullMirror()), mirrorText(HtmlSerializer::mirror(doc->body())));
+}
+
 } // namespace
 
 // A long insert of rows into a view's children's container reaches the page
@@ -327,28 +394,9 @@ TEST_P(DeferredRowsTest, rowsNotBuiltYetTakeChangesAndThePageMirrorsTheModel)
     list->setClassName(QStringLiteral("p1"));
     doc->body()->appendChild(list);
     doc->flush();
-    QList<HtmlRef<HtmlElement>> rows;
-    for (int i = 0; i < 400; ++i) {
-        auto wrapper = doc->createElement(QStringLiteral("DIV"));
-        auto row = doc->createElement(QStringLiteral("DIV"));
-        row->setClassName(QStringLiteral("ndE"));
-        auto icon = doc->createElement(QStringLiteral("SPAN"));
-        icon->setInnerText(QStringLiteral("E"));
-        auto text = doc->createElement(QStringLiteral("SPAN"));
-        text->setInnerText(QStringLiteral("row %1").arg(i));
-        row->appendChild(icon);
-        row->appendChild(text);
-        wrapper->appendChild(row);
-        list->appendChild(wrapper);
-        rows << row;
-    }
-    doc->flush();
+    const QList<HtmlRef<HtmlElement>> rows = appendRows(list.get(), 400, 390);
     // The page has far fewer elements than the model until something asks for them.
-    int pageElements = -1;
-    view->page()->runJavaScript(QStringLiteral("document.getElementsByTagName('*').length"),
-                                [&](const QVariant& v) { pageElements = v.toInt(); });
-    ASSERT_TRUE(waitUntil([&] { return pageElements >= 0; }));
-    EXPECT_LT(pageElements, doc->body()->getElementsByTagName(QStringLiteral("*")).size() / 2);
+    EXPECT_LT(pageElementCount(), modelElementCount() / 2);
 
     GetParam().change(doc, list.get(), rows);
     const QJsonValue page = view->pullMirror();
@@ -396,6 +444,12 @@ INSTANTIATE_TEST_SUITE_P(
                              after->setInnerText(QStringLiteral("after"));
                              doc->body()->appendChild(after);
                          }},
+        DeferredRowsCase{"RowInAFarRowsOwnLongListMarked",
+                         [](HtmlDocument*, HtmlElement*, const QList<HtmlRef<HtmlElement>>& rows) {
+                             HtmlNode* nested = rows[390]->parentElement()->lastChild();
+                             static_cast<HtmlElement*>(nested->childNodes().item(70))
+                                 ->setClassName(QStringLiteral("iconSel"));
+                         }},
         DeferredRowsCase{"SecondLongInsertAfterTheFirst",
                          [](HtmlDocument* doc, HtmlElement* list, const QList<HtmlRef<HtmlElement>>&) {
                              for (int i = 0; i < 100; ++i) {
@@ -405,3 +459,104 @@ INSTANTIATE_TEST_SUITE_P(
                              }
                          }}),
     [](const ::testing::TestParamInfo<DeferredRowsCase>& param) { return std::string(param.param.name); });
+
+// Printing a view whose page keeps rows waiting in runs: the engine prints
+// what is built, so every run must be built before it prints, on both ways
+// to print. A listener of the page notes what waits when printing starts.
+struct PrintCase
+{
+    const char* name;
+    BrowserCommand command;
+};
+
+void PrintTo(const PrintCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PrintDeferredRows : public ViewFixture, public ::testing::WithParamInterface<PrintCase>
+{
+};
+
+TEST_P(PrintDeferredRows, everyWaitingRowIsBuiltBeforeThePagePrints)
+{
+    open(HtmlPageTemplate::view(QString()));
+    auto list = doc->createElement(QStringLiteral("DIV"));
+    list->setClassName(QStringLiteral("p1"));
+    doc->body()->appendChild(list);
+    doc->flush();
+    for (int i = 0; i < 200; ++i) {
+        auto row = doc->createElement(QStringLiteral("DIV"));
+        row->setInnerText(QStringLiteral("row %1").arg(i));
+        list->appendChild(row);
+    }
+    doc->flush();
+    ASSERT_TRUE(view->ping());
+    bool probing = false;
+    int waiting = -1;
+    view->page()->runJavaScript(
+        QStringLiteral("window.__printed = null; window.addEventListener('beforeprint', function () {"
+                       " window.__printed = [document.getElementsByClassName('qrxRun').length,"
+                       " document.body.textContent.indexOf('row 199') >= 0,"
+                       " document.body.textContent.indexOf('added last') >= 0]; });"
+                       "document.getElementsByClassName('qrxRun').length"),
+        [&](const QVariant& v) {
+            waiting = v.toInt();
+            probing = true;
+        });
+    ASSERT_TRUE(waitUntil([&] { return probing; }));
+    ASSERT_GT(waiting, 0) << "no rows wait in the page: nothing to show";
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("view.pdf"));
+    // A coarse printer: the engine draws each page as an image.
+    auto toPdf = [pdf](QPrinter* printer) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        printer->setResolution(48);
+    };
+    PrintSupport::Dialogs dialogs;
+    dialogs.choosePrinter = [&](QPrinter* printer, QWidget*) {
+        toPdf(printer);
+        return true;
+    };
+    dialogs.preview = [&](QWebEngineView* engine, QWidget*) {
+        QPrinter printer;
+        toPdf(&printer);
+        bool finished = false;
+        auto c = QObject::connect(engine, &QWebEngineView::printFinished, [&](bool) { finished = true; });
+        engine->print(&printer);
+        const bool ok = waitUntil([&] { return finished; }, 120000);
+        QObject::disconnect(c);
+        return ok;
+    };
+    PrintSupport::setDialogs(dialogs);
+    // A row that reaches the model in the same turn as the command is
+    // printed too.
+    auto added = doc->createElement(QStringLiteral("DIV"));
+    added->setInnerText(QStringLiteral("added last"));
+    list->appendChild(added);
+    EXPECT_TRUE(view->execWB(GetParam().command, BrowserCommandOption::DoDefault, QVariant()));
+    PrintSupport::setDialogs({});
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+
+    QVariant printed;
+    bool read = false;
+    view->page()->runJavaScript(QStringLiteral("window.__printed"), [&](const QVariant& v) {
+        printed = v;
+        read = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return read; }));
+    const QVariantList atPrint = printed.toList();
+    ASSERT_EQ(atPrint.size(), 3) << "the page never started printing";
+    EXPECT_EQ(atPrint.at(0).toInt(), 0) << "runs of rows still waited when the page printed";
+    EXPECT_TRUE(atPrint.at(1).toBool()) << "the last row of the long insert was not in the page when it printed";
+    EXPECT_TRUE(atPrint.at(2).toBool()) << "the row added with the command was not in the page when it printed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, PrintDeferredRows,
+                         ::testing::Values(PrintCase{"Print", BrowserCommand::Print},
+                                           PrintCase{"PrintPreview", BrowserCommand::PrintPreview}),
+                         [](const ::testing::TestParamInfo<PrintCase>& param) {
+                             return std::string(param.param.name);
+                         });

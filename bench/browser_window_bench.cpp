@@ -85,15 +85,17 @@ long MinorFaults(int who)
 // One conversion taken in the window's own steps, each timed: the engine
 // serializing the page (timed inside the page), the markup handed over into
 // the program, the snapshot read, the conversion input built, the conversion
-// itself. Fresh pages of memory touched (minor faults) beside each side.
+// itself. Fresh memory touched beside each side, as page faults (a 2 MB page
+// of the DOM's node pools counts once, as a 4 KB page does).
 struct Split
 {
-    double call = 0, inPage = 0, read = 0, input = 0, convert = 0;
+    double call = 0, inPage = 0, read = 0, input = 0, tokenize = 0, cleanUp = 0, move = 0;
     long snapshotFaults = 0, conversionFaults = 0;
-    // The heap's growth during the conversion, and what stays in use after it.
+    // The heap's growth during the conversion, and what stays in use after it
+    // (the DOM's node pools keep their blocks: a warm run reuses them).
     double heapGrownMb = 0, heapKeptMb = 0;
     double Snapshot() const { return call + read; }
-    double Conversion() const { return input + convert; }
+    double Conversion() const { return input + tokenize + cleanUp + move; }
 };
 
 bool ConvertInSteps(frmBrowser& window, Split& s)
@@ -119,11 +121,18 @@ bool ConvertInSteps(frmBrowser& window, Split& s)
     t.restart();
     const PageConversionInput input = frmBrowser::ConversionInput(snapshot);
     s.input = Ms(t.nsecsElapsed());
-    t.restart();
+    // The window's own call, ConvertPage, in its steps.
     XhtmlTools tools;
     tools.SetBaseUrl(window.CurrentUrl());
-    (void)tools.ConvertPage(input);
-    s.convert = Ms(t.nsecsElapsed());
+    t.restart();
+    const qrx::xml::DomNode read = tools.ReadPage(input);
+    s.tokenize = Ms(t.nsecsElapsed());
+    t.restart();
+    const qrx::xml::DomNode cleaned = tools.CleanUpPage(read);
+    s.cleanUp = Ms(t.nsecsElapsed());
+    t.restart();
+    (void)tools.MakeResultDocument(cleaned);
+    s.move = Ms(t.nsecsElapsed());
     const struct mallinfo2 m1 = mallinfo2();
     s.heapGrownMb = (double(m1.arena + m1.hblkhd) - double(m0.arena + m0.hblkhd)) / 1e6;
     s.heapKeptMb = (double(m1.uordblks + m1.hblkhd) - double(m0.uordblks + m0.hblkhd)) / 1e6;
@@ -135,13 +144,15 @@ bool ConvertInSteps(frmBrowser& window, Split& s)
 void PrintSplit(const char* label, const Split& s)
 {
     std::printf("%-44s %10.1f ms\n", label, s.Snapshot() + s.Conversion());
-    std::printf("%-44s %10.1f ms   %6ld pages touched\n", "  snapshot", s.Snapshot(), s.snapshotFaults);
+    std::printf("%-44s %10.1f ms   %6ld faults\n", "  snapshot", s.Snapshot(), s.snapshotFaults);
     std::printf("%-44s %10.1f ms\n", "    engine serializing (in the page)", s.inPage);
     std::printf("%-44s %10.1f ms\n", "    handover (call less the serializing)", s.call - s.inPage);
     std::printf("%-44s %10.1f ms\n", "    snapshot read", s.read);
-    std::printf("%-44s %10.1f ms   %6ld pages touched\n", "  conversion", s.Conversion(), s.conversionFaults);
+    std::printf("%-44s %10.1f ms   %6ld faults\n", "  conversion", s.Conversion(), s.conversionFaults);
     std::printf("%-44s %10.1f ms\n", "    input built", s.input);
-    std::printf("%-44s %10.1f ms\n", "    convert (tokenize, build, clean, move)", s.convert);
+    std::printf("%-44s %10.1f ms\n", "    tokenize and build the tree", s.tokenize);
+    std::printf("%-44s %10.1f ms\n", "    wrap and clean up", s.cleanUp);
+    std::printf("%-44s %10.1f ms\n", "    move into the result document", s.move);
     std::printf("%-44s %10.1f MB   %6.1f MB in use after\n", "    heap grown", s.heapGrownMb, s.heapKeptMb);
 }
 

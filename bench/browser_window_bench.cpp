@@ -23,6 +23,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <malloc.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -72,6 +75,87 @@ double Median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+long MinorFaults(int who)
+{
+    rusage r{};
+    getrusage(who, &r);
+    return r.ru_minflt;
+}
+
+// One conversion taken in the window's own steps, each timed: the engine
+// serializing the page (timed inside the page), the markup handed over into
+// the program, the snapshot read, the conversion input built, the conversion
+// itself. Fresh memory touched beside each side, as page faults (a 2 MB page
+// of the DOM's node pools counts once, as a 4 KB page does).
+struct Split
+{
+    double call = 0, inPage = 0, read = 0, input = 0, tokenize = 0, cleanUp = 0, move = 0;
+    long snapshotFaults = 0, conversionFaults = 0;
+    // The heap's growth during the conversion, and what stays in use after it
+    // (the DOM's node pools keep their blocks: a warm run reuses them).
+    double heapGrownMb = 0, heapKeptMb = 0;
+    double Snapshot() const { return call + read; }
+    double Conversion() const { return input + tokenize + cleanUp + move; }
+};
+
+bool ConvertInSteps(frmBrowser& window, Split& s)
+{
+    // The snapshot's own script, run inside a timer of the page's clock.
+    static const QString timed = QStringLiteral("(function () { var t = performance.now(); var r = ")
+                                 + qrx::html::PageSnapshot::script()
+                                 + QStringLiteral("; r.ms = performance.now() - t; return r; })()");
+    const long f0 = MinorFaults(RUSAGE_SELF);
+    QElapsedTimer t;
+    t.start();
+    bool ok = false;
+    const QVariant v = window.WebBrowser1()->evaluateBlockingVariant(timed, 60000, &ok);
+    s.call = Ms(t.nsecsElapsed());
+    s.inPage = v.toMap().value(QStringLiteral("ms")).toDouble();
+    t.restart();
+    const qrx::html::PageSnapshot snapshot = qrx::html::PageSnapshot::fromVariant(v);
+    s.read = Ms(t.nsecsElapsed());
+    const long f1 = MinorFaults(RUSAGE_SELF);
+    // The conversion runs on this thread alone; the engine's threads stay out of its count.
+    const long g0 = MinorFaults(RUSAGE_THREAD);
+    const struct mallinfo2 m0 = mallinfo2();
+    t.restart();
+    const PageConversionInput input = frmBrowser::ConversionInput(snapshot);
+    s.input = Ms(t.nsecsElapsed());
+    // The window's own call, ConvertPage, in its steps.
+    XhtmlTools tools;
+    tools.SetBaseUrl(window.CurrentUrl());
+    t.restart();
+    const qrx::xml::DomNode read = tools.ReadPage(input);
+    s.tokenize = Ms(t.nsecsElapsed());
+    t.restart();
+    const qrx::xml::DomNode cleaned = tools.CleanUpPage(read);
+    s.cleanUp = Ms(t.nsecsElapsed());
+    t.restart();
+    (void)tools.MakeResultDocument(cleaned);
+    s.move = Ms(t.nsecsElapsed());
+    const struct mallinfo2 m1 = mallinfo2();
+    s.heapGrownMb = (double(m1.arena + m1.hblkhd) - double(m0.arena + m0.hblkhd)) / 1e6;
+    s.heapKeptMb = (double(m1.uordblks + m1.hblkhd) - double(m0.uordblks + m0.hblkhd)) / 1e6;
+    s.snapshotFaults = f1 - f0;
+    s.conversionFaults = MinorFaults(RUSAGE_THREAD) - g0;
+    return ok && snapshot.isValid() && !tools.ResultDocument().isNull();
+}
+
+void PrintSplit(const char* label, const Split& s)
+{
+    std::printf("%-44s %10.1f ms\n", label, s.Snapshot() + s.Conversion());
+    std::printf("%-44s %10.1f ms   %6ld faults\n", "  snapshot", s.Snapshot(), s.snapshotFaults);
+    std::printf("%-44s %10.1f ms\n", "    engine serializing (in the page)", s.inPage);
+    std::printf("%-44s %10.1f ms\n", "    handover (call less the serializing)", s.call - s.inPage);
+    std::printf("%-44s %10.1f ms\n", "    snapshot read", s.read);
+    std::printf("%-44s %10.1f ms   %6ld faults\n", "  conversion", s.Conversion(), s.conversionFaults);
+    std::printf("%-44s %10.1f ms\n", "    input built", s.input);
+    std::printf("%-44s %10.1f ms\n", "    tokenize and build the tree", s.tokenize);
+    std::printf("%-44s %10.1f ms\n", "    wrap and clean up", s.cleanUp);
+    std::printf("%-44s %10.1f ms\n", "    move into the result document", s.move);
+    std::printf("%-44s %10.1f MB   %6.1f MB in use after\n", "    heap grown", s.heapGrownMb, s.heapKeptMb);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -105,19 +189,25 @@ int main(int argc, char** argv)
 
     std::printf("Browser window figures (software rendering; targets are for an 8-core machine)\n");
     std::printf("page: %.2f MB\n", big.size() / 1e6);
-    // The first conversion in the process: what a user's first Convert costs,
-    // before the node pools and the heap have grown.
-    double first = 0;
-    {
-        QElapsedTimer t;
-        t.start();
-        const qrx::xml::DomDocument dom = window.GetXhtmlDocument();
-        first = Ms(t.nsecsElapsed());
-        if (dom.isNull()) {
+    // The first conversion in the process is what a user's first Convert
+    // costs, before the node pools and the heap have grown; the warm ones
+    // after it show what is one-time.
+    Split first;
+    if (!ConvertInSteps(window, first)) {
+        std::printf("no conversion\n");
+        return 1;
+    }
+    std::vector<Split> warm(5);
+    for (Split& s : warm) {
+        if (!ConvertInSteps(window, s)) {
             std::printf("no conversion\n");
             return 1;
         }
     }
+    // The warm run of median total stands for them all.
+    std::sort(warm.begin(), warm.end(), [](const Split& a, const Split& b) {
+        return a.Snapshot() + a.Conversion() < b.Snapshot() + b.Conversion();
+    });
     std::vector<double> snapshots, totals, written;
     for (int run = 0; run < 5; ++run) {
         QElapsedTimer t;
@@ -193,7 +283,9 @@ int main(int argc, char** argv)
     std::printf("%-44s %10.1f ms\n", "snapshot alone (median of 5)", Median(snapshots));
     std::printf("%-44s %10.1f ms   target <= 300 ms\n", "snapshot + conversion (median of 5)", Median(totals));
     std::printf("%-44s %10.1f ms\n", "  best of 5", *std::min_element(totals.begin(), totals.end()));
-    std::printf("%-44s %10.1f ms\n", "  first in the process", first);
+    std::printf("in steps, first in the process and warm (median of 5):\n");
+    PrintSplit("  first in the process", first);
+    PrintSplit("  warm", warm[warm.size() / 2]);
     std::printf("%-44s %10.1f ms\n", "  of which conversion (difference)", Median(totals) - Median(snapshots));
     std::printf("%-44s %10.1f ms\n", "result written to text (median of 5)", Median(written));
 

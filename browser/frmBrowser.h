@@ -4,6 +4,7 @@
 #include "browser/BrowserWindowServices.h"
 #include "browser/XhtmlMetadataMode.h"
 #include "browser/XhtmlOutputMode.h"
+#include "browser/xhtml/PageConversionNode.h"
 #include "core/ScriptBrowserWindow.h"
 #include "platform/xml/DomDocument.h"
 
@@ -19,8 +20,9 @@ class QToolBar;
 class XhtmlTools;
 
 namespace qrx::html {
+class PageSnapshot;
 class WebBrowserControl;
-}
+} // namespace qrx::html
 
 // A web-browser child window of the main window: a toolbar, an address box
 // whose list is the history, one browser control and a status bar. The
@@ -75,6 +77,8 @@ public:
     // Converts the shown page with prepared tools; null when the page is not
     // HTML. A nesting warning still gives the document.
     qrx::xml::DomDocument ConvertShownPage(XhtmlTools& tools, bool showMessage);
+    // The page's top-level nodes as the conversion reads them.
+    static PageConversionInput ConversionInput(const qrx::html::PageSnapshot& snapshot);
     // The toolbar's Script button: the page to every matching job.
     void ApplyMatchingScripts();
     void OpenLocalFile();

@@ -41,8 +41,16 @@ bool OptionFlag(const char* key)
     return GlobalModule::gOptions && GlobalModule::gOptions->Boolean(QLatin1String(key), false);
 }
 
-// The page's top-level nodes as the conversion reads them.
-PageConversionInput ConversionInput(const PageSnapshot& snapshot)
+QString SafeFileName(const QString& address)
+{
+    if (UrlOrFile* u = GlobalModule::gUrlOrFile.get())
+        return u->FileNameFromUrl(address, 1);
+    return QFileInfo(QUrl(address).path()).fileName();
+}
+
+} // namespace
+
+PageConversionInput frmBrowser::ConversionInput(const PageSnapshot& snapshot)
 {
     PageConversionInput input;
     for (const PageSnapshot::Node& n : snapshot.nodes()) {
@@ -68,15 +76,6 @@ PageConversionInput ConversionInput(const PageSnapshot& snapshot)
     }
     return input;
 }
-
-QString SafeFileName(const QString& address)
-{
-    if (UrlOrFile* u = GlobalModule::gUrlOrFile.get())
-        return u->FileNameFromUrl(address, 1);
-    return QFileInfo(QUrl(address).path()).fileName();
-}
-
-} // namespace
 
 DomDocument frmBrowser::ConvertShownPage(XhtmlTools& tools, bool showMessage)
 {

@@ -2157,14 +2157,23 @@ int Compare(const char* a, QStringView b)
 
 } // namespace
 
-bool HtmlNamedReferences::Lookup(QStringView name, QString& text)
+bool HtmlNamedReferences::Lookup(QStringView name, QStringView& text)
 {
     const auto* end = std::end(kReferences);
     const auto* it = std::lower_bound(std::begin(kReferences), end, name,
         [](const Reference& r, QStringView n) { return Compare(r.name, n) < 0; });
     if (it == end || Compare(it->name, name) != 0)
         return false;
-    text = QString::fromUtf16(it->text);
+    text = QStringView(it->text);
+    return true;
+}
+
+bool HtmlNamedReferences::Lookup(QStringView name, QString& text)
+{
+    QStringView found;
+    if (!Lookup(name, found))
+        return false;
+    text = found.toString();
     return true;
 }
 

@@ -11,5 +11,7 @@ class HtmlNamedReferences
 public:
     // True with the characters of the reference named so (without "&" and ";").
     static bool Lookup(QStringView name, QString& text);
+    // The same, as a view of the table: nothing to allocate per reference.
+    static bool Lookup(QStringView name, QStringView& text);
     static int Count();
 };

@@ -274,6 +274,8 @@ void XhtmlTokenizer::Run(const QString& text, DomNode parent)
     };
     // Text and values decode references; the raw text before the "&" is kept first.
     auto startReference = [&](qsizetype at) {
+        if (m_builder.isEmpty())
+            ReserveBuilder(at, state);
         AppendRaw(at);
         ampersand = at;
         returnState = state;
@@ -281,10 +283,10 @@ void XhtmlTokenizer::Run(const QString& text, DomNode parent)
     };
     auto endValue = [&](qsizetype at) {
         if (m_builder.isEmpty() && at > m_textStart) {
-            m_attributeValue = QString(s + m_textStart, at - m_textStart); // no reference in it
+            m_attributeValue = Shared(QStringView(s + m_textStart, at - m_textStart)); // no reference in it
         } else {
             AppendRaw(at);
-            m_attributeValue = m_builder;
+            m_attributeValue = TakeBuilder();
         }
         m_attributeReady = true;
         state = BeforeAttribute;
@@ -631,10 +633,10 @@ void XhtmlTokenizer::EmitText(qsizetype end)
         // No reference in it: the text is taken as it stands, in one copy.
         if (end <= m_textStart)
             return;
-        value = QString(m_s + m_textStart, end - m_textStart);
+        value = Shared(QStringView(m_s + m_textStart, end - m_textStart));
     } else {
         AppendRaw(end);
-        value = std::exchange(m_builder, QString());
+        value = TakeBuilder();
     }
     DomNode text;
     if (m_tools.CreateTextNode(XmlSafe(std::move(value)), text))
@@ -660,9 +662,57 @@ void XhtmlTokenizer::NoteForCleanUp(const DomElement& element)
         m_cleanUpList->push_back(element);
 }
 
+void XhtmlTokenizer::ReserveBuilder(qsizetype from, int state)
+{
+    qsizetype end = from;
+    switch (state) {
+    case Text:
+        end = FindEither(m_s, from, m_n, '<', '<');
+        break;
+    case DoubleQuotedValue:
+        end = FindEither(m_s, from, m_n, '"', '"');
+        break;
+    case SingleQuotedValue:
+        end = FindEither(m_s, from, m_n, '\'', '\'');
+        break;
+    default:
+        while (end < m_n && !SpaceChar(m_s[end].unicode()) && m_s[end].unicode() != '>')
+            ++end;
+        break;
+    }
+    m_builder.reserve(end - m_textStart);
+}
+
+QString XhtmlTokenizer::Shared(QStringView text)
+{
+    constexpr size_t kSlots = 4096;
+    if (text.isEmpty() || text.size() > kLongestShared)
+        return text.toString();
+    if (m_shared.empty())
+        m_shared.resize(kSlots);
+    QString& slot = m_shared[qHash(text) & (kSlots - 1)];
+    if (slot != text)
+        slot = text.toString();
+    return slot;
+}
+
+QString XhtmlTokenizer::TakeBuilder()
+{
+    if (!m_builder.isEmpty() && m_builder.size() <= kLongestShared) {
+        QString text = Shared(m_builder);
+        m_builder.clear();
+        return text;
+    }
+    QString text = std::exchange(m_builder, QString());
+    // Many references leave room the node would keep for good.
+    if (text.capacity() - text.size() > text.size() / 4)
+        text.squeeze();
+    return text;
+}
+
 bool XhtmlTokenizer::AppendReference(QStringView name)
 {
-    QString text;
+    QStringView text;
     if (!HtmlNamedReferences::Lookup(name, text))
         return false;
     m_builder += text;

@@ -86,6 +86,18 @@ private:
     static Space SpaceOf(const QString& namespaceUri);
     static const QString& SvgNamespace();
     static const QString& MathMlNamespace();
+    // The first reference of a text or value: the text's undecoded length
+    // bounds the decoded one, so the builder is sized once.
+    void ReserveBuilder(qsizetype from, int state);
+    // A copy of a short text that nodes share: white space between tags,
+    // class names and link words repeat all over a page, and a copy each
+    // would be most of the memory a large page's conversion touches. The
+    // table keeps the latest text per slot, so distinct texts cost a slot
+    // and never grow it.
+    QString Shared(QStringView text);
+    // The builder's text, shared when short; the builder starts again empty.
+    QString TakeBuilder();
+    static constexpr qsizetype kLongestShared = 32;
     bool AppendReference(QStringView name);
     void AppendNumber(qsizetype from, qsizetype to, int base);
     // A new XHTML element without a declaration: a copy of the first one made
@@ -108,6 +120,7 @@ private:
     qsizetype m_n = 0;
     qsizetype m_textStart = 0;
     QString m_builder;
+    std::vector<QString> m_shared;
 
     std::vector<Open> m_open;
     std::vector<NameInfo> m_names;

@@ -84,14 +84,28 @@ XmlTools& XhtmlTools::Tools() const
 
 bool XhtmlTools::ConvertPage(const PageConversionInput& page)
 {
+    return MakeResultDocument(CleanUpPage(ReadPage(page)));
+}
+
+XhtmlTools::DomNode XhtmlTools::ReadPage(const PageConversionInput& page)
+{
     m_conversionStatus = true;
     m_cleanUpList.clear();
     m_cleanUpListed = true;
     DomNode fragment = Tools().CreateDocumentFragment();
     ConvertTopNodes(page, fragment);
-    fragment = WrapAndCleanFragment(fragment);
-    SetCharsetMeta(fragment, m_encoding);
+    return fragment;
+}
 
+XhtmlTools::DomNode XhtmlTools::CleanUpPage(const DomNode& fragment)
+{
+    const DomNode wrapped = WrapAndCleanFragment(fragment);
+    SetCharsetMeta(wrapped, m_encoding);
+    return wrapped;
+}
+
+bool XhtmlTools::MakeResultDocument(const DomNode& fragment)
+{
     // The clean-up has looked at every element that stays, or at every one of that name.
     const QString publicId = m_holdsFrameset ? kFrameset : kTransitional;
     const QString systemId = qrx::prolog::EntityCatalog::Shared().ResolvePublicId(publicId);

@@ -57,6 +57,12 @@ public:
     // Converts the page's top-level nodes into a new document; the result is
     // ConversionStatus().
     bool ConvertPage(const PageConversionInput& page);
+    // ConvertPage in its three steps, for a caller that looks at each: the
+    // page read into nodes, then wrapped and cleaned up, then moved into the
+    // new document. Each takes what the one before gave.
+    DomNode ReadPage(const PageConversionInput& page);
+    DomNode CleanUpPage(const DomNode& fragment);
+    bool MakeResultDocument(const DomNode& fragment);
     // Removes the first element below the root named "meta" (any namespace)
     // whose http-equiv is exactly "Content-Type".
     void RemoveCharsetMeta(const DomDocument& document);

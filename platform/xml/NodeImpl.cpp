@@ -162,26 +162,34 @@ void deleteOne(NodeImpl* n)
 }
 
 // Calls f on every node owned by n (children, attributes, entities), n included.
+// The walk follows the child lists down and the parent links back up: moving a
+// large tree into another document allocates no work list.
 template <class F>
 void forEachOwned(NodeImpl* n, F&& f)
 {
-    std::vector<NodeImpl*> stack{n};
-    while (!stack.empty()) {
-        NodeImpl* x = stack.back();
-        stack.pop_back();
+    NodeImpl* x = n;
+    for (;;) {
         f(x);
-        for (NodeImpl* c = x->first; c; c = c->next)
-            stack.push_back(c);
         if (x->type == DomNodeType::Element) {
+            // Attributes hold at most a short list of text and references.
             for (NodeImpl* a : asElement(x)->attrs)
-                stack.push_back(a);
+                forEachOwned(a, f);
         } else if (x->type == DomNodeType::DocumentType) {
             auto* dt = static_cast<DoctypeImpl*>(x);
             for (NodeImpl* e : dt->entities)
-                stack.push_back(e);
+                forEachOwned(e, f);
             for (NodeImpl* e : dt->notations)
-                stack.push_back(e);
+                forEachOwned(e, f);
         }
+        if (x->first) {
+            x = x->first;
+            continue;
+        }
+        while (x != n && !x->next)
+            x = x->parent;
+        if (x == n)
+            return;
+        x = x->next;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/htmlview/BlockingCall.h"
 
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -24,11 +25,26 @@ PrintSupport::Dialogs& dialogs()
     return d;
 }
 
-// The page's print finishes asynchronously; wait for it, without user input.
-bool printAndWait(QWebEngineView* view, QPrinter* printer, const PrintSupport::BeforePrint& beforePrint)
+void reportFailure(QWidget* parent)
 {
-    if (beforePrint)
-        beforePrint();
+    const QString message = QObject::tr("The page could not be made ready for printing in time.");
+    if (dialogs().reportFailure)
+        dialogs().reportFailure(message, parent);
+    else
+        QMessageBox::warning(parent, QObject::tr("Print"), message);
+}
+
+bool ready(QWebEngineView* view, const PrintSupport::BeforePrint& beforePrint)
+{
+    if (!beforePrint || beforePrint())
+        return true;
+    reportFailure(view);
+    return false;
+}
+
+// The page's print finishes asynchronously; wait for it, without user input.
+bool printAndWait(QWebEngineView* view, QPrinter* printer)
+{
     bool finished = false, ok = false;
     auto c = QObject::connect(view, &QWebEngineView::printFinished, view, [&](bool success) {
         finished = true;
@@ -83,21 +99,25 @@ bool PrintSupport::print(QWebEngineView* view, const BeforePrint& beforePrint)
         QPrintDialog dlg(&printer, view);
         chosen = dlg.exec() == QDialog::Accepted;
     }
-    return chosen && printAndWait(view, &printer, beforePrint);
+    return chosen && ready(view, beforePrint) && printAndWait(view, &printer);
 }
 
 bool PrintSupport::printPreview(QWebEngineView* view, const BeforePrint& beforePrint)
 {
     if (!view)
         return false;
-    if (dialogs().preview) {
-        if (beforePrint)
-            beforePrint();
+    // Prepared once before the preview opens: a page that could not be made
+    // ready shows no preview of blank or missing pages.
+    if (!ready(view, beforePrint))
+        return false;
+    if (dialogs().preview)
         return dialogs().preview(view, view);
-    }
     QPrintPreviewDialog dlg(view);
-    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, view,
-                     [view, beforePrint](QPrinter* printer) { printAndWait(view, printer, beforePrint); });
+    // Each new page set-up prints again; what arrived since is built first.
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, view, [view, beforePrint](QPrinter* printer) {
+        if (ready(view, beforePrint))
+            printAndWait(view, printer);
+    });
     return dlg.exec() == QDialog::Accepted;
 }
 

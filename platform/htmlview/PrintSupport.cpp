@@ -3,6 +3,7 @@
 #include "platform/htmlview/BlockingCall.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -25,9 +26,8 @@ PrintSupport::Dialogs& dialogs()
     return d;
 }
 
-void reportFailure(QWidget* parent)
+void reportFailure(QWidget* parent, const QString& message)
 {
-    const QString message = QObject::tr("The page could not be made ready for printing in time.");
     if (dialogs().reportFailure)
         dialogs().reportFailure(message, parent);
     else
@@ -38,7 +38,7 @@ bool ready(QWebEngineView* view, const PrintSupport::BeforePrint& beforePrint)
 {
     if (!beforePrint || beforePrint())
         return true;
-    reportFailure(view);
+    reportFailure(view, QObject::tr("The page could not be made ready for printing in time."));
     return false;
 }
 
@@ -51,9 +51,14 @@ bool printAndWait(QWebEngineView* view, QPrinter* printer)
         ok = success;
         BlockingCall::wake();
     });
+    // A page of thousands of rows takes the engine minutes to print.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     view->print(printer);
     BlockingCall::wait([&] { return finished; }, 120000, view->page());
+    QGuiApplication::restoreOverrideCursor();
     QObject::disconnect(c);
+    if (!ok)
+        reportFailure(view, QObject::tr("The page could not be printed: the print failed or did not finish in time."));
     return ok;
 }
 
@@ -114,9 +119,10 @@ bool PrintSupport::printPreview(QWebEngineView* view, const BeforePrint& beforeP
         return dialogs().preview(view, view);
     QPrintPreviewDialog dlg(view);
     // Each new page set-up prints again; what arrived since is built first.
-    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, view, [view, beforePrint](QPrinter* printer) {
-        if (ready(view, beforePrint))
-            printAndWait(view, printer);
+    // A print that failed closes the preview: its empty pages are no preview.
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, view, [view, beforePrint, &dlg](QPrinter* printer) {
+        if (!ready(view, beforePrint) || !printAndWait(view, printer))
+            QMetaObject::invokeMethod(&dlg, &QDialog::reject, Qt::QueuedConnection);
     });
     return dlg.exec() == QDialog::Accepted;
 }

@@ -14,6 +14,7 @@
 #include <QWebEngineView>
 
 #include <cmath>
+#include <limits>
 
 namespace qrx::html {
 namespace {
@@ -54,11 +55,14 @@ bool printAndWait(QWebEngineView* view, QPrinter* printer)
     // A page of thousands of rows takes the engine minutes to print.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     view->print(printer);
-    BlockingCall::wait([&] { return finished; }, 120000, view->page());
+    // No time limit: the engine paints on the printer until it reports back,
+    // and a caller that left earlier would free the printer under it. The wait
+    // still ends when the renderer dies.
+    BlockingCall::wait([&] { return finished; }, std::numeric_limits<int>::max(), view->page());
     QGuiApplication::restoreOverrideCursor();
     QObject::disconnect(c);
     if (!ok)
-        reportFailure(view, QObject::tr("The page could not be printed: the print failed or did not finish in time."));
+        reportFailure(view, QObject::tr("The page could not be printed."));
     return ok;
 }
 

@@ -2,6 +2,7 @@
 // view start-up, memory per view, large renders and the conversion input of a
 // big page. Prints each figure beside its target; asserts nothing.
 
+#include "BenchProcess.h"
 #include "BenchWait.h"
 
 #include "platform/html/HtmlDocument.h"
@@ -310,18 +311,18 @@ int main(int argc, char** argv)
 
     // P11: a long insert into a view's children's container, which the page
     // keeps as received and builds near the window only: where the time of
-    // a reveal's batches goes once the rows are in the model.
-    {
+    // a reveal's batches goes once the rows are in the model, and how long
+    // the page takes to build every waiting row as it does before a print.
+    for (const int rows : {10000, 20000, 42000}) {
         d->body()->setInnerText({});
         auto list = d->createElement(QStringLiteral("DIV"));
         list->setClassName(QStringLiteral("p1"));
         d->body()->appendChild(list);
         d->flush();
         main.host->ping();
-        constexpr int kRows = 20000;
         QElapsedTimer t;
         t.start();
-        for (int i = 0; i < kRows; ++i)
+        for (int i = 0; i < rows; ++i)
             list->appendChild(row(d, i));
         const double model = ms(t.nsecsElapsed());
         t.restart();
@@ -332,18 +333,34 @@ int main(int argc, char** argv)
             ;
         const double page = ms(t.nsecsElapsed());
         const qsizetype bytes = HtmlPatch::encodeInsert(1, 0, list->lastChild()).size();
-        const double perByte = 1e6 / (double(bytes) * kRows); // ms in all to ns a byte
-        line("P11", "20,000 deferred rows: model / send / page, us a row",
+        const double perByte = 1e6 / (double(bytes) * rows); // ms in all to ns a byte
+        line("P11", qPrintable(QStringLiteral("%L1 deferred rows: model / send / page, us a row").arg(rows)),
              QStringLiteral("%1 / %2 / %3 (%4 B a row; send %5, page %6 ns/B)")
-                 .arg(model * 1000 / kRows, 0, 'f', 1)
-                 .arg(send * 1000 / kRows, 0, 'f', 1)
-                 .arg(page * 1000 / kRows, 0, 'f', 1)
+                 .arg(model * 1000 / rows, 0, 'f', 1)
+                 .arg(send * 1000 / rows, 0, 'f', 1)
+                 .arg(page * 1000 / rows, 0, 'f', 1)
                  .arg(bytes)
                  .arg(send * perByte, 0, 'f', 0)
                  .arg(page * perByte, 0, 'f', 0),
              "reported");
+        t.restart();
+        const bool built = main.host->readyForPrint();
+        const double buildAll = ms(t.nsecsElapsed());
+        // Forcing layout of the last row stands in for the engine's print layout.
+        static_cast<HtmlElement*>(list->lastChild())->offsetTop();
+        const double laidOut = ms(t.nsecsElapsed());
+        line("P11", qPrintable(QStringLiteral("%L1 rows: build all runs / laid out, us a row").arg(rows)),
+             built ? QStringLiteral("%1 / %2 (%3 s / %4 s, load %5)")
+                         .arg(buildAll * 1000 / rows, 0, 'f', 1)
+                         .arg(laidOut * 1000 / rows, 0, 'f', 1)
+                         .arg(buildAll / 1000, 0, 'f', 2)
+                         .arg(laidOut / 1000, 0, 'f', 2)
+                         .arg(qrx::bench::LoadAverage())
+                   : QStringLiteral("no answer"),
+             "linear in rows");
         d->body()->setInnerText({});
         d->flush();
+        main.host->ping();
     }
 
     // P10: conversion input of a 4 MB page.

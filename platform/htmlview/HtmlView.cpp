@@ -9,6 +9,7 @@
 #include "platform/htmlview/PrintSupport.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -314,17 +315,22 @@ void HtmlView::onPageEvent(const QJsonArray& m)
 
 bool HtmlView::execWB(BrowserCommand command, BrowserCommandOption option, const QVariant& in)
 {
-    return PrintSupport::exec(m_view, command, option, in, [this] { readyForPrint(); });
+    return PrintSupport::exec(m_view, command, option, in, [this] { return readyForPrint(); });
 }
 
-void HtmlView::readyForPrint()
+bool HtmlView::readyForPrint()
 {
     if (!m_doc)
-        return;
+        return false;
+    // The window takes no input while the page builds its rows: say so.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     m_doc->flush();
-    // Building tens of thousands of waiting rows takes the page seconds.
-    constexpr int kBuildAllTimeoutMs = 120000;
-    m_bridge->pullBlocking(QStringLiteral("print"), QJsonObject(), m_page, kBuildAllTimeoutMs);
+    const QJsonValue v = m_bridge->pullBlocking(QStringLiteral("print"), QJsonObject(), m_page, m_printTimeoutMs);
+    QGuiApplication::restoreOverrideCursor();
+    if (v.toObject().value(QStringLiteral("built")).toBool())
+        return true;
+    qWarning() << "html: the page did not build its rows for printing" << v;
+    return false;
 }
 
 void HtmlView::setFocus()

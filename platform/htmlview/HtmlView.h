@@ -51,6 +51,12 @@ public:
     QJsonValue pullMirror();
     // Round trip to the page; false when it gave no answer.
     bool ping();
+    // Sends what the model holds and has the page build every row it keeps
+    // waiting, so that the engine prints the page as it stands; false when
+    // the page did not finish within the print timeout.
+    bool readyForPrint();
+    // How long a print waits for the page to build its rows (tests shorten it).
+    void setPrintTimeout(int ms) { m_printTimeoutMs = ms; }
 
 private:
     void onLoadFinished(bool ok);
@@ -61,10 +67,6 @@ private:
     void onFocusChanged(QWidget* old, QWidget* now);
     // Puts a new page of the profile in the engine view, in place of the old.
     void usePage(QWebEngineProfile* profile);
-    // Sends what the model holds and has the page build every row it keeps
-    // waiting: the engine prints the page as it stands.
-    void readyForPrint();
-
     QPointer<QWidget> m_container;
     QWebEngineView* m_view = nullptr;
     InternalPage* m_page = nullptr;
@@ -78,6 +80,8 @@ private:
     bool m_offline = false;
     bool m_flushPending = false;
     bool m_recovering = false;
+    // Building tens of thousands of waiting rows takes the page seconds.
+    int m_printTimeoutMs = 120000;
     bool m_hasFocus = false;
     bool m_ownRenderer = false;
 };

@@ -3,6 +3,8 @@
 #include "platform/htmlview/BlockingCall.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -12,6 +14,7 @@
 #include <QWebEngineView>
 
 #include <cmath>
+#include <limits>
 
 namespace qrx::html {
 namespace {
@@ -24,20 +27,42 @@ PrintSupport::Dialogs& dialogs()
     return d;
 }
 
-// The page's print finishes asynchronously; wait for it, without user input.
-bool printAndWait(QWebEngineView* view, QPrinter* printer, const PrintSupport::BeforePrint& beforePrint)
+void reportFailure(QWidget* parent, const QString& message)
 {
-    if (beforePrint)
-        beforePrint();
+    if (dialogs().reportFailure)
+        dialogs().reportFailure(message, parent);
+    else
+        QMessageBox::warning(parent, QObject::tr("Print"), message);
+}
+
+bool ready(QWebEngineView* view, const PrintSupport::BeforePrint& beforePrint)
+{
+    if (!beforePrint || beforePrint())
+        return true;
+    reportFailure(view, QObject::tr("The page could not be made ready for printing in time."));
+    return false;
+}
+
+// The page's print finishes asynchronously; wait for it, without user input.
+bool printAndWait(QWebEngineView* view, QPrinter* printer)
+{
     bool finished = false, ok = false;
     auto c = QObject::connect(view, &QWebEngineView::printFinished, view, [&](bool success) {
         finished = true;
         ok = success;
         BlockingCall::wake();
     });
+    // A page of thousands of rows takes the engine minutes to print.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     view->print(printer);
-    BlockingCall::wait([&] { return finished; }, 120000, view->page());
+    // No time limit: the engine paints on the printer until it reports back,
+    // and a caller that left earlier would free the printer under it. The wait
+    // still ends when the renderer dies.
+    BlockingCall::wait([&] { return finished; }, std::numeric_limits<int>::max(), view->page());
+    QGuiApplication::restoreOverrideCursor();
     QObject::disconnect(c);
+    if (!ok)
+        reportFailure(view, QObject::tr("The page could not be printed."));
     return ok;
 }
 
@@ -83,21 +108,26 @@ bool PrintSupport::print(QWebEngineView* view, const BeforePrint& beforePrint)
         QPrintDialog dlg(&printer, view);
         chosen = dlg.exec() == QDialog::Accepted;
     }
-    return chosen && printAndWait(view, &printer, beforePrint);
+    return chosen && ready(view, beforePrint) && printAndWait(view, &printer);
 }
 
 bool PrintSupport::printPreview(QWebEngineView* view, const BeforePrint& beforePrint)
 {
     if (!view)
         return false;
-    if (dialogs().preview) {
-        if (beforePrint)
-            beforePrint();
+    // Prepared once before the preview opens: a page that could not be made
+    // ready shows no preview of blank or missing pages.
+    if (!ready(view, beforePrint))
+        return false;
+    if (dialogs().preview)
         return dialogs().preview(view, view);
-    }
     QPrintPreviewDialog dlg(view);
-    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, view,
-                     [view, beforePrint](QPrinter* printer) { printAndWait(view, printer, beforePrint); });
+    // Each new page set-up prints again; what arrived since is built first.
+    // A print that failed closes the preview: its empty pages are no preview.
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, view, [view, beforePrint, &dlg](QPrinter* printer) {
+        if (!ready(view, beforePrint) || !printAndWait(view, printer))
+            QMetaObject::invokeMethod(&dlg, &QDialog::reject, Qt::QueuedConnection);
+    });
     return dlg.exec() == QDialog::Accepted;
 }
 

@@ -27,13 +27,16 @@ public:
         std::function<bool(QWebEngineView* view, QWidget* parent)> preview;
         // A path to save the page to, or empty when cancelled.
         std::function<QString(const QString& suggested, QWidget* parent)> chooseSavePath;
+        // Tells the user a print could not be made.
+        std::function<void(const QString& message, QWidget* parent)> reportFailure;
     };
     static void setDialogs(Dialogs dialogs); // empty members: the standard dialogs
 
     // Runs before each time the engine prints the page (a preview prints
     // again whenever its page set-up changes): a page that builds parts of
-    // itself lazily completes them here.
-    using BeforePrint = std::function<void()>;
+    // itself lazily completes them here. False when it could not: the print
+    // fails and the user is told, rather than shown blank or missing pages.
+    using BeforePrint = std::function<bool()>;
 
     static bool exec(QWebEngineView* view, BrowserCommand command, BrowserCommandOption option, const QVariant& in,
                      const BeforePrint& beforePrint = {});

@@ -123,7 +123,23 @@
             return false;
         });
     }
-    function buildAllRuns() { while (runs.length) buildRun(runs[runs.length - 1]); }
+    // All at once, in one pass: no search of the list and no unobserve per
+    // run. Rows built may hold runs of their own, built in the next pass.
+    function buildAllRuns() {
+        while (runs.length) {
+            var all = runs;
+            runs = [];
+            runWatch.disconnect();
+            for (var i = 0; i < all.length; i++) {
+                var r = all[i];
+                r.spacer.__qrxRun = null;
+                if (!r.spacer.parentNode) continue; // went with what held it
+                var frag = document.createDocumentFragment();
+                for (var j = 0; j < r.trees.length; j++) frag.appendChild(build(r.trees[j]));
+                r.spacer.parentNode.replaceChild(frag, r.spacer);
+            }
+        }
+    }
     // The program builds them before it prints (it awaits that); this covers
     // a print the engine starts by itself.
     window.addEventListener('beforeprint', buildAllRuns);

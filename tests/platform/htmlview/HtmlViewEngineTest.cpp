@@ -560,3 +560,39 @@ INSTANTIATE_TEST_SUITE_P(Commands, PrintDeferredRows,
                          [](const ::testing::TestParamInfo<PrintCase>& param) {
                              return std::string(param.param.name);
                          });
+
+// A page that does not build its rows in time fails the print and tells the
+// user: no empty preview passes for a print. The page is kept busy past a
+// short print timeout.
+TEST_P(PrintDeferredRows, aPageThatDoesNotAnswerInTimeFailsThePrintAndSaysSo)
+{
+    open(HtmlPageTemplate::view(QString()));
+    auto list = doc->createElement(QStringLiteral("DIV"));
+    list->setClassName(QStringLiteral("p1"));
+    doc->body()->appendChild(list);
+    for (int i = 0; i < 200; ++i) {
+        auto row = doc->createElement(QStringLiteral("DIV"));
+        row->setInnerText(QStringLiteral("row %1").arg(i));
+        list->appendChild(row);
+    }
+    doc->flush();
+    ASSERT_TRUE(view->ping());
+
+    QStringList reported;
+    bool previewed = false;
+    PrintSupport::Dialogs dialogs;
+    dialogs.choosePrinter = [](QPrinter*, QWidget*) { return true; };
+    dialogs.preview = [&](QWebEngineView*, QWidget*) { return previewed = true; };
+    dialogs.reportFailure = [&](const QString& message, QWidget*) { reported << message; };
+    PrintSupport::setDialogs(dialogs);
+    view->setPrintTimeout(200);
+    view->page()->runJavaScript(QStringLiteral("var t0 = Date.now(); while (Date.now() - t0 < 2000) {}"));
+    EXPECT_FALSE(view->execWB(GetParam().command, BrowserCommandOption::DoDefault, QVariant()));
+    PrintSupport::setDialogs({});
+    EXPECT_EQ(reported.size(), 1) << "the user was not told the print failed";
+    EXPECT_FALSE(previewed) << "a preview of a page not ready was shown";
+    // The page answers again once it is free, and a later print can succeed.
+    EXPECT_TRUE(waitUntil([&] { return view->ping(); }, 10000));
+    view->setPrintTimeout(120000);
+    EXPECT_TRUE(view->readyForPrint());
+}

@@ -329,7 +329,8 @@ TEST(ViewEngine, RowLabelsAreDrawnByThePageForEveryKind)
         const QString& divClass = row[0];
         kinds << divClass;
         if (divClass == GlobalModule::gNodeDivClass[13]) {
-            EXPECT_EQ(row[3], GlobalModule::gNodeTypeLabel[13]) << "a placeholder keeps its label text";
+            EXPECT_EQ(row[3].toStdString(), GlobalModule::gNodeTypeLabel[13].toStdString())
+                << "a placeholder keeps its label text";
             continue;
         }
         int type = 0;
@@ -338,8 +339,8 @@ TEST(ViewEngine, RowLabelsAreDrawnByThePageForEveryKind)
                 type = t;
         ASSERT_NE(type, 0) << divClass.toStdString();
         sawSelected = sawSelected || row[1] == QLatin1String("iconSel");
-        EXPECT_EQ(row[3], QString()) << divClass.toStdString();
-        EXPECT_EQ(row[2], QLatin1Char('"') + GlobalModule::gNodeTypeLabel[type] + QLatin1Char('"'))
+        EXPECT_EQ(row[3].toStdString(), "") << divClass.toStdString();
+        EXPECT_EQ(row[2].toStdString(), "\"" + GlobalModule::gNodeTypeLabel[type].toStdString() + "\"")
             << divClass.toStdString() << " (icon " << row[1].toStdString() << ")";
     }
     for (const char* kind : {"ndP", "ndC", "ndE", "ndA", "ndT", "ndCD", "ndCl"})

@@ -19,6 +19,7 @@
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
 #include "platform/html/HtmlDocument.h"
+#include "platform/html/HtmlPatch.h"
 #include "platform/htmlview/EngineSetup.h"
 #include "platform/htmlview/HtmlView.h"
 #include "platform/xml/DomDocument.h"
@@ -228,6 +229,39 @@ QString Elements(frmView& view)
     return QStringLiteral("page %1, model %2").arg(page).arg(model);
 }
 
+// One typical row as the page receives it (the second row: an element with
+// three attributes, its first child with a text child, and the placeholder of
+// the other children): nodes and the bytes of its insertion.
+void RowShapeLine()
+{
+    Opened o = OpenRows(4);
+    ShowAll(*o.view);
+    const qrx::xml::DomNode row = o.document->DomDocument().selectSingleNode(QStringLiteral("/list/row[2]"));
+    const qrx::html::HtmlElement* div = o.view->Links().HtmlNodeOf(row);
+    const qrx::html::HtmlElement* wrapper = div ? div->parentElement() : nullptr;
+    if (!wrapper) {
+        std::printf("the row has no wrapper\n");
+        return;
+    }
+    int elements = 0;
+    int texts = 0;
+    std::function<void(const qrx::html::HtmlNode*)> count = [&](const qrx::html::HtmlNode* n) {
+        if (n->nodeType() == qrx::html::HtmlNode::TextNode)
+            ++texts;
+        else
+            ++elements;
+        for (const qrx::html::HtmlNode* c = n->firstChild(); c; c = c->nextSibling())
+            count(c);
+    };
+    count(wrapper);
+    const qsizetype sent = qrx::html::HtmlPatch::encodeInsert(1, 0, wrapper).size();
+    const qsizetype markup = wrapper->outerHTML().toUtf8().size();
+    Line(
+        QStringLiteral("one row (3 attributes, a child with text, a placeholder)"),
+        QStringLiteral("%1 elements + %2 texts; %3 B sent, %4 B markup").arg(elements).arg(texts).arg(sent).arg(markup),
+        "fewer");
+}
+
 void RevealLines(const QList<int>& counts)
 {
     for (int rows : counts) {
@@ -432,6 +466,7 @@ int main(int argc, char* argv[])
         auto warm = NewView();
         qrx::bench::WaitUntil([&] { return warm->WebBrowser1()->readyState() == 4; });
     }
+    RowShapeLine();
     RevealLines(counts);
     UndoBulkRemoval(10000);
     MoveShownSubtree(10000);

@@ -61,7 +61,10 @@ frmView::frmView(QWidget* parent)
     // The browser's own accelerator keys are switched off by the page's
     // default-action policy, which travels with the page template.
     m_web->setOffline(true);
-    m_web->navigateInternal(qrx::html::HtmlPageTemplate::view(manager ? manager->ViewStyleSheetPath() : QString()));
+    qrx::html::HtmlPageTemplate page =
+        qrx::html::HtmlPageTemplate::view(manager ? manager->ViewStyleSheetPath() : QString());
+    page.setInlineCss(page.inlineCss() + NodeLabelCss());
+    m_web->navigateInternal(page);
     LayoutControls();
 }
 

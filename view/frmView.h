@@ -106,8 +106,9 @@ public:
     // ---- rendering
     // Empties the page and the links and renders the document anew.
     void RenderDocument();
-    // The detached node DIV of a node (icon SPAN, content SPAN); null for a
-    // document or a document fragment.
+    // The detached node DIV of a node (an empty icon SPAN, whose label the
+    // page's style draws, and the content SPAN); null for a document or a
+    // document fragment.
     ElementRef BuildNodeHtml(const DomNode& node);
     ElementRef BuildPlaceholderHtml();
     // Fresh icon and content SPANs in an existing node DIV, which keeps its
@@ -117,6 +118,8 @@ public:
     QString ChildrenContainerClass(const DomNode& node);
     ElementRef CreateChildrenContainer(const DomNode& node);
     ElementRef CreateAttributeContainer();
+    // The page's rules that draw each node type's label in an empty icon SPAN.
+    static QString NodeLabelCss();
     // The text a content SPAN shows for a node.
     static QString NodeContentText(const DomNode& node);
     // Runs of white space become one blank.

@@ -3,6 +3,7 @@
 #include "view/frmView.h"
 
 #include "core/GlobalModule.h"
+#include "core/NodeTypeTables.h"
 #include "document/Document.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/html/HtmlHost.h"
@@ -70,8 +71,10 @@ QString frmView::NodeContentText(const DomNode& node)
 
 namespace {
 
-// A detached node DIV of a type code: the icon SPAN with the type's label and
-// an empty content SPAN, returned through content.
+// A detached node DIV of a type code: the icon SPAN and an empty content
+// SPAN, returned through content. A row's icon SPAN stays empty: the page's
+// style draws its label (frmView::NodeLabelCss), which spares the page one
+// text node a row; a placeholder's keeps its label text.
 qrx::html::HtmlRef<qrx::html::HtmlElement> NodeDivShell(qrx::html::HtmlDocument* doc, int code,
                                                         qrx::html::HtmlElement*& content)
 {
@@ -79,13 +82,29 @@ qrx::html::HtmlRef<qrx::html::HtmlElement> NodeDivShell(qrx::html::HtmlDocument*
     div->setClassName(GlobalModule::gNodeDivClass[code]);
     auto icon = doc->createElement(QStringLiteral("SPAN"));
     icon->setClassName(GlobalModule::gNodeLabelClass[code]);
-    icon->appendChild(doc->createTextNode(GlobalModule::gNodeTypeLabel[code]));
+    if (code == NodeTypeTables::Placeholder)
+        icon->appendChild(doc->createTextNode(GlobalModule::gNodeTypeLabel[code]));
     div->appendChild(icon);
     content = static_cast<qrx::html::HtmlElement*>(div->appendChild(doc->createElement(QStringLiteral("SPAN"))));
     return div;
 }
 
 } // namespace
+
+QString frmView::NodeLabelCss()
+{
+    // Only an empty icon SPAN takes the label from the style: edit forms and
+    // placeholders carry theirs as text. Keyed on the row's class, so a
+    // selected row's icon (class "iconSel") keeps its label.
+    QString css;
+    for (int t = 1; t < NodeTypeTables::Placeholder; ++t) {
+        QString label = GlobalModule::gNodeTypeLabel[t];
+        label.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+        css += QLatin1Char('.') + GlobalModule::gNodeDivClass[t]
+               + QLatin1String(">span:first-child:empty::before{content:\"") + label + QLatin1String("\"}");
+    }
+    return css;
+}
 
 frmView::ElementRef frmView::BuildNodeHtml(const DomNode& node)
 {
@@ -117,7 +136,7 @@ frmView::ElementRef frmView::BuildPlaceholderHtml()
     if (!doc)
         return nullptr;
     HtmlElement* content = nullptr;
-    ElementRef div = NodeDivShell(doc, 13, content);
+    ElementRef div = NodeDivShell(doc, NodeTypeTables::Placeholder, content);
     content->appendChild(doc->createTextNode(QStringLiteral("Node(s)")));
     return div;
 }

@@ -54,7 +54,8 @@ TEST_P(RenderTable, FirstRenderShowsTheExpectedTree)
 INSTANTIATE_TEST_SUITE_P(Documents, RenderTable, ::testing::ValuesIn(kRenderCases),
                          [](const auto& instance) { return "case" + std::to_string(instance.index); });
 
-// The HTML of a node DIV as the page receives it, for one node of each kind.
+// The HTML of a node DIV as the page receives it, for one node of each kind:
+// the icon SPAN is empty (the page's style draws the label).
 TEST_F(ViewFixture, NodeDivsHaveTheClassesLabelsAndTextOfTheirKind)
 {
     Open(QStringLiteral("<?pi d?><r a='1'>t<![CDATA[c]]><!--m--></r>"));
@@ -63,10 +64,10 @@ TEST_F(ViewFixture, NodeDivsHaveTheClassesLabelsAndTextOfTheirKind)
         const char* xpath;
         const char* html;
     } cases[] = {
-        {"/processing-instruction()", R"(<div class="ndP"><span class="ntP">P</span><span>pi d</span></div>)"},
-        {"/r", R"(<div class="ndE"><span class="ntE">E</span><span>r</span></div>)"},
-        {"/r/@a", R"(<div class="ndA"><span class="ntA">A</span><span>a=1</span></div>)"},
-        {"/r/text()", R"(<div class="ndT"><span class="ntT">T</span><span>t</span></div>)"},
+        {"/processing-instruction()", R"(<div class="ndP"><span class="ntP"></span><span>pi d</span></div>)"},
+        {"/r", R"(<div class="ndE"><span class="ntE"></span><span>r</span></div>)"},
+        {"/r/@a", R"(<div class="ndA"><span class="ntA"></span><span>a=1</span></div>)"},
+        {"/r/text()", R"(<div class="ndT"><span class="ntT"></span><span>t</span></div>)"},
     };
     for (const Expect& e : cases) {
         const DomNode n = Select(QString::fromUtf8(e.xpath));
@@ -142,7 +143,7 @@ TEST_F(ViewFixture, RebuildNodeContentKeepsTheDivAndItsLink)
     view->RebuildNodeContent(text, div);
     EXPECT_EQ(view->Links().HtmlNodeOf(text), div);
     EXPECT_EQ(qrx::html::HtmlSerializer::outerHTML(div),
-              QStringLiteral(R"(<div class="ndT"><span class="ntT">T</span><span>new text</span></div>)"));
+              QStringLiteral(R"(<div class="ndT"><span class="ntT"></span><span>new text</span></div>)"));
 }
 
 } // namespace

@@ -216,7 +216,7 @@ TEST_F(ViewFixture, PartsOfANodeDivAndOfItsEditForms)
         return f;
     };
     HtmlElement* attribute = DivOf(QStringLiteral("/r/@a"));
-    EXPECT_EQ(view->IconSpanOf(attribute)->innerText(), QStringLiteral("A"));
+    EXPECT_EQ(view->IconSpanOf(attribute)->className(), QStringLiteral("ntA"));
     EXPECT_EQ(view->ContentSpanOf(attribute)->innerText(), QStringLiteral("a=1"));
     EXPECT_EQ(view->NameInputOf(attribute), nullptr);
     attribute->replaceChild(form(true), view->ContentSpanOf(attribute));

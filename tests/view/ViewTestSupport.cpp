@@ -28,7 +28,10 @@ QString NodeDivText(const HtmlElement* div)
     for (int t = 1; t <= 13; ++t)
         if (GlobalModule::gNodeDivClass[t] == div->className())
             code13 = t;
-    if (spans[0]->innerText() != GlobalModule::gNodeTypeLabel[code13])
+    // A row's label is drawn by the page's style from the row's class; only
+    // a placeholder carries its label as text.
+    const QString label = code13 == 13 ? GlobalModule::gNodeTypeLabel[code13] : QString();
+    if (spans[0]->innerText() != label)
         return QStringLiteral("?label ") + spans[0]->innerText();
     if (code13 == 13)
         return spans[1]->innerText() == QLatin1String("Node(s)") ? QStringLiteral("…")

@@ -24,6 +24,7 @@
 #include <QJsonDocument>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QWebEnginePage>
 
 namespace {
 
@@ -233,7 +234,7 @@ TEST(ViewEngine, MovesAndCopiesOfShownSubtreesKeepRowsLinksAndSelection)
     {
         const char* node;
         bool copy;
-        int code; // the menus' number
+        int code;        // the menus' number
         int depthChange; // of the node
     };
     const Case cases[] = {
@@ -285,6 +286,67 @@ TEST(ViewEngine, MovesAndCopiesOfShownSubtreesKeepRowsLinksAndSelection)
         }
         EXPECT_EQ(depth(node), depthBefore);
     }
+}
+
+// A row's icon SPAN holds no text: the page's style draws the label of its
+// kind, also while the row is selected; a placeholder keeps its own label.
+TEST(ViewEngine, RowLabelsAreDrawnByThePageForEveryKind)
+{
+    auto document = std::make_shared<Document>();
+    qrx::xml::DomDocument dom = document->DomDocument();
+    ASSERT_TRUE(dom.loadXML(QStringLiteral("<?pi d?><!--m--><r a='1'>t<![CDATA[c]]><e/><e/><e/></r>")));
+    document->SetTitle(QStringLiteral("labels"));
+
+    frmView view;
+    view.resize(800, 600);
+    view.show();
+    view.AttachDocument(document);
+    ASSERT_TRUE(waitUntil([&] { return view.IsViewReady(); })) << "the view never rendered";
+    ASSERT_TRUE(view.EnsureNodeRendered(dom.selectSingleNode(QStringLiteral("/r/@a"))));
+    ASSERT_TRUE(view.EnsureNodeRendered(dom.selectSingleNode(QStringLiteral("/r/text()[2]"))));
+    ASSERT_TRUE(view.SelectNodeByXPath(QStringLiteral("/r")));
+    view.HtmlDocument()->flush();
+
+    auto* host = qobject_cast<qrx::html::HtmlView*>(view.WebBrowser1());
+    ASSERT_NE(host, nullptr);
+    QVariantList rows;
+    bool answered = false;
+    host->page()->runJavaScript(QStringLiteral("Array.from(document.querySelectorAll('body div[class^=\"nd\"]'))"
+                                               ".map(d => [d.className, d.firstElementChild.className,"
+                                               " getComputedStyle(d.firstElementChild, '::before').content,"
+                                               " d.firstElementChild.textContent])"),
+                                [&](const QVariant& v) {
+                                    rows = v.toList();
+                                    answered = true;
+                                });
+    ASSERT_TRUE(waitUntil([&] { return answered; })) << "no answer from the page";
+
+    QStringList kinds;
+    bool sawSelected = false;
+    for (const QVariant& v : rows) {
+        const QStringList row = v.toStringList();
+        ASSERT_EQ(row.size(), 4);
+        const QString& divClass = row[0];
+        kinds << divClass;
+        if (divClass == GlobalModule::gNodeDivClass[13]) {
+            EXPECT_EQ(row[3].toStdString(), GlobalModule::gNodeTypeLabel[13].toStdString())
+                << "a placeholder keeps its label text";
+            continue;
+        }
+        int type = 0;
+        for (int t = 1; t < 13; ++t)
+            if (GlobalModule::gNodeDivClass[t] == divClass)
+                type = t;
+        ASSERT_NE(type, 0) << divClass.toStdString();
+        sawSelected = sawSelected || row[1] == QLatin1String("iconSel");
+        EXPECT_EQ(row[3].toStdString(), "") << divClass.toStdString();
+        EXPECT_EQ(row[2].toStdString(), "\"" + GlobalModule::gNodeTypeLabel[type].toStdString() + "\"")
+            << divClass.toStdString() << " (icon " << row[1].toStdString() << ")";
+    }
+    for (const char* kind : {"ndP", "ndC", "ndE", "ndA", "ndT", "ndCD", "ndCl"})
+        EXPECT_TRUE(kinds.contains(QLatin1String(kind))) << kind << " is not shown: " << kinds.join(' ').toStdString();
+    EXPECT_TRUE(sawSelected) << "the selected row is not in the page";
+    ExpectPageMirrorsModel(view);
 }
 
 TEST(ViewEngine, TheEditorStartedWithAFileShowsItsTree)

@@ -130,7 +130,6 @@ public:
     // tab order, 0 for any other key).
     void ShowTaskPaneTab(const QString& key);
     int TaskPaneTabNumber() const;
-    void SetTaskPaneTabNumber(int number);
     // Brings the task pane up to date with the tab strip's selected tab.
     void ActivateTaskPane();
     // The page, its state, its panes and the dispatch of its events.
@@ -149,9 +148,6 @@ public:
     // The active child when it is a document view; true when it is loaded.
     // With an in-place form open, what was typed into it is read from the page first.
     bool GetActiveView(frmView*& view);
-    // The active child when it is a loaded document view, found without asking its page
-    // anything: what the command state needs.
-    frmView* LoadedActiveView() const;
     // The active child when it is a web-browser window, true when it is
     // alive; with OrFirstLive otherwise the first live browser window.
     bool GetActiveBrowser(BrowserWindowServices*& browser, ActiveBrowserMode mode);
@@ -194,8 +190,6 @@ public:
     // A window made for a page's own request (a link to a new window) loads
     // that page instead of its blank one.
     BrowserWindowServices* CreateBrowserWindow(bool useName, const QString& windowName, bool forPageRequest = false);
-    // The browser window's hooks into this window's dialogs, menus and status.
-    void ConnectBrowserWindow(frmBrowser* window);
     QString OpenNewBrowserWindow(BrowserWindowChoice mode, const QString& url, bool bringToFront);
     // Opens the selected node's value (an element's first child's) in the
     // window "StandardWeb". Only http, https and file addresses are opened.
@@ -228,8 +222,6 @@ public:
     // False when no view or browser window is active, or the browser window's
     // print dialog was cancelled or its print failed.
     bool PrintActiveWindow();
-    void PageSetup();
-    bool PrintPreviewActiveWindow();
     // The child window around a browser window; null when it is not a child.
     QMdiSubWindow* SubWindowOfBrowser(const BrowserWindowServices* browser) const;
     // Makes the browser windows; tests give stand-ins without a web engine.
@@ -274,8 +266,6 @@ public:
     void InsertProcessingInstructionUI(InsertPosition position);
     void InsertEntityReferenceUI(InsertPosition position);
     void InsertAttributeUI();
-    // Empties the undo lists of every open document.
-    void ReleaseUndoMemory();
 
     // ---- what the document views ask of the window
     // The palette item of that name; with an empty name the task pane's
@@ -328,12 +318,8 @@ public:
     // Runs the action of the toolbar button with the key; an unknown key does
     // nothing.
     void ToolbarButtonClick(const QString& key);
-    void StatusBarClick();
     void StatusBarDrop(const QMimeData* data);
     void WindowDrop(const QMimeData* data);
-    void TaskPaneTabClick();
-    // Ctrl+Tab and Ctrl+Shift+Tab cycle the tabs (shift: Shift 1, Ctrl 2).
-    void TaskPaneTabKeyDown(int keyCode, int shift);
     // The task pane's key for a key that no shortcut binding takes: Ctrl+F
     // shows the Search tab (and the pane, when hidden). True when taken.
     bool TaskPaneShortcutKey(int keyCode, bool shift, bool ctrl, bool alt);
@@ -348,9 +334,6 @@ public:
     int CharsetLowerBound() const { return 1; }
     int CharsetUpperBound() const { return int(m_charsets.size()); }
     QString CharsetName(int index) const;
-    // Help > About: the About box, then the frame refreshed (it may have
-    // switched the hidden features on).
-    void ShowAbout();
 
     // ---- Tools menu: the programs on it and the dialogs behind it
     // Fills the nine program items from the stored list ("(None)" when it is
@@ -359,10 +342,6 @@ public:
     // Runs the program of the index-th entry (from 1), with the active
     // document's path for "%1".
     void RunExternalProgram(int index);
-    void ShowProgramsManager();
-    // Tools > Options, then the frame follows the options and every settings
-    // file is written.
-    void ShowOptions();
     // How a program is started (tests record instead of starting): false,
     // with the reason, when it could not be.
     using ProcessStarter = std::function<bool(const QString& program, const QStringList& arguments, QString& reason)>;
@@ -382,10 +361,7 @@ public:
     static QString ClipboardPathText(const QString& text, ClipboardCopyCode code, bool isPageAddress);
     // The colour dialog on the last colour chosen; true with "#rrggbb".
     bool ChooseHtmlColor(QString& text);
-    void CopyHtmlColor();
-    void CopyDateAndTime();
     // A chosen file's URL, absolute or relative to the active document's.
-    void CopyAbsoluteUriOfFile();
     void CopyRelativeUriOfFile();
     quint32 LastHtmlColor() const { return m_lastColor; }
 
@@ -397,16 +373,9 @@ public:
     // The node of the kind, shown in the browser window "StandardWeb" as
     // XHTML or as XML.
     void ViewNodeInBrowser(NodeInBrowserKind kind, bool asXhtml);
-    static qrx::xml::DomNode NodeToViewInBrowser(frmView& view, NodeInBrowserKind kind);
     // Filters the selection's subtree (the document element when nothing is
     // selected) as one undoable command; level 1 Little, 2 More.
     bool FilterXhtmlSelection(int level);
-    void ConvertActiveBrowserToXhtml();
-    void ShowHelpTopic(int contextId);
-    // Tools > Customize: the scripting layer's dialog of menus and shortcut
-    // keys, made by the factory its layer installs (nothing without one);
-    // then the script tree is refreshed and every settings file written.
-    void ShowCustomize();
     using DialogFactory = std::function<std::unique_ptr<QDialog>(QWidget* owner)>;
     void SetCustomizeDialogFactory(DialogFactory factory) { m_customizeFactory = std::move(factory); }
 
@@ -496,7 +465,6 @@ public:
     QAction* ToolbarButton(int position) const;
     QMenu* CharsetMenu() const { return m_mnuCharsets; }
     qrx::shell::HelpViewer& HelpViewer() { return *m_help; }
-    ShellBrowseForFolder* FolderPicker() const { return m_folderPicker.get(); }
 
     // Seams for tests: the message box (prompt, buttons, title → answer) and
     // the modal run of a dialog (its exec result). No test opens a real one.
@@ -504,8 +472,6 @@ public:
     void SetMessageBoxHook(MessageBoxHook hook) { m_messageHook = std::move(hook); }
     using DialogRunner = std::function<int(QDialog& dialog)>;
     void SetDialogRunner(DialogRunner runner) { m_dialogRunner = std::move(runner); }
-    // Shows a dialog modally with this window as owner.
-    int RunDialog(QDialog& dialog);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -515,6 +481,46 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // ---- task pane
+    void SetTaskPaneTabNumber(int number);
+    void TaskPaneTabClick();
+    // Ctrl+Tab and Ctrl+Shift+Tab cycle the tabs (shift: Shift 1, Ctrl 2).
+    void TaskPaneTabKeyDown(int keyCode, int shift);
+    // ---- child windows and browser windows
+    // The active child when it is a loaded document view, found without asking its page
+    // anything: what the command state needs.
+    frmView* LoadedActiveView() const;
+    // The browser window's hooks into this window's dialogs, menus and status.
+    void ConnectBrowserWindow(frmBrowser* window);
+    void PageSetup();
+    bool PrintPreviewActiveWindow();
+    // ---- commands behind menu items
+    // Empties the undo lists of every open document.
+    void ReleaseUndoMemory();
+    void StatusBarClick();
+    // Help > About: the About box, then the frame refreshed (it may have
+    // switched the hidden features on).
+    void ShowAbout();
+    void ShowProgramsManager();
+    // Tools > Options, then the frame follows the options and every settings
+    // file is written.
+    void ShowOptions();
+    void CopyHtmlColor();
+    void CopyDateAndTime();
+    // A chosen file's absolute URL.
+    void CopyAbsoluteUriOfFile();
+    static qrx::xml::DomNode NodeToViewInBrowser(frmView& view, NodeInBrowserKind kind);
+    void ConvertActiveBrowserToXhtml();
+    void ShowHelpTopic(int contextId);
+    // Tools > Customize: the scripting layer's dialog of menus and shortcut
+    // keys, made by the factory its layer installs (nothing without one);
+    // then the script tree is refreshed and every settings file written.
+    void ShowCustomize();
+    // ---- parts and dialogs
+    ShellBrowseForFolder* FolderPicker() const { return m_folderPicker.get(); }
+    // Shows a dialog modally with this window as owner.
+    int RunDialog(QDialog& dialog);
+    // ---- building the frame
     void BuildMenus();
     void BuildToolbar();
     void BuildTaskPane();

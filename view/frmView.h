@@ -118,12 +118,6 @@ public:
     QString ChildrenContainerClass(const DomNode& node);
     ElementRef CreateChildrenContainer(const DomNode& node);
     ElementRef CreateAttributeContainer();
-    // The page's rules that draw each node type's label in an empty icon SPAN.
-    static QString NodeLabelCss();
-    // The text a content SPAN shows for a node.
-    static QString NodeContentText(const DomNode& node);
-    // Runs of white space become one blank.
-    static QString FoldWhiteSpace(const QString& text);
 
     // ---- lazy rendering (the renderer does it; see LazyRenderer)
     LazyRenderer& Renderer() { return *m_lazy; }
@@ -344,6 +338,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // ---- rendering
+    // The page's rules that draw each node type's label in an empty icon SPAN.
+    static QString NodeLabelCss();
+    // The text a content SPAN shows for a node.
+    static QString NodeContentText(const DomNode& node);
+    // Runs of white space become one blank.
+    static QString FoldWhiteSpace(const QString& text);
+
     // ---- in-place editing and page events
     void HookPageEvents();
     bool OnBodyClick(qrx::html::HtmlEvent& ev);

@@ -54,6 +54,27 @@ struct ViewFixture : ::testing::Test
     {
         return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
     }
+    // A view page with one children's container, as a document view starts
+    // one; sent to the page unless the test adds to it in the same turn.
+    HtmlRef<HtmlElement> openViewWithList(bool send = true)
+    {
+        open(HtmlPageTemplate::view(QString()));
+        auto list = doc->createElement(QStringLiteral("DIV"));
+        list->setClassName(QStringLiteral("p1"));
+        doc->body()->appendChild(list);
+        if (send)
+            doc->flush();
+        return list;
+    }
+    // Plain rows "row 0" ... appended to list, not yet sent.
+    void appendPlainRows(HtmlElement* list, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            auto row = doc->createElement(QStringLiteral("DIV"));
+            row->setInnerText(QStringLiteral("row %1").arg(i));
+            list->appendChild(row);
+        }
+    }
     // Rows as a document view shows them, sent in one long insert into list;
     // the row at nestedAt holds a long list of its own.
     QList<HtmlRef<HtmlElement>> appendRows(HtmlElement* list, int count, int nestedAt = -1)
@@ -348,11 +369,7 @@ TEST_F(ViewFixture, rendererCrashReloadsThePageAndMirrorsTheModelAgain)
 // waiting as the first page did, rather than building all of them at once.
 TEST_F(ViewFixture, rendererCrashReloadKeepsLongRunsOfRowsWaiting)
 {
-    open(HtmlPageTemplate::view(QString()));
-    auto list = doc->createElement(QStringLiteral("DIV"));
-    list->setClassName(QStringLiteral("p1"));
-    doc->body()->appendChild(list);
-    doc->flush();
+    auto list = openViewWithList();
     appendRows(list.get(), 400, 390);
     ASSERT_LT(pageElementCount(), modelElementCount() / 2);
 
@@ -389,11 +406,7 @@ class DeferredRowsTest : public ViewFixture, public ::testing::WithParamInterfac
 
 TEST_P(DeferredRowsTest, rowsNotBuiltYetTakeChangesAndThePageMirrorsTheModel)
 {
-    open(HtmlPageTemplate::view(QString()));
-    auto list = doc->createElement(QStringLiteral("DIV"));
-    list->setClassName(QStringLiteral("p1"));
-    doc->body()->appendChild(list);
-    doc->flush();
+    auto list = openViewWithList();
     const QList<HtmlRef<HtmlElement>> rows = appendRows(list.get(), 400, 390);
     // The page has far fewer elements than the model until something asks for them.
     EXPECT_LT(pageElementCount(), modelElementCount() / 2);
@@ -480,16 +493,8 @@ class PrintDeferredRows : public ViewFixture, public ::testing::WithParamInterfa
 
 TEST_P(PrintDeferredRows, everyWaitingRowIsBuiltBeforeThePagePrints)
 {
-    open(HtmlPageTemplate::view(QString()));
-    auto list = doc->createElement(QStringLiteral("DIV"));
-    list->setClassName(QStringLiteral("p1"));
-    doc->body()->appendChild(list);
-    doc->flush();
-    for (int i = 0; i < 200; ++i) {
-        auto row = doc->createElement(QStringLiteral("DIV"));
-        row->setInnerText(QStringLiteral("row %1").arg(i));
-        list->appendChild(row);
-    }
+    auto list = openViewWithList();
+    appendPlainRows(list.get(), 200);
     doc->flush();
     ASSERT_TRUE(view->ping());
     bool probing = false;
@@ -566,15 +571,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, PrintDeferredRows,
 // short print timeout.
 TEST_P(PrintDeferredRows, aPageThatDoesNotAnswerInTimeFailsThePrintAndSaysSo)
 {
-    open(HtmlPageTemplate::view(QString()));
-    auto list = doc->createElement(QStringLiteral("DIV"));
-    list->setClassName(QStringLiteral("p1"));
-    doc->body()->appendChild(list);
-    for (int i = 0; i < 200; ++i) {
-        auto row = doc->createElement(QStringLiteral("DIV"));
-        row->setInnerText(QStringLiteral("row %1").arg(i));
-        list->appendChild(row);
-    }
+    auto list = openViewWithList(false);
+    appendPlainRows(list.get(), 200);
     doc->flush();
     ASSERT_TRUE(view->ping());
 

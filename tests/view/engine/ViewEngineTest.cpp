@@ -44,6 +44,15 @@ QString Json(const QJsonValue& v)
     return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
 }
 
+// Shows the document in the view on screen; true once its first rows are rendered.
+bool ShowDocument(frmView& view, const std::shared_ptr<Document>& document)
+{
+    view.resize(800, 600);
+    view.show();
+    view.AttachDocument(document);
+    return waitUntil([&] { return view.IsViewReady(); });
+}
+
 // What the page shows equals the view's model of it.
 void ExpectPageMirrorsModel(frmView& view)
 {
@@ -65,10 +74,7 @@ TEST(ViewEngine, ThePageMirrorsTheRenderedTreeAfterRevealsAndRenders)
     document->SetTitle(QStringLiteral("mirror"));
 
     frmView view;
-    view.resize(800, 600);
-    view.show();
-    view.AttachDocument(document);
-    ASSERT_TRUE(waitUntil([&] { return view.IsViewReady(); })) << "the view never rendered";
+    ASSERT_TRUE(ShowDocument(view, document)) << "the view never rendered";
     ExpectPageMirrorsModel(view);
 
     for (int i : {25, 49, 24, 1})
@@ -225,10 +231,7 @@ TEST(ViewEngine, MovesAndCopiesOfShownSubtreesKeepRowsLinksAndSelection)
     ASSERT_TRUE(dom.loadXML(xml + QStringLiteral("</big><b><b1/><b2/><b3/></b><c/><!--z--></r>")));
     document->SetTitle(QStringLiteral("moves"));
     frmView view;
-    view.resize(800, 600);
-    view.show();
-    view.AttachDocument(document);
-    ASSERT_TRUE(waitUntil([&] { return view.IsViewReady(); })) << "the view never rendered";
+    ASSERT_TRUE(ShowDocument(view, document)) << "the view never rendered";
 
     struct Case
     {
@@ -298,10 +301,7 @@ TEST(ViewEngine, RowLabelsAreDrawnByThePageForEveryKind)
     document->SetTitle(QStringLiteral("labels"));
 
     frmView view;
-    view.resize(800, 600);
-    view.show();
-    view.AttachDocument(document);
-    ASSERT_TRUE(waitUntil([&] { return view.IsViewReady(); })) << "the view never rendered";
+    ASSERT_TRUE(ShowDocument(view, document)) << "the view never rendered";
     ASSERT_TRUE(view.EnsureNodeRendered(dom.selectSingleNode(QStringLiteral("/r/@a"))));
     ASSERT_TRUE(view.EnsureNodeRendered(dom.selectSingleNode(QStringLiteral("/r/text()[2]"))));
     ASSERT_TRUE(view.SelectNodeByXPath(QStringLiteral("/r")));

@@ -110,6 +110,10 @@
         runWatch.unobserve(r.spacer);
         r.spacer.__qrxRun = null;
         if (!r.spacer.isConnected) return; // went with what held it
+        placeRun(r);
+    }
+    // The run's rows, built, take the place of its spacer.
+    function placeRun(r) {
         var frag = document.createDocumentFragment();
         for (var j = 0; j < r.trees.length; j++) frag.appendChild(build(r.trees[j]));
         if (r.spacer.parentNode) r.spacer.parentNode.replaceChild(frag, r.spacer);
@@ -133,10 +137,7 @@
             for (var i = 0; i < all.length; i++) {
                 var r = all[i];
                 r.spacer.__qrxRun = null;
-                if (!r.spacer.parentNode) continue; // went with what held it
-                var frag = document.createDocumentFragment();
-                for (var j = 0; j < r.trees.length; j++) frag.appendChild(build(r.trees[j]));
-                r.spacer.parentNode.replaceChild(frag, r.spacer);
+                if (r.spacer.parentNode) placeRun(r); // else it went with what held it
             }
         }
     }

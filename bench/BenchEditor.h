@@ -5,6 +5,7 @@
 #include "core/Manager.h"
 #include "document/DocumentGlobals.h"
 #include "mainwindow/frmMain.h"
+#include "tests/support/frmMainTestAccess.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -35,7 +36,7 @@ inline void ShowMainWindow(frmMain& window)
 {
     GlobalModule::gManager->SetMainWindow(&window);
     DocumentGlobals::gFrmMain = &window;
-    window.SetMessageBoxHook([](const QString& prompt, int, const QString& title) {
+    frmMainTestAccess::SetMessageBoxHook(window, [](const QString& prompt, int, const QString& title) {
         std::printf("message: %s: %s\n", qPrintable(title), qPrintable(prompt));
         return 1;
     });

@@ -15,6 +15,7 @@
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
 #include "mainwindow/frmMain.h"
+#include "tests/support/frmMainTestAccess.h"
 #include "platform/automation/AutomationServer.h"
 #include "platform/htmlview/EngineSetup.h"
 #include "scripting/Application.h"
@@ -99,7 +100,7 @@ int main(int argc, char* argv[])
         m.SetMainWindow(&window);
         DocumentGlobals::gFrmMain = &window;
         GlobalModule::gFrmMain = &window;
-        window.SetMessageBoxHook([](const QString& prompt, int, const QString& title) {
+        frmMainTestAccess::SetMessageBoxHook(window, [](const QString& prompt, int, const QString& title) {
             std::printf("message: %s: %s\n", qPrintable(title), qPrintable(prompt));
             return 1;
         });

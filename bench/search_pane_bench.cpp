@@ -19,6 +19,7 @@
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
 #include "mainwindow/frmMain.h"
+#include "tests/support/frmMainTestAccess.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/htmlview/EngineSetup.h"
 #include "platform/htmlview/HtmlView.h"
@@ -60,7 +61,7 @@ double Median(std::vector<double> v)
 
 void PagePainted(frmMain& window)
 {
-    auto& host = static_cast<qrx::html::HtmlView&>(window.TaskPaneBrowser());
+    auto& host = static_cast<qrx::html::HtmlView&>(frmMainTestAccess::TaskPaneBrowser(window));
     qrx::html::HtmlDocument* page = host.document();
     page->flush();
     host.ping();
@@ -80,7 +81,7 @@ struct Editor
         window = std::make_unique<frmMain>();
         m.SetMainWindow(window.get());
         DocumentGlobals::gFrmMain = window.get();
-        window->SetMessageBoxHook([](const QString& prompt, int, const QString& title) {
+        frmMainTestAccess::SetMessageBoxHook(*window, [](const QString& prompt, int, const QString& title) {
             std::printf("message: %s: %s\n", qPrintable(title), qPrintable(prompt));
             return 1;
         });

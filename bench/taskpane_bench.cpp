@@ -17,6 +17,7 @@
 #include "document/Documents.h"
 #include "document/ManagerEdits.h"
 #include "mainwindow/frmMain.h"
+#include "tests/support/frmMainTestAccess.h"
 #include "platform/html/HeadlessHtmlHost.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/html/HtmlPageTemplate.h"
@@ -61,7 +62,7 @@ double Median(std::vector<double> v)
 // The task pane's page has all of its elements and has laid out its last one.
 void PagePainted(frmMain& window)
 {
-    auto& host = static_cast<qrx::html::HtmlView&>(window.TaskPaneBrowser());
+    auto& host = static_cast<qrx::html::HtmlView&>(frmMainTestAccess::TaskPaneBrowser(window));
     qrx::html::HtmlDocument* page = host.document();
     page->flush();
     host.ping();
@@ -82,7 +83,7 @@ struct Editor
         window = std::make_unique<frmMain>();
         m.SetMainWindow(window.get());
         DocumentGlobals::gFrmMain = window.get();
-        window->SetMessageBoxHook([](const QString& prompt, int, const QString& title) {
+        frmMainTestAccess::SetMessageBoxHook(*window, [](const QString& prompt, int, const QString& title) {
             std::printf("message: %s: %s\n", qPrintable(title), qPrintable(prompt));
             return 1;
         });

@@ -13,6 +13,7 @@
 #include "BenchWait.h"
 
 #include "view/frmView.h"
+#include "tests/support/frmViewTestAccess.h"
 
 #include "document/CmdInsertNode.h"
 #include "document/CmdRemoveNode.h"
@@ -208,7 +209,7 @@ void SelectionPainted(frmView& view)
     auto* host = static_cast<qrx::html::HtmlView*>(view.WebBrowser1());
     view.HtmlDocument()->flush();
     host->ping();
-    if (qrx::html::HtmlElement* div = view.SelectedDiv())
+    if (qrx::html::HtmlElement* div = frmViewTestAccess::SelectedDiv(view))
         div->offsetTop();
 }
 

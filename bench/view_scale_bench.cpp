@@ -201,7 +201,7 @@ Reveal ShowAll(frmView& view)
     // answer takes (a click waits as long there).
     QElapsedTimer sinceAsked;
     sinceAsked.start();
-    while (view.IsRevealing()) {
+    while (view.Renderer().IsRevealing()) {
         if (sinceAsked.elapsed() >= 50) {
             QElapsedTimer t;
             t.start();
@@ -237,7 +237,7 @@ void RowShapeLine()
     Opened o = OpenRows(4);
     ShowAll(*o.view);
     const qrx::xml::DomNode row = o.document->DomDocument().selectSingleNode(QStringLiteral("/list/row[2]"));
-    const qrx::html::HtmlElement* div = o.view->Links().HtmlNodeOf(row);
+    const qrx::html::HtmlElement* div = o.view->Renderer().Links().HtmlNodeOf(row);
     const qrx::html::HtmlElement* wrapper = div ? div->parentElement() : nullptr;
     if (!wrapper) {
         std::printf("the row has no wrapper\n");
@@ -328,7 +328,7 @@ void MoveShownSubtree(int nodes)
     auto allShown = [&] {
         view->SelectXmlNode(big);
         view->ExpandToLevel(0);
-        view->FinishReveal();
+        view->Renderer().FinishReveal();
         Painted(*view);
         QElapsedTimer settle;
         settle.start();
@@ -354,7 +354,7 @@ void MoveShownSubtree(int nodes)
     const double copy = timed([&] { view->CopySelectedNode(MoveCode::AfterNext); });
     // Nothing changed: what reading the last row's place costs by itself.
     const double probe = timed([] {});
-    const int shown = view->Links().XmlToHtml().Count();
+    const int shown = view->Renderer().Links().XmlToHtml().Count();
     Line(QStringLiteral("move a shown subtree of %1 nodes down / up; copy it").arg(nodes),
          QStringLiteral("%1 / %2 ms; copy %3 ms").arg(down, 0, 'f', 0).arg(up, 0, 'f', 0).arg(copy, 0, 'f', 0),
          "<= 100 ms");

@@ -94,19 +94,9 @@ public:
     int SaveWindowSettings();
     // Called once by the start-up right after the window is shown.
     void CompleteStartup();
-    // The task pane's page has loaded and the start-up is complete: the page
-    // is bound and built, the task pane brought up to date, the queued files
-    // opened and the first-run help shown; then the user interface is ready.
-    // Runs once.
-    void TaskPaneLoaded();
     // Closing the window: false while a search runs or while a document stays
     // open after every child window was asked to close.
     bool QueryUnload();
-    // The desktop session is ending: true when it may end. Unsaved documents
-    // are never dropped silently: with interaction allowed every window is
-    // closed with its questions (the answer may keep a document open),
-    // without it any unsaved document stops the session from ending.
-    bool CommitSessionData(bool interactionAllowed);
 
     void ApplyVisibility();
     void ApplyMenuState();
@@ -129,21 +119,15 @@ public:
     // Shows the pane of a tab key and sets the current tab number (1 to 6 in
     // tab order, 0 for any other key).
     void ShowTaskPaneTab(const QString& key);
-    int TaskPaneTabNumber() const;
     // Brings the task pane up to date with the tab strip's selected tab.
     void ActivateTaskPane();
     // The page, its state, its panes and the dispatch of its events.
     ::TaskPane& TaskPaneShell() const { return *m_taskPane; }
-    // The browser control that shows the task pane's page.
-    qrx::html::HtmlHost& TaskPaneBrowser() const { return *m_webTaskPaneHost; }
     void RefreshScriptTree();
 
     // ---- child windows
-    // Adds a document view or web-browser window as a child of the frame.
-    QMdiSubWindow* AddChildWindow(QWidget* child);
-    // The document view or browser window that a child window holds.
+    // The document view that a child window holds.
     static frmView* ViewOf(QMdiSubWindow* window);
-    static BrowserWindowServices* BrowserOf(QMdiSubWindow* window);
     int CountChildWindows(ChildWindowCount mode) const;
     // The active child when it is a document view; true when it is loaded.
     // With an in-place form open, what was typed into it is read from the page first.
@@ -194,10 +178,6 @@ public:
     // Opens the selected node's value (an element's first child's) in the
     // window "StandardWeb". Only http, https and file addresses are opened.
     void OpenUrlOfSelectedNode();
-    // The address a node value names when a browser window may open it: an
-    // http, https or file URL, or an absolute local path as a file URL;
-    // empty for anything else.
-    static QString BrowsableUrl(const QString& value);
     qrx::xml::DomNode GetViewNode(const QString& xpath, bool absolute, int position) override;
     std::shared_ptr<::Document> GetActiveDocument() override;
     // The active loaded document view gets the window's and then its own
@@ -222,11 +202,6 @@ public:
     // False when no view or browser window is active, or the browser window's
     // print dialog was cancelled or its print failed.
     bool PrintActiveWindow();
-    // The child window around a browser window; null when it is not a child.
-    QMdiSubWindow* SubWindowOfBrowser(const BrowserWindowServices* browser) const;
-    // Makes the browser windows; tests give stand-ins without a web engine.
-    using BrowserWindowFactory = std::function<QWidget*()>;
-    void SetBrowserWindowFactory(BrowserWindowFactory factory) { m_browserFactory = std::move(factory); }
 
     // ---- edit commands: each needs a loaded active view (else false and no
     // report), calls the view and reports the result on panel 1
@@ -295,8 +270,6 @@ public:
     void SetStatusText(const QString& text) override;
     void SetStatusTextById(int number) override;
     void SetKeySequenceText(const QString& text);
-    QString StatusText() const;
-    QString KeySequenceText() const;
     // Buttons 0 OK, 1 OK and Cancel, 3 Yes, No and Cancel, 4 Yes and No (an
     // icon in the bits of 16 to 64). Answers 1 OK, 2 Cancel, 6 Yes, 7 No; 0
     // when the box could not be shown.
@@ -306,7 +279,6 @@ public:
     void ShowLastError(bool result, bool reset) override;
     void ShowPleaseWait() override;
     void HidePleaseWait() override;
-    frmLengthyProcess* PleaseWaitWindow() const { return m_pleaseWait.get(); }
     void TakeXmlToolsError() override;
     // The modal input box with the title, prompt and default text; "" when it
     // was cancelled (cancelled, when given, tells the two apart). Hidden child
@@ -314,12 +286,7 @@ public:
     QString ShowInputBox(const QString& title, const QString& prompt, const QString& defaultText = QString(),
                          bool multiLine = false, bool* cancelled = nullptr);
 
-    // ---- toolbar, status bar and tab strip events
-    // Runs the action of the toolbar button with the key; an unknown key does
-    // nothing.
-    void ToolbarButtonClick(const QString& key);
-    void StatusBarDrop(const QMimeData* data);
-    void WindowDrop(const QMimeData* data);
+    // ---- keys
     // The task pane's key for a key that no shortcut binding takes: Ctrl+F
     // shows the Search tab (and the pane, when hidden). True when taken.
     bool TaskPaneShortcutKey(int keyCode, bool shift, bool ctrl, bool alt);
@@ -331,9 +298,6 @@ public:
     // character-set menu up at the mouse.
     void PopupCharsetMenu(BrowserWindowServices* browser);
     void ApplyCharset(int index);
-    int CharsetLowerBound() const { return 1; }
-    int CharsetUpperBound() const { return int(m_charsets.size()); }
-    QString CharsetName(int index) const;
 
     // ---- Tools menu: the programs on it and the dialogs behind it
     // Fills the nine program items from the stored list ("(None)" when it is
@@ -342,10 +306,6 @@ public:
     // Runs the program of the index-th entry (from 1), with the active
     // document's path for "%1".
     void RunExternalProgram(int index);
-    // How a program is started (tests record instead of starting): false,
-    // with the reason, when it could not be.
-    using ProcessStarter = std::function<bool(const QString& program, const QStringList& arguments, QString& reason)>;
-    void SetProcessStarter(ProcessStarter starter) { m_processStarter = std::move(starter); }
 
     // ---- Edit > Clipboard
     // Puts a text about the active child on the clipboard. Codes 0 to 127 and
@@ -354,16 +314,8 @@ public:
     // browser window), in the form the low bits choose. The outcome is
     // reported; other codes, or no fitting child, do nothing.
     void ClipboardCopy(ClipboardCopyCode code);
-    // The path or address text of a code 128 to 767: bit 1 formats it as a
-    // URL (else a document's path is copied as it is), 2 double quotes, 4
-    // quoted, 8 doubled backslashes, 16 percent-encoded, (code / 32) % 8 the
-    // encoding (0 UTF-8, 1 EUC-JP, else the system's).
-    static QString ClipboardPathText(const QString& text, ClipboardCopyCode code, bool isPageAddress);
     // The colour dialog on the last colour chosen; true with "#rrggbb".
     bool ChooseHtmlColor(QString& text);
-    // A chosen file's URL, absolute or relative to the active document's.
-    void CopyRelativeUriOfFile();
-    quint32 LastHtmlColor() const { return m_lastColor; }
 
     // ---- View menu, Help menu, nodes shown in the browser, Edit > Filter
     // Shows the task pane with the tab (1 Palette to 6 Script) selected.
@@ -404,13 +356,7 @@ public:
     bool SaveActiveWindowAs();
     bool SaveViewAs(frmView* view);
     bool SaveViewAs(DocumentViewServices* view) override;
-    // Saves every changed document that has a file; what could not be saved
-    // is shown, and only a complete success says so.
-    bool SaveAll();
-    void ShowDocumentProperties();
     void ConfirmOverwrite(const QString& path, bool& mayWrite);
-    // The file dialogs (see FileDialogs).
-    FileDialogs& Dialogs() { return m_fileDialogs; }
     bool ShowOpenFileDialog(const QString& initialFolder, bool useExtensionSets, FileFilterKind filterKind,
                             int filterIndex, bool rememberedStart, QString& path) override
     {
@@ -445,11 +391,84 @@ public:
     void ShowHelp(const QString& helpFile, qrx::shell::HelpCommand command, int contextId) override;
     void ShowMessage(const QString& text, const QString& title) override;
 
-    // ---- parts, by their control names
+    // The frame's client area, which holds the child windows.
     QMdiArea* MdiArea() const { return m_mdi; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Tests reach the members below through it: the routines the frame's own
+    // events call, the controls and the seams no test may leave real.
+    friend struct frmMainTestAccess;
+
+    // ---- start-up and session
+    // The task pane's page has loaded and the start-up is complete: the page
+    // is bound and built, the task pane brought up to date, the queued files
+    // opened and the first-run help shown; then the user interface is ready.
+    // Runs once.
+    void TaskPaneLoaded();
+    // The desktop session is ending: true when it may end. Unsaved documents
+    // are never dropped silently: with interaction allowed every window is
+    // closed with its questions (the answer may keep a document open),
+    // without it any unsaved document stops the session from ending.
+    bool CommitSessionData(bool interactionAllowed);
+
+    // ---- child windows and browser windows
+    // Adds a document view or web-browser window as a child of the frame.
+    QMdiSubWindow* AddChildWindow(QWidget* child);
+    // The browser window that a child window holds.
+    static BrowserWindowServices* BrowserOf(QMdiSubWindow* window);
+    // The child window around a browser window; null when it is not a child.
+    QMdiSubWindow* SubWindowOfBrowser(const BrowserWindowServices* browser) const;
+    // The address a node value names when a browser window may open it: an
+    // http, https or file URL, or an absolute local path as a file URL;
+    // empty for anything else.
+    static QString BrowsableUrl(const QString& value);
+    // Makes the browser windows; tests give stand-ins without a web engine.
+    using BrowserWindowFactory = std::function<QWidget*()>;
+    void SetBrowserWindowFactory(BrowserWindowFactory factory) { m_browserFactory = std::move(factory); }
+
+    // ---- commands behind menu items, toolbar buttons and drops
+    // Runs the action of the toolbar button with the key; an unknown key does
+    // nothing.
+    void ToolbarButtonClick(const QString& key);
+    void StatusBarDrop(const QMimeData* data);
+    void WindowDrop(const QMimeData* data);
+    // Saves every changed document that has a file; what could not be saved
+    // is shown, and only a complete success says so.
+    bool SaveAll();
+    void ShowDocumentProperties();
+    // A chosen file's URL, absolute or relative to the active document's.
+    void CopyRelativeUriOfFile();
+    // The path or address text of a code 128 to 767: bit 1 formats it as a
+    // URL (else a document's path is copied as it is), 2 double quotes, 4
+    // quoted, 8 doubled backslashes, 16 percent-encoded, (code / 32) % 8 the
+    // encoding (0 UTF-8, 1 EUC-JP, else the system's).
+    static QString ClipboardPathText(const QString& text, ClipboardCopyCode code, bool isPageAddress);
+
+    // ---- state the commands leave
+    QString StatusText() const;
+    QString KeySequenceText() const;
+    int TaskPaneTabNumber() const;
+    int CharsetLowerBound() const { return 1; }
+    int CharsetUpperBound() const { return int(m_charsets.size()); }
+    QString CharsetName(int index) const;
+    quint32 LastHtmlColor() const { return m_lastColor; }
+    frmLengthyProcess* PleaseWaitWindow() const { return m_pleaseWait.get(); }
+    // The file dialogs (see FileDialogs).
+    FileDialogs& Dialogs() { return m_fileDialogs; }
+
+    // ---- parts, by their control names
     QWidget* TaskPane() const { return m_picTaskPane; }
     QTabBar* TaskPaneTabs() const { return m_tabTaskPane; }
     QWidget* TaskPanePage() const { return m_webTaskPane; }
+    // The browser control that shows the task pane's page.
+    qrx::html::HtmlHost& TaskPaneBrowser() const { return *m_webTaskPaneHost; }
     QTreeWidget* ScriptTree() const { return m_treScriptMacro; }
     QPushButton* ScriptExecuteButton() const { return m_cmdScriptExecute; }
     QToolButton* TaskPaneCloseButton() const { return m_cmdTaskPaneClose; }
@@ -466,21 +485,17 @@ public:
     QMenu* CharsetMenu() const { return m_mnuCharsets; }
     qrx::shell::HelpViewer& HelpViewer() { return *m_help; }
 
-    // Seams for tests: the message box (prompt, buttons, title → answer) and
-    // the modal run of a dialog (its exec result). No test opens a real one.
+    // ---- seams: how a program is started (tests record instead of
+    // starting: false, with the reason, when it could not be), the message
+    // box (prompt, buttons, title → answer) and the modal run of a dialog
+    // (its exec result). No test opens a real one.
+    using ProcessStarter = std::function<bool(const QString& program, const QStringList& arguments, QString& reason)>;
+    void SetProcessStarter(ProcessStarter starter) { m_processStarter = std::move(starter); }
     using MessageBoxHook = std::function<int(const QString& prompt, int buttons, const QString& title)>;
     void SetMessageBoxHook(MessageBoxHook hook) { m_messageHook = std::move(hook); }
     using DialogRunner = std::function<int(QDialog& dialog)>;
     void SetDialogRunner(DialogRunner runner) { m_dialogRunner = std::move(runner); }
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
-private:
     // ---- task pane
     void SetTaskPaneTabNumber(int number);
     void TaskPaneTabClick();

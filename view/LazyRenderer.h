@@ -110,7 +110,9 @@ public:
     // 0: all of them): the first slice at once, the rest slice by slice in
     // later turns of the event loop.
     void RenderLevels(const DomNode& node, int levels);
+    // True while a reveal has slices left.
     bool IsRevealing();
+    // Shows what is left of a reveal at once.
     void FinishReveal();
     void CancelReveal();
     // Rows (nodes rendered in place) the first slice shows, and the least any

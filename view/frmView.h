@@ -229,7 +229,6 @@ public:
     // The first node a clicked placeholder hides, and the node DIV before it
     // (or of the parent, for a placeholder that opens its container).
     bool FindHiddenNodeAt(HtmlElement* element, HtmlElement*& placeholder, DomNode& hidden, HtmlElement*& anchor) const;
-    HtmlElement* SelectedDiv() const { return m_selectedDiv.get(); }
 
     // ---- navigation
     // Moves the selection by a navigation code (1 next, 2 previous, 3 parent,
@@ -243,10 +242,6 @@ public:
     // page, so input is answered meanwhile; until its slice comes a node
     // stays behind its placeholder.
     bool ExpandToLevel(int levels);
-    // True while a reveal has slices left.
-    bool IsRevealing() { return m_lazy->IsRevealing(); }
-    // Shows what is left of a reveal at once.
-    void FinishReveal() { m_lazy->FinishReveal(); }
     bool SelectNodeByXPath(const QString& xpath);
     // Before the first render the XPath is kept and applied right after it.
     bool SelectNodeByXPathFrom(const QString& xpath, bool fromDocument, int percent);
@@ -320,14 +315,10 @@ public:
     void FocusEditControl(HtmlElement* control);
 
     // ---- parts
-    const NodeLinksOfXmlHtml& Links() const { return m_lazy->Links(); }
     qrx::html::HtmlHost* WebBrowser1() const { return m_web; }
     // The page's model; null until the page is complete.
     qrx::html::HtmlDocument* HtmlDocument() const;
     HtmlElement* HtmlBody() const;
-    PanelStatusBar* ViewStatusBar() const { return m_status; }
-    QString ViewStatusText() const;
-    void SetViewStatusText(const QString& text);
 
 signals:
     // A full render has finished.
@@ -338,6 +329,21 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Tests read the selection, the status line and the armed view script
+    // through it.
+    friend struct frmViewTestAccess;
+
+    HtmlElement* SelectedDiv() const { return m_selectedDiv.get(); }
+    // The node links, as the renderer keeps them.
+    const NodeLinksOfXmlHtml& Links() const { return m_lazy->Links(); }
+    // Shows what is left of a reveal at once.
+    void FinishReveal() { m_lazy->FinishReveal(); }
+    // The one-line status bar under the page: the selection's path.
+    PanelStatusBar* ViewStatusBar() const { return m_status; }
+    QString ViewStatusText() const;
+    void SetViewStatusText(const QString& text);
+    bool ViewScriptPending() const { return m_viewScriptPending; }
+
     // ---- rendering
     // The page's rules that draw each node type's label in an empty icon SPAN.
     static QString NodeLabelCss();
@@ -457,7 +463,6 @@ public:
     // next full render, or at once when the view is ready.
     void SetViewScript(bool pending, const QString& moduleName, const QString& procedureName);
     void RunViewScript();
-    bool ViewScriptPending() const { return m_viewScriptPending; }
 
 private:
     // Takes down an open in-place form as its Cancel button does.

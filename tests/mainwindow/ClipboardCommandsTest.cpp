@@ -86,7 +86,7 @@ TEST(ClipboardPathText, FlagBitsChooseTheForm)
         {QStringLiteral("file:///C:\\dir\\p.htm"), 513, true, QStringLiteral("file:///C:/dir/p.htm")},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(frmMain::ClipboardPathText(c.text, ClipboardCopyCode::fromInt(c.code), c.page), c.expected)
+        EXPECT_EQ(frmMainTestAccess::ClipboardPathText(c.text, ClipboardCopyCode::fromInt(c.code), c.page), c.expected)
             << c.code << " " << c.text.toStdString();
 }
 
@@ -167,16 +167,16 @@ TEST_F(ClipboardCommandsTest, ViewCodesReachTheActiveView)
         window->SetStatusText(QStringLiteral("before"));
         window->ClipboardCopy(ClipboardCopyCode::fromInt(c.code));
         EXPECT_EQ(Clipboard().trimmed(), c.expected) << c.code << " " << c.select;
-        EXPECT_EQ(window->StatusText(), c.ok ? QString() : m().GetUiText(UiTextName::Error))
+        EXPECT_EQ(frmMainTestAccess::StatusText(*window), c.ok ? QString() : m().GetUiText(UiTextName::Error))
             << c.code << " " << c.select;
     }
     // The XHTML wizard of code 10, cancelled.
-    window->SetDialogRunner([](QDialog& dialog) {
+    frmMainTestAccess::SetDialogRunner(*window, [](QDialog& dialog) {
         dialog.reject();
         return int(QDialog::Rejected);
     });
     QGuiApplication::clipboard()->setText(kUntouched);
-    window->Item(QStringLiteral("mnuEditCopyClipboardXhtml"))->trigger();
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuEditCopyClipboardXhtml"))->trigger();
     EXPECT_EQ(Clipboard(), kUntouched);
 }
 
@@ -184,12 +184,12 @@ TEST_F(ClipboardCommandsTest, MenuItemsCopyPathUriAndTitle)
 {
     frmView* view = OpenSaved(QStringLiteral("m.xml"));
     ASSERT_TRUE(view);
-    window->Item(QStringLiteral("mnuEditCopyClipboardFile"))->trigger();
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuEditCopyClipboardFile"))->trigger();
     EXPECT_EQ(Clipboard(), view->Document()->FilePath());
-    window->Item(QStringLiteral("mnuEditCopyClipboardUriDoc"))->trigger();
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuEditCopyClipboardUriDoc"))->trigger();
     EXPECT_EQ(Clipboard(), QStringLiteral("file://") + view->Document()->FilePath());
     OpenBrowser()->NavigateTo(QStringLiteral("https://example.org/"));
-    window->Item(QStringLiteral("mnuEditCopyClipboardTitle"))->trigger();
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuEditCopyClipboardTitle"))->trigger();
     EXPECT_EQ(Clipboard(), QStringLiteral("Page of b1"));
 }
 
@@ -204,7 +204,7 @@ TEST_F(ClipboardCommandsTest, NothingHappensWithoutAFittingChild)
     for (int code : {256, 512})
         window->ClipboardCopy(ClipboardCopyCode::fromInt(code));
     EXPECT_EQ(Clipboard(), kUntouched);
-    EXPECT_EQ(window->StatusText(), QStringLiteral("before"));
+    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("before"));
 }
 
 // An untitled document has no path to copy: the clipboard keeps its text and
@@ -214,7 +214,7 @@ TEST_F(ClipboardCommandsTest, AnUntitledDocumentHasNoPathToCopy)
     OpenView();
     window->ClipboardCopy(ClipboardCopyFlag::PageAddress | ClipboardCopyFlag::Format);
     EXPECT_EQ(Clipboard(), kUntouched);
-    EXPECT_EQ(window->StatusText(), m().GetUiText(UiTextName::TheDocumentHasNoFilePath));
+    EXPECT_EQ(frmMainTestAccess::StatusText(*window), m().GetUiText(UiTextName::TheDocumentHasNoFilePath));
 }
 
 TEST_F(ClipboardCommandsTest, ColourDialogRemembersTheLastColourAndCancelCopiesNothing)
@@ -229,7 +229,7 @@ TEST_F(ClipboardCommandsTest, ColourDialogRemembersTheLastColourAndCancelCopiesN
         return true;
     });
     dialogs.Cancel();
-    QAction* item = window->Item(QStringLiteral("mnuEditCopyClipboardHtmlColor"));
+    QAction* item = frmMainTestAccess::Item(*window, QStringLiteral("mnuEditCopyClipboardHtmlColor"));
     item->trigger();
     EXPECT_EQ(Clipboard(), QStringLiteral("#ff0000"));
     item->trigger();
@@ -242,7 +242,7 @@ TEST_F(ClipboardCommandsTest, ColourDialogRemembersTheLastColourAndCancelCopiesN
     EXPECT_EQ(dialogs.calls[0].color, 0u);
     EXPECT_EQ(dialogs.calls[1].color, 0x0000FFu);
     EXPECT_EQ(dialogs.calls[2].color, 0x80FF01u);
-    EXPECT_EQ(window->LastHtmlColor(), 0x80FF01u);
+    EXPECT_EQ(frmMainTestAccess::LastHtmlColor(*window), 0x80FF01u);
 }
 
 TEST_F(ClipboardCommandsTest, AbsoluteUriOfAChosenFileIsEncodedInUtf8)
@@ -250,7 +250,7 @@ TEST_F(ClipboardCommandsTest, AbsoluteUriOfAChosenFileIsEncodedInUtf8)
     CommonDialogDouble dialogs;
     dialogs.ChooseFile(QString::fromUtf8("/tmp/q/\xE6\x97\xA5 x.png"));
     dialogs.Cancel();
-    QAction* item = window->Item(QStringLiteral("mnuEditCopyClipboardUriAbs"));
+    QAction* item = frmMainTestAccess::Item(*window, QStringLiteral("mnuEditCopyClipboardUriAbs"));
     item->trigger();
     // Characters above 255 stay as they are.
     EXPECT_EQ(Clipboard(), QString::fromUtf8("file:///tmp/q/\xE6\x97\xA5%20x.png"));
@@ -283,7 +283,7 @@ TEST_F(ClipboardCommandsTest, RelativeUriFromTheActiveDocument)
     CommonDialogDouble dialogs;
     for (const auto& c : cases) {
         dialogs.ChooseFile(c.chosen);
-        window->CopyRelativeUriOfFile();
+        frmMainTestAccess::CopyRelativeUriOfFile(*window);
         EXPECT_EQ(Clipboard(), c.expected) << c.chosen.toStdString();
     }
 }
@@ -292,11 +292,11 @@ TEST_F(ClipboardCommandsTest, RelativeUriNeedsASavedActiveDocument)
 {
     // No dialog may show: the double fails the test if one does.
     CommonDialogDouble dialogs;
-    window->CopyRelativeUriOfFile();
+    frmMainTestAccess::CopyRelativeUriOfFile(*window);
     OpenView();
-    window->CopyRelativeUriOfFile();
+    frmMainTestAccess::CopyRelativeUriOfFile(*window);
     OpenBrowser();
-    window->CopyRelativeUriOfFile();
+    frmMainTestAccess::CopyRelativeUriOfFile(*window);
     EXPECT_TRUE(dialogs.calls.isEmpty());
     EXPECT_EQ(Clipboard(), kUntouched);
 }
@@ -306,11 +306,11 @@ TEST_F(ClipboardCommandsTest, RelativeUriNeedsASavedActiveDocument)
 TEST_F(ClipboardCommandsTest, AViewWithoutItsDocumentYetGivesNothingToCopy)
 {
     CommonDialogDouble dialogs;
-    window->AddChildWindow(new frmView)->show();
+    frmMainTestAccess::AddChildWindow(*window, new frmView)->show();
     QCoreApplication::processEvents();
     for (int code : {256, 513})
         window->ClipboardCopy(ClipboardCopyCode::fromInt(code));
-    window->CopyRelativeUriOfFile();
+    frmMainTestAccess::CopyRelativeUriOfFile(*window);
     EXPECT_FALSE(window->FilterXhtmlSelection(1));
     EXPECT_TRUE(dialogs.calls.isEmpty());
     EXPECT_EQ(Clipboard(), kUntouched);
@@ -320,18 +320,18 @@ TEST_F(ClipboardCommandsTest, DateAndTimeCopiesTheChosenRenderingOnlyWhenConfirm
 {
     qrx::test::ScopedTimeZone zone("UTC");
     bool confirm = true;
-    window->SetDialogRunner([&confirm](QDialog& dialog) {
+    frmMainTestAccess::SetDialogRunner(*window, [&confirm](QDialog& dialog) {
         auto& d = dynamic_cast<frmDateTime&>(dialog);
         d.DTPicker1()->setDateTime(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)));
         d.lstFormat()->setCurrentRow(1);
         (confirm ? d.OkButton() : d.CancelButton())->click();
         return d.result();
     });
-    window->Item(QStringLiteral("mnuEditCopyClipboardDate"))->trigger();
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuEditCopyClipboardDate"))->trigger();
     EXPECT_EQ(Clipboard(), QStringLiteral("19991231T235959+0000"));
     confirm = false;
     QGuiApplication::clipboard()->setText(kUntouched);
-    window->Item(QStringLiteral("mnuEditCopyClipboardDate"))->trigger();
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuEditCopyClipboardDate"))->trigger();
     EXPECT_EQ(Clipboard(), kUntouched);
 }
 

@@ -179,7 +179,7 @@ TEST_F(CommandState, EveryItemFollowsTheKindOfTheActiveChild)
         window->UpdateCommandState();
         const auto expect = [&](const QStringList& names, bool enabled) {
             for (const QString& name : names) {
-                QAction* item = window->Item(name);
+                QAction* item = frmMainTestAccess::Item(*window, name);
                 ASSERT_NE(item, nullptr) << name.toStdString();
                 EXPECT_EQ(item->isEnabled(), enabled) << name.toStdString();
             }
@@ -204,20 +204,20 @@ TEST_F(CommandState, ToolbarPositionsOfTheRuledButtons)
         {26, "WinTileH"}, {27, "WinTileV"},
     };
     for (const auto& [position, key] : positions) {
-        ASSERT_NE(window->ToolbarButton(position), nullptr);
-        EXPECT_EQ(window->ToolbarButton(position)->objectName(), QLatin1String(key));
+        ASSERT_NE(frmMainTestAccess::ToolbarButton(*window, position), nullptr);
+        EXPECT_EQ(frmMainTestAccess::ToolbarButton(*window, position)->objectName(), QLatin1String(key));
     }
     for (int separator : {4, 7, 12, 15, 25})
-        EXPECT_TRUE(window->ToolbarButton(separator)->isSeparator()) << separator;
-    EXPECT_EQ(window->ToolbarButton(28), nullptr);
+        EXPECT_TRUE(frmMainTestAccess::ToolbarButton(*window, separator)->isSeparator()) << separator;
+    EXPECT_EQ(frmMainTestAccess::ToolbarButton(*window, 28), nullptr);
 }
 
 TEST_F(CommandState, EditsUndoAndRedoRefreshTheStateThemselves)
 {
     Start();
     frmView* view = OpenView();
-    QAction* undo = window->Item(QStringLiteral("mnuEditUndo"));
-    QAction* redo = window->Item(QStringLiteral("Redo"));
+    QAction* undo = frmMainTestAccess::Item(*window, QStringLiteral("mnuEditUndo"));
+    QAction* redo = frmMainTestAccess::Item(*window, QStringLiteral("Redo"));
     EXPECT_FALSE(undo->isEnabled());
     Edit(view);
     EXPECT_TRUE(undo->isEnabled());
@@ -234,18 +234,18 @@ TEST_F(CommandState, OpeningFileOrEditRecomputesAndSwitchingChildrenEmptiesPanel
     QCoreApplication::processEvents();
     window->SetStatusText(QStringLiteral("old failure"));
     window->MdiArea()->setActiveSubWindow(SubWindowOf(view));
-    EXPECT_EQ(window->StatusText(), QString());
+    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QString());
 
     // Nothing recomputes while a child goes away unnoticed; opening the menu does.
     browser->Alive = false;
     window->MdiArea()->setActiveSubWindow(SubWindowOf(browser));
     view->Unload();
-    window->Item(QStringLiteral("mnuFileClose"))->setEnabled(true);
-    emit window->Menu(QStringLiteral("mnuFile"))->aboutToShow();
-    EXPECT_FALSE(window->Item(QStringLiteral("mnuFileClose"))->isEnabled());
-    window->Item(QStringLiteral("mnuEditDelete"))->setEnabled(true);
-    emit window->Menu(QStringLiteral("mnuEdit"))->aboutToShow();
-    EXPECT_FALSE(window->Item(QStringLiteral("mnuEditDelete"))->isEnabled());
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuFileClose"))->setEnabled(true);
+    emit frmMainTestAccess::Menu(*window, QStringLiteral("mnuFile"))->aboutToShow();
+    EXPECT_FALSE(frmMainTestAccess::Item(*window, QStringLiteral("mnuFileClose"))->isEnabled());
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuEditDelete"))->setEnabled(true);
+    emit frmMainTestAccess::Menu(*window, QStringLiteral("mnuEdit"))->aboutToShow();
+    EXPECT_FALSE(frmMainTestAccess::Item(*window, QStringLiteral("mnuEditDelete"))->isEnabled());
 }
 
 TEST_F(CommandState, ClosingTheLastChildDisablesTheChildCommands)
@@ -253,12 +253,12 @@ TEST_F(CommandState, ClosingTheLastChildDisablesTheChildCommands)
     Start();
     frmView* view = OpenView();
     window->UpdateCommandState();
-    ASSERT_TRUE(window->Item(QStringLiteral("mnuFileCloseAll"))->isEnabled());
+    ASSERT_TRUE(frmMainTestAccess::Item(*window, QStringLiteral("mnuFileCloseAll"))->isEnabled());
     SubWindowOf(view)->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(window->Item(QStringLiteral("mnuFileCloseAll"))->isEnabled());
-    EXPECT_FALSE(window->Item(QStringLiteral("WinTileV"))->isEnabled());
+    EXPECT_FALSE(frmMainTestAccess::Item(*window, QStringLiteral("mnuFileCloseAll"))->isEnabled());
+    EXPECT_FALSE(frmMainTestAccess::Item(*window, QStringLiteral("WinTileV"))->isEnabled());
 }
 
 } // namespace

@@ -85,7 +85,8 @@ TEST_F(EditCommands, WithoutAnActiveViewNothingHappens)
         for (const auto& r : routines) {
             window->SetStatusText(QStringLiteral("before"));
             EXPECT_FALSE(r.run(*window)) << r.name;
-            EXPECT_EQ(window->StatusText(), r.reports ? QStringLiteral("Error") : QStringLiteral("before"))
+            EXPECT_EQ(frmMainTestAccess::StatusText(*window),
+                      r.reports ? QStringLiteral("Error") : QStringLiteral("before"))
                 << r.name << (withBrowser ? " with a browser window" : " without children");
         }
     }
@@ -97,25 +98,25 @@ TEST_F(EditCommands, UndoAndRedoReportWhatTheDocumentSays)
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r/c")));
 
     EXPECT_FALSE(window->Undo());
-    EXPECT_EQ(window->StatusText(), QStringLiteral("Can't Undo"));
-    EXPECT_FALSE(window->Item(QStringLiteral("mnuEditUndo"))->isEnabled());
+    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("Can't Undo"));
+    EXPECT_FALSE(frmMainTestAccess::Item(*window, QStringLiteral("mnuEditUndo"))->isEnabled());
 
     ASSERT_TRUE(window->SetViewNodeValue(QStringLiteral("/r/b/text()"), true, 0, QStringLiteral("new")));
-    EXPECT_TRUE(window->Item(QStringLiteral("mnuEditUndo"))->isEnabled());
-    window->Item(QStringLiteral("mnuEditUndo"))->trigger();
+    EXPECT_TRUE(frmMainTestAccess::Item(*window, QStringLiteral("mnuEditUndo"))->isEnabled());
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuEditUndo"))->trigger();
     EXPECT_EQ(Text(view), QStringLiteral("<r><b>old</b><c/></r>"));
     // A success clears the earlier failure, and the selection stays.
-    EXPECT_EQ(window->StatusText(), QString());
+    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QString());
     EXPECT_EQ(view->SelectedNode().nodeName(), QStringLiteral("c"));
-    EXPECT_TRUE(window->Item(QStringLiteral("mnuEditRedo"))->isEnabled());
+    EXPECT_TRUE(frmMainTestAccess::Item(*window, QStringLiteral("mnuEditRedo"))->isEnabled());
 
-    window->Item(QStringLiteral("Redo"))->trigger();
+    frmMainTestAccess::Item(*window, QStringLiteral("Redo"))->trigger();
     EXPECT_EQ(Text(view), QStringLiteral("<r><b>new</b><c/></r>"));
     EXPECT_EQ(view->SelectedNode().nodeName(), QStringLiteral("c"));
     EXPECT_FALSE(window->Redo());
-    EXPECT_EQ(window->StatusText(), QStringLiteral("Can't Redo"));
+    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("Can't Redo"));
 
-    window->Item(QStringLiteral("Undo"))->trigger();
+    frmMainTestAccess::Item(*window, QStringLiteral("Undo"))->trigger();
     EXPECT_EQ(Text(view), QStringLiteral("<r><b>old</b><c/></r>"));
 }
 
@@ -138,8 +139,8 @@ TEST_F(EditCommands, UndoInOneViewShowsInTheOther)
 TEST_F(EditCommands, XmlDeclarationItemsReplaceTheDeclaration)
 {
     frmView* view = OpenView(QStringLiteral("<?xml version='1.0' encoding='UTF-16' standalone='yes'?><r/>"));
-    window->Item(QStringLiteral("mnuEditXmlDeclUtf8"))->trigger();
-    EXPECT_EQ(window->StatusText(), QString());
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuEditXmlDeclUtf8"))->trigger();
+    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QString());
     EXPECT_EQ(view->Document()->DomDocument().firstChild().nodeValue(),
               QStringLiteral("version=\"1.0\" encoding=\"UTF-8\""));
     EXPECT_TRUE(window->Undo());
@@ -147,7 +148,7 @@ TEST_F(EditCommands, XmlDeclarationItemsReplaceTheDeclaration)
 
     // A document without one gets one before its first child.
     frmView* bare = OpenView(QStringLiteral("<!--c--><r/>"));
-    window->Item(QStringLiteral("mnuEditXmlDeclUtf16"))->trigger();
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuEditXmlDeclUtf16"))->trigger();
     EXPECT_EQ(bare->Document()->DomDocument().firstChild().nodeName(), QStringLiteral("xml"));
     EXPECT_EQ(bare->Document()->UndoDepth(), 1);
 }
@@ -158,22 +159,22 @@ TEST_F(EditCommands, SelectionMovesAndScrolling)
     // Scrolling with nothing selected is still a success.
     window->SetStatusText(QStringLiteral("before"));
     EXPECT_TRUE(window->SelectNode(NavigationCode::ShowSelection, QString()));
-    EXPECT_EQ(window->StatusText(), QString());
+    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QString());
 
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r/a")));
-    window->Item(QStringLiteral("Down"))->trigger();
+    frmMainTestAccess::Item(*window, QStringLiteral("Down"))->trigger();
     EXPECT_EQ(view->SelectedNode().nodeName(), QStringLiteral("b"));
-    window->Item(QStringLiteral("ArwDnEnd"))->trigger();
+    frmMainTestAccess::Item(*window, QStringLiteral("ArwDnEnd"))->trigger();
     EXPECT_EQ(view->SelectedNode().nodeName(), QStringLiteral("c"));
     EXPECT_FALSE(window->SelectNode(NavigationCode::NextSibling, QString()));
-    EXPECT_EQ(window->StatusText(), m().GetUiText(UiTextName::NoNextNode));
-    window->Item(QStringLiteral("Left"))->trigger();
+    EXPECT_EQ(frmMainTestAccess::StatusText(*window), m().GetUiText(UiTextName::NoNextNode));
+    frmMainTestAccess::Item(*window, QStringLiteral("Left"))->trigger();
     EXPECT_EQ(view->SelectedNode().nodeName(), QStringLiteral("r"));
-    EXPECT_EQ(window->StatusText(), QString());
+    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QString());
     EXPECT_TRUE(window->SelectNode(NavigationCode::XPathFromDocument, QStringLiteral("/r/b")));
     EXPECT_EQ(view->SelectedNode().nodeName(), QStringLiteral("b"));
-    window->Item(QStringLiteral("mnuEditShowSelection"))->trigger();
-    EXPECT_EQ(window->StatusText(), QString());
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuEditShowSelection"))->trigger();
+    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QString());
 }
 
 TEST_F(EditCommands, ShowingHiddenChildrenAndRendering)
@@ -186,18 +187,18 @@ TEST_F(EditCommands, ShowingHiddenChildrenAndRendering)
     const auto shown = [view](const char* xpath) {
         const qrx::xml::DomNode node = view->Document()->DomDocument().selectSingleNode(QString::fromUtf8(xpath));
         qrx::html::HtmlElement* div = nullptr;
-        return view->Links().TryGetHtmlNode(node, div);
+        return view->Renderer().Links().TryGetHtmlNode(node, div);
     };
     ASSERT_FALSE(shown("/r/k/i[50]"));
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r/k")));
-    window->Item(QStringLiteral("TreePlus"))->trigger();
+    frmMainTestAccess::Item(*window, QStringLiteral("TreePlus"))->trigger();
     EXPECT_TRUE(shown("/r/k/i[50]"));
     EXPECT_EQ(view->SelectedNode().nodeName(), QStringLiteral("k"));
 
     // Rendering again shows the first children only and forgets the selection.
-    window->Item(QStringLiteral("mnuWindowRefresh"))->trigger();
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuWindowRefresh"))->trigger();
     EXPECT_FALSE(shown("/r/k/i[50]"));
-    EXPECT_EQ(window->StatusText(), QString());
+    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QString());
 }
 
 TEST_F(EditCommands, ReleasingUndoMemoryEmptiesEveryDocument)
@@ -207,23 +208,23 @@ TEST_F(EditCommands, ReleasingUndoMemoryEmptiesEveryDocument)
     frmView* b = OpenView(QStringLiteral("<s>1</s>"));
     ASSERT_TRUE(window->SetViewNodeValue(QStringLiteral("/s/text()"), true, 0, QStringLiteral("2")));
     ASSERT_TRUE(window->Undo());
-    window->Item(QStringLiteral("mnuEditUndoClear"))->trigger();
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuEditUndoClear"))->trigger();
     EXPECT_FALSE(a->Document()->CanUndo());
     EXPECT_FALSE(b->Document()->CanRedo());
-    EXPECT_FALSE(window->Item(QStringLiteral("mnuEditUndo"))->isEnabled());
-    EXPECT_FALSE(window->Item(QStringLiteral("mnuEditRedo"))->isEnabled());
-    EXPECT_FALSE(window->Item(QStringLiteral("Undo"))->isEnabled());
+    EXPECT_FALSE(frmMainTestAccess::Item(*window, QStringLiteral("mnuEditUndo"))->isEnabled());
+    EXPECT_FALSE(frmMainTestAccess::Item(*window, QStringLiteral("mnuEditRedo"))->isEnabled());
+    EXPECT_FALSE(frmMainTestAccess::Item(*window, QStringLiteral("Undo"))->isEnabled());
 }
 
 TEST_F(EditCommands, CopyingToThePalette)
 {
     frmView* view = OpenView(QStringLiteral("<r><item k='v'>text</item></r>"));
     EXPECT_FALSE(window->CopyToPalette(PaletteCopyMode::NodeTree));
-    EXPECT_EQ(window->StatusText(), QStringLiteral("No node is selected."));
+    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("No node is selected."));
 
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r/item")));
-    window->Item(QStringLiteral("Copy"))->trigger();
-    EXPECT_EQ(window->StatusText(), QString());
+    frmMainTestAccess::Item(*window, QStringLiteral("Copy"))->trigger();
+    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QString());
     const QString scratch = ManagerTools::Shared().GetScratchPaletteItem().xml();
     EXPECT_TRUE(scratch.contains(QStringLiteral("item"))) << scratch.toStdString();
     EXPECT_TRUE(scratch.contains(QStringLiteral("text"))) << scratch.toStdString();

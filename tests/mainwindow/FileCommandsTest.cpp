@@ -33,7 +33,7 @@ protected:
     // Every File > New answers with these values and OK.
     void AnswerNewDialog(const QString& elementName)
     {
-        window->SetDialogRunner([elementName](QDialog& dialog) {
+        frmMainTestAccess::SetDialogRunner(*window, [elementName](QDialog& dialog) {
             auto& d = dynamic_cast<frmXmlFileNew&>(dialog);
             d.findChild<QLineEdit*>(QStringLiteral("txtDocumentElementName"))->setText(elementName);
             d.findChild<QLineEdit*>(QStringLiteral("txtEncName"))->setText(QStringLiteral("UTF-8"));
@@ -99,7 +99,7 @@ TEST_F(FileCommands, FileOpenRemembersItsFolderAndPreselectsTheLastFile)
     const QString a = Write("sub/a.xml", "<a/>");
     CommonDialogDouble dialogs;
     dialogs.ChooseFile(a);
-    window->Item("mnuFileOpen")->trigger();
+    frmMainTestAccess::Item(*window, "mnuFileOpen")->trigger();
     ASSERT_NE(Active(), nullptr);
     EXPECT_EQ(Active()->Document()->FilePath(), a);
     ASSERT_EQ(dialogs.calls.size(), 1);
@@ -107,7 +107,7 @@ TEST_F(FileCommands, FileOpenRemembersItsFolderAndPreselectsTheLastFile)
     EXPECT_EQ(dialogs.calls[0].filter, "XML (*.xml)|*.xml|All (*.*)|*.*") << "the extension sets' filter";
     EXPECT_EQ(dialogs.calls[0].filterIndex, 1) << "the selected set";
     EXPECT_EQ(m().GetParamString(Form(), "OpenFileInitialPath", "?"), folder + "/sub");
-    EXPECT_EQ(window->StatusText(), "");
+    EXPECT_EQ(frmMainTestAccess::StatusText(*window), "");
 
     // The second time the dialog starts on the file chosen before.
     dialogs.Cancel();
@@ -232,7 +232,7 @@ TEST_F(FileCommands, AFailedSaveShowsItsReasonAndKeepsTheDocumentChanged)
     EXPECT_FALSE(window->SaveActiveWindow());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("Quorix XML Editor|The folder does not exist")) << messages[0].toStdString();
-    EXPECT_EQ(window->StatusText(), messages[0].section('|', 1));
+    EXPECT_EQ(frmMainTestAccess::StatusText(*window), messages[0].section('|', 1));
     EXPECT_FALSE(view->Document()->Unchanged());
     EXPECT_TRUE(m().StatusOk()) << "the status is cleared once shown";
 }
@@ -245,19 +245,19 @@ TEST_F(FileCommands, SaveAllShowsWhatItCouldNotSave)
     good->Document()->MarkModified();
     lost->Document()->MarkModified();
     QDir(folder + "/lost").removeRecursively();
-    EXPECT_FALSE(window->SaveAll());
+    EXPECT_FALSE(frmMainTestAccess::SaveAll(*window));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("Error|" + folder + "/lost/lost.xml: The folder does not exist"))
         << messages[0].toStdString();
     EXPECT_FALSE(messages[0].contains("good.xml"));
-    EXPECT_NE(window->StatusText(), "All documents have been saved to files.");
+    EXPECT_NE(frmMainTestAccess::StatusText(*window), "All documents have been saved to files.");
     EXPECT_TRUE(good->Document()->Unchanged());
 
     messages.clear();
     answer = 7; // drop the lost document's changes
     SubWindowOf(lost)->close();
-    EXPECT_TRUE(window->SaveAll());
-    EXPECT_EQ(window->StatusText(), "All documents have been saved to files.");
+    EXPECT_TRUE(frmMainTestAccess::SaveAll(*window));
+    EXPECT_EQ(frmMainTestAccess::StatusText(*window), "All documents have been saved to files.");
 }
 
 TEST_F(FileCommands, CloseAllAsksForEachChangedDocumentAndStopsAtCancel)
@@ -269,7 +269,7 @@ TEST_F(FileCommands, CloseAllAsksForEachChangedDocumentAndStopsAtCancel)
     second->Document()->MarkModified();
     // Visited from the last: No drops the second's changes, Cancel keeps the first.
     QList<int> answers{7, 2};
-    window->SetMessageBoxHook([&](const QString& prompt, int buttons, const QString& title) {
+    frmMainTestAccess::SetMessageBoxHook(*window, [&](const QString& prompt, int buttons, const QString& title) {
         messages << title + '|' + prompt + '|' + QString::number(buttons);
         return answers.isEmpty() ? 2 : answers.takeFirst();
     });
@@ -297,7 +297,7 @@ TEST_F(FileCommands, CloseAllCancelledAtTheFirstQuestionClosesNothing)
     frmView* last = Open(Write("last.xml", "<last/>"));
     changed->Document()->MarkModified();
     last->Document()->MarkModified();
-    window->SetMessageBoxHook([&](const QString& prompt, int, const QString& title) {
+    frmMainTestAccess::SetMessageBoxHook(*window, [&](const QString& prompt, int, const QString& title) {
         messages << title + '|' + prompt;
         return 2; // Cancel
     });
@@ -313,7 +313,7 @@ TEST_F(FileCommands, ClosingOneOfTwoViewsAsksNothingAndCloseWorksOnBrowsersToo)
     Start();
     frmView* view = Open(Write("doc.xml", "<doc/>"));
     auto second = new frmView;
-    window->AddChildWindow(second)->show();
+    frmMainTestAccess::AddChildWindow(*window, second)->show();
     second->AttachDocument(view->Document());
     view->Document()->MarkModified();
     window->MdiArea()->setActiveSubWindow(SubWindowOf(second));
@@ -323,7 +323,7 @@ TEST_F(FileCommands, ClosingOneOfTwoViewsAsksNothingAndCloseWorksOnBrowsersToo)
     EXPECT_EQ(Windows(), 1);
 
     OpenBrowser();
-    window->Item("mnuFileClose")->trigger();
+    frmMainTestAccess::Item(*window, "mnuFileClose")->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(Windows(), 1);
 }
@@ -364,20 +364,20 @@ TEST_F(FileCommands, ToolbarAndPropertiesReachTheFileCommands)
 {
     Start();
     AnswerNewDialog("root");
-    window->ToolbarButtonClick("New");
+    frmMainTestAccess::ToolbarButtonClick(*window, "New");
     ASSERT_EQ(Windows(), 1);
     QCoreApplication::processEvents();
-    window->ShowDocumentProperties();
+    frmMainTestAccess::ShowDocumentProperties(*window);
     EXPECT_EQ(messages, QStringList{"Quorix XML Editor|This document is not saved to a file.\r\nFile Path : "});
 
     const QString path = Write("p.xml", "<p/>");
     CommonDialogDouble dialogs;
     dialogs.ChooseFile(path);
-    window->ToolbarButtonClick("Open");
+    frmMainTestAccess::ToolbarButtonClick(*window, "Open");
     EXPECT_EQ(Windows(), 2);
     QCoreApplication::processEvents();
     messages.clear();
-    window->ShowDocumentProperties();
+    frmMainTestAccess::ShowDocumentProperties(*window);
     EXPECT_EQ(messages,
               QStringList{"Quorix XML Editor|This document has been saved to a file.\r\nFile Path : " + path});
 
@@ -399,13 +399,13 @@ TEST_F(FileCommands, PageSetupAsksBeforePrintingAndStopsAtCancel)
 {
     Start();
     QStringList asked;
-    window->SetMessageBoxHook([&](const QString& prompt, int buttons, const QString& title) {
+    frmMainTestAccess::SetMessageBoxHook(*window, [&](const QString& prompt, int buttons, const QString& title) {
         asked << QStringLiteral("%1|%2|%3").arg(prompt).arg(buttons).arg(title);
         return 1;
     });
     CommonDialogDouble dialogs;
     dialogs.Cancel();
-    window->Item("mnuFilePageSetup")->trigger();
+    frmMainTestAccess::Item(*window, "mnuFilePageSetup")->trigger();
     ASSERT_EQ(dialogs.calls.size(), 1);
     EXPECT_EQ(dialogs.calls[0].kind, CommonDialog::Kind::Printer);
     EXPECT_EQ(dialogs.calls[0].dialogTitle, "Page Setup");
@@ -413,9 +413,9 @@ TEST_F(FileCommands, PageSetupAsksBeforePrintingAndStopsAtCancel)
 
     // Accepted, the question follows; with no document window printing does nothing.
     dialogs.Then([](CommonDialog&) { return true; });
-    window->Item("mnuFilePageSetup")->trigger();
+    frmMainTestAccess::Item(*window, "mnuFilePageSetup")->trigger();
     EXPECT_EQ(asked, QStringList{"Start Printing?|1|Confirmation"});
-    window->Item("mnuFilePrintPrint")->trigger();
+    frmMainTestAccess::Item(*window, "mnuFilePrintPrint")->trigger();
     EXPECT_EQ(Windows(), 0);
 }
 

@@ -33,11 +33,11 @@ TEST_F(Frame, AFreshSectionOpensWithTheDefaultsAndWritesThemBack)
     EXPECT_GE(placed.top() - screen.top(), 30);
     EXPECT_GE(placed.width(), qMax(600, screen.width() * 3 / 4 - 1));
     EXPECT_GE(placed.height(), qMax(400, screen.height() * 3 / 4 - 1));
-    EXPECT_TRUE(window->ToolBar()->isVisible());
-    EXPECT_TRUE(window->MainStatusBar()->isVisible());
-    EXPECT_TRUE(window->TaskPane()->isVisible());
+    EXPECT_TRUE(frmMainTestAccess::ToolBar(*window)->isVisible());
+    EXPECT_TRUE(frmMainTestAccess::MainStatusBar(*window)->isVisible());
+    EXPECT_TRUE(frmMainTestAccess::TaskPane(*window)->isVisible());
     EXPECT_EQ(window->Layout().TaskPaneWidth(), 4000);
-    EXPECT_EQ(window->TaskPaneTabNumber(), 1);
+    EXPECT_EQ(frmMainTestAccess::TaskPaneTabNumber(*window), 1);
     window->close();
     const QPair<const char*, int> stored[] = {{"Left", Twips::FromPixels(placed.x())},
                                               {"Top", Twips::FromPixels(placed.y())},
@@ -84,15 +84,15 @@ TEST_F(Frame, VisiblePartsAndWindowStateFromTheSettings)
         m().SetParamLong(Form(), QStringLiteral("WindowVisible"), c.visible);
         m().SetParamLong(Form(), QStringLiteral("WindowState"), c.state);
         window->LoadHandler();
-        EXPECT_EQ(window->TaskPaneTabNumber(), c.taskPane ? 1 : 0);
+        EXPECT_EQ(frmMainTestAccess::TaskPaneTabNumber(*window), c.taskPane ? 1 : 0);
         Start();
-        EXPECT_EQ(window->MainStatusBar()->isVisible(), c.statusBar);
-        EXPECT_EQ(window->Item(QStringLiteral("mnuViewStatusBar"))->isChecked(), c.statusBar);
-        EXPECT_EQ(window->ToolBar()->isVisible(), c.toolbar);
-        EXPECT_EQ(window->Item(QStringLiteral("mnuViewToolbar"))->isChecked(), c.toolbar);
-        EXPECT_EQ(window->TaskPane()->isVisible(), c.taskPane);
-        EXPECT_EQ(window->Item(QStringLiteral("mnuViewTaskPane"))->isChecked(), c.taskPane);
-        EXPECT_EQ(window->Item(QStringLiteral("TaskPane"))->isChecked(), c.taskPane);
+        EXPECT_EQ(frmMainTestAccess::MainStatusBar(*window)->isVisible(), c.statusBar);
+        EXPECT_EQ(frmMainTestAccess::Item(*window, QStringLiteral("mnuViewStatusBar"))->isChecked(), c.statusBar);
+        EXPECT_EQ(frmMainTestAccess::ToolBar(*window)->isVisible(), c.toolbar);
+        EXPECT_EQ(frmMainTestAccess::Item(*window, QStringLiteral("mnuViewToolbar"))->isChecked(), c.toolbar);
+        EXPECT_EQ(frmMainTestAccess::TaskPane(*window)->isVisible(), c.taskPane);
+        EXPECT_EQ(frmMainTestAccess::Item(*window, QStringLiteral("mnuViewTaskPane"))->isChecked(), c.taskPane);
+        EXPECT_EQ(frmMainTestAccess::Item(*window, QStringLiteral("TaskPane"))->isChecked(), c.taskPane);
         EXPECT_EQ(window->isMaximized(), c.maximized);
     }
 }
@@ -190,11 +190,12 @@ TEST_F(Frame, ReadinessOpensQueuedFilesShowsFirstRunHelpAndSetsTheFlagOnce)
     EXPECT_TRUE(GlobalModule::gUiReady);
     EXPECT_EQ(messages, QStringList{QStringLiteral("Quorix XML Editor|File doesn't exist.\rFile : /no/such/file.xml")});
     EXPECT_TRUE(m().QueuedFiles().isEmpty());
-    ASSERT_NE(window->HelpViewer().Window(), nullptr);
-    EXPECT_TRUE(window->HelpViewer().Window()->toPlainText().contains(QStringLiteral("first time")));
-    EXPECT_TRUE(window->HelpViewer().Window()->toPlainText().contains(QStringLiteral("task pane on the left")));
+    ASSERT_NE(frmMainTestAccess::HelpViewer(*window).Window(), nullptr);
+    EXPECT_TRUE(frmMainTestAccess::HelpViewer(*window).Window()->toPlainText().contains(QStringLiteral("first time")));
+    EXPECT_TRUE(frmMainTestAccess::HelpViewer(*window).Window()->toPlainText().contains(
+        QStringLiteral("task pane on the left")));
     m().QueueFileOpen(QStringLiteral("/no/other.xml"));
-    window->TaskPaneLoaded();
+    frmMainTestAccess::TaskPaneLoaded(*window);
     EXPECT_EQ(messages.size(), 1);
 }
 
@@ -240,18 +241,18 @@ TEST_F(Frame, ABareErrorOnTheStatusBarGoesWithTheNextCommand)
 {
     Start();
     window->ReportCommandResult(false);
-    ASSERT_EQ(window->StatusText(), QStringLiteral("Error"));
-    window->Item(QStringLiteral("mnuViewToolbar"))->trigger();
-    EXPECT_EQ(window->StatusText(), QString());
+    ASSERT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("Error"));
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuViewToolbar"))->trigger();
+    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QString());
 }
 
 TEST_F(Frame, TheEndOfTheSessionNeverDropsUnsavedDocumentsSilently)
 {
     Start();
     frmView* view = OpenView();
-    EXPECT_TRUE(window->CommitSessionData(false)) << "nothing unsaved yet";
+    EXPECT_TRUE(frmMainTestAccess::CommitSessionData(*window, false)) << "nothing unsaved yet";
     view->Document()->MarkModified();
-    EXPECT_FALSE(window->CommitSessionData(false));
+    EXPECT_FALSE(frmMainTestAccess::CommitSessionData(*window, false));
     EXPECT_EQ(DocumentGlobals::DocumentList().Count(), 1);
 }
 

@@ -53,17 +53,19 @@ TEST_F(Layout, ThePaneIsLaidOutFromItsWidth)
     Start();
     EXPECT_EQ(window->Layout().TaskPaneWidth(), 3000);
     const int w = Twips::ToPixels(3000);
-    const int h = window->TaskPane()->height();
-    EXPECT_EQ(window->TaskPane()->geometry(), QRect(0, 0, w, window->centralWidget()->height()));
-    EXPECT_EQ(window->SplitterImage()->geometry(), QRect(Twips::ToPixels(3000 - 120), 0, Twips::ToPixels(120), h));
-    EXPECT_EQ(window->TaskPaneTabs()->x(), 0);
-    EXPECT_EQ(window->TaskPaneTabs()->y(), Twips::ToPixels(30));
-    const QRect close = window->TaskPaneCloseButton()->geometry();
+    const int h = frmMainTestAccess::TaskPane(*window)->height();
+    EXPECT_EQ(frmMainTestAccess::TaskPane(*window)->geometry(), QRect(0, 0, w, window->centralWidget()->height()));
+    EXPECT_EQ(frmMainTestAccess::SplitterImage(*window)->geometry(),
+              QRect(Twips::ToPixels(3000 - 120), 0, Twips::ToPixels(120), h));
+    EXPECT_EQ(frmMainTestAccess::TaskPaneTabs(*window)->x(), 0);
+    EXPECT_EQ(frmMainTestAccess::TaskPaneTabs(*window)->y(), Twips::ToPixels(30));
+    const QRect close = frmMainTestAccess::TaskPaneCloseButton(*window)->geometry();
     EXPECT_EQ(close.left(), Twips::ToPixels(3000 - 200 - 30));
     EXPECT_EQ(close.width(), Twips::ToPixels(200));
-    EXPECT_LT(window->TaskPaneTabs()->geometry().right(), close.left()) << "the tabs stay clear of the close button";
-    const QRect page = window->TaskPanePage()->geometry();
-    EXPECT_EQ(page.top(), window->TaskPaneTabs()->geometry().bottom() + 1);
+    EXPECT_LT(frmMainTestAccess::TaskPaneTabs(*window)->geometry().right(), close.left())
+        << "the tabs stay clear of the close button";
+    const QRect page = frmMainTestAccess::TaskPanePage(*window)->geometry();
+    EXPECT_EQ(page.top(), frmMainTestAccess::TaskPaneTabs(*window)->geometry().bottom() + 1);
     EXPECT_EQ(page.left(), 0);
     EXPECT_EQ(page.width(), Twips::ToPixels(3000 - 120));
     EXPECT_EQ(page.bottom(), h - 1);
@@ -75,34 +77,34 @@ TEST_F(Layout, ThePaneIsLaidOutFromItsWidth)
 TEST_F(Layout, TheScriptTabShowsTheTreeAndItsButton)
 {
     Start();
-    window->TaskPaneTabs()->setCurrentIndex(5);
-    EXPECT_EQ(window->TaskPaneTabNumber(), 6);
-    EXPECT_FALSE(window->TaskPanePage()->isVisible());
-    ASSERT_TRUE(window->ScriptTree()->isVisible());
-    ASSERT_TRUE(window->ScriptExecuteButton()->isVisible());
-    const QRect tree = window->ScriptTree()->geometry();
-    const QRect button = window->ScriptExecuteButton()->geometry();
+    frmMainTestAccess::TaskPaneTabs(*window)->setCurrentIndex(5);
+    EXPECT_EQ(frmMainTestAccess::TaskPaneTabNumber(*window), 6);
+    EXPECT_FALSE(frmMainTestAccess::TaskPanePage(*window)->isVisible());
+    ASSERT_TRUE(frmMainTestAccess::ScriptTree(*window)->isVisible());
+    ASSERT_TRUE(frmMainTestAccess::ScriptExecuteButton(*window)->isVisible());
+    const QRect tree = frmMainTestAccess::ScriptTree(*window)->geometry();
+    const QRect button = frmMainTestAccess::ScriptExecuteButton(*window)->geometry();
     EXPECT_EQ(button.left(), tree.left());
     EXPECT_EQ(button.width(), tree.width());
     EXPECT_NEAR(button.top() - tree.bottom() - 1, Twips::ToPixels(30), 1);
-    EXPECT_EQ(window->ScriptExecuteButton()->text(), QStringLiteral("Execute"));
-    window->TaskPaneTabs()->setCurrentIndex(1);
-    EXPECT_EQ(window->TaskPaneTabNumber(), 2);
-    EXPECT_TRUE(window->TaskPanePage()->isVisible());
-    EXPECT_FALSE(window->ScriptTree()->isVisible());
+    EXPECT_EQ(frmMainTestAccess::ScriptExecuteButton(*window)->text(), QStringLiteral("Execute"));
+    frmMainTestAccess::TaskPaneTabs(*window)->setCurrentIndex(1);
+    EXPECT_EQ(frmMainTestAccess::TaskPaneTabNumber(*window), 2);
+    EXPECT_TRUE(frmMainTestAccess::TaskPanePage(*window)->isVisible());
+    EXPECT_FALSE(frmMainTestAccess::ScriptTree(*window)->isVisible());
 }
 
 TEST_F(Layout, DraggingTheSplitter)
 {
     Start();
-    QWidget* splitter = window->SplitterImage();
+    QWidget* splitter = frmMainTestAccess::SplitterImage(*window);
     // Released without moving: the width stays.
     QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(2, 5));
     EXPECT_TRUE(window->Layout().SplitterDragging());
-    EXPECT_TRUE(window->SplitterBar()->isVisible());
+    EXPECT_TRUE(frmMainTestAccess::SplitterBar(*window)->isVisible());
     QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(2, 5));
     EXPECT_FALSE(window->Layout().SplitterDragging());
-    EXPECT_FALSE(window->SplitterBar()->isVisible());
+    EXPECT_FALSE(frmMainTestAccess::SplitterBar(*window)->isVisible());
     EXPECT_EQ(window->Layout().TaskPaneWidth(), 4000);
 
     // To the far left: the narrowest pane.
@@ -137,33 +139,33 @@ TEST_F(Layout, ANarrowerWindowNarrowsThePane)
 TEST_F(Layout, TheTaskPaneFlagFollowsEveryWayOfChangingIt)
 {
     Start();
-    QAction* button = window->Item(QStringLiteral("TaskPane"));
-    QAction* item = window->Item(QStringLiteral("mnuViewTaskPane"));
+    QAction* button = frmMainTestAccess::Item(*window, QStringLiteral("TaskPane"));
+    QAction* item = frmMainTestAccess::Item(*window, QStringLiteral("mnuViewTaskPane"));
     button->trigger();
-    EXPECT_FALSE(window->TaskPane()->isVisible());
+    EXPECT_FALSE(frmMainTestAccess::TaskPane(*window)->isVisible());
     EXPECT_FALSE(button->isChecked());
     EXPECT_FALSE(item->isChecked());
     EXPECT_EQ(window->MdiArea()->x(), 0);
     button->trigger();
-    EXPECT_TRUE(window->TaskPane()->isVisible());
+    EXPECT_TRUE(frmMainTestAccess::TaskPane(*window)->isVisible());
     EXPECT_TRUE(button->isChecked());
     EXPECT_TRUE(item->isChecked());
-    window->TaskPaneCloseButton()->click();
+    frmMainTestAccess::TaskPaneCloseButton(*window)->click();
     EXPECT_FALSE(window->Layout().TaskPaneShown());
     EXPECT_FALSE(item->isChecked());
     item->trigger();
-    EXPECT_TRUE(window->TaskPane()->isVisible());
+    EXPECT_TRUE(frmMainTestAccess::TaskPane(*window)->isVisible());
     EXPECT_TRUE(button->isChecked());
 }
 
 TEST_F(Layout, ToolbarAndStatusBarToggleFromTheViewMenuAndAreStored)
 {
     Start();
-    window->Item(QStringLiteral("mnuViewToolbar"))->trigger();
-    EXPECT_FALSE(window->ToolBar()->isVisible());
-    window->Item(QStringLiteral("mnuViewStatusBar"))->trigger();
-    EXPECT_FALSE(window->MainStatusBar()->isVisible());
-    window->Item(QStringLiteral("TaskPane"))->trigger();
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuViewToolbar"))->trigger();
+    EXPECT_FALSE(frmMainTestAccess::ToolBar(*window)->isVisible());
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuViewStatusBar"))->trigger();
+    EXPECT_FALSE(frmMainTestAccess::MainStatusBar(*window)->isVisible());
+    frmMainTestAccess::Item(*window, QStringLiteral("TaskPane"))->trigger();
     window->close();
     EXPECT_EQ(m().GetParamLong(Form(), QStringLiteral("WindowVisible"), -1), 0);
 }
@@ -171,22 +173,23 @@ TEST_F(Layout, ToolbarAndStatusBarToggleFromTheViewMenuAndAreStored)
 TEST_F(Layout, StatusBarTakesTheHeightOfOneTextLine)
 {
     Start();
-    EXPECT_FALSE(window->HiddenCombo()->isVisible());
-    EXPECT_FALSE(window->HiddenCombo()->isEnabled());
-    EXPECT_EQ(window->MainStatusBar()->height(), window->HiddenCombo()->sizeHint().height());
+    EXPECT_FALSE(frmMainTestAccess::HiddenCombo(*window)->isVisible());
+    EXPECT_FALSE(frmMainTestAccess::HiddenCombo(*window)->isEnabled());
+    EXPECT_EQ(frmMainTestAccess::MainStatusBar(*window)->height(),
+              frmMainTestAccess::HiddenCombo(*window)->sizeHint().height());
 }
 
 TEST_F(Layout, CtrlTabCyclesTheTaskPaneTabs)
 {
     Start();
-    QTabBar* tabs = window->TaskPaneTabs();
+    QTabBar* tabs = frmMainTestAccess::TaskPaneTabs(*window);
     tabs->setCurrentIndex(5);
     QTest::keyClick(tabs, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(tabs->currentIndex(), 0);
-    EXPECT_EQ(window->TaskPaneTabNumber(), 1);
+    EXPECT_EQ(frmMainTestAccess::TaskPaneTabNumber(*window), 1);
     QTest::keyClick(tabs, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(tabs->currentIndex(), 5);
-    EXPECT_EQ(window->TaskPaneTabNumber(), 6);
+    EXPECT_EQ(frmMainTestAccess::TaskPaneTabNumber(*window), 6);
     QTest::keyClick(tabs, Qt::Key_Tab, Qt::ControlModifier);
     QTest::keyClick(tabs, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(tabs->currentIndex(), 1);
@@ -200,7 +203,7 @@ TEST_F(Layout, CtrlFShowsTheSearchTab)
 {
     Start();
     ASSERT_TRUE(QTest::qWaitFor([] { return GlobalModule::gUiReady; }));
-    QTabBar* tabs = window->TaskPaneTabs();
+    QTabBar* tabs = frmMainTestAccess::TaskPaneTabs(*window);
     constexpr int F = 70;
     const struct
     {
@@ -213,13 +216,13 @@ TEST_F(Layout, CtrlFShowsTheSearchTab)
     };
     for (const auto& c : cases) {
         tabs->setCurrentIndex(3);
-        window->Item(QStringLiteral("mnuViewTaskPane"))->trigger();
+        frmMainTestAccess::Item(*window, QStringLiteral("mnuViewTaskPane"))->trigger();
         ASSERT_FALSE(window->Layout().TaskPaneShown());
         EXPECT_EQ(window->TaskPaneShortcutKey(F, c.shift, c.ctrl, c.alt), c.taken);
         EXPECT_EQ(window->Layout().TaskPaneShown(), c.taken);
-        EXPECT_EQ(window->TaskPaneTabNumber(), c.taken ? 2 : 4);
+        EXPECT_EQ(frmMainTestAccess::TaskPaneTabNumber(*window), c.taken ? 2 : 4);
         if (!window->Layout().TaskPaneShown())
-            window->Item(QStringLiteral("mnuViewTaskPane"))->trigger();
+            frmMainTestAccess::Item(*window, QStringLiteral("mnuViewTaskPane"))->trigger();
     }
     // On the Search tab already, it stays there.
     EXPECT_TRUE(window->TaskPaneShortcutKey(F, false, true, false));
@@ -233,21 +236,21 @@ TEST_F(Layout, TilingArrangesTheVisibleChildren)
     OpenView();
     FakeBrowserWindow* browser = OpenBrowser();
     const QRect area = window->MdiArea()->viewport()->rect();
-    window->Item(QStringLiteral("WinTileH"))->trigger();
+    frmMainTestAccess::Item(*window, QStringLiteral("WinTileH"))->trigger();
     QList<QMdiSubWindow*> children = window->MdiArea()->subWindowList(QMdiArea::CreationOrder);
     ASSERT_EQ(children.size(), 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(children[i]->width(), area.width());
         EXPECT_NEAR(children[i]->y(), area.height() * i / 3, 1);
     }
-    window->Item(QStringLiteral("WinTileV"))->trigger();
+    frmMainTestAccess::Item(*window, QStringLiteral("WinTileV"))->trigger();
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(children[i]->height(), area.height());
         EXPECT_NEAR(children[i]->x(), area.width() * i / 3, 1);
     }
     window->LayoutChildWindows();
     EXPECT_EQ(browser->Calls, QStringList{QStringLiteral("ArrangeControls")});
-    window->Item(QStringLiteral("WebStop"))->trigger();
+    frmMainTestAccess::Item(*window, QStringLiteral("WebStop"))->trigger();
     EXPECT_EQ(browser->Calls.last(), QStringLiteral("StopNavigation"));
 }
 

@@ -6,6 +6,7 @@
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
 #include "mainwindow/frmMain.h"
+#include "frmMainTestAccess.h"
 #include "view/frmView.h"
 #include "FakeBrowserWindow.h"
 #include "TestMain.h"
@@ -51,7 +52,7 @@ protected:
         m().SetMainWindow(window.get());
         DocumentGlobals::gFrmMain = window.get();
         ViewWindowServices::gFrmMain = window.get();
-        window->SetMessageBoxHook([this](const QString& prompt, int buttons, const QString& title) {
+        frmMainTestAccess::SetMessageBoxHook(*window, [this](const QString& prompt, int buttons, const QString& title) {
             messages << title + QLatin1Char('|') + prompt;
             return answer < 0 ? (buttons == 0 ? 1 : 2) : answer;
         });
@@ -90,7 +91,7 @@ public:
         doc->SetTitle(window->NextUntitledName());
         DocumentGlobals::DocumentList().Add(doc);
         auto* view = new frmView;
-        window->AddChildWindow(view)->show();
+        frmMainTestAccess::AddChildWindow(*window, view)->show();
         view->AttachDocument(doc);
         // The view renders once its page is complete.
         QCoreApplication::processEvents();
@@ -101,7 +102,7 @@ public:
     FakeBrowserWindow* OpenBrowser(const QString& name = QStringLiteral("b1"))
     {
         auto* browser = new FakeBrowserWindow(name);
-        window->AddChildWindow(browser)->show();
+        frmMainTestAccess::AddChildWindow(*window, browser)->show();
         window->MdiArea()->setActiveSubWindow(SubWindowOf(browser));
         return browser;
     }

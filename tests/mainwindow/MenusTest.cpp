@@ -54,13 +54,14 @@ TEST_F(Menus, TaggedItemsTakeTheTextsOfTheirNumbersOthersKeepTheirCaptions)
         {"mnuEditXmlDeclUtf8", "U&TF-8"},
     };
     for (const auto& [name, caption] : captions)
-        EXPECT_EQ(window->Item(QLatin1String(name))->text(), QString::fromUtf8(caption)) << name;
-    EXPECT_EQ(window->Menu(QStringLiteral("mnuFile"))->title(), QStringLiteral("&Datei"));
-    EXPECT_EQ(window->Item(QStringLiteral("Save"))->toolTip(), QStringLiteral("Dokument speichern"));
-    EXPECT_EQ(window->Item(QStringLiteral("Open"))->toolTip(), QStringLiteral("Open Document"));
-    EXPECT_EQ(window->TaskPaneTabs()->tabText(3), QStringLiteral("Umwandeln"));
-    EXPECT_EQ(window->TaskPaneTabs()->tabText(0), QStringLiteral("Palette"));
-    for (QAction* charset : window->CharsetMenu()->actions())
+        EXPECT_EQ(frmMainTestAccess::Item(*window, QLatin1String(name))->text(), QString::fromUtf8(caption)) << name;
+    EXPECT_EQ(frmMainTestAccess::Menu(*window, QStringLiteral("mnuFile"))->title(), QStringLiteral("&Datei"));
+    EXPECT_EQ(frmMainTestAccess::Item(*window, QStringLiteral("Save"))->toolTip(),
+              QStringLiteral("Dokument speichern"));
+    EXPECT_EQ(frmMainTestAccess::Item(*window, QStringLiteral("Open"))->toolTip(), QStringLiteral("Open Document"));
+    EXPECT_EQ(frmMainTestAccess::TaskPaneTabs(*window)->tabText(3), QStringLiteral("Umwandeln"));
+    EXPECT_EQ(frmMainTestAccess::TaskPaneTabs(*window)->tabText(0), QStringLiteral("Palette"));
+    for (QAction* charset : frmMainTestAccess::CharsetMenu(*window)->actions())
         EXPECT_FALSE(charset->property("tag").isValid());
 }
 
@@ -71,7 +72,7 @@ TEST_F(Menus, TheMenuBarAndItsOrder)
         bar << a->text();
     EXPECT_EQ(bar, (QStringList{"&File", "&Edit", "&View", "&Tools", "&Window", "&Help"}));
     QStringList edit;
-    for (QAction* a : window->Menu(QStringLiteral("mnuEdit"))->actions())
+    for (QAction* a : frmMainTestAccess::Menu(*window, QStringLiteral("mnuEdit"))->actions())
         edit << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
     EXPECT_EQ(edit, (QStringList{"mnuEditUndo",
                                  "mnuEditRedo",
@@ -99,22 +100,22 @@ TEST_F(Menus, TheMenuBarAndItsOrder)
 TEST_F(Menus, EditFilterAppearsOnlyWithTheHiddenFeatures)
 {
     Start();
-    EXPECT_FALSE(window->Item(QStringLiteral("mnuEditFilter"))->isVisible());
+    EXPECT_FALSE(frmMainTestAccess::Item(*window, QStringLiteral("mnuEditFilter"))->isVisible());
     GlobalModule::gHiddenFeatures = true;
     window->ApplyMenuState();
-    EXPECT_TRUE(window->Item(QStringLiteral("mnuEditFilter"))->isVisible());
+    EXPECT_TRUE(frmMainTestAccess::Item(*window, QStringLiteral("mnuEditFilter"))->isVisible());
 }
 
 TEST_F(Menus, TheCharacterSetMenuChecksThePagesCharset)
 {
     Start();
     FakeBrowserWindow* browser = OpenBrowser();
-    const QList<QAction*> items = window->CharsetMenu()->actions();
+    const QList<QAction*> items = frmMainTestAccess::CharsetMenu(*window)->actions();
     ASSERT_EQ(items.size(), 15);
-    EXPECT_EQ(window->CharsetLowerBound(), 1);
-    EXPECT_EQ(window->CharsetUpperBound(), 15);
-    EXPECT_EQ(window->CharsetName(8), QStringLiteral("shift_jis"));
-    EXPECT_EQ(window->CharsetName(16), QString());
+    EXPECT_EQ(frmMainTestAccess::CharsetLowerBound(*window), 1);
+    EXPECT_EQ(frmMainTestAccess::CharsetUpperBound(*window), 15);
+    EXPECT_EQ(frmMainTestAccess::CharsetName(*window, 8), QStringLiteral("shift_jis"));
+    EXPECT_EQ(frmMainTestAccess::CharsetName(*window, 16), QString());
     const auto checked = [&] {
         QList<int> result;
         for (QAction* a : items)
@@ -133,14 +134,14 @@ TEST_F(Menus, TheCharacterSetMenuChecksThePagesCharset)
         {"UTF-8", {}}, // the table's names are lower case: no match
         {"", {}},      // no page: the marks stay as they were
     };
-    window->CharsetMenu()->actions()[0]->setChecked(false);
+    frmMainTestAccess::CharsetMenu(*window)->actions()[0]->setChecked(false);
     for (const Case& c : cases) {
         if (QString::fromLatin1(c.charset).isEmpty())
             items[4]->setChecked(true);
         browser->Charset = QString::fromLatin1(c.charset);
         window->PopupCharsetMenu(browser);
-        EXPECT_TRUE(window->CharsetMenu()->isVisible());
-        window->CharsetMenu()->hide();
+        EXPECT_TRUE(frmMainTestAccess::CharsetMenu(*window)->isVisible());
+        frmMainTestAccess::CharsetMenu(*window)->hide();
         EXPECT_EQ(checked(), QString::fromLatin1(c.charset).isEmpty() ? QList<int>{5} : c.checked) << c.charset;
     }
 }
@@ -149,7 +150,7 @@ TEST_F(Menus, ChoosingACharsetReloadsTheActiveBrowserPageOnly)
 {
     Start();
     FakeBrowserWindow* browser = OpenBrowser();
-    window->CharsetMenu()->actions()[9]->trigger();
+    frmMainTestAccess::CharsetMenu(*window)->actions()[9]->trigger();
     EXPECT_EQ(browser->Calls, QStringList{QStringLiteral("SetPageCharset euc-jp")});
     window->ApplyCharset(0);
     window->ApplyCharset(16);
@@ -168,7 +169,7 @@ TEST_F(Menus, EveryToolbarButtonHasItsTooltipNumberAndImage)
 {
     int buttons = 0;
     for (int p = 1; p <= 27; ++p) {
-        QAction* b = window->ToolbarButton(p);
+        QAction* b = frmMainTestAccess::ToolbarButton(*window, p);
         ASSERT_NE(b, nullptr);
         if (b->isSeparator())
             continue;
@@ -179,10 +180,10 @@ TEST_F(Menus, EveryToolbarButtonHasItsTooltipNumberAndImage)
         EXPECT_FALSE(b->toolTip().isEmpty());
     }
     EXPECT_EQ(buttons, 22);
-    EXPECT_EQ(window->Item(QStringLiteral("WebStop"))->toolTip(),
+    EXPECT_EQ(frmMainTestAccess::Item(*window, QStringLiteral("WebStop"))->toolTip(),
               QStringLiteral("Suppress Quorix's Script that will be started when Quorix's WWW Browser shows a page"));
     // A key no button has does nothing.
-    window->ToolbarButtonClick(QStringLiteral("NoSuchKey"));
+    frmMainTestAccess::ToolbarButtonClick(*window, QStringLiteral("NoSuchKey"));
 }
 
 } // namespace

@@ -23,24 +23,24 @@ TEST_F(Messages, PanelOneShowsTheOutcomeOfTheLastCommand)
     // A failure whose reason was never set still shows something.
     m().ClearStatus();
     window->ReportCommandResult(false);
-    EXPECT_EQ(window->StatusText(), QStringLiteral("Error"));
+    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("Error"));
     window->ReportCommandResult(true);
-    EXPECT_EQ(window->StatusText(), QString());
+    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QString());
 
     m().SetStatusOk(false);
     m().SetStatusMessage(QStringLiteral("No node found"));
     window->ReportCommandResult(false);
-    EXPECT_EQ(window->StatusText(), QStringLiteral("No node found"));
+    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("No node found"));
     EXPECT_FALSE(m().StatusOk()) << "a failure leaves the status for a message box";
     window->ReportCommandResult(true);
     EXPECT_TRUE(m().StatusOk());
     EXPECT_EQ(m().StatusMessage(), QString());
 
     window->SetStatusTextById(UiTextName::AllDocumentsHaveBeenSavedTo);
-    EXPECT_EQ(window->StatusText(), QStringLiteral("All documents have been saved to files."));
+    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("All documents have been saved to files."));
     window->SetKeySequenceText(QStringLiteral("Ctrl+K, "));
-    EXPECT_EQ(window->KeySequenceText(), QStringLiteral("Ctrl+K, "));
-    EXPECT_EQ(window->StatusText(), QStringLiteral("All documents have been saved to files."));
+    EXPECT_EQ(frmMainTestAccess::KeySequenceText(*window), QStringLiteral("Ctrl+K, "));
+    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("All documents have been saved to files."));
 }
 
 TEST_F(Messages, BoxesByNumberWithTheirTitlesAndAnswers)
@@ -93,7 +93,7 @@ TEST_F(Messages, PleaseWaitComesAndGoes)
     Start();
     window->HidePleaseWait(); // nothing to hide: nothing happens
     window->ShowPleaseWait();
-    frmLengthyProcess* wait = window->PleaseWaitWindow();
+    frmLengthyProcess* wait = frmMainTestAccess::PleaseWaitWindow(*window);
     ASSERT_NE(wait, nullptr);
     EXPECT_TRUE(wait->isVisible());
     EXPECT_EQ(wait->windowTitle(), QStringLiteral("Quorix"));
@@ -102,13 +102,13 @@ TEST_F(Messages, PleaseWaitComesAndGoes)
     EXPECT_EQ(wait->parentWidget(), nullptr);
     EXPECT_LE((wait->geometry().center() - window->frameGeometry().center()).manhattanLength(), 4);
     window->ShowPleaseWait(); // the same window again
-    EXPECT_EQ(window->PleaseWaitWindow(), wait);
+    EXPECT_EQ(frmMainTestAccess::PleaseWaitWindow(*window), wait);
     window->HidePleaseWait();
-    EXPECT_EQ(window->PleaseWaitWindow(), nullptr);
+    EXPECT_EQ(frmMainTestAccess::PleaseWaitWindow(*window), nullptr);
     window->HidePleaseWait();
     window->ShowPleaseWait();
     window->close(); // unloading hides it too
-    EXPECT_EQ(window->PleaseWaitWindow(), nullptr);
+    EXPECT_EQ(frmMainTestAccess::PleaseWaitWindow(*window), nullptr);
 }
 
 TEST_F(Messages, TheToolkitsLastResultBecomesTheStatus)
@@ -164,7 +164,7 @@ TEST_F(Messages, StatusBarClickFocusesTheActiveChild)
 {
     Start();
     FakeBrowserWindow* browser = OpenBrowser();
-    emit window->MainStatusBar()->Clicked();
+    emit frmMainTestAccess::MainStatusBar(*window)->Clicked();
     EXPECT_EQ(browser->Calls, QStringList{QStringLiteral("FocusContent")});
 }
 
@@ -202,12 +202,12 @@ TEST_F(Messages, DropsOnTheStatusBarAndTheWindow)
         QMimeData data;
         c.fill(data);
         if (c.onStatusBar)
-            window->StatusBarDrop(&data);
+            frmMainTestAccess::StatusBarDrop(*window, &data);
         else
-            window->WindowDrop(&data);
+            frmMainTestAccess::WindowDrop(*window, &data);
         EXPECT_EQ(messages.size(), c.boxes) << c.name;
         if (c.boxes > 0) {
-            EXPECT_EQ(window->StatusText(), QStringLiteral("Error")) << c.name;
+            EXPECT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("Error")) << c.name;
         }
     }
 }

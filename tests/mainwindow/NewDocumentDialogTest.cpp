@@ -39,7 +39,7 @@ protected:
     // refused, so that no dialog stays open).
     void NewWith(const Input& in)
     {
-        window->SetDialogRunner([in](QDialog& dialog) {
+        frmMainTestAccess::SetDialogRunner(*window, [in](QDialog& dialog) {
             auto& d = dynamic_cast<frmXmlFileNew&>(dialog);
             Fill(d, in);
             d.OkClick();
@@ -100,7 +100,7 @@ TEST_F(NewDocumentDialog, OkChecksTheInputAndListsEveryFailureInOneMessage)
 
 TEST_F(NewDocumentDialog, ValuesAreRememberedAfterCancelWithoutLineBreaks)
 {
-    window->SetDialogRunner([](QDialog& dialog) {
+    frmMainTestAccess::SetDialogRunner(*window, [](QDialog& dialog) {
         auto& d = dynamic_cast<frmXmlFileNew&>(dialog);
         Fill(d, {"root", true, 0, "-//A//DTD A//EN", "http://example.org/\r\na.dtd", "UTF-8"});
         d.CancelClick();

@@ -547,14 +547,14 @@ TEST_F(OptionsDialog, TheMenuOpensTheDialogAndSavesTheSettingsAfterwards)
     Start();
     const QString app = QDir(m().SettingsFolder()).filePath(QStringLiteral("app.xml"));
     QFile::remove(app);
-    window->SetDialogRunner([](QDialog& dialog) {
+    frmMainTestAccess::SetDialogRunner(*window, [](QDialog& dialog) {
         auto& d = dynamic_cast<frmOptions&>(dialog);
         d.show();
         d.findChild<QLineEdit*>(QStringLiteral("txtUiLang"))->setText(QStringLiteral("es"));
         d.OkButton()->click();
         return d.result();
     });
-    window->Item(QStringLiteral("mnuToolsOptions"))->trigger();
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuToolsOptions"))->trigger();
     EXPECT_EQ(Options().Text(QStringLiteral("UiLang")), QStringLiteral("es"));
     QFile file(app);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the settings were written";

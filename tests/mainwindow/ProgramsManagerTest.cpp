@@ -207,11 +207,11 @@ TEST_F(ProgramsManager, AStoredPlaceOffEveryScreenComesBackOnTheScreen)
     m().SetParamLong(form, QStringLiteral("Top"), -90000);
     Start();
     QRect placed;
-    window->SetDialogRunner([&](QDialog& dialog) {
+    frmMainTestAccess::SetDialogRunner(*window, [&](QDialog& dialog) {
         placed = dialog.geometry();
         return int(QDialog::Rejected);
     });
-    window->Item(QStringLiteral("mnuToolsProgramsMan"))->trigger();
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuToolsProgramsMan"))->trigger();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.contains(placed.topLeft())) << placed.x() << "," << placed.y();
 }
@@ -221,7 +221,7 @@ TEST_F(ProgramsManager, TheMenuFollowsTheDialogAndItsPositionIsKept)
     Store({"A"});
     Start();
     QPoint inside;
-    window->SetDialogRunner([&](QDialog& dialog) {
+    frmMainTestAccess::SetDialogRunner(*window, [&](QDialog& dialog) {
         auto& d = dynamic_cast<frmProgramsMan&>(dialog);
         d.show();
         d.move(300, 200);
@@ -230,23 +230,24 @@ TEST_F(ProgramsManager, TheMenuFollowsTheDialogAndItsPositionIsKept)
         d.OkButton()->click();
         return d.result();
     });
-    window->Item(QStringLiteral("mnuToolsProgramsMan"))->trigger();
-    EXPECT_EQ(window->Item(QStringLiteral("mnuToolsProgram(2)"))->text(), QStringLiteral("New Program"));
-    EXPECT_TRUE(window->Item(QStringLiteral("mnuToolsProgram(2)"))->isVisible());
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuToolsProgramsMan"))->trigger();
+    EXPECT_EQ(frmMainTestAccess::Item(*window, QStringLiteral("mnuToolsProgram(2)"))->text(),
+              QStringLiteral("New Program"));
+    EXPECT_TRUE(frmMainTestAccess::Item(*window, QStringLiteral("mnuToolsProgram(2)"))->isVisible());
     const DomElement form = m().GetSettingsObject(QStringLiteral("FormProgramsMan"), false);
     EXPECT_EQ(m().GetParamLong(form, QStringLiteral("Left"), 0), inside.x() * 15);
     EXPECT_EQ(m().GetParamLong(form, QStringLiteral("Top"), 0), inside.y() * 15);
 
     // Cancel leaves the menu as it was.
-    window->SetDialogRunner([](QDialog& dialog) {
+    frmMainTestAccess::SetDialogRunner(*window, [](QDialog& dialog) {
         auto& d = dynamic_cast<frmProgramsMan&>(dialog);
         d.Remove();
         d.Remove();
         d.CancelButton()->click();
         return d.result();
     });
-    window->Item(QStringLiteral("mnuToolsProgramsMan"))->trigger();
-    EXPECT_TRUE(window->Item(QStringLiteral("mnuToolsProgram(2)"))->isVisible());
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuToolsProgramsMan"))->trigger();
+    EXPECT_TRUE(frmMainTestAccess::Item(*window, QStringLiteral("mnuToolsProgram(2)"))->isVisible());
 }
 
 } // namespace

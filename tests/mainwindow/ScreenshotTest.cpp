@@ -49,9 +49,9 @@ TEST_F(Screenshot, MenusToolbarAndADocumentArePainted)
         const QRect r = bar->actionGeometry(menu).translated(bar->mapTo(window.get(), QPoint()));
         EXPECT_GT(Colours(shot, r), 2) << menu->text().toStdString() << ": no caption painted";
     }
-    const QToolBar* tools = window->ToolBar();
+    const QToolBar* tools = frmMainTestAccess::ToolBar(*window);
     for (int p = 1; p <= 27; ++p) {
-        QAction* button = window->ToolbarButton(p);
+        QAction* button = frmMainTestAccess::ToolbarButton(*window, p);
         if (button->isSeparator())
             continue;
         QWidget* widget = tools->widgetForAction(button);
@@ -60,8 +60,9 @@ TEST_F(Screenshot, MenusToolbarAndADocumentArePainted)
         EXPECT_GT(Colours(shot, r), 3) << button->objectName().toStdString() << ": no picture painted";
     }
     // Buttons that need a document view are enabled now, and look it.
-    EXPECT_TRUE(window->Item(QStringLiteral("Cut"))->isEnabled());
-    const QRect status(window->MainStatusBar()->mapTo(window.get(), QPoint()), window->MainStatusBar()->size());
+    EXPECT_TRUE(frmMainTestAccess::Item(*window, QStringLiteral("Cut"))->isEnabled());
+    const QRect status(frmMainTestAccess::MainStatusBar(*window)->mapTo(window.get(), QPoint()),
+                       frmMainTestAccess::MainStatusBar(*window)->size());
     EXPECT_GT(Colours(shot, status), 2);
     // The document's window is there (its page is drawn by the web engine,
     // which a headless test does not run).

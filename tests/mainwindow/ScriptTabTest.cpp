@@ -60,7 +60,7 @@ function broken() { nothing(); }
         GlobalModule::gUiReady = true;
         Start();
     }
-    QTreeWidget* Tree() const { return window->ScriptTree(); }
+    QTreeWidget* Tree() const { return frmMainTestAccess::ScriptTree(*window); }
     void Select(const char* job)
     {
         QTreeWidgetItem* package = Tree()->topLevelItem(0);
@@ -84,12 +84,12 @@ TEST_F(ScriptTab, ExecuteAndDoubleClickRunTheSelectedJob)
 
     // A package node runs nothing.
     Tree()->setCurrentItem(Tree()->topLevelItem(0));
-    window->ScriptExecuteButton()->click();
+    frmMainTestAccess::ScriptExecuteButton(*window)->click();
     emit Tree()->itemDoubleClicked(Tree()->topLevelItem(0), 0);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
 
     Select("Hello");
-    window->ScriptExecuteButton()->click();
+    frmMainTestAccess::ScriptExecuteButton(*window)->click();
     EXPECT_EQ(messages, QStringList{Alert(QStringLiteral("hello"))});
     messages.clear();
     emit Tree()->itemDoubleClicked(Tree()->currentItem(), 0);
@@ -98,17 +98,17 @@ TEST_F(ScriptTab, ExecuteAndDoubleClickRunTheSelectedJob)
     // With a browser window active the job gets its page.
     auto* browser = new PageBrowser(QStringLiteral("b7"));
     ASSERT_TRUE(browser->page.loadXML(QStringLiteral("<html/>")));
-    window->AddChildWindow(browser)->show();
+    frmMainTestAccess::AddChildWindow(*window, browser)->show();
     window->MdiArea()->setActiveSubWindow(SubWindowOf(browser));
     messages.clear();
-    window->ScriptExecuteButton()->click();
+    frmMainTestAccess::ScriptExecuteButton(*window)->click();
     EXPECT_EQ(messages, QStringList{Alert(QStringLiteral("html http://127.0.0.1/p.htm b7"))});
 }
 
 TEST_F(ScriptTab, AFailingJobIsReportedAndTheEditorGoesOn)
 {
     Select("Broken");
-    window->ScriptExecuteButton()->click();
+    frmMainTestAccess::ScriptExecuteButton(*window)->click();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(
         messages[0].contains(QStringLiteral("File Path : ") + QDir(dir.path()).filePath(QStringLiteral("tools.xml"))))
@@ -118,7 +118,7 @@ TEST_F(ScriptTab, AFailingJobIsReportedAndTheEditorGoesOn)
     EXPECT_TRUE(messages[0].endsWith(QStringLiteral("Line in the file or script element : 4")));
     messages.clear();
     Select("Hello");
-    window->ScriptExecuteButton()->click();
+    frmMainTestAccess::ScriptExecuteButton(*window)->click();
     EXPECT_EQ(messages, QStringList{Alert(QStringLiteral("hello"))});
 }
 

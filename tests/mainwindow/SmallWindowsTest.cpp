@@ -78,7 +78,7 @@ TEST_F(SmallWindows, MultiLineInputBox)
 TEST_F(SmallWindows, TheFramesInputBoxAnswersOrGivesNothingWhenCancelled)
 {
     Start();
-    window->SetDialogRunner([](QDialog& dialog) {
+    frmMainTestAccess::SetDialogRunner(*window, [](QDialog& dialog) {
         auto& box = static_cast<frmInputBox&>(dialog);
         EXPECT_EQ(box.windowTitle(), QStringLiteral("Element Namespace"));
         EXPECT_EQ(box.PromptLabel()->text(), QStringLiteral("Namespace for x:a?"));
@@ -92,7 +92,7 @@ TEST_F(SmallWindows, TheFramesInputBoxAnswersOrGivesNothingWhenCancelled)
                                    false, &cancelled),
               QStringLiteral("urn:x"));
     EXPECT_FALSE(cancelled);
-    window->SetDialogRunner([](QDialog& dialog) {
+    frmMainTestAccess::SetDialogRunner(*window, [](QDialog& dialog) {
         auto& box = static_cast<frmInputBox&>(dialog);
         EXPECT_EQ(box.SingleLineBox()->text(), QStringLiteral("default"));
         box.reject();
@@ -174,18 +174,18 @@ TEST_F(About, AltSevenThenAltUSwitchesTheHiddenFeaturesOn)
 TEST_F(About, ASevenFromAnEarlierOpeningIsForgottenAndTheFrameShowsFilterAfterwards)
 {
     Start();
-    window->SetDialogRunner([](QDialog& dialog) {
+    frmMainTestAccess::SetDialogRunner(*window, [](QDialog& dialog) {
         auto& about = static_cast<frmAbout&>(dialog);
         about.show();
         Alt(about, Qt::Key_7);
         about.OkButton()->click();
         return int(QDialog::Accepted);
     });
-    window->Item(QStringLiteral("mnuHelpAbout"))->trigger();
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuHelpAbout"))->trigger();
     EXPECT_FALSE(GlobalModule::gHiddenFeatures);
-    EXPECT_FALSE(window->Item(QStringLiteral("mnuEditFilter"))->isVisible());
+    EXPECT_FALSE(frmMainTestAccess::Item(*window, QStringLiteral("mnuEditFilter"))->isVisible());
 
-    window->SetDialogRunner([](QDialog& dialog) {
+    frmMainTestAccess::SetDialogRunner(*window, [](QDialog& dialog) {
         auto& about = static_cast<frmAbout&>(dialog);
         about.show();
         EXPECT_FALSE(about.SevenPressed());
@@ -194,9 +194,9 @@ TEST_F(About, ASevenFromAnEarlierOpeningIsForgottenAndTheFrameShowsFilterAfterwa
         QTest::keyClick(&about, Qt::Key_Escape);
         return about.result();
     });
-    window->Item(QStringLiteral("mnuHelpAbout"))->trigger();
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuHelpAbout"))->trigger();
     EXPECT_TRUE(GlobalModule::gHiddenFeatures);
-    EXPECT_TRUE(window->Item(QStringLiteral("mnuEditFilter"))->isVisible());
+    EXPECT_TRUE(frmMainTestAccess::Item(*window, QStringLiteral("mnuEditFilter"))->isVisible());
 }
 
 TEST_F(About, SupportButtonOpensThePageOrSaysNoBrowserWasFound)

@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        window->SetBrowserWindowFactory([] { return new FakeBrowserWindow; });
+        frmMainTestAccess::SetBrowserWindowFactory(*window, [] { return new FakeBrowserWindow; });
         ManagerTools::Shared().SetWindowServices(window.get());
     }
     void TearDown() override
@@ -36,7 +36,7 @@ protected:
         ManagerTools::Shared().SetWindowServices(nullptr);
         MainWindowFixture::TearDown();
     }
-    qrx::html::HtmlDocument& Page() { return *window->TaskPaneBrowser().document(); }
+    qrx::html::HtmlDocument& Page() { return *frmMainTestAccess::TaskPaneBrowser(*window).document(); }
     HtmlElement* El(const char* id) { return Page().getElementById(QLatin1String(id)); }
     qrx::html::HtmlEventSimulator Sim() { return qrx::html::HtmlEventSimulator(&Page()); }
     QString Keys(frmView* view)
@@ -62,8 +62,8 @@ TEST_F(TaskPaneWindow, ThePageIsBuiltBeforeTheEditorIsReady)
     EXPECT_EQ(El("panePalette")->style().display(), QStringLiteral("block"));
     EXPECT_EQ(El("paneSearch")->style().display(), QStringLiteral("none"));
     EXPECT_EQ(Page().activeElement(), El("palSeaKeyTxt"));
-    window->TaskPaneTabs()->setCurrentIndex(3);
-    EXPECT_EQ(window->TaskPaneTabNumber(), 4);
+    frmMainTestAccess::TaskPaneTabs(*window)->setCurrentIndex(3);
+    EXPECT_EQ(frmMainTestAccess::TaskPaneTabNumber(*window), 4);
     EXPECT_EQ(El("paneTransform")->style().display(), QStringLiteral("block"));
     EXPECT_EQ(El("panePalette")->style().display(), QStringLiteral("none"));
 }
@@ -92,7 +92,7 @@ TEST_F(TaskPaneWindow, TransformWithAnOpenStyleSheet)
     Start();
     frmView* styleSheet = OpenView(QLatin1String(kStyleSheet));
     frmView* source = OpenView(QLatin1String(kSortedKeys));
-    window->TaskPaneTabs()->setCurrentIndex(3);
+    frmMainTestAccess::TaskPaneTabs(*window)->setCurrentIndex(3);
     HtmlElement* list = El("traXsltSel");
     ASSERT_EQ(list->options().length(), 2);
     list->setSelectedIndex(0);
@@ -127,14 +127,14 @@ TEST_F(TaskPaneWindow, SortingByNumberIsOneUndoStep)
 {
     Start();
     frmView* view = OpenView(QLatin1String(kSortedKeys));
-    window->TaskPaneTabs()->setCurrentIndex(3);
+    frmMainTestAccess::TaskPaneTabs(*window)->setCurrentIndex(3);
     auto sim = Sim();
     sim.type(El("traSrtXPathTxt"), QStringLiteral("/r/i"));
     sim.type(El("traSrtKeyXPathTxt"), QStringLiteral("@k"));
     El("traSrtKeyTypeSel")->setSelectedIndex(1);
     sim.click(El("traSrtBtn"));
     EXPECT_EQ(Keys(view), QStringLiteral("9,10,100"));
-    EXPECT_EQ(window->StatusText(), QString());
+    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QString());
     ASSERT_TRUE(window->Undo());
     EXPECT_EQ(Keys(view), QStringLiteral("100,9,10"));
     sim.click(El("traSortOdrD"));
@@ -142,7 +142,7 @@ TEST_F(TaskPaneWindow, SortingByNumberIsOneUndoStep)
     EXPECT_EQ(Keys(view), QStringLiteral("100,10,9"));
     sim.type(El("traSrtXPathTxt"), QStringLiteral("/r/none"));
     sim.click(El("traSrtBtn"));
-    EXPECT_EQ(window->StatusText(), QStringLiteral("No node found"));
+    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("No node found"));
 }
 
 } // namespace

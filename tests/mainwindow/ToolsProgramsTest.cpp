@@ -69,11 +69,12 @@ protected:
         while (!list.firstChild().isNull())
             list.removeChild(list.firstChild());
         m().ResetExternalProgramIds();
-        window->SetProcessStarter([this](const QString& program, const QStringList& arguments, QString& reason) {
-            started << (QStringList{program} + arguments);
-            reason = failReason;
-            return failReason.isEmpty();
-        });
+        frmMainTestAccess::SetProcessStarter(
+            *window, [this](const QString& program, const QStringList& arguments, QString& reason) {
+                started << (QStringList{program} + arguments);
+                reason = failReason;
+                return failReason.isEmpty();
+            });
     }
     // An existing file standing for a program.
     QString Program(const QString& name = QStringLiteral("tool"))
@@ -91,7 +92,7 @@ protected:
     {
         QStringList out;
         for (int i = 1; i <= 9; ++i) {
-            QAction* item = window->Item(QStringLiteral("mnuToolsProgram(%1)").arg(i));
+            QAction* item = frmMainTestAccess::Item(*window, QStringLiteral("mnuToolsProgram(%1)").arg(i));
             if (item && item->isVisible())
                 out << item->text() + (item->isEnabled() ? QString() : QStringLiteral(" (disabled)"));
         }
@@ -108,7 +109,7 @@ TEST_F(ToolsPrograms, MenuShowsTheFirstNineProgramsAndDropsThoseWithoutCaption)
 {
     Start();
     EXPECT_EQ(ShownItems(), QStringList{"(None) (disabled)"});
-    ASSERT_EQ(window->Menu(QStringLiteral("mnuToolsPrograms"))->actions().size(), 9);
+    ASSERT_EQ(frmMainTestAccess::Menu(*window, QStringLiteral("mnuToolsPrograms"))->actions().size(), 9);
 
     Add(QStringLiteral("&Edit"), Program(), QStringLiteral("%1"));
     Add(QString(), Program(), QString());
@@ -120,7 +121,7 @@ TEST_F(ToolsPrograms, MenuShowsTheFirstNineProgramsAndDropsThoseWithoutCaption)
     EXPECT_TRUE(m().GetExternalProgramById(list, QStringLiteral("p2")).isNull()) << "the entry without caption is gone";
 
     // The tenth cannot be run from the menu: item 9 runs the ninth.
-    window->Item(QStringLiteral("mnuToolsProgram(9)"))->trigger();
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuToolsProgram(9)"))->trigger();
     ASSERT_EQ(started.size(), 1);
     EXPECT_EQ(started[0], QStringList{Program()});
 
@@ -244,7 +245,7 @@ TEST_F(ToolsPrograms, AFailedSaveRunsNothing)
 TEST_F(ToolsPrograms, AProgramThatCannotStartIsReportedWithItsReason)
 {
     Start();
-    window->SetProcessStarter({}); // the real start
+    frmMainTestAccess::SetProcessStarter(*window, {}); // the real start
     const QString notExecutable = Program(QStringLiteral("plain.txt"));
     Add(QStringLiteral("Text"), notExecutable, QString());
     window->RunExternalProgram(1);
@@ -260,7 +261,7 @@ TEST_F(ToolsPrograms, AProgramThatCannotStartIsReportedWithItsReason)
 TEST_F(ToolsPrograms, TheStartedProgramReceivesExactlyTheArguments)
 {
     Start();
-    window->SetProcessStarter({});
+    frmMainTestAccess::SetProcessStarter(*window, {});
     const QString script = dir.filePath(QStringLiteral("echo args"));
     {
         QFile f(script);

@@ -29,7 +29,7 @@ TEST_F(ViewClose, YesOnANeverSavedDocumentGoesToSaveAs)
     view->Document()->MarkModified();
     const QString title = view->Document()->Title();
     QList<int> answers{6, 6};
-    window->SetMessageBoxHook([&](const QString& prompt, int buttons, const QString& boxTitle) {
+    frmMainTestAccess::SetMessageBoxHook(*window, [&](const QString& prompt, int buttons, const QString& boxTitle) {
         messages << boxTitle + '|' + prompt + '|' + QString::number(buttons);
         return answers.isEmpty() ? 2 : answers.takeFirst();
     });
@@ -65,7 +65,7 @@ TEST_F(ViewClose, UrgentClosesAndUnchangedDocumentsAskNothing)
     EXPECT_TRUE(changed->QueryUnload());
     changed->AppIsClosingUrgent = false;
     // No answer from the box (0) keeps the view, as Cancel does.
-    window->SetMessageBoxHook([&](const QString& prompt, int, const QString& title) {
+    frmMainTestAccess::SetMessageBoxHook(*window, [&](const QString& prompt, int, const QString& title) {
         messages << title + '|' + prompt;
         return 0;
     });
@@ -84,7 +84,8 @@ TEST_F(ViewClose, RefusedWhileASearchRuns)
     Close(view);
     GlobalModule::gSearchRunning = false;
     EXPECT_EQ(Windows(), 1);
-    EXPECT_EQ(window->StatusText(), QStringLiteral("A search is running; close the document when it has finished."));
+    EXPECT_EQ(frmMainTestAccess::StatusText(*window),
+              QStringLiteral("A search is running; close the document when it has finished."));
     Close(view);
     EXPECT_EQ(Windows(), 0);
 }

@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        window->SetBrowserWindowFactory([] { return new FakeBrowserWindow; });
+        frmMainTestAccess::SetBrowserWindowFactory(*window, [] { return new FakeBrowserWindow; });
         ManagerTools::Shared().SetWindowServices(window.get());
     }
     void TearDown() override
@@ -67,17 +67,17 @@ protected:
 TEST_F(ViewCommandsTest, SelectingATabShowsTheHiddenPaneOnThatTab)
 {
     Start();
-    window->Item(QStringLiteral("mnuViewTaskPane"))->trigger();
-    ASSERT_FALSE(window->TaskPane()->isVisible());
-    window->Item(QStringLiteral("mnuViewSelectScript"))->trigger();
-    EXPECT_TRUE(window->TaskPane()->isVisible());
-    EXPECT_TRUE(window->Item(QStringLiteral("mnuViewTaskPane"))->isChecked());
-    EXPECT_EQ(window->TaskPaneTabs()->currentIndex(), 5);
-    EXPECT_EQ(window->TaskPaneTabNumber(), 6);
-    EXPECT_TRUE(window->ScriptTree()->isVisible());
-    window->Item(QStringLiteral("mnuViewSelectSearch"))->trigger();
-    EXPECT_EQ(window->TaskPaneTabNumber(), 2);
-    EXPECT_FALSE(window->ScriptTree()->isVisible());
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuViewTaskPane"))->trigger();
+    ASSERT_FALSE(frmMainTestAccess::TaskPane(*window)->isVisible());
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuViewSelectScript"))->trigger();
+    EXPECT_TRUE(frmMainTestAccess::TaskPane(*window)->isVisible());
+    EXPECT_TRUE(frmMainTestAccess::Item(*window, QStringLiteral("mnuViewTaskPane"))->isChecked());
+    EXPECT_EQ(frmMainTestAccess::TaskPaneTabs(*window)->currentIndex(), 5);
+    EXPECT_EQ(frmMainTestAccess::TaskPaneTabNumber(*window), 6);
+    EXPECT_TRUE(frmMainTestAccess::ScriptTree(*window)->isVisible());
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuViewSelectSearch"))->trigger();
+    EXPECT_EQ(frmMainTestAccess::TaskPaneTabNumber(*window), 2);
+    EXPECT_FALSE(frmMainTestAccess::ScriptTree(*window)->isVisible());
 }
 
 TEST_F(ViewCommandsTest, TextSizeChangesOnlyTheActiveWindow)
@@ -86,13 +86,13 @@ TEST_F(ViewCommandsTest, TextSizeChangesOnlyTheActiveWindow)
     frmView* second = OpenView();
     FakeBrowserWindow* browser = OpenBrowser();
     window->MdiArea()->setActiveSubWindow(SubWindowOf(first));
-    window->Item(QStringLiteral("mnuViewFontSize4"))->trigger();
-    window->Item(QStringLiteral("mnuViewFontSize0"))->trigger();
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuViewFontSize4"))->trigger();
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuViewFontSize0"))->trigger();
     EXPECT_EQ(Zooms(first), (QList<int>{4, 0}));
     EXPECT_TRUE(Zooms(second).isEmpty());
     EXPECT_FALSE(browser->Calls.contains(QStringLiteral("SetTextSize 4")));
     window->MdiArea()->setActiveSubWindow(SubWindowOf(browser));
-    window->Item(QStringLiteral("mnuViewFontSize1"))->trigger();
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuViewFontSize1"))->trigger();
     EXPECT_TRUE(browser->Calls.contains(QStringLiteral("SetTextSize 1")));
     EXPECT_EQ(Zooms(first), (QList<int>{4, 0}));
 }
@@ -145,14 +145,14 @@ TEST_F(ViewCommandsTest, ViewAsXmlWritesAnXmlFileIntoOneReusedWindow)
 {
     frmView* view = OpenView(QStringLiteral("<doc><p>x</p></doc>"));
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("//p")));
-    window->Item(QStringLiteral("mnuWebBrowserViewXml"))->trigger();
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuWebBrowserViewXml"))->trigger();
     EXPECT_TRUE(Shown().contains(QStringLiteral("<p>x</p>")));
     EXPECT_TRUE(shownPath.endsWith(QStringLiteral(".xml")));
     window->MdiArea()->setActiveSubWindow(SubWindowOf(view));
-    window->Item(QStringLiteral("mnuWebBrowserViewXhtml"))->trigger();
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuWebBrowserViewXhtml"))->trigger();
     int browsers = 0;
     for (QMdiSubWindow* w : window->MdiArea()->subWindowList())
-        browsers += frmMain::BrowserOf(w) ? 1 : 0;
+        browsers += frmMainTestAccess::BrowserOf(w) ? 1 : 0;
     EXPECT_EQ(browsers, 1);
     EXPECT_TRUE(Shown().contains(QStringLiteral("x")));
     EXPECT_TRUE(shownPath.endsWith(QStringLiteral(".htm")));
@@ -171,7 +171,7 @@ TEST_F(ViewCommandsTest, FilterThenUndoRestoresTheDocument)
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/*/*/*[2]")));
     const QString selectedPath = view->SelectedNodePath();
 
-    window->Item(QStringLiteral("mnuEditFilterMore"))->trigger();
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuEditFilterMore"))->trigger();
     const QString filtered = view->Document()->DomDocument().xml();
     EXPECT_NE(filtered, before);
     EXPECT_FALSE(view->Document()->Unchanged());
@@ -202,10 +202,10 @@ TEST_F(ViewCommandsTest, ConvertToXhtmlGoesToTheActiveBrowserOnly)
 {
     FakeBrowserWindow* browser = OpenBrowser();
     OpenView();
-    window->Item(QStringLiteral("mnuWebBrowserXhtmlConversion"))->trigger();
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuWebBrowserXhtmlConversion"))->trigger();
     EXPECT_FALSE(browser->Calls.contains(QStringLiteral("ConvertToXhtml")));
     window->MdiArea()->setActiveSubWindow(SubWindowOf(browser));
-    window->Item(QStringLiteral("mnuWebBrowserXhtmlConversion"))->trigger();
+    frmMainTestAccess::Item(*window, QStringLiteral("mnuWebBrowserXhtmlConversion"))->trigger();
     EXPECT_TRUE(browser->Calls.contains(QStringLiteral("ConvertToXhtml")));
 }
 
@@ -214,20 +214,20 @@ TEST_F(ViewCommandsTest, ConvertToXhtmlGoesToTheActiveBrowserOnly)
 TEST_F(ViewCommandsTest, CustomizeRunsItsDialogThenRefreshesAndSaves)
 {
     Start();
-    QAction* item = window->Item(QStringLiteral("mnuToolsCustomize"));
+    QAction* item = frmMainTestAccess::Item(*window, QStringLiteral("mnuToolsCustomize"));
     item->trigger(); // no dialog installed: nothing happens
     const QString app = QDir(m().SettingsFolder()).filePath(QStringLiteral("app.xml"));
     QFile::remove(app);
-    new QTreeWidgetItem(window->ScriptTree(), QStringList{QStringLiteral("stale")});
+    new QTreeWidgetItem(frmMainTestAccess::ScriptTree(*window), QStringList{QStringLiteral("stale")});
     int shown = 0;
     window->SetCustomizeDialogFactory([](QWidget* owner) { return std::make_unique<QDialog>(owner); });
-    window->SetDialogRunner([&shown](QDialog&) {
+    frmMainTestAccess::SetDialogRunner(*window, [&shown](QDialog&) {
         ++shown;
         return int(QDialog::Rejected);
     });
     item->trigger();
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(window->ScriptTree()->topLevelItemCount(), 0);
+    EXPECT_EQ(frmMainTestAccess::ScriptTree(*window)->topLevelItemCount(), 0);
     EXPECT_TRUE(QFile::exists(app));
 }
 

@@ -71,7 +71,7 @@ struct CommandTable : StatusFixture, ::testing::WithParamInterface<CommandCase>
             return Select(xpath);
         return Select(xpath.left(at)).toElement().getAttributeNode(xpath.mid(at + 2));
     }
-    DomNode SelectedXml() const { return view->Links().XmlNodeOf(view->SelectedDiv()); }
+    DomNode SelectedXml() const { return view->Renderer().Links().XmlNodeOf(frmViewTestAccess::SelectedDiv(*view)); }
     QString Text(bool literal) const
     {
         const QString text = document->DomDocument().xml();

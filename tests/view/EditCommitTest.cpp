@@ -42,7 +42,7 @@ struct EditFixtureWithRows : EditFixture
         ASSERT_TRUE(view->SelectXmlNode(node));
         ASSERT_TRUE(view->BeginEdit(kind)) << where.toStdString();
         ASSERT_EQ(view->EditSession().Kind(), kind == ModifyMode::Source ? EditKind::Source : EditKind::Node);
-        EXPECT_TRUE(view->SelectedDiv() == nullptr) << "an open edit leaves nothing selected";
+        EXPECT_TRUE(frmViewTestAccess::SelectedDiv(*view) == nullptr) << "an open edit leaves nothing selected";
     }
     // Commit, undo, redo: each time the document and the view agree with
     // what is expected, and the commit was one step.
@@ -56,7 +56,7 @@ struct EditFixtureWithRows : EditFixture
         EXPECT_EQ(Xml(), Canon(expected)) << where;
         EXPECT_EQ(document->UndoDepth(), depth + 1) << where;
         if (selected.isEmpty()) {
-            EXPECT_EQ(view->SelectedDiv(), nullptr) << where << " selects nothing";
+            EXPECT_EQ(frmViewTestAccess::SelectedDiv(*view), nullptr) << where << " selects nothing";
         } else {
             EXPECT_EQ(view->SelectedNode(), Locate(document, selected))
                 << where << " selects " << selected.toStdString();
@@ -224,7 +224,7 @@ TEST_F(NodeEdits, DocumentTypesAndNothingSelectedHaveNoForm)
     ASSERT_TRUE(view->SelectXmlNode(document->DomDocument().firstChild()));
     EXPECT_FALSE(view->BeginEdit(ModifyMode::Node));
     EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
-    EXPECT_EQ(view->SelectedDiv(), nullptr);
+    EXPECT_EQ(frmViewTestAccess::SelectedDiv(*view), nullptr);
     ExpectInStep();
 }
 
@@ -403,7 +403,7 @@ TEST_F(NewNodes, RefusalsKeepTheFormAndCancelRestoresTheSelection)
         const std::string where = "type " + std::to_string(int(row.type)) + " " + row.values.join('|').toStdString();
         ASSERT_TRUE(view->SelectXmlNode(selected));
         ASSERT_NE(OpenNewForm(row.type, QLatin1String(row.parent)), nullptr) << where;
-        EXPECT_EQ(view->SelectedDiv(), nullptr);
+        EXPECT_EQ(frmViewTestAccess::SelectedDiv(*view), nullptr);
         Fill(row.values);
         manager().ClearStatus();
         EXPECT_FALSE(view->CommitNewNode()) << where;

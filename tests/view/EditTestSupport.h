@@ -52,7 +52,7 @@ struct EditFixture : StatusFixture
         const DomNode node = Select(xpath);
         EXPECT_FALSE(node.isNull()) << xpath.toStdString();
         EXPECT_TRUE(view->SelectXmlNode(node)) << xpath.toStdString();
-        return view->Links().HtmlNodeOf(node);
+        return view->Renderer().Links().HtmlNodeOf(node);
     }
     QString Xml() const { return document->DomDocument().xml(); }
     QString Status() { return manager().StatusMessage(); }
@@ -98,9 +98,9 @@ struct EditFixture : StatusFixture
         ElementRef form = nameValue ? session.BuildNewNameValueForm(type) : session.BuildNewNodeForm(type, multiLine);
         HtmlElement* container = nullptr;
         if (type == DomNodeType::Attribute) {
-            container = view->GetOrAddAttributeContainer(view->Links().HtmlNodeOf(parent));
+            container = view->GetOrAddAttributeContainer(view->Renderer().Links().HtmlNodeOf(parent));
         } else {
-            container = view->GetOrAddChildrenContainer(parent, view->Links().HtmlNodeOf(parent));
+            container = view->GetOrAddChildrenContainer(parent, view->Renderer().Links().HtmlNodeOf(parent));
         }
         EXPECT_NE(container, nullptr);
         if (!container)

@@ -86,7 +86,7 @@ TEST_F(InsertForm, TheFormStandsWhereTheNodeWillGo)
             const DomNode selected = Select(QString::fromUtf8(*r.select ? r.select : "/"));
             ASSERT_TRUE(r.begin(*view)) << where;
             EXPECT_EQ(view->EditSession().Kind(), EditKind::NewNode) << where;
-            EXPECT_EQ(view->SelectedDiv(), nullptr) << where;
+            EXPECT_EQ(frmViewTestAccess::SelectedDiv(*view), nullptr) << where;
             // Nothing changes before OK.
             EXPECT_EQ(Xml(), before) << where;
             Fill(r.typed);
@@ -97,7 +97,8 @@ TEST_F(InsertForm, TheFormStandsWhereTheNodeWillGo)
                 view->CancelNewNode();
                 EXPECT_EQ(Xml(), before) << where;
                 if (*r.select) {
-                    EXPECT_EQ(view->Links().XmlNodeOf(view->SelectedDiv()), selected) << where;
+                    EXPECT_EQ(view->Renderer().Links().XmlNodeOf(frmViewTestAccess::SelectedDiv(*view)), selected)
+                        << where;
                 }
             }
             EXPECT_EQ(view->EditSession().Kind(), EditKind::None) << where;
@@ -170,7 +171,7 @@ TEST_F(InsertForm, AnAttributeFormMakesTheAttributeContainerBeforeTheChildren)
     OpenEdit(QStringLiteral("<r><c><d/></c></r>"));
     Show(QStringLiteral("/r/c"));
     ASSERT_TRUE(view->BeginInsertAttribute());
-    HtmlElement* div = view->Links().HtmlNodeOf(Select(QStringLiteral("/r/c")));
+    HtmlElement* div = view->Renderer().Links().HtmlNodeOf(Select(QStringLiteral("/r/c")));
     HtmlElement* attributes = view->AttributeContainerOf(div);
     ASSERT_NE(attributes, nullptr);
     EXPECT_EQ(attributes->firstChild(), view->EditSession().EditedHtml());
@@ -194,7 +195,7 @@ TEST_F(InsertForm, AnOpenAttributeFormOutlivesAnAttributeSetElsewhere)
         ManagerEdits::SetAttributeWithUndo(document.get(), c, 0, qname, prefix, local, uri, QStringLiteral("2")));
     ASSERT_EQ(view->EditSession().Kind(), EditKind::NewNode);
     ASSERT_EQ(view->EditSession().EditedHtml(), form);
-    HtmlElement* attributes = view->AttributeContainerOf(view->Links().HtmlNodeOf(c));
+    HtmlElement* attributes = view->AttributeContainerOf(view->Renderer().Links().HtmlNodeOf(c));
     ASSERT_NE(attributes, nullptr);
     EXPECT_TRUE(ElementChildren(attributes).contains(form));
     Fill({QStringLiteral("k"), QStringLiteral("v")});

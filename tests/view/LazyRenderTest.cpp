@@ -106,7 +106,7 @@ TEST_F(ViewFixture, TheDocumentAndNodesInsideEntityReferencesCannotBeShown)
     EXPECT_FALSE(view->EnsureNodeRendered(inside));
     EXPECT_FALSE(view->EnsureNodeRendered(document->DomDocument()));
     EXPECT_FALSE(view->EnsureNodeRendered(DomNode()));
-    EXPECT_EQ(view->Links().HtmlNodeOf(inside), nullptr);
+    EXPECT_EQ(view->Renderer().Links().HtmlNodeOf(inside), nullptr);
     ExpectInvariants();
 }
 
@@ -125,16 +125,16 @@ TEST_F(ViewFixture, AnAddedAttributeTakesItsPlaceInNameOrder)
     qrx::xml::DomElement r = Select(QStringLiteral("/r")).toElement();
     r.setAttribute(QStringLiteral("a"), QStringLiteral("0"));
     const DomNode a = Select(QStringLiteral("/r/@a"));
-    view->RenderNodeInPlace(a, r, view->Links().HtmlNodeOf(r));
+    view->RenderNodeInPlace(a, r, view->Renderer().Links().HtmlNodeOf(r));
     EXPECT_EQ(Compact(*view), QStringLiteral("E:r{A:a=0 A:B=1 A:c=2}"));
-    view->RenderNodeInPlace(a, r, view->Links().HtmlNodeOf(r));
+    view->RenderNodeInPlace(a, r, view->Renderer().Links().HtmlNodeOf(r));
     EXPECT_EQ(Compact(*view), QStringLiteral("E:r{A:a=0 A:B=1 A:c=2}"));
 
     // The first attribute of an element makes its attribute container.
     Open(QStringLiteral("<r><k/></r>"));
     r = Select(QStringLiteral("/r")).toElement();
     r.setAttribute(QStringLiteral("n"), QStringLiteral("v"));
-    view->RenderNodeInPlace(Select(QStringLiteral("/r/@n")), r, view->Links().HtmlNodeOf(r));
+    view->RenderNodeInPlace(Select(QStringLiteral("/r/@n")), r, view->Renderer().Links().HtmlNodeOf(r));
     EXPECT_EQ(Compact(*view), QStringLiteral("E:r{A:n=v}[p1: E:k]"));
     ExpectInvariants();
 }
@@ -199,7 +199,7 @@ TEST_F(ViewFixture, RandomRevealsAndInsertionsKeepTheInvariants)
                 const bool shown = view->EnsureNodeRendered(pick);
                 EXPECT_EQ(shown, pick.nodeType() != DomNodeType::Document);
                 if (shown) {
-                    EXPECT_NE(view->Links().HtmlNodeOf(pick), nullptr) << pick.nodeName().toStdString();
+                    EXPECT_NE(view->Renderer().Links().HtmlNodeOf(pick), nullptr) << pick.nodeName().toStdString();
                 }
             }
             const QStringList problems = CheckInvariants(*view);
@@ -220,16 +220,16 @@ TEST_F(ViewFixture, ANodeFiftyThousandLevelsDownIsRevealed)
     WrapDeep(dom, bottom, depth);
 
     OpenDocument(doc);
-    EXPECT_EQ(view->Links().XmlToHtml().Count(), 2);
+    EXPECT_EQ(view->Renderer().Links().XmlToHtml().Count(), 2);
     ASSERT_TRUE(view->EnsureNodeRendered(bottom));
-    HtmlElement* div = view->Links().HtmlNodeOf(bottom);
+    HtmlElement* div = view->Renderer().Links().HtmlNodeOf(bottom);
     ASSERT_NE(div, nullptr);
     EXPECT_TRUE(div->isConnected());
-    EXPECT_EQ(view->Links().XmlToHtml().Count(), depth + 1);
+    EXPECT_EQ(view->Renderer().Links().XmlToHtml().Count(), depth + 1);
     ExpectInvariants();
     // A full render drops the deep page again.
     view->RenderDocument();
-    EXPECT_EQ(view->Links().XmlToHtml().Count(), 2);
+    EXPECT_EQ(view->Renderer().Links().XmlToHtml().Count(), 2);
 }
 
 } // namespace

@@ -116,9 +116,9 @@ TEST_P(MoveTable, MovesTheSelectionOrSaysWhyNot)
     EXPECT_EQ(manager().StatusOk(), moved);
     if (c.selected) {
         EXPECT_EQ(Label(view->SelectedNode()), QString::fromUtf8(c.selected));
-        ASSERT_NE(view->SelectedDiv(), nullptr);
-        EXPECT_EQ(view->Links().XmlNodeOf(view->SelectedDiv()), view->SelectedNode());
-        EXPECT_EQ(view->IconSpanOf(view->SelectedDiv())->className(), QStringLiteral("iconSel"));
+        ASSERT_NE(frmViewTestAccess::SelectedDiv(*view), nullptr);
+        EXPECT_EQ(view->Renderer().Links().XmlNodeOf(frmViewTestAccess::SelectedDiv(*view)), view->SelectedNode());
+        EXPECT_EQ(view->IconSpanOf(frmViewTestAccess::SelectedDiv(*view))->className(), QStringLiteral("iconSel"));
     } else {
         EXPECT_EQ(manager().StatusMessage(), c.message ? QString::fromUtf8(c.message) : QStringLiteral("before"));
         EXPECT_EQ(view->SelectedNode(), from);
@@ -150,7 +150,7 @@ TEST_F(StatusFixture, MovingToAHiddenNodeShowsItAndTheNextOne)
     EXPECT_EQ(Compact(*view), QStringLiteral("E:r[p1: E:c1 | E:c2 | E:c3 | …]"));
     ASSERT_TRUE(view->MoveSelection(NavigationCode::LastSibling, QString()));
     EXPECT_EQ(Compact(*view), QStringLiteral("E:r[p1: E:c1 | E:c2 | E:c3 | … | E:c5]"));
-    EXPECT_EQ(view->ViewStatusText(), QStringLiteral("/r/c5"));
+    EXPECT_EQ(frmViewTestAccess::ViewStatusText(*view), QStringLiteral("/r/c5"));
     ExpectInvariants();
 }
 
@@ -197,7 +197,7 @@ TEST_F(StatusFixture, ExpandingLevelsKeepsTheSelection)
     ASSERT_TRUE(view->ExpandToLevel(1));
     EXPECT_EQ(Compact(*view), QStringLiteral("C:c | E:r[p1: E:a[p2: …] | E:b[p2: T:t1 | E:k | T:t2] | …]"));
     EXPECT_EQ(view->SelectedNode(), Select(QStringLiteral("/r/b/text()[1]")));
-    EXPECT_EQ(view->IconSpanOf(view->SelectedDiv())->className(), QStringLiteral("iconSel"));
+    EXPECT_EQ(view->IconSpanOf(frmViewTestAccess::SelectedDiv(*view))->className(), QStringLiteral("iconSel"));
 
     ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/a"))));
     ASSERT_TRUE(view->ExpandToLevel(2));
@@ -248,7 +248,7 @@ TEST_F(StatusFixture, SelectingByXPathNeverSelectsAWrongNode)
     Open(QStringLiteral("<r><a/><b x='1' y='2'/></r>"));
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("//@y")));
     EXPECT_EQ(view->SelectedNode(), Select(QStringLiteral("/r/b/@y")));
-    EXPECT_EQ(view->ViewStatusText(), QStringLiteral("/r/b/@y"));
+    EXPECT_EQ(frmViewTestAccess::ViewStatusText(*view), QStringLiteral("/r/b/@y"));
     ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/b"))));
     ASSERT_TRUE(view->SelectNodeByXPathFrom(QStringLiteral("@x"), false, 30));
     EXPECT_EQ(view->SelectedNode(), Select(QStringLiteral("/r/b/@x")));

@@ -73,7 +73,7 @@ TEST_F(ViewFixture, NodeDivsHaveTheClassesLabelsAndTextOfTheirKind)
         const DomNode n = Select(QString::fromUtf8(e.xpath));
         ASSERT_FALSE(n.isNull()) << e.xpath;
         ASSERT_TRUE(view->EnsureNodeRendered(n)) << e.xpath;
-        HtmlElement* div = view->Links().HtmlNodeOf(n);
+        HtmlElement* div = view->Renderer().Links().HtmlNodeOf(n);
         ASSERT_NE(div, nullptr) << e.xpath;
         EXPECT_EQ(qrx::html::HtmlSerializer::outerHTML(div), QString::fromUtf8(e.html)) << e.xpath;
     }
@@ -123,11 +123,11 @@ TEST_F(ViewFixture, AFullRenderForgetsWhatWasRevealed)
     Open(QStringLiteral("<r><a/><b/><c/></r>"));
     ASSERT_TRUE(view->EnsureNodeRendered(Select(QStringLiteral("/r/c"))));
     EXPECT_EQ(Compact(*view), QStringLiteral("E:r[p1: E:a | … | E:c]"));
-    view->SetViewStatusText(QStringLiteral("/r/c"));
+    frmViewTestAccess::SetViewStatusText(*view, QStringLiteral("/r/c"));
     view->RenderDocument();
     EXPECT_EQ(Compact(*view), QStringLiteral("E:r[p1: E:a | …]"));
-    EXPECT_EQ(view->Links().HtmlNodeOf(Select(QStringLiteral("/r/c"))), nullptr);
-    EXPECT_EQ(view->ViewStatusText(), QString());
+    EXPECT_EQ(view->Renderer().Links().HtmlNodeOf(Select(QStringLiteral("/r/c"))), nullptr);
+    EXPECT_EQ(frmViewTestAccess::ViewStatusText(*view), QString());
     ExpectInvariants();
 }
 
@@ -136,12 +136,12 @@ TEST_F(ViewFixture, RebuildNodeContentKeepsTheDivAndItsLink)
 {
     Open(QStringLiteral("<r>old  text</r>"));
     const DomNode text = Select(QStringLiteral("/r/text()"));
-    HtmlElement* div = view->Links().HtmlNodeOf(text);
+    HtmlElement* div = view->Renderer().Links().HtmlNodeOf(text);
     ASSERT_NE(div, nullptr);
     static_cast<HtmlElement*>(div->firstChild())->setClassName(QStringLiteral("iconSel"));
     text.toCharacterData().setData(QStringLiteral("new\n\ntext"));
     view->RebuildNodeContent(text, div);
-    EXPECT_EQ(view->Links().HtmlNodeOf(text), div);
+    EXPECT_EQ(view->Renderer().Links().HtmlNodeOf(text), div);
     EXPECT_EQ(qrx::html::HtmlSerializer::outerHTML(div),
               QStringLiteral(R"(<div class="ndT"><span class="ntT"></span><span>new text</span></div>)"));
 }

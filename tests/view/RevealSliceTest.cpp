@@ -90,13 +90,13 @@ const SliceCase kSliceCases[] = {
     {"a full render drops the rest",
      [](EditFixture& f) {
          ASSERT_TRUE(f.view->RefreshView());
-         EXPECT_FALSE(f.view->IsRevealing());
+         EXPECT_FALSE(f.view->Renderer().IsRevealing());
      },
      nullptr, "E:r[p1: E:c1 | …]"},
     {"printing shows the rest first: the page prints what the model holds",
      [](EditFixture& f) {
          f.view->PrintPreviewView();
-         EXPECT_FALSE(f.view->IsRevealing());
+         EXPECT_FALSE(f.view->Renderer().IsRevealing());
          EXPECT_EQ(Compact(*f.view), kAll);
      },
      "/r", "all"},
@@ -114,14 +114,14 @@ TEST_P(RevealSlices, WhatHappensBetweenSlicesLeavesTheViewConsistent)
     ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r"))));
     ASSERT_TRUE(view->ExpandToLevel(1));
     // The first slice at once, one placeholder for the rows still to come.
-    ASSERT_TRUE(view->IsRevealing());
+    ASSERT_TRUE(view->Renderer().IsRevealing());
     EXPECT_EQ(Compact(*view), Shown({1, 2, 3, 0}));
     EXPECT_EQ(view->SelectedNode(), Select(QStringLiteral("/r")));
     ExpectInvariants();
 
     c.meanwhile(*this);
     ExpectInvariants();
-    ASSERT_TRUE(WaitFor([&] { return !view->IsRevealing(); })) << "the reveal never finished";
+    ASSERT_TRUE(WaitFor([&] { return !view->Renderer().IsRevealing(); })) << "the reveal never finished";
     EXPECT_EQ(view->SelectedNode(), c.selected ? Select(QString::fromUtf8(c.selected)) : DomNode());
     if (c.shown) {
         const QString shown = QString::fromUtf8(c.shown);
@@ -158,11 +158,11 @@ TEST_F(EditFixture, SlicesWaitWhileThePageHasTwoToTake)
     // sent, the next waits.
     WaitFor([] { return false; }, 100);
     EXPECT_EQ(view->HtmlDocument()->lastFlushedSeq(), first + 2);
-    EXPECT_TRUE(view->IsRevealing());
+    EXPECT_TRUE(view->Renderer().IsRevealing());
     host->setAppliedSeq(first + 1);
     ASSERT_TRUE(WaitFor([&] {
         host->setAppliedSeq(view->HtmlDocument()->lastFlushedSeq());
-        return !view->IsRevealing();
+        return !view->Renderer().IsRevealing();
     }));
     EXPECT_EQ(Compact(*view), QStringLiteral("E:r[p1: ") + all.join(QStringLiteral(" | ")) + QLatin1Char(']'));
 }
@@ -175,16 +175,17 @@ TEST_F(EditFixture, AViewThatGoesBetweenSlicesRevealsNoMore)
     OpenEdit(Rows());
     view->Renderer().SetRevealSliceRows(kSlice);
     ASSERT_TRUE(view->ExpandToLevel(0));
-    ASSERT_TRUE(view->IsRevealing());
+    ASSERT_TRUE(view->Renderer().IsRevealing());
     view->Unload();
-    EXPECT_FALSE(view->IsRevealing());
-    EXPECT_EQ(view->Links().HtmlNodeOf(Select(QStringLiteral("/r"))), nullptr) << "unloading drops the links";
+    EXPECT_FALSE(view->Renderer().IsRevealing());
+    EXPECT_EQ(view->Renderer().Links().HtmlNodeOf(Select(QStringLiteral("/r"))), nullptr)
+        << "unloading drops the links";
 
     simulator.reset();
     Open(Rows());
     view->Renderer().SetRevealSliceRows(kSlice);
     ASSERT_TRUE(view->ExpandToLevel(0));
-    ASSERT_TRUE(view->IsRevealing());
+    ASSERT_TRUE(view->Renderer().IsRevealing());
     view.reset();
     // Slices would be due now.
     WaitFor([] { return false; }, 50);

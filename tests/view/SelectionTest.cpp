@@ -40,7 +40,7 @@ TEST_F(StatusFixture, LookupsGoBothWaysAfterEdits)
         ASSERT_TRUE(CheckInvariants(*view).isEmpty());
 
         for (const DomNode& n : AllNodes(document->DomDocument())) {
-            HtmlElement* div = view->Links().HtmlNodeOf(n);
+            HtmlElement* div = view->Renderer().Links().HtmlNodeOf(n);
             if (!div)
                 continue;
             DomNode found;
@@ -57,7 +57,7 @@ TEST_F(StatusFixture, LookupsGoBothWaysAfterEdits)
             EXPECT_EQ(view->NodeDivOf(view->OuterHtmlOfNode(n)), div);
             // Selecting it by node marks exactly its DIV.
             ASSERT_TRUE(view->SelectXmlNode(n));
-            EXPECT_EQ(view->SelectedDiv(), div);
+            EXPECT_EQ(frmViewTestAccess::SelectedDiv(*view), div);
             EXPECT_EQ(view->IconSpanOf(div)->className(), QStringLiteral("iconSel"));
         }
 
@@ -67,9 +67,9 @@ TEST_F(StatusFixture, LookupsGoBothWaysAfterEdits)
             DomNode hidden;
             ASSERT_TRUE(view->FindHiddenNodeAt(view->ContentSpanOf(p), placeholder, hidden, anchor));
             EXPECT_EQ(placeholder, p);
-            EXPECT_EQ(view->Links().HtmlNodeOf(hidden), nullptr);
+            EXPECT_EQ(view->Renderer().Links().HtmlNodeOf(hidden), nullptr);
             const DomNode before = hidden.previousSibling();
-            EXPECT_TRUE(before.isNull() || view->Links().HtmlNodeOf(before)) << "not the first of its run";
+            EXPECT_TRUE(before.isNull() || view->Renderer().Links().HtmlNodeOf(before)) << "not the first of its run";
         }
         ExpectInStep();
     }
@@ -126,10 +126,10 @@ TEST_F(ViewFixture, SelectingMarksOneNodeAndShowsItsPath)
     HtmlElement* attribute = DivOf(QStringLiteral("/r/a[2]/@x"));
 
     view->SelectRenderedNode(first, Select(QStringLiteral("/r/a[1]")));
-    EXPECT_EQ(view->ViewStatusText(), QStringLiteral("/r/a[1]"));
+    EXPECT_EQ(frmViewTestAccess::ViewStatusText(*view), QStringLiteral("/r/a[1]"));
     view->ClearSelection();
     view->SelectRenderedNode(attribute, Select(QStringLiteral("/r/a[2]/@x")));
-    EXPECT_EQ(view->ViewStatusText(), QStringLiteral("/r/a[2]/@x"));
+    EXPECT_EQ(frmViewTestAccess::ViewStatusText(*view), QStringLiteral("/r/a[2]/@x"));
     EXPECT_EQ(view->IconSpanOf(first)->className(), QStringLiteral("ntE"));
     EXPECT_EQ(view->ContentSpanOf(first)->className(), QString());
     EXPECT_EQ(view->IconSpanOf(attribute)->className(), QStringLiteral("iconSel"));
@@ -138,12 +138,12 @@ TEST_F(ViewFixture, SelectingMarksOneNodeAndShowsItsPath)
     // A hidden node changes nothing: selection, classes and path stay.
     view->SelectRenderedNode(attribute, Select(QStringLiteral("/r/a[1]/text()")));
     EXPECT_EQ(view->SelectedNode(), Select(QStringLiteral("/r/a[2]/@x")));
-    EXPECT_EQ(view->ViewStatusText(), QStringLiteral("/r/a[2]/@x"));
+    EXPECT_EQ(frmViewTestAccess::ViewStatusText(*view), QStringLiteral("/r/a[2]/@x"));
 
     view->ClearSelection();
     EXPECT_EQ(view->IconSpanOf(attribute)->className(), QStringLiteral("ntA"));
-    EXPECT_EQ(view->ViewStatusText(), QString());
-    EXPECT_EQ(view->SelectedDiv(), nullptr);
+    EXPECT_EQ(frmViewTestAccess::ViewStatusText(*view), QString());
+    EXPECT_EQ(frmViewTestAccess::SelectedDiv(*view), nullptr);
 }
 
 // The node's top goes to the ratio of the window's height, not of the page's:

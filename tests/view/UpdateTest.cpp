@@ -404,8 +404,8 @@ TEST_F(StatusFixture, InsertionsClearTheSelectionAndOtherUpdatesKeepIt)
     EXPECT_EQ(view->SelectedNode(), Select(QStringLiteral("/r/x")));
     ASSERT_TRUE(Insert("/r", nullptr, "<n/>", false)(*document));
     EXPECT_TRUE(view->SelectedNode().isNull());
-    EXPECT_EQ(view->ViewStatusText(), QString());
-    EXPECT_EQ(view->SelectedDiv(), nullptr);
+    EXPECT_EQ(frmViewTestAccess::ViewStatusText(*view), QString());
+    EXPECT_EQ(frmViewTestAccess::SelectedDiv(*view), nullptr);
 
     ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/x"))));
     ASSERT_TRUE(SetAttribute("/r/w", "n", "1")(*document));
@@ -435,11 +435,11 @@ TEST_F(StatusFixture, UpdatesOfHiddenNodesChangeNothingShown)
     xml += QStringLiteral("</big><c/></r>");
     Open(xml);
     const QString before = Compact(*view);
-    const int links = view->Links().XmlToHtml().Count();
+    const int links = view->Renderer().Links().XmlToHtml().Count();
     ASSERT_TRUE(SetValue("/r/big/i[1500]/text()", "x")(*document));
     ASSERT_TRUE(Replace("/r/big", "<n1/><n2/>", true)(*document));
     EXPECT_EQ(Compact(*view), before);
-    EXPECT_EQ(view->Links().XmlToHtml().Count(), links);
+    EXPECT_EQ(view->Renderer().Links().XmlToHtml().Count(), links);
     ASSERT_TRUE(Remove("/r/c", 0)(*document));
     EXPECT_EQ(Compact(*view), before);
     ExpectInStep();
@@ -483,11 +483,11 @@ TEST_F(StatusFixture, AnUndoneRemovalBringsHiddenSiblingsBackHidden)
         Open(QString::fromUtf8(kMany));
         for (const char* xpath : c.reveal)
             ASSERT_TRUE(view->EnsureNodeRendered(Select(QString::fromUtf8(xpath))));
-        const int links = view->Links().XmlToHtml().Count();
+        const int links = view->Renderer().Links().XmlToHtml().Count();
         ASSERT_TRUE(Remove(c.removeFrom, c.mode)(*document));
         ASSERT_TRUE(document->Undo());
         EXPECT_EQ(Compact(*view), QString::fromUtf8(c.shownAfterUndo));
-        EXPECT_EQ(view->Links().XmlToHtml().Count(), links);
+        EXPECT_EQ(view->Renderer().Links().XmlToHtml().Count(), links);
         ExpectInStep("undone");
         ASSERT_TRUE(document->Redo());
         ExpectInStep("redone");

@@ -22,14 +22,14 @@ TEST_F(ViewEvents, ClicksSelectClearAndReveal)
 
     EXPECT_TRUE(simulator->click(content("/r/@a")).returnValue);
     EXPECT_EQ(view->SelectedNode(), Select(QStringLiteral("/r/@a")));
-    EXPECT_FALSE(view->ViewStatusText().isEmpty());
+    EXPECT_FALSE(frmViewTestAccess::ViewStatusText(*view).isEmpty());
     // The icon is part of the node too.
     simulator->click(view->IconSpanOf(DivOf(QStringLiteral("/r/x"))));
     EXPECT_EQ(view->SelectedNode(), Select(QStringLiteral("/r/x")));
 
     EXPECT_TRUE(simulator->click(view->HtmlBody()).returnValue);
-    EXPECT_EQ(view->SelectedDiv(), nullptr);
-    EXPECT_TRUE(view->ViewStatusText().isEmpty());
+    EXPECT_EQ(frmViewTestAccess::SelectedDiv(*view), nullptr);
+    EXPECT_TRUE(frmViewTestAccess::ViewStatusText(*view).isEmpty());
 
     // The placeholder after x stands for y and z.
     HtmlElement* placeholder = view->PlaceholderAfter(DivOf(QStringLiteral("/r/x")), DomNodeType::Element);
@@ -54,12 +54,12 @@ TEST_F(ViewEvents, DoubleClicksOpenFormsOrSayError)
 
     // A document type has no form: nothing stays selected and the main
     // window shows "Error".
-    HtmlElement* doctype = view->Links().HtmlNodeOf(document->DomDocument().firstChild());
+    HtmlElement* doctype = view->Renderer().Links().HtmlNodeOf(document->DomDocument().firstChild());
     ASSERT_NE(doctype, nullptr);
     simulator->click(view->ContentSpanOf(doctype));
     EXPECT_TRUE(simulator->dblClick(view->ContentSpanOf(doctype)).returnValue);
     EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
-    EXPECT_EQ(view->SelectedDiv(), nullptr);
+    EXPECT_EQ(frmViewTestAccess::SelectedDiv(*view), nullptr);
     EXPECT_EQ(window.statusTexts, QList<int>{400});
 
     EXPECT_TRUE(simulator->dblClick(view->ContentSpanOf(DivOf(QStringLiteral("/r/x")))).returnValue);
@@ -83,7 +83,7 @@ TEST_F(ViewEvents, FormButtonsCommitAndCancel)
 
     // Clicks elsewhere in the tree change nothing.
     simulator->click(view->ContentSpanOf(DivOf(QStringLiteral("/r/x"))));
-    EXPECT_EQ(view->SelectedDiv(), nullptr);
+    EXPECT_EQ(frmViewTestAccess::SelectedDiv(*view), nullptr);
     EXPECT_EQ(view->EditSession().Kind(), EditKind::Node);
     EXPECT_TRUE(window.reports.isEmpty());
     // A double click in the field selects its text and opens nothing else.

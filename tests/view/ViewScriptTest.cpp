@@ -17,7 +17,7 @@ TEST_F(ViewFixture, AViewScriptArmedBeforeTheFirstRenderRunsOnceAfterIt)
     view->AttachDocument(document);
     ASSERT_TRUE(WaitFor([&] { return view->IsViewReady(); }));
     EXPECT_EQ(window.scriptRuns, QStringList{QStringLiteral("Module1.Main")});
-    EXPECT_FALSE(view->ViewScriptPending());
+    EXPECT_FALSE(frmViewTestAccess::ViewScriptPending(*view));
 
     // Window > Refresh renders again without running it again.
     view->RefreshView();
@@ -43,7 +43,7 @@ TEST_F(ViewFixture, WithoutAMainWindowAViewScriptIsDroppedAfterTheRender)
 {
     Open(QStringLiteral("<r/>"));
     view->SetViewScript(true, QStringLiteral("M"), QStringLiteral("P"));
-    EXPECT_FALSE(view->ViewScriptPending());
+    EXPECT_FALSE(frmViewTestAccess::ViewScriptPending(*view));
 }
 
 TEST_F(ViewFixture, FocusBodyNeedsAPage)

@@ -101,7 +101,7 @@ std::vector<DomNode> AllNodes(const DomNode& root)
 QStringList CheckInvariants(const frmView& view)
 {
     QStringList problems;
-    const NodeLinksOfXmlHtml& links = view.Links();
+    const NodeLinksOfXmlHtml& links = view.Renderer().Links();
     HtmlElement* body = view.HtmlBody();
     if (!body)
         return {QStringLiteral("no body")};
@@ -272,8 +272,8 @@ QString DifferenceFromFreshRender(frmView& view)
         for (const DomNode& n : AllNodes(root)) {
             if (n.nodeType() == DomNodeType::Document)
                 continue;
-            const bool mine = view.Links().HtmlNodeOf(n) != nullptr;
-            const bool theirs = fresh.Links().HtmlNodeOf(n) != nullptr;
+            const bool mine = view.Renderer().Links().HtmlNodeOf(n) != nullptr;
+            const bool theirs = fresh.Renderer().Links().HtmlNodeOf(n) != nullptr;
             if (mine && !theirs)
                 changed |= fresh.EnsureNodeRendered(n);
             else if (theirs && !mine)

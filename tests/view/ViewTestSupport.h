@@ -1,6 +1,7 @@
 #pragma once
 
 #include "view/frmView.h"
+#include "frmViewTestAccess.h"
 
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
@@ -141,7 +142,7 @@ struct ViewFixture : ::testing::Test
         ASSERT_TRUE(WaitFor([&] { return view->IsViewReady(); })) << "the view never rendered";
     }
     DomNode Select(const QString& xpath) const { return document->DomDocument().selectSingleNode(xpath); }
-    HtmlElement* DivOf(const QString& xpath) const { return view->Links().HtmlNodeOf(Select(xpath)); }
+    HtmlElement* DivOf(const QString& xpath) const { return view->Renderer().Links().HtmlNodeOf(Select(xpath)); }
     void ExpectInvariants() const
     {
         const QStringList problems = CheckInvariants(*view);

@@ -159,7 +159,7 @@ TEST(frmViewLife, LayoutKeepsTheStatusBarAtTheBottomAtAnySize)
     for (const QSize size : {QSize(600, 400), QSize(600, 5), QSize(0, 0)}) {
         v.resize(size);
         v.LayoutControls();
-        const QRect bar = v.ViewStatusBar()->geometry();
+        const QRect bar = frmViewTestAccess::ViewStatusBar(v)->geometry();
         EXPECT_EQ(bar.bottom(), qMax(bar.height(), size.height()) - 1);
         EXPECT_GE(bar.height(), 10);
     }

@@ -1,4 +1,5 @@
 #include "mainwindow/frmMain.h"
+#include "frmMainTestAccess.h"
 
 #include "core/GlobalModule.h"
 #include "platform/html/HtmlDocument.h"
@@ -55,7 +56,7 @@ TEST(TaskPaneEngine, TheRealPageLoadsShowsAndSwitchesTabs)
     ASSERT_TRUE(GlobalModule::Main(host)) << host.messages.join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(waitUntil([] { return GlobalModule::gUiReady; })) << "the task pane's page never loaded";
     frmMain* window = host.MainWindow();
-    auto* page = qobject_cast<qrx::html::HtmlView*>(&window->TaskPaneBrowser());
+    auto* page = qobject_cast<qrx::html::HtmlView*>(&frmMainTestAccess::TaskPaneBrowser(*window));
     ASSERT_NE(page, nullptr) << "the task pane does not run on the web engine";
     qrx::html::HtmlDocument* doc = page->document();
     ASSERT_NE(doc, nullptr);
@@ -72,29 +73,30 @@ TEST(TaskPaneEngine, TheRealPageLoadsShowsAndSwitchesTabs)
 
     // A click on a tab, Ctrl+Tab and Ctrl+Shift+Tab in the page, and a choice
     // by code.
-    QTabBar* tabs = window->TaskPaneTabs();
+    QTabBar* tabs = frmMainTestAccess::TaskPaneTabs(*window);
     QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
     ASSERT_TRUE(waitUntil([&] { return shown("paneSearch"); }));
     EXPECT_FALSE(shown("panePalette"));
-    EXPECT_EQ(window->TaskPaneTabNumber(), 2);
+    EXPECT_EQ(frmMainTestAccess::TaskPaneTabNumber(*window), 2);
 
     ASSERT_TRUE(waitUntil([&] { return page->engineView()->focusProxy() != nullptr; }));
     keyAt(page->engineView()->focusProxy(), Qt::Key_Tab, Qt::ControlModifier);
     ASSERT_TRUE(waitUntil([&] { return shown("paneProcedure"); }));
     EXPECT_FALSE(shown("paneSearch"));
-    EXPECT_EQ(window->TaskPaneTabNumber(), 3);
+    EXPECT_EQ(frmMainTestAccess::TaskPaneTabNumber(*window), 3);
     // Ctrl+Shift+Tab goes back.
     keyAt(page->engineView()->focusProxy(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(waitUntil([&] { return shown("paneSearch"); }));
     EXPECT_FALSE(shown("paneProcedure"));
-    EXPECT_EQ(window->TaskPaneTabNumber(), 2);
+    EXPECT_EQ(frmMainTestAccess::TaskPaneTabNumber(*window), 2);
 
     tabs->setCurrentIndex(5);
-    ASSERT_TRUE(waitUntil([&] { return window->ScriptTree()->isVisible(); }));
-    EXPECT_FALSE(window->TaskPanePage()->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return frmMainTestAccess::ScriptTree(*window)->isVisible(); }));
+    EXPECT_FALSE(frmMainTestAccess::TaskPanePage(*window)->isVisible());
 
     tabs->setCurrentIndex(3);
-    ASSERT_TRUE(waitUntil([&] { return window->TaskPanePage()->isVisible() && shown("paneTransform"); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return frmMainTestAccess::TaskPanePage(*window)->isVisible() && shown("paneTransform"); }));
     EXPECT_FALSE(shown("paneProcedure"));
     EXPECT_EQ(Json(page->pullMirror()), PageForm(qrx::html::HtmlSerializer::mirror(doc->body())));
     EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(QLatin1Char('\n')).toStdString();

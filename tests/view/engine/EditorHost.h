@@ -2,6 +2,7 @@
 
 #include "app/EditorStartupHost.h"
 #include "mainwindow/frmMain.h"
+#include "frmMainTestAccess.h"
 
 #include <QStringList>
 
@@ -23,7 +24,7 @@ public:
     {
         MainWindowServices* window = EditorStartupHost::LoadAndShowMainWindow();
         if (frmMain* main = MainWindow()) {
-            main->SetMessageBoxHook([this](const QString& text, int, const QString& title) {
+            frmMainTestAccess::SetMessageBoxHook(*main, [this](const QString& text, int, const QString& title) {
                 messages << title + QStringLiteral(": ") + text;
                 return 1;
             });

@@ -112,7 +112,7 @@ TEST_F(EditorWithFile, ANodeIsEditedInPlaceUndoneAndSaved)
     const qrx::xml::DomDocument dom = view->Document()->DomDocument();
     const qrx::xml::DomNode text = dom.selectSingleNode(QStringLiteral("/doc/item/text()"));
     ASSERT_TRUE(view->EnsureNodeRendered(text));
-    HtmlElement* div = view->Links().HtmlNodeOf(text);
+    HtmlElement* div = view->Renderer().Links().HtmlNodeOf(text);
     ASSERT_NE(div, nullptr);
 
     // Rows take their real heights only once laid out: aim after the page has settled.
@@ -141,7 +141,7 @@ TEST_F(EditorWithFile, ANodeIsEditedInPlaceUndoneAndSaved)
     EXPECT_EQ(text.nodeValue(), QStringLiteral("new"));
     ExpectPageMirrorsModel();
 
-    ASSERT_TRUE(main->SaveActiveWindow()) << main->StatusText().toStdString();
+    ASSERT_TRUE(main->SaveActiveWindow()) << frmMainTestAccess::StatusText(*main).toStdString();
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QByteArray bytes = saved.readAll();

@@ -1,4 +1,5 @@
 #include "view/frmView.h"
+#include "frmViewTestAccess.h"
 
 #include "core/GlobalModule.h"
 #include "document/Document.h"
@@ -107,7 +108,7 @@ TEST(ViewEngine, UpdatesAndScrollingReachThePage)
     ASSERT_TRUE(view.ExpandToLevel(2));
     // Rows beyond the first slice follow in later turns; the scroll checked
     // below is only stable once none is added above the selected row.
-    ASSERT_TRUE(waitUntil([&] { return !view.IsRevealing(); })) << "the reveal never finished";
+    ASSERT_TRUE(waitUntil([&] { return !view.Renderer().IsRevealing(); })) << "the reveal never finished";
 
     qrx::xml::DomNode r = dom.documentElement();
     const qrx::xml::DomNode gone = r.removeChild(dom.selectSingleNode(QStringLiteral("/r/c[5]")));
@@ -134,7 +135,7 @@ TEST(ViewEngine, UpdatesAndScrollingReachThePage)
         [&] {
             if (!host->pullState())
                 return false;
-            top = view.SelectedDiv()->offsetTop();
+            top = frmViewTestAccess::SelectedDiv(view)->offsetTop();
             scrolled = body->scrollTop();
             return scrolled == top - 30 * window / 100;
         },
@@ -152,7 +153,7 @@ int ExpectRowsFollowTheTree(frmView& view, const qrx::xml::DomNode& parent, qrx:
     using qrx::html::HtmlElement;
     using qrx::xml::DomNode;
     using qrx::xml::DomNodeType;
-    const NodeLinksOfXmlHtml& links = view.Links();
+    const NodeLinksOfXmlHtml& links = view.Renderer().Links();
     int linked = 0;
     DomNode last;
     bool placeholder = false;
@@ -210,12 +211,12 @@ int ExpectRowsFollowTheTree(frmView& view, const qrx::xml::DomNode& parent, qrx:
 void ExpectViewFollowsTheTree(frmView& view, const qrx::xml::DomDocument& dom)
 {
     const int rows = ExpectRowsFollowTheTree(view, dom, view.HtmlBody(), 1);
-    EXPECT_EQ(view.Links().XmlToHtml().Count(), rows) << "links to rows that are not on the page";
-    EXPECT_EQ(view.Links().HtmlToXml().Count(), rows);
-    if (!view.SelectedDiv())
+    EXPECT_EQ(view.Renderer().Links().XmlToHtml().Count(), rows) << "links to rows that are not on the page";
+    EXPECT_EQ(view.Renderer().Links().HtmlToXml().Count(), rows);
+    if (!frmViewTestAccess::SelectedDiv(view))
         return;
-    EXPECT_TRUE(view.SelectedDiv()->isConnected());
-    EXPECT_EQ(view.SelectedDiv(), view.Links().HtmlNodeOf(view.SelectedNode()));
+    EXPECT_TRUE(frmViewTestAccess::SelectedDiv(view)->isConnected());
+    EXPECT_EQ(frmViewTestAccess::SelectedDiv(view), view.Renderer().Links().HtmlNodeOf(view.SelectedNode()));
 }
 
 // Shown rows that move go with the command and come back with its undo and
@@ -263,8 +264,8 @@ TEST(ViewEngine, MovesAndCopiesOfShownSubtreesKeepRowsLinksAndSelection)
         };
         const int depthBefore = depth(node);
         ExpectViewFollowsTheTree(view, dom);
-        qrx::html::HtmlElement* rowBefore = view.Links().HtmlNodeOf(node);
-        const QList<qrx::xml::DomNode> shownBefore = view.Links().HtmlToXml().NewEnum();
+        qrx::html::HtmlElement* rowBefore = view.Renderer().Links().HtmlNodeOf(node);
+        const QList<qrx::xml::DomNode> shownBefore = view.Renderer().Links().HtmlToXml().NewEnum();
 
         const auto code = static_cast<MoveCode>(c.code);
         ASSERT_TRUE(c.copy ? view.CopySelectedNode(code) : view.MoveSelectedNode(code));
@@ -276,7 +277,7 @@ TEST(ViewEngine, MovesAndCopiesOfShownSubtreesKeepRowsLinksAndSelection)
             // rendered again.
             const qrx::xml::DomNode parent = node.parentNode();
             if (parent.nodeType() == qrx::xml::DomNodeType::Document || shownBefore.contains(parent)) {
-                EXPECT_EQ(view.Links().HtmlNodeOf(node), rowBefore);
+                EXPECT_EQ(view.Renderer().Links().HtmlNodeOf(node), rowBefore);
             }
         }
         if (c.code == 3 || c.code == 4) {

@@ -227,7 +227,7 @@ TEST_F(ChildWindows, SecondViewsOfADocumentAndTheirCaptions)
     const QString title = document->Title();
     EXPECT_EQ(first->windowTitle(), title);
 
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuWindowNewWindow"))->trigger();
+    Item(QStringLiteral("mnuWindowNewWindow"))->trigger();
     window->NewWindow();
     QCoreApplication::processEvents();
     ASSERT_EQ(document->Views().size(), 3);
@@ -280,12 +280,12 @@ TEST_F(ChildWindows, SelectingANodeInADocument)
     auto lone = std::make_shared<Document>();
     window->SetStatusText(QStringLiteral("earlier"));
     EXPECT_FALSE(window->SelectNodeInDocument(lone, QStringLiteral("/r")));
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("earlier"));
+    EXPECT_EQ(StatusText(), QStringLiteral("earlier"));
 
     // An empty XPath activates the document's view and clears panel 1.
     EXPECT_TRUE(window->SelectNodeInDocument(a->Document(), QString()));
     EXPECT_EQ(ActiveChild(), a);
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QString());
+    EXPECT_EQ(StatusText(), QString());
 
     window->FocusView(b);
     EXPECT_TRUE(window->SelectNodeInDocument(a->Document(), QStringLiteral("/r/y")));
@@ -293,7 +293,7 @@ TEST_F(ChildWindows, SelectingANodeInADocument)
     EXPECT_EQ(a->SelectedNode().nodeName(), QStringLiteral("y"));
 
     EXPECT_FALSE(window->SelectNodeInDocument(a->Document(), QStringLiteral("/r/z")));
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("No node found"));
+    EXPECT_EQ(StatusText(), QStringLiteral("No node found"));
 }
 
 TEST_F(ChildWindows, ADomOpensAsAModifiedUntitledDocument)
@@ -354,12 +354,12 @@ TEST_F(ChildWindows, OpeningTheSelectedNodesValue)
     // An element opens its first child's text, in the window "StandardWeb",
     // brought to the front.
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r/a")));
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuWebBrowserOpenUrl"))->trigger();
+    Item(QStringLiteral("mnuWebBrowserOpenUrl"))->trigger();
     FakeBrowserWindow* web = Browser(QStringLiteral("StandardWeb"));
     ASSERT_NE(web, nullptr);
     EXPECT_EQ(web->Calls, QStringList{QStringLiteral("NavigateTo http://example.com/")});
     EXPECT_EQ(ActiveChild(), web);
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QString());
+    EXPECT_EQ(StatusText(), QString());
 
     // The same window is used again.
     window->FocusView(view);
@@ -370,14 +370,13 @@ TEST_F(ChildWindows, OpeningTheSelectedNodesValue)
     window->FocusView(view);
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r/e")));
     window->OpenUrlOfSelectedNode();
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("Error"));
+    EXPECT_EQ(StatusText(), QStringLiteral("Error"));
 
     // A script address is refused with its own message and opens nothing.
     web->Calls.clear();
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r/@href")));
     window->OpenUrlOfSelectedNode();
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window),
-              QStringLiteral("Only http, https and file addresses can be opened in the web browser."));
+    EXPECT_EQ(StatusText(), QStringLiteral("Only http, https and file addresses can be opened in the web browser."));
     EXPECT_TRUE(web->Calls.isEmpty());
     EXPECT_EQ(ActiveChild(), view);
 
@@ -386,7 +385,7 @@ TEST_F(ChildWindows, OpeningTheSelectedNodesValue)
     window->MdiArea()->setActiveSubWindow(SubWindowOf(web));
     window->SetStatusText(QString());
     window->OpenUrlOfSelectedNode();
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("Error"));
+    EXPECT_EQ(StatusText(), QStringLiteral("Error"));
 }
 
 TEST_F(ChildWindows, SettingANodeValueThroughTheActiveView)
@@ -397,7 +396,7 @@ TEST_F(ChildWindows, SettingANodeValueThroughTheActiveView)
     EXPECT_TRUE(window->SetViewNodeValue(QStringLiteral("/r/@a"), true, 0, QStringLiteral("2")));
     // An element has no value to set.
     EXPECT_FALSE(window->SetViewNodeValue(QStringLiteral("/r/b"), true, 0, QStringLiteral("x")));
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("Error"));
+    EXPECT_EQ(StatusText(), QStringLiteral("Error"));
     EXPECT_EQ(view->Document()->DomDocument().documentElement().text(), QStringLiteral("new"));
     // Each change is one undo step.
     EXPECT_EQ(view->Document()->UndoDepth(), 2);
@@ -405,7 +404,7 @@ TEST_F(ChildWindows, SettingANodeValueThroughTheActiveView)
     OpenBrowser();
     window->SetStatusText(QStringLiteral("kept"));
     EXPECT_FALSE(window->SetViewNodeValue(QStringLiteral("/r/b/text()"), true, 0, QStringLiteral("y")));
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("kept"));
+    EXPECT_EQ(StatusText(), QStringLiteral("kept"));
 }
 
 TEST_F(ChildWindows, PrintingTheActiveChild)
@@ -426,11 +425,11 @@ TEST_F(ChildWindows, PrintingTheActiveChild)
     browser->DialogResult = true;
 
     // File > Print Preview reaches whichever child is active.
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuFilePrintPreview"))->trigger();
+    Item(QStringLiteral("mnuFilePrintPreview"))->trigger();
     EXPECT_EQ(browser->Calls, (QStringList{QStringLiteral("PrintPage"), QStringLiteral("PrintPage"),
                                            QStringLiteral("PrintPreviewPage")}));
     window->MdiArea()->setActiveSubWindow(window->MdiArea()->subWindowList().first());
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuFilePrintPreview"))->trigger();
+    Item(QStringLiteral("mnuFilePrintPreview"))->trigger();
     ASSERT_EQ(host->commands().size(), 2);
     EXPECT_EQ(host->commands().last().first, qrx::html::BrowserCommand::PrintPreview);
 }
@@ -443,7 +442,7 @@ TEST_F(ChildWindows, CascadeAndArrangeIcons)
     OpenView();
     OpenView();
     OpenBrowser();
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuWindowCascade"))->trigger();
+    Item(QStringLiteral("mnuWindowCascade"))->trigger();
     QList<QMdiSubWindow*> children = window->MdiArea()->subWindowList(QMdiArea::CreationOrder);
     ASSERT_EQ(children.size(), 3);
     // Each window stands below and to the right of the one before.
@@ -461,7 +460,7 @@ TEST_F(ChildWindows, CascadeAndArrangeIcons)
 
     children[0]->showMinimized();
     children[2]->showMinimized();
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuWindowArrangeIcons"))->trigger();
+    Item(QStringLiteral("mnuWindowArrangeIcons"))->trigger();
     const QRect area = window->MdiArea()->viewport()->rect();
     // The minimised ones line up along the bottom edge, left to right.
     EXPECT_EQ(children[0]->x(), 0);

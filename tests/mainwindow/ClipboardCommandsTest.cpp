@@ -167,8 +167,7 @@ TEST_F(ClipboardCommandsTest, ViewCodesReachTheActiveView)
         window->SetStatusText(QStringLiteral("before"));
         window->ClipboardCopy(ClipboardCopyCode::fromInt(c.code));
         EXPECT_EQ(Clipboard().trimmed(), c.expected) << c.code << " " << c.select;
-        EXPECT_EQ(frmMainTestAccess::StatusText(*window), c.ok ? QString() : m().GetUiText(UiTextName::Error))
-            << c.code << " " << c.select;
+        EXPECT_EQ(StatusText(), c.ok ? QString() : m().GetUiText(UiTextName::Error)) << c.code << " " << c.select;
     }
     // The XHTML wizard of code 10, cancelled.
     frmMainTestAccess::SetDialogRunner(*window, [](QDialog& dialog) {
@@ -176,7 +175,7 @@ TEST_F(ClipboardCommandsTest, ViewCodesReachTheActiveView)
         return int(QDialog::Rejected);
     });
     QGuiApplication::clipboard()->setText(kUntouched);
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuEditCopyClipboardXhtml"))->trigger();
+    Item(QStringLiteral("mnuEditCopyClipboardXhtml"))->trigger();
     EXPECT_EQ(Clipboard(), kUntouched);
 }
 
@@ -184,12 +183,12 @@ TEST_F(ClipboardCommandsTest, MenuItemsCopyPathUriAndTitle)
 {
     frmView* view = OpenSaved(QStringLiteral("m.xml"));
     ASSERT_TRUE(view);
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuEditCopyClipboardFile"))->trigger();
+    Item(QStringLiteral("mnuEditCopyClipboardFile"))->trigger();
     EXPECT_EQ(Clipboard(), view->Document()->FilePath());
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuEditCopyClipboardUriDoc"))->trigger();
+    Item(QStringLiteral("mnuEditCopyClipboardUriDoc"))->trigger();
     EXPECT_EQ(Clipboard(), QStringLiteral("file://") + view->Document()->FilePath());
     OpenBrowser()->NavigateTo(QStringLiteral("https://example.org/"));
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuEditCopyClipboardTitle"))->trigger();
+    Item(QStringLiteral("mnuEditCopyClipboardTitle"))->trigger();
     EXPECT_EQ(Clipboard(), QStringLiteral("Page of b1"));
 }
 
@@ -204,7 +203,7 @@ TEST_F(ClipboardCommandsTest, NothingHappensWithoutAFittingChild)
     for (int code : {256, 512})
         window->ClipboardCopy(ClipboardCopyCode::fromInt(code));
     EXPECT_EQ(Clipboard(), kUntouched);
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("before"));
+    EXPECT_EQ(StatusText(), QStringLiteral("before"));
 }
 
 // An untitled document has no path to copy: the clipboard keeps its text and
@@ -214,7 +213,7 @@ TEST_F(ClipboardCommandsTest, AnUntitledDocumentHasNoPathToCopy)
     OpenView();
     window->ClipboardCopy(ClipboardCopyFlag::PageAddress | ClipboardCopyFlag::Format);
     EXPECT_EQ(Clipboard(), kUntouched);
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), m().GetUiText(UiTextName::TheDocumentHasNoFilePath));
+    EXPECT_EQ(StatusText(), m().GetUiText(UiTextName::TheDocumentHasNoFilePath));
 }
 
 TEST_F(ClipboardCommandsTest, ColourDialogRemembersTheLastColourAndCancelCopiesNothing)
@@ -229,7 +228,7 @@ TEST_F(ClipboardCommandsTest, ColourDialogRemembersTheLastColourAndCancelCopiesN
         return true;
     });
     dialogs.Cancel();
-    QAction* item = frmMainTestAccess::Item(*window, QStringLiteral("mnuEditCopyClipboardHtmlColor"));
+    QAction* item = Item(QStringLiteral("mnuEditCopyClipboardHtmlColor"));
     item->trigger();
     EXPECT_EQ(Clipboard(), QStringLiteral("#ff0000"));
     item->trigger();
@@ -250,7 +249,7 @@ TEST_F(ClipboardCommandsTest, AbsoluteUriOfAChosenFileIsEncodedInUtf8)
     CommonDialogDouble dialogs;
     dialogs.ChooseFile(QString::fromUtf8("/tmp/q/\xE6\x97\xA5 x.png"));
     dialogs.Cancel();
-    QAction* item = frmMainTestAccess::Item(*window, QStringLiteral("mnuEditCopyClipboardUriAbs"));
+    QAction* item = Item(QStringLiteral("mnuEditCopyClipboardUriAbs"));
     item->trigger();
     // Characters above 255 stay as they are.
     EXPECT_EQ(Clipboard(), QString::fromUtf8("file:///tmp/q/\xE6\x97\xA5%20x.png"));
@@ -327,11 +326,11 @@ TEST_F(ClipboardCommandsTest, DateAndTimeCopiesTheChosenRenderingOnlyWhenConfirm
         (confirm ? d.OkButton() : d.CancelButton())->click();
         return d.result();
     });
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuEditCopyClipboardDate"))->trigger();
+    Item(QStringLiteral("mnuEditCopyClipboardDate"))->trigger();
     EXPECT_EQ(Clipboard(), QStringLiteral("19991231T235959+0000"));
     confirm = false;
     QGuiApplication::clipboard()->setText(kUntouched);
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuEditCopyClipboardDate"))->trigger();
+    Item(QStringLiteral("mnuEditCopyClipboardDate"))->trigger();
     EXPECT_EQ(Clipboard(), kUntouched);
 }
 

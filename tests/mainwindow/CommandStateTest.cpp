@@ -179,7 +179,7 @@ TEST_F(CommandState, EveryItemFollowsTheKindOfTheActiveChild)
         window->UpdateCommandState();
         const auto expect = [&](const QStringList& names, bool enabled) {
             for (const QString& name : names) {
-                QAction* item = frmMainTestAccess::Item(*window, name);
+                QAction* item = Item(name);
                 ASSERT_NE(item, nullptr) << name.toStdString();
                 EXPECT_EQ(item->isEnabled(), enabled) << name.toStdString();
             }
@@ -216,8 +216,8 @@ TEST_F(CommandState, EditsUndoAndRedoRefreshTheStateThemselves)
 {
     Start();
     frmView* view = OpenView();
-    QAction* undo = frmMainTestAccess::Item(*window, QStringLiteral("mnuEditUndo"));
-    QAction* redo = frmMainTestAccess::Item(*window, QStringLiteral("Redo"));
+    QAction* undo = Item(QStringLiteral("mnuEditUndo"));
+    QAction* redo = Item(QStringLiteral("Redo"));
     EXPECT_FALSE(undo->isEnabled());
     Edit(view);
     EXPECT_TRUE(undo->isEnabled());
@@ -234,18 +234,18 @@ TEST_F(CommandState, OpeningFileOrEditRecomputesAndSwitchingChildrenEmptiesPanel
     QCoreApplication::processEvents();
     window->SetStatusText(QStringLiteral("old failure"));
     window->MdiArea()->setActiveSubWindow(SubWindowOf(view));
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QString());
+    EXPECT_EQ(StatusText(), QString());
 
     // Nothing recomputes while a child goes away unnoticed; opening the menu does.
     browser->Alive = false;
     window->MdiArea()->setActiveSubWindow(SubWindowOf(browser));
     view->Unload();
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuFileClose"))->setEnabled(true);
+    Item(QStringLiteral("mnuFileClose"))->setEnabled(true);
     emit frmMainTestAccess::Menu(*window, QStringLiteral("mnuFile"))->aboutToShow();
-    EXPECT_FALSE(frmMainTestAccess::Item(*window, QStringLiteral("mnuFileClose"))->isEnabled());
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuEditDelete"))->setEnabled(true);
+    EXPECT_FALSE(Item(QStringLiteral("mnuFileClose"))->isEnabled());
+    Item(QStringLiteral("mnuEditDelete"))->setEnabled(true);
     emit frmMainTestAccess::Menu(*window, QStringLiteral("mnuEdit"))->aboutToShow();
-    EXPECT_FALSE(frmMainTestAccess::Item(*window, QStringLiteral("mnuEditDelete"))->isEnabled());
+    EXPECT_FALSE(Item(QStringLiteral("mnuEditDelete"))->isEnabled());
 }
 
 TEST_F(CommandState, ClosingTheLastChildDisablesTheChildCommands)
@@ -253,12 +253,12 @@ TEST_F(CommandState, ClosingTheLastChildDisablesTheChildCommands)
     Start();
     frmView* view = OpenView();
     window->UpdateCommandState();
-    ASSERT_TRUE(frmMainTestAccess::Item(*window, QStringLiteral("mnuFileCloseAll"))->isEnabled());
+    ASSERT_TRUE(Item(QStringLiteral("mnuFileCloseAll"))->isEnabled());
     SubWindowOf(view)->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(frmMainTestAccess::Item(*window, QStringLiteral("mnuFileCloseAll"))->isEnabled());
-    EXPECT_FALSE(frmMainTestAccess::Item(*window, QStringLiteral("WinTileV"))->isEnabled());
+    EXPECT_FALSE(Item(QStringLiteral("mnuFileCloseAll"))->isEnabled());
+    EXPECT_FALSE(Item(QStringLiteral("WinTileV"))->isEnabled());
 }
 
 } // namespace

@@ -85,8 +85,7 @@ TEST_F(EditCommands, WithoutAnActiveViewNothingHappens)
         for (const auto& r : routines) {
             window->SetStatusText(QStringLiteral("before"));
             EXPECT_FALSE(r.run(*window)) << r.name;
-            EXPECT_EQ(frmMainTestAccess::StatusText(*window),
-                      r.reports ? QStringLiteral("Error") : QStringLiteral("before"))
+            EXPECT_EQ(StatusText(), r.reports ? QStringLiteral("Error") : QStringLiteral("before"))
                 << r.name << (withBrowser ? " with a browser window" : " without children");
         }
     }
@@ -98,25 +97,25 @@ TEST_F(EditCommands, UndoAndRedoReportWhatTheDocumentSays)
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r/c")));
 
     EXPECT_FALSE(window->Undo());
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("Can't Undo"));
-    EXPECT_FALSE(frmMainTestAccess::Item(*window, QStringLiteral("mnuEditUndo"))->isEnabled());
+    EXPECT_EQ(StatusText(), QStringLiteral("Can't Undo"));
+    EXPECT_FALSE(Item(QStringLiteral("mnuEditUndo"))->isEnabled());
 
     ASSERT_TRUE(window->SetViewNodeValue(QStringLiteral("/r/b/text()"), true, 0, QStringLiteral("new")));
-    EXPECT_TRUE(frmMainTestAccess::Item(*window, QStringLiteral("mnuEditUndo"))->isEnabled());
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuEditUndo"))->trigger();
+    EXPECT_TRUE(Item(QStringLiteral("mnuEditUndo"))->isEnabled());
+    Item(QStringLiteral("mnuEditUndo"))->trigger();
     EXPECT_EQ(Text(view), QStringLiteral("<r><b>old</b><c/></r>"));
     // A success clears the earlier failure, and the selection stays.
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QString());
+    EXPECT_EQ(StatusText(), QString());
     EXPECT_EQ(view->SelectedNode().nodeName(), QStringLiteral("c"));
-    EXPECT_TRUE(frmMainTestAccess::Item(*window, QStringLiteral("mnuEditRedo"))->isEnabled());
+    EXPECT_TRUE(Item(QStringLiteral("mnuEditRedo"))->isEnabled());
 
-    frmMainTestAccess::Item(*window, QStringLiteral("Redo"))->trigger();
+    Item(QStringLiteral("Redo"))->trigger();
     EXPECT_EQ(Text(view), QStringLiteral("<r><b>new</b><c/></r>"));
     EXPECT_EQ(view->SelectedNode().nodeName(), QStringLiteral("c"));
     EXPECT_FALSE(window->Redo());
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("Can't Redo"));
+    EXPECT_EQ(StatusText(), QStringLiteral("Can't Redo"));
 
-    frmMainTestAccess::Item(*window, QStringLiteral("Undo"))->trigger();
+    Item(QStringLiteral("Undo"))->trigger();
     EXPECT_EQ(Text(view), QStringLiteral("<r><b>old</b><c/></r>"));
 }
 
@@ -139,8 +138,8 @@ TEST_F(EditCommands, UndoInOneViewShowsInTheOther)
 TEST_F(EditCommands, XmlDeclarationItemsReplaceTheDeclaration)
 {
     frmView* view = OpenView(QStringLiteral("<?xml version='1.0' encoding='UTF-16' standalone='yes'?><r/>"));
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuEditXmlDeclUtf8"))->trigger();
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QString());
+    Item(QStringLiteral("mnuEditXmlDeclUtf8"))->trigger();
+    EXPECT_EQ(StatusText(), QString());
     EXPECT_EQ(view->Document()->DomDocument().firstChild().nodeValue(),
               QStringLiteral("version=\"1.0\" encoding=\"UTF-8\""));
     EXPECT_TRUE(window->Undo());
@@ -148,7 +147,7 @@ TEST_F(EditCommands, XmlDeclarationItemsReplaceTheDeclaration)
 
     // A document without one gets one before its first child.
     frmView* bare = OpenView(QStringLiteral("<!--c--><r/>"));
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuEditXmlDeclUtf16"))->trigger();
+    Item(QStringLiteral("mnuEditXmlDeclUtf16"))->trigger();
     EXPECT_EQ(bare->Document()->DomDocument().firstChild().nodeName(), QStringLiteral("xml"));
     EXPECT_EQ(bare->Document()->UndoDepth(), 1);
 }
@@ -159,22 +158,22 @@ TEST_F(EditCommands, SelectionMovesAndScrolling)
     // Scrolling with nothing selected is still a success.
     window->SetStatusText(QStringLiteral("before"));
     EXPECT_TRUE(window->SelectNode(NavigationCode::ShowSelection, QString()));
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QString());
+    EXPECT_EQ(StatusText(), QString());
 
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r/a")));
-    frmMainTestAccess::Item(*window, QStringLiteral("Down"))->trigger();
+    Item(QStringLiteral("Down"))->trigger();
     EXPECT_EQ(view->SelectedNode().nodeName(), QStringLiteral("b"));
-    frmMainTestAccess::Item(*window, QStringLiteral("ArwDnEnd"))->trigger();
+    Item(QStringLiteral("ArwDnEnd"))->trigger();
     EXPECT_EQ(view->SelectedNode().nodeName(), QStringLiteral("c"));
     EXPECT_FALSE(window->SelectNode(NavigationCode::NextSibling, QString()));
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), m().GetUiText(UiTextName::NoNextNode));
-    frmMainTestAccess::Item(*window, QStringLiteral("Left"))->trigger();
+    EXPECT_EQ(StatusText(), m().GetUiText(UiTextName::NoNextNode));
+    Item(QStringLiteral("Left"))->trigger();
     EXPECT_EQ(view->SelectedNode().nodeName(), QStringLiteral("r"));
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QString());
+    EXPECT_EQ(StatusText(), QString());
     EXPECT_TRUE(window->SelectNode(NavigationCode::XPathFromDocument, QStringLiteral("/r/b")));
     EXPECT_EQ(view->SelectedNode().nodeName(), QStringLiteral("b"));
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuEditShowSelection"))->trigger();
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QString());
+    Item(QStringLiteral("mnuEditShowSelection"))->trigger();
+    EXPECT_EQ(StatusText(), QString());
 }
 
 TEST_F(EditCommands, ShowingHiddenChildrenAndRendering)
@@ -191,14 +190,14 @@ TEST_F(EditCommands, ShowingHiddenChildrenAndRendering)
     };
     ASSERT_FALSE(shown("/r/k/i[50]"));
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r/k")));
-    frmMainTestAccess::Item(*window, QStringLiteral("TreePlus"))->trigger();
+    Item(QStringLiteral("TreePlus"))->trigger();
     EXPECT_TRUE(shown("/r/k/i[50]"));
     EXPECT_EQ(view->SelectedNode().nodeName(), QStringLiteral("k"));
 
     // Rendering again shows the first children only and forgets the selection.
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuWindowRefresh"))->trigger();
+    Item(QStringLiteral("mnuWindowRefresh"))->trigger();
     EXPECT_FALSE(shown("/r/k/i[50]"));
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QString());
+    EXPECT_EQ(StatusText(), QString());
 }
 
 TEST_F(EditCommands, ReleasingUndoMemoryEmptiesEveryDocument)
@@ -208,23 +207,23 @@ TEST_F(EditCommands, ReleasingUndoMemoryEmptiesEveryDocument)
     frmView* b = OpenView(QStringLiteral("<s>1</s>"));
     ASSERT_TRUE(window->SetViewNodeValue(QStringLiteral("/s/text()"), true, 0, QStringLiteral("2")));
     ASSERT_TRUE(window->Undo());
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuEditUndoClear"))->trigger();
+    Item(QStringLiteral("mnuEditUndoClear"))->trigger();
     EXPECT_FALSE(a->Document()->CanUndo());
     EXPECT_FALSE(b->Document()->CanRedo());
-    EXPECT_FALSE(frmMainTestAccess::Item(*window, QStringLiteral("mnuEditUndo"))->isEnabled());
-    EXPECT_FALSE(frmMainTestAccess::Item(*window, QStringLiteral("mnuEditRedo"))->isEnabled());
-    EXPECT_FALSE(frmMainTestAccess::Item(*window, QStringLiteral("Undo"))->isEnabled());
+    EXPECT_FALSE(Item(QStringLiteral("mnuEditUndo"))->isEnabled());
+    EXPECT_FALSE(Item(QStringLiteral("mnuEditRedo"))->isEnabled());
+    EXPECT_FALSE(Item(QStringLiteral("Undo"))->isEnabled());
 }
 
 TEST_F(EditCommands, CopyingToThePalette)
 {
     frmView* view = OpenView(QStringLiteral("<r><item k='v'>text</item></r>"));
     EXPECT_FALSE(window->CopyToPalette(PaletteCopyMode::NodeTree));
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("No node is selected."));
+    EXPECT_EQ(StatusText(), QStringLiteral("No node is selected."));
 
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r/item")));
-    frmMainTestAccess::Item(*window, QStringLiteral("Copy"))->trigger();
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QString());
+    Item(QStringLiteral("Copy"))->trigger();
+    EXPECT_EQ(StatusText(), QString());
     const QString scratch = ManagerTools::Shared().GetScratchPaletteItem().xml();
     EXPECT_TRUE(scratch.contains(QStringLiteral("item"))) << scratch.toStdString();
     EXPECT_TRUE(scratch.contains(QStringLiteral("text"))) << scratch.toStdString();

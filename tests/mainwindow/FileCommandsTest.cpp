@@ -99,7 +99,7 @@ TEST_F(FileCommands, FileOpenRemembersItsFolderAndPreselectsTheLastFile)
     const QString a = Write("sub/a.xml", "<a/>");
     CommonDialogDouble dialogs;
     dialogs.ChooseFile(a);
-    frmMainTestAccess::Item(*window, "mnuFileOpen")->trigger();
+    Item("mnuFileOpen")->trigger();
     ASSERT_NE(Active(), nullptr);
     EXPECT_EQ(Active()->Document()->FilePath(), a);
     ASSERT_EQ(dialogs.calls.size(), 1);
@@ -107,7 +107,7 @@ TEST_F(FileCommands, FileOpenRemembersItsFolderAndPreselectsTheLastFile)
     EXPECT_EQ(dialogs.calls[0].filter, "XML (*.xml)|*.xml|All (*.*)|*.*") << "the extension sets' filter";
     EXPECT_EQ(dialogs.calls[0].filterIndex, 1) << "the selected set";
     EXPECT_EQ(m().GetParamString(Form(), "OpenFileInitialPath", "?"), folder + "/sub");
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), "");
+    EXPECT_EQ(StatusText(), "");
 
     // The second time the dialog starts on the file chosen before.
     dialogs.Cancel();
@@ -232,7 +232,7 @@ TEST_F(FileCommands, AFailedSaveShowsItsReasonAndKeepsTheDocumentChanged)
     EXPECT_FALSE(window->SaveActiveWindow());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("Quorix XML Editor|The folder does not exist")) << messages[0].toStdString();
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), messages[0].section('|', 1));
+    EXPECT_EQ(StatusText(), messages[0].section('|', 1));
     EXPECT_FALSE(view->Document()->Unchanged());
     EXPECT_TRUE(m().StatusOk()) << "the status is cleared once shown";
 }
@@ -250,14 +250,14 @@ TEST_F(FileCommands, SaveAllShowsWhatItCouldNotSave)
     EXPECT_TRUE(messages[0].startsWith("Error|" + folder + "/lost/lost.xml: The folder does not exist"))
         << messages[0].toStdString();
     EXPECT_FALSE(messages[0].contains("good.xml"));
-    EXPECT_NE(frmMainTestAccess::StatusText(*window), "All documents have been saved to files.");
+    EXPECT_NE(StatusText(), "All documents have been saved to files.");
     EXPECT_TRUE(good->Document()->Unchanged());
 
     messages.clear();
     answer = 7; // drop the lost document's changes
     SubWindowOf(lost)->close();
     EXPECT_TRUE(frmMainTestAccess::SaveAll(*window));
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), "All documents have been saved to files.");
+    EXPECT_EQ(StatusText(), "All documents have been saved to files.");
 }
 
 TEST_F(FileCommands, CloseAllAsksForEachChangedDocumentAndStopsAtCancel)
@@ -323,7 +323,7 @@ TEST_F(FileCommands, ClosingOneOfTwoViewsAsksNothingAndCloseWorksOnBrowsersToo)
     EXPECT_EQ(Windows(), 1);
 
     OpenBrowser();
-    frmMainTestAccess::Item(*window, "mnuFileClose")->trigger();
+    Item("mnuFileClose")->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(Windows(), 1);
 }
@@ -405,7 +405,7 @@ TEST_F(FileCommands, PageSetupAsksBeforePrintingAndStopsAtCancel)
     });
     CommonDialogDouble dialogs;
     dialogs.Cancel();
-    frmMainTestAccess::Item(*window, "mnuFilePageSetup")->trigger();
+    Item("mnuFilePageSetup")->trigger();
     ASSERT_EQ(dialogs.calls.size(), 1);
     EXPECT_EQ(dialogs.calls[0].kind, CommonDialog::Kind::Printer);
     EXPECT_EQ(dialogs.calls[0].dialogTitle, "Page Setup");
@@ -413,9 +413,9 @@ TEST_F(FileCommands, PageSetupAsksBeforePrintingAndStopsAtCancel)
 
     // Accepted, the question follows; with no document window printing does nothing.
     dialogs.Then([](CommonDialog&) { return true; });
-    frmMainTestAccess::Item(*window, "mnuFilePageSetup")->trigger();
+    Item("mnuFilePageSetup")->trigger();
     EXPECT_EQ(asked, QStringList{"Start Printing?|1|Confirmation"});
-    frmMainTestAccess::Item(*window, "mnuFilePrintPrint")->trigger();
+    Item("mnuFilePrintPrint")->trigger();
     EXPECT_EQ(Windows(), 0);
 }
 

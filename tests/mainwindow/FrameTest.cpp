@@ -87,12 +87,12 @@ TEST_F(Frame, VisiblePartsAndWindowStateFromTheSettings)
         EXPECT_EQ(frmMainTestAccess::TaskPaneTabNumber(*window), c.taskPane ? 1 : 0);
         Start();
         EXPECT_EQ(frmMainTestAccess::MainStatusBar(*window)->isVisible(), c.statusBar);
-        EXPECT_EQ(frmMainTestAccess::Item(*window, QStringLiteral("mnuViewStatusBar"))->isChecked(), c.statusBar);
+        EXPECT_EQ(Item(QStringLiteral("mnuViewStatusBar"))->isChecked(), c.statusBar);
         EXPECT_EQ(frmMainTestAccess::ToolBar(*window)->isVisible(), c.toolbar);
-        EXPECT_EQ(frmMainTestAccess::Item(*window, QStringLiteral("mnuViewToolbar"))->isChecked(), c.toolbar);
+        EXPECT_EQ(Item(QStringLiteral("mnuViewToolbar"))->isChecked(), c.toolbar);
         EXPECT_EQ(frmMainTestAccess::TaskPane(*window)->isVisible(), c.taskPane);
-        EXPECT_EQ(frmMainTestAccess::Item(*window, QStringLiteral("mnuViewTaskPane"))->isChecked(), c.taskPane);
-        EXPECT_EQ(frmMainTestAccess::Item(*window, QStringLiteral("TaskPane"))->isChecked(), c.taskPane);
+        EXPECT_EQ(Item(QStringLiteral("mnuViewTaskPane"))->isChecked(), c.taskPane);
+        EXPECT_EQ(Item(QStringLiteral("TaskPane"))->isChecked(), c.taskPane);
         EXPECT_EQ(window->isMaximized(), c.maximized);
     }
 }
@@ -241,9 +241,9 @@ TEST_F(Frame, ABareErrorOnTheStatusBarGoesWithTheNextCommand)
 {
     Start();
     window->ReportCommandResult(false);
-    ASSERT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("Error"));
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuViewToolbar"))->trigger();
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QString());
+    ASSERT_EQ(StatusText(), QStringLiteral("Error"));
+    Item(QStringLiteral("mnuViewToolbar"))->trigger();
+    EXPECT_EQ(StatusText(), QString());
 }
 
 TEST_F(Frame, TheEndOfTheSessionNeverDropsUnsavedDocumentsSilently)

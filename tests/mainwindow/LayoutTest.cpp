@@ -139,8 +139,8 @@ TEST_F(Layout, ANarrowerWindowNarrowsThePane)
 TEST_F(Layout, TheTaskPaneFlagFollowsEveryWayOfChangingIt)
 {
     Start();
-    QAction* button = frmMainTestAccess::Item(*window, QStringLiteral("TaskPane"));
-    QAction* item = frmMainTestAccess::Item(*window, QStringLiteral("mnuViewTaskPane"));
+    QAction* button = Item(QStringLiteral("TaskPane"));
+    QAction* item = Item(QStringLiteral("mnuViewTaskPane"));
     button->trigger();
     EXPECT_FALSE(frmMainTestAccess::TaskPane(*window)->isVisible());
     EXPECT_FALSE(button->isChecked());
@@ -161,11 +161,11 @@ TEST_F(Layout, TheTaskPaneFlagFollowsEveryWayOfChangingIt)
 TEST_F(Layout, ToolbarAndStatusBarToggleFromTheViewMenuAndAreStored)
 {
     Start();
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuViewToolbar"))->trigger();
+    Item(QStringLiteral("mnuViewToolbar"))->trigger();
     EXPECT_FALSE(frmMainTestAccess::ToolBar(*window)->isVisible());
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuViewStatusBar"))->trigger();
+    Item(QStringLiteral("mnuViewStatusBar"))->trigger();
     EXPECT_FALSE(frmMainTestAccess::MainStatusBar(*window)->isVisible());
-    frmMainTestAccess::Item(*window, QStringLiteral("TaskPane"))->trigger();
+    Item(QStringLiteral("TaskPane"))->trigger();
     window->close();
     EXPECT_EQ(m().GetParamLong(Form(), QStringLiteral("WindowVisible"), -1), 0);
 }
@@ -216,13 +216,13 @@ TEST_F(Layout, CtrlFShowsTheSearchTab)
     };
     for (const auto& c : cases) {
         tabs->setCurrentIndex(3);
-        frmMainTestAccess::Item(*window, QStringLiteral("mnuViewTaskPane"))->trigger();
+        Item(QStringLiteral("mnuViewTaskPane"))->trigger();
         ASSERT_FALSE(window->Layout().TaskPaneShown());
         EXPECT_EQ(window->TaskPaneShortcutKey(F, c.shift, c.ctrl, c.alt), c.taken);
         EXPECT_EQ(window->Layout().TaskPaneShown(), c.taken);
         EXPECT_EQ(frmMainTestAccess::TaskPaneTabNumber(*window), c.taken ? 2 : 4);
         if (!window->Layout().TaskPaneShown())
-            frmMainTestAccess::Item(*window, QStringLiteral("mnuViewTaskPane"))->trigger();
+            Item(QStringLiteral("mnuViewTaskPane"))->trigger();
     }
     // On the Search tab already, it stays there.
     EXPECT_TRUE(window->TaskPaneShortcutKey(F, false, true, false));
@@ -236,21 +236,21 @@ TEST_F(Layout, TilingArrangesTheVisibleChildren)
     OpenView();
     FakeBrowserWindow* browser = OpenBrowser();
     const QRect area = window->MdiArea()->viewport()->rect();
-    frmMainTestAccess::Item(*window, QStringLiteral("WinTileH"))->trigger();
+    Item(QStringLiteral("WinTileH"))->trigger();
     QList<QMdiSubWindow*> children = window->MdiArea()->subWindowList(QMdiArea::CreationOrder);
     ASSERT_EQ(children.size(), 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(children[i]->width(), area.width());
         EXPECT_NEAR(children[i]->y(), area.height() * i / 3, 1);
     }
-    frmMainTestAccess::Item(*window, QStringLiteral("WinTileV"))->trigger();
+    Item(QStringLiteral("WinTileV"))->trigger();
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(children[i]->height(), area.height());
         EXPECT_NEAR(children[i]->x(), area.width() * i / 3, 1);
     }
     window->LayoutChildWindows();
     EXPECT_EQ(browser->Calls, QStringList{QStringLiteral("ArrangeControls")});
-    frmMainTestAccess::Item(*window, QStringLiteral("WebStop"))->trigger();
+    Item(QStringLiteral("WebStop"))->trigger();
     EXPECT_EQ(browser->Calls.last(), QStringLiteral("StopNavigation"));
 }
 

@@ -115,6 +115,11 @@ public:
         return nullptr;
     }
 
+    // What most tests look at: a menu item, submenu (its action) or toolbar
+    // button by name, and the status bar's first panel.
+    QAction* Item(const QString& name) const { return frmMainTestAccess::Item(*window, name); }
+    QString StatusText() const { return frmMainTestAccess::StatusText(*window); }
+
     std::unique_ptr<frmMain> window;
     QStringList messages;
     // The answer every box gives; negative: OK when it has only that, else Cancel.

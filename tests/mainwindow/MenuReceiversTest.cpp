@@ -37,7 +37,7 @@ TEST_F(MenuReceivers, EveryEnabledItemHasAReceiver)
             ++checked;
             // Items made by name get one connection of the frame's own that clears a bare
             // "Error" from the status bar: that one runs no command.
-            const bool named = !a->objectName().isEmpty() && frmMainTestAccess::Item(*window, a->objectName()) == a;
+            const bool named = !a->objectName().isEmpty() && Item(a->objectName()) == a;
             if (TriggeredReceivers(a) - (named ? 1 : 0) < 1)
                 missing << (a->objectName().isEmpty() ? a->text() : a->objectName());
         }

@@ -54,11 +54,10 @@ TEST_F(Menus, TaggedItemsTakeTheTextsOfTheirNumbersOthersKeepTheirCaptions)
         {"mnuEditXmlDeclUtf8", "U&TF-8"},
     };
     for (const auto& [name, caption] : captions)
-        EXPECT_EQ(frmMainTestAccess::Item(*window, QLatin1String(name))->text(), QString::fromUtf8(caption)) << name;
+        EXPECT_EQ(Item(QLatin1String(name))->text(), QString::fromUtf8(caption)) << name;
     EXPECT_EQ(frmMainTestAccess::Menu(*window, QStringLiteral("mnuFile"))->title(), QStringLiteral("&Datei"));
-    EXPECT_EQ(frmMainTestAccess::Item(*window, QStringLiteral("Save"))->toolTip(),
-              QStringLiteral("Dokument speichern"));
-    EXPECT_EQ(frmMainTestAccess::Item(*window, QStringLiteral("Open"))->toolTip(), QStringLiteral("Open Document"));
+    EXPECT_EQ(Item(QStringLiteral("Save"))->toolTip(), QStringLiteral("Dokument speichern"));
+    EXPECT_EQ(Item(QStringLiteral("Open"))->toolTip(), QStringLiteral("Open Document"));
     EXPECT_EQ(frmMainTestAccess::TaskPaneTabs(*window)->tabText(3), QStringLiteral("Umwandeln"));
     EXPECT_EQ(frmMainTestAccess::TaskPaneTabs(*window)->tabText(0), QStringLiteral("Palette"));
     for (QAction* charset : frmMainTestAccess::CharsetMenu(*window)->actions())
@@ -100,10 +99,10 @@ TEST_F(Menus, TheMenuBarAndItsOrder)
 TEST_F(Menus, EditFilterAppearsOnlyWithTheHiddenFeatures)
 {
     Start();
-    EXPECT_FALSE(frmMainTestAccess::Item(*window, QStringLiteral("mnuEditFilter"))->isVisible());
+    EXPECT_FALSE(Item(QStringLiteral("mnuEditFilter"))->isVisible());
     GlobalModule::gHiddenFeatures = true;
     window->ApplyMenuState();
-    EXPECT_TRUE(frmMainTestAccess::Item(*window, QStringLiteral("mnuEditFilter"))->isVisible());
+    EXPECT_TRUE(Item(QStringLiteral("mnuEditFilter"))->isVisible());
 }
 
 TEST_F(Menus, TheCharacterSetMenuChecksThePagesCharset)
@@ -180,7 +179,7 @@ TEST_F(Menus, EveryToolbarButtonHasItsTooltipNumberAndImage)
         EXPECT_FALSE(b->toolTip().isEmpty());
     }
     EXPECT_EQ(buttons, 22);
-    EXPECT_EQ(frmMainTestAccess::Item(*window, QStringLiteral("WebStop"))->toolTip(),
+    EXPECT_EQ(Item(QStringLiteral("WebStop"))->toolTip(),
               QStringLiteral("Suppress Quorix's Script that will be started when Quorix's WWW Browser shows a page"));
     // A key no button has does nothing.
     frmMainTestAccess::ToolbarButtonClick(*window, QStringLiteral("NoSuchKey"));

@@ -23,24 +23,24 @@ TEST_F(Messages, PanelOneShowsTheOutcomeOfTheLastCommand)
     // A failure whose reason was never set still shows something.
     m().ClearStatus();
     window->ReportCommandResult(false);
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("Error"));
+    EXPECT_EQ(StatusText(), QStringLiteral("Error"));
     window->ReportCommandResult(true);
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QString());
+    EXPECT_EQ(StatusText(), QString());
 
     m().SetStatusOk(false);
     m().SetStatusMessage(QStringLiteral("No node found"));
     window->ReportCommandResult(false);
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("No node found"));
+    EXPECT_EQ(StatusText(), QStringLiteral("No node found"));
     EXPECT_FALSE(m().StatusOk()) << "a failure leaves the status for a message box";
     window->ReportCommandResult(true);
     EXPECT_TRUE(m().StatusOk());
     EXPECT_EQ(m().StatusMessage(), QString());
 
     window->SetStatusTextById(UiTextName::AllDocumentsHaveBeenSavedTo);
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("All documents have been saved to files."));
+    EXPECT_EQ(StatusText(), QStringLiteral("All documents have been saved to files."));
     window->SetKeySequenceText(QStringLiteral("Ctrl+K, "));
     EXPECT_EQ(frmMainTestAccess::KeySequenceText(*window), QStringLiteral("Ctrl+K, "));
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("All documents have been saved to files."));
+    EXPECT_EQ(StatusText(), QStringLiteral("All documents have been saved to files."));
 }
 
 TEST_F(Messages, BoxesByNumberWithTheirTitlesAndAnswers)
@@ -207,7 +207,7 @@ TEST_F(Messages, DropsOnTheStatusBarAndTheWindow)
             frmMainTestAccess::WindowDrop(*window, &data);
         EXPECT_EQ(messages.size(), c.boxes) << c.name;
         if (c.boxes > 0) {
-            EXPECT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("Error")) << c.name;
+            EXPECT_EQ(StatusText(), QStringLiteral("Error")) << c.name;
         }
     }
 }

@@ -27,7 +27,7 @@ protected:
     }
 
     static QString Text(frmView* view) { return view->Document()->DomDocument().xml().trimmed(); }
-    void Trigger(const char* item) { frmMainTestAccess::Item(*window, QLatin1String(item))->trigger(); }
+    void Trigger(const char* item) { Item(QLatin1String(item))->trigger(); }
 };
 
 const char* const kTree = "<r><a><k/></a><b><x/><c><i/></c><d><h/></d><e><j/></e><y/></b><f><g/></f></r>";
@@ -72,7 +72,7 @@ TEST_F(NodeEditCommands, EveryMenuItemRunsItsCommand)
         window->SetStatusText(QStringLiteral("before"));
         Trigger(r.item);
         EXPECT_EQ(Text(view), QString::fromUtf8(r.after)) << r.item;
-        EXPECT_EQ(frmMainTestAccess::StatusText(*window), QString()) << r.item;
+        EXPECT_EQ(StatusText(), QString()) << r.item;
         ASSERT_TRUE(window->Undo()) << r.item;
         ASSERT_EQ(Text(view), QString::fromUtf8(kTree)) << r.item;
     }
@@ -110,7 +110,7 @@ TEST_F(NodeEditCommands, InsertItemsOpenTheirForms)
         ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r/b"))) << r.item;
         window->SetStatusText(QStringLiteral("before"));
         Trigger(r.item);
-        EXPECT_EQ(frmMainTestAccess::StatusText(*window), QString()) << r.item;
+        EXPECT_EQ(StatusText(), QString()) << r.item;
         ASSERT_EQ(view->EditSession().Kind(), EditKind::NewNode) << r.item;
         // The first field: the name of a processing instruction or attribute.
         const QString item = QLatin1String(r.item);
@@ -129,8 +129,7 @@ TEST_F(NodeEditCommands, InsertItemsOpenTheirForms)
     // A form at a place the node may not go is refused with the reason.
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r")));
     Trigger("mnuEditTextAppend");
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window),
-              QStringLiteral("Text node can be inserted or appended only below an element."));
+    EXPECT_EQ(StatusText(), QStringLiteral("Text node can be inserted or appended only below an element."));
     EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
 }
 
@@ -139,10 +138,10 @@ TEST_F(NodeEditCommands, ModifyItemsOpenTheNodeOrSourceForm)
     frmView* view = OpenView(QStringLiteral("<r><b>t</b></r>"));
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r/b/text()")));
     Trigger("mnuEditModifySrc");
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("Please select an element."));
+    EXPECT_EQ(StatusText(), QStringLiteral("Please select an element."));
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r/b/text()")));
     Trigger("mnuEditModifyNode");
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QString());
+    EXPECT_EQ(StatusText(), QString());
     EXPECT_EQ(view->EditSession().Kind(), EditKind::Node);
     view->CancelNodeEdit();
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r/b")));
@@ -155,21 +154,19 @@ TEST_F(NodeEditCommands, InsertRoutinesReportTheReasonOfARefusal)
     frmView* view = OpenView(QStringLiteral("<r><b/></r>"));
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r")));
     EXPECT_FALSE(window->InsertCharacterData(qrx::xml::DomNodeType::Text, QStringLiteral("t"), InsertPosition::Append));
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window),
-              QStringLiteral("Text node can be inserted or appended only below an element."));
+    EXPECT_EQ(StatusText(), QStringLiteral("Text node can be inserted or appended only below an element."));
     EXPECT_FALSE(window->InsertElement(QStringLiteral("e"), InsertPosition::Before));
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window),
-              QStringLiteral("Element is not allowed to insert or append at this position."));
+    EXPECT_EQ(StatusText(), QStringLiteral("Element is not allowed to insert or append at this position."));
     EXPECT_FALSE(window->InsertAttribute(QStringLiteral("1a"), QString()));
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("Name contains some forbidden characters."));
+    EXPECT_EQ(StatusText(), QStringLiteral("Name contains some forbidden characters."));
 
     // A success clears the message; an empty name is refused before anything.
     EXPECT_TRUE(window->InsertElement(QStringLiteral("e"), InsertPosition::LastChild));
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QString());
+    EXPECT_EQ(StatusText(), QString());
     window->SetStatusText(QStringLiteral("before"));
     EXPECT_FALSE(window->InsertElement(QString(), InsertPosition::LastChild));
     EXPECT_FALSE(window->InsertAttribute(QString(), QStringLiteral("v")));
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("before"));
+    EXPECT_EQ(StatusText(), QStringLiteral("before"));
     EXPECT_TRUE(window->InsertAttribute(QStringLiteral("a"), QStringLiteral("v")));
     EXPECT_TRUE(
         window->InsertCharacterData(qrx::xml::DomNodeType::Comment, QStringLiteral("c"), InsertPosition::LastChild));
@@ -180,18 +177,18 @@ TEST_F(NodeEditCommands, CutToPaletteAndPaste)
 {
     frmView* view = OpenView(QStringLiteral("<r><item k='v'>text</item><next/></r>"));
     Trigger("mnuEditPaletteCut");
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("No node is selected."));
+    EXPECT_EQ(StatusText(), QStringLiteral("No node is selected."));
     EXPECT_EQ(Text(view), QStringLiteral("<r><item k=\"v\">text</item><next/></r>"));
 
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r/item")));
-    frmMainTestAccess::Item(*window, QStringLiteral("Cut"))->trigger();
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QString());
+    Item(QStringLiteral("Cut"))->trigger();
+    EXPECT_EQ(StatusText(), QString());
     EXPECT_EQ(Text(view), QStringLiteral("<r><next/></r>"));
     EXPECT_EQ(view->SelectedNode().nodeName(), QStringLiteral("next"));
 
     // Paste inserts the scratch item before the selection.
-    frmMainTestAccess::Item(*window, QStringLiteral("Paste"))->trigger();
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QString());
+    Item(QStringLiteral("Paste"))->trigger();
+    EXPECT_EQ(StatusText(), QString());
     EXPECT_EQ(Text(view), QStringLiteral("<r><item k=\"v\">text</item><next/></r>"));
     EXPECT_EQ(view->Document()->UndoDepth(), 2);
 }
@@ -206,7 +203,7 @@ TEST_F(NodeEditCommands, PaletteItemsAreFoundByName)
     EXPECT_EQ(window->FindPaletteItem(QString()), window->FindPaletteItem(QStringLiteral("Palette")));
     EXPECT_TRUE(window->FindPaletteItem(QStringLiteral("no such item")).isNull());
     EXPECT_FALSE(window->InsertPaletteItem(InsertPosition::LastChild, QStringLiteral("no such item")));
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("Error"));
+    EXPECT_EQ(StatusText(), QStringLiteral("Error"));
     EXPECT_TRUE(window->InsertPaletteItem(InsertPosition::LastChild, QStringLiteral("Palette")));
     EXPECT_EQ(Text(view), QStringLiteral("<r><b><b/></b></r>"));
 }

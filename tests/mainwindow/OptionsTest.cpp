@@ -554,7 +554,7 @@ TEST_F(OptionsDialog, TheMenuOpensTheDialogAndSavesTheSettingsAfterwards)
         d.OkButton()->click();
         return d.result();
     });
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuToolsOptions"))->trigger();
+    Item(QStringLiteral("mnuToolsOptions"))->trigger();
     EXPECT_EQ(Options().Text(QStringLiteral("UiLang")), QStringLiteral("es"));
     QFile file(app);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the settings were written";

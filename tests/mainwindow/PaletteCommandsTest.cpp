@@ -30,7 +30,7 @@ protected:
     }
 
     static QString Text(frmView* view) { return view->Document()->DomDocument().xml().trimmed(); }
-    void Trigger(const char* item) { frmMainTestAccess::Item(*window, QLatin1String(item))->trigger(); }
+    void Trigger(const char* item) { Item(QLatin1String(item))->trigger(); }
     qrx::html::HtmlElement* El(const char* id)
     {
         return frmMainTestAccess::TaskPaneBrowser(*window).document()->getElementById(QLatin1String(id));
@@ -97,7 +97,7 @@ TEST_F(PaletteCommands, WebLinkOfTheBrowserPage)
     const QString before = Scratch().isNull() ? QString() : Scratch().xml();
     EXPECT_FALSE(window->CopyToPalette(PaletteCopyMode::WebLink));
     EXPECT_EQ(Scratch().isNull() ? QString() : Scratch().xml(), before);
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QString());
+    EXPECT_EQ(StatusText(), QString());
 
     FakeBrowserWindow* browser = OpenBrowser(QStringLiteral("b1"));
     browser->NavigateTo(QStringLiteral("http://example.org/p?a=1&b=2"));
@@ -138,7 +138,7 @@ TEST_F(PaletteCommands, InsertingTheCurrentItemIsOneUndoStepEach)
         ASSERT_TRUE(target->SelectNodeByXPath(QStringLiteral("/r/s")));
         Trigger(c.item);
         EXPECT_EQ(Text(target), QLatin1String(c.result)) << c.item;
-        EXPECT_EQ(frmMainTestAccess::StatusText(*window), QString());
+        EXPECT_EQ(StatusText(), QString());
         Trigger("mnuEditUndo");
         EXPECT_EQ(Text(target), original) << c.item;
     }
@@ -146,7 +146,7 @@ TEST_F(PaletteCommands, InsertingTheCurrentItemIsOneUndoStepEach)
     window->TaskPaneShell().Palette().ClearCurrentPaletteItem();
     ASSERT_TRUE(target->SelectNodeByXPath(QStringLiteral("/r/s")));
     EXPECT_FALSE(window->InsertPaletteItem(InsertPosition::Before, QString()));
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("Error"));
+    EXPECT_EQ(StatusText(), QStringLiteral("Error"));
     EXPECT_EQ(Text(target), original);
 }
 

@@ -211,7 +211,7 @@ TEST_F(ProgramsManager, AStoredPlaceOffEveryScreenComesBackOnTheScreen)
         placed = dialog.geometry();
         return int(QDialog::Rejected);
     });
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuToolsProgramsMan"))->trigger();
+    Item(QStringLiteral("mnuToolsProgramsMan"))->trigger();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.contains(placed.topLeft())) << placed.x() << "," << placed.y();
 }
@@ -230,10 +230,9 @@ TEST_F(ProgramsManager, TheMenuFollowsTheDialogAndItsPositionIsKept)
         d.OkButton()->click();
         return d.result();
     });
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuToolsProgramsMan"))->trigger();
-    EXPECT_EQ(frmMainTestAccess::Item(*window, QStringLiteral("mnuToolsProgram(2)"))->text(),
-              QStringLiteral("New Program"));
-    EXPECT_TRUE(frmMainTestAccess::Item(*window, QStringLiteral("mnuToolsProgram(2)"))->isVisible());
+    Item(QStringLiteral("mnuToolsProgramsMan"))->trigger();
+    EXPECT_EQ(Item(QStringLiteral("mnuToolsProgram(2)"))->text(), QStringLiteral("New Program"));
+    EXPECT_TRUE(Item(QStringLiteral("mnuToolsProgram(2)"))->isVisible());
     const DomElement form = m().GetSettingsObject(QStringLiteral("FormProgramsMan"), false);
     EXPECT_EQ(m().GetParamLong(form, QStringLiteral("Left"), 0), inside.x() * 15);
     EXPECT_EQ(m().GetParamLong(form, QStringLiteral("Top"), 0), inside.y() * 15);
@@ -246,8 +245,8 @@ TEST_F(ProgramsManager, TheMenuFollowsTheDialogAndItsPositionIsKept)
         d.CancelButton()->click();
         return d.result();
     });
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuToolsProgramsMan"))->trigger();
-    EXPECT_TRUE(frmMainTestAccess::Item(*window, QStringLiteral("mnuToolsProgram(2)"))->isVisible());
+    Item(QStringLiteral("mnuToolsProgramsMan"))->trigger();
+    EXPECT_TRUE(Item(QStringLiteral("mnuToolsProgram(2)"))->isVisible());
 }
 
 } // namespace

@@ -115,7 +115,7 @@ TEST_F(RecentLists, OpeningPutsFileAndFolderInFrontOnceEach)
     EXPECT_EQ(Shown("mnuOpenFolderMRU"), (QStringList{"&1 " + folder + "/one", "&2 " + folder + "/two"}));
 
     // An open document is only activated: the lists stay as they are.
-    frmMainTestAccess::Item(*window, "mnuFileMRU(3)")->trigger();
+    Item("mnuFileMRU(3)")->trigger();
     EXPECT_EQ(window->Recent().Files(), (QStringList{c, b, a}));
     // The same file by another name is one entry, in the new spelling.
     window->CloseAllWindows(false);
@@ -168,7 +168,7 @@ TEST_F(RecentLists, AFolderItemOpensTheDialogThereAndAFileItemThatFailsStaysList
     Start();
     CommonDialogDouble dialogs;
     dialogs.ChooseFile(a);
-    frmMainTestAccess::Item(*window, "mnuFolderMRU(1)")->trigger();
+    Item("mnuFolderMRU(1)")->trigger();
     ASSERT_EQ(dialogs.calls.size(), 1);
     EXPECT_EQ(dialogs.calls[0].initDir, folder + "/one");
     EXPECT_EQ(m().GetParamString(Form(), "OpenFileInitialPath", "?"), folder + "/one");
@@ -177,9 +177,9 @@ TEST_F(RecentLists, AFolderItemOpensTheDialogThereAndAFileItemThatFailsStaysList
     window->CloseAllWindows(false);
     QFile(a).write("");
     QFile::resize(a, 0);
-    frmMainTestAccess::Item(*window, "mnuFileMRU(1)")->trigger();
+    Item("mnuFileMRU(1)")->trigger();
     EXPECT_EQ(window->MdiArea()->subWindowList().size(), 0);
-    EXPECT_NE(frmMainTestAccess::StatusText(*window), "");
+    EXPECT_NE(StatusText(), "");
     EXPECT_EQ(window->Recent().Files(), QStringList{a});
 }
 

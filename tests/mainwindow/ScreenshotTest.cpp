@@ -60,7 +60,7 @@ TEST_F(Screenshot, MenusToolbarAndADocumentArePainted)
         EXPECT_GT(Colours(shot, r), 3) << button->objectName().toStdString() << ": no picture painted";
     }
     // Buttons that need a document view are enabled now, and look it.
-    EXPECT_TRUE(frmMainTestAccess::Item(*window, QStringLiteral("Cut"))->isEnabled());
+    EXPECT_TRUE(Item(QStringLiteral("Cut"))->isEnabled());
     const QRect status(frmMainTestAccess::MainStatusBar(*window)->mapTo(window.get(), QPoint()),
                        frmMainTestAccess::MainStatusBar(*window)->size());
     EXPECT_GT(Colours(shot, status), 2);

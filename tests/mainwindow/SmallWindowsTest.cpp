@@ -181,9 +181,9 @@ TEST_F(About, ASevenFromAnEarlierOpeningIsForgottenAndTheFrameShowsFilterAfterwa
         about.OkButton()->click();
         return int(QDialog::Accepted);
     });
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuHelpAbout"))->trigger();
+    Item(QStringLiteral("mnuHelpAbout"))->trigger();
     EXPECT_FALSE(GlobalModule::gHiddenFeatures);
-    EXPECT_FALSE(frmMainTestAccess::Item(*window, QStringLiteral("mnuEditFilter"))->isVisible());
+    EXPECT_FALSE(Item(QStringLiteral("mnuEditFilter"))->isVisible());
 
     frmMainTestAccess::SetDialogRunner(*window, [](QDialog& dialog) {
         auto& about = static_cast<frmAbout&>(dialog);
@@ -194,9 +194,9 @@ TEST_F(About, ASevenFromAnEarlierOpeningIsForgottenAndTheFrameShowsFilterAfterwa
         QTest::keyClick(&about, Qt::Key_Escape);
         return about.result();
     });
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuHelpAbout"))->trigger();
+    Item(QStringLiteral("mnuHelpAbout"))->trigger();
     EXPECT_TRUE(GlobalModule::gHiddenFeatures);
-    EXPECT_TRUE(frmMainTestAccess::Item(*window, QStringLiteral("mnuEditFilter"))->isVisible());
+    EXPECT_TRUE(Item(QStringLiteral("mnuEditFilter"))->isVisible());
 }
 
 TEST_F(About, SupportButtonOpensThePageOrSaysNoBrowserWasFound)

@@ -134,7 +134,7 @@ TEST_F(TaskPaneWindow, SortingByNumberIsOneUndoStep)
     El("traSrtKeyTypeSel")->setSelectedIndex(1);
     sim.click(El("traSrtBtn"));
     EXPECT_EQ(Keys(view), QStringLiteral("9,10,100"));
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QString());
+    EXPECT_EQ(StatusText(), QString());
     ASSERT_TRUE(window->Undo());
     EXPECT_EQ(Keys(view), QStringLiteral("100,9,10"));
     sim.click(El("traSortOdrD"));
@@ -142,7 +142,7 @@ TEST_F(TaskPaneWindow, SortingByNumberIsOneUndoStep)
     EXPECT_EQ(Keys(view), QStringLiteral("100,10,9"));
     sim.type(El("traSrtXPathTxt"), QStringLiteral("/r/none"));
     sim.click(El("traSrtBtn"));
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window), QStringLiteral("No node found"));
+    EXPECT_EQ(StatusText(), QStringLiteral("No node found"));
 }
 
 } // namespace

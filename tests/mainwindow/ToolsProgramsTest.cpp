@@ -92,7 +92,7 @@ protected:
     {
         QStringList out;
         for (int i = 1; i <= 9; ++i) {
-            QAction* item = frmMainTestAccess::Item(*window, QStringLiteral("mnuToolsProgram(%1)").arg(i));
+            QAction* item = Item(QStringLiteral("mnuToolsProgram(%1)").arg(i));
             if (item && item->isVisible())
                 out << item->text() + (item->isEnabled() ? QString() : QStringLiteral(" (disabled)"));
         }
@@ -121,7 +121,7 @@ TEST_F(ToolsPrograms, MenuShowsTheFirstNineProgramsAndDropsThoseWithoutCaption)
     EXPECT_TRUE(m().GetExternalProgramById(list, QStringLiteral("p2")).isNull()) << "the entry without caption is gone";
 
     // The tenth cannot be run from the menu: item 9 runs the ninth.
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuToolsProgram(9)"))->trigger();
+    Item(QStringLiteral("mnuToolsProgram(9)"))->trigger();
     ASSERT_EQ(started.size(), 1);
     EXPECT_EQ(started[0], QStringList{Program()});
 

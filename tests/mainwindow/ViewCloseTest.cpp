@@ -84,8 +84,7 @@ TEST_F(ViewClose, RefusedWhileASearchRuns)
     Close(view);
     GlobalModule::gSearchRunning = false;
     EXPECT_EQ(Windows(), 1);
-    EXPECT_EQ(frmMainTestAccess::StatusText(*window),
-              QStringLiteral("A search is running; close the document when it has finished."));
+    EXPECT_EQ(StatusText(), QStringLiteral("A search is running; close the document when it has finished."));
     Close(view);
     EXPECT_EQ(Windows(), 0);
 }

@@ -67,15 +67,15 @@ protected:
 TEST_F(ViewCommandsTest, SelectingATabShowsTheHiddenPaneOnThatTab)
 {
     Start();
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuViewTaskPane"))->trigger();
+    Item(QStringLiteral("mnuViewTaskPane"))->trigger();
     ASSERT_FALSE(frmMainTestAccess::TaskPane(*window)->isVisible());
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuViewSelectScript"))->trigger();
+    Item(QStringLiteral("mnuViewSelectScript"))->trigger();
     EXPECT_TRUE(frmMainTestAccess::TaskPane(*window)->isVisible());
-    EXPECT_TRUE(frmMainTestAccess::Item(*window, QStringLiteral("mnuViewTaskPane"))->isChecked());
+    EXPECT_TRUE(Item(QStringLiteral("mnuViewTaskPane"))->isChecked());
     EXPECT_EQ(frmMainTestAccess::TaskPaneTabs(*window)->currentIndex(), 5);
     EXPECT_EQ(frmMainTestAccess::TaskPaneTabNumber(*window), 6);
     EXPECT_TRUE(frmMainTestAccess::ScriptTree(*window)->isVisible());
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuViewSelectSearch"))->trigger();
+    Item(QStringLiteral("mnuViewSelectSearch"))->trigger();
     EXPECT_EQ(frmMainTestAccess::TaskPaneTabNumber(*window), 2);
     EXPECT_FALSE(frmMainTestAccess::ScriptTree(*window)->isVisible());
 }
@@ -86,13 +86,13 @@ TEST_F(ViewCommandsTest, TextSizeChangesOnlyTheActiveWindow)
     frmView* second = OpenView();
     FakeBrowserWindow* browser = OpenBrowser();
     window->MdiArea()->setActiveSubWindow(SubWindowOf(first));
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuViewFontSize4"))->trigger();
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuViewFontSize0"))->trigger();
+    Item(QStringLiteral("mnuViewFontSize4"))->trigger();
+    Item(QStringLiteral("mnuViewFontSize0"))->trigger();
     EXPECT_EQ(Zooms(first), (QList<int>{4, 0}));
     EXPECT_TRUE(Zooms(second).isEmpty());
     EXPECT_FALSE(browser->Calls.contains(QStringLiteral("SetTextSize 4")));
     window->MdiArea()->setActiveSubWindow(SubWindowOf(browser));
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuViewFontSize1"))->trigger();
+    Item(QStringLiteral("mnuViewFontSize1"))->trigger();
     EXPECT_TRUE(browser->Calls.contains(QStringLiteral("SetTextSize 1")));
     EXPECT_EQ(Zooms(first), (QList<int>{4, 0}));
 }
@@ -145,11 +145,11 @@ TEST_F(ViewCommandsTest, ViewAsXmlWritesAnXmlFileIntoOneReusedWindow)
 {
     frmView* view = OpenView(QStringLiteral("<doc><p>x</p></doc>"));
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("//p")));
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuWebBrowserViewXml"))->trigger();
+    Item(QStringLiteral("mnuWebBrowserViewXml"))->trigger();
     EXPECT_TRUE(Shown().contains(QStringLiteral("<p>x</p>")));
     EXPECT_TRUE(shownPath.endsWith(QStringLiteral(".xml")));
     window->MdiArea()->setActiveSubWindow(SubWindowOf(view));
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuWebBrowserViewXhtml"))->trigger();
+    Item(QStringLiteral("mnuWebBrowserViewXhtml"))->trigger();
     int browsers = 0;
     for (QMdiSubWindow* w : window->MdiArea()->subWindowList())
         browsers += frmMainTestAccess::BrowserOf(w) ? 1 : 0;
@@ -171,7 +171,7 @@ TEST_F(ViewCommandsTest, FilterThenUndoRestoresTheDocument)
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/*/*/*[2]")));
     const QString selectedPath = view->SelectedNodePath();
 
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuEditFilterMore"))->trigger();
+    Item(QStringLiteral("mnuEditFilterMore"))->trigger();
     const QString filtered = view->Document()->DomDocument().xml();
     EXPECT_NE(filtered, before);
     EXPECT_FALSE(view->Document()->Unchanged());
@@ -202,10 +202,10 @@ TEST_F(ViewCommandsTest, ConvertToXhtmlGoesToTheActiveBrowserOnly)
 {
     FakeBrowserWindow* browser = OpenBrowser();
     OpenView();
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuWebBrowserXhtmlConversion"))->trigger();
+    Item(QStringLiteral("mnuWebBrowserXhtmlConversion"))->trigger();
     EXPECT_FALSE(browser->Calls.contains(QStringLiteral("ConvertToXhtml")));
     window->MdiArea()->setActiveSubWindow(SubWindowOf(browser));
-    frmMainTestAccess::Item(*window, QStringLiteral("mnuWebBrowserXhtmlConversion"))->trigger();
+    Item(QStringLiteral("mnuWebBrowserXhtmlConversion"))->trigger();
     EXPECT_TRUE(browser->Calls.contains(QStringLiteral("ConvertToXhtml")));
 }
 
@@ -214,7 +214,7 @@ TEST_F(ViewCommandsTest, ConvertToXhtmlGoesToTheActiveBrowserOnly)
 TEST_F(ViewCommandsTest, CustomizeRunsItsDialogThenRefreshesAndSaves)
 {
     Start();
-    QAction* item = frmMainTestAccess::Item(*window, QStringLiteral("mnuToolsCustomize"));
+    QAction* item = Item(QStringLiteral("mnuToolsCustomize"));
     item->trigger(); // no dialog installed: nothing happens
     const QString app = QDir(m().SettingsFolder()).filePath(QStringLiteral("app.xml"));
     QFile::remove(app);

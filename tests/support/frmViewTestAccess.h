@@ -4,7 +4,7 @@
 
 // What tests read of a document view besides its public members and its
 // renderer: the selected node DIV, the status line and the armed view
-// script. The view befriends this struct alone.
+// script, which no other class needs.
 struct frmViewTestAccess
 {
     static qrx::html::HtmlElement* SelectedDiv(const frmView& view) { return view.SelectedDiv(); }

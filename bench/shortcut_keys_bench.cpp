@@ -138,6 +138,17 @@ void DeleteKeyFigure(int runs)
     qputenv("HOME", QFile::encodeName(home.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
     BenchHost host;
+    // Every way out shuts the editor down as the program does: its objects
+    // must not outlive the application object.
+    struct ShutDown
+    {
+        BenchHost& host;
+        ~ShutDown()
+        {
+            host.ReleaseMainWindow();
+            GlobalModule::Shutdown();
+        }
+    } shutDown{host};
     if (!GlobalModule::Main(host) || !qrx::bench::WaitUntil([] { return GlobalModule::gUiReady; })) {
         std::printf("the editor did not start\n");
         return;
@@ -176,7 +187,6 @@ void DeleteKeyFigure(int runs)
     std::snprintf(what, sizeof what, "Delete in the view to the node gone, painted (%.1f MB)",
                   bytes.size() / 1048576.0);
     Line(what, Median(deletes), "(target <= 16 ms)");
-    host.ReleaseMainWindow();
 }
 
 } // namespace

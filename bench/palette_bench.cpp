@@ -41,7 +41,7 @@ public:
     bool FocusActiveView() override { return false; }
     void ReportCommandResult(bool) override { }
     void SetStatusText(const QString&) override { }
-    void ShowOkMessage(int, int) override { }
+    void ShowOkMessage(UiTextId, UiTextId) override { }
     QString BrowseForFolder(const QString&) override { return {}; }
     QString ActiveViewSelectedNodePath() override { return {}; }
     void ClearActiveViewSelection() override { }
@@ -53,7 +53,7 @@ public:
     void HidePleaseWait() override { }
     bool CopyToPalette(PaletteCopyMode) override { return false; }
     bool InsertPaletteItem(InsertPosition, const QString&) override { return false; }
-    int ShowMessageBoxById(int, int, int) override { return 1; }
+    int ShowMessageBoxById(UiTextId, int, std::optional<UiTextId>) override { return 1; }
     bool ShowOpenFileDialog(const QString&, bool, FileFilterKind, int, bool, QString&) override { return false; }
     bool ShowSaveFileDialog(const QString&, bool, FileFilterKind, int, bool, QString&) override { return false; }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/UiTextNames.h"
 #include "platform/xml/DomDocument.h"
 
 #include <QString>
@@ -31,7 +32,7 @@ struct BrowserWindowHost
     std::function<void(const QString& text)> ShowMessage;
     // Panel 1 of the main status bar after a command, and by UI text.
     std::function<void(bool ok)> ReportCommandResult;
-    std::function<void(int number)> SetStatusTextById;
+    std::function<void(UiTextId text)> SetStatusTextById;
     std::function<void()> ShowPleaseWait;
     std::function<void()> HidePleaseWait;
     // A new browser window for a page that asks for one; null when none opens.

@@ -94,7 +94,7 @@ void frmBrowser::BuildControls()
               &frmBrowser::PrintPreviewClicked);
     AddButton(QStringLiteral("Charset"), QStringLiteral("Character Encoding (Character Set)"), "t=5210",
               &frmBrowser::CharsetClicked);
-    AddButton(QStringLiteral("OffLine"), UiText(UiTextName::Offline), nullptr, &frmBrowser::OfflineClicked);
+    AddButton(QStringLiteral("OffLine"), UiText(UiTextId::Offline), nullptr, &frmBrowser::OfflineClicked);
     ToolButton(QStringLiteral("OffLine"))->setCheckable(true);
     tbToolBar->addSeparator();
     AddButton(QStringLiteral("XmlDocument"), QStringLiteral("Convert to XHTML"), "t=5208", &frmBrowser::ConvertToXhtml);
@@ -415,7 +415,7 @@ void frmBrowser::SetOffline(bool toggle, bool apply)
         m_offline = !m_offline;
     if (QAction* button = ToolButton(QStringLiteral("OffLine"))) {
         button->setChecked(m_offline);
-        button->setToolTip(UiText(m_offline ? UiTextName::Offline : UiTextName::Online));
+        button->setToolTip(UiText(m_offline ? UiTextId::Offline : UiTextId::Online));
     }
     if (apply)
         m_web->setOffline(m_offline);

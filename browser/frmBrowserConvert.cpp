@@ -94,10 +94,10 @@ DomDocument frmBrowser::ConvertShownPage(XhtmlTools& tools, bool showMessage)
     if (!ok && !dom.isNull()) {
         if (m) {
             m->SetStatusOk(false);
-            m->SetStatusMessage(UiText(UiTextName::SinceTheSourcesSomeHTMLTags));
+            m->SetStatusMessage(UiText(UiTextId::SinceTheSourcesSomeHTMLTags));
         }
         if (showMessage && Host.ShowMessage)
-            Host.ShowMessage(UiText(UiTextName::SinceTheSourcesSomeHTMLTags));
+            Host.ShowMessage(UiText(UiTextId::SinceTheSourcesSomeHTMLTags));
     }
     if (Host.ReportCommandResult)
         Host.ReportCommandResult(ok || dom.isNull());
@@ -124,7 +124,7 @@ void frmBrowser::ConvertToXhtml()
         return;
     XhtmlOutputMode outputMode = XhtmlOutputMode::NewDocument;
     XhtmlMetadataMode metadataMode = XhtmlMetadataMode::None;
-    int filterMode = 0;
+    XhtmlFilterMode filterMode = XhtmlFilterMode::None;
     QString outputPath, outputXPath;
     bool resolveUrls = false;
     {
@@ -153,10 +153,10 @@ void frmBrowser::ConvertToXhtml()
     DomDocument dom = ConvertShownPage(tools, true);
     if (dom.isNull())
         return;
-    if (filterMode > 0) {
+    if (filterMode != XhtmlFilterMode::None) {
         if (Host.ShowPleaseWait)
             Host.ShowPleaseWait();
-        tools.FilterXhtml(dom.documentElement(), filterMode);
+        tools.FilterXhtml(dom.documentElement(), XhtmlFilterLevel(filterMode));
         if (Host.HidePleaseWait)
             Host.HidePleaseWait();
     }
@@ -235,7 +235,7 @@ void frmBrowser::DeliverConverted(const DomDocument& dom, XhtmlOutputMode mode, 
             m->SetParamString(settings, QStringLiteral("FileSaveAsDialogInitialPath"),
                               QFileInfo(target).absolutePath());
         if (!ok && Host.ShowMessage)
-            Host.ShowMessage(UiText(UiTextName::TheDocumentCouldNotBeSaved));
+            Host.ShowMessage(UiText(UiTextId::TheDocumentCouldNotBeSaved));
         return;
     }
     tools.RemoveCharsetMeta(dom);
@@ -264,7 +264,7 @@ void frmBrowser::ApplyMatchingScripts()
     BrowserScripts* scripts = BrowserScripts::Installed();
     const bool ran = scripts && scripts->RunMatchingJobs(dom, this);
     if (!ran && Host.SetStatusTextById)
-        Host.SetStatusTextById(UiTextName::NoScriptHasMatchedCurrentHTML);
+        Host.SetStatusTextById(UiTextId::NoScriptHasMatchedCurrentHTML);
 }
 
 bool frmBrowser::HtmlSet(qrx::html::HtmlElementMode elementMode, const QString& element, int index, const QString& text)

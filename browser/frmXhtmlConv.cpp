@@ -32,6 +32,36 @@ namespace {
 
 const QString kSettings = QStringLiteral("FormXhtmlConv");
 
+// The filter list's entries in mode order: caption and the description shown
+// under the list.
+struct FilterChoice
+{
+    XhtmlFilterMode mode;
+    UiTextId caption;
+    UiTextId description;
+};
+constexpr FilterChoice kFilterChoices[] = {
+    {XhtmlFilterMode::None, UiTextId::NoFiltering_6260, UiTextId::NoFiltering_6270},
+    {XhtmlFilterMode::Little, UiTextId::LittleFiltering, UiTextId::FilterOutScriptFontObjectEmbed},
+    {XhtmlFilterMode::More, UiTextId::MoreFiltering, UiTextId::FilterOutCommentsElementsRelatedTo},
+};
+
+// The metadata list's entries in mode order.
+constexpr UiTextId kMetadataCaptions[] = {
+    UiTextId::NoMetadataAdded,
+    UiTextId::AddDublinCoreMetadataAsMeta,
+    UiTextId::AddDublinCoreMetadataAsRDF,
+};
+
+const FilterChoice& ChoiceOf(XhtmlFilterMode mode)
+{
+    for (const FilterChoice& c : kFilterChoices) {
+        if (c.mode == mode)
+            return c;
+    }
+    return kFilterChoices[0];
+}
+
 } // namespace
 
 frmXhtmlConv::frmXhtmlConv(QWidget* owner)
@@ -125,10 +155,11 @@ void frmXhtmlConv::BuildControls()
             PutOutputFirst(cboOutput->itemText(index));
     });
     connect(cboFilter, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (m_loading || index < 0)
+        const std::optional<XhtmlFilterMode> mode = XhtmlFilterModeOf(index);
+        if (m_loading || !mode)
             return;
-        m_filterMode = index;
-        lblFilterDesc->setText(UiText(UiTextName::NoFiltering_6270 + index));
+        m_filterMode = *mode;
+        lblFilterDesc->setText(UiText(ChoiceOf(*mode).description));
     });
     connect(cboMetadata, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (const std::optional<XhtmlMetadataMode> mode = XhtmlMetadataModeOf(index); mode && !m_loading)
@@ -160,13 +191,15 @@ void frmXhtmlConv::FormLoad()
                                 ? m->GetParamString(form, QStringLiteral("OutputXPath"), QStringLiteral("/*"))
                                 : QStringLiteral("/*"));
 
-    for (int i = 0; i < 3; ++i)
-        cboFilter->addItem(UiText(UiTextName::NoFiltering_6260 + i));
-    m_filterMode = qBound(0, number("FormatFilterMode", 0), cboFilter->count() - 1);
-    cboFilter->setCurrentIndex(m_filterMode);
-    lblFilterDesc->setText(UiText(UiTextName::NoFiltering_6270 + m_filterMode));
-    for (int i = 0; i < 3; ++i)
-        cboMetadata->addItem(UiText(UiTextName::NoMetadataAdded + i));
+    for (const FilterChoice& c : kFilterChoices)
+        cboFilter->addItem(UiText(c.caption));
+    // A stored mode outside the list takes its nearest end.
+    m_filterMode = XhtmlFilterModeOf(qBound(0, number("FormatFilterMode", 0), cboFilter->count() - 1))
+                       .value_or(XhtmlFilterMode::None);
+    cboFilter->setCurrentIndex(int(m_filterMode));
+    lblFilterDesc->setText(UiText(ChoiceOf(m_filterMode).description));
+    for (UiTextId caption : kMetadataCaptions)
+        cboMetadata->addItem(UiText(caption));
     // A stored mode outside the list takes its nearest end.
     m_metadataMode = XhtmlMetadataModeOf(qBound(0, number("FormatMetadataMode", 0), cboMetadata->count() - 1))
                          .value_or(XhtmlMetadataMode::None);
@@ -208,7 +241,7 @@ void frmXhtmlConv::FormUnload()
         m->SetParamLong(form, QStringLiteral("Top"), Twips::FromPixels(y(), 1000));
     }
     m->SetParamLong(form, QStringLiteral("OutputMode"), int(m_outputMode));
-    m->SetParamLong(form, QStringLiteral("FormatFilterMode"), m_filterMode);
+    m->SetParamLong(form, QStringLiteral("FormatFilterMode"), int(m_filterMode));
     m->SetParamLong(form, QStringLiteral("FormatResolveRelativeUrl"), chkUrlToAbsolute->isChecked() ? 1 : 0);
     m->SetParamLong(form, QStringLiteral("FormatMetadataMode"), int(m_metadataMode));
     m->SetParamString(form, QStringLiteral("OutputXPath"), txtOutputXPath->text());
@@ -244,7 +277,7 @@ void frmXhtmlConv::SelectOutputMode(XhtmlOutputMode mode)
 void frmXhtmlConv::ShowStep()
 {
     m_steps->setCurrentIndex(m_step);
-    cmdOk->setText(m_step == 0 ? QStringLiteral("&Next") : UiText(UiTextName::OK_601));
+    cmdOk->setText(m_step == 0 ? QStringLiteral("&Next") : UiText(UiTextId::OK_601));
 }
 
 void frmXhtmlConv::PutOutputFirst(const QString& path)
@@ -271,9 +304,9 @@ bool frmXhtmlConv::ValidateOutput()
     if (!path.isEmpty() && QFileInfo(path).isFile())
         return true;
     if (ShowMessage)
-        ShowMessage(UiText(UiTextName::FileDoesntExist));
+        ShowMessage(UiText(UiTextId::FileDoesntExist));
     else
-        QMessageBox::information(this, UiText(UiTextName::QuorixXMLEditor), UiText(UiTextName::FileDoesntExist));
+        QMessageBox::information(this, UiText(UiTextId::QuorixXMLEditor), UiText(UiTextId::FileDoesntExist));
     return false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/XhtmlFilterMode.h"
 #include "browser/XhtmlMetadataMode.h"
 #include "browser/XhtmlOutputMode.h"
 
@@ -33,7 +34,7 @@ public:
     XhtmlOutputMode OutputMode() const { return m_outputMode; }
     QString OutputPath() const;
     QString OutputXPath() const;
-    int FilterMode() const { return m_filterMode; }
+    XhtmlFilterMode FilterMode() const { return m_filterMode; }
     XhtmlMetadataMode MetadataMode() const { return m_metadataMode; }
     bool ResolveUrls() const;
     int Step() const { return m_step; }
@@ -81,7 +82,7 @@ private:
 
     int m_step = 0;
     XhtmlOutputMode m_outputMode = XhtmlOutputMode::NewDocument;
-    int m_filterMode = 0;
+    XhtmlFilterMode m_filterMode = XhtmlFilterMode::None;
     XhtmlMetadataMode m_metadataMode = XhtmlMetadataMode::None;
     bool m_accepted = false;
     bool m_unloaded = false;

@@ -179,8 +179,8 @@ void frmXhtmlSourceCopy::FormLoad()
     if (m)
         m->LocalizeForm(this, nullptr, false);
 
-    cboInputNode->addItems({UiText(UiTextName::WholeXMLDocument), UiText(UiTextName::SelectedNodesOuterXML),
-                            UiText(UiTextName::SelectedNodesInnerXML)});
+    cboInputNode->addItems({UiText(UiTextId::WholeXMLDocument), UiText(UiTextId::SelectedNodesOuterXML),
+                            UiText(UiTextId::SelectedNodesInnerXML)});
     m_lastInputNodeIndex = 2;
     m_lastFormatIndex = 3;
     m_step = 0;
@@ -336,29 +336,29 @@ bool frmXhtmlSourceCopy::ValidateInput()
 {
     const int format = m_param.FormatMode();
     if (format == 3 && ManagerUtil::ParseLong(txtWordWrap->text(), 0) <= 7) {
-        ShowMessage(UiTextName::WordWrappingCharactersMustBeGreater);
+        ShowMessage(UiTextId::WordWrappingCharactersMustBeGreater);
         return false;
     }
     if (format == 0 && chkBbcode->isChecked() && txtBbcodeNamespace->text().isEmpty()) {
-        ShowMessage(UiTextName::NamespaceForBBCodeMustNotBe);
+        ShowMessage(UiTextId::NamespaceForBBCodeMustNotBe);
         return false;
     }
     return true;
 }
 
-void frmXhtmlSourceCopy::ShowMessage(int uiText)
+void frmXhtmlSourceCopy::ShowMessage(UiTextId uiText)
 {
     Manager* m = GlobalModule::gManager.get();
     // The main window owns every message box; without one there is nobody
     // to show it to, and the wizard simply stays in step 2.
     if (m && m->MainWindow())
-        m->MainWindow()->ShowMessage(UiText(uiText), UiText(UiTextName::QuorixXMLEditor));
+        m->MainWindow()->ShowMessage(UiText(uiText), UiText(UiTextId::QuorixXMLEditor));
 }
 
 void frmXhtmlSourceCopy::OkClicked()
 {
     if (m_step == 0) {
-        cmdOk->setText(UiText(UiTextName::OK_601));
+        cmdOk->setText(UiText(UiTextId::OK_601));
         m_step = 1;
         ShowStep();
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/xhtml/ParamXhtmlSourceCopy.h"
+#include "core/UiTextNames.h"
 
 #include <QDialog>
 
@@ -51,7 +52,7 @@ private:
     void ControlsToParam();
     void ShowStep();
     bool ValidateInput();
-    void ShowMessage(int uiText);
+    void ShowMessage(UiTextId uiText);
     void OkClicked();
     void CancelClicked();
 

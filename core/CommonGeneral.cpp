@@ -170,9 +170,9 @@ QString CommonGeneral::CodePointToUtf16(qint32 code)
     return QString(pair, 2);
 }
 
-QString CommonGeneral::LoadResText(int number, bool* found)
+QString CommonGeneral::LoadResText(UiTextId id, bool* found)
 {
-    return ResourceStrings::LoadResText(number, found);
+    return ResourceStrings::LoadResText(id, found);
 }
 
 bool CommonGeneral::LoadResTextByKey(const QString& key, QString& text)
@@ -180,9 +180,9 @@ bool CommonGeneral::LoadResTextByKey(const QString& key, QString& text)
     return ResourceStrings::LoadResTextByKey(key, text);
 }
 
-QString CommonGeneral::LoadResTextReplace(int number, const QList<QPair<QString, QString>>& pairs)
+QString CommonGeneral::LoadResTextReplace(UiTextId id, const QList<QPair<QString, QString>>& pairs)
 {
-    return ResourceStrings::LoadResTextReplace(number, pairs);
+    return ResourceStrings::LoadResTextReplace(id, pairs);
 }
 
 ControlTag CommonGeneral::ParseTag(const QString& tag)

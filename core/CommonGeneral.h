@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/UiTextNames.h"
 #include "platform/shell/SystemInfo.h"
 
 #include <QList>
@@ -67,12 +68,12 @@ public:
     static bool LongToBool(qint32 v) { return v != 0; }
 
     // --- resource texts (ResourceStrings) ---
-    // The text of a number; "" and found false when no table holds it.
-    static QString LoadResText(int number, bool* found = nullptr);
+    // The text of an id; "" and found false when no table holds it.
+    static QString LoadResText(UiTextId id, bool* found = nullptr);
     // The number given as decimal text; false when it is no number or unknown.
     static bool LoadResTextByKey(const QString& key, QString& text);
     // The text with each (placeholder, replacement) pair replaced, in list order.
-    static QString LoadResTextReplace(int number, const QList<QPair<QString, QString>>& pairs);
+    static QString LoadResTextReplace(UiTextId id, const QList<QPair<QString, QString>>& pairs);
 
     // --- control tags and the binding of controls to the options ---
     static ControlTag ParseTag(const QString& tag);

@@ -9,8 +9,8 @@ Manager* Controller()
     return GlobalModule::gManager.get();
 }
 
-QString UiText(int number)
+QString UiText(UiTextId id)
 {
     Manager* m = Controller();
-    return m ? m->GetUiText(number) : ResourceStrings::LoadResText(number);
+    return m ? m->GetUiText(id) : ResourceStrings::LoadResText(id);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/UiTextNames.h"
+
 #include <QString>
 
 class Manager;
@@ -7,6 +9,6 @@ class Manager;
 // The running editor's controller; null before start-up makes it and after shut-down.
 Manager* Controller();
 
-// A UI text by number: the controller's (ui.xml may override it), or the built-in table's when
+// A UI text: the controller's (ui.xml may override it), or the built-in table's when
 // there is no controller yet.
-QString UiText(int number);
+QString UiText(UiTextId id);

@@ -19,7 +19,7 @@ const QString kResourceMissing = QStringLiteral("Initialization error. Possible 
 
 QString ErrorTitle()
 {
-    return ResourceStrings::LoadResText(UiTextName::Error);
+    return ResourceStrings::LoadResText(UiTextId::Error);
 }
 
 } // namespace
@@ -31,7 +31,7 @@ bool GlobalModule::CheckWindowsVersion(StartupHost& host, QString& name)
     host.GetWindowsVersion(isNt, code, name);
     gIsNt = isNt;
     if (code <= 3) {
-        host.MessageBox(ResourceStrings::LoadResText(UiTextName::ThisSoftwareDoesNotRunOn), ErrorTitle());
+        host.MessageBox(ResourceStrings::LoadResText(UiTextId::ThisSoftwareDoesNotRunOn), ErrorTitle());
         return false;
     }
     gIsNt5OrLater = isNt && code != 4;
@@ -44,8 +44,7 @@ bool GlobalModule::CheckBrowserVersion(StartupHost& host)
     CommonGeneral::ParseIeVersion(host.BrowserVersion(), major, minor);
     if (major > 5 || (major == 5 && minor > 49))
         return true;
-    host.MessageBox(ResourceStrings::LoadResText(UiTextName::MicrosoftInternetExplorerOrHigherVersion_430),
-                    ErrorTitle());
+    host.MessageBox(ResourceStrings::LoadResText(UiTextId::MicrosoftInternetExplorerOrHigherVersion_430), ErrorTitle());
     return false;
 }
 
@@ -102,7 +101,7 @@ bool GlobalModule::Main(StartupHost& host)
         return false;
     // The shell object answers for the browser's presence.
     if (host.CreateShellObject() == C::Error) {
-        host.MessageBox(ResourceStrings::LoadResText(UiTextName::MicrosoftInternetExplorerOrHigherVersion_432),
+        host.MessageBox(ResourceStrings::LoadResText(UiTextId::MicrosoftInternetExplorerOrHigherVersion_432),
                         ErrorTitle());
         return false;
     }
@@ -112,11 +111,11 @@ bool GlobalModule::Main(StartupHost& host)
     host.SeedRandom();
     // One editor per user session.
     if (!host.AcquireSingleInstance()) {
-        host.MessageBox(ResourceStrings::LoadResText(UiTextName::NoMoreThanOneWindowOf), ErrorTitle());
+        host.MessageBox(ResourceStrings::LoadResText(UiTextId::NoMoreThanOneWindowOf), ErrorTitle());
         return false;
     }
     // File system, shell and regular expressions: errors before absences, as the messages differ.
-    const QString title = ResourceStrings::LoadResText(UiTextName::QuorixXMLEditor);
+    const QString title = ResourceStrings::LoadResText(UiTextId::QuorixXMLEditor);
     const C fs = host.CreateFileSystem();
     if (fs == C::Error) {
         host.MessageBox(QStringLiteral("Error occured in calling the system file Scrrun.dll.\r\n"
@@ -211,7 +210,7 @@ bool GlobalModule::Main(StartupHost& host)
         gManager->InitFolders();
         // Room on the disk for settings and temporary files.
         if (!HasFreeDiskSpace(host)) {
-            host.MessageBox(ResourceStrings::LoadResText(UiTextName::OutOfSpaceOnHardDisk), ErrorTitle());
+            host.MessageBox(ResourceStrings::LoadResText(UiTextId::OutOfSpaceOnHardDisk), ErrorTitle());
             return;
         }
         // The settings folders made, and the application settings read.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/UiTextNames.h"
 #include "platform/shell/HelpCommand.h"
 
 #include <QString>
@@ -35,7 +36,7 @@ public:
     // controller's last-operation message (or "Error" without one).
     virtual void ReportCommandResult(bool /*ok*/) { }
     // Panel 1 of the status bar shows a UI text.
-    virtual void SetStatusTextById(int /*number*/) { }
+    virtual void SetStatusTextById(UiTextId /*text*/) { }
     // Makes every hidden document view and browser window visible again.
     virtual void ShowHiddenChildWindows() { }
     // Opens a document as OpenFile does and, once its view is ready, runs the

@@ -57,31 +57,31 @@ void Manager::ClearStatus()
 void Manager::SetInsertErrorStatus(qrx::xml::DomNodeType nodeType)
 {
     m_statusOk = false;
-    int number = 0;
+    UiTextId id;
     using qrx::xml::DomNodeType;
     switch (nodeType) {
     case DomNodeType::Element:
-        number = 821;
+        id = UiTextId::ElementIsNotAllowedToInsert;
         break;
     case DomNodeType::Attribute:
-        number = 822;
+        id = UiTextId::AttributeNodeCanBeSetOnly;
         break;
     case DomNodeType::Text:
-        number = 823;
+        id = UiTextId::TextNodeCanBeInsertedOr;
         break;
     case DomNodeType::CDataSection:
-        number = 824;
+        id = UiTextId::CDataSectionNodeCanBeInserted;
         break;
     case DomNodeType::EntityReference:
-        number = 825;
+        id = UiTextId::EntityReferenceIsNotAllowedTo;
         break;
     case DomNodeType::Comment:
-        number = 828;
+        id = UiTextId::CommentNodeCanBeInsertedOr;
         break;
     default:
         return; // the message stays as it was
     }
-    m_statusMessage = GetUiText(number);
+    m_statusMessage = GetUiText(id);
 }
 
 // ---- files to open once the user interface is ready
@@ -143,10 +143,17 @@ QString Manager::GetOperationDisplayName(const QString& method) const
 
 void Manager::FillOperationDisplayNames()
 {
-    static const QPair<const char*, int> names[] = {
-        {"remove", 13101},     {"copy", 13102},       {"addElement", 13103},    {"setAttribute", 13104},
-        {"addText", 13105},    {"substitute", 13106}, {"replaceRegExp", 13107}, {"case", 13108},
-        {"textFilter", 13109}, {"break", 13110},
+    static const QPair<const char*, UiTextId> names[] = {
+        {"remove", UiTextId::RemoveNode_13101},
+        {"copy", UiTextId::CopyNode},
+        {"addElement", UiTextId::AddElement_13103},
+        {"setAttribute", UiTextId::SetAttribute_13104},
+        {"addText", UiTextId::AddText_13105},
+        {"substitute", UiTextId::Substitute},
+        {"replaceRegExp", UiTextId::ReplaceByRegularExpression_13107},
+        {"case", UiTextId::Case_13108},
+        {"textFilter", UiTextId::TextFilter},
+        {"break", UiTextId::BreakAndContinueNext},
     };
     m_operationDisplayNames.clear();
     for (const auto& n : names)

@@ -3,6 +3,7 @@
 #include "core/FileExtSetting.h"
 #include "core/QuorixWindowType.h"
 #include "core/StoreLoaders.h"
+#include "core/UiTextNames.h"
 #include "platform/xml/DomDocument.h"
 
 #include <QHash>
@@ -211,8 +212,8 @@ public:
     void SetStatusCode(qint32 code) { m_statusCode = code; }
 
     // ---- user-interface texts
-    QString GetUiText(int number) const;
-    QString JoinUiText(const QString& text, int number, const QString& separator) const;
+    QString GetUiText(UiTextId id) const;
+    QString JoinUiText(const QString& text, UiTextId id, const QString& separator) const;
     bool GetUiTextOverride(const QString& name, QString& text) const;
     bool GetTaggedUiText(const ControlTag& tag, const QString& key, QString& text, bool useResources) const;
     bool UiLoad() const { return m_uiLoad; }

@@ -110,7 +110,7 @@ QString Manager::HelpFilePath() const
     const QString second = program.filePath(QStringLiteral("Quorix.chm"));
     if (QFileInfo(second).isFile())
         return second;
-    return program.filePath(QStringLiteral("Quorix") + ResourceStrings::LoadResText(UiTextName::En)
+    return program.filePath(QStringLiteral("Quorix") + ResourceStrings::LoadResText(UiTextId::En)
                             + QStringLiteral(".chm"));
 }
 

@@ -49,8 +49,8 @@ void Manager::SetOptionDefaults()
     auto s = [&o](const char* key, const QVariant& v) { o.Set(QString::fromLatin1(key), v); };
     // The language and its UiLoad default come from the built-in table, since
     // neither the options nor ui.xml are read yet.
-    s("UiLang", ResourceStrings::LoadResText(UiTextName::En));
-    s("UiLoad", ResourceStrings::LoadResText(UiTextName::Text21));
+    s("UiLang", ResourceStrings::LoadResText(UiTextId::En));
+    s("UiLoad", ResourceStrings::LoadResText(UiTextId::Text21));
     s("ApplicationFontName", QString());
     s("ApplicationFontSize", 10);
     s("validateOnParse", 0);

@@ -5,21 +5,21 @@
 
 #include <QDir>
 
-QString Manager::GetUiText(int number) const
+QString Manager::GetUiText(UiTextId id) const
 {
     if (m_uiLoad) {
-        const auto it = m_uiTextOverrides.constFind(QString::number(number));
+        const auto it = m_uiTextOverrides.constFind(QString::number(UiTextNumber(id)));
         if (it != m_uiTextOverrides.constEnd())
             return it.value();
     }
-    return ResourceStrings::LoadResText(number);
+    return ResourceStrings::LoadResText(id);
 }
 
-QString Manager::JoinUiText(const QString& text, int number, const QString& separator) const
+QString Manager::JoinUiText(const QString& text, UiTextId id, const QString& separator) const
 {
     if (text.isEmpty())
-        return GetUiText(number);
-    return text + separator + GetUiText(number);
+        return GetUiText(id);
+    return text + separator + GetUiText(id);
 }
 
 bool Manager::GetUiTextOverride(const QString& name, QString& text) const

@@ -447,8 +447,9 @@ void ResourceStrings::SetLanguage(const QString& code)
         g_language = FindTable(code) ? code : QStringLiteral("en");
 }
 
-QString ResourceStrings::LoadResText(int number, bool* found)
+QString ResourceStrings::LoadResText(UiTextId id, bool* found)
 {
+    const int number = UiTextNumber(id);
     const Table* own = FindTable(Language());
     const Entry* e = own ? Find(*own, number) : nullptr;
     if (!e)
@@ -461,20 +462,20 @@ QString ResourceStrings::LoadResText(int number, bool* found)
 bool ResourceStrings::LoadResTextByKey(const QString& key, QString& text)
 {
     bool ok = false;
-    const int number = key.trimmed().toInt(&ok);
-    if (!ok)
+    const std::optional<UiTextId> id = UiTextIdFromNumber(key.trimmed().toInt(&ok));
+    if (!ok || !id)
         return false;
     bool found = false;
-    const QString t = LoadResText(number, &found);
+    const QString t = LoadResText(*id, &found);
     if (found)
         text = t;
     return found;
 }
 
-QString ResourceStrings::LoadResTextReplace(int number, const QList<QPair<QString, QString>>& pairs)
+QString ResourceStrings::LoadResTextReplace(UiTextId id, const QList<QPair<QString, QString>>& pairs)
 {
     bool found = false;
-    QString text = LoadResText(number, &found);
+    QString text = LoadResText(id, &found);
     if (!found)
         return QString();
     for (const auto& p : pairs) {

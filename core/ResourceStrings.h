@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/UiTextNames.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -19,11 +21,13 @@ public:
     // The table for a locale name such as "ja_JP" or "zh-Hant-TW".
     static QString LanguageForLocale(const QString& localeName);
 
-    // The text of a number; "" and found false when no table holds it.
-    static QString LoadResText(int number, bool* found = nullptr);
-    // The number given as decimal text; false when it is no number or unknown.
+    // The text of an id; "" and found false when no table holds it (the frame's
+    // captions, whose English texts are the frame's own).
+    static QString LoadResText(UiTextId id, bool* found = nullptr);
+    // The number given as decimal text (a control's tag); false when it is no
+    // number or unknown.
     static bool LoadResTextByKey(const QString& key, QString& text);
     // The text with each (placeholder, replacement) pair replaced everywhere,
-    // pairs in list order; "" when the number is unknown.
-    static QString LoadResTextReplace(int number, const QList<QPair<QString, QString>>& pairs);
+    // pairs in list order; "" when no table holds the id.
+    static QString LoadResTextReplace(UiTextId id, const QList<QPair<QString, QString>>& pairs);
 };

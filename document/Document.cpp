@@ -387,7 +387,7 @@ bool Document::Undo()
     bool result = false;
     if (m_undoDepth <= 0) {
         if (Manager* m = Controller())
-            m->SetStatusMessage(m->GetUiText(UiTextName::CantUndo));
+            m->SetStatusMessage(m->GetUiText(UiTextId::CantUndo));
     } else {
         result = m_undoList[size_t(m_undoDepth - 1)]->Undo();
         if (result) {
@@ -412,7 +412,7 @@ bool Document::Redo()
         m_unchanged = false;
         m_savedToFile = false;
     } else if (Manager* m = Controller()) {
-        m->SetStatusMessage(m->GetUiText(UiTextName::CantRedo));
+        m->SetStatusMessage(m->GetUiText(UiTextId::CantRedo));
     }
     if (Manager* m = Controller())
         m->SetStatusOk(result);

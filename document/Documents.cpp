@@ -120,7 +120,7 @@ Documents::SaveAllReport Documents::SaveAllModified()
             for (const auto& f : report.failed)
                 lines << f.document->DisplayName() + QStringLiteral(": ") + f.description;
             for (const auto& d : report.skippedUntitled)
-                lines << d->DisplayName() + QStringLiteral(": ") + m->GetUiText(UiTextName::ThisDocumentIsNotSavedTo);
+                lines << d->DisplayName() + QStringLiteral(": ") + m->GetUiText(UiTextId::ThisDocumentIsNotSavedTo);
             m->SetStatusOk(false);
             if (!report.failed.isEmpty())
                 m->SetStatusCode(report.failed.last().errorNumber);

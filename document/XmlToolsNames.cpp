@@ -14,7 +14,6 @@ using namespace qrx::xml;
 namespace {
 
 const QString kXmlns = QStringLiteral("xmlns");
-constexpr int kUiTextDuplicateAttribute = UiTextName::DuplicateAttributeNameOrUndefinedNamespace;
 
 bool IsElement(const DomNode& node)
 {
@@ -125,7 +124,7 @@ bool XmlTools::CheckAttributeName(const DomElement& element, const QString& qual
     if (AnalyzeName(qualifiedName)) {
         QString uri;
         if (!LookupNamespaceUri(element, NodeNamePrefix, uri)) {
-            m_description = UiText(kUiTextDuplicateAttribute);
+            m_description = UiText(UiTextId::DuplicateAttributeNameOrUndefinedNamespace);
             return false;
         }
         NodeNameSpaceUri = uri;
@@ -138,7 +137,7 @@ bool XmlTools::CheckAttributeName(const DomElement& element, const QString& qual
             XmlAttributeInConflict = same;
             if (same == edited)
                 return true;
-            m_description = UiText(kUiTextDuplicateAttribute);
+            m_description = UiText(UiTextId::DuplicateAttributeNameOrUndefinedNamespace);
             return false;
         }
         if (!NameSpaceMustBeDeclared)
@@ -153,7 +152,7 @@ bool XmlTools::CheckAttributeName(const DomElement& element, const QString& qual
             if (attribute.baseName() == NodeNameBase && !attribute.prefix().isEmpty()
                 && attribute.namespaceURI() == NodeNameSpaceUri) {
                 XmlAttributeInConflict = attribute.toAttribute();
-                m_description = UiText(kUiTextDuplicateAttribute);
+                m_description = UiText(UiTextId::DuplicateAttributeNameOrUndefinedNamespace);
                 return false;
             }
         }

@@ -174,7 +174,7 @@ void RecentLists::ShowFolders()
 void RecentLists::RebuildFileMenu()
 {
     if (m_maxFiles <= 0) {
-        ShowNone(m_fileItems, QLatin1Char('(') + UiText(UiTextName::None) + QLatin1Char(')'));
+        ShowNone(m_fileItems, QLatin1Char('(') + UiText(UiTextId::None) + QLatin1Char(')'));
         return;
     }
     ShowEntries(m_fileItems, FileCaptions(m_files.mid(0, kItems)));

@@ -84,11 +84,11 @@ frmAbout::frmAbout(QWidget* parent)
     for (QWidget* w : findChildren<QWidget*>())
         w->setFont(font);
     const QVersionNumber v = QVersionNumber::fromString(QCoreApplication::applicationVersion());
-    m_title->setText(ResourceStrings::LoadResText(UiTextName::QuorixXMLEditor) + QStringLiteral("  Version ")
+    m_title->setText(ResourceStrings::LoadResText(UiTextId::QuorixXMLEditor) + QStringLiteral("  Version ")
                      + QString::number(v.majorVersion()) + QLatin1Char('.') + QString::number(v.minorVersion()));
-    m_description->setText(ResourceStrings::LoadResText(UiTextName::QuorixIsMadeByTalveskIt));
+    m_description->setText(ResourceStrings::LoadResText(UiTextId::QuorixIsMadeByTalveskIt));
     m_scriptEngine->setText(QStringLiteral("Scripts run in the JavaScript engine of Qt, made by The Qt Company."));
-    m_contact->setText(ResourceStrings::LoadResText(UiTextName::OpenSupportWWWPage));
+    m_contact->setText(ResourceStrings::LoadResText(UiTextId::OpenSupportWWWPage));
 
     // The texts decide the heights: a longer translation or a larger font grows the box
     // instead of being cut off.
@@ -114,11 +114,11 @@ frmAbout::frmAbout(QWidget* parent)
 void frmAbout::ContactSupport()
 {
     // Whatever browser the desktop is set to use.
-    const QUrl page(ResourceStrings::LoadResText(UiTextName::HttpsTalveskExampleQuorixSupport));
+    const QUrl page(ResourceStrings::LoadResText(UiTextId::HttpsTalveskExampleQuorixSupport));
     if (OpenUrl && OpenUrl(page))
         return;
     if (MessageBox)
-        MessageBox(ResourceStrings::LoadResText(UiTextName::NoWebBrowserCouldBeStarted) + QLatin1Char('\r')
+        MessageBox(ResourceStrings::LoadResText(UiTextId::NoWebBrowserCouldBeStarted) + QLatin1Char('\r')
                        + page.toString(),
-                   0, ResourceStrings::LoadResText(UiTextName::Error));
+                   0, ResourceStrings::LoadResText(UiTextId::Error));
 }

@@ -63,7 +63,7 @@ frmMain::frmMain(QWidget* parent)
     , m_help(std::make_unique<qrx::shell::HelpViewer>())
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(ResourceStrings::LoadResText(UiTextName::QuorixXMLEditor));
+    setWindowTitle(ResourceStrings::LoadResText(UiTextId::QuorixXMLEditor));
     setAcceptDrops(true);
     // Documents and transform outputs shown in browser windows are written
     // to the run's temporary folder; none of their scripts may run.
@@ -244,7 +244,7 @@ int frmMain::SaveWindowSettings()
         // Settings that could not be written are not lost silently.
         ShowMessage(QStringLiteral("These settings files could not be written:\r\n")
                         + failed.join(QStringLiteral("\r\n")),
-                    m->GetUiText(UiTextName::Error));
+                    m->GetUiText(UiTextId::Error));
     }
     return 0;
 }

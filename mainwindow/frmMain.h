@@ -254,7 +254,7 @@ public:
     // reported on panel 1.
     bool InsertPaletteItem(InsertPosition position, const QString& itemName) override;
     // The search and procedure panes' requests (TaskPaneWindowServices).
-    void ShowOkMessage(int textNumber, int titleNumber) override;
+    void ShowOkMessage(UiTextId text, UiTextId title) override;
     QString BrowseForFolder(const QString& title) override;
     QString ActiveViewSelectedNodePath() override;
     void ClearActiveViewSelection() override;
@@ -268,14 +268,14 @@ public:
     // ---- messages and status bar
     void ReportCommandResult(bool ok) override;
     void SetStatusText(const QString& text) override;
-    void SetStatusTextById(int number) override;
+    void SetStatusTextById(UiTextId text) override;
     void SetKeySequenceText(const QString& text);
     // Buttons 0 OK, 1 OK and Cancel, 3 Yes, No and Cancel, 4 Yes and No (an
     // icon in the bits of 16 to 64). Answers 1 OK, 2 Cancel, 6 Yes, 7 No; 0
     // when the box could not be shown.
     int ShowMessageBox(const QString& prompt, int buttons, const QString& title);
-    int ShowMessageBoxById(int textNumber, int buttons, int titleNumber) override;
-    void ShowOkMessageById(int textNumber, int titleNumber, bool& shown);
+    int ShowMessageBoxById(UiTextId text, int buttons, std::optional<UiTextId> title) override;
+    void ShowOkMessageById(UiTextId text, std::optional<UiTextId> title, bool& shown);
     void ShowLastError(bool result, bool reset) override;
     void ShowPleaseWait() override;
     void HidePleaseWait() override;

@@ -100,9 +100,9 @@ void frmMain::ConnectBrowserWindow(frmBrowser* window)
     host.OpenDomInNewWindow = [this](const qrx::xml::DomDocument& dom, const QString& title) {
         OpenDomInNewWindow(dom, title);
     };
-    host.ShowMessage = [this](const QString& text) { ShowMessageBox(text, 0, UiText(UiTextName::QuorixXMLEditor)); };
+    host.ShowMessage = [this](const QString& text) { ShowMessageBox(text, 0, UiText(UiTextId::QuorixXMLEditor)); };
     host.ReportCommandResult = [this](bool ok) { ReportCommandResult(ok); };
-    host.SetStatusTextById = [this](int number) { SetStatusTextById(number); };
+    host.SetStatusTextById = [this](UiTextId text) { SetStatusTextById(text); };
     host.ShowPleaseWait = [this] { ShowPleaseWait(); };
     host.HidePleaseWait = [this] { HidePleaseWait(); };
     host.NewBrowserWindow = [this]() -> frmBrowser* {

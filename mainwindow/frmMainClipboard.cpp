@@ -21,8 +21,6 @@ namespace {
 
 using Flag = ClipboardCopyFlag;
 
-constexpr int kNoPathText = UiTextName::TheDocumentHasNoFilePath;
-
 // The text of a chosen file for the URI items: a UTF-8 percent-encoded file
 // URL that keeps characters at or above 256.
 QString FileUri(const QString& path)
@@ -67,7 +65,7 @@ void frmMain::ClipboardCopy(ClipboardCopyCode code)
             // An untitled document has no path: the clipboard keeps what it has.
             if (m) {
                 m->SetStatusOk(false);
-                m->SetStatusMessage(m->GetUiText(kNoPathText));
+                m->SetStatusMessage(m->GetUiText(UiTextId::TheDocumentHasNoFilePath));
             }
         } else {
             ok = ManagerUtil::SetClipboardText(ClipboardPathText(view->Document()->FilePath(), code, false));

@@ -91,7 +91,7 @@ void frmMain::PageSetup()
     dialog.CancelError = true;
     if (!dialog.ShowPrinter())
         return;
-    if (ShowMessageBoxById(UiTextName::StartPrinting, 1, UiTextName::Confirmation) == 1)
+    if (ShowMessageBoxById(UiTextId::StartPrinting, 1, UiTextId::Confirmation) == 1)
         PrintActiveWindow();
 }
 
@@ -121,10 +121,10 @@ void frmMain::NewDocument()
                              systemId)) {
         // The toolkit says what was wrong with the declaration.
         const XmlTools& tools = DocumentGlobals::Tools();
-        QString text = UiText(UiTextName::BadXMLDocumentTypeDeclarationIs);
+        QString text = UiText(UiTextId::BadXMLDocumentTypeDeclarationIs);
         if (!tools.LastSucceeded() && !tools.LastErrorDescription().isEmpty())
             text += QStringLiteral("\r\n") + tools.LastErrorDescription();
-        ShowMessageBox(text, kButtonsOk, UiText(UiTextName::QuorixXMLEditor));
+        ShowMessageBox(text, kButtonsOk, UiText(UiTextId::QuorixXMLEditor));
         return;
     }
     DocumentGlobals::DocumentList().Add(document);
@@ -148,7 +148,7 @@ void frmMain::NewDocumentFromTemplate()
     document->SetTitle(NextUntitledName());
     if (!document->OpenTemplate(path)) {
         bool shown = false;
-        ShowOkMessageById(UiTextName::TheTemplateFileCouldNotBe, 0, shown);
+        ShowOkMessageById(UiTextId::TheTemplateFileCouldNotBe, std::nullopt, shown);
         return;
     }
     DocumentGlobals::DocumentList().Add(document);
@@ -224,8 +224,8 @@ bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QStrin
     const QFileInfo info(path);
     if (!info.exists()) {
         // Which file: one of several opened at once, or one from the recent list.
-        ShowMessageBox(UiText(UiTextName::FileDoesntExist) + QLatin1Char('\r') + UiText(UiTextName::File) + path,
-                       kButtonsOk, UiText(UiTextName::QuorixXMLEditor));
+        ShowMessageBox(UiText(UiTextId::FileDoesntExist) + QLatin1Char('\r') + UiText(UiTextId::File) + path,
+                       kButtonsOk, UiText(UiTextId::QuorixXMLEditor));
         return false;
     }
     // What the loader would report without a position, said plainly.
@@ -240,8 +240,8 @@ bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QStrin
         refusal = QStringLiteral("The file is larger than 2 GB, more than can be loaded.");
     if (!refusal.isEmpty()) {
         // Nothing was parsed: the title is the plain one of errors, not "Parse error".
-        ShowMessageBox(refusal + QLatin1Char('\r') + UiText(UiTextName::File) + path, kButtonsOk,
-                       UiText(UiTextName::Error));
+        ShowMessageBox(refusal + QLatin1Char('\r') + UiText(UiTextId::File) + path, kButtonsOk,
+                       UiText(UiTextId::Error));
         return false;
     }
 
@@ -272,13 +272,13 @@ bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QStrin
 void frmMain::ShowParseError(const qrx::xml::DomDocument& dom, const QString& path)
 {
     const qrx::xml::DomParseError& error = dom.parseError();
-    QString text = error.reason + QLatin1Char('\r') + UiText(UiTextName::File) + path;
+    QString text = error.reason + QLatin1Char('\r') + UiText(UiTextId::File) + path;
     // A failure that has no place in the text (an unreadable file, memory)
     // shows none rather than line 0.
     if (error.line > 0)
-        text += QLatin1Char('\r') + UiText(UiTextName::Line) + QString::number(error.line) + QLatin1Char('\r')
-                + UiText(UiTextName::Column) + QString::number(error.linepos);
-    ShowMessageBox(text, kButtonsOk, UiText(UiTextName::ParseError));
+        text += QLatin1Char('\r') + UiText(UiTextId::Line) + QString::number(error.line) + QLatin1Char('\r')
+                + UiText(UiTextId::Column) + QString::number(error.linepos);
+    ShowMessageBox(text, kButtonsOk, UiText(UiTextId::ParseError));
 }
 
 // ---- closing -------------------------------------------------------------------
@@ -347,7 +347,7 @@ bool frmMain::SaveViewAs(frmView* view)
     std::shared_ptr<Document> open;
     if (DocumentGlobals::DocumentList().FindByPath(path, open) && open != document) {
         bool shown = false;
-        ShowOkMessageById(UiTextName::TheFileIsAlreadyOpenedPlease, 0, shown);
+        ShowOkMessageById(UiTextId::TheFileIsAlreadyOpenedPlease, std::nullopt, shown);
         return false;
     }
     bool mayWrite = false;
@@ -365,9 +365,9 @@ bool frmMain::SaveViewAs(frmView* view)
         return true;
     }
     if (!m || m->StatusOk()) {
-        SetStatusTextById(UiTextName::TheDocumentCouldNotBeSaved);
+        SetStatusTextById(UiTextId::TheDocumentCouldNotBeSaved);
         bool shown = false;
-        ShowOkMessageById(UiTextName::TheDocumentCouldNotBeSaved, 0, shown);
+        ShowOkMessageById(UiTextId::TheDocumentCouldNotBeSaved, std::nullopt, shown);
         return false;
     }
     ReportCommandResult(false);
@@ -379,21 +379,21 @@ bool frmMain::SaveAll()
 {
     const Documents::SaveAllReport report = DocumentGlobals::DocumentList().SaveAllModified();
     if (report.AllSaved()) {
-        SetStatusTextById(UiTextName::AllDocumentsHaveBeenSavedTo);
+        SetStatusTextById(UiTextId::AllDocumentsHaveBeenSavedTo);
         return true;
     }
     // The model names every document it could not save and why.
     Manager* m = Controller();
     ReportCommandResult(false);
     if (m)
-        ShowMessageBox(m->StatusMessage(), kButtonsOk, UiText(UiTextName::Error));
+        ShowMessageBox(m->StatusMessage(), kButtonsOk, UiText(UiTextId::Error));
     return false;
 }
 
 void frmMain::ConfirmOverwrite(const QString& path, bool& mayWrite)
 {
     mayWrite = !QFileInfo::exists(path)
-               || ShowMessageBoxById(UiTextName::Overwrite, kButtonsOkCancel, UiTextName::Confirmation) == kAnswerOk;
+               || ShowMessageBoxById(UiTextId::Overwrite, kButtonsOkCancel, UiTextId::Confirmation) == kAnswerOk;
 }
 
 void frmMain::ShowDocumentProperties()
@@ -401,13 +401,13 @@ void frmMain::ShowDocumentProperties()
     frmView* view = nullptr;
     if (GetActiveView(view) && view->IsViewReady() && view->Document()) {
         const std::shared_ptr<Document> document = view->Document();
-        ShowMessageBox(UiText(document->SavedToFile() ? UiTextName::ThisDocumentHasBeenSavedTo
-                                                      : UiTextName::ThisDocumentIsNotSavedTo)
-                           + QStringLiteral("\r\n") + UiText(UiTextName::FilePath) + document->FilePath(),
-                       kButtonsOk, UiText(UiTextName::QuorixXMLEditor));
+        ShowMessageBox(
+            UiText(document->SavedToFile() ? UiTextId::ThisDocumentHasBeenSavedTo : UiTextId::ThisDocumentIsNotSavedTo)
+                + QStringLiteral("\r\n") + UiText(UiTextId::FilePath) + document->FilePath(),
+            kButtonsOk, UiText(UiTextId::QuorixXMLEditor));
         return;
     }
     BrowserWindowServices* browser = nullptr;
     if (GetActiveBrowser(browser, ActiveBrowserMode::ActiveChild))
-        ShowMessageBox(browser->PageTitle(), kButtonsOk, UiText(UiTextName::QuorixXMLEditor));
+        ShowMessageBox(browser->PageTitle(), kButtonsOk, UiText(UiTextId::QuorixXMLEditor));
 }

@@ -8,7 +8,7 @@
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
 #include "mainwindow/FrameLayout.h"
-#include "mainwindow/FrameTextNames.h"
+#include "core/UiTextNames.h"
 #include "mainwindow/ScriptTabCommands.h"
 #include "platform/html/HtmlHost.h"
 #include "platform/html/HtmlHostFactory.h"
@@ -45,16 +45,13 @@ struct TabStripEntry
 {
     const char16_t* caption;
     const char16_t* key;
-    int text;
+    UiTextId text;
 };
 
 constexpr TabStripEntry kTabs[] = {
-    {u"Palette", u"panePalette", UiTextName::TabPalette},
-    {u"Search", u"paneSearch", UiTextName::TabSearch},
-    {u"Procedure", u"paneProcedure", UiTextName::TabProcedure},
-    {u"Transform", u"paneTransform", UiTextName::TabTransform},
-    {u"Bookmark", u"paneBookmark", UiTextName::TabBookmark},
-    {u"Script", u"tabKeyMacro", UiTextName::TabScript},
+    {u"Palette", u"panePalette", UiTextId::TabPalette},       {u"Search", u"paneSearch", UiTextId::TabSearch},
+    {u"Procedure", u"paneProcedure", UiTextId::TabProcedure}, {u"Transform", u"paneTransform", UiTextId::TabTransform},
+    {u"Bookmark", u"paneBookmark", UiTextId::TabBookmark},    {u"Script", u"tabKeyMacro", UiTextId::TabScript},
 };
 
 } // namespace
@@ -76,7 +73,7 @@ void frmMain::BuildTaskPane()
     m_tabTaskPane->setUsesScrollButtons(true);
     for (const TabStripEntry& t : kTabs) {
         const int i = m_tabTaskPane->addTab(QString::fromUtf16(t.caption));
-        m_tabTaskPane->setTabData(i, QStringLiteral("c=") + QString::number(t.text));
+        m_tabTaskPane->setTabData(i, QStringLiteral("c=") + QString::number(UiTextNumber(t.text)));
     }
     m_tabTaskPane->installEventFilter(this);
     connect(m_tabTaskPane, &QTabBar::currentChanged, this, &frmMain::TaskPaneTabClick);

@@ -38,7 +38,7 @@ void frmMain::ReportCommandResult(bool ok)
         return;
     }
     // A failure with no reason stored still shows something.
-    SetStatusText(m && !m->StatusOk() ? m->StatusMessage() : UiText(UiTextName::Error));
+    SetStatusText(m && !m->StatusOk() ? m->StatusMessage() : UiText(UiTextId::Error));
 }
 
 void frmMain::SetStatusText(const QString& text)
@@ -46,9 +46,9 @@ void frmMain::SetStatusText(const QString& text)
     m_status->SetPanelText(kStatusPanel, text);
 }
 
-void frmMain::SetStatusTextById(int number)
+void frmMain::SetStatusTextById(UiTextId text)
 {
-    SetStatusText(UiText(number));
+    SetStatusText(UiText(text));
 }
 
 void frmMain::SetKeySequenceText(const QString& text)
@@ -120,15 +120,14 @@ int frmMain::ShowMessageBox(const QString& prompt, int buttons, const QString& t
     }
 }
 
-int frmMain::ShowMessageBoxById(int textNumber, int buttons, int titleNumber)
+int frmMain::ShowMessageBoxById(UiTextId text, int buttons, std::optional<UiTextId> title)
 {
-    return ShowMessageBox(UiText(textNumber), buttons,
-                          UiText(titleNumber == 0 ? UiTextName::QuorixXMLEditor : titleNumber));
+    return ShowMessageBox(UiText(text), buttons, UiText(title.value_or(UiTextId::QuorixXMLEditor)));
 }
 
-void frmMain::ShowOkMessageById(int textNumber, int titleNumber, bool& shown)
+void frmMain::ShowOkMessageById(UiTextId text, std::optional<UiTextId> title, bool& shown)
 {
-    shown = ShowMessageBoxById(textNumber, 0, titleNumber) != AnswerNone;
+    shown = ShowMessageBoxById(text, 0, title) != AnswerNone;
 }
 
 void frmMain::ShowLastError(bool result, bool reset)
@@ -137,7 +136,7 @@ void frmMain::ShowLastError(bool result, bool reset)
     if (!m)
         return;
     if (!m->StatusOk())
-        ShowMessageBox(m->StatusMessage(), 0, UiText(UiTextName::QuorixXMLEditor));
+        ShowMessageBox(m->StatusMessage(), 0, UiText(UiTextId::QuorixXMLEditor));
     if (result || reset)
         m->ClearStatus();
 }

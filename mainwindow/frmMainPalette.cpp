@@ -21,8 +21,6 @@ using qrx::xml::DomNodeType;
 
 namespace {
 
-constexpr int kUiTextNoNodeSelected = UiTextName::NoNodeIsSelected;
-
 // The node without its children (an element keeps its attributes, an
 // attribute its value); null when the DOM refuses, with the reason kept.
 DomNode CloneAlone(const DomNode& node)
@@ -74,7 +72,7 @@ bool frmMain::CopyToPalette(PaletteCopyMode mode)
         if (node.isNull()) {
             if (Manager* m = GlobalModule::gManager.get()) {
                 m->SetStatusOk(false);
-                m->SetStatusMessage(m->GetUiText(kUiTextNoNodeSelected));
+                m->SetStatusMessage(m->GetUiText(UiTextId::NoNodeIsSelected));
             }
             ReportCommandResult(false);
             return false;

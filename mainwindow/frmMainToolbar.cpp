@@ -4,7 +4,7 @@
 
 #include "core/LogCategories.h"
 #include "mainwindow/FrameLayout.h"
-#include "mainwindow/FrameTextNames.h"
+#include "core/UiTextNames.h"
 #include "core/ManagerUtil.h"
 
 #include <QAction>
@@ -24,41 +24,41 @@ namespace {
 
 struct Button
 {
-    const char* key; // null for a separator
-    int tooltipText;
+    const char* key;                     // null for a separator
+    std::optional<UiTextId> tooltipText; // none for a separator
     const char* tooltip;
     const char* image;
 };
 
 constexpr Button kButtons[] = {
-    {"New", UiTextName::ButtonNewDocument, "New Document", "New"},
-    {"Open", UiTextName::ButtonOpenDocument, "Open Document", "Open"},
-    {"Save", UiTextName::ButtonSaveDocument, "Save Document", "Save"},
-    {nullptr, 0, nullptr, nullptr},
-    {"Web", UiTextName::ButtonWebBrowser, "Web Browser", "Web"},
-    {"WebStop", UiTextName::ButtonSuppressPageScript,
+    {"New", UiTextId::ButtonNewDocument, "New Document", "New"},
+    {"Open", UiTextId::ButtonOpenDocument, "Open Document", "Open"},
+    {"Save", UiTextId::ButtonSaveDocument, "Save Document", "Save"},
+    {nullptr, std::nullopt, nullptr, nullptr},
+    {"Web", UiTextId::ButtonWebBrowser, "Web Browser", "Web"},
+    {"WebStop", UiTextId::ButtonSuppressPageScript,
      "Suppress Quorix's Script that will be started when Quorix's WWW Browser shows a page", "Stop"},
-    {nullptr, 0, nullptr, nullptr},
-    {"TaskPane", UiTextName::ButtonTaskPane, "Task Pane", "LeftPane"},
-    {"Cut", UiTextName::ButtonCutToPalette, "Cut to Palette", "Cut"},
-    {"Copy", UiTextName::ButtonCopyToPalette, "Copy to Palette", "Copy"},
-    {"Paste", UiTextName::ButtonInsertFromPalette, "Insert from Palette", "Paste"},
-    {nullptr, 0, nullptr, nullptr},
-    {"Undo", UiTextName::ButtonUndo, "Undo", "Undo"},
-    {"Redo", UiTextName::ButtonRedo, "Redo", "Redo"},
-    {nullptr, 0, nullptr, nullptr},
-    {"Left", UiTextName::ButtonParentNode, "Parent Node", "Arw08lt"},
-    {"Right", UiTextName::ButtonChildNode, "Child Node", "Arw08rt"},
-    {"Att", UiTextName::ButtonAttribute, "Attribute", "LetterA"},
-    {"Down", UiTextName::ButtonNextNode, "Next Node", "Arw08dn"},
-    {"Up", UiTextName::ButtonPreviousNode, "Previous Node", "Arw08up"},
-    {"ArwDnEnd", UiTextName::ButtonLastNode, "Last Node", "ArwDnEnd"},
-    {"ArwUpEnd", UiTextName::ButtonFirstNode, "First Node", "ArwUpEnd"},
-    {"TreePlus", UiTextName::ButtonShowAllHiddenChildNodes, "Show All Hidden Child Nodes", "TreePlus"},
-    {"ScrollIntoView", UiTextName::ButtonScrollToSeeSelection, "Scroll to See Selection", "ScrollIntoView"},
-    {nullptr, 0, nullptr, nullptr},
-    {"WinTileH", UiTextName::ButtonTileWindowsHorizontally, "Tile Windows Horizontally", "WinTileH"},
-    {"WinTileV", UiTextName::ButtonTileWindowsVertically, "Tile Windows Vertically", "WinTileV"},
+    {nullptr, std::nullopt, nullptr, nullptr},
+    {"TaskPane", UiTextId::ButtonTaskPane, "Task Pane", "LeftPane"},
+    {"Cut", UiTextId::ButtonCutToPalette, "Cut to Palette", "Cut"},
+    {"Copy", UiTextId::ButtonCopyToPalette, "Copy to Palette", "Copy"},
+    {"Paste", UiTextId::ButtonInsertFromPalette, "Insert from Palette", "Paste"},
+    {nullptr, std::nullopt, nullptr, nullptr},
+    {"Undo", UiTextId::ButtonUndo, "Undo", "Undo"},
+    {"Redo", UiTextId::ButtonRedo, "Redo", "Redo"},
+    {nullptr, std::nullopt, nullptr, nullptr},
+    {"Left", UiTextId::ButtonParentNode, "Parent Node", "Arw08lt"},
+    {"Right", UiTextId::ButtonChildNode, "Child Node", "Arw08rt"},
+    {"Att", UiTextId::ButtonAttribute, "Attribute", "LetterA"},
+    {"Down", UiTextId::ButtonNextNode, "Next Node", "Arw08dn"},
+    {"Up", UiTextId::ButtonPreviousNode, "Previous Node", "Arw08up"},
+    {"ArwDnEnd", UiTextId::ButtonLastNode, "Last Node", "ArwDnEnd"},
+    {"ArwUpEnd", UiTextId::ButtonFirstNode, "First Node", "ArwUpEnd"},
+    {"TreePlus", UiTextId::ButtonShowAllHiddenChildNodes, "Show All Hidden Child Nodes", "TreePlus"},
+    {"ScrollIntoView", UiTextId::ButtonScrollToSeeSelection, "Scroll to See Selection", "ScrollIntoView"},
+    {nullptr, std::nullopt, nullptr, nullptr},
+    {"WinTileH", UiTextId::ButtonTileWindowsHorizontally, "Tile Windows Horizontally", "WinTileH"},
+    {"WinTileV", UiTextId::ButtonTileWindowsVertically, "Tile Windows Vertically", "WinTileV"},
 };
 
 // The project's own images; a 32-pixel one beside each for dense screens.
@@ -118,7 +118,7 @@ void frmMain::BuildToolbar()
         const QString key = QLatin1String(b.key);
         button->setObjectName(key);
         button->setToolTip(QString::fromUtf8(b.tooltip));
-        button->setProperty("tag", QStringLiteral("t=") + QString::number(b.tooltipText));
+        button->setProperty("tag", QStringLiteral("t=") + QString::number(UiTextNumber(*b.tooltipText)));
         connect(button, &QAction::triggered, this, [this, key] {
             // An action that fails stops where it failed; the toolbar stays usable.
             try {

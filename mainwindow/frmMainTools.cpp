@@ -26,8 +26,6 @@ namespace {
 constexpr int kProgramItems = frmProgramsMan::MaxPrograms;
 constexpr int kAnswerYes = 6;
 constexpr int kAnswerNo = 7;
-// "The program could not be started."
-constexpr int kStartFailedText = UiTextName::TheProgramCouldNotBeStarted;
 
 bool IsEntry(const DomNode& n)
 {
@@ -45,8 +43,8 @@ void frmMain::BuildToolsMenuItems()
 {
     QMenu* programs = Menu(QStringLiteral("mnuToolsPrograms"));
     for (int i = 1; i <= kProgramItems; ++i) {
-        QAction* item = programs->addAction(
-            i == 1 ? QStringLiteral("(") + UiText(UiTextName::None) + QStringLiteral(")") : QString());
+        QAction* item = programs->addAction(i == 1 ? QStringLiteral("(") + UiText(UiTextId::None) + QStringLiteral(")")
+                                                   : QString());
         const QString name = ItemName(i);
         item->setObjectName(name);
         item->setProperty("index", i);
@@ -90,7 +88,7 @@ void frmMain::BuildToolsProgramsMenu()
         QAction* item = Item(ItemName(i));
         item->setEnabled(false);
         if (i == 1) {
-            item->setText(QStringLiteral("(") + UiText(UiTextName::None) + QStringLiteral(")"));
+            item->setText(QStringLiteral("(") + UiText(UiTextId::None) + QStringLiteral(")"));
             item->setVisible(true);
         } else {
             item->setVisible(false);
@@ -121,8 +119,8 @@ void frmMain::RunExternalProgram(int index)
     const QString program = ExternalProgramCommand::ProgramPath(stored);
     const QFileInfo file(program);
     if (!file.exists() || file.isDir()) {
-        ShowMessageBox(UiText(UiTextName::FileDoesntExist) + QLatin1Char('\r') + UiText(UiTextName::File) + program, 0,
-                       UiText(UiTextName::QuorixXMLEditor));
+        ShowMessageBox(UiText(UiTextId::FileDoesntExist) + QLatin1Char('\r') + UiText(UiTextId::File) + program, 0,
+                       UiText(UiTextId::QuorixXMLEditor));
         return;
     }
 
@@ -131,7 +129,7 @@ void frmMain::RunExternalProgram(int index)
     if (argument.contains(QLatin1String("%1")) && GetActiveView(view) && view->Document()) {
         const std::shared_ptr<Document> document = view->Document();
         if (!document->SavedToFile()) {
-            const int answer = ShowMessageBoxById(UiTextName::TheXMLDocumentFileHasNot, 3, UiTextName::QuorixXMLEditor);
+            const int answer = ShowMessageBoxById(UiTextId::TheXMLDocumentFileHasNot, 3, UiTextId::QuorixXMLEditor);
             if (answer == kAnswerYes) {
                 if (!SaveBeforeProgram(view))
                     return;
@@ -149,10 +147,10 @@ void frmMain::RunExternalProgram(int index)
     const bool started = m_processStarter ? m_processStarter(program, arguments, reason)
                                           : ExternalProgramCommand::Start(program, arguments, reason);
     if (!started) {
-        QString text = UiText(kStartFailedText) + QStringLiteral("\n") + program;
+        QString text = UiText(UiTextId::TheProgramCouldNotBeStarted) + QStringLiteral("\n") + program;
         if (!reason.isEmpty())
             text += QStringLiteral("\n") + reason;
-        ShowMessageBox(text, 0, UiText(UiTextName::QuorixXMLEditor));
+        ShowMessageBox(text, 0, UiText(UiTextId::QuorixXMLEditor));
     }
 }
 
@@ -168,7 +166,7 @@ bool frmMain::SaveBeforeProgram(frmView* view)
     if (view->SaveDocument())
         return true;
     if (m && m->StatusMessage().isEmpty())
-        m->SetStatusMessage(UiText(UiTextName::SavingToAFileFailedIf));
+        m->SetStatusMessage(UiText(UiTextId::SavingToAFileFailedIf));
     if (m)
         m->SetStatusOk(false);
     ShowLastError(false, true);

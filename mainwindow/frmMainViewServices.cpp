@@ -15,11 +15,6 @@
 namespace {
 
 constexpr int kButtonsOk = 0;
-constexpr int kErrorTitle = UiTextName::Error;
-constexpr int kModule = UiTextName::Module;
-constexpr int kFunction = UiTextName::Function;
-constexpr int kNotLoaded = UiTextName::IsNotLoaded;
-constexpr int kLineInFile = UiTextName::LineInTheFileOrScript;
 
 } // namespace
 
@@ -48,12 +43,14 @@ bool frmMain::RunScriptProcedure(const QString& moduleName, const QString& proce
         return false;
     ScriptModule* module = host->Module(moduleName, false);
     if (!module) {
-        ShowMessageBox(UiText(kModule) + moduleName + UiText(kNotLoaded), kButtonsOk, UiText(kErrorTitle));
+        ShowMessageBox(UiText(UiTextId::Module) + moduleName + UiText(UiTextId::IsNotLoaded), kButtonsOk,
+                       UiText(UiTextId::Error));
         return false;
     }
     const std::optional<Procedure> procedure = module->FindProcedure(procedureName);
     if (!procedure) {
-        ShowMessageBox(UiText(kFunction) + procedureName + UiText(kNotLoaded), kButtonsOk, UiText(kErrorTitle));
+        ShowMessageBox(UiText(UiTextId::Function) + procedureName + UiText(UiTextId::IsNotLoaded), kButtonsOk,
+                       UiText(UiTextId::Error));
         return false;
     }
     // A procedure that expects arguments is not one a view can run.
@@ -62,10 +59,10 @@ bool frmMain::RunScriptProcedure(const QString& moduleName, const QString& proce
     if (module->Run(*procedure, {}))
         return true;
     const QString lineEnd = QStringLiteral("\r\n");
-    ShowMessageBox(UiText(kModule) + QStringLiteral(": ") + moduleName + lineEnd + UiText(kFunction)
+    ShowMessageBox(UiText(UiTextId::Module) + QStringLiteral(": ") + moduleName + lineEnd + UiText(UiTextId::Function)
                        + QStringLiteral(": ") + procedureName + lineEnd + host->LastError.description + lineEnd
-                       + UiText(kLineInFile) + QString::number(host->LastError.line),
-                   kButtonsOk, UiText(kErrorTitle));
+                       + UiText(UiTextId::LineInTheFileOrScript) + QString::number(host->LastError.line),
+                   kButtonsOk, UiText(UiTextId::Error));
     return false;
 }
 

@@ -21,16 +21,13 @@
 
 namespace {
 
-void SetFailedStatus(int textNumber)
+void SetFailedStatus(UiTextId text)
 {
     if (Manager* m = Controller()) {
         m->SetStatusOk(false);
-        m->SetStatusMessage(m->GetUiText(textNumber));
+        m->SetStatusMessage(m->GetUiText(text));
     }
 }
-
-constexpr int kNoNodeFound = UiTextName::NoNodeFound;
-constexpr int kNotBrowsable = 10150;
 
 } // namespace
 
@@ -94,7 +91,7 @@ bool frmMain::SelectNodeInDocument(const std::shared_ptr<Document>& document, co
         return true;
     const bool ok = view->SelectNodeByXPath(xpath);
     if (!ok)
-        SetFailedStatus(kNoNodeFound);
+        SetFailedStatus(UiTextId::NoNodeFound);
     ReportCommandResult(ok);
     return ok;
 }
@@ -157,7 +154,7 @@ void frmMain::OpenUrlOfSelectedNode()
     // and other schemes would run script or reach other programs.
     const QString url = BrowsableUrl(node.nodeValue());
     if (url.isEmpty()) {
-        SetFailedStatus(kNotBrowsable);
+        SetFailedStatus(UiTextId::OnlyHttpHttpsAndFileAddresses);
         ReportCommandResult(false);
         return;
     }
@@ -177,10 +174,10 @@ void frmMain::ConnectWindowCommands()
     on("mnuWebBrowserOpenUrl", [this] { OpenUrlOfSelectedNode(); });
 }
 
-void frmMain::ShowOkMessage(int textNumber, int titleNumber)
+void frmMain::ShowOkMessage(UiTextId text, UiTextId title)
 {
     bool shown = false;
-    ShowOkMessageById(textNumber, titleNumber, shown);
+    ShowOkMessageById(text, title, shown);
 }
 
 QString frmMain::BrowseForFolder(const QString& title)

@@ -42,8 +42,6 @@ constexpr int kMruMinimum = 3;
 constexpr int kMruMaximum = 9;
 constexpr int kFontSizeMinimum = 8;
 constexpr int kFontSizeMaximum = 14;
-// "Please enter a whole number from %1 to %2."
-constexpr int kNumberRangeText = UiTextName::PleaseEnterAWholeNumberFrom;
 
 // The numbers of the Editing page and the values they may take.
 struct NumberRange
@@ -587,11 +585,11 @@ bool frmOptions::CheckNumbers()
             continue;
         m_tabs->setCurrentIndex(1);
         ShowPage(1);
-        const QString text = UiText(kNumberRangeText)
+        const QString text = UiText(UiTextId::PleaseEnterAWholeNumberFrom)
                                  .replace(QStringLiteral("%1"), QString::number(range.minimum))
                                  .replace(QStringLiteral("%2"), QString::number(range.maximum));
         if (MessageBox)
-            MessageBox(text, 0, UiText(UiTextName::QuorixXMLEditor));
+            MessageBox(text, 0, UiText(UiTextId::QuorixXMLEditor));
         box->setFocus();
         box->selectAll();
         return false;

@@ -246,25 +246,25 @@ bool frmXmlFileNew::ValidateInput()
     QString message;
     const QString name = DocumentElementName();
     if (name.isEmpty())
-        message = m->JoinUiText(message, UiTextName::DocumentElementNameIsEmpty, blank);
+        message = m->JoinUiText(message, UiTextId::DocumentElementNameIsEmpty, blank);
     else if (!XmlTools::IsQName(name))
         // A name the document element cannot take is said as such here,
         // not later as a bad document type declaration.
-        message = m->JoinUiText(message, UiTextName::DocumentElementNameIsNotA, blank);
+        message = m->JoinUiText(message, UiTextId::DocumentElementNameIsNotA, blank);
     if (IncludeDocType()) {
         if (IsPublicId()) {
             if (PublicId().isEmpty())
-                message = m->JoinUiText(message, UiTextName::PublicIDIsEmpty, blank);
+                message = m->JoinUiText(message, UiTextId::PublicIDIsEmpty, blank);
         } else if (m_txtSystemId->toPlainText().isEmpty()) {
-            message = m->JoinUiText(message, UiTextName::SystemIDIsEmpty, blank);
+            message = m->JoinUiText(message, UiTextId::SystemIDIsEmpty, blank);
         }
     }
     if (!Encoding().isEmpty() && !IsEncodingName(Encoding()))
-        message = m->JoinUiText(message, UiTextName::CharacterEncodingIsNotAValid, blank);
+        message = m->JoinUiText(message, UiTextId::CharacterEncodingIsNotAValid, blank);
     if (message.isEmpty())
         return true;
     if (MainWindowServices* window = m->MainWindow())
-        window->ShowMessageBox(message, 0, m->GetUiText(UiTextName::QuorixXMLEditor));
+        window->ShowMessageBox(message, 0, m->GetUiText(UiTextId::QuorixXMLEditor));
     return false;
 }
 

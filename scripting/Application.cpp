@@ -41,7 +41,7 @@ constexpr int kTextFilterEscapeModes = 256;
 
 QString ApplicationTitle()
 {
-    return GlobalModule::gManager ? GlobalModule::gManager->GetUiText(UiTextName::QuorixXMLEditor) : QString();
+    return GlobalModule::gManager ? GlobalModule::gManager->GetUiText(UiTextId::QuorixXMLEditor) : QString();
 }
 
 // The main window, once the user interface is ready.

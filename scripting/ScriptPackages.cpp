@@ -17,17 +17,6 @@ using namespace qrx::xml;
 
 namespace {
 
-// User-interface texts of the messages.
-constexpr int kUiErrorTitle = UiTextName::Error;
-constexpr int kUiParseErrorPath = UiTextName::File;
-constexpr int kUiParseErrorLine = UiTextName::Line;
-constexpr int kUiParseErrorColumn = UiTextName::Column;
-constexpr int kUiParseErrorTitle = UiTextName::ParseError;
-constexpr int kUiFilePath = UiTextName::FilePath;
-constexpr int kUiLineInFile = UiTextName::LineInTheFileOrScript;
-constexpr int kUiModule = UiTextName::Module;
-constexpr int kUiFunction = UiTextName::Function;
-constexpr int kUiNotLoaded = UiTextName::IsNotLoaded;
 constexpr int kButtonsOk = 0;
 
 const QString kListNamespace = QStringLiteral("uri://quorixxmleditor/script/1.0");
@@ -88,9 +77,9 @@ ScriptPackages::ScriptPackages(Manager& manager, ScriptHost& host)
     , m_random([] { return QRandomGenerator::global()->generateDouble(); })
 { }
 
-QString ScriptPackages::UiText(int number) const
+QString ScriptPackages::UiText(UiTextId id) const
 {
-    return m_manager.GetUiText(number);
+    return m_manager.GetUiText(id);
 }
 
 QString ScriptPackages::ScriptFolder() const
@@ -102,18 +91,18 @@ void ScriptPackages::ShowError(const QString& text)
 {
     m_lastRunError = text;
     if (MainWindowServices* w = m_manager.MainWindow())
-        w->ShowMessageBox(text, kButtonsOk, UiText(kUiErrorTitle));
+        w->ShowMessageBox(text, kButtonsOk, UiText(UiTextId::Error));
 }
 
 void ScriptPackages::ShowParseError(const DomDocument& document, const QString& path)
 {
     const DomParseError& error = document.parseError();
-    QString text = error.reason + QLatin1Char('\r') + UiText(kUiParseErrorPath) + path;
+    QString text = error.reason + QLatin1Char('\r') + UiText(UiTextId::File) + path;
     if (error.line > 0)
-        text += QLatin1Char('\r') + UiText(kUiParseErrorLine) + QString::number(error.line) + QLatin1Char('\r')
-                + UiText(kUiParseErrorColumn) + QString::number(error.linepos);
+        text += QLatin1Char('\r') + UiText(UiTextId::Line) + QString::number(error.line) + QLatin1Char('\r')
+                + UiText(UiTextId::Column) + QString::number(error.linepos);
     if (MainWindowServices* w = m_manager.MainWindow())
-        w->ShowMessageBox(text, kButtonsOk, UiText(kUiParseErrorTitle));
+        w->ShowMessageBox(text, kButtonsOk, UiText(UiTextId::ParseError));
 }
 
 // ---- the list
@@ -421,8 +410,8 @@ bool ScriptPackages::AddCodeOrReport(ScriptModule* module, const QString& code, 
 {
     if (AddCode(module, code))
         return true;
-    ShowError(UiText(kUiFilePath) + filePath + kLineBreak + m_host.LastError.description + kLineBreak
-              + UiText(kUiLineInFile) + QString::number(m_host.LastError.line));
+    ShowError(UiText(UiTextId::FilePath) + filePath + kLineBreak + m_host.LastError.description + kLineBreak
+              + UiText(UiTextId::LineInTheFileOrScript) + QString::number(m_host.LastError.line));
     return false;
 }
 
@@ -502,23 +491,23 @@ bool ScriptPackages::Run(bool byPackage, const QString& idOrModule, const QStrin
     }
     ScriptModule* module = GetModule(moduleName, false);
     if (!module) {
-        ShowError(UiText(kUiModule) + moduleName + UiText(kUiNotLoaded));
+        ShowError(UiText(UiTextId::Module) + moduleName + UiText(UiTextId::IsNotLoaded));
         return false;
     }
     const std::optional<Procedure> procedure = GetProcedure(module, name);
     if (!procedure) {
-        ShowError(UiText(kUiFunction) + name + UiText(kUiNotLoaded));
+        ShowError(UiText(UiTextId::Function) + name + UiText(UiTextId::IsNotLoaded));
         return false;
     }
     ScriptHost& host = m_host;
     const std::function<QString()> failure = [&, byPackage, filePath, moduleName, name] {
-        const QString detail =
-            host.LastError.description + kLineBreak + UiText(kUiLineInFile) + QString::number(host.LastError.line);
+        const QString detail = host.LastError.description + kLineBreak + UiText(UiTextId::LineInTheFileOrScript)
+                               + QString::number(host.LastError.line);
         // The procedure is named too: a package's jobs share its file.
         if (byPackage)
-            return UiText(kUiFilePath) + filePath + kLineBreak + UiText(kUiFunction) + QStringLiteral(": ") + name
-                   + kLineBreak + detail;
-        return UiText(kUiModule) + QStringLiteral(": ") + moduleName + kLineBreak + UiText(kUiFunction)
+            return UiText(UiTextId::FilePath) + filePath + kLineBreak + UiText(UiTextId::Function)
+                   + QStringLiteral(": ") + name + kLineBreak + detail;
+        return UiText(UiTextId::Module) + QStringLiteral(": ") + moduleName + kLineBreak + UiText(UiTextId::Function)
                + QStringLiteral(": ") + name + kLineBreak + detail;
     };
     if (mode == ScriptRunMode::Exec) {
@@ -594,8 +583,8 @@ bool ScriptPackages::RunBrowserProcedure(BrowserScriptType scriptType, ScriptBro
     }
     ScriptHost& host = m_host;
     return RunProcedure(module, *procedure, args, [&] {
-        return UiText(kUiModule) + QStringLiteral(": ") + moduleName + kLineBreak + UiText(kUiFunction)
+        return UiText(UiTextId::Module) + QStringLiteral(": ") + moduleName + kLineBreak + UiText(UiTextId::Function)
                + QStringLiteral(": ") + procedureName + kLineBreak + host.LastError.description + kLineBreak
-               + UiText(kUiLineInFile) + QString::number(host.LastError.line);
+               + UiText(UiTextId::LineInTheFileOrScript) + QString::number(host.LastError.line);
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BrowserScriptType.h"
+#include "core/UiTextNames.h"
 #include "platform/collections/OrderedDict.h"
 #include "platform/script/Procedure.h"
 #include "platform/xml/DomDocument.h"
@@ -94,7 +95,7 @@ private:
     qrx::xml::DomElement ListRoot();
     void ShowError(const QString& text);
     void ShowParseError(const qrx::xml::DomDocument& document, const QString& path);
-    QString UiText(int number) const;
+    QString UiText(UiTextId id) const;
     QString ScriptFolder() const;
 
     Manager& m_manager;

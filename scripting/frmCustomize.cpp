@@ -131,7 +131,7 @@ void frmCustomize::BuildControls()
     m_bindings->setHeaderHidden(true);
     m_bindings->setRootIsDecorated(false);
     currentLayout->addWidget(m_bindings);
-    m_delete = new QPushButton(UiText(UiTextName::Delete_610));
+    m_delete = new QPushButton(UiText(UiTextId::Delete_610));
     m_delete->setObjectName(QStringLiteral("cmdDelete"));
     currentLayout->addWidget(m_delete, 0, Qt::AlignHCenter);
     keyboardLayout->addWidget(current, 4);
@@ -161,7 +161,7 @@ void frmCustomize::BuildControls()
     m_keyBox = new QLineEdit;
     m_keyBox->setObjectName(QStringLiteral("txtShortCutKeyInput"));
     keyLabel->setBuddy(m_keyBox);
-    m_clear = new QPushButton(UiText(UiTextName::Clear_606));
+    m_clear = new QPushButton(UiText(UiTextId::Clear_606));
     m_clear->setObjectName(QStringLiteral("cmdResetShortcutKeyCombination"));
     keyRow->addWidget(keyLabel);
     keyRow->addWidget(m_keyBox, 1);
@@ -195,7 +195,7 @@ void frmCustomize::BuildControls()
     scriptsLayout->addWidget(m_reload, 3, 1);
     m_tabs->addTab(scripts, Tr(kCaptionScriptFile));
 
-    m_close = new QPushButton(UiText(UiTextName::Close_607));
+    m_close = new QPushButton(UiText(UiTextId::Close_607));
     m_close->setObjectName(QStringLiteral("cmdClose"));
     m_close->setAutoDefault(false);
     outer->addWidget(m_close, 0, Qt::AlignRight);
@@ -588,7 +588,7 @@ frmCustomize::Prompts frmCustomize::DefaultPrompts(QWidget* owner)
     prompts.message = [](const QString& text) {
         Manager* m = GlobalModule::gManager.get();
         if (MainWindowServices* window = m ? m->MainWindow() : nullptr)
-            window->ShowMessage(text, m->GetUiText(UiTextName::QuorixXMLEditor));
+            window->ShowMessage(text, m->GetUiText(UiTextId::QuorixXMLEditor));
     };
     return prompts;
 }

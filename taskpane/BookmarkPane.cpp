@@ -22,12 +22,6 @@ using qrx::xml::DomNodeType;
 
 namespace {
 
-constexpr int kUiTextNoNodeSelected = UiTextName::NoNodeIsSelected;
-constexpr int kUiTextFileMissing = UiTextName::FileDoesntExist;
-constexpr int kUiTextNoListedItems = UiTextName::SinceThereAreNoItemsIn;
-constexpr int kUiTextNoSelectedItem = UiTextName::SinceNoItemInTheList;
-constexpr int kUiTextConfirmation = UiTextName::Confirmation;
-constexpr int kUiTextRemoveAll = UiTextName::RemoveAll_1931;
 constexpr int kButtonsOk = 0;
 constexpr int kButtonsOkCancel = 1;
 constexpr int kAnswerOk = 1;
@@ -112,7 +106,7 @@ bool BookmarkPane::JumpToBookmark(const QString& id)
     } else if (!DocumentGlobals::DocumentList().FindByPath(path, open) && !QFileInfo(path).isFile()) {
         // Said here rather than in a box: a bookmark outliving its file is
         // an everyday thing.
-        SetFailed(UiText(kUiTextFileMissing) + QLatin1Char(' ') + path);
+        SetFailed(UiText(UiTextId::FileDoesntExist) + QLatin1Char(' ') + path);
     } else if (!ManagerTools::Shared().JumpToBookmark(id)) {
         // The window has shown why the file did not load.
         if (!m || m->StatusOk())
@@ -176,7 +170,7 @@ void BookmarkPane::AddSelectionBookmark(int pathMode)
     // With nothing selected the view answers with its document.
     const DomNode node = m_window.GetViewNode(QString(), false, 0);
     if (node.isNull() || node.nodeType() == DomNodeType::Document) {
-        SetFailed(UiText(kUiTextNoNodeSelected));
+        SetFailed(UiText(UiTextId::NoNodeIsSelected));
         m_window.ReportCommandResult(false);
         return;
     }
@@ -253,7 +247,7 @@ void BookmarkPane::RemoveSelectedBookmark()
     const int index = list ? list->selectedIndex() : -1;
     HtmlElement* option = index >= 0 ? list->options().item(index) : nullptr;
     if (m_state.currentBookmarkId.isEmpty() || !option) {
-        m_window.ShowMessageBoxById(kUiTextNoSelectedItem, kButtonsOk, kUiTextConfirmation);
+        m_window.ShowMessageBoxById(UiTextId::SinceNoItemInTheList, kButtonsOk, UiTextId::Confirmation);
         return;
     }
     const QString id = option->value();
@@ -267,10 +261,10 @@ void BookmarkPane::RemoveListedBookmarks()
 {
     HtmlElement* list = m_state.Element(QStringLiteral("bkmResSel"));
     if (!list || list->options().length() == 0) {
-        m_window.ShowMessageBoxById(kUiTextNoListedItems, kButtonsOk, kUiTextConfirmation);
+        m_window.ShowMessageBoxById(UiTextId::SinceThereAreNoItemsIn, kButtonsOk, UiTextId::Confirmation);
         return;
     }
-    if (m_window.ShowMessageBoxById(kUiTextRemoveAll, kButtonsOkCancel, kUiTextConfirmation) != kAnswerOk)
+    if (m_window.ShowMessageBoxById(UiTextId::RemoveAll_1931, kButtonsOkCancel, UiTextId::Confirmation) != kAnswerOk)
         return;
     ClearCurrentBookmark();
     ManagerTools& tools = ManagerTools::Shared();

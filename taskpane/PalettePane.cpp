@@ -27,11 +27,6 @@ using qrx::xml::DomNodeType;
 
 namespace {
 
-// UI texts of the pane's questions and notes.
-constexpr int kUiTextNoListedItems = UiTextName::SinceThereAreNoItemsIn;
-constexpr int kUiTextNoSelectedItem = UiTextName::SinceNoItemInTheList;
-constexpr int kUiTextConfirmation = UiTextName::Confirmation;
-constexpr int kUiTextRemoveAll = UiTextName::RemoveAll_1931;
 // Message boxes: buttons and the answer of OK.
 constexpr int kButtonsOk = 0;
 constexpr int kButtonsOkCancel = 1;
@@ -349,7 +344,7 @@ void PalettePane::RemoveSelectedPaletteItem()
     const int index = list ? list->selectedIndex() : -1;
     HtmlElement* option = index >= 0 ? list->options().item(index) : nullptr;
     if (m_state.currentPaletteItemId.isEmpty() || !option) {
-        m_window.ShowMessageBoxById(kUiTextNoSelectedItem, kButtonsOk, kUiTextConfirmation);
+        m_window.ShowMessageBoxById(UiTextId::SinceNoItemInTheList, kButtonsOk, UiTextId::Confirmation);
         return;
     }
     const QString id = option->value();
@@ -363,10 +358,10 @@ void PalettePane::RemoveListedPaletteItems()
 {
     HtmlElement* list = m_state.Element(QStringLiteral("palResSel"));
     if (!list || list->options().length() == 0) {
-        m_window.ShowMessageBoxById(kUiTextNoListedItems, kButtonsOk, kUiTextConfirmation);
+        m_window.ShowMessageBoxById(UiTextId::SinceThereAreNoItemsIn, kButtonsOk, UiTextId::Confirmation);
         return;
     }
-    if (m_window.ShowMessageBoxById(kUiTextRemoveAll, kButtonsOkCancel, kUiTextConfirmation) != kAnswerOk)
+    if (m_window.ShowMessageBoxById(UiTextId::RemoveAll_1931, kButtonsOkCancel, UiTextId::Confirmation) != kAnswerOk)
         return;
     ClearCurrentPaletteItem();
     // One walk over the store for all listed ids: looking each one up

@@ -1,5 +1,6 @@
 #include "taskpane/ProcedurePane.h"
 
+#include "core/UiTextNames.h"
 #include "platform/html/HtmlDocument.h"
 #include "taskpane/KeywordFilter.h"
 #include "taskpane/TaskPaneWindowServices.h"
@@ -11,10 +12,6 @@ using qrx::xml::DomNode;
 using qrx::xml::DomNodeType;
 
 namespace {
-
-// UI texts.
-constexpr int kNoItemSelected = 10131;
-constexpr int kConfirmation = 710;
 
 ManagerTools& Stores()
 {
@@ -167,7 +164,7 @@ void ProcedurePane::RemoveSelectedProcedure()
     const int index = list ? list->selectedIndex() : -1;
     HtmlElement* entry = list && index >= 0 ? list->options().item(index) : nullptr;
     if (m_state.currentProcedureId.isEmpty() || !entry) {
-        m_window.ShowOkMessage(kNoItemSelected, kConfirmation);
+        m_window.ShowOkMessage(UiTextId::SinceNoItemInTheList, UiTextId::Confirmation);
         return;
     }
     const QString id = entry->value();

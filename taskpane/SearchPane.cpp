@@ -18,15 +18,6 @@ using qrx::xml::DomNodeType;
 
 namespace {
 
-// UI texts.
-constexpr int kNoItemSelected = 10131;
-constexpr int kConfirmation = 710;
-constexpr int kSelectFolder = UiTextName::SelectAFolderToBeAdded;
-constexpr int kFinish = UiTextName::Finish;
-constexpr int kNodesFound = UiTextName::NodeSFound;
-constexpr int kShowingFirst = UiTextName::ShowingFirst;
-constexpr int kNodes = UiTextName::Nodes_11292;
-
 const QString kSearchRunning = QStringLiteral("A search is running; wait until it has finished.");
 
 const QString kLocation = QStringLiteral("location");
@@ -387,7 +378,7 @@ void SearchPane::RemoveSelectedQuery()
     const int index = list ? list->selectedIndex() : -1;
     HtmlElement* entry = list && index >= 0 ? list->options().item(index) : nullptr;
     if (m_state.currentQueryId.isEmpty() || !entry) {
-        m_window.ShowOkMessage(kNoItemSelected, kConfirmation);
+        m_window.ShowOkMessage(UiTextId::SinceNoItemInTheList, UiTextId::Confirmation);
         return;
     }
     const QString id = entry->value();
@@ -403,7 +394,7 @@ void SearchPane::AddQueryFolder()
 {
     if (Stores().GetSearch(m_state.currentQueryId).isNull() || RefusedWhileSearching(m_state.currentQueryId))
         return;
-    const QString path = m_window.BrowseForFolder(M().GetUiText(kSelectFolder));
+    const QString path = m_window.BrowseForFolder(M().GetUiText(UiTextId::SelectAFolderToBeAdded));
     // The dialog may have let a search start meanwhile.
     if (path.isEmpty() || Stores().GetSearch(m_state.currentQueryId).isNull()
         || RefusedWhileSearching(m_state.currentQueryId))
@@ -499,7 +490,7 @@ void SearchPane::SubmitQuery()
         m_window.SelectActiveViewNode(selectedPath);
     ShowSearchResults(true, !execute);
     if (M().StatusOk())
-        m_window.SetStatusText(M().GetUiText(kFinish));
+        m_window.SetStatusText(M().GetUiText(UiTextId::Finish));
     else
         m_window.ReportCommandResult(false);
 }
@@ -512,9 +503,10 @@ void SearchPane::ShowSearchResults(bool showSection, bool visible)
     int n = 0;
     for (DomNode c = root.firstChild(); !c.isNull(); c = c.nextSibling())
         ++n;
-    QString total = QString::number(n) + M().GetUiText(kNodesFound);
+    QString total = QString::number(n) + M().GetUiText(UiTextId::NodeSFound);
     if (n > MaxListedResults)
-        total += M().GetUiText(kShowingFirst) + QString::number(MaxListedResults) + M().GetUiText(kNodes);
+        total += M().GetUiText(UiTextId::ShowingFirst) + QString::number(MaxListedResults)
+                 + M().GetUiText(UiTextId::Nodes_11292);
     SetText("seaResTotal", total);
     HtmlElement* list = El("seaResSel");
     if (list && m_state.taskPaneDocument) {

@@ -50,16 +50,16 @@ TaskPanePage::TaskPanePage(qrx::html::HtmlDocument& document)
     : m_document(document)
 { }
 
-QString TaskPanePage::Text(int number)
+QString TaskPanePage::Text(UiTextId id)
 {
     if (Manager* m = GlobalModule::gManager.get())
-        return m->GetUiText(number);
-    return ResourceStrings::LoadResText(number);
+        return m->GetUiText(id);
+    return ResourceStrings::LoadResText(id);
 }
 
-QString TaskPanePage::Markup(int number)
+QString TaskPanePage::Markup(UiTextId id)
 {
-    return qrx::html::HtmlSerializer::escapeText(Text(number));
+    return qrx::html::HtmlSerializer::escapeText(Text(id));
 }
 
 // ---- element conventions -------------------------------------------------------
@@ -149,13 +149,14 @@ void TaskPanePage::AddOption(HtmlElement* select, const QString& value, const QS
     select->add(option);
 }
 
-HtmlElement* TaskPanePage::Button(HtmlElement* parent, const char* id, int caption, int tooltip)
+HtmlElement* TaskPanePage::Button(HtmlElement* parent, const char* id, UiTextId caption,
+                                  std::optional<UiTextId> tooltip)
 {
     HtmlElement* button = Append(parent, "BUTTON");
     button->setId(Id(id));
     button->setInnerText(Text(caption));
     if (tooltip)
-        button->setTitle(Text(tooltip));
+        button->setTitle(Text(*tooltip));
     return button;
 }
 
@@ -212,7 +213,7 @@ void TaskPanePage::CheckBox(HtmlElement* parent, const char* id, HtmlNode* befor
     parent->insertBefore(box, before);
 }
 
-void TaskPanePage::CheckBoxWithText(HtmlElement* parent, const char* id, int text)
+void TaskPanePage::CheckBoxWithText(HtmlElement* parent, const char* id, UiTextId text)
 {
     CheckBox(parent, id);
     TextNode(parent, u' ' + Text(text));
@@ -227,10 +228,10 @@ void TaskPanePage::TextThenBox(HtmlElement* parent, const QString& text, const c
 void TaskPanePage::KeywordSearch(HtmlElement* frame, const char* boxId, const char* buttonId,
                                  const QString& resultLabel, const char* listId)
 {
-    Label(frame, Text(UiTextName::EnterKeywords));
+    Label(frame, Text(UiTextId::EnterKeywords));
     TextBox(frame, boxId);
     Break(frame);
-    Button(frame, buttonId, 2102);
+    Button(frame, buttonId, UiTextId::Search);
     Break(frame);
     Label(frame, resultLabel);
     List(frame, listId);
@@ -239,16 +240,16 @@ void TaskPanePage::KeywordSearch(HtmlElement* frame, const char* boxId, const ch
 
 void TaskPanePage::CurrentItem(HtmlElement* frame, const CurrentItemIds& ids)
 {
-    LabelWithSpan(frame, Text(UiTextName::Name_11131), ids.nameSpan);
+    LabelWithSpan(frame, Text(UiTextId::Name_11131), ids.nameSpan);
     TextBox(frame, ids.nameBox);
     Break(frame);
-    Button(frame, ids.renameButton, 11132);
+    Button(frame, ids.renameButton, UiTextId::ChangeName);
     Button(frame, ids.duplicateButton, ids.duplicateCaption, ids.duplicateTooltip);
     Break(frame);
-    LabelWithSpan(frame, Text(UiTextName::Keywords) + u' ', ids.keywordsSpan);
+    LabelWithSpan(frame, Text(UiTextId::Keywords) + u' ', ids.keywordsSpan);
     TextBox(frame, ids.keywordsBox);
     Break(frame);
-    Button(frame, ids.keywordsButton, 11136);
+    Button(frame, ids.keywordsButton, UiTextId::ChangeKeywords);
 }
 
 // ---- Palette pane --------------------------------------------------------------
@@ -257,28 +258,28 @@ void TaskPanePage::BuildPalettePane(HtmlElement* body)
 {
     HtmlElement* pane = Pane(body, "panePalette");
 
-    HtmlElement* f = Section(pane, Text(UiTextName::SearchPalette), {"#e0b090", "#b06000", "#f0c080", "#e0a060"});
-    KeywordSearch(f, "palSeaKeyTxt", "palSeaBtn", Text(UiTextName::SearchResult) + u':', "palResSel");
-    Button(f, "palRemoveBtn", 411, 11105);
-    Button(f, "palRemoveAllBtn", 412, 11106);
-    Label(f, Text(UiTextName::ImportOrExport));
-    Button(f, "palImportBtn", 11108, 11109);
-    Button(f, "palExportBtn", 11110, 11111);
+    HtmlElement* f = Section(pane, Text(UiTextId::SearchPalette), {"#e0b090", "#b06000", "#f0c080", "#e0a060"});
+    KeywordSearch(f, "palSeaKeyTxt", "palSeaBtn", Text(UiTextId::SearchResult) + u':', "palResSel");
+    Button(f, "palRemoveBtn", UiTextId::Remove_411, UiTextId::RemoveTheSelectedItemFromThe_11105);
+    Button(f, "palRemoveAllBtn", UiTextId::RemoveAll_412, UiTextId::RemoveAllItemsInTheList_11106);
+    Label(f, Text(UiTextId::ImportOrExport));
+    Button(f, "palImportBtn", UiTextId::Import, UiTextId::ImportPalettesFromFileAndMerge);
+    Button(f, "palExportBtn", UiTextId::Export, UiTextId::ExportAllItemsInTheSearch);
 
-    f = Section(pane, Text(UiTextName::CopyToPalette), {"#d0d0b0", "#808000", "#d8c890", nullptr});
-    Button(f, "palEdtCpBtn", 11121, 11122);
-    Button(f, "palEdtCpChildBtn", 11057, 11126);
-    Button(f, "palEdtCpSelfBtn", 11123, 11124);
-    Button(f, "palEdtCpAttBtn", 11032, 11125);
+    f = Section(pane, Text(UiTextId::CopyToPalette), {"#d0d0b0", "#808000", "#d8c890", nullptr});
+    Button(f, "palEdtCpBtn", UiTextId::NodeTree, UiTextId::CopyTheSelectedNodeWithIts);
+    Button(f, "palEdtCpChildBtn", UiTextId::Children, UiTextId::CopyChildrenToThePalette);
+    Button(f, "palEdtCpSelfBtn", UiTextId::OneNode, UiTextId::CopyTheSelectedNodeWithoutIts);
+    Button(f, "palEdtCpAttBtn", UiTextId::Attributes, UiTextId::CopyTheSelectedElementsAttributesTo);
 
-    f = Section(pane, Text(UiTextName::CurrentNodes), {"#c4d080", "#008000", "#e0d080", "#d0c060"}, "palCur");
-    CurrentItem(f, {"palCurNam", "palCurNamTxt", "palChaNamBtn", "palDupPalBtn", 11133, 11134, "palCurKey",
-                    "palCurKeyTxt", "palChaKeyBtn"});
-    Label(f, Text(UiTextName::EditDocument));
-    Button(f, "palEdtInsBtn", 11051);
-    Button(f, "palEdtApdBtn", 11052);
-    Button(f, "palEdtApCBtn", 11053);
-    Label(f, Text(UiTextName::Content));
+    f = Section(pane, Text(UiTextId::CurrentNodes), {"#c4d080", "#008000", "#e0d080", "#d0c060"}, "palCur");
+    CurrentItem(f, {"palCurNam", "palCurNamTxt", "palChaNamBtn", "palDupPalBtn", UiTextId::DuplicatePalette,
+                    UiTextId::CreateANewItemWithThis, "palCurKey", "palCurKeyTxt", "palChaKeyBtn"});
+    Label(f, Text(UiTextId::EditDocument));
+    Button(f, "palEdtInsBtn", UiTextId::Insert);
+    Button(f, "palEdtApdBtn", UiTextId::Append);
+    Button(f, "palEdtApCBtn", UiTextId::AppendAsChild);
+    Label(f, Text(UiTextId::Content));
     EmptyElement(f, "DIV", "palCon");
 }
 
@@ -288,102 +289,101 @@ void TaskPanePage::BuildSearchPane(HtmlElement* body)
 {
     HtmlElement* pane = Pane(body, "paneSearch");
 
-    HtmlElement* f =
-        Section(pane, Text(UiTextName::SearchQueryCollection), {"#e8f0c8", "#008000", "#f0ffe8", "#d8f0d8"});
-    Label(f, Text(UiTextName::AddNewQueryToQueryCollection));
-    Button(f, "seaSeaAddNewBtn", 413);
+    HtmlElement* f = Section(pane, Text(UiTextId::SearchQueryCollection), {"#e8f0c8", "#008000", "#f0ffe8", "#d8f0d8"});
+    Label(f, Text(UiTextId::AddNewQueryToQueryCollection));
+    Button(f, "seaSeaAddNewBtn", UiTextId::Add);
     Break(f);
-    KeywordSearch(f, "seaSeaKeyTxt", "seaSeaSeaBtn", Text(UiTextName::QueriesFoundChooseOneFromThis), "seaSeaResSel");
-    Button(f, "seaSeaRmvBtn", 411, 11204);
+    KeywordSearch(f, "seaSeaKeyTxt", "seaSeaSeaBtn", Text(UiTextId::QueriesFoundChooseOneFromThis), "seaSeaResSel");
+    Button(f, "seaSeaRmvBtn", UiTextId::Remove_411, UiTextId::RemoveTheSelectedItemFromThe_11204);
 
     HtmlElement* current = Block(pane, "paneSeaCur");
 
-    f = Section(current, Text(UiTextName::CurrentQuerySetting), {"#b8e0e0", "#008080", "#d4e4e4", "#c8e8f0"});
-    CurrentItem(f, {"seaCurNam", "seaCurNamTxt", "seaCurChaNamBtn", "seaCurDupSeaBtn", 414, 11211, "seaCurKey",
-                    "seaCurKeyTxt", "seaCurChaKeyBtn"});
+    f = Section(current, Text(UiTextId::CurrentQuerySetting), {"#b8e0e0", "#008080", "#d4e4e4", "#c8e8f0"});
+    CurrentItem(f, {"seaCurNam", "seaCurNamTxt", "seaCurChaNamBtn", "seaCurDupSeaBtn", UiTextId::Duplicate,
+                    UiTextId::CreateANewQueryWithThis, "seaCurKey", "seaCurKeyTxt", "seaCurChaKeyBtn"});
 
     // The location section's frame is itself the choice box.
-    f = Section(current, Text(UiTextName::QueryLocation), {"#d0e8ff", "#000080", "#e0f8ff", nullptr});
+    f = Section(current, Text(UiTextId::QueryLocation), {"#d0e8ff", "#000080", "#e0f8ff", nullptr});
     f->setInnerHTML(QStringLiteral("<INPUT id='seaLocC' checked='true' name='seaLoc' type='radio' value='C'/> ")
-                    + Markup(UiTextName::CurrentDocument)
+                    + Markup(UiTextId::CurrentDocument)
                     + QStringLiteral("<BR/><INPUT id='seaLocS' name='seaLoc' type='radio' value='S'/> ")
-                    + Markup(UiTextName::SelectedNode)
+                    + Markup(UiTextId::SelectedNode)
                     + QStringLiteral("<BR/><INPUT id='seaLocA' name='seaLoc' type='radio' value='A'> ")
-                    + Markup(UiTextName::AllOpenedDocuments)
+                    + Markup(UiTextId::AllOpenedDocuments)
                     + QStringLiteral("<BR><INPUT id='seaLocF' name='seaLoc' type='radio' value='F'> ")
-                    + Markup(UiTextName::DocumentsInFolders));
+                    + Markup(UiTextId::DocumentsInFolders));
     HtmlElement* folders = Indent(f);
     List(folders, "seaLocFoldersSel");
     Break(folders);
-    Button(folders, "seaLocFoldersAddBtn", 413, 11230);
-    Button(folders, "seaLocFoldersRmvBtn", 411, 11231);
+    Button(folders, "seaLocFoldersAddBtn", UiTextId::Add, UiTextId::AddMoreFolder);
+    Button(folders, "seaLocFoldersRmvBtn", UiTextId::Remove_411, UiTextId::RemoveTheSelectedFolder);
     Break(folders);
-    TextNode(folders, Text(UiTextName::FileExtension));
+    TextNode(folders, Text(UiTextId::FileExtension));
     Break(folders);
     DropDown(folders, "seaLocFoldFilTypSel");
 
-    f = Section(current, Text(UiTextName::QueryPattern), {"#a0d8f8", "#000080", "#e0f0ff", "#b0d8f8"});
-    Label(f, Text(UiTextName::SearchMethod));
+    f = Section(current, Text(UiTextId::QueryPattern), {"#a0d8f8", "#000080", "#e0f0ff", "#b0d8f8"});
+    Label(f, Text(UiTextId::SearchMethod));
     ChoiceBox(f, "#000080", "#e8f0ff",
               QStringLiteral("<INPUT id='seaPatMthS' name='seaPatMth' type='radio' value='S' checked='true'/> ")
-                  + Markup(UiTextName::Simple)
+                  + Markup(UiTextId::Simple)
                   + QStringLiteral("<BR><INPUT id='seaPatMthX' name='seaPatMth' type='radio' value='X'> ")
-                  + Markup(UiTextName::XPath_11243));
+                  + Markup(UiTextId::XPath_11243));
     HtmlElement* xpath = Block(f, "paneSeaPatXPath");
-    Label(xpath, Text(UiTextName::Pattern));
+    Label(xpath, Text(UiTextId::Pattern));
     HtmlElement* pattern = Append(xpath, "TEXTAREA");
     pattern->setId(QStringLiteral("seaPatXPathTxt"));
     pattern->setCols(20);
     pattern->setRows(12);
 
     HtmlElement* simple = Block(f, "paneSeaPatSim");
-    Label(simple, Text(UiTextName::NodeType));
+    Label(simple, Text(UiTextId::NodeType));
     ChoiceBox(
         simple, "#000080", "#e8f0ff",
         QStringLiteral("<INPUT id='seaPatSimNodeTypeE' name='seaPatSimNodeType' type='radio' value='E'> ")
-            + Markup(UiTextName::Element)
+            + Markup(UiTextId::Element)
             + QStringLiteral("<BR><INPUT id='seaPatSimNodeTypeA' name='seaPatSimNodeType' type='radio' value='A'> ")
-            + Markup(UiTextName::Attribute)
+            + Markup(UiTextId::Attribute)
             + QStringLiteral("<BR><INPUT id='seaPatSimNodeTypeT' name='seaPatSimNodeType' type='radio' value='T'> ")
-            + Markup(UiTextName::TextCDataComment));
+            + Markup(UiTextId::TextCDataComment));
     HtmlElement* element = Block(simple, "paneSeaPatSimElm");
-    Label(element, Text(UiTextName::Element) + u':');
+    Label(element, Text(UiTextId::Element) + u':');
     TextBox(element, "seaPatSimElmTxt");
     BuildPatternBlock(element, QStringLiteral("Elm"));
     HtmlElement* attribute = Block(simple, "paneSeaPatSimAtt");
-    Label(attribute, Text(UiTextName::AttributeName));
+    Label(attribute, Text(UiTextId::AttributeName));
     TextBox(attribute, "seaPatSimAttNamTxt");
     BuildPatternBlock(attribute, QStringLiteral("AttNam"));
-    Label(attribute, Text(UiTextName::AttributeValue));
+    Label(attribute, Text(UiTextId::AttributeValue));
     TextBox(attribute, "seaPatSimAttValTxt");
     BuildPatternBlock(attribute, QStringLiteral("AttVal"));
     HtmlElement* text = Block(simple, "paneSeaPatSimTxt");
-    Label(text, Text(UiTextName::Text_11013) + u':');
+    Label(text, Text(UiTextId::Text_11013) + u':');
     TextBox(text, "seaPatSimTxtTxt");
     BuildPatternBlock(text, QStringLiteral("Txt"));
 
     HtmlElement* operation = Append(f, "DIV");
-    Label(operation, Text(UiTextName::OperationOnQueryResult));
+    Label(operation, Text(UiTextId::OperationOnQueryResult));
     HtmlElement* choice =
         ChoiceBox(operation, "#000080", "#e8f0ff",
                   QStringLiteral("<INPUT id='seaOpeS' name='seaOpe' type='radio' value='S' checked='true'> ")
-                      + Markup(UiTextName::ShowFoundNodes)
+                      + Markup(UiTextId::ShowFoundNodes)
                       + QStringLiteral("<BR><INPUT id='seaOpeE' name='seaOpe' type='radio' value='E'> ")
-                      + Markup(UiTextName::PerformProcedure));
+                      + Markup(UiTextId::PerformProcedure));
     HtmlElement* procedure = Indent(choice);
     EmptyElement(procedure, "SPAN", "seaOpePro");
     Break(procedure);
-    Button(procedure, "seaOpeSetCurProBtn", 11273, 11274);
-    Button(operation, "seaExeBtn", 11275);
+    Button(procedure, "seaOpeSetCurProBtn", UiTextId::SetCurrentProcedure, UiTextId::UseCurrentProcedureInThisQuery);
+    Button(operation, "seaExeBtn", UiTextId::SubmitQuery);
 
-    f = Section(current, Text(UiTextName::SearchResult), {"#e8d0f0", "#800080", "#fff0f8", "#f0c0e8"}, "paneSeaRes");
-    Label(f, Text(UiTextName::Nodes_11280))->setId(QStringLiteral("seaResTotal"));
+    f = Section(current, Text(UiTextId::SearchResult), {"#e8d0f0", "#800080", "#fff0f8", "#f0c0e8"}, "paneSeaRes");
+    Label(f, Text(UiTextId::Nodes_11280))->setId(QStringLiteral("seaResTotal"));
     List(f, "seaResSel");
-    Label(f, Text(UiTextName::Navigation));
-    Button(f, "seaNaviFirstBtn", 11282);
-    Button(f, "seaNaviPreviousBtn", 11283);
-    Button(f, "seaNaviNextBtn", 11284);
-    Button(f, "seaNaviLastBtn", 11285);
+    Label(f, Text(UiTextId::Navigation));
+    Button(f, "seaNaviFirstBtn", UiTextId::First);
+    Button(f, "seaNaviPreviousBtn", UiTextId::Previous);
+    Button(f, "seaNaviNextBtn", UiTextId::Next_11284);
+    Button(f, "seaNaviLastBtn", UiTextId::Last);
 }
 
 void TaskPanePage::BuildPatternBlock(HtmlElement* parent, const QString& part)
@@ -391,15 +391,15 @@ void TaskPanePage::BuildPatternBlock(HtmlElement* parent, const QString& part)
     static const char* const kPatternLabel = "#c8d8f8";
     const QString prefix = QStringLiteral("seaPatSim") + part;
     HtmlElement* block = Indent(parent);
-    Label(block, Text(UiTextName::PatternsType), kPatternLabel);
+    Label(block, Text(UiTextId::PatternsType), kPatternLabel);
     ChoiceBox(
         block, "#000080", "#e8f0ff",
         QStringLiteral("<INPUT id='%1PatTypeT' name='%1PatType' type='radio' value='T' checked='true'> ").arg(prefix)
-            + Markup(UiTextName::Text_11261)
+            + Markup(UiTextId::Text_11261)
             + QStringLiteral("<DIV style='margin-left:1em'><INPUT id='%1PatTypeTW' type='checkbox'/> ").arg(prefix)
-            + Markup(UiTextName::Word)
+            + Markup(UiTextId::Word)
             + QStringLiteral("</DIV><INPUT id='%1PatTypeR' name='%1PatType' type='radio' value='R'> ").arg(prefix)
-            + Markup(UiTextName::RegularExpression));
-    HtmlElement* ignoreCase = Label(block, u' ' + Text(UiTextName::IgnoreCase), kPatternLabel);
+            + Markup(UiTextId::RegularExpression));
+    HtmlElement* ignoreCase = Label(block, u' ' + Text(UiTextId::IgnoreCase), kPatternLabel);
     CheckBox(ignoreCase, (prefix + QStringLiteral("PatIC")).toLatin1().constData(), ignoreCase->firstChild());
 }

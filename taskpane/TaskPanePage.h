@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/UiTextNames.h"
+
 #include <QString>
+
+#include <optional>
 
 class TaskPaneState;
 
@@ -56,8 +60,8 @@ private:
         const char* nameBox;
         const char* renameButton;
         const char* duplicateButton;
-        int duplicateCaption;
-        int duplicateTooltip;
+        UiTextId duplicateCaption;
+        UiTextId duplicateTooltip;
         const char* keywordsSpan;
         const char* keywordsBox;
         const char* keywordsButton;
@@ -65,8 +69,8 @@ private:
     void CurrentItem(qrx::html::HtmlElement* frame, const CurrentItemIds& ids);
 
     // The UI text of the number, and the same escaped for markup.
-    static QString Text(int number);
-    static QString Markup(int number);
+    static QString Text(UiTextId id);
+    static QString Markup(UiTextId id);
 
     // Element conventions; each appends to the parent and returns the new
     // element. A section returns its frame, where its content goes.
@@ -83,7 +87,8 @@ private:
     qrx::html::HtmlElement* List(qrx::html::HtmlElement* parent, const char* id);
     qrx::html::HtmlElement* DropDown(qrx::html::HtmlElement* parent, const char* id);
     void AddOption(qrx::html::HtmlElement* select, const QString& value, const QString& text, bool selected = false);
-    qrx::html::HtmlElement* Button(qrx::html::HtmlElement* parent, const char* id, int caption, int tooltip = 0);
+    qrx::html::HtmlElement* Button(qrx::html::HtmlElement* parent, const char* id, UiTextId caption,
+                                   std::optional<UiTextId> tooltip = std::nullopt);
     void Break(qrx::html::HtmlElement* parent);
     void TextNode(qrx::html::HtmlElement* parent, const QString& text);
     qrx::html::HtmlElement* EmptyElement(qrx::html::HtmlElement* parent, const char* tag, const char* id);
@@ -95,7 +100,7 @@ private:
     // Its type and id are set before it goes into the page; before null: appended.
     void CheckBox(qrx::html::HtmlElement* parent, const char* id, qrx::html::HtmlNode* before = nullptr);
     // A check box followed by a blank and the text.
-    void CheckBoxWithText(qrx::html::HtmlElement* parent, const char* id, int text);
+    void CheckBoxWithText(qrx::html::HtmlElement* parent, const char* id, UiTextId text);
     // A text followed by a text box.
     void TextThenBox(qrx::html::HtmlElement* parent, const QString& text, const char* id);
 

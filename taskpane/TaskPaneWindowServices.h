@@ -1,6 +1,7 @@
 #pragma once
 
 #include "taskpane/FileFilterKind.h"
+#include "core/UiTextNames.h"
 #include "document/InsertPosition.h"
 #include "document/PaletteCopyMode.h"
 #include "platform/xml/DomDocument.h"
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class Document;
 
@@ -50,8 +52,8 @@ public:
     virtual bool CopyToPalette(PaletteCopyMode mode) = 0;
     virtual bool InsertPaletteItem(InsertPosition position, const QString& itemName) = 0;
     // A message box of UI texts owned by the main window (buttons 0 OK, 1 OK
-    // and Cancel; title 0 the application's); the answer, 1 for OK.
-    virtual int ShowMessageBoxById(int textNumber, int buttons, int titleNumber) = 0;
+    // and Cancel; no title: the application's); the answer, 1 for OK.
+    virtual int ShowMessageBoxById(UiTextId text, int buttons, std::optional<UiTextId> title) = 0;
     // The open and save file dialogs with the fixed filter of a kind, started
     // in the folder; true with the chosen absolute path, false on cancel.
     virtual bool ShowOpenFileDialog(const QString& initialFolder, bool useExtensionSets, FileFilterKind filterKind,
@@ -61,7 +63,7 @@ public:
     // Panel 1 of the status bar.
     virtual void SetStatusText(const QString& text) = 0;
     // A message box of UI texts with an OK button.
-    virtual void ShowOkMessage(int textNumber, int titleNumber) = 0;
+    virtual void ShowOkMessage(UiTextId text, UiTextId title) = 0;
     // The folder-browse dialog (owner the window, root the desktop); the
     // chosen folder, "" when cancelled.
     virtual QString BrowseForFolder(const QString& title) = 0;

@@ -27,8 +27,6 @@ constexpr int kLargeTree = 50000;
 // 2), brought to the front.
 constexpr qint32 kOutputToNamedBrowser = 34;
 constexpr int kBringToFront = 1;
-// "No node found".
-constexpr int kUiTextNoNodeFound = UiTextName::NoNodeFound;
 // Key kinds of the sort.
 constexpr int kKeyText = 1;
 constexpr int kKeyNumber = 2;
@@ -248,7 +246,7 @@ void TransformPane::SortElements()
             m_window.TakeXmlToolsError();
         } else if (Manager* m = Controller()) {
             m->SetStatusOk(false);
-            m->SetStatusMessage(m->GetUiText(kUiTextNoNodeFound));
+            m->SetStatusMessage(m->GetUiText(UiTextId::NoNodeFound));
         }
     }
     m_window.ReportCommandResult(sorted);

@@ -308,7 +308,7 @@ bool ManagerTools::ExportPalette(const QStringList& itemIds, const QString& path
     XmlTools::ClearDocument(scratch);
     if (!saved) {
         m_manager.SetStatusOk(false);
-        m_manager.SetStatusMessage(m_manager.GetUiText(UiTextName::SavingToAFileFailedIf));
+        m_manager.SetStatusMessage(m_manager.GetUiText(UiTextId::SavingToAFileFailedIf));
     }
     return saved;
 }

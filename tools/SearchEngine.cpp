@@ -578,7 +578,7 @@ bool SearchEngine::JumpToSearchResult(int index, DomElement& hit)
     }
     if (!found || !document) {
         m.SetStatusOk(false);
-        m.SetStatusMessage(m.GetUiText(UiTextName::FileDoesntExist));
+        m.SetStatusMessage(m.GetUiText(UiTextId::FileDoesntExist));
         return false;
     }
     const QString xpath = hit.getAttribute(QStringLiteral("XPath"));

@@ -228,7 +228,7 @@ QString XsltTransform::Fail(const QString& reason)
 {
     Manager& m = m_tools.Controller();
     m.SetStatusOk(false);
-    m.SetStatusMessage(reason.isEmpty() ? m.GetUiText(UiTextName::Error) : reason);
+    m.SetStatusMessage(reason.isEmpty() ? m.GetUiText(UiTextId::Error) : reason);
     XmlTools& tools = Tools();
     tools.SetLastSucceeded(false);
     if (!reason.isEmpty())

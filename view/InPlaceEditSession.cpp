@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr int kUiTextForbiddenText = UiTextName::TextContainsSomeForbiddenCharacters;
-constexpr int kUiTextSourceTooLong = UiTextName::LengthOfXMLSourceExceedsLimitation;
-
 // Rows of a text area for a text of the given length: one row per (cols - 1)
 // characters plus extra, capped at maxLines when that is positive.
 int RowsFor(qsizetype length, int cols, int extra, int maxLines)
@@ -225,20 +222,21 @@ InPlaceEditSession::ElementRef InPlaceEditSession::BuildValueForm(const DomNode&
     return form;
 }
 
-int InPlaceEditSession::BuildSourceForm(const DomNode& node, ElementRef& form, int softLimit, int hardLimit)
+std::optional<UiTextId> InPlaceEditSession::BuildSourceForm(const DomNode& node, ElementRef& form, int softLimit,
+                                                            int hardLimit)
 {
     form = nullptr;
     if (node.isNull() || node.nodeType() != DomNodeType::Element)
-        return 0;
+        return std::nullopt;
     const QString source = node.xml();
     if (source.size() > hardLimit || source.size() > softLimit)
-        return kUiTextSourceTooLong;
+        return UiTextId::LengthOfXMLSourceExceedsLimitation;
     form = NewFormDiv();
     if (!form)
-        return 0;
+        return std::nullopt;
     AppendControl(form.get(), "TEXTAREA", source, RowsFor(source.size(), EditColumns(), 2, MaxLines()));
     AppendButtons(form.get());
-    return 0;
+    return std::nullopt;
 }
 
 InPlaceEditSession::ElementRef InPlaceEditSession::NewNodeDiv(DomNodeType type)
@@ -284,22 +282,26 @@ InPlaceEditSession::ElementRef InPlaceEditSession::BuildNewNameValueForm(DomNode
 
 // ---- checks
 
-int InPlaceEditSession::EditedTextProblem(DomNodeType type, const QString& text)
+std::optional<UiTextId> InPlaceEditSession::EditedTextProblem(DomNodeType type, const QString& text)
 {
     // Lone surrogates and control characters never reach the DOM, which
     // would refuse them with a reason the user cannot act on.
     if (!qrx::xml::names::isXmlText(text))
-        return kUiTextForbiddenText;
+        return UiTextId::TextContainsSomeForbiddenCharacters;
     switch (type) {
     case DomNodeType::CDataSection:
-        return XmlTools::IsValidCDataText(text) ? 0 : kUiTextForbiddenText;
+        return XmlTools::IsValidCDataText(text) ? std::nullopt
+                                                : std::optional(UiTextId::TextContainsSomeForbiddenCharacters);
     case DomNodeType::Comment:
         // What XML forbids in a comment, over the whole text: "--" anywhere
         // and a final "-" (a "-" at the start of a line is fine).
-        return text.contains(QLatin1String("--")) || text.endsWith(QLatin1Char('-')) ? kUiTextForbiddenText : 0;
+        return text.contains(QLatin1String("--")) || text.endsWith(QLatin1Char('-'))
+                   ? std::optional(UiTextId::TextContainsSomeForbiddenCharacters)
+                   : std::nullopt;
     case DomNodeType::ProcessingInstruction:
-        return text.contains(QLatin1String("?>")) ? kUiTextForbiddenText : 0;
+        return text.contains(QLatin1String("?>")) ? std::optional(UiTextId::TextContainsSomeForbiddenCharacters)
+                                                  : std::nullopt;
     default:
-        return 0;
+        return std::nullopt;
     }
 }

@@ -2,11 +2,15 @@
 
 #include "view/EditKind.h"
 
+#include "core/UiTextNames.h"
+
 #include "platform/html/HtmlRef.h"
 #include "platform/xml/DomNode.h"
 #include "platform/xml/DomNodeType.h"
 
 #include <QString>
+
+#include <optional>
 
 class frmView;
 
@@ -79,18 +83,18 @@ public:
     ElementRef BuildNameForm(const DomNode& node);
     ElementRef BuildNameValueForm(const DomNode& node);
     ElementRef BuildValueForm(const DomNode& node);
-    // An element's markup in a text area. The UI text number of the refusal
-    // when the markup is longer than either limit, else 0; form stays null
-    // for a node that is not an element.
-    int BuildSourceForm(const DomNode& node, ElementRef& form, int softLimit, int hardLimit);
+    // An element's markup in a text area. The UI text of the refusal when the
+    // markup is longer than either limit, else none; form stays null for a
+    // node that is not an element.
+    std::optional<UiTextId> BuildSourceForm(const DomNode& node, ElementRef& form, int softLimit, int hardLimit);
     // A complete node DIV for a node about to be inserted: icon and an empty
     // one-line or multi-line form; the name/value variant for an attribute
     // or a processing instruction. Null for a type outside the DOM's.
     ElementRef BuildNewNodeForm(DomNodeType type, bool multiLine);
     ElementRef BuildNewNameValueForm(DomNodeType type);
-    // The problem with a value typed for a node of the type, as a UI text
-    // number; 0 when the DOM will take it.
-    static int EditedTextProblem(DomNodeType type, const QString& text);
+    // The problem with a value typed for a node of the type, as a UI text;
+    // none when the DOM will take it.
+    static std::optional<UiTextId> EditedTextProblem(DomNodeType type, const QString& text);
 
 private:
     qrx::html::HtmlDocument* Page() const;

@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class Document;
 class PanelStatusBar;
@@ -365,7 +366,7 @@ private:
     void ReportToMainWindow(bool ok);
     // Form values come from the page: bring the model up to date first.
     void SyncFormValues();
-    bool Refuse(int uiText);
+    bool Refuse(UiTextId uiText);
     bool ApplyEditedValue(const QString& value);
     bool ReplaceEditedNode(const DomNode& replacement);
     bool RenameEditedElement(const QString& name);
@@ -394,7 +395,7 @@ private:
     bool RenderForSelection(const DomNode& node);
     void RenderLevels(const DomNode& node, int levels) { m_lazy->RenderLevels(node, levels); }
     static bool InsideEntityReference(const DomNode& node);
-    void SetStatus(bool ok, int uiText = 0);
+    void SetStatus(bool ok, std::optional<UiTextId> uiText = std::nullopt);
     // Selects a node again when it is still shown; false otherwise.
     bool ReselectIfShown(const DomNode& node);
     bool UndoOrRedo(bool undo);

@@ -25,10 +25,6 @@ using qrx::xml::DomNodeType;
 
 namespace {
 
-constexpr int kForbiddenName = UiTextName::NameContainsSomeForbiddenCharacters;
-constexpr int kForbiddenText = UiTextName::TextContainsSomeForbiddenCharacters;
-constexpr int kUndeclaredPrefix = UiTextName::DuplicateAttributeNameOrUndefinedNamespace;
-
 // Whether the node still stands in its document (a rebuilt element's old
 // self, or its old attributes, do not).
 bool InDocument(const qrx::xml::DomNode& node)
@@ -234,7 +230,7 @@ bool frmView::InsertValueNode(DomNodeType type, const QString& value, InsertPosi
         else
             node = dom.createComment(value);
     } catch (const qrx::xml::DomError&) {
-        SetStatus(false, kForbiddenText);
+        SetStatus(false, UiTextId::TextContainsSomeForbiddenCharacters);
         return false;
     }
     if (!XmlTools::CanInsertNode(parent, node)) {
@@ -282,7 +278,7 @@ bool frmView::InsertAttributeNode(const QString& qualifiedName, const QString& v
         return false;
     // A name the DOM cannot take is a naming fault, not a misplaced node.
     if (!XmlTools::IsQName(qualifiedName)) {
-        SetStatus(false, kForbiddenName);
+        SetStatus(false, UiTextId::NameContainsSomeForbiddenCharacters);
         return false;
     }
     HtmlElement* div = m_selectedDiv.get();
@@ -296,7 +292,7 @@ bool frmView::InsertAttributeNode(const QString& qualifiedName, const QString& v
     XmlTools& tools = DocumentGlobals::Tools();
     QString uri;
     if (tools.AnalyzeName(qualifiedName) && !XmlTools::LookupNamespaceUri(element, tools.NodeNamePrefix, uri)) {
-        SetStatus(false, kUndeclaredPrefix);
+        SetStatus(false, UiTextId::DuplicateAttributeNameOrUndefinedNamespace);
         return false;
     }
     QString name = qualifiedName;

@@ -28,18 +28,11 @@ using qrx::xml::DomNodeType;
 
 namespace {
 
-constexpr int kUiTextDuplicateAttribute = UiTextName::DuplicateAttributeNameOrUndefinedNamespace;
-constexpr int kUiTextImproperAttributeName = UiTextName::ImproperAttributeName;
-constexpr int kUiTextForbiddenName = UiTextName::NameContainsSomeForbiddenCharacters;
-constexpr int kUiTextForbiddenText = UiTextName::TextContainsSomeForbiddenCharacters;
-constexpr int kUiTextSelectElement = UiTextName::PleaseSelectAnElement;
-constexpr int kUiTextOneDocumentElement = UiTextName::TheDocumentElementCanOnlyBe;
-
 // The source editor's limits in characters.
 constexpr int kSourceSoftLimit = 4096;
 constexpr int kSourceHardLimit = 8192;
 
-int EditedTextProblem(DomNodeType type, const QString& text)
+std::optional<UiTextId> EditedTextProblem(DomNodeType type, const QString& text)
 {
     return InPlaceEditSession::EditedTextProblem(type, text);
 }
@@ -75,8 +68,8 @@ frmView::ElementRef frmView::BuildValueForm(const DomNode& node)
 
 bool frmView::BuildSourceForm(const DomNode& node, ElementRef& form, int softLimit, int hardLimit)
 {
-    if (const int problem = m_edit->BuildSourceForm(node, form, softLimit, hardLimit))
-        return Refuse(problem);
+    if (const std::optional<UiTextId> problem = m_edit->BuildSourceForm(node, form, softLimit, hardLimit))
+        return Refuse(*problem);
     return bool(form);
 }
 
@@ -90,7 +83,7 @@ frmView::ElementRef frmView::BuildNewNameValueForm(DomNodeType nodeType)
     return m_edit->BuildNewNameValueForm(nodeType);
 }
 
-bool frmView::Refuse(int uiText)
+bool frmView::Refuse(UiTextId uiText)
 {
     SetStatus(false, uiText);
     return false;
@@ -135,7 +128,7 @@ bool frmView::BeginNodeEdit(const DomNode& node, HtmlElement* nodeDiv)
 bool frmView::BeginSourceEdit(const DomNode& element, HtmlElement* nodeDiv)
 {
     if (element.isNull() || element.nodeType() != DomNodeType::Element || !nodeDiv)
-        return Refuse(kUiTextSelectElement);
+        return Refuse(UiTextId::PleaseSelectAnElement);
     if (m_edit->IsOpen())
         CancelEdit();
     ElementRef form;
@@ -202,7 +195,7 @@ bool frmView::CommitNodeEdit()
         HtmlElement* input = EditControlOf(div);
         const QString name = input ? input->value() : QString();
         if (!XmlTools::IsQName(name))
-            return Refuse(kUiTextForbiddenName);
+            return Refuse(UiTextId::NameContainsSomeForbiddenCharacters);
         if (!RenameEditedElement(name))
             return false;
         break;
@@ -216,8 +209,8 @@ bool frmView::CommitNodeEdit()
     case DomNodeType::Comment: {
         HtmlElement* area = EditControlOf(div);
         const QString value = area ? area->value() : QString();
-        if (const int problem = EditedTextProblem(type, value))
-            return Refuse(problem);
+        if (const std::optional<UiTextId> problem = EditedTextProblem(type, value))
+            return Refuse(*problem);
         if (!ApplyEditedValue(value))
             return false;
         break;
@@ -243,7 +236,7 @@ bool frmView::CreateNodeFromForm(DomNodeType type, HtmlElement* div, DomNode& cr
         HtmlElement* input = EditControlOf(div);
         const QString name = input ? input->value() : QString();
         if (!XmlTools::IsQName(name))
-            return Refuse(kUiTextForbiddenName);
+            return Refuse(UiTextId::NameContainsSomeForbiddenCharacters);
         return tools.CreateEntityReference(name, created);
     }
     HtmlElement* input = NameInputOf(div);
@@ -251,11 +244,11 @@ bool frmView::CreateNodeFromForm(DomNodeType type, HtmlElement* div, DomNode& cr
     const QString target = input ? input->value() : QString();
     const QString content = area ? area->value() : QString();
     if (!XmlTools::IsQName(target))
-        return Refuse(kUiTextForbiddenName);
+        return Refuse(UiTextId::NameContainsSomeForbiddenCharacters);
     // The data is stored as typed: only "?>", which would end the
     // instruction early, is refused.
-    if (const int problem = EditedTextProblem(type, content))
-        return Refuse(problem);
+    if (const std::optional<UiTextId> problem = EditedTextProblem(type, content))
+        return Refuse(*problem);
     return tools.CreateProcessingInstruction(target, content, created);
 }
 
@@ -266,15 +259,15 @@ bool frmView::CommitAttributeEdit(HtmlElement* div, const DomNode& attribute)
     const QString name = input ? input->value() : QString();
     const QString value = area ? area->value() : QString();
     if (!XmlTools::IsQName(name))
-        return Refuse(kUiTextImproperAttributeName);
+        return Refuse(UiTextId::ImproperAttributeName);
     if (EditedTextProblem(DomNodeType::Attribute, value))
-        return Refuse(kUiTextForbiddenText);
+        return Refuse(UiTextId::TextContainsSomeForbiddenCharacters);
     const qrx::xml::DomElement owner = OwnerElementOfAttributeHtml(div).toElement();
     if (owner.isNull())
         return false;
     XmlTools& tools = Tools();
     if (!tools.CheckAttributeName(owner, name, attribute.toAttribute()))
-        return Refuse(kUiTextDuplicateAttribute);
+        return Refuse(UiTextId::DuplicateAttributeNameOrUndefinedNamespace);
     const bool inNamespace = tools.NameSpaceMustBeDeclared;
     const QString uri = tools.NodeNameSpaceUri;
     if (name == attribute.nodeName() && !tools.AttributeIsXmlns) {
@@ -418,11 +411,11 @@ bool frmView::CommitSourceEdit()
             if (blank)
                 continue;
             if (c.nodeType() != DomNodeType::Element || !only.isNull())
-                return Refuse(kUiTextOneDocumentElement);
+                return Refuse(UiTextId::TheDocumentElementCanOnlyBe);
             only = c;
         }
         if (only.isNull())
-            return Refuse(kUiTextOneDocumentElement);
+            return Refuse(UiTextId::TheDocumentElementCanOnlyBe);
         replacement = only;
     }
     if (!ReplaceEditedNode(replacement))
@@ -448,7 +441,7 @@ bool frmView::CommitNewNode()
     switch (type) {
     case DomNodeType::Element:
         if (!XmlTools::IsQName(first))
-            return Refuse(kUiTextForbiddenName);
+            return Refuse(UiTextId::NameContainsSomeForbiddenCharacters);
         RemoveNewNodeForm();
         created = tools.CreateElementInScope(m_edit->InsertParent(), first, true);
         if (created.isNull()) {
@@ -467,8 +460,8 @@ bool frmView::CommitNewNode()
     case DomNodeType::Text:
     case DomNodeType::CDataSection:
     case DomNodeType::Comment: {
-        if (const int problem = EditedTextProblem(type, first))
-            return Refuse(problem);
+        if (const std::optional<UiTextId> problem = EditedTextProblem(type, first))
+            return Refuse(*problem);
         bool ok = false;
         if (type == DomNodeType::Text) {
             ok = tools.CreateTextNode(first, created);
@@ -479,7 +472,7 @@ bool frmView::CommitNewNode()
             ok = tools.CreateComment(text, created, false);
         }
         if (!ok)
-            return Refuse(kUiTextForbiddenText);
+            return Refuse(UiTextId::TextContainsSomeForbiddenCharacters);
         RemoveNewNodeForm();
         break;
     }
@@ -503,9 +496,9 @@ bool frmView::CommitNewNode()
 bool frmView::CommitNewAttribute(const QString& name, const QString& value)
 {
     if (!XmlTools::IsQName(name))
-        return Refuse(kUiTextForbiddenName);
+        return Refuse(UiTextId::NameContainsSomeForbiddenCharacters);
     if (EditedTextProblem(DomNodeType::Attribute, value))
-        return Refuse(kUiTextForbiddenText);
+        return Refuse(UiTextId::TextContainsSomeForbiddenCharacters);
     XmlTools& tools = Tools();
     const qrx::xml::DomElement element = m_edit->InsertParent().toElement();
     if (element.isNull())

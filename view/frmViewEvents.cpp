@@ -23,7 +23,6 @@ namespace {
 constexpr int kKeyTab = 9;
 constexpr int kKeyReturn = 13;
 constexpr int kKeyEscape = 27;
-constexpr int kUiTextError = UiTextName::Error;
 
 MainWindowServices* MainWindow()
 {
@@ -137,7 +136,7 @@ bool frmView::OnBodyDblClick(HtmlEvent& ev)
     if (BeginNodeEdit(node, div)) {
         ReportToMainWindow(true);
     } else if (MainWindowServices* window = MainWindow()) {
-        window->SetStatusTextById(kUiTextError);
+        window->SetStatusTextById(UiTextId::Error);
     }
     return true;
 }

@@ -64,7 +64,7 @@ bool frmView::QueryUnload()
         return true;
     const QString title = m_document->Title();
     // The question names the document: the title alone is easily missed.
-    const int answer = window->ShowMessageBox(manager->GetUiText(UiTextName::SaveChanges) + QLatin1Char('\r') + title,
+    const int answer = window->ShowMessageBox(manager->GetUiText(UiTextId::SaveChanges) + QLatin1Char('\r') + title,
                                               kButtonsYesNoCancel, title);
     if (answer == kAnswerNo)
         return true;
@@ -75,7 +75,7 @@ bool frmView::QueryUnload()
     if (m_document->Save())
         return true;
     // The reason the save failed goes with the general text.
-    QString text = manager->GetUiText(UiTextName::TheDocumentCouldNotBeSaved);
+    QString text = manager->GetUiText(UiTextId::TheDocumentCouldNotBeSaved);
     if (!manager->StatusOk() && !manager->StatusMessage().isEmpty())
         text += QStringLiteral("\r\n") + manager->StatusMessage();
     window->ShowMessageBox(text, 0, title);

@@ -10,11 +10,7 @@
 
 using qrx::xml::DomNodeType;
 
-namespace {
-
-constexpr int kNoNodeSelected = UiTextName::NoNodeIsSelected;
-
-} // namespace
+namespace { } // namespace
 
 bool frmView::BeginInsertElement(InsertPosition position)
 {
@@ -59,7 +55,7 @@ bool frmView::BeginInsertNode(DomNodeType type, InsertPosition position)
     if (selected.isNull()) {
         // There is no node to insert before.
         if (position == InsertPosition::Before) {
-            SetStatus(false, kNoNodeSelected);
+            SetStatus(false, UiTextId::NoNodeIsSelected);
             return false;
         }
         parent = m_document->DomDocument();

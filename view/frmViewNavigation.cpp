@@ -29,38 +29,38 @@ int SelectionRatio()
 }
 
 // UI texts of the codes that report a missing target.
-int MissingTargetText(NavigationCode code)
+std::optional<UiTextId> MissingTargetText(NavigationCode code)
 {
     switch (code) {
     case NavigationCode::NextSibling:
-        return UiTextName::NoNextNode;
+        return UiTextId::NoNextNode;
     case NavigationCode::PreviousSibling:
-        return UiTextName::NoPreviousNode;
+        return UiTextId::NoPreviousNode;
     case NavigationCode::Parent:
-        return UiTextName::NoParentNode;
+        return UiTextId::NoParentNode;
     case NavigationCode::FirstChild:
-        return UiTextName::NoChildNode;
+        return UiTextId::NoChildNode;
     case NavigationCode::FirstAttribute:
-        return UiTextName::NoAttributeNode;
+        return UiTextId::NoAttributeNode;
     case NavigationCode::FirstSibling:
-        return UiTextName::NoFirstNode;
+        return UiTextId::NoFirstNode;
     case NavigationCode::LastSibling:
-        return UiTextName::NoLastNode;
+        return UiTextId::NoLastNode;
     default:
-        return 0;
+        return std::nullopt;
     }
 }
 
 } // namespace
 
-void frmView::SetStatus(bool ok, int uiText)
+void frmView::SetStatus(bool ok, std::optional<UiTextId> uiText)
 {
     Manager* manager = GlobalModule::gManager.get();
     if (!manager)
         return;
     manager->SetStatusOk(ok);
     if (uiText)
-        manager->SetStatusMessage(manager->GetUiText(uiText));
+        manager->SetStatusMessage(manager->GetUiText(*uiText));
 }
 
 bool frmView::InsideEntityReference(const DomNode& node)
@@ -309,7 +309,7 @@ bool frmView::SelectXmlNodeAt(const DomNode& node, int percent)
 frmView::DomNode frmView::SelectedNode()
 {
     if (m_selectedNode.isNull())
-        SetStatus(false, UiTextName::PleaseSelectANodeFirst);
+        SetStatus(false, UiTextId::PleaseSelectANodeFirst);
     return m_selectedNode;
 }
 

@@ -16,13 +16,6 @@ using qrx::xml::DomAttribute;
 using qrx::xml::DomElement;
 using qrx::xml::DomNodeType;
 
-namespace {
-
-constexpr int kForbiddenName = UiTextName::NameContainsSomeForbiddenCharacters;
-constexpr int kDuplicateAttribute = 10103;
-
-} // namespace
-
 bool frmView::InsertPaletteItem(InsertPosition position, const QString& itemName)
 {
     CancelOpenEdit();
@@ -88,13 +81,13 @@ bool frmView::InsertPaletteAttributes(const DomElement& item)
         const DomAttribute attribute = rebuilt.toAttribute();
         const QString name = attribute.nodeName();
         if (!XmlTools::IsQName(name)) {
-            SetStatus(false, kForbiddenName);
+            SetStatus(false, UiTextId::NameContainsSomeForbiddenCharacters);
             all = false;
             continue;
         }
         const DomAttribute existing = element.getAttributeNode(name);
         if (!tools.CheckAttributeName(element, name, existing)) {
-            SetStatus(false, kDuplicateAttribute);
+            SetStatus(false, UiTextId::DuplicateAttributeNameOrUndefinedNamespace);
             all = false;
             continue;
         }

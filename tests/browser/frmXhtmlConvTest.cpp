@@ -102,7 +102,7 @@ TEST_F(ConversionWizard, StoredValuesAreClamped)
         frmXhtmlConv w;
         EXPECT_EQ(int(w.OutputMode()), c.expectedOutput);
         EXPECT_TRUE(w.findChild<QRadioButton*>(QStringLiteral("optOutput%1").arg(c.expectedOutput))->isChecked());
-        EXPECT_EQ(w.FilterMode(), c.expectedFilter);
+        EXPECT_EQ(int(w.FilterMode()), c.expectedFilter);
         EXPECT_EQ(w.FilterList()->currentIndex(), c.expectedFilter);
         EXPECT_EQ(int(w.MetadataMode()), c.expectedMetadata);
         EXPECT_EQ(w.MetadataList()->currentIndex(), c.expectedMetadata);

@@ -183,12 +183,15 @@ TEST_F(SourceCopyWizard, InputIsChecked)
         const char* width;
         bool bbCode;
         const char* ns;
-        int message; // 0: accepted
+        std::optional<UiTextId> message; // none: accepted
     } cases[] = {
-        {3, "7", false, "", 6141}, {3, "8", false, "", 0},
-        {3, "", false, "", 6141},  {3, "99999999999", false, "", 6141},
-        {0, "7", true, "", 6142},  {0, "7", true, "urn:bb", 0},
-        {1, "7", true, "", 0},
+        {3, "7", false, "", UiTextId::WordWrappingCharactersMustBeGreater},
+        {3, "8", false, "", std::nullopt},
+        {3, "", false, "", UiTextId::WordWrappingCharactersMustBeGreater},
+        {3, "99999999999", false, "", UiTextId::WordWrappingCharactersMustBeGreater},
+        {0, "7", true, "", UiTextId::NamespaceForBBCodeMustNotBe},
+        {0, "7", true, "urn:bb", std::nullopt},
+        {1, "7", true, "", std::nullopt},
     };
     for (const auto& c : cases) {
         mainWindow.messages.clear();
@@ -200,15 +203,15 @@ TEST_F(SourceCopyWizard, InputIsChecked)
             Child<QCheckBox>(w, "chkBbcode")->setChecked(c.bbCode);
         Child<QLineEdit>(w, "txtBbcodeNamespace")->setText(QLatin1String(c.ns));
         Next(w);
-        EXPECT_EQ(w.Confirmed(), c.message == 0) << c.format << " " << c.width;
+        EXPECT_EQ(w.Confirmed(), !c.message) << c.format << " " << c.width;
         EXPECT_EQ(w.Step(), 1);
-        if (c.message == 0) {
+        if (!c.message) {
             EXPECT_TRUE(mainWindow.messages.isEmpty());
             continue;
         }
         ASSERT_EQ(mainWindow.messages.size(), 1) << c.format << " " << c.width;
         EXPECT_EQ(mainWindow.messages.first(),
-                  m().GetUiText(UiTextName::QuorixXMLEditor) + "|" + m().GetUiText(c.message));
+                  m().GetUiText(UiTextId::QuorixXMLEditor) + "|" + m().GetUiText(*c.message));
     }
 }
 

@@ -177,15 +177,15 @@ TEST(CommonGeneral, BrowserVersionIsTheWebEnginesAndPassesTheStartupCheck)
 TEST(CommonGeneral, ResourceTextsAndTagsComeThroughTheServiceObject)
 {
     bool found = false;
-    EXPECT_EQ(CommonGeneral::LoadResText(400, &found), QStringLiteral("Error"));
+    EXPECT_EQ(CommonGeneral::LoadResText(UiTextId::Error, &found), QStringLiteral("Error"));
     EXPECT_TRUE(found);
-    EXPECT_EQ(CommonGeneral::LoadResText(999999, &found), QString());
+    EXPECT_EQ(CommonGeneral::LoadResText(UiTextId::MenuFile, &found), QString());
     EXPECT_FALSE(found);
     QString text;
     EXPECT_TRUE(CommonGeneral::LoadResTextByKey(QStringLiteral("1842"), text));
     EXPECT_EQ(text, QStringLiteral("Public ID is empty."));
     EXPECT_FALSE(CommonGeneral::LoadResTextByKey(QStringLiteral("x"), text));
-    EXPECT_EQ(CommonGeneral::LoadResTextReplace(400, {{QStringLiteral("rr"), QStringLiteral("R")}}),
+    EXPECT_EQ(CommonGeneral::LoadResTextReplace(UiTextId::Error, {{QStringLiteral("rr"), QStringLiteral("R")}}),
               QStringLiteral("ERor"));
     const ControlTag tag = CommonGeneral::ParseTag(QStringLiteral("o=replaceEntity;c=3310;;t"));
     EXPECT_EQ(tag.Value(QStringLiteral("o")), QStringLiteral("replaceEntity"));

@@ -42,25 +42,25 @@ TEST_F(UiTextTest, OverridesApplyOnlyWithUiLoadAndTheExactLanguage)
     {
         QVariant uiLoad;
         const char* lang;
-        int number;
+        UiTextId id;
         const char16_t* expected;
     } cases[] = {
-        {1, "ja", 400, u"エラー"}, // the first item counts
-        {QStringLiteral("1"), "ja", 400, u"エラー"},
-        {0, "ja", 400, u"Error"},
-        {QStringLiteral("yes"), "ja", 400, u"Error"},
-        {1, "ja", 402, u"OK"}, // "JA" is another language
-        {1, "JA", 402, u"upper"},
-        {1, "ja", 403, u"Cancel"},
-        {1, "de", 403, u"Abbrechen"},
-        {1, "ja", 404, u"Close"}, // only item elements count
-        {1, "ja", 406, u"Yes"},   // nothing deeper is read
-        {1, "ja", 401, u""},      // no table holds it
+        {1, "ja", UiTextId::Error, u"エラー"}, // the first item counts
+        {QStringLiteral("1"), "ja", UiTextId::Error, u"エラー"},
+        {0, "ja", UiTextId::Error, u"Error"},
+        {QStringLiteral("yes"), "ja", UiTextId::Error, u"Error"},
+        {1, "ja", UiTextId::OK_402, u"OK"}, // "JA" is another language
+        {1, "JA", UiTextId::OK_402, u"upper"},
+        {1, "ja", UiTextId::Cancel_403, u"Cancel"},
+        {1, "de", UiTextId::Cancel_403, u"Abbrechen"},
+        {1, "ja", UiTextId::Close_404, u"Close"}, // only item elements count
+        {1, "ja", UiTextId::Yes_406, u"Yes"},     // nothing deeper is read
+        {1, "ja", UiTextId::MenuFile, u""},       // no table holds it
     };
     for (const auto& c : cases) {
         GlobalModule::Shutdown();
         Manager& m = WithUiXml(c.uiLoad, QString::fromLatin1(c.lang), kItems);
-        EXPECT_EQ(m.GetUiText(c.number), QString::fromUtf16(c.expected)) << c.lang << " " << c.number;
+        EXPECT_EQ(m.GetUiText(c.id), QString::fromUtf16(c.expected)) << c.lang << " " << UiTextNumber(c.id);
     }
     EXPECT_FALSE(GlobalModule::gManager->UiTextOverrides().contains(QString()));
 }
@@ -70,7 +70,7 @@ TEST_F(UiTextTest, MissingOrBrokenUiXmlGivesNoOverrides)
     Manager& m =
         WithUiXml(1, QStringLiteral("ja"), QStringLiteral("<item lang=\"ja\" name=\"400\" text=\"x\"/><broken>"));
     EXPECT_TRUE(m.UiTextOverrides().isEmpty());
-    EXPECT_EQ(m.GetUiText(400), QStringLiteral("Error"));
+    EXPECT_EQ(m.GetUiText(UiTextId::Error), QStringLiteral("Error"));
     GlobalModule::Shutdown();
     QFile::remove(programFolder + QStringLiteral("/AppData/ui.xml"));
     Manager& m2 = NewManager();
@@ -89,14 +89,15 @@ TEST_F(UiTextTest, ShippedUiXmlLoads)
     GlobalModule::gOptions->Set(QStringLiteral("UiLoad"), 1);
     GlobalModule::gOptions->Set(QStringLiteral("UiLang"), QStringLiteral("de"));
     m.LoadUiLanguage();
-    EXPECT_EQ(m.GetUiText(400), QStringLiteral("Fehler"));
+    EXPECT_EQ(m.GetUiText(UiTextId::Error), QStringLiteral("Fehler"));
 }
 
 TEST_F(UiTextTest, JoinAndTaggedTexts)
 {
     Manager& m = WithUiXml(1, QStringLiteral("ja"), kItems);
-    EXPECT_EQ(m.JoinUiText(QString(), 1841, QStringLiteral("\r\n")), QStringLiteral("Document Element Name is empty."));
-    EXPECT_EQ(m.JoinUiText(QStringLiteral("T"), 1842, QStringLiteral("\r\n")),
+    EXPECT_EQ(m.JoinUiText(QString(), UiTextId::DocumentElementNameIsEmpty, QStringLiteral("\r\n")),
+              QStringLiteral("Document Element Name is empty."));
+    EXPECT_EQ(m.JoinUiText(QStringLiteral("T"), UiTextId::PublicIDIsEmpty, QStringLiteral("\r\n")),
               QStringLiteral("T\r\nPublic ID is empty."));
 
     const ControlTag tag = ControlTag::Parse(QStringLiteral("c=3310;t=3311;o=replaceEntity"));

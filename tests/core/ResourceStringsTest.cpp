@@ -52,8 +52,10 @@ TEST(ResourceStrings, AnswersOwnTextElseEnglish)
     LanguageGuard guard;
     for (const TextCase& c : cases) {
         ResourceStrings::SetLanguage(QString::fromLatin1(c.language));
+        const std::optional<UiTextId> id = UiTextIdFromNumber(c.number);
+        ASSERT_TRUE(id) << c.number;
         bool found = false;
-        EXPECT_EQ(ResourceStrings::LoadResText(c.number, &found), QString::fromUtf16(c.expected))
+        EXPECT_EQ(ResourceStrings::LoadResText(*id, &found), QString::fromUtf16(c.expected))
             << c.language << " " << c.number;
         EXPECT_TRUE(found) << c.language << " " << c.number;
     }
@@ -63,23 +65,24 @@ TEST(ResourceStrings, JapaneseRequirementTextEndsEachLineWithCrLf)
 {
     LanguageGuard guard;
     ResourceStrings::SetLanguage(QStringLiteral("ja"));
-    const QString t = ResourceStrings::LoadResText(432);
+    const QString t = ResourceStrings::LoadResText(UiTextId::MicrosoftInternetExplorerOrHigherVersion_432);
     EXPECT_EQ(t.count(QStringLiteral("\r\n")), 3);
     EXPECT_TRUE(t.endsWith(QStringLiteral("ご確認ください。\r\n")));
 }
 
 TEST(ResourceStrings, UnknownNumbersAndKeys)
 {
+    // The frame's captions have ids but their English texts are the frame's.
     bool found = true;
-    EXPECT_EQ(ResourceStrings::LoadResText(401, &found), QString());
-    EXPECT_FALSE(found);
-    EXPECT_EQ(ResourceStrings::LoadResText(-1, &found), QString());
+    EXPECT_EQ(ResourceStrings::LoadResText(UiTextId::MenuFile, &found), QString());
     EXPECT_FALSE(found);
 
     QString text = QStringLiteral("unchanged");
     EXPECT_TRUE(ResourceStrings::LoadResTextByKey(QStringLiteral("1842"), text));
     EXPECT_EQ(text, QStringLiteral("Public ID is empty."));
-    for (const char* key : {"", "abc", "12x", "99999"}) {
+    EXPECT_TRUE(ResourceStrings::LoadResTextByKey(QStringLiteral(" 400 "), text));
+    EXPECT_EQ(text, QStringLiteral("Error"));
+    for (const char* key : {"", "abc", "12x", "99999", "401", "0", "-1", "-400", "1100"}) {
         text = QStringLiteral("unchanged");
         EXPECT_FALSE(ResourceStrings::LoadResTextByKey(QString::fromLatin1(key), text)) << key;
         EXPECT_EQ(text, QStringLiteral("unchanged")) << key;
@@ -88,16 +91,17 @@ TEST(ResourceStrings, UnknownNumbersAndKeys)
 
 TEST(ResourceStrings, ReplaceAppliesEveryPairInOrder)
 {
-    // 11290 is " node(s) found."
-    EXPECT_EQ(ResourceStrings::LoadResTextReplace(11290, {{QStringLiteral("node"), QStringLiteral("item")},
-                                                          {QStringLiteral("found"), QStringLiteral("seen")}}),
-              QStringLiteral(" item(s) seen."));
+    EXPECT_EQ(
+        ResourceStrings::LoadResTextReplace(UiTextId::NodeSFound, {{QStringLiteral("node"), QStringLiteral("item")},
+                                                                   {QStringLiteral("found"), QStringLiteral("seen")}}),
+        QStringLiteral(" item(s) seen."));
     // A later pair sees the result of an earlier one.
-    EXPECT_EQ(ResourceStrings::LoadResTextReplace(
-                  400, {{QStringLiteral("r"), QStringLiteral("R")}, {QStringLiteral("RR"), QStringLiteral("-")}}),
+    EXPECT_EQ(ResourceStrings::LoadResTextReplace(UiTextId::Error, {{QStringLiteral("r"), QStringLiteral("R")},
+                                                                    {QStringLiteral("RR"), QStringLiteral("-")}}),
               QStringLiteral("E-oR"));
-    EXPECT_EQ(ResourceStrings::LoadResTextReplace(11290, {}), QStringLiteral(" node(s) found."));
-    EXPECT_EQ(ResourceStrings::LoadResTextReplace(401, {{QStringLiteral("a"), QStringLiteral("b")}}), QString());
+    EXPECT_EQ(ResourceStrings::LoadResTextReplace(UiTextId::NodeSFound, {}), QStringLiteral(" node(s) found."));
+    EXPECT_EQ(ResourceStrings::LoadResTextReplace(UiTextId::MenuFile, {{QStringLiteral("a"), QStringLiteral("b")}}),
+              QString());
 }
 
 TEST(ResourceStrings, LanguageFromLocale)

@@ -19,7 +19,7 @@ QString Names(const DomElement& element)
     return names.join(QLatin1Char(' '));
 }
 
-const QString kDuplicate = ResourceStrings::LoadResText(10103);
+const QString kDuplicate = ResourceStrings::LoadResText(UiTextId::DuplicateAttributeNameOrUndefinedNamespace);
 
 } // namespace
 

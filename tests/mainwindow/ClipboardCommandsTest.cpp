@@ -167,7 +167,7 @@ TEST_F(ClipboardCommandsTest, ViewCodesReachTheActiveView)
         window->SetStatusText(QStringLiteral("before"));
         window->ClipboardCopy(ClipboardCopyCode::fromInt(c.code));
         EXPECT_EQ(Clipboard().trimmed(), c.expected) << c.code << " " << c.select;
-        EXPECT_EQ(StatusText(), c.ok ? QString() : m().GetUiText(UiTextName::Error)) << c.code << " " << c.select;
+        EXPECT_EQ(StatusText(), c.ok ? QString() : m().GetUiText(UiTextId::Error)) << c.code << " " << c.select;
     }
     // The XHTML wizard of code 10, cancelled.
     frmMainTestAccess::SetDialogRunner(*window, [](QDialog& dialog) {
@@ -213,7 +213,7 @@ TEST_F(ClipboardCommandsTest, AnUntitledDocumentHasNoPathToCopy)
     OpenView();
     window->ClipboardCopy(ClipboardCopyFlag::PageAddress | ClipboardCopyFlag::Format);
     EXPECT_EQ(Clipboard(), kUntouched);
-    EXPECT_EQ(StatusText(), m().GetUiText(UiTextName::TheDocumentHasNoFilePath));
+    EXPECT_EQ(StatusText(), m().GetUiText(UiTextId::TheDocumentHasNoFilePath));
 }
 
 TEST_F(ClipboardCommandsTest, ColourDialogRemembersTheLastColourAndCancelCopiesNothing)

@@ -166,7 +166,7 @@ TEST_F(EditCommands, SelectionMovesAndScrolling)
     Item(QStringLiteral("ArwDnEnd"))->trigger();
     EXPECT_EQ(view->SelectedNode().nodeName(), QStringLiteral("c"));
     EXPECT_FALSE(window->SelectNode(NavigationCode::NextSibling, QString()));
-    EXPECT_EQ(StatusText(), m().GetUiText(UiTextName::NoNextNode));
+    EXPECT_EQ(StatusText(), m().GetUiText(UiTextId::NoNextNode));
     Item(QStringLiteral("Left"))->trigger();
     EXPECT_EQ(view->SelectedNode().nodeName(), QStringLiteral("r"));
     EXPECT_EQ(StatusText(), QString());

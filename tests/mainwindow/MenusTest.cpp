@@ -1,7 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "core/OptionsDictionary.h"
-#include "mainwindow/FrameTextNames.h"
+#include "core/UiTextNames.h"
 #include "platform/xml/DomDocument.h"
 
 #include <QAction>
@@ -27,17 +27,19 @@ void LoadOverrides(const QString& items)
 
 TEST_F(Menus, TaggedItemsTakeTheTextsOfTheirNumbersOthersKeepTheirCaptions)
 {
-    const QPair<int, const char*> texts[] = {
-        {UiTextName::MenuFile, "&amp;Datei"},
-        {UiTextName::MenuInsert, "&amp;Einfügen"},
-        {UiTextName::MenuOpen, "Ö&amp;ffnen..."},
-        {UiTextName::MenuFilter, "&amp;Filter (de)"},
-        {UiTextName::ButtonSaveDocument, "Dokument speichern"},
-        {UiTextName::TabTransform, "Umwandeln"},
+    const QPair<UiTextId, const char*> texts[] = {
+        {UiTextId::MenuFile, "&amp;Datei"},
+        {UiTextId::MenuInsert, "&amp;Einfügen"},
+        {UiTextId::MenuOpen, "Ö&amp;ffnen..."},
+        {UiTextId::MenuFilter, "&amp;Filter (de)"},
+        {UiTextId::ButtonSaveDocument, "Dokument speichern"},
+        {UiTextId::TabTransform, "Umwandeln"},
     };
     QString items;
-    for (const auto& [number, text] : texts)
-        items += QStringLiteral("<item lang=\"de\" name=\"%1\" text=\"%2\"/>").arg(number).arg(QString::fromUtf8(text));
+    for (const auto& [id, text] : texts)
+        items += QStringLiteral("<item lang=\"de\" name=\"%1\" text=\"%2\"/>")
+                     .arg(UiTextNumber(id))
+                     .arg(QString::fromUtf8(text));
     LoadOverrides(items);
     Start();
     const QPair<const char*, const char*> captions[] = {

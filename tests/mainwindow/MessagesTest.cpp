@@ -36,7 +36,7 @@ TEST_F(Messages, PanelOneShowsTheOutcomeOfTheLastCommand)
     EXPECT_TRUE(m().StatusOk());
     EXPECT_EQ(m().StatusMessage(), QString());
 
-    window->SetStatusTextById(UiTextName::AllDocumentsHaveBeenSavedTo);
+    window->SetStatusTextById(UiTextId::AllDocumentsHaveBeenSavedTo);
     EXPECT_EQ(StatusText(), QStringLiteral("All documents have been saved to files."));
     window->SetKeySequenceText(QStringLiteral("Ctrl+K, "));
     EXPECT_EQ(frmMainTestAccess::KeySequenceText(*window), QStringLiteral("Ctrl+K, "));
@@ -46,13 +46,13 @@ TEST_F(Messages, PanelOneShowsTheOutcomeOfTheLastCommand)
 TEST_F(Messages, BoxesByNumberWithTheirTitlesAndAnswers)
 {
     answer = 6;
-    EXPECT_EQ(window->ShowMessageBoxById(UiTextName::SaveChanges, 3, UiTextName::Confirmation), 6);
+    EXPECT_EQ(window->ShowMessageBoxById(UiTextId::SaveChanges, 3, UiTextId::Confirmation), 6);
     bool shown = false;
     answer = 1;
-    window->ShowOkMessageById(UiTextName::FileDoesntExist, 0, shown);
+    window->ShowOkMessageById(UiTextId::FileDoesntExist, std::nullopt, shown);
     EXPECT_TRUE(shown);
     answer = 0; // the box could not be shown
-    window->ShowOkMessageById(UiTextName::TheTemplateFileCouldNotBe, UiTextName::Error, shown);
+    window->ShowOkMessageById(UiTextId::TheTemplateFileCouldNotBe, UiTextId::Error, shown);
     EXPECT_FALSE(shown);
     EXPECT_EQ(messages, (QStringList{QStringLiteral("Confirmation|Save changes?"),
                                      QStringLiteral("Quorix XML Editor|File doesn't exist."),

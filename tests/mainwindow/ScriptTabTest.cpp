@@ -70,7 +70,7 @@ function broken() { nothing(); }
     }
     QString Alert(const QString& text) const
     {
-        return m().GetUiText(UiTextName::QuorixXMLEditor) + QLatin1Char('|') + text;
+        return m().GetUiText(UiTextId::QuorixXMLEditor) + QLatin1Char('|') + text;
     }
 
     QTemporaryDir dir;

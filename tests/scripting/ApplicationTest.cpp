@@ -109,7 +109,7 @@ TEST_F(ApplicationTest, DialogsWaitForTheUserInterface)
 TEST_F(ApplicationTest, DialogsReturnTheUsersAnswerToTheScript)
 {
     GlobalModule::gUiReady = true;
-    const QString title = GlobalModule::gManager->GetUiText(UiTextName::QuorixXMLEditor);
+    const QString title = GlobalModule::gManager->GetUiText(UiTextId::QuorixXMLEditor);
     const struct
     {
         const char* what;

@@ -52,7 +52,7 @@ protected:
         LoadList(QStringLiteral("<script type=\"package\" fileName=\"run.xml\"/>"));
         ASSERT_EQ(packages->Packages().Count(), 1);
         ASSERT_TRUE(page.page.loadXML(QStringLiteral("<html><body><a/></body></html>")));
-        title = GlobalModule::gManager->GetUiText(UiTextName::QuorixXMLEditor);
+        title = GlobalModule::gManager->GetUiText(UiTextId::QuorixXMLEditor);
     }
     QString Alert(const char* text) const { return title + QLatin1Char('|') + QLatin1String(text); }
 

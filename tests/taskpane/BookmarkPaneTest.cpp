@@ -35,7 +35,7 @@ protected:
             selected << (node ? document->FilePath() + QLatin1Char('#') + xpath : QStringLiteral("none"));
             if (!node) {
                 M().SetStatusOk(false);
-                M().SetStatusMessage(M().GetUiText(UiTextName::NoNodeFound));
+                M().SetStatusMessage(M().GetUiText(UiTextId::NoNodeFound));
             }
             return bool(node);
         };

@@ -370,7 +370,7 @@ TEST_F(PalettePaneTest, AnExportThatCannotBeWrittenLeavesNoFile)
         Pane().ExportListedPaletteItems();
         ASSERT_FALSE(window.calls.isEmpty());
         EXPECT_EQ(window.calls.last(),
-                  QStringLiteral("ReportCommandResult 0 ") + M().GetUiText(UiTextName::SavingToAFileFailedIf))
+                  QStringLiteral("ReportCommandResult 0 ") + M().GetUiText(UiTextId::SavingToAFileFailedIf))
             << c.name;
         // Nothing half-written beside the target either.
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"taken"});

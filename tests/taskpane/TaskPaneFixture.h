@@ -92,9 +92,12 @@ public:
     // cancelled).
     int messageAnswer = 1;
     QString chosenPath;
-    int ShowMessageBoxById(int text, int buttons, int title) override
+    int ShowMessageBoxById(UiTextId text, int buttons, std::optional<UiTextId> title) override
     {
-        calls << QStringLiteral("ShowMessageBoxById %1 %2 %3").arg(text).arg(buttons).arg(title);
+        calls << QStringLiteral("ShowMessageBoxById %1 %2 %3")
+                     .arg(UiTextNumber(text))
+                     .arg(buttons)
+                     .arg(title ? UiTextNumber(*title) : 0);
         return messageAnswer;
     }
     bool ShowOpenFileDialog(const QString& folder, bool, FileFilterKind kind, int index, bool, QString& path) override
@@ -114,9 +117,9 @@ public:
         statusText = text;
         calls << QStringLiteral("SetStatusText ") + text;
     }
-    void ShowOkMessage(int text, int title) override
+    void ShowOkMessage(UiTextId text, UiTextId title) override
     {
-        calls << QStringLiteral("ShowOkMessage %1 %2").arg(text).arg(title);
+        calls << QStringLiteral("ShowOkMessage %1 %2").arg(UiTextNumber(text)).arg(UiTextNumber(title));
     }
     QString BrowseForFolder(const QString& title) override
     {

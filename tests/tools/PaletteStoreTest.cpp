@@ -209,7 +209,7 @@ TEST_F(PaletteStoreTest, ExportThatCannotWriteSetsTheStatus)
     QDir().mkpath(folder);
     EXPECT_FALSE(t.ExportPalette({}, folder));
     EXPECT_FALSE(t.Controller().StatusOk());
-    EXPECT_EQ(t.Controller().StatusMessage(), t.Controller().GetUiText(UiTextName::SavingToAFileFailedIf));
+    EXPECT_EQ(t.Controller().StatusMessage(), t.Controller().GetUiText(UiTextId::SavingToAFileFailedIf));
     EXPECT_TRUE(t.Controller().StatusMessage().startsWith(QStringLiteral("Saving to a file failed.  If")));
 }
 

@@ -6,12 +6,14 @@
 // fresh render; then undoes and redoes the steps it recorded.
 #include "ViewTestSupport.h"
 
+#include "core/UiTextNames.h"
 #include "platform/xml/DomElement.h"
 
 #include <QRegularExpression>
 
 #include <cctype>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace viewtest {
@@ -25,10 +27,10 @@ struct CommandCase
     const char* select; // XPath of the node to select; "" selects nothing
     ViewOp run;
     bool ok;
-    const char* after;    // the document afterwards; null: unchanged; "=": exactly this text
-    const char* selected; // XPath of the selection afterwards; "" none
-    int statusText;       // UI text of the status message; 0: no message
-    int steps = -1;       // undo steps recorded; -1: one when it succeeds
+    const char* after;                  // the document afterwards; null: unchanged; "=": exactly this text
+    const char* selected;               // XPath of the selection afterwards; "" none
+    std::optional<UiTextId> statusText; // UI text of the status message; none: no message
+    int steps = -1;                     // undo steps recorded; -1: one when it succeeds
 };
 
 inline void PrintTo(const CommandCase& c, std::ostream* os)
@@ -100,7 +102,7 @@ struct CommandTable : StatusFixture, ::testing::WithParamInterface<CommandCase>
         } else {
             EXPECT_TRUE(SelectedXml().isNull()) << "selection: " << SelectedXml().nodeName().toStdString();
         }
-        EXPECT_EQ(manager().StatusMessage(), c.statusText ? manager().GetUiText(c.statusText) : QString());
+        EXPECT_EQ(manager().StatusMessage(), c.statusText ? manager().GetUiText(*c.statusText) : QString());
         ExpectInStep("after the command");
         const int steps = c.steps >= 0 ? c.steps : c.ok ? 1 : 0;
         EXPECT_EQ(document->UndoDepth(), depth + steps);

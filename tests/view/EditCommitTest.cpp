@@ -165,28 +165,34 @@ TEST_F(NodeEdits, RefusalsKeepTheFormAndSayWhy)
         const char* xml;
         const char* where;
         QStringList values;
-        int uiText;
+        UiTextId uiText;
     };
     const QString lowSurrogate(QChar(0xDC00));
     const QString highSurrogate(QChar(0xD800));
     const Row rows[] = {
-        {"<r/>", "/r", {"1x"}, 10105},
-        {"<r/>", "/r", {""}, 10105},
-        {"<r a='1'/>", "/r/@a", {"1x", "v"}, 10104},
-        {"<r a='1' b='2'/>", "/r/@a", {"b", "1"}, 10103},
-        {"<r a='1'/>", "/r/@a", {"q:a", "1"}, 10103}, // the prefix is not declared
-        {"<r a='1'/>", "/r/@a", {"a", "x" + highSurrogate + "y"}, 10106},
-        {"<r>t</r>", "/r/text()", {"a\x01z"}, 10106},
-        {"<r>t</r>", "/r/text()", {"a" + highSurrogate}, 10106},
-        {"<r>t</r>", "/r/text()", {lowSurrogate + "b"}, 10106},
-        {"<r><![CDATA[c]]></r>", "/r/node()", {"a]]>b"}, 10106},
-        {"<r><!--c--></r>", "/r/comment()", {"a--b"}, 10106},
-        {"<r><!--c--></r>", "/r/comment()", {"ab-"}, 10106},
-        {"<r><!--c--></r>", "/r/comment()", {"first line\n--second"}, 10106},
-        {"<r><!--c--></r>", "/r/comment()", {"x" + lowSurrogate}, 10106},
-        {"<r><?t d?></r>", "/r/processing-instruction()", {"t", "a?>b"}, 10106},
-        {"<r><?t d?></r>", "/r/processing-instruction()", {"1t", "d"}, 10105},
-        {"<!DOCTYPE r [<!ENTITY e 'x'>]><r>&e;</r>", "first:/r", {"a b"}, 10105},
+        {"<r/>", "/r", {"1x"}, UiTextId::NameContainsSomeForbiddenCharacters},
+        {"<r/>", "/r", {""}, UiTextId::NameContainsSomeForbiddenCharacters},
+        {"<r a='1'/>", "/r/@a", {"1x", "v"}, UiTextId::ImproperAttributeName},
+        {"<r a='1' b='2'/>", "/r/@a", {"b", "1"}, UiTextId::DuplicateAttributeNameOrUndefinedNamespace},
+        {"<r a='1'/>",
+         "/r/@a",
+         {"q:a", "1"},
+         UiTextId::DuplicateAttributeNameOrUndefinedNamespace}, // the prefix is not declared
+        {"<r a='1'/>", "/r/@a", {"a", "x" + highSurrogate + "y"}, UiTextId::TextContainsSomeForbiddenCharacters},
+        {"<r>t</r>", "/r/text()", {"a\x01z"}, UiTextId::TextContainsSomeForbiddenCharacters},
+        {"<r>t</r>", "/r/text()", {"a" + highSurrogate}, UiTextId::TextContainsSomeForbiddenCharacters},
+        {"<r>t</r>", "/r/text()", {lowSurrogate + "b"}, UiTextId::TextContainsSomeForbiddenCharacters},
+        {"<r><![CDATA[c]]></r>", "/r/node()", {"a]]>b"}, UiTextId::TextContainsSomeForbiddenCharacters},
+        {"<r><!--c--></r>", "/r/comment()", {"a--b"}, UiTextId::TextContainsSomeForbiddenCharacters},
+        {"<r><!--c--></r>", "/r/comment()", {"ab-"}, UiTextId::TextContainsSomeForbiddenCharacters},
+        {"<r><!--c--></r>", "/r/comment()", {"first line\n--second"}, UiTextId::TextContainsSomeForbiddenCharacters},
+        {"<r><!--c--></r>", "/r/comment()", {"x" + lowSurrogate}, UiTextId::TextContainsSomeForbiddenCharacters},
+        {"<r><?t d?></r>", "/r/processing-instruction()", {"t", "a?>b"}, UiTextId::TextContainsSomeForbiddenCharacters},
+        {"<r><?t d?></r>", "/r/processing-instruction()", {"1t", "d"}, UiTextId::NameContainsSomeForbiddenCharacters},
+        {"<!DOCTYPE r [<!ENTITY e 'x'>]><r>&e;</r>",
+         "first:/r",
+         {"a b"},
+         UiTextId::NameContainsSomeForbiddenCharacters},
     };
     for (const Row& row : rows) {
         const std::string where =
@@ -282,11 +288,14 @@ TEST_F(SourceEdits, RefusalsKeepTheFormAndCancelShowsTheElementAgain)
     {
         const char* where;
         const char* markup;
-        int uiText; // 0: the parser's reason
+        std::optional<UiTextId> uiText; // none: the parser's reason
     };
     const Row rows[] = {
-        {"/r", "<a/><b/>", 10143},     {"/r", "", 10143},     {"/r", "only text", 10143},
-        {"/r", "<a/><!--c-->", 10143}, {"/r/b", "<open>", 0},
+        {"/r", "<a/><b/>", UiTextId::TheDocumentElementCanOnlyBe},
+        {"/r", "", UiTextId::TheDocumentElementCanOnlyBe},
+        {"/r", "only text", UiTextId::TheDocumentElementCanOnlyBe},
+        {"/r", "<a/><!--c-->", UiTextId::TheDocumentElementCanOnlyBe},
+        {"/r/b", "<open>", std::nullopt},
     };
     for (const Row& row : rows) {
         const std::string where = std::string(row.where) + " by " + row.markup;
@@ -299,7 +308,7 @@ TEST_F(SourceEdits, RefusalsKeepTheFormAndCancelShowsTheElementAgain)
         EXPECT_FALSE(view->CommitSourceEdit()) << where;
         EXPECT_FALSE(manager().StatusOk()) << where;
         if (row.uiText) {
-            EXPECT_EQ(Status(), UiText(row.uiText)) << where;
+            EXPECT_EQ(Status(), UiText(*row.uiText)) << where;
         } else {
             EXPECT_FALSE(Status().isEmpty()) << where;
         }
@@ -320,10 +329,10 @@ TEST_F(SourceEdits, OnlyElementsOfLimitedSizeOpen)
     OpenEdit(QStringLiteral("<r><a>%1</a>t</r>").arg(QString(5000, QLatin1Char('x'))));
     ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/a"))));
     EXPECT_FALSE(view->BeginEdit(ModifyMode::Source));
-    EXPECT_EQ(Status(), UiText(UiTextName::LengthOfXMLSourceExceedsLimitation));
+    EXPECT_EQ(Status(), UiText(UiTextId::LengthOfXMLSourceExceedsLimitation));
     ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/text()"))));
     EXPECT_FALSE(view->BeginEdit(ModifyMode::Source));
-    EXPECT_EQ(Status(), UiText(UiTextName::PleaseSelectAnElement));
+    EXPECT_EQ(Status(), UiText(UiTextId::PleaseSelectAnElement));
     EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
     ExpectInStep();
 }
@@ -385,18 +394,21 @@ TEST_F(NewNodes, RefusalsKeepTheFormAndCancelRestoresTheSelection)
         DomNodeType type;
         const char* parent;
         QStringList values;
-        int uiText;
+        UiTextId uiText;
     };
     const Row rows[] = {
-        {DomNodeType::Element, "/r/e", {"1k"}, 10105},
-        {DomNodeType::Text, "/r/e", {QStringLiteral("a") + QChar(0xD800)}, 10106},
-        {DomNodeType::CDataSection, "/r/e", {"x]]>"}, 10106},
-        {DomNodeType::Comment, "/r/e", {"a--"}, 10106},
-        {DomNodeType::ProcessingInstruction, "/r/e", {"t", "?>"}, 10106},
-        {DomNodeType::ProcessingInstruction, "/r/e", {"", "d"}, 10105},
-        {DomNodeType::Attribute, "/r", {"a", "2"}, 10103},
-        {DomNodeType::Attribute, "/r", {"1a", "2"}, 10105},
-        {DomNodeType::EntityReference, "/r/e", {"a b"}, 10105},
+        {DomNodeType::Element, "/r/e", {"1k"}, UiTextId::NameContainsSomeForbiddenCharacters},
+        {DomNodeType::Text,
+         "/r/e",
+         {QStringLiteral("a") + QChar(0xD800)},
+         UiTextId::TextContainsSomeForbiddenCharacters},
+        {DomNodeType::CDataSection, "/r/e", {"x]]>"}, UiTextId::TextContainsSomeForbiddenCharacters},
+        {DomNodeType::Comment, "/r/e", {"a--"}, UiTextId::TextContainsSomeForbiddenCharacters},
+        {DomNodeType::ProcessingInstruction, "/r/e", {"t", "?>"}, UiTextId::TextContainsSomeForbiddenCharacters},
+        {DomNodeType::ProcessingInstruction, "/r/e", {"", "d"}, UiTextId::NameContainsSomeForbiddenCharacters},
+        {DomNodeType::Attribute, "/r", {"a", "2"}, UiTextId::DuplicateAttributeNameOrUndefinedNamespace},
+        {DomNodeType::Attribute, "/r", {"1a", "2"}, UiTextId::NameContainsSomeForbiddenCharacters},
+        {DomNodeType::EntityReference, "/r/e", {"a b"}, UiTextId::NameContainsSomeForbiddenCharacters},
     };
     const DomNode selected = Select(QStringLiteral("/r/e"));
     for (const Row& row : rows) {

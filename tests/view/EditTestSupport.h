@@ -15,14 +15,14 @@ namespace viewtest {
 class RecordingStatusWindow : public MainWindowServices
 {
 public:
-    QList<bool> reports;    // ReportCommandResult
-    QList<int> statusTexts; // SetStatusTextById
+    QList<bool> reports;         // ReportCommandResult
+    QList<UiTextId> statusTexts; // SetStatusTextById
 
     bool OpenFile(const QString&) override { return false; }
     void ShowHelp(const QString&, qrx::shell::HelpCommand, int) override { }
     void ShowMessage(const QString&, const QString&) override { }
     void ReportCommandResult(bool ok) override { reports << ok; }
-    void SetStatusTextById(int number) override { statusTexts << number; }
+    void SetStatusTextById(UiTextId text) override { statusTexts << text; }
 };
 
 // A rendered view with a controller, a recording main window and shortcut
@@ -56,7 +56,7 @@ struct EditFixture : StatusFixture
     }
     QString Xml() const { return document->DomDocument().xml(); }
     QString Status() { return manager().StatusMessage(); }
-    QString UiText(int number) { return manager().GetUiText(number); }
+    QString UiText(UiTextId id) { return manager().GetUiText(id); }
     // The form's controls in order: the single control, or name then value.
     QList<HtmlElement*> Controls() const
     {

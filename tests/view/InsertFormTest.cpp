@@ -115,28 +115,28 @@ TEST_F(InsertForm, RefusalsOpenNoForm)
     {
         const char* select;
         Begin begin;
-        int statusText; // 0: no message
+        std::optional<UiTextId> statusText; // none: no message
     } rows[] = {
-        {"", Insert(1, 1), 10101},
-        {"", Insert(1, 2), 821},
-        {"", Insert(3, 3), 823},
-        {"/r", Insert(1, 2), 821},
-        {"/r", Insert(3, 1), 823},
-        {"/r/text()", Insert(8, 3), 828},
-        {"/r/@a", Insert(3, 3), 0},
-        {"/r/@a", Insert(3, 1), 823},
-        {"/r/b", Insert(1, 0), 0},
-        {"/r/b", Insert(1, 4), 0},
-        {"/r/b", Insert(2, 3), 0},
-        {"/r/b", Insert(6, 3), 0},
-        {"/r/text()", [](frmView& v) { return v.BeginInsertAttribute(); }, 822},
-        {"", [](frmView& v) { return v.BeginInsertAttribute(); }, 0},
+        {"", Insert(1, 1), UiTextId::NoNodeIsSelected},
+        {"", Insert(1, 2), UiTextId::ElementIsNotAllowedToInsert},
+        {"", Insert(3, 3), UiTextId::TextNodeCanBeInsertedOr},
+        {"/r", Insert(1, 2), UiTextId::ElementIsNotAllowedToInsert},
+        {"/r", Insert(3, 1), UiTextId::TextNodeCanBeInsertedOr},
+        {"/r/text()", Insert(8, 3), UiTextId::CommentNodeCanBeInsertedOr},
+        {"/r/@a", Insert(3, 3), std::nullopt},
+        {"/r/@a", Insert(3, 1), UiTextId::TextNodeCanBeInsertedOr},
+        {"/r/b", Insert(1, 0), std::nullopt},
+        {"/r/b", Insert(1, 4), std::nullopt},
+        {"/r/b", Insert(2, 3), std::nullopt},
+        {"/r/b", Insert(6, 3), std::nullopt},
+        {"/r/text()", [](frmView& v) { return v.BeginInsertAttribute(); }, UiTextId::AttributeNodeCanBeSetOnly},
+        {"", [](frmView& v) { return v.BeginInsertAttribute(); }, std::nullopt},
     };
     for (const auto& r : rows) {
         Start(r.select);
         const QString page = Compact(*view);
         EXPECT_FALSE(r.begin(*view)) << r.select;
-        EXPECT_EQ(Status(), r.statusText ? UiText(r.statusText) : QString()) << r.select;
+        EXPECT_EQ(Status(), r.statusText ? UiText(*r.statusText) : QString()) << r.select;
         EXPECT_EQ(view->EditSession().Kind(), EditKind::None) << r.select;
         EXPECT_EQ(Compact(*view), page) << r.select;
         TearDown();

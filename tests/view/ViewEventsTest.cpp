@@ -60,7 +60,7 @@ TEST_F(ViewEvents, DoubleClicksOpenFormsOrSayError)
     EXPECT_TRUE(simulator->dblClick(view->ContentSpanOf(doctype)).returnValue);
     EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
     EXPECT_EQ(frmViewTestAccess::SelectedDiv(*view), nullptr);
-    EXPECT_EQ(window.statusTexts, QList<int>{400});
+    EXPECT_EQ(window.statusTexts, QList<UiTextId>{UiTextId::Error});
 
     EXPECT_TRUE(simulator->dblClick(view->ContentSpanOf(DivOf(QStringLiteral("/r/x")))).returnValue);
     EXPECT_EQ(view->EditSession().Kind(), EditKind::Node);
@@ -97,7 +97,7 @@ TEST_F(ViewEvents, FormButtonsCommitAndCancel)
     Controls()[0]->setValue(QStringLiteral("bad\x01"));
     EXPECT_FALSE(simulator->click(Button("editOK")).returnValue);
     EXPECT_EQ(window.reports, QList<bool>{false});
-    EXPECT_EQ(Status(), UiText(UiTextName::TextContainsSomeForbiddenCharacters));
+    EXPECT_EQ(Status(), UiText(UiTextId::TextContainsSomeForbiddenCharacters));
     EXPECT_EQ(view->EditSession().Kind(), EditKind::Node);
 
     // What the user typed arrives with the click.

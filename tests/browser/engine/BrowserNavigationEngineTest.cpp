@@ -242,17 +242,17 @@ TEST(BrowserNavigation, ScriptButtonHandsThePageToTheJobs)
     server.Page(QStringLiteral("/p"), TitledPage("Jobs"));
     RecordingScripts scripts;
     auto w = NewWindow();
-    int statusText = 0;
-    w->Host.SetStatusTextById = [&](int number) { statusText = number; };
+    std::optional<UiTextId> statusText;
+    w->Host.SetStatusTextById = [&](UiTextId text) { statusText = text; };
     w->NavigateTo(server.Url(QStringLiteral("/p")));
     ASSERT_TRUE(ShowsTitle(*w, "Jobs"));
     w->ToolButton(QStringLiteral("Script"))->trigger();
     EXPECT_EQ(scripts.jobsOn, (QStringList{QStringLiteral("Jobs")}));
-    EXPECT_EQ(statusText, 12101);
+    EXPECT_EQ(statusText, UiTextId::NoScriptHasMatchedCurrentHTML);
     scripts.jobsMatch = true;
-    statusText = 0;
+    statusText.reset();
     w->ToolButton(QStringLiteral("Script"))->trigger();
-    EXPECT_EQ(statusText, 0);
+    EXPECT_EQ(statusText, std::nullopt);
 }
 
 // Page automation on a form: fields, check boxes, radios, buttons and the

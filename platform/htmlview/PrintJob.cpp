@@ -11,6 +11,7 @@
 #include <QPdfDocument>
 #include <QPointer>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -167,6 +168,23 @@ PrintJob::Result PrintJob::run(QWebEngineView* view, QPrinter* printer, const Re
         qWarning() << "html: the engine's pages could not be read:" << pdf.error();
         return Result::Failed;
     }
+    // A PDF file gets the engine's own pages as they are: sharp text, and a
+    // small fraction of the time and size of pages painted as images. Copies
+    // and a reversed order still need painting.
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()
+        && sheets(printer, pages).size() == size_t(pages) && printer->pageOrder() == QPrinter::FirstPageFirst) {
+        if (!tell(Stage::Printing, 0, pages))
+            return Result::Cancelled;
+        QSaveFile file(printer->outputFileName());
+        if (!file.open(QIODevice::WriteOnly) || file.write(layout->pdf) != layout->pdf.size() || !file.commit()) {
+            qWarning() << "html: the print could not be written to" << printer->outputFileName() << file.errorString();
+            return Result::Failed;
+        }
+        // Written whole: a cancel now changes nothing.
+        tell(Stage::Printing, pages, pages);
+        return Result::Printed;
+    }
+
     const std::vector<int> order = sheets(printer, pages);
     const int total = int(order.size());
     if (!tell(Stage::Printing, 0, total))

@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <memory>
@@ -106,37 +107,67 @@ struct PrintFixture : ::testing::Test
     std::vector<PrintJob::Progress> seen;
 };
 
-TEST_F(PrintFixture, aPrintCountsItsPagesUpToTheTotalAndPrintsThemAll)
+// Where a print goes: a plain PDF file gets the engine's own pages; copies the
+// print system does not make and a reversed order are painted page by page.
+struct OutputCase
 {
-    ASSERT_TRUE(print());
+    const char* name;
+    std::function<void(QPrinter*)> setUp;
+    int copies;
+    bool keepsText; // the engine's pages as they are, not images
+    friend void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const OutputCase kPdfFile{"pdfFile", {}, 1, true};
+const OutputCase kLastPageFirst{"lastPageFirst", [](QPrinter* p) { p->setPageOrder(QPrinter::LastPageFirst); }, 1,
+                                false};
+
+class PrintOutput : public PrintFixture, public ::testing::WithParamInterface<OutputCase>
+{
+};
+
+TEST_P(PrintOutput, countsItsPagesUpToTheTotalAndPrintsThemAll)
+{
+    ASSERT_TRUE(print({}, GetParam().setUp));
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
-    ASSERT_GT(total(), 2) << "the fixture should print on several pages";
-    std::vector<int> upToTotal(size_t(total()) + 1);
-    for (size_t i = 0; i < upToTotal.size(); ++i)
-        upToTotal[i] = int(i);
-    EXPECT_EQ(pagesCounted(), upToTotal);
+    const int copies = GetParam().copies;
+    ASSERT_GT(total(), 2 * copies) << "the fixture should print on several pages";
+    EXPECT_EQ(total() % copies, 0);
+    const std::vector<int> counted = pagesCounted();
+    ASSERT_FALSE(counted.empty());
+    EXPECT_EQ(counted.front(), 0);
+    EXPECT_EQ(counted.back(), total());
+    EXPECT_TRUE(std::is_sorted(counted.begin(), counted.end()));
+    if (!GetParam().keepsText) {
+        EXPECT_EQ(counted.size(), size_t(total()) + 1) << "painted pages were not counted one by one";
+    }
     EXPECT_EQ(pagesPrinted(), total());
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.front().stage, Stage::Preparing);
     EXPECT_EQ(seen.back().stage, Stage::Finished) << "the progress window was not told the print ended";
+
+    QPdfDocument file;
+    ASSERT_EQ(file.load(pdf), QPdfDocument::Error::None);
+    const QString firstPage = file.getAllText(0).text();
+    EXPECT_EQ(firstPage.contains(QStringLiteral("row 0")), GetParam().keepsText) << firstPage.toStdString();
 }
 
-// Copies the print system does not make are painted, each in page order.
-TEST_F(PrintFixture, copiesAPdfFileCannotMakeArePaintedOneAfterTheOther)
-{
-    ASSERT_TRUE(print({}, [](QPrinter* printer) {
-        printer->setCopyCount(2);
-        printer->setCollateCopies(true);
-    }));
-    ASSERT_GT(total(), 0);
-    EXPECT_EQ(total() % 2, 0);
-    EXPECT_EQ(pagesPrinted(), total());
-    EXPECT_TRUE(failures.isEmpty());
-}
+INSTANTIATE_TEST_SUITE_P(To, PrintOutput,
+                         ::testing::Values(kPdfFile, kLastPageFirst,
+                                           OutputCase{"twoCollatedCopies",
+                                                      [](QPrinter* p) {
+                                                          p->setCopyCount(2);
+                                                          p->setCollateCopies(true);
+                                                      },
+                                                      2, false}),
+                         [](const ::testing::TestParamInfo<OutputCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 struct CancelCase
 {
     const char* name;
+    OutputCase output;
     std::function<bool(const PrintJob::Progress&)> goOn;
     int maxPages; // the most pages the cancelled print may leave
     friend void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
@@ -148,10 +179,10 @@ class PrintCancel : public PrintFixture, public ::testing::WithParamInterface<Ca
 
 // A cancel ends the print at once, prints nothing more, tells no failure and
 // leaves the engine ready for the next print: a layout cancelled half way
-// still runs in the engine, which refuses a second one meanwhile.
+// still runs in the engine, which takes no second one meanwhile.
 TEST_P(PrintCancel, stopsThePrintQuietlyAndTheNextPrintWorks)
 {
-    EXPECT_FALSE(print(GetParam().goOn));
+    EXPECT_FALSE(print(GetParam().goOn, GetParam().output.setUp));
     EXPECT_TRUE(failures.isEmpty()) << "a cancel was reported as a failure";
     const int left = pagesPrinted();
     EXPECT_GE(left, 0) << "the cancelled print left an unreadable file";
@@ -164,25 +195,29 @@ TEST_P(PrintCancel, stopsThePrintQuietlyAndTheNextPrintWorks)
 
     seen.clear();
     QFile::remove(pdf);
-    ASSERT_TRUE(print()) << failures.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(print({}, GetParam().output.setUp)) << failures.join(QLatin1Char('\n')).toStdString();
     EXPECT_GT(total(), 2);
     EXPECT_EQ(pagesPrinted(), total());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     When, PrintCancel,
-    ::testing::Values(
-        CancelCase{"whilePreparing", [](const PrintJob::Progress& p) { return p.stage != Stage::Preparing; }, 0},
-        CancelCase{"whileTheEngineLaysOut", [](const PrintJob::Progress& p) { return p.stage != Stage::LayingOut; }, 0},
-        CancelCase{"afterTheFirstPage",
-                   [](const PrintJob::Progress& p) { return !(p.stage == Stage::Printing && p.done == 1); }, 1}),
+    ::testing::Values(CancelCase{"whilePreparing", kPdfFile,
+                                 [](const PrintJob::Progress& p) { return p.stage != Stage::Preparing; }, 0},
+                      CancelCase{"whileTheEngineLaysOut", kPdfFile,
+                                 [](const PrintJob::Progress& p) { return p.stage != Stage::LayingOut; }, 0},
+                      CancelCase{"beforeTheFileIsWritten", kPdfFile,
+                                 [](const PrintJob::Progress& p) { return p.stage != Stage::Printing; }, 0},
+                      CancelCase{
+                          "afterTheFirstPaintedPage", kLastPageFirst,
+                          [](const PrintJob::Progress& p) { return !(p.stage == Stage::Printing && p.done == 1); }, 1}),
     [](const ::testing::TestParamInfo<CancelCase>& param) { return std::string(param.param.name); });
 
 // A print that fails is still reported, once, and ends the progress.
-TEST_F(PrintFixture, aPrinterThatCannotBeWrittenFailsThePrintAndSaysSoOnce)
+TEST_P(PrintOutput, aPrinterThatCannotBeWrittenFailsThePrintAndSaysSoOnce)
 {
     pdf = dir.filePath(QStringLiteral("no such folder/printed.pdf"));
-    EXPECT_FALSE(print());
+    EXPECT_FALSE(print({}, GetParam().setUp));
     EXPECT_EQ(failures.size(), 1);
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back().stage, Stage::Finished);

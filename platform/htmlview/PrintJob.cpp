@@ -66,17 +66,26 @@ int layoutsRunning(const QWebEnginePage* page)
     return page ? page->property(kLayoutsRunning).toInt() : 0;
 }
 
-// The page image on white paper: the engine's pages may be transparent, and
-// an image with an alpha channel prints slower and larger.
-QImage onPaper(const QImage& page, QPrinter::ColorMode mode)
+// The page image on white paper: the engine's pages are transparent where
+// nothing is drawn, and an image with an alpha channel prints slower and
+// larger. Blended in place: painting it on a white image costs several times
+// as long at these sizes.
+QImage onPaper(QImage page, QPrinter::ColorMode mode)
 {
-    QImage paper(page.size(), QImage::Format_RGB32);
-    paper.fill(Qt::white);
-    {
-        QPainter p(&paper);
-        p.drawImage(0, 0, page);
+    page.convertTo(QImage::Format_ARGB32);
+    for (int y = 0; y < page.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(page.scanLine(y));
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb p = line[x];
+            const int a = qAlpha(p);
+            if (a == 255)
+                continue;
+            const int white = 255 * (255 - a);
+            line[x] = qRgb((qRed(p) * a + white) / 255, (qGreen(p) * a + white) / 255, (qBlue(p) * a + white) / 255);
+        }
     }
-    return mode == QPrinter::GrayScale ? paper.convertToFormat(QImage::Format_Grayscale8) : paper;
+    page.reinterpretAsFormat(QImage::Format_RGB32);
+    return mode == QPrinter::GrayScale ? page.convertToFormat(QImage::Format_Grayscale8) : page;
 }
 
 // The PDF's pages in the order they go to the printer, with the copies the
@@ -210,10 +219,10 @@ PrintJob::Result PrintJob::run(QWebEngineView* view, QPrinter* printer, const Re
         if (i > 0 && !printer->newPage())
             return stop(Result::Failed);
         const int at = order[size_t(i)];
-        const QImage image = pdf.render(at, (pdf.pagePointSize(at) * dpi / 72.0).toSize());
+        QImage image = pdf.render(at, (pdf.pagePointSize(at) * dpi / 72.0).toSize());
         if (image.isNull())
             return stop(Result::Failed);
-        painter.drawImage(target, onPaper(image, printer->colorMode()));
+        painter.drawImage(target, onPaper(std::move(image), printer->colorMode()));
         QCoreApplication::processEvents(eventsFor(inputWindow));
         if (gone() || !tell(Stage::Printing, i + 1, total))
             return stop(Result::Cancelled);

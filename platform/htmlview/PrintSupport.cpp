@@ -1,12 +1,13 @@
 #include "platform/htmlview/PrintSupport.h"
 
 #include "platform/htmlview/BlockingCall.h"
+#include "platform/htmlview/PrintProgressWindow.h"
 
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
@@ -14,7 +15,7 @@
 #include <QWebEngineView>
 
 #include <cmath>
-#include <limits>
+#include <memory>
 
 namespace qrx::html {
 namespace {
@@ -35,35 +36,41 @@ void reportFailure(QWidget* parent, const QString& message)
         QMessageBox::warning(parent, QObject::tr("Print"), message);
 }
 
-bool ready(QWebEngineView* view, const PrintSupport::BeforePrint& beforePrint)
+// Prepares the page and, given a printer, prints it, under a progress window.
+// Without a printer it only prepares (a preview prepares before it opens).
+// A cancel is no failure and tells the user nothing.
+bool printWithProgress(QWebEngineView* view, QPrinter* printer, const PrintSupport::BeforePrint& beforePrint,
+                       QWidget* parent)
 {
-    if (!beforePrint || beforePrint())
-        return true;
-    reportFailure(view, QObject::tr("The page could not be made ready for printing in time."));
-    return false;
-}
-
-// The page's print finishes asynchronously; wait for it, without user input.
-bool printAndWait(QWebEngineView* view, QPrinter* printer)
-{
-    bool finished = false, ok = false;
-    auto c = QObject::connect(view, &QWebEngineView::printFinished, view, [&](bool success) {
-        finished = true;
-        ok = success;
-        BlockingCall::wake();
-    });
-    // A page of thousands of rows takes the engine minutes to print.
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    view->print(printer);
-    // No time limit: the engine paints on the printer until it reports back,
-    // and a caller that left earlier would free the printer under it. The wait
-    // still ends when the renderer dies.
-    BlockingCall::wait([&] { return finished; }, std::numeric_limits<int>::max(), view->page());
-    QGuiApplication::restoreOverrideCursor();
-    QObject::disconnect(c);
-    if (!ok)
-        reportFailure(view, QObject::tr("The page could not be printed."));
-    return ok;
+    std::unique_ptr<PrintProgressWindow> window;
+    PrintJob::Report report;
+    if (dialogs().progress) {
+        report = [parent = QPointer<QWidget>(parent)](const PrintJob::Progress& p) {
+            return dialogs().progress(p, parent);
+        };
+    } else {
+        window = std::make_unique<PrintProgressWindow>(parent);
+        report = [w = window.get()](const PrintJob::Progress& p) { return w->update(p); };
+    }
+    QPointer<QWebEngineView> alive(view);
+    PrintJob::Result result = PrintJob::Result::Cancelled;
+    QString failure;
+    if (report(PrintJob::Progress{PrintJob::Stage::Preparing, 0, 0, 0})) {
+        if (beforePrint && !beforePrint()) {
+            result = PrintJob::Result::Failed;
+            failure = QObject::tr("The page could not be made ready for printing in time.");
+        } else if (!printer) {
+            result = PrintJob::Result::Printed;
+        } else if (alive) {
+            result = PrintJob::run(view, printer, report, window ? window->window() : nullptr);
+            failure = QObject::tr("The page could not be printed.");
+        }
+    }
+    report(PrintJob::Progress{PrintJob::Stage::Finished, 0, 0, 0});
+    window.reset();
+    if (result == PrintJob::Result::Failed)
+        reportFailure(alive ? alive.data() : nullptr, failure);
+    return result == PrintJob::Result::Printed;
 }
 
 } // namespace
@@ -108,7 +115,7 @@ bool PrintSupport::print(QWebEngineView* view, const BeforePrint& beforePrint)
         QPrintDialog dlg(&printer, view);
         chosen = dlg.exec() == QDialog::Accepted;
     }
-    return chosen && ready(view, beforePrint) && printAndWait(view, &printer);
+    return chosen && printWithProgress(view, &printer, beforePrint, view);
 }
 
 bool PrintSupport::printPreview(QWebEngineView* view, const BeforePrint& beforePrint)
@@ -117,15 +124,16 @@ bool PrintSupport::printPreview(QWebEngineView* view, const BeforePrint& beforeP
         return false;
     // Prepared once before the preview opens: a page that could not be made
     // ready shows no preview of blank or missing pages.
-    if (!ready(view, beforePrint))
+    if (!printWithProgress(view, nullptr, beforePrint, view))
         return false;
     if (dialogs().preview)
         return dialogs().preview(view, view);
     QPrintPreviewDialog dlg(view);
     // Each new page set-up prints again; what arrived since is built first.
-    // A print that failed closes the preview: its empty pages are no preview.
+    // A print that failed or was cancelled closes the preview: its missing
+    // pages are no preview.
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, view, [view, beforePrint, &dlg](QPrinter* printer) {
-        if (!ready(view, beforePrint) || !printAndWait(view, printer))
+        if (!printWithProgress(view, printer, beforePrint, &dlg))
             QMetaObject::invokeMethod(&dlg, &QDialog::reject, Qt::QueuedConnection);
     });
     return dlg.exec() == QDialog::Accepted;

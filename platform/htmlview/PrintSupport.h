@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/html/HtmlHost.h"
+#include "platform/htmlview/PrintJob.h"
 
 #include <QString>
 #include <QVariant>
@@ -15,7 +16,8 @@ namespace qrx::html {
 
 // Print, print preview, save as and zoom of a page, shared by internal views and
 // the browser control. The dialogs sit behind replaceable functions so that
-// tests never open one; a user's cancel is a false result.
+// tests never open one; a user's cancel is a false result. A print runs page by
+// page under a progress window that can cancel it (see PrintJob).
 class PrintSupport
 {
 public:
@@ -29,6 +31,9 @@ public:
         std::function<QString(const QString& suggested, QWidget* parent)> chooseSavePath;
         // Tells the user a print could not be made.
         std::function<void(const QString& message, QWidget* parent)> reportFailure;
+        // Shows how a print goes, from preparing the page to its last page,
+        // and ends with Finished; false when the user cancelled.
+        std::function<bool(const PrintJob::Progress& progress, QWidget* parent)> progress;
     };
     static void setDialogs(Dialogs dialogs); // empty members: the standard dialogs
 

@@ -151,8 +151,11 @@ bool frmView::OnBodyKeyDown(HtmlEvent& ev)
     if (m_edit->IsOpen()) {
         const bool plain = !ev.shiftKey() && !ev.ctrlKey() && !ev.altKey();
         HtmlElement* source = ev.srcElement();
+        // Enter is the form's OK: a refused value is reported as OK reports it,
+        // so the user learns why the form stays open.
         if (plain && ev.keyCode() == kKeyReturn && source && source->is("INPUT")) {
-            CommitEdit();
+            SyncFormValues();
+            ReportToMainWindow(RunCommit());
             return false;
         }
         if (plain && ev.keyCode() == kKeyEscape) {

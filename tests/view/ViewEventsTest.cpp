@@ -283,16 +283,23 @@ TEST_F(ViewEvents, ShortcutKeysAreNotThePagesToo)
     EXPECT_TRUE(simulator->keyDown(view->HtmlBody(), 88, false, true, false).returnValue);
 }
 
-// Enter in a one-line field commits the form, Escape cancels any form; Enter
-// in a text area is a new line; neither reaches the shortcut keys.
+// Enter in a one-line field commits the form as OK does, reporting a refusal
+// as OK does; Escape cancels any form; Enter in a text area is a new line;
+// neither reaches the shortcut keys.
 TEST_F(ViewEvents, EnterCommitsAndEscapeCancelsForms)
 {
     OpenEdit(QStringLiteral("<r><x>t</x></r>"));
     ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/x"))));
     ASSERT_TRUE(view->BeginEdit(ModifyMode::Node));
+    Fill({QStringLiteral("1bad")});
+    EXPECT_FALSE(simulator->keyDown(Controls()[0], 13).returnValue);
+    EXPECT_EQ(view->EditSession().Kind(), EditKind::Node);
+    EXPECT_EQ(window.reports, QList<bool>{false});
+    EXPECT_EQ(manager().StatusMessage(), QStringLiteral("Name contains some forbidden characters."));
     Fill({QStringLiteral("y")});
     EXPECT_FALSE(simulator->keyDown(Controls()[0], 13).returnValue);
     EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
+    EXPECT_EQ(window.reports, (QList<bool>{false, true}));
     EXPECT_EQ(Xml().trimmed(), QStringLiteral("<r><y>t</y></r>"));
 
     ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/y/text()"))));

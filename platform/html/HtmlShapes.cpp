@@ -20,10 +20,27 @@ struct Walk
     bool whole = false; // form state goes only in full trees
 };
 
+// Digits written in place: the key of every row holds a number a node.
+void appendNumber(QString& out, qint64 v)
+{
+    if (v < 0) {
+        out += QLatin1Char('-');
+        v = -v;
+    }
+    char16_t digits[20];
+    int n = 0;
+    do {
+        digits[n++] = char16_t(u'0' + v % 10);
+        v /= 10;
+    } while (v);
+    while (n)
+        out += QChar(digits[--n]);
+}
+
 void walk(const HtmlNode* n, Walk& w)
 {
     ++w.nodes;
-    w.key += QString::number(qint64(n->pageHandle()) - w.base);
+    appendNumber(w.key, qint64(n->pageHandle()) - w.base);
     if (n->nodeType() == HtmlNode::TextNode) {
         w.key += QLatin1Char('t');
         w.values.append(static_cast<const HtmlText*>(n)->data());
@@ -36,16 +53,19 @@ void walk(const HtmlNode* n, Walk& w)
     }
     w.key += QLatin1Char('<');
     HtmlPatch::appendString(w.key, e->tagName());
-    if (e->hasAttribute(kClass))
-        HtmlPatch::appendString(w.key, e->className());
-    else
-        w.key += QLatin1Char('n');
+    const QString* cls = nullptr;
     for (const auto& a : e->attributes()) {
-        if (a.first == kClass)
+        if (a.first == kClass) {
+            cls = &a.second;
             continue;
+        }
         w.key += QLatin1Char('a');
         HtmlPatch::appendString(w.key, a.first);
         w.values.append(a.second);
+    }
+    if (cls) {
+        w.key += QLatin1Char('c');
+        HtmlPatch::appendString(w.key, *cls);
     }
     for (const auto& p : e->style().properties()) {
         w.key += QLatin1Char('s');
@@ -118,6 +138,8 @@ void HtmlShapes::writeTree(QString& out, const HtmlNode* root)
 {
     Walk w;
     w.base = qint64(root->pageHandle());
+    w.key.reserve(512);
+    w.values.reserve(32);
     walk(root, w);
     if (w.whole || w.nodes < kLeastNodes) {
         HtmlPatch::appendTree(out, root);

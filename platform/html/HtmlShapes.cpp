@@ -39,7 +39,10 @@ void appendNumber(QString& out, qint64 v)
 
 void walk(const HtmlNode* n, Walk& w)
 {
-    ++w.nodes;
+    if (++w.nodes > HtmlShapes::kMostNodes) {
+        w.whole = true;
+        return;
+    }
     appendNumber(w.key, qint64(n->pageHandle()) - w.base);
     if (n->nodeType() == HtmlNode::TextNode) {
         w.key += QLatin1Char('t');

@@ -26,6 +26,9 @@ class HtmlShapes
 public:
     // Smaller subtrees go whole: a shape would not pay for itself.
     static constexpr int kLeastNodes = 4;
+    // Larger subtrees go whole too (a container sent with all its rows): a
+    // shape of one of a kind would only send it twice.
+    static constexpr int kMostNodes = 512;
     // New shapes stop here (a page of unlike subtrees goes as full trees).
     static constexpr int kMostShapes = 2048;
 

@@ -609,6 +609,14 @@ TEST_F(Journal, rowsAlikeGoAsRowsOfAShapeAndThePageBuildsWhatTheModelHolds)
              return r;
          },
          false},
+        {"largeSubtreesGoWhole",
+         [](HtmlDocument& d, int i) {
+             auto box = d.createElement(QStringLiteral("DIV"));
+             for (int j = 0; j < 200; ++j)
+                 box->appendChild(labelled(d, QStringLiteral("row %1.%2").arg(i).arg(j)));
+             return box;
+         },
+         false},
         {"smallRowsGoWhole",
          [](HtmlDocument& d, int i) {
              auto r = d.createElement(QStringLiteral("DIV"));

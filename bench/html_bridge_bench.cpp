@@ -7,6 +7,7 @@
 
 #include "platform/html/HtmlDocument.h"
 #include "platform/html/HtmlPatch.h"
+#include "platform/html/HtmlShapes.h"
 #include "platform/htmlview/EngineSetup.h"
 #include "platform/htmlview/HtmlView.h"
 #include "platform/htmlview/WebBrowserControl.h"
@@ -332,7 +333,10 @@ int main(int argc, char** argv)
         while (!main.host->ping()) // received, stored and confirmed by the page
             ;
         const double page = ms(t.nsecsElapsed());
-        const qsizetype bytes = HtmlPatch::encodeInsert(1, 0, list->lastChild()).size();
+        // A row as it goes: a row of the shape the first row sent.
+        HtmlShapes shapes;
+        HtmlPatch::encodeInsert(1, 0, list->firstChild(), &shapes);
+        const qsizetype bytes = HtmlPatch::encodeInsert(1, 0, list->lastChild(), &shapes).size();
         const double perByte = 1e6 / (double(bytes) * rows); // ms in all to ns a byte
         line("P11", qPrintable(QStringLiteral("%L1 deferred rows: model / send / page, us a row").arg(rows)),
              QStringLiteral("%1 / %2 / %3 (%4 B a row; send %5, page %6 ns/B)")

@@ -20,6 +20,7 @@
 #include "document/DocumentGlobals.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/html/HtmlPatch.h"
+#include "platform/html/HtmlShapes.h"
 #include "platform/htmlview/EngineSetup.h"
 #include "platform/htmlview/HtmlView.h"
 #include "platform/xml/DomDocument.h"
@@ -254,12 +255,25 @@ void RowShapeLine()
             count(c);
     };
     count(wrapper);
-    const qsizetype sent = qrx::html::HtmlPatch::encodeInsert(1, 0, wrapper).size();
+    const qsizetype whole = qrx::html::HtmlPatch::encodeInsert(1, 0, wrapper).size();
     const qsizetype markup = wrapper->outerHTML().toUtf8().size();
-    Line(
-        QStringLiteral("one row (3 attributes, a child with text, a placeholder)"),
-        QStringLiteral("%1 elements + %2 texts; %3 B sent, %4 B markup").arg(elements).arg(texts).arg(sent).arg(markup),
-        "fewer");
+    // As it goes after a row alike: a row of the shape the first one sent.
+    qrx::html::HtmlShapes shapes;
+    const qrx::xml::DomNode next = o.document->DomDocument().selectSingleNode(QStringLiteral("/list/row[3]"));
+    const qrx::html::HtmlElement* nextDiv = o.view->Links().HtmlNodeOf(next);
+    qsizetype sent = -1;
+    if (nextDiv && nextDiv->parentElement()) {
+        qrx::html::HtmlPatch::encodeInsert(1, 0, wrapper, &shapes);
+        sent = qrx::html::HtmlPatch::encodeInsert(1, 0, nextDiv->parentElement(), &shapes).size();
+    }
+    Line(QStringLiteral("one row (3 attributes, a child with text, a placeholder)"),
+         QStringLiteral("%1 elements + %2 texts; %3 B sent (%4 B whole), %5 B markup")
+             .arg(elements)
+             .arg(texts)
+             .arg(sent)
+             .arg(whole)
+             .arg(markup),
+         "fewer");
 }
 
 void RevealLines(const QList<int>& counts)

@@ -133,8 +133,9 @@ private:
     // Steps the class of every children's container in a moved block by the
     // change of its depth, so the cycle of container classes goes on.
     static void ShiftContainerClasses(HtmlElement* outer, int steps);
-    // Renders up to that many nodes of the reveal; true when none is left.
-    bool RevealSlice(int rows);
+    // Renders up to that many nodes of the reveal, fewer when the clock
+    // given has run past the slice's time budget; how many it rendered.
+    int RevealSlice(int rows, const QElapsedTimer* clock = nullptr);
     void ContinueReveal();
 
     frmView& m_view;

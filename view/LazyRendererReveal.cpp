@@ -17,6 +17,8 @@ namespace {
 // how long it waits for that at most.
 constexpr int kRevealPollMs = 4;
 constexpr qint64 kRevealPageWaitMs = 2000;
+// How many rows a slice renders between looks at its clock.
+constexpr int kRevealClockRows = 16;
 
 } // namespace
 
@@ -24,7 +26,8 @@ void LazyRenderer::RenderLevels(const DomNode& node, int levels)
 {
     m_reveal.Start(node, levels);
     m_revealPace.Restart(m_revealSliceRows);
-    if (RevealSlice(m_revealSliceRows))
+    RevealSlice(m_revealSliceRows);
+    if (m_reveal.AtEnd())
         return;
     if (!m_revealTimer) {
         m_revealTimer = std::make_unique<QTimer>();
@@ -36,13 +39,19 @@ void LazyRenderer::RenderLevels(const DomNode& node, int levels)
     m_revealTimer->start(0);
 }
 
-bool LazyRenderer::RevealSlice(int rows)
+int LazyRenderer::RevealSlice(int rows, const QElapsedTimer* clock)
 {
     DomNode child;
-    for (int i = 0; i < rows && m_reveal.Next(child); ++i) {
+    int shown = 0;
+    while (shown < rows && m_reveal.Next(child)) {
         RenderNodeInPlace(child, DomNode(), nullptr);
+        ++shown;
+        // Rows cost unevenly (the first touch of fresh memory, a table that
+        // grows): the budget, not the size the pace foresaw, ends a slice.
+        if (clock && shown % kRevealClockRows == 0 && clock->nsecsElapsed() >= RevealPace::kBudgetNs)
+            break;
     }
-    return m_reveal.AtEnd();
+    return shown;
 }
 
 void LazyRenderer::ContinueReveal()
@@ -65,8 +74,8 @@ void LazyRenderer::ContinueReveal()
     // building and sending its rows costs: as many as fit in the budget.
     QElapsedTimer spent;
     spent.start();
-    const int rows = m_revealPace.NextRows();
-    const bool done = RevealSlice(rows);
+    const int rows = RevealSlice(m_revealPace.NextRows(), &spent);
+    const bool done = m_reveal.AtEnd();
     doc->flush();
     m_revealPace.Record(rows, spent.nsecsElapsed());
     m_revealWait.start();

@@ -231,9 +231,9 @@ void HtmlDocument::noteInserted(HtmlNode* parent, HtmlNode* child)
         const InsertPlace place{m_ops.size() - 1, parent->pageHandle(), next ? next->pageHandle() : 0u};
         if (m_lastInsert.index >= 0 && m_lastInsert.index == place.index && m_lastInsert.parent == place.parent
             && m_lastInsert.before == place.before) {
-            HtmlPatch::joinInsert(m_ops.last(), place.parent, place.before, child);
+            HtmlPatch::joinInsert(m_ops.last(), place.parent, place.before, child, &m_shapes);
         } else {
-            addEncodedOp(HtmlPatch::encodeInsert(place.parent, place.before, child));
+            addEncodedOp(HtmlPatch::encodeInsert(place.parent, place.before, child, &m_shapes));
             m_lastInsert = InsertPlace{m_ops.size() - 1, place.parent, place.before};
         }
     }
@@ -320,6 +320,7 @@ void HtmlDocument::setPatchSink(HtmlPatchSink* sink)
     m_ops.clear();
     m_lateOps.clear();
     m_lastInsert = InsertPlace();
+    m_shapes.clear();
 }
 
 void HtmlDocument::addOp(const QJsonArray& op, bool late)
@@ -345,16 +346,18 @@ void HtmlDocument::flush()
         dropLifted(m_liftedNodes.last().get());
     if (!m_sink || (m_ops.isEmpty() && m_lateOps.isEmpty()))
         return;
-    // Focus, select and scroll requests go after the structure they refer to.
+    // Shapes before the rows that use them; focus, select and scroll requests
+    // after the structure they refer to.
+    const QList<QByteArray> shapes = m_shapes.takeDefinitions();
+    const std::initializer_list<const QList<QByteArray>*> lists{&shapes, &m_ops, &m_lateOps};
     QByteArray json;
     qsizetype size = 2;
-    for (const QByteArray& op : std::as_const(m_ops))
-        size += op.size() + 1;
-    for (const QByteArray& op : std::as_const(m_lateOps))
-        size += op.size() + 1;
+    for (const QList<QByteArray>* list : lists)
+        for (const QByteArray& op : *list)
+            size += op.size() + 1;
     json.reserve(size);
     json += '[';
-    for (const QList<QByteArray>* list : {&m_ops, &m_lateOps}) {
+    for (const QList<QByteArray>* list : lists) {
         for (const QByteArray& op : *list) {
             if (json.size() > 1)
                 json += ',';

@@ -5,6 +5,7 @@
 #include "platform/html/HtmlPatchSink.h"
 #include "platform/html/HtmlPageEvent.h"
 #include "platform/html/HtmlPagePolicy.h"
+#include "platform/html/HtmlShapes.h"
 #include "platform/html/HtmlText.h"
 #include "platform/html/HtmlWindow.h"
 
@@ -131,6 +132,8 @@ private:
         quint32 before = 0;
     } m_lastInsert;
     QList<QByteArray> m_lateOps;
+    // What the page knows of subtrees alike; their definitions lead the batch.
+    HtmlShapes m_shapes;
     // Lifted nodes not set down yet, held until then or the next flush.
     QList<HtmlRef<HtmlNode>> m_liftedNodes;
     quint64 m_flushSeq = 0;

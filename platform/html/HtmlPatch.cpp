@@ -1,6 +1,7 @@
 #include "platform/html/HtmlPatch.h"
 
 #include "platform/html/HtmlElement.h"
+#include "platform/html/HtmlShapes.h"
 #include "platform/html/HtmlText.h"
 
 #include <QJsonDocument>
@@ -282,15 +283,18 @@ void writeTree(QString& out, const HtmlNode* node)
 
 } // namespace
 
-QByteArray encodeInsert(quint32 parent, quint32 before, const HtmlNode* subtree)
+QByteArray encodeInsert(quint32 parent, quint32 before, const HtmlNode* subtree, HtmlShapes* shapes)
 {
     QString out = QStringLiteral("[\"T\",%1,%2,").arg(parent).arg(before);
-    writeTree(out, subtree);
+    if (shapes)
+        shapes->writeTree(out, subtree);
+    else
+        writeTree(out, subtree);
     out += QLatin1Char(']');
     return out.toUtf8();
 }
 
-void joinInsert(QByteArray& op, quint32 parent, quint32 before, const HtmlNode* subtree)
+void joinInsert(QByteArray& op, quint32 parent, quint32 before, const HtmlNode* subtree, HtmlShapes* shapes)
 {
     const QByteArray place = QByteArray::number(parent) + ',' + QByteArray::number(before) + ',';
     const QByteArray single = "[\"T\"," + place;
@@ -300,11 +304,24 @@ void joinInsert(QByteArray& op, quint32 parent, quint32 before, const HtmlNode* 
         op = "[\"F\"," + place + '[' + tree + "]]";
     }
     QString tree;
-    writeTree(tree, subtree);
+    if (shapes)
+        shapes->writeTree(tree, subtree);
+    else
+        writeTree(tree, subtree);
     op.chop(2);
     op += ',';
     op += tree.toUtf8();
     op += "]]";
+}
+
+void appendTree(QString& out, const HtmlNode* node)
+{
+    writeTree(out, node);
+}
+
+void appendString(QString& out, const QString& s)
+{
+    writeString(out, s);
 }
 
 QByteArray encode(const QJsonArray& ops)

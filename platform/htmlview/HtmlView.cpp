@@ -191,8 +191,10 @@ void HtmlView::maybeComplete()
     if (!m_loaded || !m_bridge->isReady() || m_readyState == 4)
         return;
     if (m_recovering && m_doc) {
-        // A new renderer: send the whole model again.
+        // A new renderer: send the whole model again. The new page knows none
+        // of the shapes the old one was sent.
         m_doc->flush();
+        m_doc->setPatchSink(this);
         QByteArray ops = "[" + HtmlPatch::encode(HtmlPatch::policy(m_doc->pagePolicy().toJson()));
         for (HtmlNode* c = m_doc->body()->firstChild(); c; c = c->nextSibling())
             ops += "," + HtmlPatch::encodeInsert(1, 0, c);

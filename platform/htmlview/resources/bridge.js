@@ -41,7 +41,43 @@
             el[p] = v;
         }
     }
+    // Subtrees alike (rows of a list) come as the number of their shape, the
+    // root's handle and the values that differ from the shape's; the shape
+    // comes once, ahead of the first rows of it.
+    var shapes = [];
+    function defineShape(id, def) {
+        var s = {def: def, lo: 0, hi: 0};
+        (function span(d) {
+            if (d[0] < s.lo) s.lo = d[0];
+            if (d[0] > s.hi) s.hi = d[0];
+            if (d.length > 2 && d[5]) for (var i = 0; i < d[5].length; i++) span(d[5][i]);
+        })(def);
+        shapes[id] = s;
+    }
+    // The full tree of a row: values in the order of the walk (attributes,
+    // style, runtime style, then the children), 0 or none for the shape's own.
+    function expand(row) {
+        var base = row[1], v = 2;
+        function val(d) { var x = row[v++]; return x === undefined || x === 0 ? d : x; }
+        function pairs(p) {
+            if (!p) return 0;
+            var o = {};
+            for (var i = 0; i < p.length; i += 2) o[p[i]] = val(p[i + 1]);
+            return o;
+        }
+        function mk(d) {
+            if (d.length === 2) return [base + d[0], val(d[1])];
+            var a = pairs(d[3]), st = pairs(d[4]), rt = pairs(d[6]), kids = 0;
+            if (d[5]) {
+                kids = new Array(d[5].length);
+                for (var i = 0; i < d[5].length; i++) kids[i] = mk(d[5][i]);
+            }
+            return [base + d[0], d[1], d[2], a, st, kids, rt];
+        }
+        return mk(shapes[-row[0]].def);
+    }
     function build(t) {
+        if (t[0] < 0) t = expand(t);
         if (t.length === 2) { var tn = document.createTextNode(t[1]); reg(t[0], tn); return tn; }
         // Empty attributes, style and children come as 0.
         var el = document.createElement(t[1]), a = t[3], kids = t[5], k, i, props = null;
@@ -73,6 +109,12 @@
     var runs = [];          // {spacer, trees, lo, hi}: lo..hi spans the handles in trees
     var runWatch = null;
     function handleSpan(t, r) {
+        if (t[0] < 0) {
+            var s = shapes[-t[0]];
+            if (t[1] + s.lo < r.lo) r.lo = t[1] + s.lo;
+            if (t[1] + s.hi > r.hi) r.hi = t[1] + s.hi;
+            return;
+        }
         if (t[0] < r.lo) r.lo = t[0];
         if (t[0] > r.hi) r.hi = t[0];
         var kids = t.length > 2 ? t[5] : 0;
@@ -162,6 +204,7 @@
     function applyOp(op) {
         var code = op[0];
         if (code === 'P') { policy = op[1] || {}; return; }
+        if (code === 'S') { defineShape(op[1], op[2]); return; }
         var n = nodeOf(op[1]);
         if (!n) return;   // already removed in the page
         switch (code) {

@@ -59,6 +59,10 @@ public:
             auto* el = node && node->nodeType() == HtmlNode::ElementNode ? static_cast<HtmlElement*>(node) : nullptr;
             if (code == QLatin1String("P"))
                 continue;
+            if (code == QLatin1String("S")) {
+                m_shapes.insert(op.at(1).toInt(), op.at(2).toArray());
+                continue;
+            }
             ASSERT_TRUE(node) << "unknown handle in " << QJsonDocument(op).toJson().constData();
             if (code == QLatin1String("T")) {
                 HtmlNode* before = m_nodes.value(quint32(op.at(2).toDouble())).get();
@@ -100,6 +104,7 @@ public:
             }
         }
     }
+    HtmlNode* node(quint32 h) const { return m_nodes.value(h).get(); }
 
 private:
     static void setProp(HtmlElement* el, const QString& p, const QJsonValue& v)
@@ -130,8 +135,45 @@ private:
             ADD_FAILURE() << "unknown property " << p.toStdString();
     }
 
-    HtmlRef<HtmlNode> build(const QJsonArray& t)
+    // A row of a shape as the full tree: the shape's definition with the row's
+    // handles, and its values where it has them (0 or none: the shape's).
+    QJsonArray expand(const QJsonArray& row)
     {
+        const QJsonArray def = m_shapes.value(-row.at(0).toInt());
+        EXPECT_FALSE(def.isEmpty()) << "a row of a shape never sent";
+        const double base = row.at(1).toDouble();
+        qsizetype next = 2;
+        auto value = [&](const QJsonValue& own) {
+            const QJsonValue v = next < row.size() ? row.at(next) : QJsonValue(0);
+            ++next;
+            return v.isDouble() && v.toDouble() == 0 ? own : v;
+        };
+        auto pairs = [&](const QJsonValue& p) -> QJsonValue {
+            if (!p.isArray())
+                return 0;
+            QJsonObject o;
+            const QJsonArray a = p.toArray();
+            for (qsizetype i = 0; i + 1 < a.size(); i += 2)
+                o.insert(a.at(i).toString(), value(a.at(i + 1)));
+            return o;
+        };
+        std::function<QJsonArray(const QJsonArray&)> make = [&](const QJsonArray& d) -> QJsonArray {
+            if (d.size() == 2)
+                return {base + d.at(0).toDouble(), value(d.at(1))};
+            const QJsonValue attrs = pairs(d.at(3));
+            const QJsonValue style = pairs(d.at(4));
+            const QJsonValue runtime = pairs(d.at(6));
+            QJsonArray kids;
+            for (const QJsonValue& k : d.at(5).toArray())
+                kids.append(make(k.toArray()));
+            return {base + d.at(0).toDouble(), d.at(1), d.at(2), attrs, style, kids, runtime};
+        };
+        return make(def);
+    }
+
+    HtmlRef<HtmlNode> build(const QJsonArray& tree)
+    {
+        const QJsonArray t = tree.at(0).toDouble() < 0 ? expand(tree) : tree;
         const quint32 h = quint32(t.at(0).toDouble());
         if (t.size() == 2) {
             HtmlRef<HtmlNode> n(m_doc.createTextNode(t.at(1).toString()).get());
@@ -151,6 +193,9 @@ private:
         const QJsonObject style = t.at(4).toObject();
         for (auto it = style.begin(); it != style.end(); ++it)
             e->style().setProperty(HtmlStyle::toCamel(it.key()), it.value().toString());
+        const QJsonObject runtime = t.at(6).toObject();
+        for (auto it = runtime.begin(); it != runtime.end(); ++it)
+            e->runtimeStyle().setProperty(HtmlStyle::toCamel(it.key()), it.value().toString());
         for (const QJsonValue& c : t.at(5).toArray())
             e->appendChild(build(c.toArray()));
         for (auto it = attrs.begin(); it != attrs.end(); ++it)
@@ -161,6 +206,7 @@ private:
 
     HtmlDocument m_doc;
     QHash<quint32, HtmlRef<HtmlNode>> m_nodes;
+    QHash<int, QJsonArray> m_shapes;
 };
 
 class Journal : public ::testing::Test
@@ -473,6 +519,158 @@ TEST_F(Journal, textsSurviveTheEncodingWhateverTheyHold)
         page.apply(b);
     EXPECT_EQ(QJsonDocument(HtmlSerializer::mirror(page.doc().body()).toArray()).toJson(),
               QJsonDocument(HtmlSerializer::mirror(doc.body()).toArray()).toJson());
+}
+
+// Rows alike go as rows of one shape with only what differs; the replica of
+// the page, fed the batches, must end up with what the model holds whatever
+// the rows differ in, and rows with no shape worth one go whole.
+struct ShapeCase
+{
+    const char* name;
+    std::function<HtmlRef<HtmlElement>(HtmlDocument&, int)> row;
+    bool shaped; // the later rows go as rows of a shape
+};
+
+HtmlRef<HtmlElement> labelled(HtmlDocument& d, const QString& text, const QString& cls = QStringLiteral("nd"))
+{
+    auto wrapper = d.createElement(QStringLiteral("DIV"));
+    auto label = d.createElement(QStringLiteral("DIV"));
+    label->setClassName(cls);
+    auto icon = d.createElement(QStringLiteral("SPAN"));
+    icon->setInnerText(QStringLiteral("E"));
+    auto name = d.createElement(QStringLiteral("SPAN"));
+    name->setInnerText(text);
+    label->appendChild(icon);
+    label->appendChild(name);
+    wrapper->appendChild(label);
+    return wrapper;
+}
+
+TEST_F(Journal, rowsAlikeGoAsRowsOfAShapeAndThePageBuildsWhatTheModelHolds)
+{
+    const QString tricky = QStringLiteral("q\" b\\ t\t n\n \x07 \u00e9 \U0001F600 ");
+    const ShapeCase cases[] = {
+        {"textsDiffer", [](HtmlDocument& d, int i) { return labelled(d, QStringLiteral("row %1").arg(i)); }, true},
+        {"valuesLikeTheMarkerOrEmpty",
+         [](HtmlDocument& d, int i) {
+             const char* values[] = {"first", "0", "", "first", "null"};
+             auto r = labelled(d, QString::fromLatin1(values[(i + 1) % 5]));
+             r->setAttribute(QStringLiteral("data-v"), QString::fromLatin1(values[i]));
+             return r;
+         },
+         true},
+        {"textsThatNeedEscapes",
+         [&](HtmlDocument& d, int i) { return labelled(d, i % 2 ? tricky : QStringLiteral("plain")); }, true},
+        {"attributeAndStyleValuesDiffer",
+         [](HtmlDocument& d, int i) {
+             auto r = labelled(d, QStringLiteral("row"));
+             r->setTitle(QStringLiteral("title %1").arg(i % 2));
+             r->style().setProperty(QStringLiteral("marginLeft"), QStringLiteral("%1px").arg(i));
+             r->runtimeStyle().setTextDecorationUnderline(i % 2 == 0);
+             return r;
+         },
+         true},
+        {"classesDiffer",
+         [](HtmlDocument& d, int i) { return labelled(d, QStringLiteral("row"), QStringLiteral("c%1").arg(i % 3)); },
+         true},
+        {"anAttributeOnSomeRowsOnly",
+         [](HtmlDocument& d, int i) {
+             auto r = labelled(d, QStringLiteral("row %1").arg(i));
+             if (i == 2)
+                 r->setAttribute(QStringLiteral("data-x"), QStringLiteral("x"));
+             return r;
+         },
+         true},
+        {"handlesLaidOutOtherwise",
+         [](HtmlDocument& d, int i) {
+             // The odd rows make their nodes in another order.
+             if (i % 2 == 0)
+                 return labelled(d, QStringLiteral("row %1").arg(i));
+             auto name = d.createElement(QStringLiteral("SPAN"));
+             name->setInnerText(QStringLiteral("row %1").arg(i));
+             auto icon = d.createElement(QStringLiteral("SPAN"));
+             icon->setInnerText(QStringLiteral("E"));
+             auto label = d.createElement(QStringLiteral("DIV"));
+             label->setClassName(QStringLiteral("nd"));
+             label->appendChild(icon);
+             label->appendChild(name);
+             auto wrapper = d.createElement(QStringLiteral("DIV"));
+             wrapper->appendChild(label);
+             return wrapper;
+         },
+         true},
+        {"formStateGoesWhole",
+         [](HtmlDocument& d, int i) {
+             auto r = labelled(d, QStringLiteral("row %1").arg(i));
+             auto box = d.createElement(QStringLiteral("INPUT"));
+             box->setType(QStringLiteral("checkbox"));
+             box->setChecked(i % 2 == 1);
+             r->appendChild(box);
+             return r;
+         },
+         false},
+        {"largeSubtreesGoWhole",
+         [](HtmlDocument& d, int i) {
+             auto box = d.createElement(QStringLiteral("DIV"));
+             for (int j = 0; j < 200; ++j)
+                 box->appendChild(labelled(d, QStringLiteral("row %1.%2").arg(i).arg(j)));
+             return box;
+         },
+         false},
+        {"smallRowsGoWhole",
+         [](HtmlDocument& d, int i) {
+             auto r = d.createElement(QStringLiteral("DIV"));
+             r->setInnerText(QStringLiteral("row %1").arg(i));
+             return r;
+         },
+         false},
+    };
+    for (const ShapeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HtmlDocument model;
+        RecordingSink out;
+        model.setPatchSink(&out);
+        Replica page;
+        auto list = model.createElement(QStringLiteral("DIV"));
+        model.body()->appendChild(list);
+        model.flush();
+        for (int i = 0; i < 5; ++i)
+            list->appendChild(c.row(model, i));
+        model.flush();
+        // Rows added later, one at a time, use the shapes sent before.
+        list->insertBefore(c.row(model, 3), list->firstChild());
+        model.flush();
+        const QJsonArray inserts = out.all();
+        const QJsonArray lastTree = inserts.last().toArray().at(3).toArray();
+        EXPECT_EQ(lastTree.at(0).toDouble() < 0, c.shaped);
+        page.apply(out.all());
+        EXPECT_EQ(QJsonDocument(HtmlSerializer::mirror(page.doc().body()).toArray()).toJson(),
+                  QJsonDocument(HtmlSerializer::mirror(model.body()).toArray()).toJson());
+    }
+}
+
+// Another page (a renderer started again) knows no shapes: they go again.
+TEST_F(Journal, aNewPageIsSentTheShapesAgain)
+{
+    auto first = div("first");
+    for (int i = 0; i < 3; ++i)
+        first->appendChild(labelled(doc, QStringLiteral("row %1").arg(i)));
+    doc.body()->appendChild(first);
+    doc.flush();
+
+    RecordingSink again;
+    doc.setPatchSink(&again);
+    Replica page;
+    auto second = div("second");
+    for (int i = 0; i < 3; ++i)
+        second->appendChild(labelled(doc, QStringLiteral("more %1").arg(i)));
+    doc.body()->appendChild(second);
+    doc.flush();
+    page.apply(again.all());
+    HtmlNode* sent = page.node(second->pageHandle());
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(QJsonDocument(HtmlSerializer::mirror(static_cast<HtmlElement*>(sent)).toArray()).toJson(),
+              QJsonDocument(HtmlSerializer::mirror(second.get()).toArray()).toJson());
 }
 
 TEST_F(Journal, stateFromThePageSendsNothingBack)

@@ -381,6 +381,10 @@ TEST_F(ViewFixture, rendererCrashReloadKeepsLongRunsOfRowsWaiting)
     ASSERT_TRUE(view->ping());
     EXPECT_LT(pageElementCount(), modelElementCount() / 2);
     EXPECT_EQ(mirrorText(view->pullMirror()), mirrorText(HtmlSerializer::mirror(doc->body())));
+    // Rows alike those the old page had: the new page knows their shape only
+    // when it is sent again.
+    appendRows(list.get(), 100);
+    EXPECT_EQ(mirrorText(view->pullMirror()), mirrorText(HtmlSerializer::mirror(doc->body())));
 }
 
 } // namespace
@@ -463,6 +467,27 @@ INSTANTIATE_TEST_SUITE_P(
                              static_cast<HtmlElement*>(nested->childNodes().item(70))
                                  ->setClassName(QStringLiteral("iconSel"));
                          }},
+        DeferredRowsCase{
+            "FarRowsAlikeWithValuesOfTheirOwn",
+            [](HtmlDocument* doc, HtmlElement* list, const QList<HtmlRef<HtmlElement>>&) {
+                // A second long run of rows of the shape sent, with values unlike its.
+                const QString odd[] = {QStringLiteral("0"), QStringLiteral("q\" b\\ \u00e9\t"), QStringLiteral("null")};
+                for (int i = 0; i < 90; ++i) {
+                    auto wrapper = doc->createElement(QStringLiteral("DIV"));
+                    wrapper->setAttribute(QStringLiteral("data-v"), odd[i % 3]);
+                    wrapper->runtimeStyle().setTextDecorationUnderline(i % 2 == 0);
+                    auto row = doc->createElement(QStringLiteral("DIV"));
+                    row->setClassName(QStringLiteral("ndE"));
+                    auto icon = doc->createElement(QStringLiteral("SPAN"));
+                    icon->setInnerText(QStringLiteral("E"));
+                    auto text = doc->createElement(QStringLiteral("SPAN"));
+                    text->setInnerText(odd[(i + 1) % 3]);
+                    row->appendChild(icon);
+                    row->appendChild(text);
+                    wrapper->appendChild(row);
+                    list->appendChild(wrapper);
+                }
+            }},
         DeferredRowsCase{"SecondLongInsertAfterTheFirst",
                          [](HtmlDocument* doc, HtmlElement* list, const QList<HtmlRef<HtmlElement>>&) {
                              for (int i = 0; i < 100; ++i) {

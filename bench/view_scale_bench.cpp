@@ -260,7 +260,7 @@ void RowShapeLine()
     // As it goes after a row alike: a row of the shape the first one sent.
     qrx::html::HtmlShapes shapes;
     const qrx::xml::DomNode next = o.document->DomDocument().selectSingleNode(QStringLiteral("/list/row[3]"));
-    const qrx::html::HtmlElement* nextDiv = o.view->Links().HtmlNodeOf(next);
+    const qrx::html::HtmlElement* nextDiv = o.view->Renderer().Links().HtmlNodeOf(next);
     qsizetype sent = -1;
     if (nextDiv && nextDiv->parentElement()) {
         qrx::html::HtmlPatch::encodeInsert(1, 0, wrapper, &shapes);

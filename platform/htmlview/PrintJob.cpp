@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace qrx::html {
@@ -128,16 +129,23 @@ PrintJob::Result PrintJob::run(QWebEngineView* view, QPrinter* printer, const Re
             page->setProperty(kLayoutsRunning, 0);
     });
     const auto gone = [&] { return !viewAlive || !page; };
+    // Waits out the engine's layout while busy() holds: nothing when it ended,
+    // else how the print ends (the page gone, the renderer dead, a cancel).
+    const auto waitLayout = [&](const auto& busy, Layout* layout) -> std::optional<Result> {
+        while (busy()) {
+            if (gone())
+                return Result::Cancelled;
+            if (died)
+                return Result::Failed;
+            if (!tell(Stage::LayingOut, 0, 0))
+                return Result::Cancelled;
+            pump(inputWindow, layout);
+        }
+        return std::nullopt;
+    };
 
-    while (layoutsRunning(page) > 0) {
-        if (gone())
-            return Result::Cancelled;
-        if (died)
-            return Result::Failed;
-        if (!tell(Stage::LayingOut, 0, 0))
-            return Result::Cancelled;
-        pump(inputWindow, nullptr);
-    }
+    if (const auto ended = waitLayout([&] { return layoutsRunning(page) > 0; }, nullptr))
+        return *ended;
 
     auto layout = std::make_shared<Layout>();
     QPageRanges ranges;
@@ -154,15 +162,8 @@ PrintJob::Result PrintJob::run(QWebEngineView* view, QPrinter* printer, const Re
                 layout->waiting->quit();
         },
         printer->pageLayout(), ranges);
-    while (!layout->arrived) {
-        if (gone())
-            return Result::Cancelled;
-        if (died)
-            return Result::Failed;
-        if (!tell(Stage::LayingOut, 0, 0))
-            return Result::Cancelled;
-        pump(inputWindow, layout.get());
-    }
+    if (const auto ended = waitLayout([&] { return !layout->arrived; }, layout.get()))
+        return *ended;
     if (layout->pdf.isEmpty()) {
         qWarning() << "html: the engine made no pages of the page to print";
         return Result::Failed;

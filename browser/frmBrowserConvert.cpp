@@ -44,7 +44,7 @@ bool OptionFlag(const char* key)
 QString SafeFileName(const QString& address)
 {
     if (UrlOrFile* u = GlobalModule::gUrlOrFile.get())
-        return u->FileNameFromUrl(address, 1);
+        return u->FileNameFromUrl(address, UrlOrFile::FileNameForm::Safe);
     return QFileInfo(QUrl(address).path()).fileName();
 }
 
@@ -145,7 +145,7 @@ void frmBrowser::ConvertToXhtml()
     const QString source =
         m_currentUrl.startsWith(QLatin1String("mk:@MSITStore:"))
             ? m_currentUrl
-            : Manager::FormatPathForCopy(m_currentUrl, true, false, true, 0, false, false, false, false);
+            : Manager::FormatPathForCopy(m_currentUrl, true, false, true, PercentEncoding::Utf8, false, false, false, false);
     XhtmlTools tools;
     tools.SetBaseUrl(source);
     tools.SetEncoding(OptionText("HtmlToXhtmlEncoding"));
@@ -239,7 +239,7 @@ void frmBrowser::DeliverConverted(const DomDocument& dom, XhtmlOutputMode mode, 
         return;
     }
     tools.RemoveCharsetMeta(dom);
-    ManagerEdits::AppendNodeToDocument(path, xpath, 0, dom.documentElement(), 3, true);
+    ManagerEdits::AppendNodeToDocument(path, xpath, 0, dom.documentElement(), InsertPosition::LastChild, true);
 }
 
 void frmBrowser::RunPageScript()

@@ -450,7 +450,7 @@ QString Application::TextFilter(const QString& sText, int iMode)
 {
     ScriptHostCall call;
     if (iMode < kTextFilterEscapeModes)
-        return Guarded("TextFilter", QString(), [&] { return Manager::PercentEncode(sText, iMode, false); });
+        return Guarded("TextFilter", QString(), [&] { return Manager::PercentEncode(sText, PercentEncodingOf(iMode), false); });
     const bool quote = iMode & 0x1;
     const bool hexadecimal = iMode & 0x2;
     const bool basic = iMode & 0x4;
@@ -471,7 +471,8 @@ bool Application::AppendNodeToDocument(const QString& sFilePath, const QString& 
     if (node.isNull() || sFilePath.isEmpty())
         return false;
     return Guarded("AppendNodeToDocument", false, [&] {
-        return ManagerEdits::AppendNodeToDocument(sFilePath, sXPath, iRelativePosition, node, iPosition, fShowNode);
+        return ManagerEdits::AppendNodeToDocument(sFilePath, sXPath, iRelativePosition, node,
+                                                  InsertPositionOf(iPosition), fShowNode);
     });
 }
 

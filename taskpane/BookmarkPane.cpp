@@ -169,7 +169,9 @@ void BookmarkPane::ClearCurrentBookmark()
 
 void BookmarkPane::AddSelectionBookmark(int pathMode)
 {
-    const PathMode mode = pathMode == int(PathMode::ThroughId) ? PathMode::ThroughId : PathMode::Full;
+    // A new bookmark's XPath is the full location path, or one step through
+    // the element's id attribute; any other number means the full path.
+    const LocationPathMode mode = pathMode == int(LocationPathMode::ThroughId) ? LocationPathMode::ThroughId : LocationPathMode::Full;
     const std::shared_ptr<Document> document = m_window.GetActiveDocument();
     if (!document)
         return;
@@ -190,9 +192,9 @@ void BookmarkPane::AddSelectionBookmark(int pathMode)
     // mode 2 is "//" and the node's own positional step (the last step of the
     // full path), which selects every node at that position under any
     // parent, so the full path is taken instead.
-    QString xpath = tools.GetLocationPath(node, int(PathMode::Full));
-    if (mode == PathMode::ThroughId && node.nodeType() == DomNodeType::Element) {
-        const QString idPath = tools.GetLocationPath(node, int(PathMode::ThroughId));
+    QString xpath = tools.GetLocationPath(node, LocationPathMode::Full);
+    if (mode == LocationPathMode::ThroughId && node.nodeType() == DomNodeType::Element) {
+        const QString idPath = tools.GetLocationPath(node, LocationPathMode::ThroughId);
         if (!xpath.endsWith(idPath.mid(1)))
             xpath = idPath;
     }

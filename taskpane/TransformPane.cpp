@@ -29,9 +29,6 @@ constexpr qint32 kOutputToNamedBrowser = 34;
 constexpr int kBringToFront = 1;
 // "No node found".
 constexpr int kUiTextNoNodeFound = UiTextName::NoNodeFound;
-// Key kinds of the sort.
-constexpr int kKeyText = 1;
-constexpr int kKeyNumber = 2;
 
 } // namespace
 
@@ -231,10 +228,10 @@ void TransformPane::SortElements()
     const QString xpath = xpathBox->value();
     const QString keyXPath = keyBox->value();
     const bool ascending = ascendingRadio && ascendingRadio->checked();
-    int kind = kKeyText;
+    SortKey kind = SortKey::Text;
     if (kindList) {
         if (HtmlElement* option = kindList->options().item(kindList->selectedIndex()))
-            kind = option->value() == QLatin1String("number") ? kKeyNumber : kKeyText;
+            kind = option->value() == QLatin1String("number") ? SortKey::Number : SortKey::Text;
     }
     if (xpath.isEmpty() || keyXPath.isEmpty())
         return;

@@ -146,7 +146,8 @@ bool frmView::DeleteSelectedNode(DeleteMode mode)
     }
 
     const bool siblingRun = mode == DeleteMode::FollowingSiblings || mode == DeleteMode::PrecedingSiblings;
-    const DomNode next = XmlTools::GetNodeAfterRemoval(node, siblingRun ? 3 : 1);
+    const DomNode next = XmlTools::GetNodeAfterRemoval(
+        node, siblingRun ? XmlTools::AfterRemoval::Parent : XmlTools::AfterRemoval::NextFirst);
     auto command = std::make_shared<CmdRemoveNode>();
     command->SetTargetNode(node);
     command->SetMode(int(mode));
@@ -174,9 +175,9 @@ bool frmView::MoveSelectedNode(MoveCode code)
     if (node.isNull())
         return false;
     const DomNode next =
-        code == MoveCode::BeforePrevious || code == MoveCode::AfterNext ? node : XmlTools::GetNodeAfterRemoval(node, 1);
+        code == MoveCode::BeforePrevious || code == MoveCode::AfterNext ? node : XmlTools::GetNodeAfterRemoval(node, XmlTools::AfterRemoval::NextFirst);
     DomNode parent, reference, first, stop;
-    if (!DocumentGlobals::Tools().GetMoveTarget(node, int(code), parent, reference, first, stop)) {
+    if (!DocumentGlobals::Tools().GetMoveTarget(node, code, parent, reference, first, stop)) {
         SelectShownNode(node);
         return false;
     }
@@ -198,7 +199,7 @@ bool frmView::CopySelectedNode(MoveCode code)
     if (node.isNull())
         return false;
     DomNode parent, reference;
-    if (!DocumentGlobals::Tools().GetCopyTarget(node, int(code), parent, reference)) {
+    if (!DocumentGlobals::Tools().GetCopyTarget(node, code, parent, reference)) {
         SelectShownNode(node);
         return false;
     }

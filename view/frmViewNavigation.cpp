@@ -332,5 +332,5 @@ frmView::DomNode frmView::GetXmlNodeByXPath(const QString& xpath, bool fromDocum
 
 QString frmView::SelectedNodePath()
 {
-    return m_selectedNode.isNull() ? QString() : DocumentGlobals::Tools().GetLocationPath(m_selectedNode, 0);
+    return m_selectedNode.isNull() ? QString() : DocumentGlobals::Tools().GetLocationPath(m_selectedNode, LocationPathMode::Full);
 }

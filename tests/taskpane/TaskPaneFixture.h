@@ -125,7 +125,7 @@ public:
     }
     QString ActiveViewSelectedNodePath() override
     {
-        return activeDocument && !selectedNode.isNull() ? DocumentGlobals::Tools().GetLocationPath(selectedNode, 0)
+        return activeDocument && !selectedNode.isNull() ? DocumentGlobals::Tools().GetLocationPath(selectedNode, LocationPathMode::Full)
                                                         : QString();
     }
     void ClearActiveViewSelection() override

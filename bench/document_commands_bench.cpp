@@ -162,8 +162,11 @@ void Run(int sections, int commands)
         default: {
             DomNode parent, reference, first, stop;
             auto c = std::make_shared<CmdMoveNode>();
-            const MoveCode directions[] = {MoveCode::BeforePrevious, MoveCode::AfterNext, MoveCode::First,
-                                           MoveCode::Last, MoveCode::NextElementLastChild,
+            const MoveCode directions[] = {MoveCode::BeforePrevious,
+                                           MoveCode::AfterNext,
+                                           MoveCode::First,
+                                           MoveCode::Last,
+                                           MoveCode::NextElementLastChild,
                                            MoveCode::NextElementFirstChild};
             if (tools.GetMoveTarget(pick(elements), directions[i % 6], parent, reference, first, stop)) {
                 c->SetNewParent(parent);

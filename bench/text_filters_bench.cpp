@@ -89,7 +89,8 @@ int main(int argc, char* argv[])
     std::printf("%-36s %9.2f ms  %8.2f us/call\n", "CombineUrl x 100000 (path base)", local, local * 1e3 / n);
     const double names = bestMs([&] {
         for (int i = 0; i < n; ++i)
-            result = u.FileNameFromUrl(QStringLiteral("http://host/p/a <b>.html?x=1#top"), UrlOrFile::FileNameForm::Safe);
+            result =
+                u.FileNameFromUrl(QStringLiteral("http://host/p/a <b>.html?x=1#top"), UrlOrFile::FileNameForm::Safe);
     });
     std::printf("%-36s %9.2f ms  %8.2f us/call\n", "FileNameFromUrl mode 1 x 100000", names, names * 1e3 / n);
     return 0;

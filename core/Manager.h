@@ -266,8 +266,9 @@ public:
     // A path (by detection, or unless the is-URL flag says otherwise) becomes a file URL;
     // a URL stays, unless it holds a backslash, when it is rebuilt as a file URL. Then
     // backslashes are doubled and the text quoted as asked.
-    static QString FormatPathForCopy(const QString& text, bool detect, bool isUrl, bool encode, PercentEncoding encoding,
-                                     bool keepNonAscii, bool doubleBackslash, bool quote, bool doubleQuote);
+    static QString FormatPathForCopy(const QString& text, bool detect, bool isUrl, bool encode,
+                                     PercentEncoding encoding, bool keepNonAscii, bool doubleBackslash, bool quote,
+                                     bool doubleQuote);
     // The reference resolved against the base and formatted for copying without encoding
     // (a local path becomes a file URL, a URL stays); the reference itself when it cannot
     // be resolved. Always true.

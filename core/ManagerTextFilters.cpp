@@ -253,8 +253,7 @@ int Manager::UriCharClass(int code)
     }
 }
 
-bool Manager::PathToFileUrl(const QString& path, QString& url, bool encode, PercentEncoding encoding,
-                            bool keepNonAscii)
+bool Manager::PathToFileUrl(const QString& path, QString& url, bool encode, PercentEncoding encoding, bool keepNonAscii)
 {
     QString prefix;
     if (path.startsWith(u"\\\\"))

@@ -247,8 +247,8 @@ bool ManagerEdits::SortNodes(Document* document, const QString& xpath, const QSt
     return document->ExecuteCommand(sort);
 }
 
-bool ManagerEdits::AppendNodeToDocument(const QString& path, const QString& xpath, int step, const DomNode& node,
-                                        InsertPosition position, bool select)
+bool ManagerEdits::AppendNodeToDocument(const QString& path, const QString& xpath, RelativeStep step,
+                                        const DomNode& node, InsertPosition position, bool select)
 {
     if (node.isNull())
         return false;

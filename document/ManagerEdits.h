@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/InsertPosition.h"
+#include "document/RelativeStep.h"
 #include "document/SortKey.h"
 #include "platform/xml/DomAttribute.h"
 #include "platform/xml/DomDocument.h"
@@ -60,6 +61,6 @@ public:
     // Before the node that xpath and step find, as the last child of its
     // parent, or (LastChild and None) as its last child. An attribute node is
     // set on the element found instead.
-    static bool AppendNodeToDocument(const QString& path, const QString& xpath, int step, const DomNode& node,
+    static bool AppendNodeToDocument(const QString& path, const QString& xpath, RelativeStep step, const DomNode& node,
                                      InsertPosition position, bool select);
 };

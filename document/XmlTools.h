@@ -2,6 +2,7 @@
 
 #include "document/LocationPathMode.h"
 #include "document/MoveCode.h"
+#include "document/RelativeStep.h"
 #include "platform/xml/DomDocument.h"
 
 #include <QString>
@@ -237,9 +238,7 @@ public:
     // --- selection and transforms -----------------------------------------------
     DomNode SelectSingleNode(const DomNode& context, const QString& expression);
     std::optional<DomNodeList> SelectNodes(const DomNode& context, const QString& expression);
-    // Step: 1 next sibling, 2 previous sibling, 3 parent, 4 first child,
-    // 5 last child, anything else the hit itself.
-    DomNode SelectRelativeNode(const DomNode& context, const QString& expression, int step);
+    DomNode SelectRelativeNode(const DomNode& context, const QString& expression, RelativeStep step);
     DomNode SelectSingleNodeSkippingEntityRefs(const DomNode& context, const QString& expression);
     static void RemoveEntityReferences(DomNode node);
     bool TransformNode(const DomNode& node, const DomNode& styleSheet, QString& output);

@@ -53,25 +53,26 @@ std::optional<XmlTools::DomNodeList> XmlTools::SelectNodes(const DomNode& contex
     return hits;
 }
 
-XmlTools::DomNode XmlTools::SelectRelativeNode(const DomNode& context, const QString& expression, int step)
+XmlTools::DomNode XmlTools::SelectRelativeNode(const DomNode& context, const QString& expression, RelativeStep step)
 {
     const DomNode hit = SelectSingleNode(context, expression);
     if (hit.isNull())
         return DomNode();
     switch (step) {
-    case 1:
+    case RelativeStep::NextSibling:
         return hit.nextSibling();
-    case 2:
+    case RelativeStep::PreviousSibling:
         return hit.previousSibling();
-    case 3:
+    case RelativeStep::Parent:
         return hit.parentNode();
-    case 4:
+    case RelativeStep::FirstChild:
         return hit.firstChild();
-    case 5:
+    case RelativeStep::LastChild:
         return hit.lastChild();
-    default:
-        return hit;
+    case RelativeStep::Hit:
+        break;
     }
+    return hit;
 }
 
 void XmlTools::RemoveEntityReferences(DomNode top)

@@ -201,7 +201,9 @@ bool XmlTools::GetCopyTarget(const DomNode& node, MoveCode direction, DomNode& p
         if (!up)
             return false;
         parent = up;
-        reference = direction == MoveCode::BeforePrevious ? node : direction == MoveCode::First ? up.firstChild() : DomNode();
+        reference = direction == MoveCode::BeforePrevious ? node
+                    : direction == MoveCode::First        ? up.firstChild()
+                                                          : DomNode();
         return true;
     case MoveCode::BeforeParent:
     case MoveCode::AfterParent:
@@ -219,8 +221,8 @@ bool XmlTools::GetCopyTarget(const DomNode& node, MoveCode direction, DomNode& p
     }
 }
 
-bool XmlTools::GetMoveTarget(const DomNode& node, MoveCode direction, DomNode& newParent, DomNode& reference, DomNode& first,
-                             DomNode& stop)
+bool XmlTools::GetMoveTarget(const DomNode& node, MoveCode direction, DomNode& newParent, DomNode& reference,
+                             DomNode& first, DomNode& stop)
 {
     m_succeeded = true;
     if (node.isNull())
@@ -271,7 +273,8 @@ bool XmlTools::GetMoveTarget(const DomNode& node, MoveCode direction, DomNode& n
         stop = node.nextSibling();
         if (!up || IsDocument(up))
             break;
-        const DomNode target = direction == MoveCode::ParentPreviousElementLastChild ? PreviousElementSibling(up) : NextElementSibling(up);
+        const DomNode target =
+            direction == MoveCode::ParentPreviousElementLastChild ? PreviousElementSibling(up) : NextElementSibling(up);
         if (!target)
             break;
         parent = target;

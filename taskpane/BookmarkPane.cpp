@@ -171,12 +171,13 @@ void BookmarkPane::AddSelectionBookmark(int pathMode)
 {
     // A new bookmark's XPath is the full location path, or one step through
     // the element's id attribute; any other number means the full path.
-    const LocationPathMode mode = pathMode == int(LocationPathMode::ThroughId) ? LocationPathMode::ThroughId : LocationPathMode::Full;
+    const LocationPathMode mode =
+        pathMode == int(LocationPathMode::ThroughId) ? LocationPathMode::ThroughId : LocationPathMode::Full;
     const std::shared_ptr<Document> document = m_window.GetActiveDocument();
     if (!document)
         return;
     // With nothing selected the view answers with its document.
-    const DomNode node = m_window.GetViewNode(QString(), false, 0);
+    const DomNode node = m_window.GetViewNode(QString(), false, RelativeStep::Hit);
     if (node.isNull() || node.nodeType() == DomNodeType::Document) {
         SetFailed(UiText(kUiTextNoNodeSelected));
         m_window.ReportCommandResult(false);

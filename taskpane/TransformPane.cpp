@@ -179,7 +179,7 @@ void TransformPane::TransformSelectionToPalette()
     if (!m_window.GetActiveDocument())
         return;
     // The selected node; the whole document when nothing is selected.
-    const DomNode source = m_window.GetViewNode(QString(), false, 0);
+    const DomNode source = m_window.GetViewNode(QString(), false, RelativeStep::Hit);
     DomDocument result;
     PleaseWait wait(m_window);
     if (!Transform(source, result, wait))

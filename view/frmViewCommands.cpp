@@ -146,8 +146,8 @@ bool frmView::DeleteSelectedNode(DeleteMode mode)
     }
 
     const bool siblingRun = mode == DeleteMode::FollowingSiblings || mode == DeleteMode::PrecedingSiblings;
-    const DomNode next = XmlTools::GetNodeAfterRemoval(
-        node, siblingRun ? XmlTools::AfterRemoval::Parent : XmlTools::AfterRemoval::NextFirst);
+    const DomNode next = XmlTools::GetNodeAfterRemoval(node, siblingRun ? XmlTools::AfterRemoval::Parent
+                                                                        : XmlTools::AfterRemoval::NextFirst);
     auto command = std::make_shared<CmdRemoveNode>();
     command->SetTargetNode(node);
     command->SetMode(int(mode));
@@ -174,8 +174,9 @@ bool frmView::MoveSelectedNode(MoveCode code)
     const DomNode node = TakeNodeToMoveOrCopy(code, MoveCode::ParentNextElementFirstChild);
     if (node.isNull())
         return false;
-    const DomNode next =
-        code == MoveCode::BeforePrevious || code == MoveCode::AfterNext ? node : XmlTools::GetNodeAfterRemoval(node, XmlTools::AfterRemoval::NextFirst);
+    const DomNode next = code == MoveCode::BeforePrevious || code == MoveCode::AfterNext
+                             ? node
+                             : XmlTools::GetNodeAfterRemoval(node, XmlTools::AfterRemoval::NextFirst);
     DomNode parent, reference, first, stop;
     if (!DocumentGlobals::Tools().GetMoveTarget(node, code, parent, reference, first, stop)) {
         SelectShownNode(node);

@@ -138,7 +138,8 @@ TEST(ManagerTextFilters, PercentEncodeInUtf8AgreesWithQtOnRandomText)
             text += QString::fromUcs4(&cp, 1);
         }
         SCOPED_TRACE(text.toStdString());
-        EXPECT_EQ(Manager::PercentEncode(text, PercentEncoding::Utf8, false), QString::fromLatin1(QUrl::toPercentEncoding(text, keptToo)));
+        EXPECT_EQ(Manager::PercentEncode(text, PercentEncoding::Utf8, false),
+                  QString::fromLatin1(QUrl::toPercentEncoding(text, keptToo)));
     }
 }
 
@@ -278,7 +279,8 @@ TEST(ManagerTextFilters, FormatPathForCopy)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(Manager::FormatPathForCopy(q(c.text), c.detect, c.isUrl, c.encode, PercentEncoding::Utf8, false, c.dbl, c.quote, c.dq),
+        EXPECT_EQ(Manager::FormatPathForCopy(q(c.text), c.detect, c.isUrl, c.encode, PercentEncoding::Utf8, false,
+                                             c.dbl, c.quote, c.dq),
                   q(c.out));
     }
 }

@@ -95,8 +95,8 @@ inline Maker MoveTo(const char* xpath, int direction)
 {
     return [=](Document& doc) {
         DomNode parent, reference, first, stop;
-        EXPECT_TRUE(
-            DocumentGlobals::Tools().GetMoveTarget(Find(doc, xpath), MoveCode(direction), parent, reference, first, stop));
+        EXPECT_TRUE(DocumentGlobals::Tools().GetMoveTarget(Find(doc, xpath), MoveCode(direction), parent, reference,
+                                                           first, stop));
         auto cmd = std::make_shared<CmdMoveNode>();
         cmd->SetNewParent(parent);
         cmd->SetReferenceNode(reference);

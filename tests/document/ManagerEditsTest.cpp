@@ -227,34 +227,45 @@ TEST_F(ManagerEditsTest, AppendAtThreePositions)
     };
     auto element = [&](const char* name) { return doc->DomDocument().createElement(name); };
 
-    ASSERT_TRUE(ManagerEdits::AppendNodeToDocument(path, "/r/b", 0, element("x1"), InsertPosition::Before, true));
+    ASSERT_TRUE(ManagerEdits::AppendNodeToDocument(path, "/r/b", RelativeStep::Hit, element("x1"),
+                                                   InsertPosition::Before, true));
     EXPECT_EQ(Xml(doc), "<r><a/><x1/><b><c/></b></r>\r\n");
     EXPECT_EQ(selected, QStringList{"/r/x1[1]"});
-    ASSERT_TRUE(ManagerEdits::AppendNodeToDocument(path, "/r/a", 0, element("x2"), InsertPosition::Append, false));
+    ASSERT_TRUE(ManagerEdits::AppendNodeToDocument(path, "/r/a", RelativeStep::Hit, element("x2"),
+                                                   InsertPosition::Append, false));
     EXPECT_EQ(Xml(doc), "<r><a/><x1/><b><c/></b><x2/></r>\r\n");
-    ASSERT_TRUE(ManagerEdits::AppendNodeToDocument(path, "/r/b", 0, element("x3"), InsertPosition::LastChild, false));
+    ASSERT_TRUE(ManagerEdits::AppendNodeToDocument(path, "/r/b", RelativeStep::Hit, element("x3"),
+                                                   InsertPosition::LastChild, false));
     EXPECT_EQ(Xml(doc), "<r><a/><x1/><b><c/><x3/></b><x2/></r>\r\n");
     // The step: the first child of /r/b.
-    ASSERT_TRUE(ManagerEdits::AppendNodeToDocument(path, "/r/b", 4, element("x4"), InsertPosition::Before, false));
+    ASSERT_TRUE(ManagerEdits::AppendNodeToDocument(path, "/r/b", RelativeStep::FirstChild, element("x4"),
+                                                   InsertPosition::Before, false));
     EXPECT_EQ(Xml(doc), "<r><a/><x1/><b><x4/><c/><x3/></b><x2/></r>\r\n");
     EXPECT_EQ(selected.size(), 1);
 
     // An attribute goes onto the element found, through the attribute edit.
     DomAttribute attribute = doc->DomDocument().createAttribute("k");
     attribute.setValue("v");
-    ASSERT_TRUE(ManagerEdits::AppendNodeToDocument(path, "/r/a", 0, attribute, InsertPosition::None, false));
+    ASSERT_TRUE(
+        ManagerEdits::AppendNodeToDocument(path, "/r/a", RelativeStep::Hit, attribute, InsertPosition::None, false));
     EXPECT_EQ(At(doc, "/r/a").toElement().getAttribute("k"), "v");
-    EXPECT_FALSE(ManagerEdits::AppendNodeToDocument(path, "/r/a/@k", 0, attribute, InsertPosition::None, false));
+    EXPECT_FALSE(
+        ManagerEdits::AppendNodeToDocument(path, "/r/a/@k", RelativeStep::Hit, attribute, InsertPosition::None, false));
 
     const QString before = Xml(doc);
     const qint32 depth = doc->UndoDepth();
     // A second document element is refused.
-    EXPECT_FALSE(ManagerEdits::AppendNodeToDocument(path, "/r", 0, element("y"), InsertPosition::Before, false));
-    EXPECT_FALSE(ManagerEdits::AppendNodeToDocument(path, "/r/none", 0, element("y"), InsertPosition::Before, false));
-    EXPECT_FALSE(ManagerEdits::AppendNodeToDocument(path, "/r", 0, DomNode(), InsertPosition::LastChild, false));
-    EXPECT_FALSE(ManagerEdits::AppendNodeToDocument(path + ".other", "/r", 0, element("y"), InsertPosition::LastChild, false));
+    EXPECT_FALSE(
+        ManagerEdits::AppendNodeToDocument(path, "/r", RelativeStep::Hit, element("y"), InsertPosition::Before, false));
+    EXPECT_FALSE(ManagerEdits::AppendNodeToDocument(path, "/r/none", RelativeStep::Hit, element("y"),
+                                                    InsertPosition::Before, false));
+    EXPECT_FALSE(
+        ManagerEdits::AppendNodeToDocument(path, "/r", RelativeStep::Hit, DomNode(), InsertPosition::LastChild, false));
+    EXPECT_FALSE(ManagerEdits::AppendNodeToDocument(path + ".other", "/r", RelativeStep::Hit, element("y"),
+                                                    InsertPosition::LastChild, false));
     ManagerEdits::OpenFile = [](const QString&) { return false; };
-    EXPECT_FALSE(ManagerEdits::AppendNodeToDocument(path, "/r", 0, element("y"), InsertPosition::LastChild, false));
+    EXPECT_FALSE(ManagerEdits::AppendNodeToDocument(path, "/r", RelativeStep::Hit, element("y"),
+                                                    InsertPosition::LastChild, false));
     EXPECT_EQ(Xml(doc), before);
     EXPECT_EQ(doc->UndoDepth(), depth);
 

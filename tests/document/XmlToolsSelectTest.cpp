@@ -195,7 +195,8 @@ TEST(XmlToolsLocationPath, IdChoiceFollowsTheAskingOrder)
     const DomNodeList ps = plain.documentElement().childNodes();
     EXPECT_EQ(tools.GetLocationPath(ps.item(0), LocationPathMode::ThroughId), "//e[@Id[.=\"b\"]]");
     EXPECT_EQ(tools.GetLocationPath(ps.item(1), LocationPathMode::ThroughId), "//e[@ID[.=\"c\"]]");
-    EXPECT_EQ(tools.GetLocationPath(ps.item(2), LocationPathMode::ThroughId), "//e[@*[local-name()=\"ID\" and .=\"d\"]]");
+    EXPECT_EQ(tools.GetLocationPath(ps.item(2), LocationPathMode::ThroughId),
+              "//e[@*[local-name()=\"ID\" and .=\"d\"]]");
 }
 
 TEST(XmlToolsLocationPath, NavigationHelpers)
@@ -240,13 +241,13 @@ TEST(XmlToolsSelect, RelativeSteps)
         {9, b},
     };
     for (const Row& r : rows) {
-        EXPECT_EQ(tools.SelectRelativeNode(dom, "/r/b", r.step), r.expected) << r.step;
+        EXPECT_EQ(tools.SelectRelativeNode(dom, "/r/b", RelativeStepOf(r.step)), r.expected) << r.step;
         EXPECT_TRUE(tools.LastSucceeded());
     }
     tools.SetLastSucceeded(false);
-    EXPECT_TRUE(tools.SelectRelativeNode(dom, "/r/c", 5).isNull());
+    EXPECT_TRUE(tools.SelectRelativeNode(dom, "/r/c", RelativeStep::LastChild).isNull());
     EXPECT_TRUE(tools.LastSucceeded());
-    EXPECT_TRUE(tools.SelectRelativeNode(dom, "/r/zz", 0).isNull());
+    EXPECT_TRUE(tools.SelectRelativeNode(dom, "/r/zz", RelativeStep::Hit).isNull());
     EXPECT_TRUE(tools.LastSucceeded());
 }
 

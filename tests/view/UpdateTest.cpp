@@ -147,7 +147,8 @@ Action MoveTo(const char* xpath, int direction)
     return Run([=](Document& doc) {
         DomNode parent, reference, first, stop;
         auto cmd = std::make_shared<CmdMoveNode>();
-        if (DocumentGlobals::Tools().GetMoveTarget(At(doc, xpath), MoveCode(direction), parent, reference, first, stop)) {
+        if (DocumentGlobals::Tools().GetMoveTarget(At(doc, xpath), MoveCode(direction), parent, reference, first,
+                                                   stop)) {
             cmd->SetNewParent(parent);
             cmd->SetReferenceNode(reference);
             cmd->SetFirstNode(first);

@@ -124,12 +124,13 @@ void AutomationWindowAdapter::ClipboardCopy(ClipboardCopyCode code)
     m_window.ClipboardCopy(code);
 }
 
-qrx::xml::DomNode AutomationWindowAdapter::GetViewNode(const QString& xpath, bool absolute, int position)
+qrx::xml::DomNode AutomationWindowAdapter::GetViewNode(const QString& xpath, bool absolute, RelativeStep position)
 {
     return m_window.GetViewNode(xpath, absolute, position);
 }
 
-bool AutomationWindowAdapter::SetViewNodeValue(const QString& xpath, bool absolute, int position, const QString& text)
+bool AutomationWindowAdapter::SetViewNodeValue(const QString& xpath, bool absolute, RelativeStep position,
+                                               const QString& text)
 {
     return m_window.SetViewNodeValue(xpath, absolute, position, text);
 }
@@ -171,7 +172,8 @@ bool AutomationWindowAdapter::SetBrowserHtml(const QString& windowName, qrx::htm
 }
 
 bool AutomationWindowAdapter::InvokeBrowserHtmlMethod(const QString& windowName, qrx::html::HtmlElementMode elementMode,
-                                                      const QString& element, int index, int method)
+                                                      const QString& element, int index,
+                                                      qrx::html::HtmlFormMethod method)
 {
     return m_window.InvokeBrowserHtmlMethod(windowName, elementMode, element, index, method);
 }

@@ -39,8 +39,8 @@ public:
     void ArrangeIcons() override;
     void RefreshView() override;
     void ClipboardCopy(ClipboardCopyCode code) override;
-    qrx::xml::DomNode GetViewNode(const QString& xpath, bool absolute, int position) override;
-    bool SetViewNodeValue(const QString& xpath, bool absolute, int position, const QString& text) override;
+    qrx::xml::DomNode GetViewNode(const QString& xpath, bool absolute, RelativeStep position) override;
+    bool SetViewNodeValue(const QString& xpath, bool absolute, RelativeStep position, const QString& text) override;
     bool OpenFileForDom(const QString& path, qrx::xml::DomDocument& dom) override;
     QString OpenUrlInBrowser(const QString& url, const QString& windowName, const QString& moduleName,
                              const QString& functionName, BrowserScriptType scriptType,
@@ -51,7 +51,7 @@ public:
     bool SetBrowserHtml(const QString& windowName, qrx::html::HtmlElementMode elementMode, const QString& element,
                         int index, const QString& text) override;
     bool InvokeBrowserHtmlMethod(const QString& windowName, qrx::html::HtmlElementMode elementMode,
-                                 const QString& element, int index, int method) override;
+                                 const QString& element, int index, qrx::html::HtmlFormMethod method) override;
     QWidget* Window() override;
 
 private:

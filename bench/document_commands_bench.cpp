@@ -162,7 +162,12 @@ void Run(int sections, int commands)
         default: {
             DomNode parent, reference, first, stop;
             auto c = std::make_shared<CmdMoveNode>();
-            const int directions[] = {3, 4, 5, 6, 9, 10};
+            const MoveCode directions[] = {MoveCode::BeforePrevious,
+                                           MoveCode::AfterNext,
+                                           MoveCode::First,
+                                           MoveCode::Last,
+                                           MoveCode::NextElementLastChild,
+                                           MoveCode::NextElementFirstChild};
             if (tools.GetMoveTarget(pick(elements), directions[i % 6], parent, reference, first, stop)) {
                 c->SetNewParent(parent);
                 c->SetReferenceNode(reference);

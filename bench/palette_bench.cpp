@@ -37,7 +37,7 @@ class QuietWindow : public TaskPaneWindowServices
 {
 public:
     std::shared_ptr<Document> GetActiveDocument() override { return nullptr; }
-    DomNode GetViewNode(const QString&, bool, int) override { return {}; }
+    DomNode GetViewNode(const QString&, bool, RelativeStep) override { return {}; }
     bool FocusActiveView() override { return false; }
     void ReportCommandResult(bool) override { }
     void SetStatusText(const QString&) override { }

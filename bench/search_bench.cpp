@@ -39,7 +39,7 @@ class BenchWindow : public ToolsWindowServices
 public:
     std::shared_ptr<Document> active;
     std::shared_ptr<Document> GetActiveDocument() override { return active; }
-    DomNode GetViewNode(const QString&, bool, int) override { return {}; }
+    DomNode GetViewNode(const QString&, bool, RelativeStep) override { return {}; }
     QString OpenUrlInBrowser(const QString&, BrowserWindowChoice, bool, const QString&) override { return {}; }
     void OpenDomInNewWindow(const DomDocument&, const QString&) override { }
     void ShowPaletteItem(const QString&) override { }

@@ -211,7 +211,7 @@ void SortFigures(frmMain& window)
         alone.DomDocument().loadXML(xml);
         QElapsedTimer t;
         t.start();
-        ManagerEdits::SortNodes(&alone, QStringLiteral("/r/i"), QStringLiteral("@k"), 2, true);
+        ManagerEdits::SortNodes(&alone, QStringLiteral("/r/i"), QStringLiteral("@k"), SortKey::Number, true);
         const double sorted = Ms(t);
         t.restart();
         alone.Undo();

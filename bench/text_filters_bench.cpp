@@ -70,7 +70,7 @@ int main(int argc, char* argv[])
         if (r.codePage)
             qputenv("QUORIX_ANSI_CODEPAGE", r.codePage);
         SystemCodePage::Reset();
-        const double ms = bestMs([&] { out = Manager::PercentEncode(text, r.mode, r.keep); }, 3);
+        const double ms = bestMs([&] { out = Manager::PercentEncode(text, PercentEncodingOf(r.mode), r.keep); }, 3);
         std::printf("%-36s %9.2f ms  %8.1f MB/s  %.2fx reference\n", r.label, ms, mb / (ms / 1e3), ms / ref);
     }
 
@@ -89,7 +89,8 @@ int main(int argc, char* argv[])
     std::printf("%-36s %9.2f ms  %8.2f us/call\n", "CombineUrl x 100000 (path base)", local, local * 1e3 / n);
     const double names = bestMs([&] {
         for (int i = 0; i < n; ++i)
-            result = u.FileNameFromUrl(QStringLiteral("http://host/p/a <b>.html?x=1#top"), 1);
+            result =
+                u.FileNameFromUrl(QStringLiteral("http://host/p/a <b>.html?x=1#top"), UrlOrFile::FileNameForm::Safe);
     });
     std::printf("%-36s %9.2f ms  %8.2f us/call\n", "FileNameFromUrl mode 1 x 100000", names, names * 1e3 / n);
     return 0;

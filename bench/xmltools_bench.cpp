@@ -128,7 +128,7 @@ int main(int argc, char** argv)
         paths.reserve(sample.size());
         t.start();
         for (const DomNode& n : sample)
-            paths.push_back(tools.GetLocationPath(n, mode));
+            paths.push_back(tools.GetLocationPath(n, LocationPathMode(mode)));
         const qint64 build = t.nsecsElapsed();
         std::printf("location path mode %d: %.2f us per path", mode, Micro(build, int(sample.size())));
         if (mode == 0) {
@@ -146,7 +146,7 @@ int main(int argc, char** argv)
     const DomNode lastSection = mixed.documentElement().lastChild();
     t.start();
     for (int i = 0; i < 1000; ++i)
-        tools.GetLocationPath(lastSection, 0);
+        tools.GetLocationPath(lastSection, LocationPathMode::Full);
     std::printf("location path of the last of %d sections: %.2f us\n", mixed.documentElement().childNodes().length(),
                 Micro(t.nsecsElapsed(), 1000));
 

@@ -2,6 +2,7 @@
 
 #include "core/BrowserScriptType.h"
 #include "platform/html/HtmlElementMode.h"
+#include "platform/html/HtmlFormMethod.h"
 #include "platform/html/HtmlTextMode.h"
 
 #include <QString>
@@ -51,7 +52,8 @@ public:
     // the page has no such element or the operation fails there.
     virtual bool HtmlSet(qrx::html::HtmlElementMode elementMode, const QString& element, int index,
                          const QString& text) = 0;
-    virtual bool HtmlMethod(qrx::html::HtmlElementMode elementMode, const QString& element, int index, int method) = 0;
+    virtual bool HtmlMethod(qrx::html::HtmlElementMode elementMode, const QString& element, int index,
+                            qrx::html::HtmlFormMethod method) = 0;
     virtual bool HtmlGet(qrx::html::HtmlElementMode elementMode, const QString& element, int index,
                          qrx::html::HtmlTextMode textMode, const QString& attribute, QString& text) = 0;
     // Text size 0 (smallest) to 4 (largest) of this window's page.

@@ -65,7 +65,8 @@ public:
     void SetPageCharset(const QString& name) override;
     bool HtmlSet(qrx::html::HtmlElementMode elementMode, const QString& element, int index,
                  const QString& text) override;
-    bool HtmlMethod(qrx::html::HtmlElementMode elementMode, const QString& element, int index, int method) override;
+    bool HtmlMethod(qrx::html::HtmlElementMode elementMode, const QString& element, int index,
+                    qrx::html::HtmlFormMethod method) override;
     bool HtmlGet(qrx::html::HtmlElementMode elementMode, const QString& element, int index,
                  qrx::html::HtmlTextMode textMode, const QString& attribute, QString& text) override;
     void ConvertToXhtml() override;

@@ -44,7 +44,7 @@ bool OptionFlag(const char* key)
 QString SafeFileName(const QString& address)
 {
     if (UrlOrFile* u = GlobalModule::gUrlOrFile.get())
-        return u->FileNameFromUrl(address, 1);
+        return u->FileNameFromUrl(address, UrlOrFile::FileNameForm::Safe);
     return QFileInfo(QUrl(address).path()).fileName();
 }
 
@@ -142,10 +142,10 @@ void frmBrowser::ConvertToXhtml()
         if (outputMode == XhtmlOutputMode::AppendToDocument && !QFileInfo(outputPath).isFile())
             return;
     }
-    const QString source =
-        m_currentUrl.startsWith(QLatin1String("mk:@MSITStore:"))
-            ? m_currentUrl
-            : Manager::FormatPathForCopy(m_currentUrl, true, false, true, 0, false, false, false, false);
+    const QString source = m_currentUrl.startsWith(QLatin1String("mk:@MSITStore:"))
+                               ? m_currentUrl
+                               : Manager::FormatPathForCopy(m_currentUrl, true, false, true, PercentEncoding::Utf8,
+                                                            false, false, false, false);
     XhtmlTools tools;
     tools.SetBaseUrl(source);
     tools.SetEncoding(OptionText("HtmlToXhtmlEncoding"));
@@ -239,7 +239,8 @@ void frmBrowser::DeliverConverted(const DomDocument& dom, XhtmlOutputMode mode, 
         return;
     }
     tools.RemoveCharsetMeta(dom);
-    ManagerEdits::AppendNodeToDocument(path, xpath, 0, dom.documentElement(), 3, true);
+    ManagerEdits::AppendNodeToDocument(path, xpath, RelativeStep::Hit, dom.documentElement(), InsertPosition::LastChild,
+                                       true);
 }
 
 void frmBrowser::RunPageScript()
@@ -275,11 +276,12 @@ bool frmBrowser::HtmlSet(qrx::html::HtmlElementMode elementMode, const QString& 
     return r.ok && r.value.toBool();
 }
 
-bool frmBrowser::HtmlMethod(qrx::html::HtmlElementMode elementMode, const QString& element, int index, int method)
+bool frmBrowser::HtmlMethod(qrx::html::HtmlElementMode elementMode, const QString& element, int index,
+                            qrx::html::HtmlFormMethod method)
 {
     if (!m_firstPageComplete || !RefreshPageDocument())
         return false;
-    const auto r = m_web->htmlMethod(int(elementMode), element, index, method, kAutomationTimeoutMs);
+    const auto r = m_web->htmlMethod(int(elementMode), element, index, int(method), kAutomationTimeoutMs);
     return r.ok && r.value.toBool();
 }
 

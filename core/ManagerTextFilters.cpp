@@ -208,11 +208,11 @@ QString Manager::ConvertNarrowWide(const QString& text, bool toNarrow, bool toWi
     return out;
 }
 
-QString Manager::PercentEncode(const QString& text, int mode, bool keepNonAscii)
+QString Manager::PercentEncode(const QString& text, PercentEncoding encoding, bool keepNonAscii)
 {
-    if (mode == 0)
+    if (encoding == PercentEncoding::Utf8)
         return encodeUtf8(text, keepNonAscii);
-    return encodeCodePage(text, mode == 1);
+    return encodeCodePage(text, encoding == PercentEncoding::EucJp);
 }
 
 QString Manager::PercentHex(int code)
@@ -253,7 +253,7 @@ int Manager::UriCharClass(int code)
     }
 }
 
-bool Manager::PathToFileUrl(const QString& path, QString& url, bool encode, int mode, bool keepNonAscii)
+bool Manager::PathToFileUrl(const QString& path, QString& url, bool encode, PercentEncoding encoding, bool keepNonAscii)
 {
     QString prefix;
     if (path.startsWith(u"\\\\"))
@@ -264,7 +264,7 @@ bool Manager::PathToFileUrl(const QString& path, QString& url, bool encode, int 
         prefix = QStringLiteral("file:///");
     url = prefix + SlashPath(path);
     if (encode)
-        url = PercentEncode(url, mode, keepNonAscii);
+        url = PercentEncode(url, encoding, keepNonAscii);
     return true;
 }
 
@@ -275,25 +275,25 @@ QString Manager::SlashPath(const QString& text)
     return s;
 }
 
-QString Manager::FormatPathForCopy(const QString& text, bool detect, bool isUrl, bool encode, int mode,
+QString Manager::FormatPathForCopy(const QString& text, bool detect, bool isUrl, bool encode, PercentEncoding encoding,
                                    bool keepNonAscii, bool doubleBackslash, bool quote, bool doubleQuote)
 {
     const bool isPath = detect ? !ShellPath::IsUrl(text) : !isUrl;
     QString result;
     if (isPath) {
-        PathToFileUrl(text, result, encode, mode, keepNonAscii);
+        PathToFileUrl(text, result, encode, encoding, keepNonAscii);
     } else if (!text.contains(u'\\')) {
         result = text;
     } else if (ShellPath::IsWindowsPath(text)) {
         // A Windows path taken for a URL: its drive is no scheme to drop.
-        PathToFileUrl(text, result, encode, mode, keepNonAscii);
+        PathToFileUrl(text, result, encode, encoding, keepNonAscii);
     } else {
         // "file:///C:\dir\a.xml": drop the scheme and the slashes, keep the path.
         QString rest = text.mid(text.indexOf(u':') + 1);
         qsizetype slashes = 0;
         while (slashes < rest.size() && rest.at(slashes) == u'/')
             ++slashes;
-        PathToFileUrl(rest.mid(slashes), result, encode, mode, keepNonAscii);
+        PathToFileUrl(rest.mid(slashes), result, encode, encoding, keepNonAscii);
     }
     if (doubleBackslash)
         result.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
@@ -311,6 +311,6 @@ bool Manager::ResolveUriForCopy(const QString& base, const QString& reference, Q
         result = reference;
         return true;
     }
-    result = FormatPathForCopy(combined, true, false, false, 0, true, false, false, false);
+    result = FormatPathForCopy(combined, true, false, false, PercentEncoding::Utf8, true, false, false, false);
     return true;
 }

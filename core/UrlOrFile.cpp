@@ -105,7 +105,7 @@ bool UrlOrFile::IsPathOfKind(const QString& text, PathKind kind) const
     return false;
 }
 
-QString UrlOrFile::FileNameFromUrl(const QString& urlOrPath, int mode) const
+QString UrlOrFile::FileNameFromUrl(const QString& urlOrPath, FileNameForm form) const
 {
     QString name;
     const qsizetype slash = urlOrPath.lastIndexOf(u'/');
@@ -121,7 +121,7 @@ QString UrlOrFile::FileNameFromUrl(const QString& urlOrPath, int mode) const
     } else if (urlOrPath.contains(u'\\')) {
         name = ShellPath::FileName(urlOrPath);
     }
-    if (mode == 1)
+    if (form == FileNameForm::Safe)
         name = makeSafeFileName(name);
     return name;
 }

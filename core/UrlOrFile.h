@@ -45,10 +45,16 @@ public:
     // file name.
     bool IsPathOfKind(const QString& text, PathKind kind) const;
 
-    // The file name at the end of a URL or path, "" when there is none. Mode 1 makes it
-    // safe as a file name: no characters that file names refuse, white-space runs as one
-    // blank, no blanks at the ends, at most 260 characters.
-    QString FileNameFromUrl(const QString& urlOrPath, int mode) const;
+    // How FileNameFromUrl gives the name: as found, or safe as a file name (no
+    // characters that file names refuse, white-space runs as one blank, no
+    // blanks at the ends, at most 260 characters).
+    enum class FileNameForm {
+        AsFound = 0,
+        Safe = 1,
+    };
+
+    // The file name at the end of a URL or path, "" when there is none.
+    QString FileNameFromUrl(const QString& urlOrPath, FileNameForm form) const;
 
     // What Resolve made of its reference.
     enum ResolvedKind {

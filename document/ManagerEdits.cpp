@@ -192,7 +192,7 @@ bool ManagerEdits::SetAttributeWithUndo(Document* document, DomElement& element,
     return true;
 }
 
-bool ManagerEdits::SortNodes(Document* document, const QString& xpath, const QString& keyXPath, int keyMode,
+bool ManagerEdits::SortNodes(Document* document, const QString& xpath, const QString& keyXPath, SortKey keyMode,
                              bool ascending)
 {
     if (!document)
@@ -201,7 +201,7 @@ bool ManagerEdits::SortNodes(Document* document, const QString& xpath, const QSt
     const std::optional<qrx::xml::DomNodeList> nodes = tools.SelectNodes(document->DomDocument(), xpath);
     if (!nodes || nodes->length() == 0)
         return false;
-    GlobalModule::gSortMode = keyMode;
+    GlobalModule::gSortMode = int(keyMode);
     GlobalModule::gSortDirection = ascending ? 1 : -1;
 
     std::vector<std::unique_ptr<SortXmlNode>> items;
@@ -212,7 +212,7 @@ bool ManagerEdits::SortNodes(Document* document, const QString& xpath, const QSt
             continue;
         auto item = std::make_unique<SortXmlNode>();
         const QString text = KeyText(key);
-        if (keyMode == 2) {
+        if (keyMode == SortKey::Number) {
             double number = 0;
             if (!FirstNumber(text, number))
                 continue;
@@ -247,8 +247,8 @@ bool ManagerEdits::SortNodes(Document* document, const QString& xpath, const QSt
     return document->ExecuteCommand(sort);
 }
 
-bool ManagerEdits::AppendNodeToDocument(const QString& path, const QString& xpath, int step, const DomNode& node,
-                                        int position, bool select)
+bool ManagerEdits::AppendNodeToDocument(const QString& path, const QString& xpath, RelativeStep step,
+                                        const DomNode& node, InsertPosition position, bool select)
 {
     if (node.isNull())
         return false;
@@ -275,10 +275,10 @@ bool ManagerEdits::AppendNodeToDocument(const QString& path, const QString& xpat
 
     DomNode parent;
     DomNode reference;
-    if (position == 1) {
+    if (position == InsertPosition::Before) {
         parent = target.parentNode();
         reference = target;
-    } else if (position == 2) {
+    } else if (position == InsertPosition::Append) {
         parent = target.parentNode();
     } else {
         parent = target;
@@ -292,6 +292,6 @@ bool ManagerEdits::AppendNodeToDocument(const QString& path, const QString& xpat
     if (!document->ExecuteCommand(insert))
         return false;
     if (select && SelectNodeInDocument)
-        SelectNodeInDocument(document, tools.GetLocationPath(insert->NewNode(), 0));
+        SelectNodeInDocument(document, tools.GetLocationPath(insert->NewNode(), LocationPathMode::Full));
     return true;
 }

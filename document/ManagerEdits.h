@@ -1,5 +1,8 @@
 #pragma once
 
+#include "document/InsertPosition.h"
+#include "document/RelativeStep.h"
+#include "document/SortKey.h"
 #include "platform/xml/DomAttribute.h"
 #include "platform/xml/DomDocument.h"
 #include "platform/xml/DomElement.h"
@@ -49,16 +52,15 @@ public:
                                      QString& prefix, QString& localName, QString& namespaceUri, const QString& value);
 
     // Sorts the nodes that the XPath selects by the key that keyXPath selects
-    // relative to each (key mode 2: the first run of digits as a number; any
-    // other: the text, case ignored). Each node moves to the end of its own
+    // relative to each. Each node moves to the end of its own
     // parent, all of it one undo step. A node without a key keeps its place.
     // False, with nothing moved, when no node had a key or a move failed.
-    static bool SortNodes(Document* document, const QString& xpath, const QString& keyXPath, int keyMode,
+    static bool SortNodes(Document* document, const QString& xpath, const QString& keyXPath, SortKey keyMode,
                           bool ascending);
 
-    // Position 1: before the node that xpath and step find; 2: as the last
-    // child of its parent; any other: as its last child. An attribute node is
+    // Before the node that xpath and step find, as the last child of its
+    // parent, or (LastChild and None) as its last child. An attribute node is
     // set on the element found instead.
-    static bool AppendNodeToDocument(const QString& path, const QString& xpath, int step, const DomNode& node,
-                                     int position, bool select);
+    static bool AppendNodeToDocument(const QString& path, const QString& xpath, RelativeStep step, const DomNode& node,
+                                     InsertPosition position, bool select);
 };

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "document/LocationPathMode.h"
+#include "document/MoveCode.h"
+#include "document/RelativeStep.h"
 #include "platform/xml/DomDocument.h"
 
 #include <QString>
@@ -235,18 +238,14 @@ public:
     // --- selection and transforms -----------------------------------------------
     DomNode SelectSingleNode(const DomNode& context, const QString& expression);
     std::optional<DomNodeList> SelectNodes(const DomNode& context, const QString& expression);
-    // Step: 1 next sibling, 2 previous sibling, 3 parent, 4 first child,
-    // 5 last child, anything else the hit itself.
-    DomNode SelectRelativeNode(const DomNode& context, const QString& expression, int step);
+    DomNode SelectRelativeNode(const DomNode& context, const QString& expression, RelativeStep step);
     DomNode SelectSingleNodeSkippingEntityRefs(const DomNode& context, const QString& expression);
     static void RemoveEntityReferences(DomNode node);
     bool TransformNode(const DomNode& node, const DomNode& styleSheet, QString& output);
     bool TransformNodeToObject(const DomNode& node, const DomNode& styleSheet, const DomDocument& output);
 
     // --- location paths -----------------------------------------------------------
-    // Modes: 0 namespace-safe and positional, 1 short, 2 one step through an id
-    // attribute, 3 element positions only.
-    QString GetLocationPath(const DomNode& node, int mode);
+    QString GetLocationPath(const DomNode& node, LocationPathMode mode);
     DomElement GetParentElement(const DomNode& node);
     DomElement GetOwnerElement(const DomNode& node, const DomElement& knownOwner);
     static DomElement GetFirstChildElement(const DomNode& node);
@@ -293,19 +292,25 @@ public:
     static bool CanInsertNodeType(const DomNode& parent, qrx::xml::DomNodeType childType);
     // Every child of the node allowed under the parent type (no root rule).
     static bool CanInsertChildrenUnder(qrx::xml::DomNodeType parentType, const DomNode& node);
-    // The node to select once the node is removed (mode 2 previous first,
-    // 3 the parent, other next first); null for an attribute or the document.
-    static DomNode GetNodeAfterRemoval(const DomNode& node, int mode);
+    // Which node a removal leaves selected.
+    enum class AfterRemoval {
+        NextFirst = 1,     // the next sibling, else the previous one, else the parent
+        PreviousFirst = 2, // the previous sibling, else the next one, else the parent
+        Parent = 3,
+    };
+    // The node to select once the node is removed; null for an attribute or
+    // the document.
+    static DomNode GetNodeAfterRemoval(const DomNode& node, AfterRemoval choice);
     // Part codes: 1 name, 2 namespace URI, 0 value.
     static bool NodeTypeHasPart(qrx::xml::DomNodeType nodeType, int partCode);
     static QString GetNodePart(const DomNode& node, int partCode);
     static QString GetNodeCaption(const DomNode& node);
     // Where a copy goes for copy directions 1 to 10 (the caller inserts before
     // reference, at the end when null). Sets the success flag.
-    bool GetCopyTarget(const DomNode& node, int direction, DomNode& parent, DomNode& reference);
+    bool GetCopyTarget(const DomNode& node, MoveCode direction, DomNode& parent, DomNode& reference);
     // The run to move and where it goes for move directions 1 to 12. Sets the
     // success flag; true when a new parent and a first node were found.
-    bool GetMoveTarget(const DomNode& node, int direction, DomNode& newParent, DomNode& reference, DomNode& first,
+    bool GetMoveTarget(const DomNode& node, MoveCode direction, DomNode& newParent, DomNode& reference, DomNode& first,
                        DomNode& stop);
     // The source is a document or a fragment; its first element stands for its root.
     void MergeDocument(const DomNode& source, DomDocument target, bool replaceRoot, bool clone);
@@ -329,9 +334,9 @@ private:
     void CaptureError(HResult number, const QString& description);
     bool LoadOnce(const QString& path, DomDocument& dom);
     QString ScratchFolder();
-    QString SelectionStep(const DomNode& node, int mode);
-    QString ElementStep(const DomElement& element, int mode);
-    QString AttributeStep(const DomAttribute& attribute, int mode);
+    QString SelectionStep(const DomNode& node, LocationPathMode mode);
+    QString ElementStep(const DomElement& element, LocationPathMode mode);
+    QString AttributeStep(const DomAttribute& attribute, LocationPathMode mode);
     QString IdStep(const DomElement& element);
 
     DomElement NewElementLike(const DomElement& element, const QString& namespaceUri);

@@ -53,25 +53,26 @@ std::optional<XmlTools::DomNodeList> XmlTools::SelectNodes(const DomNode& contex
     return hits;
 }
 
-XmlTools::DomNode XmlTools::SelectRelativeNode(const DomNode& context, const QString& expression, int step)
+XmlTools::DomNode XmlTools::SelectRelativeNode(const DomNode& context, const QString& expression, RelativeStep step)
 {
     const DomNode hit = SelectSingleNode(context, expression);
     if (hit.isNull())
         return DomNode();
     switch (step) {
-    case 1:
+    case RelativeStep::NextSibling:
         return hit.nextSibling();
-    case 2:
+    case RelativeStep::PreviousSibling:
         return hit.previousSibling();
-    case 3:
+    case RelativeStep::Parent:
         return hit.parentNode();
-    case 4:
+    case RelativeStep::FirstChild:
         return hit.firstChild();
-    case 5:
+    case RelativeStep::LastChild:
         return hit.lastChild();
-    default:
-        return hit;
+    case RelativeStep::Hit:
+        break;
     }
+    return hit;
 }
 
 void XmlTools::RemoveEntityReferences(DomNode top)
@@ -206,12 +207,12 @@ XmlTools::DomElement XmlTools::GetFirstChildElement(const DomNode& node)
     return DomElement();
 }
 
-QString XmlTools::GetLocationPath(const DomNode& node, int mode)
+QString XmlTools::GetLocationPath(const DomNode& node, LocationPathMode mode)
 {
     if (node.isNull() || node.nodeType() == DomNodeType::Document)
         return QString();
-    if (mode == 2)
-        return QStringLiteral("//") + SelectionStep(node, 2);
+    if (mode == LocationPathMode::ThroughId)
+        return QStringLiteral("//") + SelectionStep(node, LocationPathMode::ThroughId);
     // Steps are found from the node up and joined once: putting each in front
     // of the path copied the whole path per level, quadratic in the depth.
     QStringList steps;
@@ -227,7 +228,7 @@ QString XmlTools::GetLocationPath(const DomNode& node, int mode)
     return path;
 }
 
-QString XmlTools::SelectionStep(const DomNode& node, int mode)
+QString XmlTools::SelectionStep(const DomNode& node, LocationPathMode mode)
 {
     const DomNodeType type = node.nodeType();
     QString test;
@@ -244,7 +245,7 @@ QString XmlTools::SelectionStep(const DomNode& node, int mode)
             if (IsTextLike(p.nodeType()))
                 ++preceding;
         }
-        if ((mode == 1 || mode == 2) && preceding == 0)
+        if ((mode == LocationPathMode::Short || mode == LocationPathMode::ThroughId) && preceding == 0)
             return QStringLiteral("text()");
         return QStringLiteral("text()[%1]").arg(preceding + 1);
     }
@@ -256,7 +257,7 @@ QString XmlTools::SelectionStep(const DomNode& node, int mode)
                 ++preceding;
         }
         test = type == DomNodeType::Comment ? QStringLiteral("comment()") : QStringLiteral("processing-instruction()");
-        if ((mode == 1 || mode == 2) && preceding == 0)
+        if ((mode == LocationPathMode::Short || mode == LocationPathMode::ThroughId) && preceding == 0)
             return test;
         return test + QStringLiteral("[%1]").arg(preceding + 1);
     }
@@ -268,9 +269,9 @@ QString XmlTools::SelectionStep(const DomNode& node, int mode)
     }
 }
 
-QString XmlTools::ElementStep(const DomElement& element, int mode)
+QString XmlTools::ElementStep(const DomElement& element, LocationPathMode mode)
 {
-    if (mode == 3) {
+    if (mode == LocationPathMode::ElementPositions) {
         int position = 1;
         for (DomNode p = element.previousSibling(); p; p = p.previousSibling()) {
             if (p.nodeType() == DomNodeType::Element)
@@ -278,11 +279,11 @@ QString XmlTools::ElementStep(const DomElement& element, int mode)
         }
         return QStringLiteral("*[%1]").arg(position);
     }
-    if (mode == 2) {
+    if (mode == LocationPathMode::ThroughId) {
         const QString idStep = IdStep(element);
         if (!idStep.isEmpty())
             return idStep;
-        mode = 0;
+        mode = LocationPathMode::Full;
     }
 
     const QString uri = element.namespaceURI();
@@ -304,12 +305,12 @@ QString XmlTools::ElementStep(const DomElement& element, int mode)
     bool needPosition = true;
     if (parent && parent.nodeType() == DomNodeType::Document) {
         needPosition = false;
-    } else if (mode == 1) {
+    } else if (mode == LocationPathMode::Short) {
         needPosition = position != 1;
         for (DomNode f = element.nextSibling(); f && !needPosition; f = f.nextSibling())
             needPosition = matches(f);
     }
-    QString step = mode == 0 && !uri.isEmpty()
+    QString step = mode == LocationPathMode::Full && !uri.isEmpty()
                        ? QStringLiteral("node()[local-name()=") + XPathLiteral(local)
                              + QStringLiteral(" and namespace-uri()=") + XPathLiteral(uri) + QLatin1Char(']')
                        : qname;
@@ -341,7 +342,7 @@ QString XmlTools::IdStep(const DomElement& element)
     }
     if (!id)
         return QString();
-    const QString attrStep = AttributeStep(id, 2);
+    const QString attrStep = AttributeStep(id, LocationPathMode::ThroughId);
     const QString uri = element.namespaceURI();
     if (!uri.isEmpty())
         return QStringLiteral("node()[local-name()=") + XPathLiteral(element.baseName())
@@ -350,21 +351,21 @@ QString XmlTools::IdStep(const DomElement& element)
     return element.nodeName() + QLatin1Char('[') + attrStep + QLatin1Char(']');
 }
 
-QString XmlTools::AttributeStep(const DomAttribute& attribute, int mode)
+QString XmlTools::AttributeStep(const DomAttribute& attribute, LocationPathMode mode)
 {
     const QString qname = attribute.nodeName();
     if (!qname.contains(QLatin1Char(':'))) {
-        if (mode == 2)
+        if (mode == LocationPathMode::ThroughId)
             return QLatin1Char('@') + qname + QStringLiteral("[.=") + XPathLiteral(attribute.nodeValue())
                    + QLatin1Char(']');
         return QLatin1Char('@') + qname;
     }
     const QString local = attribute.baseName();
     const QString uri = attribute.namespaceURI();
-    if (mode == 0 && !uri.isEmpty())
+    if (mode == LocationPathMode::Full && !uri.isEmpty())
         return QStringLiteral("@*[local-name()=") + XPathLiteral(local) + QStringLiteral(" and namespace-uri()=")
                + XPathLiteral(uri) + QLatin1Char(']');
-    if (mode == 2)
+    if (mode == LocationPathMode::ThroughId)
         return QStringLiteral("@*[local-name()=") + XPathLiteral(local) + QStringLiteral(" and .=")
                + XPathLiteral(attribute.nodeValue()) + QLatin1Char(']');
     return QStringLiteral("@*[local-name()=") + XPathLiteral(local) + QLatin1Char(']');

@@ -80,18 +80,18 @@ bool XmlTools::CanInsertChildrenUnder(DomNodeType parentType, const DomNode& nod
     return true;
 }
 
-XmlTools::DomNode XmlTools::GetNodeAfterRemoval(const DomNode& node, int mode)
+XmlTools::DomNode XmlTools::GetNodeAfterRemoval(const DomNode& node, AfterRemoval choice)
 {
     if (node.isNull() || node.nodeType() == DomNodeType::Attribute)
         return {};
     DomNode found;
-    if (mode == 2) {
+    if (choice == AfterRemoval::PreviousFirst) {
         found = node.previousSibling();
         if (!found)
             found = node.nextSibling();
         if (!found)
             found = node.parentNode();
-    } else if (mode == 3) {
+    } else if (choice == AfterRemoval::Parent) {
         found = node.parentNode();
     } else {
         found = node.nextSibling();
@@ -170,47 +170,49 @@ QString XmlTools::GetNodeCaption(const DomNode& node)
     }
 }
 
-bool XmlTools::GetCopyTarget(const DomNode& node, int direction, DomNode& parent, DomNode& reference)
+bool XmlTools::GetCopyTarget(const DomNode& node, MoveCode direction, DomNode& parent, DomNode& reference)
 {
     m_succeeded = true;
     if (node.isNull())
         return false;
     const DomNode up = node.parentNode();
     switch (direction) {
-    case 1:
-    case 2: {
+    case MoveCode::PreviousElementLastChild:
+    case MoveCode::PreviousElementFirstChild: {
         const DomNode sibling = PreviousElementSibling(node);
         if (!sibling)
             return false;
         parent = sibling;
-        reference = direction == 2 ? sibling.firstChild() : DomNode();
+        reference = direction == MoveCode::PreviousElementFirstChild ? sibling.firstChild() : DomNode();
         return true;
     }
-    case 9:
-    case 10: {
+    case MoveCode::NextElementLastChild:
+    case MoveCode::NextElementFirstChild: {
         const DomNode sibling = NextElementSibling(node);
         if (!sibling)
             return false;
         parent = sibling;
-        reference = direction == 10 ? sibling.firstChild() : DomNode();
+        reference = direction == MoveCode::NextElementFirstChild ? sibling.firstChild() : DomNode();
         return true;
     }
-    case 3:
-    case 5:
-    case 6:
+    case MoveCode::BeforePrevious:
+    case MoveCode::First:
+    case MoveCode::Last:
         if (!up)
             return false;
         parent = up;
-        reference = direction == 3 ? node : direction == 5 ? up.firstChild() : DomNode();
+        reference = direction == MoveCode::BeforePrevious ? node
+                    : direction == MoveCode::First        ? up.firstChild()
+                                                          : DomNode();
         return true;
-    case 7:
-    case 8:
+    case MoveCode::BeforeParent:
+    case MoveCode::AfterParent:
         if (!up || IsDocument(up))
             return false;
         parent = up.parentNode();
-        reference = direction == 7 ? up : up.nextSibling();
+        reference = direction == MoveCode::BeforeParent ? up : up.nextSibling();
         return true;
-    default: // 4 and anything outside 1 to 10: after the node
+    default: // AfterNext, and the codes no copy knows: after the node
         if (!up)
             return false;
         parent = up;
@@ -219,8 +221,8 @@ bool XmlTools::GetCopyTarget(const DomNode& node, int direction, DomNode& parent
     }
 }
 
-bool XmlTools::GetMoveTarget(const DomNode& node, int direction, DomNode& newParent, DomNode& reference, DomNode& first,
-                             DomNode& stop)
+bool XmlTools::GetMoveTarget(const DomNode& node, MoveCode direction, DomNode& newParent, DomNode& reference,
+                             DomNode& first, DomNode& stop)
 {
     m_succeeded = true;
     if (node.isNull())
@@ -228,64 +230,65 @@ bool XmlTools::GetMoveTarget(const DomNode& node, int direction, DomNode& newPar
     const DomNode up = node.parentNode();
     DomNode parent;
     switch (direction) {
-    case 3:
-    case 4:
-    case 5:
-    case 6:
+    case MoveCode::BeforePrevious:
+    case MoveCode::AfterNext:
+    case MoveCode::First:
+    case MoveCode::Last:
         parent = up;
         first = node;
         stop = node.nextSibling();
-        if (direction == 3)
+        if (direction == MoveCode::BeforePrevious)
             reference = node.previousSibling();
-        else if (direction == 4)
+        else if (direction == MoveCode::AfterNext)
             reference = node.nextSibling() ? node.nextSibling().nextSibling() : DomNode();
-        else if (direction == 5)
+        else if (direction == MoveCode::First)
             reference = up ? up.firstChild() : DomNode();
         else
             reference = DomNode();
         break;
-    case 7:
-    case 8:
+    case MoveCode::BeforeParent:
+    case MoveCode::AfterParent:
         first = node;
         stop = node.nextSibling();
         if (!up)
             break;
-        reference = direction == 7 ? up : up.nextSibling();
+        reference = direction == MoveCode::BeforeParent ? up : up.nextSibling();
         if (!IsDocument(up))
             parent = up.parentNode();
         break;
-    case 9:
-    case 10: {
+    case MoveCode::NextElementLastChild:
+    case MoveCode::NextElementFirstChild: {
         const DomNode sibling = NextElementSibling(node);
         first = node;
         stop = sibling;
         if (!sibling)
             break;
         parent = sibling;
-        reference = direction == 10 ? sibling.firstChild() : DomNode();
+        reference = direction == MoveCode::NextElementFirstChild ? sibling.firstChild() : DomNode();
         break;
     }
-    case 11:
-    case 12: {
+    case MoveCode::ParentPreviousElementLastChild:
+    case MoveCode::ParentNextElementFirstChild: {
         first = node;
         stop = node.nextSibling();
         if (!up || IsDocument(up))
             break;
-        const DomNode target = direction == 11 ? PreviousElementSibling(up) : NextElementSibling(up);
+        const DomNode target =
+            direction == MoveCode::ParentPreviousElementLastChild ? PreviousElementSibling(up) : NextElementSibling(up);
         if (!target)
             break;
         parent = target;
-        reference = direction == 12 ? target.firstChild() : DomNode();
+        reference = direction == MoveCode::ParentNextElementFirstChild ? target.firstChild() : DomNode();
         break;
     }
-    default: { // 1, 2 and anything outside 2 to 12
+    default: { // into the previous element
         const DomNode sibling = PreviousElementSibling(node);
         stop = node.nextSibling();
         if (!sibling)
             break;
         first = sibling.nextSibling();
         parent = sibling;
-        reference = direction == 2 ? sibling.firstChild() : DomNode();
+        reference = direction == MoveCode::PreviousElementFirstChild ? sibling.firstChild() : DomNode();
         break;
     }
     }

@@ -119,22 +119,21 @@ void frmDateTime::Load()
     m_list->setCurrentRow(qBound(0, position, FormatCount - 1));
 }
 
-QString frmDateTime::Rendering(const QDateTime& moment, int position)
+QString frmDateTime::Rendering(const QDateTime& moment, Format position)
 {
     switch (position) {
-    case 0:
+    case Format::IsoExtended:
         return ManagerUtil::FormatDateIso8601(moment, true, true, false, true);
-    case 1:
+    case Format::IsoBasic:
         return ManagerUtil::FormatDateIso8601(moment, false, true, false, true);
-    case 2:
+    case Format::IsoWithBlanks:
         return ManagerUtil::FormatDateIso8601(moment, true, false, true, true);
-    case 3:
+    case Format::IsoDate:
         return ManagerUtil::FormatDateIso8601(moment, true, false, false, false);
-    case 4:
+    case Format::LocaleLongDate:
         return ManagerUtil::FormatLongDate(moment);
-    default:
-        return QString();
     }
+    return QString();
 }
 
 void frmDateTime::FillFormats()
@@ -143,15 +142,17 @@ void frmDateTime::FillFormats()
     const QDateTime moment = m_picker->dateTime();
     m_list->clear();
     for (int i = 0; i < FormatCount; ++i)
-        m_list->addItem(Rendering(moment, i));
+        m_list->addItem(Rendering(moment, Format(i)));
     if (selected >= 0)
         m_list->setCurrentRow(selected);
 }
 
 QString frmDateTime::ResultText() const
 {
+    // The list row is the rendering; none chosen means the first.
     const int position = m_list->currentRow();
-    return Rendering(m_picker->dateTime(), position >= 1 && position < FormatCount ? position : 0);
+    return Rendering(m_picker->dateTime(),
+                     position >= 1 && position < FormatCount ? Format(position) : Format::IsoExtended);
 }
 
 void frmDateTime::done(int result)

@@ -15,7 +15,15 @@ class frmDateTime : public QDialog
 {
     Q_OBJECT
 public:
-    static constexpr int FormatCount = 5;
+    // The renderings in the order of the list.
+    enum class Format {
+        IsoExtended = 0,    // 2003-04-08T21:05:09+09:00
+        IsoBasic = 1,       // 20030408T210509+0900
+        IsoWithBlanks = 2,  // 2003-04-08 21:05:09 +09:00
+        IsoDate = 3,        // 2003-04-08
+        LocaleLongDate = 4, // the locale's long date
+    };
+    static constexpr int FormatCount = int(Format::LocaleLongDate) + 1;
 
     explicit frmDateTime(QWidget* parent = nullptr);
 
@@ -30,8 +38,8 @@ public:
     // The rendering at the chosen position, computed from the picker now;
     // rendering 0 when nothing is chosen.
     QString ResultText() const;
-    // The rendering at a position (0 to 4) of a moment; "" for others.
-    static QString Rendering(const QDateTime& moment, int position);
+    // A rendering of a moment.
+    static QString Rendering(const QDateTime& moment, Format position);
 
     QDateTimeEdit* DTPicker1() const { return m_picker; }
     QListWidget* lstFormat() const { return m_list; }

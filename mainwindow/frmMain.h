@@ -7,6 +7,7 @@
 #include "document/DeleteMode.h"
 #include "document/ModifyMode.h"
 #include "document/MoveCode.h"
+#include "document/RelativeStep.h"
 #include "document/NavigationCode.h"
 #include "mainwindow/ActiveBrowserMode.h"
 #include "mainwindow/BrowserWindowKind.h"
@@ -18,6 +19,7 @@
 #include "tools/ToolsWindowServices.h"
 #include "view/ViewWindowServices.h"
 #include "platform/html/HtmlElementMode.h"
+#include "platform/html/HtmlFormMethod.h"
 #include "platform/html/HtmlTextMode.h"
 #include "platform/xml/DomDocument.h"
 
@@ -178,7 +180,7 @@ public:
     // Opens the selected node's value (an element's first child's) in the
     // window "StandardWeb". Only http, https and file addresses are opened.
     void OpenUrlOfSelectedNode();
-    qrx::xml::DomNode GetViewNode(const QString& xpath, bool absolute, int position) override;
+    qrx::xml::DomNode GetViewNode(const QString& xpath, bool absolute, RelativeStep position) override;
     std::shared_ptr<::Document> GetActiveDocument() override;
     // The active loaded document view gets the window's and then its own
     // focus; false without one.
@@ -189,7 +191,7 @@ public:
     bool SetBrowserHtml(const QString& windowName, qrx::html::HtmlElementMode elementMode, const QString& element,
                         int index, const QString& text);
     bool InvokeBrowserHtmlMethod(const QString& windowName, qrx::html::HtmlElementMode elementMode,
-                                 const QString& element, int index, int method);
+                                 const QString& element, int index, qrx::html::HtmlFormMethod method);
     QString GetBrowserHtml(const QString& windowName, qrx::html::HtmlElementMode elementMode, const QString& element,
                            int index, qrx::html::HtmlTextMode textMode, const QString& attribute);
     // A new, modified document of the DOM in a new view; an empty title
@@ -198,7 +200,7 @@ public:
     // The palette item becomes the task pane's current item (the pane's own
     // page shows it; nothing to do until there is one).
     void ShowPaletteItem(const QString& id) override;
-    bool SetViewNodeValue(const QString& xpath, bool absolute, int position, const QString& text);
+    bool SetViewNodeValue(const QString& xpath, bool absolute, RelativeStep position, const QString& text);
     // False when no view or browser window is active, or the browser window's
     // print dialog was cancelled or its print failed.
     bool PrintActiveWindow();

@@ -212,7 +212,7 @@ bool frmMain::SetBrowserHtml(const QString& windowName, qrx::html::HtmlElementMo
 }
 
 bool frmMain::InvokeBrowserHtmlMethod(const QString& windowName, qrx::html::HtmlElementMode elementMode,
-                                      const QString& element, int index, int method)
+                                      const QString& element, int index, qrx::html::HtmlFormMethod method)
 {
     BrowserWindowServices* browser =
         FindOrCreateBrowserWindow(windowName, BrowserWindowKind::NamedOrActive, true, false);

@@ -25,7 +25,7 @@ using Flag = ClipboardCopyFlag;
 // URL that keeps characters at or above 256.
 QString FileUri(const QString& path)
 {
-    return Manager::FormatPathForCopy(path, false, false, true, 0, true, false, false, false);
+    return Manager::FormatPathForCopy(path, false, false, true, PercentEncoding::Utf8, true, false, false, false);
 }
 
 } // namespace
@@ -41,9 +41,9 @@ QString frmMain::ClipboardPathText(const QString& text, ClipboardCopyCode code, 
         const QChar q = doubleQuote ? u'"' : u'\'';
         return q + text + q;
     }
-    const int mode = (code & Flag::PathMode).toInt() >> 5;
+    const PercentEncoding encoding = PercentEncodingOf((code & Flag::PathMode).toInt() >> 5);
     // A document's path is always a file path; an address is tested.
-    return Manager::FormatPathForCopy(text, isPageAddress, false, code.testFlag(Flag::PercentEncode), mode, false,
+    return Manager::FormatPathForCopy(text, isPageAddress, false, code.testFlag(Flag::PercentEncode), encoding, false,
                                       code.testFlag(Flag::DoubleBackslash), quote, doubleQuote);
 }
 

@@ -65,13 +65,13 @@ qrx::xml::DomNode frmMain::NodeToViewInBrowser(frmView& view, NodeInBrowserKind 
 {
     if (kind == NodeInBrowserKind::HtmlElement) {
         for (const char* path : kHtmlElementPaths) {
-            const qrx::xml::DomNode node = view.GetXmlNodeByXPath(QString::fromLatin1(path), false, 0);
+            const qrx::xml::DomNode node = view.GetXmlNodeByXPath(QString::fromLatin1(path), false, RelativeStep::Hit);
             if (!node.isNull())
                 return node;
         }
         return {};
     }
-    return view.GetXmlNodeByXPath(QStringLiteral("."), false, 0);
+    return view.GetXmlNodeByXPath(QStringLiteral("."), false, RelativeStep::Hit);
 }
 
 void frmMain::ViewNodeInBrowser(NodeInBrowserKind kind, bool asXhtml)
@@ -93,7 +93,7 @@ bool frmMain::FilterXhtmlSelection(int level)
         return false;
     qrx::xml::DomNode node = view->SelectedNode();
     if (node.isNull())
-        node = view->GetXmlNodeByXPath(QStringLiteral("/*"), true, 0);
+        node = view->GetXmlNodeByXPath(QStringLiteral("/*"), true, RelativeStep::Hit);
     if (node.isNull())
         return false;
     const QString path = view->SelectedNodePath();

@@ -96,7 +96,7 @@ bool frmMain::SelectNodeInDocument(const std::shared_ptr<Document>& document, co
     return ok;
 }
 
-qrx::xml::DomNode frmMain::GetViewNode(const QString& xpath, bool absolute, int position)
+qrx::xml::DomNode frmMain::GetViewNode(const QString& xpath, bool absolute, RelativeStep position)
 {
     frmView* view = nullptr;
     if (!GetActiveView(view))
@@ -104,7 +104,7 @@ qrx::xml::DomNode frmMain::GetViewNode(const QString& xpath, bool absolute, int 
     return view->GetXmlNodeByXPath(xpath, absolute, position);
 }
 
-bool frmMain::SetViewNodeValue(const QString& xpath, bool absolute, int position, const QString& text)
+bool frmMain::SetViewNodeValue(const QString& xpath, bool absolute, RelativeStep position, const QString& text)
 {
     frmView* view = nullptr;
     if (!GetActiveView(view))
@@ -143,7 +143,7 @@ void frmMain::OpenUrlOfSelectedNode()
         ReportCommandResult(false);
         return;
     }
-    qrx::xml::DomNode node = view->GetXmlNodeByXPath(QString(), false, 0);
+    qrx::xml::DomNode node = view->GetXmlNodeByXPath(QString(), false, RelativeStep::Hit);
     if (!node.isNull() && node.nodeType() == qrx::xml::DomNodeType::Element)
         node = node.firstChild();
     if (node.isNull() || !XmlTools::NodeTypeHasPart(node.nodeType(), 0)) {

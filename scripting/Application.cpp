@@ -381,7 +381,7 @@ int Application::GetXmlNodeType(const QString& sXPath, int iAbsolute, int iRelat
     if (!g_window)
         return 0;
     return Guarded("GetXmlNodeType", 0, [&] {
-        const qrx::xml::DomNode node = g_window->GetViewNode(sXPath, iAbsolute != 0, iRelativePosition);
+        const qrx::xml::DomNode node = g_window->GetViewNode(sXPath, iAbsolute != 0, RelativeStepOf(iRelativePosition));
         return node.isNull() ? 0 : int(node.nodeType());
     });
 }
@@ -392,7 +392,7 @@ QJSValue Application::GetXmlNodeClone(const QString& sXPath, int iAbsolute, int 
     if (!g_window || !GlobalModule::gScriptControl)
         return QJSValue(QJSValue::NullValue);
     return Guarded("GetXmlNodeClone", QJSValue(QJSValue::NullValue), [&] {
-        const qrx::xml::DomNode node = g_window->GetViewNode(sXPath, iAbsolute != 0, iRelativePosition);
+        const qrx::xml::DomNode node = g_window->GetViewNode(sXPath, iAbsolute != 0, RelativeStepOf(iRelativePosition));
         if (node.isNull())
             return QJSValue(QJSValue::NullValue);
         return GlobalModule::gScriptControl->NodeValue(node.cloneNode(true));
@@ -407,7 +407,7 @@ QString Application::GetXmlNodeNameValue(const QString& sXPath, int iAbsolute, i
     // Part codes: 1 name, 2 namespace URI, 0 (every other value) the value.
     const int part = iName == 1 || iName == 2 ? iName : 0;
     return Guarded("GetXmlNodeNameValue", QString(), [&] {
-        const qrx::xml::DomNode node = g_window->GetViewNode(sXPath, iAbsolute != 0, iRelativePosition);
+        const qrx::xml::DomNode node = g_window->GetViewNode(sXPath, iAbsolute != 0, RelativeStepOf(iRelativePosition));
         return node.isNull() ? QString() : XmlTools::GetNodePart(node, part);
     });
 }
@@ -450,7 +450,8 @@ QString Application::TextFilter(const QString& sText, int iMode)
 {
     ScriptHostCall call;
     if (iMode < kTextFilterEscapeModes)
-        return Guarded("TextFilter", QString(), [&] { return Manager::PercentEncode(sText, iMode, false); });
+        return Guarded("TextFilter", QString(),
+                       [&] { return Manager::PercentEncode(sText, PercentEncodingOf(iMode), false); });
     const bool quote = iMode & 0x1;
     const bool hexadecimal = iMode & 0x2;
     const bool basic = iMode & 0x4;
@@ -471,7 +472,8 @@ bool Application::AppendNodeToDocument(const QString& sFilePath, const QString& 
     if (node.isNull() || sFilePath.isEmpty())
         return false;
     return Guarded("AppendNodeToDocument", false, [&] {
-        return ManagerEdits::AppendNodeToDocument(sFilePath, sXPath, iRelativePosition, node, iPosition, fShowNode);
+        return ManagerEdits::AppendNodeToDocument(sFilePath, sXPath, RelativeStepOf(iRelativePosition), node,
+                                                  InsertPositionOf(iPosition), fShowNode);
     });
 }
 
@@ -480,8 +482,9 @@ bool Application::SetXmlNodeValue(const QString& sXPath, int iAbsolute, int iRel
     ScriptHostCall call;
     if (!g_window)
         return false;
-    return Guarded("SetXmlNodeValue", false,
-                   [&] { return g_window->SetViewNodeValue(sXPath, iAbsolute != 0, iRelativePosition, sText); });
+    return Guarded("SetXmlNodeValue", false, [&] {
+        return g_window->SetViewNodeValue(sXPath, iAbsolute != 0, RelativeStepOf(iRelativePosition), sText);
+    });
 }
 
 QString Application::UriResolve(const QString& sBaseUri, const QString& sRelativeUri)
@@ -570,7 +573,8 @@ bool Application::HtmlMethod(const QString& sBrowserId, int iGetElementMode, con
     if (!GlobalModule::gFileOpenAllowed || !g_window || !elementMode)
         return false;
     return Guarded("HtmlMethod", false, [&] {
-        return g_window->InvokeBrowserHtmlMethod(sBrowserId, *elementMode, sElement, iIndex, iMethod);
+        return g_window->InvokeBrowserHtmlMethod(sBrowserId, *elementMode, sElement, iIndex,
+                                                 qrx::html::HtmlFormMethodOf(iMethod));
     });
 }
 

@@ -6,9 +6,11 @@
 #include "document/ModifyMode.h"
 #include "document/InsertPosition.h"
 #include "document/MoveCode.h"
+#include "document/RelativeStep.h"
 #include "document/NavigationCode.h"
 #include "document/PaletteCopyMode.h"
 #include "platform/html/HtmlElementMode.h"
+#include "platform/html/HtmlFormMethod.h"
 #include "platform/html/HtmlTextMode.h"
 #include "platform/xml/DomDocument.h"
 #include "platform/xml/DomNode.h"
@@ -62,8 +64,8 @@ public:
     virtual void ClipboardCopy(ClipboardCopyCode code) = 0;
 
     // ---- nodes of the active view
-    virtual qrx::xml::DomNode GetViewNode(const QString& xpath, bool absolute, int position) = 0;
-    virtual bool SetViewNodeValue(const QString& xpath, bool absolute, int position, const QString& text) = 0;
+    virtual qrx::xml::DomNode GetViewNode(const QString& xpath, bool absolute, RelativeStep position) = 0;
+    virtual bool SetViewNodeValue(const QString& xpath, bool absolute, RelativeStep position, const QString& text) = 0;
     // Opens the document (or activates its view) and gives the DOM document
     // of that view; false when it did not open or has no view.
     virtual bool OpenFileForDom(const QString& path, qrx::xml::DomDocument& dom) = 0;
@@ -83,7 +85,7 @@ public:
     virtual bool SetBrowserHtml(const QString& windowName, qrx::html::HtmlElementMode elementMode,
                                 const QString& element, int index, const QString& text) = 0;
     virtual bool InvokeBrowserHtmlMethod(const QString& windowName, qrx::html::HtmlElementMode elementMode,
-                                         const QString& element, int index, int method) = 0;
+                                         const QString& element, int index, qrx::html::HtmlFormMethod method) = 0;
 
     // The main window, as owner of dialogs.
     virtual QWidget* Window() = 0;

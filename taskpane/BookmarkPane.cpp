@@ -163,12 +163,15 @@ void BookmarkPane::ClearCurrentBookmark()
 
 void BookmarkPane::AddSelectionBookmark(int pathMode)
 {
-    const PathMode mode = pathMode == int(PathMode::ThroughId) ? PathMode::ThroughId : PathMode::Full;
+    // A new bookmark's XPath is the full location path, or one step through
+    // the element's id attribute; any other number means the full path.
+    const LocationPathMode mode =
+        pathMode == int(LocationPathMode::ThroughId) ? LocationPathMode::ThroughId : LocationPathMode::Full;
     const std::shared_ptr<Document> document = m_window.GetActiveDocument();
     if (!document)
         return;
     // With nothing selected the view answers with its document.
-    const DomNode node = m_window.GetViewNode(QString(), false, 0);
+    const DomNode node = m_window.GetViewNode(QString(), false, RelativeStep::Hit);
     if (node.isNull() || node.nodeType() == DomNodeType::Document) {
         SetFailed(UiText(UiTextId::NoNodeIsSelected));
         m_window.ReportCommandResult(false);
@@ -184,9 +187,9 @@ void BookmarkPane::AddSelectionBookmark(int pathMode)
     // mode 2 is "//" and the node's own positional step (the last step of the
     // full path), which selects every node at that position under any
     // parent, so the full path is taken instead.
-    QString xpath = tools.GetLocationPath(node, int(PathMode::Full));
-    if (mode == PathMode::ThroughId && node.nodeType() == DomNodeType::Element) {
-        const QString idPath = tools.GetLocationPath(node, int(PathMode::ThroughId));
+    QString xpath = tools.GetLocationPath(node, LocationPathMode::Full);
+    if (mode == LocationPathMode::ThroughId && node.nodeType() == DomNodeType::Element) {
+        const QString idPath = tools.GetLocationPath(node, LocationPathMode::ThroughId);
         if (!xpath.endsWith(idPath.mid(1)))
             xpath = idPath;
     }

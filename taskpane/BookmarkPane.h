@@ -13,10 +13,6 @@ class TaskPaneWindowServices;
 class BookmarkPane
 {
 public:
-    // How the XPath of a new bookmark is made: the full location path, or
-    // one step through the element's id attribute.
-    enum class PathMode { Full = 0, ThroughId = 2 };
-
     BookmarkPane(TaskPaneState& state, TaskPaneWindowServices& window)
         : m_state(state)
         , m_window(window)

@@ -135,10 +135,9 @@ bool OperationEditor::Checked(const char* id) const
     return e && e->checked();
 }
 
-QString OperationEditor::OperationPaneId(int kind)
+QString OperationEditor::OperationPaneId(Kind kind)
 {
-    const std::optional<Kind> known = KindOf(kind);
-    return known ? QLatin1String(kPaneIds[size_t(*known)]) : QString();
+    return QLatin1String(kPaneIds[size_t(kind)]);
 }
 
 // ---- showing and storing
@@ -399,7 +398,7 @@ void OperationEditor::ExecuteCurrentProcedure()
     }
     SaveOperationForm();
     const QString path = m_window.ActiveViewSelectedNodePath();
-    const DomNode node = m_window.GetViewNode(QString(), false, 0);
+    const DomNode node = m_window.GetViewNode(QString(), false, RelativeStep::Hit);
     if (node.isNull())
         return;
     m_window.ClearActiveViewSelection();

@@ -42,11 +42,11 @@ public:
     // is reported on the status bar.
     void ExecuteCurrentProcedure();
 
-    // The section of an operation kind; "" for a number outside the table.
-    static QString OperationPaneId(int kind);
-
     // Operation kinds as the store numbers them; defined beside the field map.
     enum class Kind;
+
+    // The section of an operation kind.
+    static QString OperationPaneId(Kind kind);
 
 private:
     void LoadFields(qrx::xml::DomElement operation, Kind kind);

@@ -460,7 +460,7 @@ void SearchPane::SubmitQuery()
         if (!m_window.GetActiveDocument())
             return;
         withView = true;
-        start = m_window.GetViewNode(QString(), false, 0);
+        start = m_window.GetViewNode(QString(), false, RelativeStep::Hit);
     }
     QString selectedPath;
     if (execute && withView) {

@@ -3,6 +3,7 @@
 #include "taskpane/FileFilterKind.h"
 #include "core/UiTextNames.h"
 #include "document/InsertPosition.h"
+#include "document/RelativeStep.h"
 #include "document/PaletteCopyMode.h"
 #include "platform/xml/DomDocument.h"
 
@@ -27,7 +28,7 @@ public:
     // A node of the active loaded document view, as the view's XPath lookup
     // finds it (from the document with `absolute`, else from the selection;
     // an empty XPath gives that start node). Null without a loaded view.
-    virtual qrx::xml::DomNode GetViewNode(const QString& xpath, bool absolute, int relativePosition) = 0;
+    virtual qrx::xml::DomNode GetViewNode(const QString& xpath, bool absolute, RelativeStep relativePosition) = 0;
     // Gives the window focus to the active loaded document view, then the
     // view its own focus; false (nothing done) without one.
     virtual bool FocusActiveView() = 0;

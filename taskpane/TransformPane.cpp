@@ -27,9 +27,6 @@ constexpr int kLargeTree = 50000;
 // 2), brought to the front.
 constexpr qint32 kOutputToNamedBrowser = 34;
 constexpr int kBringToFront = 1;
-// Key kinds of the sort.
-constexpr int kKeyText = 1;
-constexpr int kKeyNumber = 2;
 
 } // namespace
 
@@ -180,7 +177,7 @@ void TransformPane::TransformSelectionToPalette()
     if (!m_window.GetActiveDocument())
         return;
     // The selected node; the whole document when nothing is selected.
-    const DomNode source = m_window.GetViewNode(QString(), false, 0);
+    const DomNode source = m_window.GetViewNode(QString(), false, RelativeStep::Hit);
     DomDocument result;
     PleaseWait wait(m_window);
     if (!Transform(source, result, wait))
@@ -229,10 +226,10 @@ void TransformPane::SortElements()
     const QString xpath = xpathBox->value();
     const QString keyXPath = keyBox->value();
     const bool ascending = ascendingRadio && ascendingRadio->checked();
-    int kind = kKeyText;
+    SortKey kind = SortKey::Text;
     if (kindList) {
         if (HtmlElement* option = kindList->options().item(kindList->selectedIndex()))
-            kind = option->value() == QLatin1String("number") ? kKeyNumber : kKeyText;
+            kind = option->value() == QLatin1String("number") ? SortKey::Number : SortKey::Text;
     }
     if (xpath.isEmpty() || keyXPath.isEmpty())
         return;

@@ -74,10 +74,10 @@ public:
     QString CopyNodeToPalette(const DomNode& node);
     QString CopyAttributesToPalette(const DomNode& elementOrAttribute);
     QString CopyChildrenToPalette(const DomNode& node);
-    // Fills the item from the node as the given node type (9 is stored as
-    // 11): descriptions where names would lose their namespaces, otherwise a
+    // Fills the item from the node as the given node type (a document is
+    // stored as a fragment): descriptions where names would lose their namespaces, otherwise a
     // plain copy. Returns the item's id.
-    QString StorePaletteContent(DomElement item, const DomNode& node, int type, const QString& name,
+    QString StorePaletteContent(DomElement item, const DomNode& node, qrx::xml::DomNodeType type, const QString& name,
                                 const QString& keywords);
     QString DuplicatePaletteItem(const QString& id, const QString& name, const QString& keywords);
     void RemovePaletteItem(const QString& id);

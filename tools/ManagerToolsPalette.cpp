@@ -178,8 +178,7 @@ QString ManagerTools::CopyNodeToPalette(const DomNode& node)
     const DomElement item = GetScratchPaletteItem();
     if (item.isNull())
         return QString();
-    return StorePaletteContent(item, node, static_cast<int>(node.nodeType()), QStringLiteral("Palette"),
-                               item.getAttribute(kKeywords));
+    return StorePaletteContent(item, node, node.nodeType(), QStringLiteral("Palette"), item.getAttribute(kKeywords));
 }
 
 QString ManagerTools::CopyAttributesToPalette(const DomNode& elementOrAttribute)
@@ -192,7 +191,8 @@ QString ManagerTools::CopyAttributesToPalette(const DomNode& elementOrAttribute)
     const DomElement item = GetScratchPaletteItem();
     if (item.isNull())
         return QString();
-    return StorePaletteContent(item, element, 2, QStringLiteral("Palette"), item.getAttribute(kKeywords));
+    return StorePaletteContent(item, element, DomNodeType::Attribute, QStringLiteral("Palette"),
+                               item.getAttribute(kKeywords));
 }
 
 QString ManagerTools::CopyChildrenToPalette(const DomNode& node)
@@ -202,10 +202,11 @@ QString ManagerTools::CopyChildrenToPalette(const DomNode& node)
     const DomElement item = GetScratchPaletteItem();
     if (item.isNull())
         return QString();
-    return StorePaletteContent(item, node, 11, QStringLiteral("Palette"), item.getAttribute(kKeywords));
+    return StorePaletteContent(item, node, DomNodeType::DocumentFragment, QStringLiteral("Palette"),
+                               item.getAttribute(kKeywords));
 }
 
-QString ManagerTools::StorePaletteContent(DomElement item, const DomNode& node, int type, const QString& name,
+QString ManagerTools::StorePaletteContent(DomElement item, const DomNode& node, DomNodeType type, const QString& name,
                                           const QString& keywords)
 {
     if (item.isNull())
@@ -218,9 +219,9 @@ QString ManagerTools::StorePaletteContent(DomElement item, const DomNode& node, 
         id = NewPaletteItemId();
         tools.SetAttribute(item, kId, id);
     }
-    if (type == 9)
-        type = 11;
-    tools.SetAttribute(item, kType, QString::number(type));
+    if (type == DomNodeType::Document)
+        type = DomNodeType::DocumentFragment;
+    tools.SetAttribute(item, kType, QString::number(int(type)));
     tools.RemoveAllChildren(item);
     if (node.isNull())
         return id;
@@ -231,7 +232,7 @@ QString ManagerTools::StorePaletteContent(DomElement item, const DomNode& node, 
             tools.AppendChild(item, d);
     };
     const DomNodeType nodeType = node.nodeType();
-    if (type == 2) {
+    if (type == DomNodeType::Attribute) {
         tools.SetAttribute(item, kFormat, kNode);
         if (nodeType == DomNodeType::Element) {
             const DomNamedNodeMap attributes = node.attributes();
@@ -241,7 +242,7 @@ QString ManagerTools::StorePaletteContent(DomElement item, const DomNode& node, 
         } else if (nodeType == DomNodeType::Attribute) {
             appendDescription(node);
         }
-    } else if (type == 11) {
+    } else if (type == DomNodeType::DocumentFragment) {
         if (nodeType == DomNodeType::Element || nodeType == DomNodeType::Document
             || nodeType == DomNodeType::DocumentFragment) {
             tools.SetAttribute(item, kFormat, kNode);

@@ -519,7 +519,7 @@ void SearchEngine::HandleSearchHit(DomNode& node, Target& target)
             try {
                 DomDocument store = Controller().SearchResultStore();
                 DomElement pointer = store.createElement(QStringLiteral("nodePointer"));
-                pointer.setAttribute(QStringLiteral("XPath"), Tools().GetLocationPath(node, 0));
+                pointer.setAttribute(QStringLiteral("XPath"), Tools().GetLocationPath(node, LocationPathMode::Full));
                 if (target.isDocument) {
                     pointer.setAttribute(kType, QStringLiteral("document"));
                     pointer.setAttribute(QStringLiteral("document"), target.document->Id);

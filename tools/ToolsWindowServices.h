@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/RelativeStep.h"
 #include "platform/xml/DomDocument.h"
 #include "tools/BrowserWindowChoice.h"
 
@@ -27,7 +28,7 @@ public:
     // the selected node (empty: the selected node). Relative position 1 to 5
     // steps to the next or previous sibling, the parent, the first or last
     // child. Null without a loaded view or when nothing is selected.
-    virtual qrx::xml::DomNode GetViewNode(const QString& xpath, bool absolute, int relativePosition) = 0;
+    virtual qrx::xml::DomNode GetViewNode(const QString& xpath, bool absolute, RelativeStep relativePosition) = 0;
     // Shows the address in a browser window. The name of the window used; ""
     // when none.
     virtual QString OpenUrlInBrowser(const QString& url, BrowserWindowChoice mode, bool bringToFront,

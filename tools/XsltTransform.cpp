@@ -112,7 +112,7 @@ XsltTransform::DomNode XsltTransform::SourceNode(const DomNode& given, const QSt
         return xpath.isEmpty() ? DomNode(keep) : tools.SelectSingleNode(keep, xpath);
     }
     ToolsWindowServices* window = m_tools.WindowServices();
-    return window ? window->GetViewNode(xpath, absolute != 0, 0) : DomNode();
+    return window ? window->GetViewNode(xpath, absolute != 0, RelativeStep::Hit) : DomNode();
 }
 
 bool XsltTransform::StyleSheet(const QString& file, const QString& argument, DomNode& styleSheet, DomDocument& keep)

@@ -10,6 +10,7 @@
 #include "document/ModifyMode.h"
 #include "document/InsertPosition.h"
 #include "document/MoveCode.h"
+#include "document/RelativeStep.h"
 #include "document/NavigationCode.h"
 #include "platform/html/HtmlEventBinder.h"
 #include "platform/html/HtmlRef.h"
@@ -250,7 +251,7 @@ public:
     bool SelectXmlNodeAt(const DomNode& node, int percent);
     // The selection; with none, the reason goes to the last-operation status.
     DomNode SelectedNode();
-    DomNode GetXmlNodeByXPath(const QString& xpath, bool fromDocument, int position);
+    DomNode GetXmlNodeByXPath(const QString& xpath, bool fromDocument, RelativeStep position);
     QString SelectedNodePath();
 
     // ---- services the main window's commands call
@@ -269,7 +270,7 @@ public:
     // Text, CDATA, comment and attribute values only (namespace declarations
     // excepted), as one undo step; the selection stays.
     bool SetNodeValueWithUndo(const DomNode& node, const QString& value);
-    bool SetNodeValueByXPath(const QString& xpath, bool fromDocument, int position, const QString& value);
+    bool SetNodeValueByXPath(const QString& xpath, bool fromDocument, RelativeStep position, const QString& value);
     // Inserts or replaces the declaration (empty parts left out, an empty
     // version is "1.0") as one undo step.
     bool SetXmlDeclaration(const QString& version, const QString& encoding, const QString& standalone);

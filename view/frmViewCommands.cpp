@@ -142,7 +142,8 @@ bool frmView::DeleteSelectedNode(DeleteMode mode)
     }
 
     const bool siblingRun = mode == DeleteMode::FollowingSiblings || mode == DeleteMode::PrecedingSiblings;
-    const DomNode next = XmlTools::GetNodeAfterRemoval(node, siblingRun ? 3 : 1);
+    const DomNode next = XmlTools::GetNodeAfterRemoval(node, siblingRun ? XmlTools::AfterRemoval::Parent
+                                                                        : XmlTools::AfterRemoval::NextFirst);
     auto command = std::make_shared<CmdRemoveNode>();
     command->SetTargetNode(node);
     command->SetMode(int(mode));
@@ -169,10 +170,11 @@ bool frmView::MoveSelectedNode(MoveCode code)
     const DomNode node = TakeNodeToMoveOrCopy(code, MoveCode::ParentNextElementFirstChild);
     if (node.isNull())
         return false;
-    const DomNode next =
-        code == MoveCode::BeforePrevious || code == MoveCode::AfterNext ? node : XmlTools::GetNodeAfterRemoval(node, 1);
+    const DomNode next = code == MoveCode::BeforePrevious || code == MoveCode::AfterNext
+                             ? node
+                             : XmlTools::GetNodeAfterRemoval(node, XmlTools::AfterRemoval::NextFirst);
     DomNode parent, reference, first, stop;
-    if (!DocumentGlobals::Tools().GetMoveTarget(node, int(code), parent, reference, first, stop)) {
+    if (!DocumentGlobals::Tools().GetMoveTarget(node, code, parent, reference, first, stop)) {
         SelectShownNode(node);
         return false;
     }
@@ -194,7 +196,7 @@ bool frmView::CopySelectedNode(MoveCode code)
     if (node.isNull())
         return false;
     DomNode parent, reference;
-    if (!DocumentGlobals::Tools().GetCopyTarget(node, int(code), parent, reference)) {
+    if (!DocumentGlobals::Tools().GetCopyTarget(node, code, parent, reference)) {
         SelectShownNode(node);
         return false;
     }

@@ -43,8 +43,9 @@ bool frmView::CopyToClipboard(ClipboardCopyCode code)
     case Flag::XmlSource:
         return ManagerUtil::SetClipboardText(selected.isNull() ? m_document->DomDocument().xml() : selected.xml());
     case Flag::XPath:
-        return ManagerUtil::SetClipboardText(selected.isNull() ? QStringLiteral("/")
-                                                               : DocumentGlobals::Tools().GetLocationPath(selected, 0));
+        return ManagerUtil::SetClipboardText(
+            selected.isNull() ? QStringLiteral("/")
+                              : DocumentGlobals::Tools().GetLocationPath(selected, LocationPathMode::Full));
     case Flag::NodeName:
     case Flag::NodeValue:
     case Flag::NodeNamespace: {

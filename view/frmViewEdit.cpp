@@ -319,7 +319,7 @@ bool frmView::RenameEditedElement(const QString& name)
     const DomNode element = m_edit->EditedNode();
     // The command puts a new element in the old one's place: find it again
     // by its position.
-    const QString path = Tools().GetLocationPath(element, 3);
+    const QString path = Tools().GetLocationPath(element, LocationPathMode::ElementPositions);
     auto command = std::make_shared<CmdSetElementTypeName>();
     command->ElementNode = element.toElement();
     command->XMLDOMNodeName = name;

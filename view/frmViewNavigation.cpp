@@ -313,7 +313,7 @@ frmView::DomNode frmView::SelectedNode()
     return m_selectedNode;
 }
 
-frmView::DomNode frmView::GetXmlNodeByXPath(const QString& xpath, bool fromDocument, int position)
+frmView::DomNode frmView::GetXmlNodeByXPath(const QString& xpath, bool fromDocument, RelativeStep position)
 {
     if (!m_ready || !m_document)
         return DomNode();
@@ -332,5 +332,6 @@ frmView::DomNode frmView::GetXmlNodeByXPath(const QString& xpath, bool fromDocum
 
 QString frmView::SelectedNodePath()
 {
-    return m_selectedNode.isNull() ? QString() : DocumentGlobals::Tools().GetLocationPath(m_selectedNode, 0);
+    return m_selectedNode.isNull() ? QString()
+                                   : DocumentGlobals::Tools().GetLocationPath(m_selectedNode, LocationPathMode::Full);
 }

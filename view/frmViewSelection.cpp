@@ -154,7 +154,7 @@ void frmView::SelectRenderedNode(HtmlElement* nodeDiv, const DomNode& node)
     if (HtmlElement* content = ContentSpanOf(linked))
         content->setClassName(QStringLiteral("sel"));
     m_selectedNode = node;
-    SetViewStatusText(DocumentGlobals::Tools().GetLocationPath(node, 1));
+    SetViewStatusText(DocumentGlobals::Tools().GetLocationPath(node, LocationPathMode::Short));
 }
 
 bool frmView::ScrollToSelection()

@@ -145,7 +145,7 @@ bool frmView::SetNodeValueWithUndo(const DomNode& node, const QString& value)
     return ok;
 }
 
-bool frmView::SetNodeValueByXPath(const QString& xpath, bool fromDocument, int position, const QString& value)
+bool frmView::SetNodeValueByXPath(const QString& xpath, bool fromDocument, RelativeStep position, const QString& value)
 {
     return SetNodeValueWithUndo(GetXmlNodeByXPath(xpath, fromDocument, position), value);
 }

@@ -47,7 +47,7 @@ void expectEncodes(const std::vector<EncodeCase>& cases)
 {
     for (const EncodeCase& c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.keep ? " keep " : " ") + c.in.toStdString());
-        const QString out = Manager::PercentEncode(c.in, c.mode, c.keep);
+        const QString out = Manager::PercentEncode(c.in, PercentEncodingOf(c.mode), c.keep);
         EXPECT_EQ(out, c.out) << out.toStdString();
         EXPECT_TRUE(QStringView(out).isValidUtf16());
     }
@@ -138,7 +138,8 @@ TEST(ManagerTextFilters, PercentEncodeInUtf8AgreesWithQtOnRandomText)
             text += QString::fromUcs4(&cp, 1);
         }
         SCOPED_TRACE(text.toStdString());
-        EXPECT_EQ(Manager::PercentEncode(text, 0, false), QString::fromLatin1(QUrl::toPercentEncoding(text, keptToo)));
+        EXPECT_EQ(Manager::PercentEncode(text, PercentEncoding::Utf8, false),
+                  QString::fromLatin1(QUrl::toPercentEncoding(text, keptToo)));
     }
 }
 
@@ -241,7 +242,7 @@ TEST(ManagerTextFilters, PathToFileUrlForWindowsUncAndPosixPaths)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         QString url;
-        EXPECT_TRUE(Manager::PathToFileUrl(q(c.path), url, c.encode, 0, c.keep));
+        EXPECT_TRUE(Manager::PathToFileUrl(q(c.path), url, c.encode, PercentEncoding::Utf8, c.keep));
         EXPECT_EQ(url, q(c.url));
     }
     EXPECT_EQ(Manager::SlashPath(q("a\\b\\\\c/d")), q("a/b//c/d"));
@@ -278,7 +279,8 @@ TEST(ManagerTextFilters, FormatPathForCopy)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(Manager::FormatPathForCopy(q(c.text), c.detect, c.isUrl, c.encode, 0, false, c.dbl, c.quote, c.dq),
+        EXPECT_EQ(Manager::FormatPathForCopy(q(c.text), c.detect, c.isUrl, c.encode, PercentEncoding::Utf8, false,
+                                             c.dbl, c.quote, c.dq),
                   q(c.out));
     }
 }

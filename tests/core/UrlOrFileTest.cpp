@@ -106,7 +106,7 @@ TEST(UrlOrFile, FileNameFromUrlTakesTheLastComponent)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
-        EXPECT_EQ(u.FileNameFromUrl(q(c.in), 0), q(c.out));
+        EXPECT_EQ(u.FileNameFromUrl(q(c.in), UrlOrFile::FileNameForm::AsFound), q(c.out));
     }
 }
 
@@ -135,7 +135,7 @@ TEST(UrlOrFile, FileNameFromUrlMakesSafeNamesInModeOne)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
-        EXPECT_EQ(u.FileNameFromUrl(q(c.in), c.mode), q(c.out));
+        EXPECT_EQ(u.FileNameFromUrl(q(c.in), UrlOrFile::FileNameForm(c.mode)), q(c.out));
     }
 }
 
@@ -143,14 +143,14 @@ TEST(UrlOrFile, FileNameFromUrlCutsSafeNamesAt260WithoutSplittingACharacter)
 {
     const UrlOrFile u;
     const QString long300 = QString(300, u'n');
-    EXPECT_EQ(u.FileNameFromUrl(q("/d/") + long300, 1), QString(260, u'n'));
+    EXPECT_EQ(u.FileNameFromUrl(q("/d/") + long300, UrlOrFile::FileNameForm::Safe), QString(260, u'n'));
     // A blank at the cut is trimmed again.
     const QString blankAtCut = QString(259, u'n') + q(" tail");
-    EXPECT_EQ(u.FileNameFromUrl(q("/d/") + blankAtCut, 1), QString(259, u'n'));
+    EXPECT_EQ(u.FileNameFromUrl(q("/d/") + blankAtCut, UrlOrFile::FileNameForm::Safe), QString(259, u'n'));
     // U+1F600 straddling the cut is dropped whole, never left as half a pair.
     const QString emoji = QString::fromUcs4(U"\U0001F600");
     const QString name = QString(259, u'n') + emoji + q("tail");
-    const QString safe = u.FileNameFromUrl(q("/d/") + name, 1);
+    const QString safe = u.FileNameFromUrl(q("/d/") + name, UrlOrFile::FileNameForm::Safe);
     EXPECT_EQ(safe, QString(259, u'n'));
     EXPECT_FALSE(safe.back().isSurrogate());
 }

@@ -95,8 +95,8 @@ inline Maker MoveTo(const char* xpath, int direction)
 {
     return [=](Document& doc) {
         DomNode parent, reference, first, stop;
-        EXPECT_TRUE(
-            DocumentGlobals::Tools().GetMoveTarget(Find(doc, xpath), direction, parent, reference, first, stop));
+        EXPECT_TRUE(DocumentGlobals::Tools().GetMoveTarget(Find(doc, xpath), MoveCode(direction), parent, reference,
+                                                           first, stop));
         auto cmd = std::make_shared<CmdMoveNode>();
         cmd->SetNewParent(parent);
         cmd->SetReferenceNode(reference);
@@ -112,7 +112,7 @@ inline Maker CopyTo(const char* xpath, int direction)
     return [=](Document& doc) {
         DomNode node = Find(doc, xpath);
         DomNode parent, reference;
-        EXPECT_TRUE(DocumentGlobals::Tools().GetCopyTarget(node, direction, parent, reference));
+        EXPECT_TRUE(DocumentGlobals::Tools().GetCopyTarget(node, MoveCode(direction), parent, reference));
         auto cmd = std::make_shared<CmdInsertNode>();
         cmd->SetParentNode(parent);
         cmd->SetReferenceNode(reference);

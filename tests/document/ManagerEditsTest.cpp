@@ -156,22 +156,22 @@ TEST_F(ManagerEditsTest, SortByNumberOrText)
     {
         const char* name;
         const char* xml;
-        int mode;
+        SortKey key;
         bool ascending;
         const char* order;
     } cases[] = {
-        {"numbers ascending", "<r><n k='b7'/><x/><n k='a10'/><n k='none'/><n k='c2'/></r>", 2, true,
+        {"numbers ascending", "<r><n k='b7'/><x/><n k='a10'/><n k='none'/><n k='c2'/></r>", SortKey::Number, true,
          "x,none,c2,b7,a10"},
-        {"numbers descending", "<r><n k='b7'/><x/><n k='a10'/><n k='none'/><n k='c2'/></r>", 2, false,
+        {"numbers descending", "<r><n k='b7'/><x/><n k='a10'/><n k='none'/><n k='c2'/></r>", SortKey::Number, false,
          "x,none,a10,b7,c2"},
-        {"text, case ignored", "<r><n k='b'/><n k='C'/><n k='a'/></r>", 0, true, "a,b,C"},
-        {"per parent", "<r><g><n k='2'/><n k='1'/></g><g><n k='9'/><n k='3'/></g></r>", 2, true, ""},
+        {"text, case ignored", "<r><n k='b'/><n k='C'/><n k='a'/></r>", SortKey::Text, true, "a,b,C"},
+        {"per parent", "<r><g><n k='2'/><n k='1'/></g><g><n k='9'/><n k='3'/></g></r>", SortKey::Number, true, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto doc = NewDocument(c.xml);
         const QString before = Xml(doc);
-        ASSERT_TRUE(ManagerEdits::SortNodes(doc.get(), "//n", "@k", c.mode, c.ascending));
+        ASSERT_TRUE(ManagerEdits::SortNodes(doc.get(), "//n", "@k", c.key, c.ascending));
         if (*c.order)
             EXPECT_EQ(Names(doc->DomDocument().documentElement()), c.order);
         else
@@ -183,11 +183,11 @@ TEST_F(ManagerEditsTest, SortByNumberOrText)
 
     // One undo step for the whole sort.
     auto doc = NewDocument("<r><n k='3'/><n k='1'/><n k='2'/></r>");
-    ASSERT_TRUE(ManagerEdits::SortNodes(doc.get(), "/r/n", "@k", 2, true));
+    ASSERT_TRUE(ManagerEdits::SortNodes(doc.get(), "/r/n", "@k", SortKey::Number, true));
     EXPECT_EQ(doc->UndoDepth(), 1);
     // An element as the key: its text.
     auto texts = NewDocument("<r><n><k>b</k></n><n><k>a</k></n></r>");
-    ASSERT_TRUE(ManagerEdits::SortNodes(texts.get(), "/r/n", "k", 0, true));
+    ASSERT_TRUE(ManagerEdits::SortNodes(texts.get(), "/r/n", "k", SortKey::Text, true));
     EXPECT_EQ(Xml(texts), "<r><n><k>a</k></n><n><k>b</k></n></r>\r\n");
 
     // Past a few hundred moves the views are drawn again once instead of
@@ -201,7 +201,7 @@ TEST_F(ManagerEditsTest, SortByNumberOrText)
         const QString before = Xml(many);
         RecordingView view;
         many->AddView(&view);
-        ASSERT_TRUE(ManagerEdits::SortNodes(many.get(), "/r/n", "@k", 2, true));
+        ASSERT_TRUE(ManagerEdits::SortNodes(many.get(), "/r/n", "@k", SortKey::Number, true));
         EXPECT_EQ(At(many, "/r/n[1]").toElement().getAttribute("k"), "1");
         EXPECT_EQ(view.log.count("whole"), count > 256 ? 1 : 0);
         EXPECT_EQ(view.log.size(), count > 256 ? 1 : 2 * count);
@@ -210,9 +210,9 @@ TEST_F(ManagerEditsTest, SortByNumberOrText)
         many->RemoveView(&view);
     }
 
-    EXPECT_FALSE(ManagerEdits::SortNodes(doc.get(), "/r/none", "@k", 2, true));
-    EXPECT_FALSE(ManagerEdits::SortNodes(doc.get(), "/r/n", "@missing", 2, true));
-    EXPECT_FALSE(ManagerEdits::SortNodes(nullptr, "/r/n", "@k", 2, true));
+    EXPECT_FALSE(ManagerEdits::SortNodes(doc.get(), "/r/none", "@k", SortKey::Number, true));
+    EXPECT_FALSE(ManagerEdits::SortNodes(doc.get(), "/r/n", "@missing", SortKey::Number, true));
+    EXPECT_FALSE(ManagerEdits::SortNodes(nullptr, "/r/n", "@k", SortKey::Number, true));
 }
 
 TEST_F(ManagerEditsTest, AppendAtThreePositions)
@@ -227,34 +227,45 @@ TEST_F(ManagerEditsTest, AppendAtThreePositions)
     };
     auto element = [&](const char* name) { return doc->DomDocument().createElement(name); };
 
-    ASSERT_TRUE(ManagerEdits::AppendNodeToDocument(path, "/r/b", 0, element("x1"), 1, true));
+    ASSERT_TRUE(ManagerEdits::AppendNodeToDocument(path, "/r/b", RelativeStep::Hit, element("x1"),
+                                                   InsertPosition::Before, true));
     EXPECT_EQ(Xml(doc), "<r><a/><x1/><b><c/></b></r>\r\n");
     EXPECT_EQ(selected, QStringList{"/r/x1[1]"});
-    ASSERT_TRUE(ManagerEdits::AppendNodeToDocument(path, "/r/a", 0, element("x2"), 2, false));
+    ASSERT_TRUE(ManagerEdits::AppendNodeToDocument(path, "/r/a", RelativeStep::Hit, element("x2"),
+                                                   InsertPosition::Append, false));
     EXPECT_EQ(Xml(doc), "<r><a/><x1/><b><c/></b><x2/></r>\r\n");
-    ASSERT_TRUE(ManagerEdits::AppendNodeToDocument(path, "/r/b", 0, element("x3"), 3, false));
+    ASSERT_TRUE(ManagerEdits::AppendNodeToDocument(path, "/r/b", RelativeStep::Hit, element("x3"),
+                                                   InsertPosition::LastChild, false));
     EXPECT_EQ(Xml(doc), "<r><a/><x1/><b><c/><x3/></b><x2/></r>\r\n");
     // The step: the first child of /r/b.
-    ASSERT_TRUE(ManagerEdits::AppendNodeToDocument(path, "/r/b", 4, element("x4"), 1, false));
+    ASSERT_TRUE(ManagerEdits::AppendNodeToDocument(path, "/r/b", RelativeStep::FirstChild, element("x4"),
+                                                   InsertPosition::Before, false));
     EXPECT_EQ(Xml(doc), "<r><a/><x1/><b><x4/><c/><x3/></b><x2/></r>\r\n");
     EXPECT_EQ(selected.size(), 1);
 
     // An attribute goes onto the element found, through the attribute edit.
     DomAttribute attribute = doc->DomDocument().createAttribute("k");
     attribute.setValue("v");
-    ASSERT_TRUE(ManagerEdits::AppendNodeToDocument(path, "/r/a", 0, attribute, 0, false));
+    ASSERT_TRUE(
+        ManagerEdits::AppendNodeToDocument(path, "/r/a", RelativeStep::Hit, attribute, InsertPosition::None, false));
     EXPECT_EQ(At(doc, "/r/a").toElement().getAttribute("k"), "v");
-    EXPECT_FALSE(ManagerEdits::AppendNodeToDocument(path, "/r/a/@k", 0, attribute, 0, false));
+    EXPECT_FALSE(
+        ManagerEdits::AppendNodeToDocument(path, "/r/a/@k", RelativeStep::Hit, attribute, InsertPosition::None, false));
 
     const QString before = Xml(doc);
     const qint32 depth = doc->UndoDepth();
     // A second document element is refused.
-    EXPECT_FALSE(ManagerEdits::AppendNodeToDocument(path, "/r", 0, element("y"), 1, false));
-    EXPECT_FALSE(ManagerEdits::AppendNodeToDocument(path, "/r/none", 0, element("y"), 1, false));
-    EXPECT_FALSE(ManagerEdits::AppendNodeToDocument(path, "/r", 0, DomNode(), 3, false));
-    EXPECT_FALSE(ManagerEdits::AppendNodeToDocument(path + ".other", "/r", 0, element("y"), 3, false));
+    EXPECT_FALSE(
+        ManagerEdits::AppendNodeToDocument(path, "/r", RelativeStep::Hit, element("y"), InsertPosition::Before, false));
+    EXPECT_FALSE(ManagerEdits::AppendNodeToDocument(path, "/r/none", RelativeStep::Hit, element("y"),
+                                                    InsertPosition::Before, false));
+    EXPECT_FALSE(
+        ManagerEdits::AppendNodeToDocument(path, "/r", RelativeStep::Hit, DomNode(), InsertPosition::LastChild, false));
+    EXPECT_FALSE(ManagerEdits::AppendNodeToDocument(path + ".other", "/r", RelativeStep::Hit, element("y"),
+                                                    InsertPosition::LastChild, false));
     ManagerEdits::OpenFile = [](const QString&) { return false; };
-    EXPECT_FALSE(ManagerEdits::AppendNodeToDocument(path, "/r", 0, element("y"), 3, false));
+    EXPECT_FALSE(ManagerEdits::AppendNodeToDocument(path, "/r", RelativeStep::Hit, element("y"),
+                                                    InsertPosition::LastChild, false));
     EXPECT_EQ(Xml(doc), before);
     EXPECT_EQ(doc->UndoDepth(), depth);
 

@@ -219,7 +219,7 @@ bool RandomEdit(Generator& g, Document& doc)
     }
     case 6: {
         const int before = doc.UndoDepth();
-        ManagerEdits::SortNodes(&doc, "//*[@k]", "@k", g.Below(2) ? 2 : 0, g.Below(2));
+        ManagerEdits::SortNodes(&doc, "//*[@k]", "@k", g.Below(2) ? SortKey::Number : SortKey::Text, g.Below(2));
         return doc.UndoDepth() != before;
     }
     case 7: {

@@ -149,7 +149,7 @@ inline std::shared_ptr<CommandInterface> RandomCommand(Generator& g, Document& d
     case 4: {
         DomNode parent, reference;
         auto cmd = std::make_shared<CmdInsertNode>();
-        if (tools.GetCopyTarget(node, 1 + g.Below(10), parent, reference)) {
+        if (tools.GetCopyTarget(node, MoveCode(1 + g.Below(10)), parent, reference)) {
             cmd->SetParentNode(parent);
             cmd->SetReferenceNode(reference);
             cmd->SetNewNode(node.cloneNode(true));
@@ -159,7 +159,7 @@ inline std::shared_ptr<CommandInterface> RandomCommand(Generator& g, Document& d
     default: {
         DomNode parent, reference, first, stop;
         auto cmd = std::make_shared<CmdMoveNode>();
-        if (tools.GetMoveTarget(node, 1 + g.Below(12), parent, reference, first, stop)) {
+        if (tools.GetMoveTarget(node, MoveCode(1 + g.Below(12)), parent, reference, first, stop)) {
             cmd->SetNewParent(parent);
             cmd->SetReferenceNode(reference);
             cmd->SetFirstNode(first);

@@ -69,15 +69,18 @@ TEST_F(StructureRulesTest, NodeAfterRemoval)
     const DomDocument dom = Dom("<r><a/><b><x/></b><c/></r>");
     const DomNode a = dom.selectSingleNode("/r/a"), b = dom.selectSingleNode("/r/b"), c = dom.selectSingleNode("/r/c"),
                   r = dom.documentElement(), x = dom.selectSingleNode("//x");
-    EXPECT_TRUE(XmlTools::GetNodeAfterRemoval(r, 1).isNull());
-    EXPECT_EQ(XmlTools::GetNodeAfterRemoval(b, 1), c);
-    EXPECT_EQ(XmlTools::GetNodeAfterRemoval(b, 2), a);
-    EXPECT_EQ(XmlTools::GetNodeAfterRemoval(b, 3), r);
-    EXPECT_EQ(XmlTools::GetNodeAfterRemoval(c, 1), b);
-    EXPECT_EQ(XmlTools::GetNodeAfterRemoval(a, 2), b);
-    EXPECT_EQ(XmlTools::GetNodeAfterRemoval(x, 0), b);
-    EXPECT_TRUE(XmlTools::GetNodeAfterRemoval(dom.selectSingleNode("/r/@*|/r"), 3).isNull());
-    EXPECT_TRUE(XmlTools::GetNodeAfterRemoval(Dom("<r a='1'/>").selectSingleNode("/r/@a"), 1).isNull());
+    constexpr auto Next = XmlTools::AfterRemoval::NextFirst;
+    constexpr auto Previous = XmlTools::AfterRemoval::PreviousFirst;
+    constexpr auto Parent = XmlTools::AfterRemoval::Parent;
+    EXPECT_TRUE(XmlTools::GetNodeAfterRemoval(r, Next).isNull());
+    EXPECT_EQ(XmlTools::GetNodeAfterRemoval(b, Next), c);
+    EXPECT_EQ(XmlTools::GetNodeAfterRemoval(b, Previous), a);
+    EXPECT_EQ(XmlTools::GetNodeAfterRemoval(b, Parent), r);
+    EXPECT_EQ(XmlTools::GetNodeAfterRemoval(c, Next), b);
+    EXPECT_EQ(XmlTools::GetNodeAfterRemoval(a, Previous), b);
+    EXPECT_EQ(XmlTools::GetNodeAfterRemoval(x, Next), b);
+    EXPECT_TRUE(XmlTools::GetNodeAfterRemoval(dom.selectSingleNode("/r/@*|/r"), Parent).isNull());
+    EXPECT_TRUE(XmlTools::GetNodeAfterRemoval(Dom("<r a='1'/>").selectSingleNode("/r/@a"), Next).isNull());
 }
 
 TEST_F(StructureRulesTest, NodeParts)
@@ -156,7 +159,7 @@ TEST_F(StructureRulesTest, CopyTargets)
         SCOPED_TRACE(::testing::Message() << c.node << " direction " << c.direction);
         DomNode parent, reference;
         tools().SetLastSucceeded(false);
-        EXPECT_EQ(tools().GetCopyTarget(n(c.node), c.direction, parent, reference), c.found);
+        EXPECT_EQ(tools().GetCopyTarget(n(c.node), MoveCode(c.direction), parent, reference), c.found);
         EXPECT_TRUE(tools().LastSucceeded());
         if (!c.found)
             continue;
@@ -164,7 +167,7 @@ TEST_F(StructureRulesTest, CopyTargets)
         EXPECT_EQ(reference, c.reference ? n(c.reference) : DomNode());
     }
     DomNode parent, reference;
-    EXPECT_FALSE(tools().GetCopyTarget(DomNode(), 4, parent, reference));
+    EXPECT_FALSE(tools().GetCopyTarget(DomNode(), MoveCode::AfterNext, parent, reference));
     (void)t2;
 }
 
@@ -202,7 +205,7 @@ TEST_F(StructureRulesTest, MoveTargetsOfTheExampleTree)
         SCOPED_TRACE(::testing::Message() << c.node << " direction " << c.direction);
         DomNode parent, reference, first, stop;
         tools().SetLastSucceeded(false);
-        EXPECT_EQ(tools().GetMoveTarget(n(c.node), c.direction, parent, reference, first, stop), c.found);
+        EXPECT_EQ(tools().GetMoveTarget(n(c.node), MoveCode(c.direction), parent, reference, first, stop), c.found);
         EXPECT_TRUE(tools().LastSucceeded());
         if (!c.found)
             continue;

@@ -89,7 +89,9 @@ const LastResultCase kCases[] = {
      [](XmlTools& t, DomDocument& d, const QString&) { ASSERT_FALSE(t.SelectNodes(d, "//a[").has_value()); }, false,
      hr::E_FAIL, Desc::Replaced},
     {"relative selection sets the flag only", false,
-     [](XmlTools& t, DomDocument& d, const QString&) { ASSERT_FALSE(t.SelectRelativeNode(d, "/r/a", 1).isNull()); },
+     [](XmlTools& t, DomDocument& d, const QString&) {
+         ASSERT_FALSE(t.SelectRelativeNode(d, "/r/a", RelativeStep::NextSibling).isNull());
+     },
      true, std::nullopt, Desc::Unchanged},
     {"find without a hit clears only the flag", true,
      [](XmlTools& t, DomDocument& d, const QString&) {

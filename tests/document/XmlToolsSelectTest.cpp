@@ -81,7 +81,7 @@ TEST(XmlToolsLocationPath, EveryNodeIsFoundAgainByItsPath)
         CollectNodes(dom, nodes);
         ASSERT_GT(nodes.size(), 20);
         for (const DomNode& node : nodes) {
-            const QString path = tools.GetLocationPath(node, row.mode);
+            const QString path = tools.GetLocationPath(node, LocationPathMode(row.mode));
             const DomNode found = tools.SelectSingleNode(dom, path);
             EXPECT_TRUE(tools.LastSucceeded()) << S(path) << " " << S(tools.LastErrorDescription());
             EXPECT_EQ(found, node) << "mode " << row.mode << " " << S(Describe(node)) << " via " << S(path);
@@ -100,7 +100,7 @@ TEST(XmlToolsLocationPath, IdPathsFindTheirElementFromAnywhere)
         for (const DomNode& node : nodes) {
             if (node.nodeType() != DomNodeType::Element)
                 continue;
-            const QString path = tools.GetLocationPath(node, 2);
+            const QString path = tools.GetLocationPath(node, LocationPathMode::ThroughId);
             ASSERT_TRUE(path.startsWith("//"));
             if (!path.contains('@'))
                 continue; // no id: the plain step, which need not be unique
@@ -146,17 +146,17 @@ TEST(XmlToolsLocationPath, ExactFormsOfTheFourModes)
     for (const Row& r : rows) {
         const DomNode node = at(r.node);
         ASSERT_FALSE(node.isNull()) << r.node;
-        EXPECT_EQ(tools.GetLocationPath(node, r.mode), r.path) << r.node << " mode " << r.mode;
+        EXPECT_EQ(tools.GetLocationPath(node, LocationPathMode(r.mode)), r.path) << r.node << " mode " << r.mode;
     }
-    EXPECT_EQ(tools.GetLocationPath(dom, 0), "");
-    EXPECT_EQ(tools.GetLocationPath(DomNode(), 2), "");
+    EXPECT_EQ(tools.GetLocationPath(dom, LocationPathMode::Full), "");
+    EXPECT_EQ(tools.GetLocationPath(DomNode(), LocationPathMode::ThroughId), "");
 }
 
 TEST(XmlToolsLocationPath, DocumentElementInANamespaceHasNoPosition)
 {
     XmlTools tools;
     const DomDocument dom = Parse(tools, "<root xmlns='U'/>");
-    EXPECT_EQ(tools.GetLocationPath(dom.documentElement(), 0),
+    EXPECT_EQ(tools.GetLocationPath(dom.documentElement(), LocationPathMode::Full),
               "/node()[local-name()=\"root\" and namespace-uri()=\"U\"]");
 }
 
@@ -172,7 +172,7 @@ TEST(XmlToolsLocationPath, ValuesWithQuotesStillSelectTheirNode)
         DomDocument dom = Parse(tools, "<r><e/><e/></r>");
         DomElement e = dom.documentElement().lastChild().toElement();
         e.setAttribute("id", r.value);
-        const QString path = tools.GetLocationPath(e, 2);
+        const QString path = tools.GetLocationPath(e, LocationPathMode::ThroughId);
         EXPECT_EQ(tools.SelectSingleNode(dom, path), e) << S(path);
         EXPECT_EQ(tools.SelectSingleNode(dom, "//e[@id=" + XmlTools::XPathLiteral(r.value) + "]"), e);
     }
@@ -188,14 +188,15 @@ TEST(XmlToolsLocationPath, IdChoiceFollowsTheAskingOrder)
                             "<r><e Id='b' ID='c'/><e ID='c'/><e xml:ID='d'/></r>"));
     const DomNodeList es = dom.documentElement().childNodes();
     // "id" exists only as a default: there is no id at all.
-    EXPECT_EQ(tools.GetLocationPath(es.item(0), 2), "//e[1]");
-    EXPECT_EQ(tools.GetLocationPath(es.item(1), 2), "//e[2]");
+    EXPECT_EQ(tools.GetLocationPath(es.item(0), LocationPathMode::ThroughId), "//e[1]");
+    EXPECT_EQ(tools.GetLocationPath(es.item(1), LocationPathMode::ThroughId), "//e[2]");
 
     DomDocument plain = Parse(tools, "<r><e Id='b' ID='c'/><e ID='c'/><e xml:ID='d'/></r>");
     const DomNodeList ps = plain.documentElement().childNodes();
-    EXPECT_EQ(tools.GetLocationPath(ps.item(0), 2), "//e[@Id[.=\"b\"]]");
-    EXPECT_EQ(tools.GetLocationPath(ps.item(1), 2), "//e[@ID[.=\"c\"]]");
-    EXPECT_EQ(tools.GetLocationPath(ps.item(2), 2), "//e[@*[local-name()=\"ID\" and .=\"d\"]]");
+    EXPECT_EQ(tools.GetLocationPath(ps.item(0), LocationPathMode::ThroughId), "//e[@Id[.=\"b\"]]");
+    EXPECT_EQ(tools.GetLocationPath(ps.item(1), LocationPathMode::ThroughId), "//e[@ID[.=\"c\"]]");
+    EXPECT_EQ(tools.GetLocationPath(ps.item(2), LocationPathMode::ThroughId),
+              "//e[@*[local-name()=\"ID\" and .=\"d\"]]");
 }
 
 TEST(XmlToolsLocationPath, NavigationHelpers)
@@ -240,13 +241,13 @@ TEST(XmlToolsSelect, RelativeSteps)
         {9, b},
     };
     for (const Row& r : rows) {
-        EXPECT_EQ(tools.SelectRelativeNode(dom, "/r/b", r.step), r.expected) << r.step;
+        EXPECT_EQ(tools.SelectRelativeNode(dom, "/r/b", RelativeStepOf(r.step)), r.expected) << r.step;
         EXPECT_TRUE(tools.LastSucceeded());
     }
     tools.SetLastSucceeded(false);
-    EXPECT_TRUE(tools.SelectRelativeNode(dom, "/r/c", 5).isNull());
+    EXPECT_TRUE(tools.SelectRelativeNode(dom, "/r/c", RelativeStep::LastChild).isNull());
     EXPECT_TRUE(tools.LastSucceeded());
-    EXPECT_TRUE(tools.SelectRelativeNode(dom, "/r/zz", 0).isNull());
+    EXPECT_TRUE(tools.SelectRelativeNode(dom, "/r/zz", RelativeStep::Hit).isNull());
     EXPECT_TRUE(tools.LastSucceeded());
 }
 

@@ -203,7 +203,8 @@ TEST_F(ChildWindows, BrowserPropertiesAndPageAutomation)
     web->Calls.clear();
     EXPECT_TRUE(window->SetBrowserHtml(QStringLiteral("Web"), ElementMode::ByName, QStringLiteral("q"), 2,
                                        QStringLiteral("x")));
-    EXPECT_TRUE(window->InvokeBrowserHtmlMethod(QStringLiteral("Web"), ElementMode::ById, QStringLiteral("go"), 0, 1));
+    EXPECT_TRUE(window->InvokeBrowserHtmlMethod(QStringLiteral("Web"), ElementMode::ById, QStringLiteral("go"), 0,
+                                                qrx::html::HtmlFormMethod::Submit));
     EXPECT_EQ(window->GetBrowserHtml(QStringLiteral("Web"), ElementMode::ByName, QStringLiteral("q"), 0,
                                      TextMode::OuterText, QStringLiteral("href")),
               QStringLiteral("text of q"));
@@ -261,13 +262,13 @@ TEST_F(ChildWindows, TheActiveDocumentFollowsTheActiveChild)
     frmView* a = OpenView();
     frmView* b = OpenView(QStringLiteral("<s><t>x</t></s>"));
     EXPECT_EQ(window->GetActiveDocument(), b->Document());
-    EXPECT_EQ(window->GetViewNode(QStringLiteral("/s/t"), true, 0).nodeName(), QStringLiteral("t"));
+    EXPECT_EQ(window->GetViewNode(QStringLiteral("/s/t"), true, RelativeStep::Hit).nodeName(), QStringLiteral("t"));
     window->FocusView(a);
     EXPECT_EQ(window->GetActiveDocument(), a->Document());
-    EXPECT_TRUE(window->GetViewNode(QStringLiteral("/s/t"), true, 0).isNull());
+    EXPECT_TRUE(window->GetViewNode(QStringLiteral("/s/t"), true, RelativeStep::Hit).isNull());
     OpenBrowser();
     EXPECT_EQ(window->GetActiveDocument(), nullptr);
-    EXPECT_TRUE(window->GetViewNode(QStringLiteral("/r"), true, 0).isNull());
+    EXPECT_TRUE(window->GetViewNode(QStringLiteral("/r"), true, RelativeStep::Hit).isNull());
 }
 
 TEST_F(ChildWindows, SelectingANodeInADocument)
@@ -391,11 +392,12 @@ TEST_F(ChildWindows, OpeningTheSelectedNodesValue)
 TEST_F(ChildWindows, SettingANodeValueThroughTheActiveView)
 {
     frmView* view = OpenView(QStringLiteral("<r a='1'><b>old</b></r>"));
-    EXPECT_TRUE(window->SetViewNodeValue(QStringLiteral("/r/b/text()"), true, 0, QStringLiteral("new")));
+    EXPECT_TRUE(
+        window->SetViewNodeValue(QStringLiteral("/r/b/text()"), true, RelativeStep::Hit, QStringLiteral("new")));
     EXPECT_EQ(view->Document()->DomDocument().documentElement().text(), QStringLiteral("new"));
-    EXPECT_TRUE(window->SetViewNodeValue(QStringLiteral("/r/@a"), true, 0, QStringLiteral("2")));
+    EXPECT_TRUE(window->SetViewNodeValue(QStringLiteral("/r/@a"), true, RelativeStep::Hit, QStringLiteral("2")));
     // An element has no value to set.
-    EXPECT_FALSE(window->SetViewNodeValue(QStringLiteral("/r/b"), true, 0, QStringLiteral("x")));
+    EXPECT_FALSE(window->SetViewNodeValue(QStringLiteral("/r/b"), true, RelativeStep::Hit, QStringLiteral("x")));
     EXPECT_EQ(StatusText(), QStringLiteral("Error"));
     EXPECT_EQ(view->Document()->DomDocument().documentElement().text(), QStringLiteral("new"));
     // Each change is one undo step.
@@ -403,7 +405,7 @@ TEST_F(ChildWindows, SettingANodeValueThroughTheActiveView)
 
     OpenBrowser();
     window->SetStatusText(QStringLiteral("kept"));
-    EXPECT_FALSE(window->SetViewNodeValue(QStringLiteral("/r/b/text()"), true, 0, QStringLiteral("y")));
+    EXPECT_FALSE(window->SetViewNodeValue(QStringLiteral("/r/b/text()"), true, RelativeStep::Hit, QStringLiteral("y")));
     EXPECT_EQ(StatusText(), QStringLiteral("kept"));
 }
 

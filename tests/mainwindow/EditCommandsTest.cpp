@@ -100,7 +100,8 @@ TEST_F(EditCommands, UndoAndRedoReportWhatTheDocumentSays)
     EXPECT_EQ(StatusText(), QStringLiteral("Can't Undo"));
     EXPECT_FALSE(Item(QStringLiteral("mnuEditUndo"))->isEnabled());
 
-    ASSERT_TRUE(window->SetViewNodeValue(QStringLiteral("/r/b/text()"), true, 0, QStringLiteral("new")));
+    ASSERT_TRUE(
+        window->SetViewNodeValue(QStringLiteral("/r/b/text()"), true, RelativeStep::Hit, QStringLiteral("new")));
     EXPECT_TRUE(Item(QStringLiteral("mnuEditUndo"))->isEnabled());
     Item(QStringLiteral("mnuEditUndo"))->trigger();
     EXPECT_EQ(Text(view), QStringLiteral("<r><b>old</b><c/></r>"));
@@ -126,7 +127,8 @@ TEST_F(EditCommands, UndoInOneViewShowsInTheOther)
     QCoreApplication::processEvents();
     ASSERT_EQ(first->Document()->Views().size(), 2);
     auto* second = dynamic_cast<frmView*>(first->Document()->Views()[1]);
-    ASSERT_TRUE(window->SetViewNodeValue(QStringLiteral("/r/b/text()"), true, 0, QStringLiteral("new")));
+    ASSERT_TRUE(
+        window->SetViewNodeValue(QStringLiteral("/r/b/text()"), true, RelativeStep::Hit, QStringLiteral("new")));
     window->FocusView(first);
     EXPECT_TRUE(window->Undo());
     EXPECT_EQ(Text(second), QStringLiteral("<r><b>old</b></r>"));
@@ -203,9 +205,9 @@ TEST_F(EditCommands, ShowingHiddenChildrenAndRendering)
 TEST_F(EditCommands, ReleasingUndoMemoryEmptiesEveryDocument)
 {
     frmView* a = OpenView(QStringLiteral("<r>1</r>"));
-    ASSERT_TRUE(window->SetViewNodeValue(QStringLiteral("/r/text()"), true, 0, QStringLiteral("2")));
+    ASSERT_TRUE(window->SetViewNodeValue(QStringLiteral("/r/text()"), true, RelativeStep::Hit, QStringLiteral("2")));
     frmView* b = OpenView(QStringLiteral("<s>1</s>"));
-    ASSERT_TRUE(window->SetViewNodeValue(QStringLiteral("/s/text()"), true, 0, QStringLiteral("2")));
+    ASSERT_TRUE(window->SetViewNodeValue(QStringLiteral("/s/text()"), true, RelativeStep::Hit, QStringLiteral("2")));
     ASSERT_TRUE(window->Undo());
     Item(QStringLiteral("mnuEditUndoClear"))->trigger();
     EXPECT_FALSE(a->Document()->CanUndo());

@@ -333,9 +333,16 @@ TEST_F(AutomationBusTest, NumbersBecomeCodesWhereTheyEnter)
         {{"HtmlSet", "s:w", "i:-1", "s:p", "i:0", "s:t"}, "= false", {}},
         {{"HtmlSet", "s:w", "i:3", "s:p", "i:0", "s:t"}, "= false", {}},
         {{"HtmlMethod", "s:w", "i:2", "s:f", "i:0", "i:1"}, "= true", {"html method w 2 f 0 1"}},
+        {{"HtmlMethod", "s:w", "i:1", "s:f", "i:0", "i:2"}, "= true", {"html method w 1 f 0 2"}},
+        {{"HtmlMethod", "s:w", "i:1", "s:f", "i:0", "i:3"}, "= true", {"html method w 1 f 0 0"}},
+        {{"HtmlMethod", "s:w", "i:1", "s:f", "i:0", "i:-1"}, "= true", {"html method w 1 f 0 0"}},
         {{"HtmlMethod", "s:w", "i:0", "s:f", "i:0", "i:1"}, "= false", {}},
         {{"HtmlMethod", "s:w", "i:-1", "s:f", "i:0", "i:1"}, "= false", {}},
         {{"HtmlMethod", "s:w", "i:3", "s:f", "i:0", "i:1"}, "= false", {}},
+        // A relative position outside 1 to 5 means the node found itself.
+        {{"GetXmlNodeType", "s:/r/a", "i:1", "i:5"}, "= 1", {"node /r/a 1 5"}},
+        {{"GetXmlNodeType", "s:/r/a", "i:1", "i:6"}, "= 1", {"node /r/a 1 0"}},
+        {{"GetXmlNodeType", "s:/r/a", "i:1", "i:-1"}, "= 1", {"node /r/a 1 0"}},
         {{"ClipboardCopy", "i:0"}, "none", {"clipboard 0"}},
         {{"ClipboardCopy", "i:2047"}, "none", {"clipboard 2047"}},
         {{"ClipboardCopy", "i:-1"}, "none", {}},
@@ -384,6 +391,10 @@ TEST_F(AutomationBusTest, TextFilterEscapesOrPercentEncodes)
         {QStringLiteral("a b/\u00E9?"), 0, QStringLiteral("a%20b/%C3%A9?")},
         {QStringLiteral("\u3042"), 1, QStringLiteral("%A4%A2")},
         {QStringLiteral("-_.~!*'()"), 0, QStringLiteral("-_.~!*'()")},
+        // Every other number below the escape modes is the system code page.
+        {QStringLiteral("a b/c"), 2, QStringLiteral("a%20b/c")},
+        {QStringLiteral("a b/c"), -1, QStringLiteral("a%20b/c")},
+        {QStringLiteral("a b/c"), 255, QStringLiteral("a%20b/c")},
     };
     QStringList call;
     for (const auto& r : rows)

@@ -113,12 +113,12 @@ public:
     void ArrangeIcons() override { Record(QStringLiteral("arrange")); }
     void RefreshView() override { Record(QStringLiteral("refresh")); }
     void ClipboardCopy(ClipboardCopyCode code) override { Record(QStringLiteral("clipboard %1").arg(code.toInt())); }
-    qrx::xml::DomNode GetViewNode(const QString& xpath, bool absolute, int position) override
+    qrx::xml::DomNode GetViewNode(const QString& xpath, bool absolute, RelativeStep position) override
     {
-        Record(QStringLiteral("node %1 %2 %3").arg(xpath).arg(absolute).arg(position));
+        Record(QStringLiteral("node %1 %2 %3").arg(xpath).arg(absolute).arg(int(position)));
         return dom.selectSingleNode(xpath);
     }
-    bool SetViewNodeValue(const QString& xpath, bool, int, const QString& text) override
+    bool SetViewNodeValue(const QString& xpath, bool, RelativeStep, const QString& text) override
     {
         return Record(QStringLiteral("set %1 %2").arg(xpath, text));
     }
@@ -163,10 +163,14 @@ public:
             QStringLiteral("html set %1 %2 %3 %4 %5").arg(name).arg(int(mode)).arg(element).arg(index).arg(text));
     }
     bool InvokeBrowserHtmlMethod(const QString& name, qrx::html::HtmlElementMode mode, const QString& element,
-                                 int index, int method) override
+                                 int index, qrx::html::HtmlFormMethod method) override
     {
-        return Record(
-            QStringLiteral("html method %1 %2 %3 %4 %5").arg(name).arg(int(mode)).arg(element).arg(index).arg(method));
+        return Record(QStringLiteral("html method %1 %2 %3 %4 %5")
+                          .arg(name)
+                          .arg(int(mode))
+                          .arg(element)
+                          .arg(index)
+                          .arg(int(method)));
     }
     QWidget* Window() override { return nullptr; }
 

@@ -76,9 +76,11 @@ public:
         Calls << QStringLiteral("HtmlSet %1 %2 %3 %4").arg(int(elementMode)).arg(element).arg(index).arg(text);
         return HtmlResult;
     }
-    bool HtmlMethod(qrx::html::HtmlElementMode elementMode, const QString& element, int index, int method) override
+    bool HtmlMethod(qrx::html::HtmlElementMode elementMode, const QString& element, int index,
+                    qrx::html::HtmlFormMethod method) override
     {
-        Calls << QStringLiteral("HtmlMethod %1 %2 %3 %4").arg(int(elementMode)).arg(element).arg(index).arg(method);
+        Calls
+            << QStringLiteral("HtmlMethod %1 %2 %3 %4").arg(int(elementMode)).arg(element).arg(index).arg(int(method));
         return HtmlResult;
     }
     bool HtmlGet(qrx::html::HtmlElementMode elementMode, const QString& element, int index,

@@ -20,7 +20,7 @@ public:
         : window(w)
     { }
     std::shared_ptr<Document> GetActiveDocument() override { return window.activeDocument; }
-    DomNode GetViewNode(const QString& x, bool a, int p) override { return window.GetViewNode(x, a, p); }
+    DomNode GetViewNode(const QString& x, bool a, RelativeStep p) override { return window.GetViewNode(x, a, p); }
     QString OpenUrlInBrowser(const QString&, BrowserWindowChoice, bool, const QString&) override { return {}; }
     void OpenDomInNewWindow(const DomDocument&, const QString&) override { }
     void ShowPaletteItem(const QString&) override { }

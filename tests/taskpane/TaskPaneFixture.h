@@ -40,9 +40,9 @@ public:
     bool focusable = true;
 
     std::shared_ptr<Document> GetActiveDocument() override { return activeDocument; }
-    DomNode GetViewNode(const QString& xpath, bool absolute, int position) override
+    DomNode GetViewNode(const QString& xpath, bool absolute, RelativeStep position) override
     {
-        calls << QStringLiteral("GetViewNode %1 %2 %3").arg(xpath).arg(absolute).arg(position);
+        calls << QStringLiteral("GetViewNode %1 %2 %3").arg(xpath).arg(absolute).arg(int(position));
         if (!activeDocument)
             return {};
         if (absolute || selectedNode.isNull())
@@ -128,8 +128,9 @@ public:
     }
     QString ActiveViewSelectedNodePath() override
     {
-        return activeDocument && !selectedNode.isNull() ? DocumentGlobals::Tools().GetLocationPath(selectedNode, 0)
-                                                        : QString();
+        return activeDocument && !selectedNode.isNull()
+                   ? DocumentGlobals::Tools().GetLocationPath(selectedNode, LocationPathMode::Full)
+                   : QString();
     }
     void ClearActiveViewSelection() override
     {

@@ -18,7 +18,7 @@ public:
     QStringList calls;
     QStringList urls;
     std::shared_ptr<Document> GetActiveDocument() override { return nullptr; }
-    DomNode GetViewNode(const QString&, bool, int) override { return {}; }
+    DomNode GetViewNode(const QString&, bool, RelativeStep) override { return {}; }
     QString OpenUrlInBrowser(const QString& url, BrowserWindowChoice mode, bool front, const QString& name) override
     {
         urls << url;

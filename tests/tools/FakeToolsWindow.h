@@ -22,9 +22,9 @@ public:
 
     std::shared_ptr<Document> GetActiveDocument() override { return activeDocument; }
 
-    qrx::xml::DomNode GetViewNode(const QString& xpath, bool absolute, int relativePosition) override
+    qrx::xml::DomNode GetViewNode(const QString& xpath, bool absolute, RelativeStep relativePosition) override
     {
-        calls << QStringLiteral("GetViewNode %1 %2 %3").arg(xpath).arg(absolute).arg(relativePosition);
+        calls << QStringLiteral("GetViewNode %1 %2 %3").arg(xpath).arg(absolute).arg(int(relativePosition));
         if (!activeDocument)
             return {};
         const qrx::xml::DomNode context = absolute ? qrx::xml::DomNode(activeDocument->DomDocument()) : selectedNode;

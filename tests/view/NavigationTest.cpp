@@ -269,18 +269,19 @@ TEST_F(StatusFixture, TheSelectedNodeItsPathAndNodesByXPath)
     EXPECT_FALSE(manager().StatusOk());
     EXPECT_EQ(manager().StatusMessage(), QStringLiteral("Please select a node first."));
     EXPECT_EQ(view->SelectedNodePath(), QString());
-    EXPECT_EQ(view->GetXmlNodeByXPath(QString(), false, 3), DomNode(document->DomDocument()));
+    EXPECT_EQ(view->GetXmlNodeByXPath(QString(), false, RelativeStep::Parent), DomNode(document->DomDocument()));
 
     const DomNode k = Select(QStringLiteral("//k[2]"));
     ASSERT_TRUE(view->SelectXmlNode(k));
     EXPECT_EQ(view->SelectedNodePath(),
               QStringLiteral("/r/node()[local-name()=\"a\" and namespace-uri()=\"urn:p\"][2]/k[2]"));
-    EXPECT_EQ(view->GetXmlNodeByXPath(QString(), false, 3), k);
-    EXPECT_EQ(view->GetXmlNodeByXPath(QString(), true, 0), DomNode(document->DomDocument()));
-    EXPECT_EQ(view->GetXmlNodeByXPath(QStringLiteral("//k"), true, 1), k);
-    EXPECT_EQ(view->GetXmlNodeByXPath(QStringLiteral("."), false, 2), Select(QStringLiteral("//k[1]")));
-    EXPECT_EQ(view->GetXmlNodeByXPath(QStringLiteral("."), false, 3), k.parentNode());
-    EXPECT_TRUE(view->GetXmlNodeByXPath(QStringLiteral("//["), true, 0).isNull());
+    EXPECT_EQ(view->GetXmlNodeByXPath(QString(), false, RelativeStep::Parent), k);
+    EXPECT_EQ(view->GetXmlNodeByXPath(QString(), true, RelativeStep::Hit), DomNode(document->DomDocument()));
+    EXPECT_EQ(view->GetXmlNodeByXPath(QStringLiteral("//k"), true, RelativeStep::NextSibling), k);
+    EXPECT_EQ(view->GetXmlNodeByXPath(QStringLiteral("."), false, RelativeStep::PreviousSibling),
+              Select(QStringLiteral("//k[1]")));
+    EXPECT_EQ(view->GetXmlNodeByXPath(QStringLiteral("."), false, RelativeStep::Parent), k.parentNode());
+    EXPECT_TRUE(view->GetXmlNodeByXPath(QStringLiteral("//["), true, RelativeStep::Hit).isNull());
 }
 
 } // namespace

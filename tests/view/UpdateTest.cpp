@@ -147,7 +147,8 @@ Action MoveTo(const char* xpath, int direction)
     return Run([=](Document& doc) {
         DomNode parent, reference, first, stop;
         auto cmd = std::make_shared<CmdMoveNode>();
-        if (DocumentGlobals::Tools().GetMoveTarget(At(doc, xpath), direction, parent, reference, first, stop)) {
+        if (DocumentGlobals::Tools().GetMoveTarget(At(doc, xpath), MoveCode(direction), parent, reference, first,
+                                                   stop)) {
             cmd->SetNewParent(parent);
             cmd->SetReferenceNode(reference);
             cmd->SetFirstNode(first);
@@ -163,7 +164,7 @@ Action CopyTo(const char* xpath, int direction)
         const DomNode node = At(doc, xpath);
         DomNode parent, reference;
         auto cmd = std::make_shared<CmdInsertNode>();
-        if (DocumentGlobals::Tools().GetCopyTarget(node, direction, parent, reference)) {
+        if (DocumentGlobals::Tools().GetCopyTarget(node, MoveCode(direction), parent, reference)) {
             cmd->SetParentNode(parent);
             cmd->SetReferenceNode(reference);
             cmd->SetNewNode(node.cloneNode(true));
@@ -287,7 +288,7 @@ std::vector<UpdateCase> Cases()
          "<r><b k='2'/><c k='3'/><a k='1'/><d/></r>",
          {"/r/c"},
          [](Document& doc) {
-             return ManagerEdits::SortNodes(&doc, QStringLiteral("/r/*"), QStringLiteral("@k"), 1, true);
+             return ManagerEdits::SortNodes(&doc, QStringLiteral("/r/*"), QStringLiteral("@k"), SortKey::Text, true);
          }},
     };
     for (int direction = 1; direction <= 12; ++direction) {

@@ -278,6 +278,7 @@ TEST(BrowserNavigation, PageAutomationOnAForm)
     auto eval = [&](const char* js) { return w->WebBrowser1()->evaluateBlocking(QString::fromLatin1(js), 5000); };
 
     using ElementMode = qrx::html::HtmlElementMode;
+    using FormMethod = qrx::html::HtmlFormMethod;
     const QString hostile = QStringLiteral("a'\"</script><script>document.title='x'</script>\n\\u0027);");
     const struct
     {
@@ -345,14 +346,14 @@ TEST(BrowserNavigation, PageAutomationOnAForm)
         EXPECT_EQ(text, g.text) << g.what;
     }
 
-    EXPECT_FALSE(w->HtmlMethod(ElementMode::ById, QStringLiteral("p"), 0, 0));
-    EXPECT_TRUE(w->HtmlMethod(ElementMode::ById, QStringLiteral("f"), 0, 3))
+    EXPECT_FALSE(w->HtmlMethod(ElementMode::ById, QStringLiteral("p"), 0, FormMethod::None));
+    EXPECT_TRUE(w->HtmlMethod(ElementMode::ById, QStringLiteral("f"), 0, FormMethod::None))
         << "a form with another method does nothing";
-    EXPECT_TRUE(w->HtmlMethod(ElementMode::ById, QStringLiteral("b"), 0, 0));
+    EXPECT_TRUE(w->HtmlMethod(ElementMode::ById, QStringLiteral("b"), 0, FormMethod::None));
     ASSERT_TRUE(waitUntil([&] { return w->PageTitle() == QLatin1String("clicked"); }));
     ASSERT_TRUE(w->HtmlSet(ElementMode::ByName, QStringLiteral("q"), 0, QStringLiteral("a b&c")));
     ASSERT_TRUE(w->HtmlSet(ElementMode::ByName, QStringLiteral("c"), 0, QStringLiteral("on")));
-    EXPECT_TRUE(w->HtmlMethod(ElementMode::ById, QStringLiteral("f"), 0, 1));
+    EXPECT_TRUE(w->HtmlMethod(ElementMode::ById, QStringLiteral("f"), 0, FormMethod::Submit));
     ASSERT_TRUE(ShowsTitle(*w, "Done"));
     ASSERT_FALSE(server.Requests().isEmpty());
     const QString submitted = server.Requests().last();

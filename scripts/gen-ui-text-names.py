@@ -92,13 +92,15 @@ def render():
     ]
     used = set()
     numbers = set()
-    for (number, text), name in zip(entries, names):
-        if taken[name] > 1:
-            name = f"{name}_{number}"
+
+    def emit(number, name, text):
         used.add(name)
         numbers.add(number)
         lines.append(f"    // {shorten(text)}".rstrip())
         lines.append(f"    {name} = {number},")
+
+    for (number, text), name in zip(entries, names):
+        emit(number, f"{name}_{number}" if taken[name] > 1 else name, text)
     lines += [
         "",
         "    // The frame's menu captions, toolbar tips and task-pane tabs: another",
@@ -111,10 +113,7 @@ def render():
         number, name, caption = entry
         if name in used:
             raise SystemExit(f"{FRAME}: {name} is also a built-in text's name")
-        used.add(name)
-        numbers.add(number)
-        lines.append(f"    // {shorten(caption)}".rstrip())
-        lines.append(f"    {name} = {number},")
+        emit(number, name, caption)
     lines += [
         "};",
         "",

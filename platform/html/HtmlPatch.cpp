@@ -281,15 +281,21 @@ void writeTree(QString& out, const HtmlNode* node)
     out += QLatin1Char(']');
 }
 
+// A subtree as a row of its shape when the page keeps shapes, else whole.
+void writeSubtree(QString& out, const HtmlNode* subtree, HtmlShapes* shapes)
+{
+    if (shapes)
+        shapes->writeTree(out, subtree);
+    else
+        writeTree(out, subtree);
+}
+
 } // namespace
 
 QByteArray encodeInsert(quint32 parent, quint32 before, const HtmlNode* subtree, HtmlShapes* shapes)
 {
     QString out = QStringLiteral("[\"T\",%1,%2,").arg(parent).arg(before);
-    if (shapes)
-        shapes->writeTree(out, subtree);
-    else
-        writeTree(out, subtree);
+    writeSubtree(out, subtree, shapes);
     out += QLatin1Char(']');
     return out.toUtf8();
 }
@@ -304,10 +310,7 @@ void joinInsert(QByteArray& op, quint32 parent, quint32 before, const HtmlNode* 
         op = "[\"F\"," + place + '[' + tree + "]]";
     }
     QString tree;
-    if (shapes)
-        shapes->writeTree(tree, subtree);
-    else
-        writeTree(tree, subtree);
+    writeSubtree(tree, subtree, shapes);
     op.chop(2);
     op += ',';
     op += tree.toUtf8();

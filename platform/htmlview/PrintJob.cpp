@@ -178,11 +178,13 @@ PrintJob::Result PrintJob::run(QWebEngineView* view, QPrinter* printer, const Re
         qWarning() << "html: the engine's pages could not be read:" << pdf.error();
         return Result::Failed;
     }
+    const std::vector<int> order = sheets(printer, pages);
+    const int total = int(order.size());
     // A PDF file gets the engine's own pages as they are: sharp text, and a
     // small fraction of the time and size of pages painted as images. Copies
     // and a reversed order still need painting.
-    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()
-        && sheets(printer, pages).size() == size_t(pages) && printer->pageOrder() == QPrinter::FirstPageFirst) {
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty() && total == pages
+        && printer->pageOrder() == QPrinter::FirstPageFirst) {
         if (!tell(Stage::Printing, 0, pages))
             return Result::Cancelled;
         QSaveFile file(printer->outputFileName());
@@ -195,8 +197,6 @@ PrintJob::Result PrintJob::run(QWebEngineView* view, QPrinter* printer, const Re
         return Result::Printed;
     }
 
-    const std::vector<int> order = sheets(printer, pages);
-    const int total = int(order.size());
     if (!tell(Stage::Printing, 0, total))
         return Result::Cancelled;
 

@@ -12,14 +12,15 @@
 namespace qrx::test {
 
 // A session bus of this test process alone: a dbus-daemon with the standard
-// session configuration (plus a folder of service files when given), made
+// session configuration (plus a folder of service files and lines of
+// configuration such as limits, when given), made
 // the process's session bus. Make it before the first use of the session bus;
 // every test case runs in its own process, so each gets a fresh bus, and
 // tests running side by side never meet on the bus.
 class PrivateSessionBus
 {
 public:
-    explicit PrivateSessionBus(const QString& serviceDir = QString())
+    explicit PrivateSessionBus(const QString& serviceDir = QString(), const QByteArray& extraConfig = QByteArray())
     {
         const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
         QFile file(config);
@@ -30,6 +31,7 @@ public:
                           "<busconfig>\n  <include>/usr/share/dbus-1/session.conf</include>\n";
         if (!serviceDir.isEmpty())
             text += "  <servicedir>" + serviceDir.toUtf8() + "</servicedir>\n";
+        text += extraConfig;
         text += "</busconfig>\n";
         file.write(text);
         file.close();

@@ -9,7 +9,9 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
 
@@ -32,6 +34,7 @@ public Q_SLOTS:
         return 2 * n;
     }
     Q_SCRIPTABLE QString Join(const QString& a, const QString& b) { return a + QLatin1Char('|') + b; }
+    Q_SCRIPTABLE QString Text(int length) { return QString(length, QLatin1Char('t')); }
     int Hidden() { return 1; }
 };
 
@@ -109,12 +112,39 @@ TEST(AutomationServer, TheNameHasOneOwnerAndIsGivenUpAtTheEnd)
     {
         AutomationServer server;
         ASSERT_TRUE(server.Register(&object)) << server.LastError().toStdString();
-        EXPECT_EQ(other.interface()->serviceOwner(QString(qrx::automation::BusName)).value(),
-                  QDBusConnection::sessionBus().baseService());
+        EXPECT_EQ(other.interface()->serviceOwner(QString(qrx::automation::BusName)).value(), server.UniqueName());
         EXPECT_FALSE(other.registerService(QString(qrx::automation::BusName)));
     }
     EXPECT_FALSE(other.interface()->isServiceRegistered(QString(qrx::automation::BusName)).value());
     QDBusConnection::disconnectFromBus(QStringLiteral("other"));
+}
+
+// A bus that ends the server's connection (here for an answer over the bus's
+// message limit) does not take the server off it for good: it joins again,
+// says so, and answers the next call.
+TEST(AutomationServer, JoinsTheBusAgainWhenTheBusEndsItsConnection)
+{
+    PrivateSessionBus bus({}, "  <limit name=\"max_message_size\">65536</limit>\n");
+    ASSERT_TRUE(bus.Ok());
+    Served object;
+    AutomationServer server;
+    QStringList told;
+    server.SetLostHandler([&](bool rejoined, const QString& error) {
+        told << (rejoined ? QStringLiteral("rejoined") : QStringLiteral("lost ") + error);
+    });
+    ASSERT_TRUE(server.Register(&object)) << server.LastError().toStdString();
+    const QString first = server.UniqueName();
+
+    const QStringList lines = CallOverBus({"Text", "i:100000"});
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("failed"))) << lines[0].toStdString();
+    QElapsedTimer waited;
+    waited.start();
+    while (told.isEmpty() && waited.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(told, QStringList({"rejoined"}));
+    EXPECT_NE(server.UniqueName(), first);
+    EXPECT_EQ(CallOverBus({"Twice", "i:4"}), QStringList({"= 8"}));
 }
 
 TEST(AutomationClient, WithoutAnEditorTheCallSaysSo)

@@ -4,6 +4,7 @@
 #include "platform/automation/AutomationSettings.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <utility>
@@ -13,31 +14,52 @@ namespace qrx::opener {
 using automation::AutomationClient;
 
 GlobalModule::GlobalModule(QStringList arguments, QString programFolder, QString workingFolder)
-    : m_paths(PathArguments(arguments, workingFolder))
+    : m_paths(PathArguments(arguments, workingFolder, &m_refused))
     , m_programFolder(std::move(programFolder))
 { }
 
-QStringList GlobalModule::PathArguments(const QStringList& arguments, const QString& workingFolder)
+QStringList GlobalModule::PathArguments(const QStringList& arguments, const QString& workingFolder,
+                                        QStringList* refused)
 {
     QStringList paths;
     const QDir base(workingFolder);
+    bool switchesEnd = false;
     for (const QString& item : arguments) {
-        if (item.startsWith(QLatin1Char('-')))
-            continue;
         // The editor runs in another folder: a relative path would name
         // another file there.
-        paths << (item.isEmpty() ? item : QDir::cleanPath(base.absoluteFilePath(item)));
+        const QString path = item.isEmpty() ? item : QDir::cleanPath(base.absoluteFilePath(item));
+        if (!switchesEnd && item == QLatin1String("--")) {
+            switchesEnd = true;
+            continue;
+        }
+        // The opener has no switches of its own: a "-" item is a file when one
+        // of that name exists, and otherwise nothing it can open.
+        if (!switchesEnd && item.startsWith(QLatin1Char('-')) && !QFileInfo(path).isFile()) {
+            if (refused)
+                *refused << item;
+            continue;
+        }
+        paths << path;
     }
     return paths;
 }
 
 int GlobalModule::OpenerMain()
 {
-    if (ConnectToEditor())
-        return OpenArguments() ? 0 : 1;
-    if (m_connect == AutomationClient::Outcome::Failed)
-        return 1; // an editor is there but failed to answer: starting another would be refused
-    return StartEditor() ? 0 : 1;
+    int rc = 0;
+    if (m_paths.isEmpty() && !m_refused.isEmpty())
+        rc = 0; // nothing to hand over: the editor is not disturbed
+    else if (ConnectToEditor())
+        rc = OpenArguments() ? 0 : 1;
+    else if (m_connect == AutomationClient::Outcome::Failed)
+        rc = 1; // an editor is there but failed to answer: starting another would be refused
+    else
+        rc = StartEditor() ? 0 : 1;
+    if (rc == 0 && !m_refused.isEmpty()) {
+        m_error = QStringLiteral("no such file: ") + m_refused.join(QStringLiteral(", "));
+        return 2;
+    }
+    return rc;
 }
 
 bool GlobalModule::ConnectToEditor()

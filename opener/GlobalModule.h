@@ -17,7 +17,8 @@ public:
     GlobalModule(QStringList arguments, QString programFolder, QString workingFolder);
 
     // 0 when the paths were handed over or the editor was started; 1 when a
-    // call failed or the editor could not be started.
+    // call failed or the editor could not be started; 2 when some argument
+    // named nothing to open (the others are handed over all the same).
     int OpenerMain();
     // Sends the handshake; false when no editor answers and none could be started by the bus.
     bool ConnectToEditor();
@@ -26,14 +27,17 @@ public:
     // Starts the editor program with the automation switch and the paths.
     bool StartEditor();
 
-    // The items that are paths (a switch starts with "-"; "/" starts an
-    // absolute path), made absolute against the working folder; "" stays ""
-    // for the editor to refuse.
-    static QStringList PathArguments(const QStringList& arguments, const QString& workingFolder);
+    // The items that are paths, made absolute against the working folder; ""
+    // stays "" for the editor to refuse. Every item after "--" is a path, and
+    // so is an item naming an existing file; any other item starting with "-"
+    // names nothing to open and goes to refused.
+    static QStringList PathArguments(const QStringList& arguments, const QString& workingFolder,
+                                     QStringList* refused = nullptr);
 
     QString LastError() const { return m_error; }
 
 private:
+    QStringList m_refused;
     QStringList m_paths;
     QString m_programFolder;
     automation::AutomationClient m_client;

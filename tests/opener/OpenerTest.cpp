@@ -45,26 +45,42 @@ QString Handshake(int number)
     return QStringLiteral("FileCommand 0 %1").arg(number);
 }
 
-// Only "-" starts a switch; every other item is a path, made absolute against
-// the opener's own working folder (the editor runs elsewhere).
-TEST(Opener, PathArgumentsAreTheItemsThatAreNotSwitchesMadeAbsolute)
+// Every item is a path, made absolute against the opener's own working folder
+// (the editor runs elsewhere), except an item starting with "-" that names no
+// existing file and comes before "--": the opener has no switches, so such an
+// item names nothing it can open.
+TEST(Opener, PathArgumentsAreMadeAbsoluteAndDashItemsAreFilesWhenTheyExist)
 {
+    QTemporaryDir root;
+    const QString work = QDir(root.path()).filePath(QStringLiteral("d"));
+    ASSERT_TRUE(QDir().mkpath(work));
+    for (const char* name : {"-notes.xml", "--x"}) {
+        QFile file(QDir(work).filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const auto w = [&](const QString& name) { return QDir::cleanPath(work + QLatin1Char('/') + name); };
     const struct
     {
         QStringList arguments;
         QStringList paths;
+        QStringList refused;
     } rows[] = {
-        {{}, {}},
-        {{"a.xml"}, {"/work/d/a.xml"}},
-        {{"b c.xml", "/x", "-x", "e.xml"}, {"/work/d/b c.xml", "/x", "/work/d/e.xml"}},
-        {{"-", "--", "-embedding", "-xqrzauto"}, {}},
-        {{""}, {""}},
-        {{"../up.xml", "sub/./s.xml", "/abs/../t.xml"}, {"/work/up.xml", "/work/d/sub/s.xml", "/t.xml"}},
-        {{"\"q.xml\""}, {"/work/d/\"q.xml\""}},
+        {{}, {}, {}},
+        {{"a.xml"}, {w("a.xml")}, {}},
+        {{"b c.xml", "/x", "-x", "e.xml"}, {w("b c.xml"), "/x", w("e.xml")}, {"-x"}},
+        {{"-notes.xml", "--x"}, {w("-notes.xml"), w("--x")}, {}},
+        {{"-", "--", "-embedding", "-", "--"}, {w("-embedding"), w("-"), w("--")}, {"-"}},
+        {{"-xqrzauto", "-notes.xml"}, {w("-notes.xml")}, {"-xqrzauto"}},
+        {{""}, {""}, {}},
+        {{"../up.xml", "sub/./s.xml", "/abs/../t.xml"}, {root.path() + "/up.xml", w("sub/s.xml"), "/t.xml"}, {}},
+        {{"\"q.xml\""}, {w("\"q.xml\"")}, {}},
     };
-    for (const auto& r : rows)
-        EXPECT_EQ(GlobalModule::PathArguments(r.arguments, QStringLiteral("/work/d")), r.paths)
+    for (const auto& r : rows) {
+        QStringList refused;
+        EXPECT_EQ(GlobalModule::PathArguments(r.arguments, work, &refused), r.paths)
             << r.arguments.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(refused, r.refused) << r.arguments.join(QLatin1Char('|')).toStdString();
+    }
 }
 
 class OpenerProcess : public ::testing::Test
@@ -91,7 +107,8 @@ TEST_F(OpenerProcess, HandsEachPathToTheRunningEditorInOrder)
     ASSERT_TRUE(server.Register(&editor)) << server.LastError().toStdString();
 
     const int handshake = qrx::automation::AutomationSettings::HandshakeNumber();
-    ASSERT_EQ(RunOpener({"a.xml", "b c.xml", "/x", "-x", "", "/abs/d.xml"}), 0);
+    // "-x" names no file: the others still go, and the opener says it failed.
+    ASSERT_EQ(RunOpener({"a.xml", "b c.xml", "/x", "-x", "", "/abs/d.xml"}), 2);
     EXPECT_EQ(editor.calls,
               QStringList({Handshake(handshake), "FileOpen " + WorkPath("a.xml"), "FileOpen " + WorkPath("b c.xml"),
                            "FileOpen /x", "FileOpen ", "FileOpen /abs/d.xml"}));
@@ -109,8 +126,21 @@ TEST_F(OpenerProcess, HandsEachPathToTheRunningEditorInOrder)
     file.write("HandshakeNumber=4321\n");
     file.close();
     editor.calls.clear();
-    ASSERT_EQ(RunOpener({"-q"}), 0);
+    ASSERT_EQ(RunOpener({}), 0);
     EXPECT_EQ(editor.calls, QStringList({Handshake(4321)}));
+
+    // A file whose name starts with "-" opens; an item that names nothing
+    // disturbs no editor.
+    QFile dashed(WorkPath(QStringLiteral("-notes.xml")));
+    ASSERT_TRUE(dashed.open(QIODevice::WriteOnly));
+    dashed.close();
+    editor.calls.clear();
+    ASSERT_EQ(RunOpener({"-notes.xml", "--", "-new.xml"}), 0);
+    EXPECT_EQ(editor.calls,
+              QStringList({Handshake(4321), "FileOpen " + WorkPath("-notes.xml"), "FileOpen " + WorkPath("-new.xml")}));
+    editor.calls.clear();
+    ASSERT_EQ(RunOpener({"-q"}), 2);
+    EXPECT_TRUE(editor.calls.isEmpty()) << editor.calls.join(QLatin1Char(',')).toStdString();
 }
 
 // With no editor on the bus the opener starts the program beside it with the
@@ -131,7 +161,7 @@ TEST_F(OpenerProcess, WithoutAnEditorItStartsOneWithThePaths)
     stub.close();
     stub.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
-    ASSERT_EQ(RunOpener({"a.xml", "b c.xml", "-x", "/abs/d.xml"}, opener), 0);
+    ASSERT_EQ(RunOpener({"a.xml", "b c.xml", "-x", "/abs/d.xml"}, opener), 2);
     QElapsedTimer waited;
     waited.start();
     while (!QFileInfo::exists(log) && waited.elapsed() < 10000)

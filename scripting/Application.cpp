@@ -22,6 +22,7 @@
 #include "scripting/WindowCommandMode.h"
 #include "tools/ManagerTools.h"
 
+#include <climits>
 #include <exception>
 
 namespace {
@@ -38,6 +39,35 @@ AutomationWindowServices* g_window = nullptr;
 Application::ScriptAccess g_scripts;
 
 constexpr int kTextFilterEscapeModes = 256;
+
+// The longest text each kind of argument may be, checked before any work:
+// longer ones are refused at once (the member's empty result), so that no
+// client can keep the editor busy with a loop over a huge text. A path as
+// long as the system allows; a URL as long as the web engine takes; names
+// and expressions far beyond any real one; texts a filter works on, whose
+// answer (up to nine characters each) must still fit in a reply; values the
+// editor keeps (node values, variables, the clipboard).
+constexpr qsizetype kMaxPath = PATH_MAX;
+constexpr qsizetype kMaxUrl = 2 * 1024 * 1024;
+constexpr qsizetype kMaxName = 4096;
+constexpr qsizetype kMaxXPath = 64 * 1024;
+constexpr qsizetype kMaxFilterText = 1024 * 1024;
+constexpr qsizetype kMaxValue = 4 * 1024 * 1024;
+// What a message box can show, and what a single-line input box holds:
+// longer messages are cut, not refused, so the user still sees them.
+constexpr qsizetype kMaxMessage = 8192;
+constexpr qsizetype kMaxInputText = 32767;
+
+template <typename... Texts>
+bool Within(qsizetype max, const Texts&... texts)
+{
+    return ((texts.size() <= max) && ...);
+}
+
+QString Cut(const QString& text, qsizetype max)
+{
+    return text.size() <= max ? text : text.left(max - 1) + QChar(0x2026);
+}
 
 QString ApplicationTitle()
 {
@@ -67,7 +97,7 @@ Result Guarded(const char* member, Result empty, Work&& work)
 } // namespace
 
 Application::Application(QObject* parent)
-    : QObject(parent)
+    : AutomationObject(parent)
 { }
 
 int Application::HandshakeNumber()
@@ -103,7 +133,7 @@ void Application::alert(const QString& sMessage)
     MainWindowServices* w = ReadyWindow();
     if (!w)
         return;
-    w->ShowMessageBox(sMessage, 0, ApplicationTitle());
+    w->ShowMessageBox(Cut(sMessage, kMaxMessage), 0, ApplicationTitle());
     w->ShowHiddenChildWindows();
 }
 
@@ -114,7 +144,8 @@ QString Application::prompt(const QString& sMessage, const QString& sDefault)
     if (!w)
         return QString();
     bool cancelled = true;
-    const QString text = w->InputBox(QStringLiteral("Quorix"), sMessage, sDefault, cancelled);
+    const QString text =
+        w->InputBox(QStringLiteral("Quorix"), Cut(sMessage, kMaxMessage), Cut(sDefault, kMaxInputText), cancelled);
     w->ShowHiddenChildWindows();
     return cancelled ? QString() : text;
 }
@@ -125,7 +156,7 @@ bool Application::confirm(const QString& sMessage)
     MainWindowServices* w = ReadyWindow();
     if (!w)
         return false;
-    const int answer = w->ShowMessageBox(sMessage, 1, ApplicationTitle());
+    const int answer = w->ShowMessageBox(Cut(sMessage, kMaxMessage), 1, ApplicationTitle());
     w->ShowHiddenChildWindows();
     return answer == 1;
 }
@@ -139,7 +170,9 @@ bool Application::FileCommand(int iCommandType, int iMode)
     if (!type)
         return false;
     if (*type == FileCommandType::Handshake) {
-        GlobalModule::gFileOpenAllowed = iMode == g_handshake;
+        // A bus client opens or closes its own gate only; scripts share one.
+        if (!SetCallerGate(iMode == g_handshake))
+            GlobalModule::gFileOpenAllowed = iMode == g_handshake;
         return false;
     }
     MainWindowServices* w = ReadyWindow();
@@ -172,16 +205,30 @@ bool Application::FileOpen(const QString& sFilePath)
 bool Application::FileOpen2(const QString& sFilePath, const QString& sModuleName, const QString& sFunctionName)
 {
     ScriptHostCall call;
+    if (!Within(kMaxName, sModuleName, sFunctionName))
+        return false;
     return Open(sFilePath,
                 [&](MainWindowServices& w) { return w.OpenFileAndRunScript(sFilePath, sModuleName, sFunctionName); });
 }
 
+bool Application::AutomationGateOpen() const
+{
+    return GateOpen(GlobalModule::gFileOpenAllowed);
+}
+
+QString Application::Answer(const QString& text)
+{
+    return ReplyFits(text.size()) ? text : QString();
+}
+
 bool Application::Open(const QString& path, const std::function<bool(MainWindowServices&)>& open)
 {
-    if (!GlobalModule::gFileOpenAllowed)
+    if (!AutomationGateOpen())
         return false;
     // An empty path names no file; queued, it would be refused later anyway.
-    if (path.isEmpty())
+    // A path longer than the system allows names none either (and the error
+    // box would repeat it).
+    if (path.isEmpty() || path.size() > kMaxPath)
         return false;
     if (MainWindowServices* w = ReadyWindow())
         return Guarded("FileOpen", false, [&] { return open(*w); });
@@ -271,7 +318,7 @@ bool Application::EditInsertNode(int iDomNodeType, int iPosition, const QString&
         return false;
     const InsertPosition position = InsertPositionOf(iPosition);
     const std::optional<DomNodeType> type = DomNodeTypeOf(iDomNodeType);
-    if (!type)
+    if (!type || !Within(kMaxName, sNodeName) || !Within(kMaxValue, sNodeValue))
         return false;
     return Guarded("EditInsertNode", false, [&] {
         switch (*type) {
@@ -292,7 +339,7 @@ bool Application::EditInsertNode(int iDomNodeType, int iPosition, const QString&
 bool Application::EditSetXmlDecl(const QString& sVersion, const QString& sEncName, const QString& sStandAlone)
 {
     ScriptHostCall call;
-    if (!g_window)
+    if (!g_window || !Within(kMaxName, sVersion, sEncName, sStandAlone))
         return false;
     return Guarded("EditSetXmlDecl", false,
                    [&] { return g_window->SetXmlDeclaration(sVersion, sEncName, sStandAlone); });
@@ -304,7 +351,7 @@ bool Application::EditSelectNode(int iMode, const QString& sXPath, int /*iPositi
     if (!g_window)
         return false;
     const std::optional<NavigationCode> code = NavigationCodeOf(iMode);
-    if (!code)
+    if (!code || !Within(kMaxXPath, sXPath))
         return false;
     return Guarded("EditSelectNode", false, [&] { return g_window->SelectNode(*code, sXPath); });
 }
@@ -313,7 +360,7 @@ bool Application::EditInsertPalette(int iPosition, const QString& sPaletteName)
 {
     ScriptHostCall call;
     const InsertPosition position = InsertPositionOf(iPosition);
-    if (!g_window || position == InsertPosition::None)
+    if (!g_window || position == InsertPosition::None || !Within(kMaxName, sPaletteName))
         return false;
     return Guarded("EditInsertPalette", false, [&] { return g_window->InsertPaletteItem(position, sPaletteName); });
 }
@@ -370,6 +417,8 @@ void Application::ClipboardCopy(int iMode)
 void Application::ClipboardSetText(const QString& sText)
 {
     ScriptHostCall call;
+    if (!Within(kMaxValue, sText))
+        return;
     Guarded("ClipboardSetText", false, [&] { return ManagerUtil::SetClipboardText(sText); });
 }
 
@@ -378,7 +427,7 @@ void Application::ClipboardSetText(const QString& sText)
 int Application::GetXmlNodeType(const QString& sXPath, int iAbsolute, int iRelativePosition)
 {
     ScriptHostCall call;
-    if (!g_window)
+    if (!g_window || !Within(kMaxXPath, sXPath))
         return 0;
     return Guarded("GetXmlNodeType", 0, [&] {
         const qrx::xml::DomNode node = g_window->GetViewNode(sXPath, iAbsolute != 0, RelativeStepOf(iRelativePosition));
@@ -389,7 +438,7 @@ int Application::GetXmlNodeType(const QString& sXPath, int iAbsolute, int iRelat
 QJSValue Application::GetXmlNodeClone(const QString& sXPath, int iAbsolute, int iRelativePosition)
 {
     ScriptHostCall call;
-    if (!g_window || !GlobalModule::gScriptControl)
+    if (!g_window || !GlobalModule::gScriptControl || !Within(kMaxXPath, sXPath))
         return QJSValue(QJSValue::NullValue);
     return Guarded("GetXmlNodeClone", QJSValue(QJSValue::NullValue), [&] {
         const qrx::xml::DomNode node = g_window->GetViewNode(sXPath, iAbsolute != 0, RelativeStepOf(iRelativePosition));
@@ -402,21 +451,22 @@ QJSValue Application::GetXmlNodeClone(const QString& sXPath, int iAbsolute, int 
 QString Application::GetXmlNodeNameValue(const QString& sXPath, int iAbsolute, int iRelativePosition, int iName)
 {
     ScriptHostCall call;
-    if (!g_window)
+    if (!g_window || !Within(kMaxXPath, sXPath))
         return QString();
     // Part codes: 1 name, 2 namespace URI, 0 (every other value) the value.
     const int part = iName == 1 || iName == 2 ? iName : 0;
-    return Guarded("GetXmlNodeNameValue", QString(), [&] {
+    return Answer(Guarded("GetXmlNodeNameValue", QString(), [&] {
         const qrx::xml::DomNode node = g_window->GetViewNode(sXPath, iAbsolute != 0, RelativeStepOf(iRelativePosition));
         return node.isNull() ? QString() : XmlTools::GetNodePart(node, part);
-    });
+    }));
 }
 
 bool Application::NodeExistsInDocument(const QString& sFilePath, const QString& sXPath)
 {
     ScriptHostCall call;
     // Opening a file is what the automation gate guards, whichever member opens it.
-    if (!GlobalModule::gFileOpenAllowed || !g_window || sFilePath.isEmpty() || sXPath.isEmpty())
+    if (!AutomationGateOpen() || !g_window || sFilePath.isEmpty() || sXPath.isEmpty() || !Within(kMaxPath, sFilePath)
+        || !Within(kMaxXPath, sXPath))
         return false;
     return Guarded("NodeExistsInDocument", false, [&] {
         qrx::xml::DomDocument dom;
@@ -433,31 +483,39 @@ QString Application::TextFilterRegExp(const QString& sText, const QString& sPatt
                                       bool fGlobal, bool fIgnoreCase)
 {
     ScriptHostCall call;
-    return Guarded("TextFilterRegExp", QString(), [&] {
+    // Every match may be replaced: the text times the replacement bounds the answer.
+    if (!Within(kMaxFilterText, sText, sPattern, sReplace)
+        || sText.size() * (sReplace.size() + 1) > 4 * AutomationObject::MaxReplyChars)
+        return QString();
+    return Answer(Guarded("TextFilterRegExp", QString(), [&] {
         VbRegExp re(sPattern, fGlobal, fIgnoreCase, true);
         const QString out = re.Replace(sText, sReplace);
         return re.HasError() ? QString() : out;
-    });
+    }));
 }
 
 QString Application::TextFilterNarrowWide(const QString& sText, bool fToNarrow, bool fToWide)
 {
     ScriptHostCall call;
-    return Manager::ConvertNarrowWide(sText, fToNarrow, fToWide);
+    if (!Within(kMaxFilterText, sText))
+        return QString();
+    return Answer(Manager::ConvertNarrowWide(sText, fToNarrow, fToWide));
 }
 
 QString Application::TextFilter(const QString& sText, int iMode)
 {
     ScriptHostCall call;
+    if (!Within(kMaxFilterText, sText))
+        return QString();
     if (iMode < kTextFilterEscapeModes)
-        return Guarded("TextFilter", QString(),
-                       [&] { return Manager::PercentEncode(sText, PercentEncodingOf(iMode), false); });
+        return Answer(Guarded("TextFilter", QString(),
+                              [&] { return Manager::PercentEncode(sText, PercentEncodingOf(iMode), false); }));
     const bool quote = iMode & 0x1;
     const bool hexadecimal = iMode & 0x2;
     const bool basic = iMode & 0x4;
     const bool named = iMode & 0x8;
     const int apostrophe = (iMode >> 4) & 0xF;
-    return XmlTools::EscapeText(sText, quote, hexadecimal, basic, named, apostrophe);
+    return Answer(XmlTools::EscapeText(sText, quote, hexadecimal, basic, named, apostrophe));
 }
 
 // ---- 23 to 25
@@ -466,7 +524,7 @@ bool Application::AppendNodeToDocument(const QString& sFilePath, const QString& 
                                        const QJSValue& oXmlNode, int iPosition, bool fShowNode)
 {
     ScriptHostCall call;
-    if (!GlobalModule::gFileOpenAllowed)
+    if (!AutomationGateOpen() || !Within(kMaxPath, sFilePath) || !Within(kMaxXPath, sXPath))
         return false;
     const qrx::xml::DomNode node = ScriptDomFactory::Unwrap(oXmlNode);
     if (node.isNull() || sFilePath.isEmpty())
@@ -480,7 +538,7 @@ bool Application::AppendNodeToDocument(const QString& sFilePath, const QString& 
 bool Application::SetXmlNodeValue(const QString& sXPath, int iAbsolute, int iRelativePosition, const QString& sText)
 {
     ScriptHostCall call;
-    if (!g_window)
+    if (!g_window || !Within(kMaxXPath, sXPath) || !Within(kMaxValue, sText))
         return false;
     return Guarded("SetXmlNodeValue", false, [&] {
         return g_window->SetViewNodeValue(sXPath, iAbsolute != 0, RelativeStepOf(iRelativePosition), sText);
@@ -490,11 +548,13 @@ bool Application::SetXmlNodeValue(const QString& sXPath, int iAbsolute, int iRel
 QString Application::UriResolve(const QString& sBaseUri, const QString& sRelativeUri)
 {
     ScriptHostCall call;
-    return Guarded("UriResolve", QString(), [&] {
+    if (!Within(kMaxUrl, sBaseUri, sRelativeUri))
+        return QString();
+    return Answer(Guarded("UriResolve", QString(), [&] {
         UrlOrFile url;
         QString combined;
         return url.CombineUrl(sBaseUri, sRelativeUri, combined) ? combined : QString();
-    });
+    }));
 }
 
 // ---- 26 and 27: script variables
@@ -502,15 +562,16 @@ QString Application::UriResolve(const QString& sBaseUri, const QString& sRelativ
 QString Application::ReadVarString(const QString& sNameSpaceName, const QString& sVarName)
 {
     ScriptHostCall call;
-    if (!g_scripts.readVariable)
+    if (!g_scripts.readVariable || !Within(kMaxName, sNameSpaceName, sVarName))
         return QString();
-    return Guarded("ReadVarString", QString(), [&] { return g_scripts.readVariable(sNameSpaceName, sVarName); });
+    return Answer(
+        Guarded("ReadVarString", QString(), [&] { return g_scripts.readVariable(sNameSpaceName, sVarName); }));
 }
 
 void Application::WriteVarString(const QString& sNameSpaceName, const QString& sVarName, const QString& sVarValue)
 {
     ScriptHostCall call;
-    if (!g_scripts.writeVariable)
+    if (!g_scripts.writeVariable || !Within(kMaxName, sNameSpaceName, sVarName) || !Within(kMaxValue, sVarValue))
         return;
     Guarded("WriteVarString", 0, [&] {
         g_scripts.writeVariable(sNameSpaceName, sVarName, sVarValue);
@@ -524,12 +585,13 @@ QString Application::WebOpen(const QString& sUrl, const QString& sBrowserId, con
                              const QString& sFunctionName, int iType, const QString& sNavigateId)
 {
     ScriptHostCall call;
-    if (!ReadyWindow() || !GlobalModule::gFileOpenAllowed || !g_window)
+    if (!ReadyWindow() || !AutomationGateOpen() || !g_window || !Within(kMaxUrl, sUrl)
+        || !Within(kMaxName, sBrowserId, sModuleName, sFunctionName, sNavigateId))
         return QString();
-    return Guarded("WebOpen", QString(), [&] {
+    return Answer(Guarded("WebOpen", QString(), [&] {
         return g_window->OpenUrlInBrowser(sUrl, sBrowserId, sModuleName, sFunctionName, BrowserScriptTypeOf(iType),
                                           sNavigateId);
-    });
+    }));
 }
 
 QString Application::WebGetProperty(int iMode)
@@ -538,7 +600,7 @@ QString Application::WebGetProperty(int iMode)
     const std::optional<BrowserProperty> property = BrowserPropertyOf(iMode);
     if (!g_window || !property)
         return QString();
-    return Guarded("WebGetProperty", QString(), [&] { return g_window->GetBrowserProperty(*property); });
+    return Answer(Guarded("WebGetProperty", QString(), [&] { return g_window->GetBrowserProperty(*property); }));
 }
 
 QString Application::HtmlGet(const QString& sBrowserId, int iGetElementMode, const QString& sElement, int iIndex,
@@ -547,11 +609,12 @@ QString Application::HtmlGet(const QString& sBrowserId, int iGetElementMode, con
     ScriptHostCall call;
     const std::optional<HtmlElementMode> elementMode = HtmlElementModeOf(iGetElementMode);
     const std::optional<HtmlTextMode> textMode = HtmlTextModeOf(iGetTextMode);
-    if (!g_window || !elementMode || !textMode)
+    if (!g_window || !elementMode || !textMode || !Within(kMaxName, sBrowserId, sAttributeName)
+        || !Within(kMaxXPath, sElement))
         return QString();
-    return Guarded("HtmlGet", QString(), [&] {
+    return Answer(Guarded("HtmlGet", QString(), [&] {
         return g_window->GetBrowserHtml(sBrowserId, *elementMode, sElement, iIndex, *textMode, sAttributeName);
-    });
+    }));
 }
 
 bool Application::HtmlSet(const QString& sBrowserId, int iGetElementMode, const QString& sElement, int iIndex,
@@ -559,7 +622,8 @@ bool Application::HtmlSet(const QString& sBrowserId, int iGetElementMode, const 
 {
     ScriptHostCall call;
     const std::optional<HtmlElementMode> elementMode = HtmlElementModeOf(iGetElementMode);
-    if (!g_window || !elementMode)
+    if (!g_window || !elementMode || !Within(kMaxName, sBrowserId) || !Within(kMaxXPath, sElement)
+        || !Within(kMaxValue, sText))
         return false;
     return Guarded("HtmlSet", false,
                    [&] { return g_window->SetBrowserHtml(sBrowserId, *elementMode, sElement, iIndex, sText); });
@@ -570,7 +634,8 @@ bool Application::HtmlMethod(const QString& sBrowserId, int iGetElementMode, con
 {
     ScriptHostCall call;
     const std::optional<HtmlElementMode> elementMode = HtmlElementModeOf(iGetElementMode);
-    if (!GlobalModule::gFileOpenAllowed || !g_window || !elementMode)
+    if (!AutomationGateOpen() || !g_window || !elementMode || !Within(kMaxName, sBrowserId)
+        || !Within(kMaxXPath, sElement))
         return false;
     return Guarded("HtmlMethod", false, [&] {
         return g_window->InvokeBrowserHtmlMethod(sBrowserId, *elementMode, sElement, iIndex,
@@ -584,44 +649,50 @@ QString Application::QScriptPackage(const QString& sId, int iMode)
 {
     ScriptHostCall call;
     const std::optional<ScriptPackagePart> part = ScriptPackagePartOf(iMode);
-    if (!part || sId.isEmpty() || !g_scripts.packageFile)
+    if (!part || sId.isEmpty() || !g_scripts.packageFile || !Within(kMaxName, sId))
         return QString();
-    return Guarded("QScriptPackage", QString(), [&] {
+    return Answer(Guarded("QScriptPackage", QString(), [&] {
         QString path;
         if (!g_scripts.packageFile(sId, path))
             return QString();
         return *part == ScriptPackagePart::FilePath ? path : Fso::GetParentFolderName(path);
-    });
+    }));
 }
 
 QString Application::ShowHTMLDialog(const QString& sUrl, const QString& sDialogArguments, const QString& sOption)
 {
     ScriptHostCall call;
-    if (!g_window)
+    if (!g_window || !Within(kMaxUrl, sUrl) || !Within(kMaxValue, sDialogArguments) || !Within(kMaxName, sOption))
         return QString();
-    return Guarded("ShowHTMLDialog", QString(), [&] {
+    return Answer(Guarded("ShowHTMLDialog", QString(), [&] {
         QString result;
         return ManagerUtil::ShowHtmlDialog(sUrl, sDialogArguments, result, g_window->Window(), sOption) ? result
                                                                                                         : QString();
-    });
+    }));
 }
 
 QString Application::Xslt(const QString& sFilePath, const QString& sXPath, int iAbsolute, const QString& sXsltFilePath,
                           const QString& sXsltXpath, int iOutputMode, const QString& sOutputDest)
 {
     ScriptHostCall call;
-    if (!GlobalModule::gManager || !GlobalModule::gManager->StoreLoaders())
+    if (!GlobalModule::gManager || !GlobalModule::gManager->StoreLoaders()
+        || !Within(kMaxPath, sFilePath, sXsltFilePath, sOutputDest) || !Within(kMaxXPath, sXPath, sXsltXpath))
         return QString();
-    return Guarded("Xslt", QString(), [&] {
+    return Answer(Guarded("Xslt", QString(), [&] {
         return ManagerTools::Shared().TransformXslt(qrx::xml::DomNode(), sFilePath, sXPath, iAbsolute, sXsltFilePath,
                                                     sXsltXpath, iOutputMode, sOutputDest, 0);
-    });
+    }));
 }
 
 bool Application::PathIs(const QString& sPath, int iType)
 {
     ScriptHostCall call;
+    if (!Within(kMaxUrl, sPath))
+        return false;
     if (const std::optional<PathTest> test = PathTestOf(iType)) {
+        // A path longer than the system allows names nothing.
+        if (!Within(kMaxPath, sPath))
+            return false;
         switch (*test) {
         case PathTest::FileExists:
             return Fso::FileExists(sPath);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/automation/AutomationObject.h"
+
 #include <QJSValue>
 #include <QObject>
 #include <QString>
@@ -13,10 +15,12 @@ class MainWindowServices;
 // other programs reach the very same object over the session bus. The
 // members keep their fixed order (it is the interface's order). Each answers
 // with its empty result ("", false or 0) when its gate is closed ("ready":
-// the user interface is ready; the automation gate: opened by the handshake
-// or the start-up switch) and when its arguments are out of range; failures
-// inside the editor end as a result, never as an exception.
-class Application : public QObject
+// the user interface is ready; the automation gate: each bus client opens its
+// own with the handshake, scripts share the one the start-up switch or a
+// script's handshake opens) and when its arguments are out of range or too
+// long; failures inside the editor end as a result, never as an exception.
+// Over the bus a text answer too long for the bus becomes an error.
+class Application : public qrx::automation::AutomationObject
 {
     Q_OBJECT
 
@@ -112,5 +116,9 @@ public Q_SLOTS:
 private:
     // Behind the automation gate: opens through the window once the user
     // interface is ready, else queues the path.
-    static bool Open(const QString& path, const std::function<bool(MainWindowServices&)>& open);
+    bool Open(const QString& path, const std::function<bool(MainWindowServices&)>& open);
+    // The automation gate of whoever calls.
+    bool AutomationGateOpen() const;
+    // The text, or "" (over the bus an error) when it is too long to answer.
+    QString Answer(const QString& text);
 };

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDBusConnection>
+// Named through the Qt folder: users of this header need no D-Bus include path.
+#include <QtDBus/QDBusConnection>
 #include <QPointer>
 #include <QString>
 #include <QTimer>

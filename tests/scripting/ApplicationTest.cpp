@@ -201,6 +201,23 @@ TEST_F(ApplicationTest, FileOpenFollowsTheAutomationGate)
     EXPECT_EQ(window.calls.size(), 3);
 }
 
+// Scripts meet the same bounds as bus clients: a message is cut to what a box
+// shows, and a path longer than the system allows opens nothing.
+TEST_F(ApplicationTest, ScriptsMeetTheBoundsOfEveryText)
+{
+    GlobalModule::gUiReady = true;
+    GlobalModule::gFileOpenAllowed = true;
+    const QString title = GlobalModule::gManager->GetUiText(UiTextId::QuorixXMLEditor);
+    EXPECT_EQ(
+        Run(QStringLiteral(
+            "var s = 'x'.repeat(100000); qrx.alert(s);"
+            "return qrx.FileOpen('/' + s) + '|' + qrx.TextFilter(s + s + s + s + s + s + s + s + s + s + s, 0);")),
+        QStringLiteral("false|"));
+    EXPECT_EQ(window.calls, QStringList({QStringLiteral("box 0 ") + title + QLatin1Char('|')
+                                             + QString(8191, QLatin1Char('x')) + QChar(0x2026),
+                                         QStringLiteral("show hidden")}));
+}
+
 TEST_F(ApplicationTest, FileCommandsReachTheFileMenuOnceTheWindowIsReady)
 {
     const QString script = QStringLiteral("var r = []; for (var t = 1; t <= 5; ++t) r.push(qrx.FileCommand(t, 0));"

@@ -2,6 +2,7 @@
 // members over a session bus private to the test.
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
+#include "platform/automation/AutomationNames.h"
 #include "platform/automation/AutomationServer.h"
 #include "platform/script/ScriptHost.h"
 #include "scripting/Application.h"
@@ -12,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusMessage>
+#include <QtDBus/QDBusPendingCallWatcher>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -41,18 +46,27 @@ protected:
         GlobalModule::Shutdown();
     }
 
-    // One line per call (calls separated by ";;"), from a second process.
+    // One line per call (calls separated by ";;"), from a second process: one
+    // client of the bus, which first sends the calls that OpenGate set.
     QStringList Call(const QStringList& arguments)
     {
-        return qrx::test::RunServing(QStringLiteral(QRX_BUS_CALL), arguments)
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList lines = qrx::test::RunServing(QStringLiteral(QRX_BUS_CALL), opening + arguments)
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return lines.mid(opening.count(QStringLiteral(";;")));
     }
     QString CallOne(const QStringList& arguments)
     {
         const QStringList lines = Call(arguments);
         return lines.size() == 1 ? lines.first() : QStringLiteral("<%1 lines>").arg(lines.size());
     }
-    void OpenGate() { ASSERT_EQ(CallOne({"FileCommand", "i:0", handshake}), QStringLiteral("= false")); }
+    // Each client has its own gate: from here on every client sends the
+    // handshake before its calls.
+    void OpenGate()
+    {
+        opening.clear();
+        ASSERT_EQ(CallOne({"FileCommand", "i:0", handshake}), QStringLiteral("= false"));
+        opening = QStringList({"FileCommand", "i:0", handshake, ";;"});
+    }
 
     // One member call: the line it answers ("failed..." compared by its start)
     // and the routines the window recorded.
@@ -91,6 +105,7 @@ protected:
     FakeAutomationWindow window;
     qrx::automation::AutomationServer server;
     QString handshake;
+    QStringList opening;
     QTemporaryDir dir;
 };
 
@@ -175,8 +190,9 @@ TEST_F(AutomationBusTest, GatedMembersAnswerOnlyWhileTheGateIsOpen)
         EXPECT_EQ(CallOne(r.call), QString::fromUtf8(r.open));
         EXPECT_EQ(window.calls, QStringList({r.recorded}));
     }
-    ASSERT_EQ(CallOne({"FileCommand", "i:0", QStringLiteral("i:%1").arg(Application::HandshakeNumber() + 1)}),
-              QStringLiteral("= false"));
+    // A wrong number closes the gate of the client that sent it.
+    opening << QStringList(
+        {"FileCommand", "i:0", QStringLiteral("i:%1").arg(Application::HandshakeNumber() + 1), ";;"});
     closed("after a wrong number");
 }
 
@@ -509,6 +525,160 @@ TEST_F(AutomationBusTest, ScriptVariablesAndPackagesGoThroughTheScriptRegistry)
                     "i:1"}),
               QStringList({"= ns.v", "none", "= /opt/s/pkg.xml", "= /opt/s", "= ", "= ", "= "}));
     EXPECT_EQ(written, QStringList({"nsvx"}));
+}
+
+// Each client of the bus has its own gate: another client's handshake or wrong
+// number does not touch it, and the gate scripts share is apart from both.
+TEST_F(AutomationBusTest, EachClientHasItsOwnGate)
+{
+    GlobalModule::gUiReady = true;
+    QDBusConnection a = QDBusConnection::connectToBus(bus.Address(), QStringLiteral("client-a"));
+    QDBusConnection b = QDBusConnection::connectToBus(bus.Address(), QStringLiteral("client-b"));
+    ASSERT_TRUE(a.isConnected() && b.isConnected());
+    // A call from a connection of this process, answered while it serves.
+    const auto call = [](QDBusConnection& client, const QString& member, const QVariantList& arguments) {
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(QString(qrx::automation::BusName), QString(qrx::automation::ObjectPath),
+                                           QString(qrx::automation::InterfaceName), member);
+        message.setArguments(arguments);
+        QDBusPendingCallWatcher watcher(client.asyncCall(message, 30000));
+        QEventLoop loop;
+        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+        if (!watcher.isFinished())
+            loop.exec();
+        const QDBusMessage reply = watcher.reply();
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            return QStringLiteral("failed ") + reply.errorName();
+        return reply.arguments().value(0).toString();
+    };
+    const int right = Application::HandshakeNumber();
+    const QString x = QStringLiteral("/tmp/x.xml");
+    const struct
+    {
+        QDBusConnection* client;
+        const char* member;
+        QVariantList arguments;
+        const char* result;
+        QStringList recorded;
+    } rows[] = {
+        {&a, "FileCommand", {0, right}, "false", {}},
+        {&a, "FileOpen", {x}, "true", {"open " + x}},
+        {&b, "FileOpen", {x}, "false", {}},
+        {&b, "NodeExistsInDocument", {Fixture(), QStringLiteral("/r")}, "false", {}},
+        {&b, "FileCommand", {0, right + 1}, "false", {}},
+        {&a, "FileOpen", {x}, "true", {"open " + x}},
+        {&b, "FileCommand", {0, right}, "false", {}},
+        {&b, "FileOpen", {x}, "true", {"open " + x}},
+        {&a, "FileCommand", {0, right + 1}, "false", {}},
+        {&a, "FileOpen", {x}, "false", {}},
+        {&b, "FileOpen", {x}, "true", {"open " + x}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(r.client == &a ? "a" : "b", r.member).toStdString());
+        window.calls.clear();
+        EXPECT_EQ(call(*r.client, QString::fromUtf8(r.member), r.arguments), QString::fromUtf8(r.result));
+        EXPECT_EQ(window.calls, r.recorded);
+    }
+    // No client's handshake opened the scripts' gate, and theirs opens none for a client.
+    EXPECT_FALSE(GlobalModule::gFileOpenAllowed);
+    GlobalModule::gFileOpenAllowed = true;
+    window.calls.clear();
+    EXPECT_EQ(call(a, QStringLiteral("FileOpen"), {x}), QStringLiteral("false"));
+    EXPECT_TRUE(window.calls.isEmpty());
+    QDBusConnection::disconnectFromBus(QStringLiteral("client-a"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("client-b"));
+}
+
+// Texts far longer than a member takes, with -1 for every number: each call
+// answers at once with its empty result (a message box shows its text cut),
+// reaches no routine, and the editor answers the call that follows it.
+TEST_F(AutomationBusTest, OversizedArgumentsAreRefusedBeforeAnyWork)
+{
+    GlobalModule::gUiReady = true;
+    const QString file = Fixture();
+    Application::SetScriptAccess({
+        [&](const QString& ns, const QString&) { return window.calls << "read " + ns, QString(); },
+        [&](const QString& ns, const QString&, const QString&) { window.calls << "write " + ns; },
+        [&](const QString& id, QString&) { return window.calls << "package " + id, false; },
+    });
+    OpenGate();
+    const QString big = QStringLiteral("r:10000000:x");
+    const QString cut = QString(8191, QLatin1Char('x')) + QChar(0x2026);
+    const QString longest = QLatin1Char('/') + QString(4095, QLatin1Char('a'));
+    const CallRow rows[] = {
+        {{"alert", big}, "none", {"box 0 " + cut}},
+        {{"confirm", big}, "= true", {"box 1 " + cut}},
+        {{"prompt", big, big},
+         "= typed",
+         {"input Quorix|" + cut + "|" + QString(32766, QLatin1Char('x')) + QChar(0x2026)}},
+        {{"FileOpen", big}, "= false", {}},
+        {{"FileOpen", "s:" + longest + "a"}, "= false", {}},
+        {{"FileOpen", "s:" + longest}, "= true", {"open " + longest}},
+        {{"FileOpen2", big, "s:M", "s:f"}, "= false", {}},
+        {{"FileOpen2", "s:/tmp/y.xml", big, "s:f"}, "= false", {}},
+        {{"EditInsertNode", "i:1", "i:-1", big, "s:"}, "= false", {}},
+        {{"EditInsertNode", "i:3", "i:-1", "s:", big}, "= false", {}},
+        {{"EditSetXmlDecl", big, "s:UTF-8", "s:yes"}, "= false", {}},
+        {{"EditSelectNode", "i:3", big, "i:-1", "i:-1"}, "= false", {}},
+        {{"EditInsertPalette", "i:2", big}, "= false", {}},
+        {{"ClipboardSetText", big}, "none", {}},
+        {{"GetXmlNodeType", big, "i:-1", "i:-1"}, "= 0", {}},
+        {{"GetXmlNodeNameValue", big, "i:-1", "i:-1", "i:-1"}, "= ", {}},
+        {{"NodeExistsInDocument", big, "s:/r"}, "= false", {}},
+        {{"NodeExistsInDocument", "s:" + file, big}, "= false", {}},
+        {{"TextFilterRegExp", big, "s:x", "s:y", "b:1", "b:1"}, "= ", {}},
+        {{"TextFilterRegExp", "s:x", big, "s:y", "b:1", "b:1"}, "= ", {}},
+        {{"TextFilterNarrowWide", big, "b:1", "b:1"}, "= ", {}},
+        {{"TextFilter", big, "i:-1"}, "= ", {}},
+        {{"TextFilter", QStringLiteral("r:2000000:\u4E00"), "i:258"}, "= ", {}},
+        {{"SetXmlNodeValue", "s:/r/a", "i:-1", "i:-1", big}, "= false", {}},
+        {{"UriResolve", big, "s:a"}, "= ", {}},
+        {{"ReadVarString", big, "s:v"}, "= ", {}},
+        {{"WriteVarString", "s:ns", "s:v", big}, "none", {}},
+        {{"WebOpen", big, "s:w", "s:", "s:", "i:-1", "s:"}, "= ", {}},
+        {{"WebOpen", "s:http://h/", big, "s:", "s:", "i:-1", "s:"}, "= ", {}},
+        {{"HtmlGet", big, "i:1", "s:p", "i:-1", "i:1", "s:"}, "= ", {}},
+        {{"HtmlSet", "s:w", "i:1", "s:p", "i:-1", big}, "= false", {}},
+        {{"HtmlMethod", "s:w", "i:1", big, "i:-1", "i:-1"}, "= false", {}},
+        {{"QScriptPackage", big, "i:1"}, "= ", {}},
+        {{"ShowHTMLDialog", big, "s:", "s:"}, "= ", {}},
+        {{"Xslt", big, "s:/", "i:-1", "s:/no/such.xsl", "s:", "i:-1", "s:"}, "= ", {}},
+        {{"Xslt", "s:/no/such.xml", "s:/", "i:-1", "s:/no/such.xsl", "s:", "i:-1", big}, "= ", {}},
+        {{"PathIs", big, "i:17"}, "= false", {}},
+        {{"PathIs", big, "i:0"}, "= false", {}},
+    };
+    for (const CallRow& r : rows) {
+        SCOPED_TRACE(r.call.first().toStdString());
+        window.calls.clear();
+        EXPECT_EQ(Call(r.call + QStringList({";;", "PathIs", "s:/", "i:17"})),
+                  QStringList({QString::fromUtf8(r.result), "= true"}));
+        EXPECT_EQ(window.calls, r.recorded);
+    }
+}
+
+// A text answer longer than the bus carries becomes an error for that call
+// alone: the editor stays on the bus. Scripts, in-process, get the whole text.
+TEST_F(AutomationBusTest, AnswersTooLongForTheBusBecomeAnError)
+{
+    const qsizetype most = qrx::automation::AutomationObject::MaxReplyChars;
+    qrx::xml::DomNode text = window.dom.selectSingleNode(QStringLiteral("/r/a/text()"));
+    ASSERT_FALSE(text.isNull());
+    const QStringList call = {
+        "GetXmlNodeNameValue", "s:/r/a/text()", "i:1", "i:0", "i:0", ";;", "PathIs", "s:/", "i:17"};
+
+    text.setNodeValue(QString(most, QLatin1Char('v')));
+    EXPECT_EQ(Call(call), QStringList({QStringLiteral("= <%1 characters>").arg(most), "= true"}));
+
+    text.setNodeValue(QString(most + 1, QLatin1Char('v')));
+    const QStringList lines = Call(call);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("failed org.freedesktop.DBus.Error.LimitsExceeded")))
+        << lines[0].toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("= true"));
+
+    auto* qrx = qobject_cast<Application*>(GlobalModule::gManager->AutomationObject());
+    ASSERT_NE(qrx, nullptr);
+    EXPECT_EQ(qrx->GetXmlNodeNameValue(QStringLiteral("/r/a/text()"), 1, 0, 0).size(), most + 1);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // A second process that calls members of the editor's automation object over
 // the session bus, for the tests. Arguments: calls separated by ";;", each a
-// member name followed by its arguments, typed as i:<int>, b:<0|1> or
-// s:<text>. One line of output per call: "= <result>" (booleans as true or
+// member name followed by its arguments, typed as i:<int>, b:<0|1>,
+// s:<text> or r:<count>:<text> (the text repeated, for texts longer than a
+// command line may carry). One line of output per call: "= <result>" (booleans as true or
 // false, texts with line breaks as \n), "none" for a member without result,
 // "noeditor" or "failed" with the error. The call "@introspect" prints the
 // members of the automation interface that the bus lists, one "method NAME"
@@ -71,6 +72,8 @@ int main(int argc, char* argv[])
             const QString value = a.mid(2);
             if (a.startsWith(QLatin1String("i:")))
                 args << value.toInt();
+            else if (a.startsWith(QLatin1String("r:")))
+                args << value.section(QLatin1Char(':'), 1).repeated(value.section(QLatin1Char(':'), 0, 0).toInt());
             else if (a.startsWith(QLatin1String("b:")))
                 args << (value == QLatin1String("1"));
             else
@@ -84,6 +87,8 @@ int main(int argc, char* argv[])
                 line = QStringLiteral("none");
             else if (result.typeId() == QMetaType::Bool)
                 line = QStringLiteral("= ") + (result.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+            else if (result.toString().size() > 1000)
+                line = QStringLiteral("= <%1 characters>").arg(result.toString().size());
             else
                 line = QStringLiteral("= ") + result.toString().replace(QLatin1Char('\n'), QLatin1String("\\n"));
             break;

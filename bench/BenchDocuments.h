@@ -10,24 +10,28 @@ namespace qrx::bench {
 
 // Mixed content: sections of items with attributes, text, CDATA, comments,
 // processing instructions and namespaced children, four levels deep; about
-// 5 KB per section.
-inline QString MixedDocument(int sections)
+// 5 KB per section. Indented, each section and item starts a line of its own, as files
+// people open are written.
+inline QString MixedDocument(int sections, bool indented = false)
 {
+    const QString sectionBreak = indented ? QStringLiteral("\n  ") : QString();
+    const QString itemBreak = indented ? QStringLiteral("\n    ") : QString();
     QString s;
-    s.reserve(sections * 5200);
+    s.reserve(sections * 5300);
     s += "<?xml version='1.0'?><root xmlns:p='urn:p'>";
     for (int i = 0; i < sections; ++i) {
-        s += QStringLiteral("<section n='%1'>").arg(i);
+        s += sectionBreak + QStringLiteral("<section n='%1'>").arg(i);
         for (int j = 0; j < 20; ++j) {
-            s += QStringLiteral("<item id='i%1_%2' p:kind='k%2'>text %2<![CDATA[cdata]]>more"
-                                "<!--note--><?pi data?><p:sub a='1'><leaf>x</leaf><leaf>y</leaf>"
-                                "</p:sub></item>")
-                     .arg(i)
-                     .arg(j);
+            s += itemBreak
+                 + QStringLiteral("<item id='i%1_%2' p:kind='k%2'>text %2<![CDATA[cdata]]>more"
+                                  "<!--note--><?pi data?><p:sub a='1'><leaf>x</leaf><leaf>y</leaf>"
+                                  "</p:sub></item>")
+                       .arg(i)
+                       .arg(j);
         }
-        s += "</section>";
+        s += sectionBreak + "</section>";
     }
-    s += "</root>";
+    s += indented ? QStringLiteral("\n</root>\n") : QStringLiteral("</root>");
     return s;
 }
 

@@ -1,7 +1,8 @@
 // Prints the native XPath engine's times next to libxml2's XPath on libxml2's own tree and
 // pugixml's on its own (each parsed from the same text), for whole-document queries on 1 MB and
-// 10 MB documents, and the cost of an edit followed by a relative query. "vs libxml2" above 1
-// means faster than libxml2; "vs pugixml" is our time over pugixml's.
+// 10 MB documents, and the cost of an edit followed by a relative query. Both ratios are our time
+// over theirs: below 1 means faster. The DOM selects node sets only, so a scalar query runs in its
+// node-set form in every engine alike.
 
 #include "platform/xml/DomDocument.h"
 #include "platform/xml/DomElement.h"
@@ -107,8 +108,8 @@ void run(qsizetype bytes, const QString& only)
         loadavg.open(QIODevice::ReadOnly) ? loadavg.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("unknown");
     std::printf("\n%.1f MB document, %lld items; load average %s\n", double(text.size()) / 1048576.0,
                 (long long)text.count("<item "), load.constData());
-    std::printf("%-34s %10s %10s %10s %10s %10s %8s\n", "query", "native ms", "libxml2 ms", "vs libxml2", "pugixml ms",
-                "vs pugixml", "hits");
+    std::printf("%-34s %10s %10s %10s %10s %10s %8s\n", "query", "native ms", "libxml2 ms", "ours/lx2", "pugixml ms",
+                "ours/pugi", "hits");
     const QString queries[] = {
         QStringLiteral("//item[@id='%1']").arg(middleId),
         QStringLiteral("count(//*)"),
@@ -127,7 +128,7 @@ void run(qsizetype bytes, const QString& only)
         const QString selectable = scalar ? QStringLiteral("/*[%1 > 0]").arg(q) : q; // node-set form
         qsizetype hits = 0;
         const double ours = bestMs(runs, [&] { hits = doc.selectNodes(selectable).length(); });
-        const QByteArray utf8 = q.toUtf8();
+        const QByteArray utf8 = selectable.toUtf8();
         int theirHits = 0;
         const double theirs = bestMs(runs, [&] {
             xmlXPathObjectPtr r = xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(utf8.constData()), lctx);
@@ -138,15 +139,12 @@ void run(qsizetype bytes, const QString& only)
 #ifdef QRX_HAVE_PUGIXML
         pugi = bestMs(runs, [&] {
             pugi::xpath_query pq(utf8.constData()); // compiled each time, as the others are
-            if (scalar)
-                (void)pq.evaluate_number(pdoc);
-            else
-                (void)pq.evaluate_node_set(pdoc).size();
+            (void)pq.evaluate_node_set(pdoc).size();
         });
 #endif
-        std::printf("%-34s %10.2f %10.2f %9.2fx %10.2f %9.2fx %8lld%s\n", qPrintable(q.left(34)), ours, theirs,
-                    theirs / ours, pugi, pugi > 0 ? ours / pugi : 0.0, (long long)hits,
-                    hits == theirHits || scalar ? "" : "  (hit counts differ)");
+        std::printf("%-34s %10.2f %10.2f %9.2fx %10.2f %9.2fx %8lld%s\n", qPrintable(selectable.left(34)), ours, theirs,
+                    ours / theirs, pugi, pugi > 0 ? ours / pugi : 0.0, (long long)hits,
+                    hits == theirHits ? "" : "  (hit counts differ)");
     }
 
     if (!only.isEmpty())

@@ -11,6 +11,7 @@
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
+#include "mainwindow/DeferredHtmlHost.h"
 #include "mainwindow/FrameLayout.h"
 #include "mainwindow/RecentLists.h"
 #include "mainwindow/frmLengthyProcess.h"
@@ -191,6 +192,9 @@ void frmMain::CompleteStartup()
     RefreshScriptTree();
     BuildToolsProgramsMenu();
     m_startupComplete = true;
+    // A frame that is not painted soon (started minimised) still gets its task pane.
+    if (auto* deferred = qobject_cast<DeferredHtmlHost*>(m_webTaskPaneHost))
+        QTimer::singleShot(1000, deferred, &DeferredHtmlHost::Realize);
     // The user interface is ready once the task pane's page has loaded too.
     if (m_taskPanePageComplete)
         QTimer::singleShot(0, this, &frmMain::TaskPaneLoaded);

@@ -7,6 +7,7 @@
 #include "core/ManagerUtil.h"
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
+#include "mainwindow/DeferredHtmlHost.h"
 #include "mainwindow/FrameLayout.h"
 #include "core/UiTextNames.h"
 #include "mainwindow/ScriptTabCommands.h"
@@ -27,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -86,7 +88,12 @@ void frmMain::BuildTaskPane()
     m_webTaskPane->setBackgroundRole(QPalette::Base);
     auto* pageLayout = new QVBoxLayout(m_webTaskPane);
     pageLayout->setContentsMargins(0, 0, 0, 0);
-    m_webTaskPaneHost = qrx::html::HtmlHostFactory::create(m_webTaskPane);
+    // The web engine's first view costs more than the rest of the frame: it is made once the
+    // frame has been painted (eventFilter). The headless host of tests is made at once.
+    if (qrx::html::HtmlHostFactory::hasCreator())
+        m_webTaskPaneHost = new DeferredHtmlHost(m_webTaskPane);
+    else
+        m_webTaskPaneHost = qrx::html::HtmlHostFactory::create(m_webTaskPane);
     // The engine host is owned by its widget; the headless host has none.
     if (QWidget* control = m_webTaskPaneHost->widget())
         pageLayout->addWidget(control);
@@ -309,6 +316,12 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (!m_layout)
         return QMainWindow::eventFilter(watched, event);
+    if (watched == m_client && event->type() == QEvent::Paint) {
+        // The frame is on the screen: now the task pane's browser control.
+        auto* deferred = qobject_cast<DeferredHtmlHost*>(m_webTaskPaneHost);
+        if (deferred && !deferred->IsRealized())
+            QTimer::singleShot(0, deferred, &DeferredHtmlHost::Realize);
+    }
     if (watched == m_client && event->type() == QEvent::Resize) {
         if (!isMinimized())
             LayoutFrame();

@@ -16,6 +16,11 @@ void HtmlHostFactory::setCreator(Creator c)
     creator() = std::move(c);
 }
 
+bool HtmlHostFactory::hasCreator()
+{
+    return bool(creator());
+}
+
 HtmlHost* HtmlHostFactory::create(QWidget* parent)
 {
     if (creator())

@@ -16,6 +16,8 @@ public:
     using Creator = std::function<HtmlHost*(QWidget* parent)>;
     static void setCreator(Creator creator);
     static HtmlHost* create(QWidget* parent);
+    // Whether create makes a real (web-engine) host rather than the headless one.
+    static bool hasCreator();
 };
 
 } // namespace qrx::html

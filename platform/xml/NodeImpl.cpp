@@ -7,10 +7,14 @@
 
 #include <QHash>
 
+#include <malloc.h>
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace qrx::xml::detail {
@@ -66,6 +70,7 @@ public:
         if (s_free) {
             Free* f = s_free;
             s_free = f->next;
+            ++s_live;
             return f;
         }
         if (s_left < Size)
@@ -73,6 +78,7 @@ public:
         void* p = s_next;
         s_next += Size;
         s_left -= Size;
+        ++s_live;
         return p;
 #endif
     }
@@ -85,17 +91,29 @@ public:
         auto* f = static_cast<Free*>(p);
         f->next = s_free;
         s_free = f;
+        if (--s_live < s_trimBelow)
+            trim();
 #endif
     }
 
+    static size_t hugeBytes()
+    {
+        return huge().size() * kHuge;
+    }
+
 private:
+    static constexpr size_t kSmall = 256 * 1024;
+    static constexpr size_t kHuge = 2 * 1024 * 1024;
+    static constexpr size_t kBlocksPerHuge = kHuge / Size;
+    // Below this many huge blocks a pool keeps what it has: small documents come and go.
+    static constexpr size_t kKeptHuge = 8;
+
     // Small trees take small blocks. Once a pool has grown large, each block is one huge page
     // that the kernel is asked to back as such: building a large tree is mostly first touches
-    // of fresh memory, one fault per 4 KB page otherwise. Blocks are never given back.
+    // of fresh memory, one fault per 4 KB page otherwise. Huge blocks are mapped on their own,
+    // so that trim can give them back.
     static char* newChunk(size_t* size)
     {
-        constexpr size_t kSmall = 256 * 1024;
-        constexpr size_t kHuge = 2 * 1024 * 1024;
         constexpr int kSmallChunks = 16;
         if (s_chunks < kSmallChunks) {
             ++s_chunks;
@@ -105,13 +123,58 @@ private:
             *size = kSmall;
             return static_cast<char*>(p);
         }
-        // Aligned on a huge page, which the kernel needs to back it with one.
-        char* aligned = static_cast<char*>(std::aligned_alloc(kHuge, kHuge));
-        if (!aligned)
+        // Aligned on a huge page, which the kernel needs to back it with one: twice the size
+        // is mapped and the slack on either side unmapped.
+        void* mapped = mmap(nullptr, 2 * kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
             throw std::bad_alloc();
+        char* raw = static_cast<char*>(mapped);
+        char* aligned = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(raw) + kHuge - 1) & ~(kHuge - 1));
+        if (aligned > raw)
+            munmap(raw, size_t(aligned - raw));
+        if (raw + 2 * kHuge > aligned + kHuge)
+            munmap(aligned + kHuge, size_t(raw + 2 * kHuge - (aligned + kHuge)));
         madvise(aligned, kHuge, MADV_HUGEPAGE); // a hint: without it the pages are ordinary ones
+        huge().insert(aligned);
+        s_current = aligned;
+        if (huge().size() > kKeptHuge)
+            s_trimBelow = std::max(s_trimBelow, huge().size() * kBlocksPerHuge / 4);
         *size = kHuge;
         return aligned;
+    }
+
+    // Most of the pool is free (a large document has gone): every huge block none of whose
+    // nodes lives goes back to the system, and the heap is trimmed of what the nodes' texts
+    // held. The next trim waits until the live count has halved again, so that a pool whose
+    // survivors are spread over many blocks is not searched at every release.
+    static void trim()
+    {
+        std::unordered_map<char*, size_t> freeIn;
+        for (Free* f = s_free; f; f = f->next) {
+            char* base = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(f) & ~(kHuge - 1));
+            if (base != s_current && huge().count(base))
+                ++freeIn[base];
+        }
+        std::unordered_set<char*> empty;
+        for (const auto& [base, count] : freeIn)
+            if (count == kBlocksPerHuge)
+                empty.insert(base);
+        if (!empty.empty()) {
+            Free** link = &s_free;
+            while (*link) {
+                char* base = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(*link) & ~(kHuge - 1));
+                if (empty.count(base))
+                    *link = (*link)->next;
+                else
+                    link = &(*link)->next;
+            }
+            for (char* base : empty) {
+                munmap(base, kHuge);
+                huge().erase(base);
+            }
+            malloc_trim(0);
+        }
+        s_trimBelow = huge().size() > kKeptHuge ? s_live / 2 : 0;
     }
 
     struct Free
@@ -122,10 +185,28 @@ private:
     static inline char* s_next = nullptr;
     static inline size_t s_left = 0;
     static inline int s_chunks = 0;
+    static inline size_t s_live = 0;
+    static inline size_t s_trimBelow = 0;
+    static inline char* s_current = nullptr; // the huge block being carved, never given back
+    // Leaked: nodes may be freed after static destruction has begun.
+    static std::unordered_set<char*>& huge()
+    {
+        static auto* blocks = new std::unordered_set<char*>;
+        return *blocks;
+    }
 };
 
 using SmallPool = NodePool<sizeof(NodeImpl)>;
 using ElementPool = NodePool<sizeof(ElementImpl)>;
+
+} // namespace
+
+size_t pooledHugeBytes()
+{
+    return SmallPool::hugeBytes() + ElementPool::hugeBytes();
+}
+
+namespace {
 
 // Identity numbers handed out so far, by node (leaked: nodes may be freed after static
 // destruction has begun).

@@ -112,6 +112,9 @@ struct DocImpl : NodeImpl
 NodeImpl* newNode(DocImpl* doc, DomNodeType type, const QualifiedName* name, QString value);
 DocImpl* newDocument();
 quint64 nextStamp();
+// Bytes the node pools hold in huge blocks, live nodes or free; they go back to the system
+// once a large tree is freed.
+size_t pooledHugeBytes();
 // A number for the node that no other node of the run ever gets; given on first request.
 quint64 identityOf(NodeImpl* n);
 

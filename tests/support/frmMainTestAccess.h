@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/DeferredHtmlHost.h"
 #include "mainwindow/frmMain.h"
 
 // The main window's members that only its own events call, its controls and
@@ -50,7 +51,12 @@ struct frmMainTestAccess
     static QWidget* TaskPane(const frmMain& w) { return w.TaskPane(); }
     static QTabBar* TaskPaneTabs(const frmMain& w) { return w.TaskPaneTabs(); }
     static QWidget* TaskPanePage(const frmMain& w) { return w.TaskPanePage(); }
-    static qrx::html::HtmlHost& TaskPaneBrowser(const frmMain& w) { return w.TaskPaneBrowser(); }
+    // The engine's control itself once the frame has made it.
+    static qrx::html::HtmlHost& TaskPaneBrowser(const frmMain& w)
+    {
+        auto* deferred = qobject_cast<DeferredHtmlHost*>(&w.TaskPaneBrowser());
+        return deferred && deferred->Realized() ? *deferred->Realized() : w.TaskPaneBrowser();
+    }
     static QTreeWidget* ScriptTree(const frmMain& w) { return w.ScriptTree(); }
     static QPushButton* ScriptExecuteButton(const frmMain& w) { return w.ScriptExecuteButton(); }
     static QToolButton* TaskPaneCloseButton(const frmMain& w) { return w.TaskPaneCloseButton(); }

@@ -412,6 +412,39 @@ TEST(DomTree, NodesMoveBetweenDocumentsAndOutliveTheirSource)
     EXPECT_EQ(d.xml(), "<other><keep><x/></keep></other>\r\n");
 }
 
+// A large tree's node blocks go back to the system when it is freed, and a second one of the
+// same size does not grow the pools; nodes moved out of it keep their blocks and stay readable.
+TEST(DomTree, LargeTreesGiveTheirNodeBlocksBackAndSurvivorsStay)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "sanitizer builds take nodes from the general heap";
+#endif
+    QString text = QStringLiteral("<r>");
+    for (int i = 0; i < 300000; ++i)
+        text += QStringLiteral("<a n='%1'>t</a>").arg(i);
+    text += QStringLiteral("</r>");
+    const size_t before = detail::pooledHugeBytes();
+    size_t afterFirst = 0;
+    for (const bool keepOne : {false, false, true}) {
+        DomDocument keeper = parse("<k/>");
+        {
+            DomDocument d = parse(text);
+            ASSERT_GT(detail::pooledHugeBytes(), before + 64 * 1024 * 1024);
+            if (keepOne)
+                keeper.documentElement().appendChild(d.selectSingleNode("/r/a[@n='150000']"));
+        }
+        const size_t after = detail::pooledHugeBytes();
+        // What the two pools keep for small documents, plus the blocks being carved, at most.
+        EXPECT_LE(after, before + 40 * 1024 * 1024);
+        if (!afterFirst)
+            afterFirst = after;
+        EXPECT_LE(after, afterFirst + 4 * 1024 * 1024);
+        if (keepOne) {
+            EXPECT_EQ(keeper.xml(), "<k><a n=\"150000\">t</a></k>\r\n");
+        }
+    }
+}
+
 TEST(DomTree, IdentitiesAreNeverReusedAndStampsMove)
 {
     QSet<quint64> seen;

@@ -297,7 +297,10 @@ TEST_F(Frame, EndingWithoutAUserKeepsChangedDocumentsAndAsksNothing)
     EXPECT_EQ(original.readAll(), QByteArray("<own/>"));
     QFile app(QDir(m().SettingsFolder()).filePath(QStringLiteral("app.xml")));
     ASSERT_TRUE(app.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(app.readAll().contains("WrittenAtTheEnd"));
+    // The settings files are written in UTF-16.
+    const QByteArray settings = app.readAll();
+    EXPECT_TRUE(QString::fromUtf16(reinterpret_cast<const char16_t*>(settings.constData()), settings.size() / 2)
+                    .contains(QStringLiteral("WrittenAtTheEnd")));
 }
 
 TEST_F(Frame, OpenFileRefusesEmptyAndReportsMissing)

@@ -2,14 +2,39 @@
 
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
+#include "document/DocumentGlobals.h"
+#include "document/RecoveryCopies.h"
 #include "mainwindow/frmMain.h"
 #include "platform/automation/AutomationServer.h"
 #include "platform/htmlview/EngineSetup.h"
+#include "platform/shell/EndSignals.h"
 
 #include <QApplication>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+bool g_inEventLoop = false;
+
+// The display connection's end (the X server gone) makes the toolkit call
+// exit() from inside the event loop: the static objects would then be
+// destroyed under live windows. The changed documents are kept as on any
+// unattended end, and the process leaves before that teardown.
+void LeaveWhenExitedFromTheLoop()
+{
+    if (!g_inEventLoop)
+        return;
+    g_inEventLoop = false;
+    std::fprintf(stderr, "quorix: the display went away; leaving\n");
+    RecoveryCopies::Report(RecoveryCopies::Write(DocumentGlobals::DocumentList(), RecoveryCopies::DefaultFolder()));
+    ::_exit(1);
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -29,6 +54,16 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    // The system or the desktop ends the program (SIGTERM, SIGHUP, Ctrl+C):
+    // the close of File > Exit, with nobody there to answer its questions.
+    qrx::shell::EndSignals endSignals;
+    QObject::connect(&endSignals, &qrx::shell::EndSignals::Received, &app, [&host](int) {
+        if (frmMain* window = host.MainWindow())
+            window->EndWithoutUser();
+        else
+            QCoreApplication::quit();
+    });
+
     // bench/startup measures start-up through this: report once the window is
     // shown and the first events have run, then close the window the normal
     // way, so that shut-down runs too.
@@ -46,7 +81,11 @@ int main(int argc, char* argv[])
     qrx::automation::AutomationServer automation;
     if (!automation.Register(GlobalModule::gManager ? GlobalModule::gManager->AutomationObject() : nullptr))
         qWarning("automation: not served: %s", qPrintable(automation.LastError()));
+    // Registered last, so it runs before the destructors of what exists now.
+    std::atexit(LeaveWhenExitedFromTheLoop);
+    g_inEventLoop = true;
     const int rc = app.exec();
+    g_inEventLoop = false;
     automation.Unregister();
     host.ReleaseMainWindow();
     GlobalModule::Shutdown();

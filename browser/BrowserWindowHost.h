@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QDialog;
 class frmBrowser;
 
 // What a browser window asks of the main window that made it. The main window
@@ -28,6 +29,9 @@ struct BrowserWindowHost
     // Appends the node to the document at the path below the node the XPath
     // selects, as one undoable command.
     std::function<bool(const QString& path, const QString& xpath, const qrx::xml::DomNode& node)> AppendNodeToDocument;
+    // Shows a dialog of the window's own (the conversion wizard) modally; the
+    // dialog's exec() when unset.
+    std::function<int(QDialog& dialog)> RunDialog;
     // A message box with one OK button under the application title.
     std::function<void(const QString& text)> ShowMessage;
     // Panel 1 of the main status bar after a command, and by UI text.

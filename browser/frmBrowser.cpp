@@ -9,6 +9,7 @@
 #include "core/UiTextNames.h"
 #include "core/UrlOrFile.h"
 #include "platform/htmlview/WebBrowserControl.h"
+#include "platform/ui/CloseDeferral.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -536,6 +537,10 @@ void frmBrowser::changeEvent(QEvent* event)
 
 void frmBrowser::closeEvent(QCloseEvent* event)
 {
+    // Its own command may be waiting in a dialog or a page read: the close waits for it.
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (m_alive && CloseDeferral::Defer(event, frame ? static_cast<QWidget*>(frame) : this))
+        return;
     m_alive = false;
     timNavigating->stop();
     timThread->stop();

@@ -17,6 +17,7 @@
 #include "document/ManagerEdits.h"
 #include "document/XmlTools.h"
 #include "platform/htmlview/WebBrowserControl.h"
+#include "platform/ui/CloseDeferral.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -122,6 +123,9 @@ void frmBrowser::ConvertToXhtml()
 {
     if (!RefreshPageDocument())
         return;
+    // The wizard, the page read, the messages and the save dialog each wait in
+    // a loop of their own: this window stays until the command has ended.
+    const CloseDeferral::Hold hold;
     XhtmlOutputMode outputMode = XhtmlOutputMode::NewDocument;
     XhtmlMetadataMode metadataMode = XhtmlMetadataMode::None;
     XhtmlFilterMode filterMode = XhtmlFilterMode::None;
@@ -130,7 +134,10 @@ void frmBrowser::ConvertToXhtml()
     {
         frmXhtmlConv wizard(window());
         wizard.ShowMessage = Host.ShowMessage;
-        wizard.exec();
+        if (Host.RunDialog)
+            Host.RunDialog(wizard);
+        else
+            wizard.exec();
         if (!wizard.Accepted())
             return;
         outputMode = wizard.OutputMode();

@@ -11,6 +11,7 @@
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
+#include "document/RecoveryCopies.h"
 #include "mainwindow/DeferredHtmlHost.h"
 #include "mainwindow/FrameLayout.h"
 #include "mainwindow/RecentLists.h"
@@ -18,6 +19,7 @@
 #include "platform/html/HtmlHost.h"
 #include "platform/html/HtmlPageTemplate.h"
 #include "platform/htmlview/LocalFileGuard.h"
+#include "platform/ui/CloseDeferral.h"
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/PanelStatusBar.h"
 #include "platform/ui/Twips.h"
@@ -29,6 +31,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -99,9 +102,8 @@ frmMain::frmMain(QWidget* parent)
     // CommitSessionData.
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& session) {
-            if (!AnyDocumentUnsaved())
-                return;
-            const bool interaction = session.allowsInteraction();
+            // Interaction is asked for only when there is a question to ask.
+            const bool interaction = AnyDocumentUnsaved() && session.allowsInteraction();
             const bool mayEnd = CommitSessionData(interaction);
             if (interaction)
                 session.release();
@@ -268,13 +270,16 @@ bool frmMain::QueryUnload()
     // close is refused until it has finished (it can be cancelled from its please-wait window).
     if (GlobalModule::gSearchRunning)
         return false;
-    return CloseAllWindows(true);
+    return CloseAllWindows(!m_endingWithoutUser);
 }
 
 bool frmMain::CommitSessionData(bool interactionAllowed)
 {
-    if (!AnyDocumentUnsaved())
+    if (!AnyDocumentUnsaved()) {
+        // The process may be ended at any moment from here on.
+        SaveWindowSettings();
         return true;
+    }
     // Without a chance to ask, ending the session would drop the changes.
     if (!interactionAllowed)
         return false;
@@ -295,12 +300,33 @@ bool frmMain::AnyDocumentUnsaved() const
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
+    // Work waiting in a dialog or a page read finishes first; the exit follows.
+    if (!m_unloaded && CloseDeferral::Defer(event, this))
+        return;
     if (!m_unloaded && !QueryUnload()) {
         event->ignore();
         return;
     }
     UnloadHandler();
     event->accept();
+    // Other top-level windows (help, a detached browser) do not keep an
+    // unattended program alive.
+    if (m_endingWithoutUser)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void frmMain::EndWithoutUser()
+{
+    if (m_endingWithoutUser)
+        return;
+    m_endingWithoutUser = true;
+    RecoveryCopies::Report(RecoveryCopies::Write(DocumentGlobals::DocumentList(), RecoveryCopies::DefaultFolder()));
+    // Whatever waits for an answer gets Cancel; the close follows once the
+    // code that asked has returned (see CloseDeferral).
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible() && dialog->isModal())
+            dialog->reject();
+    close();
 }
 
 QString frmMain::NextUntitledName()

@@ -99,6 +99,13 @@ public:
     // Closing the window: false while a search runs or while a document stays
     // open after every child window was asked to close.
     bool QueryUnload();
+    // The program is asked to end with nobody to answer (a signal from the
+    // system or the desktop): every modified document is kept as a recovery
+    // copy (RecoveryCopies) under the settings folder's "Recovered" and named
+    // on the standard error, its own file left untouched; open dialogs and
+    // message boxes are dismissed and no new one opens; then the window closes
+    // as File > Exit does, writing the settings and script variables.
+    void EndWithoutUser();
 
     void ApplyVisibility();
     void ApplyMenuState();
@@ -599,6 +606,7 @@ private:
     int m_browserCounter = 0;
     BrowserWindowFactory m_browserFactory;
     bool m_unloaded = false;
+    bool m_endingWithoutUser = false;
     // The colour chosen last in the colour dialog (red in the low byte).
     quint32 m_lastColor = 0;
     DialogFactory m_customizeFactory;

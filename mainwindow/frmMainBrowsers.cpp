@@ -100,6 +100,7 @@ void frmMain::ConnectBrowserWindow(frmBrowser* window)
     host.OpenDomInNewWindow = [this](const qrx::xml::DomDocument& dom, const QString& title) {
         OpenDomInNewWindow(dom, title);
     };
+    host.RunDialog = [this](QDialog& dialog) { return RunDialog(dialog); };
     host.ShowMessage = [this](const QString& text) { ShowMessageBox(text, 0, UiText(UiTextId::QuorixXMLEditor)); };
     host.ReportCommandResult = [this](bool ok) { ReportCommandResult(ok); };
     host.SetStatusTextById = [this](UiTextId text) { SetStatusTextById(text); };

@@ -6,6 +6,7 @@
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
 #include "platform/html/HtmlDocument.h"
+#include "platform/ui/CloseDeferral.h"
 #include "view/frmView.h"
 
 #include <QMdiArea>
@@ -28,6 +29,9 @@ QMdiSubWindow* frmMain::AddChildWindow(QWidget* child)
         const QSize room = area - window->size();
         window->move((k * step) % (room.width() + 1), (k * step) % (room.height() + 1));
     }
+    // A close asked while a dialog, a message box or a page read is open waits
+    // until it has ended: the code that opened it resumes on this child.
+    CloseDeferral::GuardFrame(window);
     // The command state follows the children that close.
     connect(window, &QObject::destroyed, this,
             [this] { QTimer::singleShot(0, this, [this] { RefreshCommandState(nullptr); }); });

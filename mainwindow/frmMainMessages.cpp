@@ -11,6 +11,7 @@
 #include "document/XmlTools.h"
 #include "mainwindow/frmInputBox.h"
 #include "mainwindow/frmLengthyProcess.h"
+#include "platform/ui/CloseDeferral.h"
 #include "platform/ui/PanelStatusBar.h"
 
 #include <QApplication>
@@ -68,6 +69,11 @@ QString frmMain::KeySequenceText() const
 
 int frmMain::ShowMessageBox(const QString& prompt, int buttons, const QString& title)
 {
+    // Whoever asked goes on after the answer: no window closes under it meanwhile.
+    const CloseDeferral::Hold hold;
+    // Nobody is there to answer while the program ends unattended.
+    if (m_endingWithoutUser)
+        return AnswerNone;
     if (m_messageHook)
         return m_messageHook(prompt, buttons, title);
     QMessageBox::StandardButtons shown;
@@ -146,7 +152,8 @@ void frmMain::ShowPleaseWait()
     if (!m_pleaseWait)
         m_pleaseWait = std::make_unique<frmLengthyProcess>();
     m_pleaseWait->ShowCentredOn(this);
-    // Let it paint before the long work starts.
+    // Let it paint before the long work starts; the work goes on after it.
+    const CloseDeferral::Hold hold;
     QApplication::processEvents();
 }
 
@@ -170,6 +177,9 @@ void frmMain::TakeXmlToolsError()
 
 int frmMain::RunDialog(QDialog& dialog)
 {
+    const CloseDeferral::Hold hold;
+    if (m_endingWithoutUser)
+        return QDialog::Rejected;
     if (m_dialogRunner)
         return m_dialogRunner(dialog);
     return dialog.exec();

@@ -7,6 +7,7 @@
 #include "platform/html/HtmlHost.h"
 #include "platform/html/HtmlHostFactory.h"
 #include "platform/html/HtmlPageTemplate.h"
+#include "platform/ui/CloseDeferral.h"
 #include "platform/ui/PanelStatusBar.h"
 #include "platform/ui/Twips.h"
 
@@ -142,6 +143,8 @@ void frmView::resizeEvent(QResizeEvent* event)
 
 void frmView::closeEvent(QCloseEvent* event)
 {
+    if (!m_unloaded && CloseDeferral::Defer(event, FrameWindow()))
+        return;
     if (!m_unloaded && !QueryUnload()) {
         event->ignore();
         return;

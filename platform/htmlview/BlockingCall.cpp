@@ -1,5 +1,7 @@
 #include "platform/htmlview/BlockingCall.h"
 
+#include "platform/ui/CloseDeferral.h"
+
 #include <QDebug>
 #include <QEventLoop>
 #include <QPointer>
@@ -63,6 +65,8 @@ bool BlockingCall::wait(const std::function<bool()>& done, int timeoutMs, QWebEn
             died = true;
             loop.quit();
         });
+    // The page's window and its reader stay until the answer is in.
+    const CloseDeferral::Hold hold;
     ++s_depth;
     loops().push_back(&loop);
     limit.start(timeoutMs);

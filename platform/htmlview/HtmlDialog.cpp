@@ -2,6 +2,7 @@
 
 #include "platform/htmlview/BlockingCall.h"
 #include "platform/htmlview/EngineSetup.h"
+#include "platform/ui/CloseDeferral.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -161,6 +162,7 @@ QVariant HtmlDialog::run(const QUrl& url, const QString& arguments, const QStrin
         return {};
     HtmlDialog dlg(url, arguments, options, owner);
     dlg.setWindowModality(Qt::ApplicationModal);
+    const CloseDeferral::Hold hold;
     dlg.exec();
     return dlg.returnValue();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/htmlview/BlockingCall.h"
 #include "platform/htmlview/PrintProgressWindow.h"
+#include "platform/ui/CloseDeferral.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -175,6 +176,8 @@ bool PrintSupport::saveAs(QWebEngineView* view)
 bool PrintSupport::exec(QWebEngineView* view, BrowserCommand command, BrowserCommandOption, const QVariant& in,
                         const BeforePrint& beforePrint)
 {
+    // Dialogs and the print's own waits: the window printed stays until they end.
+    const CloseDeferral::Hold hold;
     switch (command) {
     case BrowserCommand::Print:
         return print(view, beforePrint);

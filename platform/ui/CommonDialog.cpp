@@ -1,5 +1,6 @@
 #include "platform/ui/CommonDialog.h"
 
+#include "platform/ui/CloseDeferral.h"
 #include "platform/ui/FileFilter.h"
 #include "platform/ui/FontChooserDialog.h"
 #include "platform/ui/OleColor.h"
@@ -62,6 +63,8 @@ QPrinter& CommonDialog::Printer()
 
 bool CommonDialog::Show(Kind kind)
 {
+    // The caller goes on with the answer: no window closes under it meanwhile.
+    const CloseDeferral::Hold hold;
     if (const Double& replacement = installedDouble()) {
         const bool accepted = replacement(*this, kind);
         if (accepted && (kind == Kind::Open || kind == Kind::Save) && !FileName.isEmpty()) {

@@ -256,6 +256,53 @@ TEST_F(Frame, TheEndOfTheSessionNeverDropsUnsavedDocumentsSilently)
     EXPECT_EQ(DocumentGlobals::DocumentList().Count(), 1);
 }
 
+// Ended by a signal with nobody to answer: no question, every changed
+// document kept as a copy of its own (the document's file untouched), the
+// window closed and the settings written as File > Exit writes them.
+TEST_F(Frame, EndingWithoutAUserKeepsChangedDocumentsAndAsksNothing)
+{
+    Start();
+    const QString path = QDir(qrx::test::TempRoot()).filePath(QStringLiteral("own.xml"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<own/>");
+    }
+    ASSERT_TRUE(window->OpenFile(path));
+    const auto own = DocumentGlobals::DocumentList().Item(1);
+    own->DomDocument().documentElement().setAttribute(QStringLiteral("changed"), QStringLiteral("1"));
+    own->MarkModified();
+    OpenView(QStringLiteral("<untitled/>"))->Document()->MarkModified();
+    OpenView(QStringLiteral("<unchanged/>"));
+    m().SetParamLong(Form(), QStringLiteral("WrittenAtTheEnd"), 7);
+
+    window->EndWithoutUser();
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(DocumentGlobals::DocumentList().Count(), 0);
+    EXPECT_FALSE(window->isVisible());
+    QStringList kept;
+    const QDir recovered(QDir(m().SettingsFolder()).filePath(QStringLiteral("Recovered")));
+    for (const QString& name : recovered.entryList(QDir::Files, QDir::Name)) {
+        QFile f(recovered.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        kept << QString::fromUtf8(f.readAll()).simplified();
+    }
+    ASSERT_EQ(kept.size(), 2) << kept.join(u'|').toStdString();
+    EXPECT_TRUE(kept.filter(QStringLiteral("<own changed=\"1\"/>")).size() == 1) << kept.join(u'|').toStdString();
+    EXPECT_TRUE(kept.filter(QStringLiteral("<untitled/>")).size() == 1) << kept.join(u'|').toStdString();
+    QFile original(path);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), QByteArray("<own/>"));
+    QFile app(QDir(m().SettingsFolder()).filePath(QStringLiteral("app.xml")));
+    ASSERT_TRUE(app.open(QIODevice::ReadOnly));
+    // The settings files are written in UTF-16.
+    const QByteArray settings = app.readAll();
+    EXPECT_TRUE(QString::fromUtf16(reinterpret_cast<const char16_t*>(settings.constData()), settings.size() / 2)
+                    .contains(QStringLiteral("WrittenAtTheEnd")));
+}
+
 TEST_F(Frame, OpenFileRefusesEmptyAndReportsMissing)
 {
     EXPECT_FALSE(window->OpenFile(QString()));

@@ -2,7 +2,13 @@
 
 #include "CommonDialogDouble.h"
 
+#include "core/ShortcutKeyDispatcher.h"
+#include "platform/html/HtmlEventSimulator.h"
+
 #include <QCloseEvent>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -12,6 +18,14 @@ class ViewClose : public FileFixture
 {
 protected:
     int Windows() const { return int(window->MdiArea()->subWindowList().size()); }
+    // The main window's message box as its own event loop runs it: a window
+    // deleted meanwhile is deleted here.
+    static void RunBoxLoop()
+    {
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     void Close(frmView* view)
     {
         window->MdiArea()->setActiveSubWindow(SubWindowOf(view));
@@ -87,6 +101,67 @@ TEST_F(ViewClose, RefusedWhileASearchRuns)
     EXPECT_EQ(StatusText(), QStringLiteral("A search is running; close the document when it has finished."));
     Close(view);
     EXPECT_EQ(Windows(), 0);
+}
+
+// A key bound to a job that shows a message box (qrx.alert); while the box is
+// open, an automation client closes the view the key came from
+// (WindowCommand(1)). The close waits for the box: the key's dispatch ends on
+// a live page, and the view goes afterwards.
+TEST_F(ViewClose, ACloseDuringAKeyJobsMessageBoxWaitsForTheBox)
+{
+    struct AlertJob : ShortcutKeyDispatcher
+    {
+        std::function<void()> job;
+        int DispatchShortcutKey(int, bool, bool ctrl, bool) override
+        {
+            if (!ctrl)
+                return 3;
+            job();
+            return 2;
+        }
+    } keys;
+    Start();
+    QPointer<frmView> view = OpenView();
+    keys.job = [&] { window->ShowMessageBox(QStringLiteral("from the job"), 0, QStringLiteral("Quorix")); };
+    m().SetShortcutKeyDispatcher(&keys);
+    bool aliveAfterBox = false;
+    frmMainTestAccess::SetMessageBoxHook(*window, [&](const QString&, int, const QString&) {
+        window->CloseActiveWindow();
+        RunBoxLoop();
+        aliveAfterBox = !view.isNull();
+        return 1;
+    });
+    qrx::html::HtmlEventSimulator(view->HtmlDocument()).keyDown(view->HtmlBody(), 'C', false, true);
+    m().SetShortcutKeyDispatcher(nullptr);
+    EXPECT_TRUE(aliveAfterBox);
+    RunBoxLoop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(view.isNull()) << "the close asked for still happens";
+    EXPECT_EQ(Windows(), 0);
+}
+
+// Any dialog of the main window holds closes the same way; one that was
+// deferred and is no longer wanted when it runs asks as any close does.
+TEST_F(ViewClose, ADeferredCloseStillAsksForAChangedDocument)
+{
+    Start();
+    QPointer<frmView> view = OpenView();
+    view->Document()->MarkModified();
+    int asked = 0;
+    frmMainTestAccess::SetMessageBoxHook(*window, [&](const QString& prompt, int, const QString&) {
+        if (prompt.startsWith(QStringLiteral("Save changes?"))) {
+            ++asked;
+            return 2;
+        }
+        window->CloseActiveWindow();
+        RunBoxLoop();
+        return 1;
+    });
+    window->ShowMessageBox(QStringLiteral("busy"), 0, QStringLiteral("Quorix"));
+    EXPECT_EQ(asked, 0) << "nothing closes while the box is open";
+    RunBoxLoop();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(view.isNull()) << "Cancel keeps the view";
 }
 
 } // namespace

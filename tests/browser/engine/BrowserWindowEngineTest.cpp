@@ -1,4 +1,5 @@
 #include "browser/frmBrowser.h"
+#include "browser/frmXhtmlConv.h"
 
 #include "platform/htmlview/EngineSetup.h"
 #include "platform/htmlview/WebBrowserControl.h"
@@ -9,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QEventLoop>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -71,4 +74,43 @@ TEST(BrowserWindow, EmptyAddressIsIgnored)
     EXPECT_NE(window.PageTitle(), QStringLiteral("Second"));
     window.NavigateTo(page.toString());
     EXPECT_TRUE(waitUntil([&] { return window.PageTitle() == QLatin1String("Second"); }));
+}
+
+// A window closed (as an automation client's WindowCommand(1) does) while its
+// own Convert to XHTML wizard is open: the command ends on the live window,
+// the page still reaches its new document, and the window goes afterwards.
+TEST(BrowserWindow, ClosedUnderItsConvertWizardEndsTheCommandFirst)
+{
+    const QUrl page =
+        WritePage(QStringLiteral("convert.html"), "<html><head><title>C</title></head><body><p>kept</p></body></html>");
+    QPointer<frmBrowser> window = new frmBrowser;
+    window->show();
+    bool complete = false;
+    QObject::connect(window.data(), &frmBrowser::DocumentComplete,
+                     [&](const QString& url) { complete = complete || url == page.toString(); });
+    window->NavigateTo(page.toString());
+    ASSERT_TRUE(waitUntil([&] { return complete; }));
+
+    bool aliveAfterWizard = false;
+    QString delivered;
+    window->Host.OpenDomInNewWindow = [&](const qrx::xml::DomDocument& dom, const QString&) {
+        delivered = dom.documentElement().text();
+    };
+    window->Host.RunDialog = [&](QDialog& dialog) {
+        window->close();
+        // The wizard's own event loop, where a window deleted meanwhile would go.
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        loop.exec();
+        aliveAfterWizard = !window.isNull();
+        auto& wizard = static_cast<frmXhtmlConv&>(dialog);
+        wizard.SelectOutputMode(XhtmlOutputMode::NewDocument);
+        wizard.OkClicked();
+        wizard.OkClicked();
+        return int(QDialog::Accepted);
+    };
+    window->ConvertToXhtml();
+    EXPECT_TRUE(aliveAfterWizard);
+    EXPECT_TRUE(delivered.contains(QStringLiteral("kept"))) << delivered.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return window.isNull(); }, 5000)) << "the close asked for still happens";
 }

@@ -92,7 +92,8 @@ TEST_F(ViewFixture, LongValuesAreCutInTheRowAndWholeInTheForm)
     const qsizetype limit = frmView::kRowTextLimit;
     const QString fits(limit, QLatin1Char('f'));
     const QString longer = QString(limit - 1, QLatin1Char('x')) + QStringLiteral("\U0001F600tail");
-    Open(QStringLiteral("<r a='%1' b='%2'><c>%1</c><d>%2</d><!--%2--><?p %2?></r>").arg(fits, longer));
+    const QString nameAndValueFit(limit - 2, QLatin1Char('v')); // with "a=" the row is full
+    Open(QStringLiteral("<r a='%3' b='%2'><c>%1</c><d>%2</d><!--%2--><?p %2?></r>").arg(fits, longer, nameAndValueFit));
     const QString cut = QString(limit - 1, QLatin1Char('x')) + QChar(0x2026);
     const struct
     {
@@ -103,7 +104,7 @@ TEST_F(ViewFixture, LongValuesAreCutInTheRowAndWholeInTheForm)
         {"/r/c/text()", fits, fits},
         {"/r/d/text()", cut, longer},
         {"/r/comment()", cut, longer},
-        {"/r/@a", QStringLiteral("a=") + fits, fits},
+        {"/r/@a", QStringLiteral("a=") + nameAndValueFit, nameAndValueFit},
         {"/r/@b", (QStringLiteral("b=") + cut).left(limit) + QChar(0x2026), longer},
         {"/r/processing-instruction()", (QStringLiteral("p ") + cut).left(limit) + QChar(0x2026), longer},
     };

@@ -64,6 +64,11 @@ constexpr Entry kEnglish[] = {
     {726, u"The XML Document file has not been saved yet.  Do you want to have it saved before executing the program?"},
     {727, u"The program could not be started."},
     {731, u"All documents have been saved to files."},
+    {741, u"The file cannot be read."},
+    {742, u"This is a folder, not a file."},
+    {743, u"This is not a regular file."},
+    {744, u"The file is larger than 2 GB, more than can be loaded."},
+    {745, u"The page that shows this document stopped twice and is no longer drawn. The document is kept: save it, then close it and open it again."},
     {800, u"File : "},
     {801, u"Line : "},
     {802, u"Column : "},
@@ -332,6 +337,11 @@ constexpr Entry kGerman[] = {
     {440, u"No more than one window of this application can be opened at the same time."},
     {442, u"Die Scheibe ist voll."},
     {450, u"Es gab ein Problem im Anfang."},
+    {741, u"Die Datei kann nicht gelesen werden."},
+    {742, u"Dies ist ein Ordner, keine Datei."},
+    {743, u"Dies ist keine gewöhnliche Datei."},
+    {744, u"Die Datei ist größer als 2 GB, mehr als geladen werden kann."},
+    {745, u"Die Seite, die dieses Dokument zeigt, ist zweimal abgebrochen und wird nicht mehr gezeichnet. Das Dokument bleibt erhalten: Speichern Sie es, schließen Sie es und öffnen Sie es erneut."},
     {9001, u"About Quorix"},
 };
 
@@ -347,6 +357,11 @@ constexpr Entry kJapanese[] = {
     {440, u"このソフトウェアを、同時に複数個、起動することはできません。"},
     {442, u"ハードディスクの空き容量が足りません。"},
     {450, u"起動中にエラーが起きました。"},
+    {741, u"ファイルを読み込めません。"},
+    {742, u"これはファイルではなく、フォルダーです。"},
+    {743, u"これは通常のファイルではありません。"},
+    {744, u"ファイルが 2 GB を超えているため、読み込めません。"},
+    {745, u"このドキュメントを表示するページが 2 回停止したため、表示を中止しました。ドキュメントは保持されています。保存してから閉じ、もう一度開いてください。"},
     {7102, u"Quorix に関する情報"},
     {9001, u"Quorix に関する情報"},
 };
@@ -361,6 +376,11 @@ constexpr Entry kSpanish[] = {
     {440, u"No more than one window of this application can be opened at the same time."},
     {442, u"El disco no tiene espacio libre."},
     {450, u"El error ocurrio."},
+    {741, u"No se puede leer el archivo."},
+    {742, u"Esto es una carpeta, no un archivo."},
+    {743, u"Esto no es un archivo normal."},
+    {744, u"El archivo supera los 2 GB, más de lo que se puede cargar."},
+    {745, u"La página que muestra este documento se detuvo dos veces y ya no se dibuja. El documento se conserva: guárdelo, ciérrelo y vuelva a abrirlo."},
     {7102, u"Sobre Quorix"},
     {9001, u"Sobre Quorix"},
 };
@@ -368,11 +388,21 @@ constexpr Entry kSpanish[] = {
 constexpr Entry kKorean[] = {
     {20, u"ko"},
     {21, u"0"},
+    {741, u"파일을 읽을 수 없습니다."},
+    {742, u"파일이 아니라 폴더입니다."},
+    {743, u"일반 파일이 아닙니다."},
+    {744, u"파일이 2 GB보다 커서 불러올 수 없습니다."},
+    {745, u"이 문서를 보여 주는 페이지가 두 번 멈추어 더 이상 그리지 않습니다. 문서는 그대로 있습니다. 저장한 다음 닫고 다시 여십시오."},
 };
 
 constexpr Entry kChinese[] = {
     {20, u"zh"},
     {21, u"0"},
+    {741, u"无法读取该文件。"},
+    {742, u"这是文件夹，不是文件。"},
+    {743, u"这不是普通文件。"},
+    {744, u"文件大于 2 GB，无法加载。"},
+    {745, u"显示此文档的页面已两次停止，不再绘制。文档仍然保留：请保存，然后关闭并重新打开。"},
 };
 
 struct Table

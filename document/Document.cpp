@@ -9,6 +9,8 @@
 #include "document/Documents.h"
 #include "document/HtmlCompatibleWriter.h"
 #include "document/XmlTools.h"
+#include "platform/xml/DomAttribute.h"
+#include "platform/xml/DomElement.h"
 
 #include "core/GlobalModule.h"
 #include "core/ManagerUtil.h"
@@ -430,8 +432,42 @@ void Document::ClearUndo()
 // Each walks a copy of the views, so a view that detaches itself meanwhile
 // does not disturb the walk.
 
+namespace {
+
+// The top of the tree the node stands in: a document, or the root of a
+// detached subtree.
+qrx::xml::DomNode TopOf(qrx::xml::DomNode node)
+{
+    if (node.nodeType() == qrx::xml::DomNodeType::Attribute)
+        node = node.toAttribute().ownerElement();
+    while (!node.isNull()) {
+        qrx::xml::DomNode parent = node.parentNode();
+        if (parent.isNull())
+            return node;
+        node = parent;
+    }
+    return node;
+}
+
+} // namespace
+
+bool Document::Holds(const DomNode& node) const
+{
+    return !node.isNull() && !m_dom.isNull() && TopOf(node) == m_dom;
+}
+
+bool Document::InOtherDocument(const DomNode& node) const
+{
+    if (node.isNull())
+        return false;
+    const DomNode top = TopOf(node);
+    return !top.isNull() && top.nodeType() == qrx::xml::DomNodeType::Document && top != m_dom;
+}
+
 void Document::NotifyNodeValueChanged(const DomNode& node)
 {
+    if (InOtherDocument(node))
+        return;
     const auto views = m_views;
     for (DocumentViewServices* v : views)
         v->UpdateNodeValue(node);
@@ -440,6 +476,8 @@ void Document::NotifyNodeValueChanged(const DomNode& node)
 void Document::NotifyNodeReplaced(const DomNode& oldNode, const DomNode& newNode, const DomNode& parent,
                                   const DomNode& previousSibling, const DomNode& nextSibling)
 {
+    if (!Holds(parent))
+        return;
     const auto views = m_views;
     for (DocumentViewServices* v : views)
         v->UpdateReplacedNode(oldNode, newNode, parent, previousSibling, nextSibling);
@@ -447,6 +485,10 @@ void Document::NotifyNodeReplaced(const DomNode& oldNode, const DomNode& newNode
 
 void Document::NotifyNodeRemoved(const DomNode& node, const DomNode& formerParent)
 {
+    // A node that left another document was never shown here. One that left
+    // a subtree already detached from this tree may still be.
+    if (InOtherDocument(formerParent))
+        return;
     const auto views = m_views;
     for (DocumentViewServices* v : views)
         v->UpdateRemovedNode(node, formerParent);
@@ -454,6 +496,8 @@ void Document::NotifyNodeRemoved(const DomNode& node, const DomNode& formerParen
 
 void Document::NotifyNodeInserted(const DomNode& node, const DomNode& parent, const DomNode& reference)
 {
+    if (!Holds(parent))
+        return;
     const auto views = m_views;
     for (DocumentViewServices* v : views)
         v->UpdateInsertedNode(node, parent, reference);
@@ -462,6 +506,15 @@ void Document::NotifyNodeInserted(const DomNode& node, const DomNode& parent, co
 void Document::NotifyNodeMoved(const DomNode& node, const DomNode& formerParent, const DomNode& parent,
                                const DomNode& reference)
 {
+    // A move across the edge of the tree is a removal or an insertion here.
+    if (!Holds(parent)) {
+        NotifyNodeRemoved(node, formerParent);
+        return;
+    }
+    if (InOtherDocument(formerParent)) {
+        NotifyNodeInserted(node, parent, reference);
+        return;
+    }
     const auto views = m_views;
     for (DocumentViewServices* v : views)
         v->UpdateMovedNode(node, formerParent, parent, reference);
@@ -469,6 +522,8 @@ void Document::NotifyNodeMoved(const DomNode& node, const DomNode& formerParent,
 
 void Document::NotifyAttributeSet(const DomNode& attribute, const DomNode& element)
 {
+    if (!Holds(element))
+        return;
     const auto views = m_views;
     for (DocumentViewServices* v : views)
         v->UpdateInsertedAttribute(attribute, element);

@@ -47,6 +47,9 @@ public:
 
     qrx::xml::DomDocument DomDocument() const { return m_dom; }
     void SetDomDocument(const qrx::xml::DomDocument& dom) { m_dom = dom; }
+    // Whether the node (an attribute: its element) stands in this document's
+    // tree; the views show nothing else.
+    bool Holds(const DomNode& node) const;
 
     // ---- flags, path and title
     bool Unchanged() const { return m_unchanged; }
@@ -107,7 +110,9 @@ public:
     qint32 UndoDepth() const { return m_undoDepth; }
     const std::vector<CommandPtr>& UndoList() const { return m_undoList; }
 
-    // ---- notifications: every view, in attach order, synchronously
+    // ---- notifications: every view, in attach order, synchronously. What
+    // happens outside this document's tree (a node taken from or given back
+    // to another document) reaches the views only as far as they show it.
     void NotifyNodeValueChanged(const DomNode& node);
     void NotifyNodeReplaced(const DomNode& oldNode, const DomNode& newNode, const DomNode& parent,
                             const DomNode& previousSibling, const DomNode& nextSibling);
@@ -124,6 +129,8 @@ private:
 
     void RefreshCaptions();
     void UpdateUndoRedoState();
+    // Whether the node stands in the tree of a document other than this one.
+    bool InOtherDocument(const DomNode& node) const;
     static bool WriteAtomically(const qrx::xml::DomDocument& dom, const QString& path, bool htmlCompatible);
     static bool UsesHtmlWriter(const QString& path);
     static void MakeBackup(const QString& path);

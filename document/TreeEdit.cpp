@@ -6,21 +6,6 @@
 using qrx::xml::DomError;
 using qrx::xml::DomNodeType;
 
-namespace {
-
-// Whether the node stands in a document's tree (views show nothing else).
-bool InDocument(qrx::xml::DomNode node)
-{
-    while (node) {
-        if (node.nodeType() == DomNodeType::Document)
-            return true;
-        node = node.parentNode();
-    }
-    return false;
-}
-
-} // namespace
-
 TreeEdit::TreeEdit(XmlTools& tools, Document* document)
     : m_tools(tools)
     , m_document(document)
@@ -44,7 +29,7 @@ void TreeEdit::RecordMove(const DomNode& node)
         m_reverse.push_back([fragment, children](Document* document) mutable {
             for (const DomNode& c : children) {
                 const DomNode from = c.parentNode();
-                const bool shown = document && InDocument(from);
+                const bool shown = document && document->Holds(from);
                 fragment.insertBefore(c, DomNode());
                 if (shown)
                     document->NotifyNodeRemoved(c, from);
@@ -57,12 +42,12 @@ void TreeEdit::RecordMove(const DomNode& node)
     DomNode moved = node;
     m_reverse.push_back([moved, parent, next](Document* document) mutable {
         DomNode from = moved.parentNode();
-        const bool wasShown = document && InDocument(from);
+        const bool wasShown = document && document->Holds(from);
         if (parent)
             parent.insertBefore(moved, next);
         else if (from)
             from.removeChild(moved);
-        const bool nowShown = document && InDocument(parent);
+        const bool nowShown = document && document->Holds(parent);
         if (wasShown && nowShown) {
             document->NotifyNodeMoved(moved, from, parent, next);
             return;

@@ -228,22 +228,21 @@ bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QStrin
                        kButtonsOk, UiText(UiTextId::QuorixXMLEditor));
         return false;
     }
-    // What the loader would report without a position, said plainly.
-    QString refusal;
-    if (info.isDir())
-        refusal = QStringLiteral("This is a folder, not a file.");
-    else if (!info.isFile())
-        refusal = QStringLiteral("This is not a regular file.");
-    else if (!info.isReadable())
-        refusal = QStringLiteral("The file cannot be read: access is denied.");
-    else if (info.size() > kLargestLoadableFile)
-        refusal = QStringLiteral("The file is larger than 2 GB, more than can be loaded.");
-    if (!refusal.isEmpty()) {
-        // Nothing was parsed: the title is the plain one of errors, not "Parse error".
-        ShowMessageBox(refusal + QLatin1Char('\r') + UiText(UiTextId::File) + path, kButtonsOk,
+    // What the loader would report without a position, said plainly. Nothing
+    // was parsed: the title is the plain one of errors, not "Parse error".
+    const auto refuse = [&](UiTextId reason) {
+        ShowMessageBox(UiText(reason) + QLatin1Char('\r') + UiText(UiTextId::File) + path, kButtonsOk,
                        UiText(UiTextId::Error));
         return false;
-    }
+    };
+    if (info.isDir())
+        return refuse(UiTextId::ThisIsAFolderNotA);
+    if (!info.isFile())
+        return refuse(UiTextId::ThisIsNotARegularFile);
+    if (!info.isReadable())
+        return refuse(UiTextId::TheFileCannotBeRead);
+    if (info.size() > kLargestLoadableFile)
+        return refuse(UiTextId::TheFileIsLargerThanGB);
 
     auto document = std::make_shared<Document>();
     const bool slow = info.size() >= kSlowLoadSize;
@@ -253,6 +252,9 @@ bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QStrin
     if (slow)
         HidePleaseWait();
     if (!loaded) {
+        // Refused when opened (after the checks above): it was never parsed.
+        if (document->DomDocument().parseError().errorCode == qrx::xml::hr::AccessDenied)
+            return refuse(UiTextId::TheFileCannotBeRead);
         ShowParseError(document->DomDocument(), path);
         return false;
     }

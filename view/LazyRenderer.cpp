@@ -10,6 +10,7 @@
 #include "core/CommonSort.h"
 #include "core/GlobalModule.h"
 #include "core/SortXmlNode.h"
+#include "document/Document.h"
 #include "document/DocumentGlobals.h"
 #include "document/XmlTools.h"
 #include "platform/html/HtmlDocument.h"
@@ -251,6 +252,12 @@ bool LazyRenderer::EnsureNodeRendered(const DomNode& node)
     const bool isAttribute = node.nodeType() == DomNodeType::Attribute;
     // A DTD default is not shown: refused before its owner gets a container for it.
     if (isAttribute && !node.specified())
+        return false;
+    // Only what the view's document holds is shown: a node elsewhere (given
+    // back to another document by an undo, or detached) would stand on the
+    // page as if it were in the document and take edits that are never saved.
+    const std::shared_ptr<::Document> document = m_view.Document();
+    if (!document || !document->Holds(node))
         return false;
     const DomNode owner = isAttribute ? DomNode(DocumentGlobals::Tools().GetParentElement(node)) : DomNode();
     for (DomNode n = isAttribute ? owner : node.parentNode(); !n.isNull(); n = n.parentNode()) {

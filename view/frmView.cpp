@@ -1,7 +1,9 @@
 #include "view/frmView.h"
 
 #include "core/GlobalModule.h"
+#include "core/MainWindowServices.h"
 #include "core/Manager.h"
+#include "core/UiTextNames.h"
 #include "document/Document.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/html/HtmlHost.h"
@@ -59,6 +61,8 @@ frmView::frmView(QWidget* parent)
     m_web->setObjectName(QStringLiteral("WebBrowser1"));
     connect(m_web, &qrx::html::HtmlHost::documentComplete, this, &frmView::OnDocumentComplete);
     connect(m_web, &qrx::html::HtmlHost::lostFocus, this, &frmView::OnBrowserLostFocus);
+    // Told from the event loop, not from inside the engine's report.
+    connect(m_web, &qrx::html::HtmlHost::rendererGaveUp, this, &frmView::OnRendererGaveUp, Qt::QueuedConnection);
     // The browser's own accelerator keys are switched off by the page's
     // default-action policy, which travels with the page template.
     m_web->setOffline(true);
@@ -95,6 +99,16 @@ void frmView::Unload()
         const std::shared_ptr<::Document> document = std::move(m_document);
         document->RemoveView(this);
     }
+}
+
+void frmView::OnRendererGaveUp()
+{
+    Manager* manager = GlobalModule::gManager.get();
+    MainWindowServices* window = manager ? manager->MainWindow() : nullptr;
+    if (!window)
+        return;
+    window->ShowMessage(manager->GetUiText(UiTextId::ThePageThatShowsThisDocument),
+                        m_document ? m_document->Title() : windowTitle());
 }
 
 void frmView::AttachDocument(const std::shared_ptr<::Document>& document)

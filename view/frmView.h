@@ -283,6 +283,10 @@ public:
     // reference, entity), name/value form (attribute, processing
     // instruction), value form (text, CDATA, comment); null for other types.
     ElementRef BuildEditForm(const DomNode& node);
+    // A row shows this many characters of a value at most, about a screenful
+    // of wrapped lines; what is cut ends in an ellipsis. Its edit form holds
+    // the whole value.
+    static constexpr qsizetype kRowTextLimit = 10000;
     ElementRef BuildNameForm(const DomNode& node);
     ElementRef BuildNameValueForm(const DomNode& node);
     ElementRef BuildValueForm(const DomNode& node);
@@ -383,10 +387,16 @@ private:
     void RestoreSourceElement();
     // A commit whose command failed after its form left the page.
     void RecoverFromLostForm();
+    // A change made elsewhere took the open new-node form off the page with
+    // what it stood in: the edit ends at once, so that clicks and commands
+    // are not held for a form no one can see.
+    void EndEditOfLostForm();
     // The commit of the open edit, never two at once.
     bool RunCommit();
 
     void OnDocumentComplete();
+    // The page stopped showing the document for good: the user is told.
+    void OnRendererGaveUp();
     // The window the main window's frame shows: the MDI sub-window around the
     // view, or the view itself.
     QWidget* FrameWindow();

@@ -23,24 +23,6 @@ using qrx::xml::DomAttribute;
 using qrx::xml::DomElement;
 using qrx::xml::DomNodeType;
 
-namespace {
-
-// Whether the node still stands in its document (a rebuilt element's old
-// self, or its old attributes, do not).
-bool InDocument(const qrx::xml::DomNode& node)
-{
-    qrx::xml::DomNode n = node;
-    if (n.nodeType() == DomNodeType::Attribute)
-        n = DocumentGlobals::Tools().GetParentElement(n);
-    for (; !n.isNull(); n = n.parentNode()) {
-        if (n.nodeType() == DomNodeType::Document)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 void frmView::SetInsertError(DomNodeType nodeType)
 {
     if (Manager* m = Controller())
@@ -68,7 +50,7 @@ void frmView::CancelOpenEdit()
 
 void frmView::SelectShownNode(const DomNode& node)
 {
-    if (node.isNull() || !InDocument(node) || !EnsureNodeRendered(node))
+    if (node.isNull() || !EnsureNodeRendered(node))
         return;
     if (HtmlElement* div = m_lazy->Links().HtmlNodeOf(node))
         SelectRenderedNode(div, node);
@@ -305,7 +287,8 @@ bool frmView::InsertAttributeNode(const QString& qualifiedName, const QString& v
     // A namespace declaration rebuilds the element: the selection moves to
     // the rebuilt element, or to its attribute of the same name.
     DomNode reselect = selected;
-    if (!InDocument(selected) && !element.isNull()) {
+    // (a rebuilt element's old self, or its old attributes, are not in it)
+    if ((!m_document || !m_document->Holds(selected)) && !element.isNull()) {
         reselect = element;
         if (selected.nodeType() == DomNodeType::Attribute) {
             if (const DomAttribute same = element.getAttributeNode(selected.nodeName()); !same.isNull())

@@ -39,8 +39,25 @@ QString frmView::FoldWhiteSpace(const QString& text)
     return out;
 }
 
+namespace {
+
+QString RowText(const QString& text)
+{
+    if (text.size() <= frmView::kRowTextLimit)
+        return text;
+    qsizetype n = frmView::kRowTextLimit;
+    if (text.at(n - 1).isHighSurrogate())
+        --n;
+    return text.left(n) + QChar(0x2026);
+}
+
+} // namespace
+
 QString frmView::NodeContentText(const DomNode& node)
 {
+    // A value far longer than a row shows is cut: the page would take it
+    // whole (hundreds of megabytes end its renderer). The edit form holds
+    // the whole value.
     switch (node.nodeType()) {
     case DomNodeType::Element:
     case DomNodeType::EntityReference:
@@ -48,13 +65,13 @@ QString frmView::NodeContentText(const DomNode& node)
     case DomNodeType::Notation:
         return node.nodeName();
     case DomNodeType::Attribute:
-        return node.nodeName() + QLatin1Char('=') + node.nodeValue();
+        return RowText(node.nodeName() + QLatin1Char('=') + RowText(node.nodeValue()));
     case DomNodeType::Text:
     case DomNodeType::CDataSection:
     case DomNodeType::Comment:
-        return FoldWhiteSpace(node.nodeValue());
+        return FoldWhiteSpace(RowText(node.nodeValue()));
     case DomNodeType::ProcessingInstruction:
-        return node.nodeName() + QLatin1Char(' ') + node.nodeValue();
+        return RowText(node.nodeName() + QLatin1Char(' ') + RowText(node.nodeValue()));
     case DomNodeType::DocumentType: {
         // What stands after "<!DOCTYPE ", the name and one more character,
         // up to the closing ">".
@@ -62,7 +79,7 @@ QString frmView::NodeContentText(const DomNode& node)
         const QString s = node.xml();
         const qsizetype from = name.size() + 11;
         const qsizetype length = s.size() - 1 - from;
-        return name + QLatin1Char(' ') + (length > 0 ? s.mid(from, length) : QString());
+        return RowText(name + QLatin1Char(' ') + (length > 0 ? s.mid(from, length) : QString()));
     }
     default:
         return QString();

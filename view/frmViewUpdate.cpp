@@ -82,28 +82,51 @@ void frmView::UpdateRemovedNode(const DomNode& node, const DomNode& formerParent
     if (type == DomNodeType::Attribute) {
         const bool anyLeft = !formerParent.isNull() && formerParent.nodeType() == DomNodeType::Element
                              && XmlTools::CountSpecifiedAttributes(formerParent.toElement()) > 0;
+        // An open new-attribute form keeps the container of the element's
+        // attributes, as it does when an attribute is set elsewhere: the
+        // element is still there to take the attribute.
+        HtmlElement* form = m_edit->Kind() == EditKind::NewNode ? m_edit->EditedHtml() : nullptr;
+        auto dropUnlessForm = [&](HtmlElement* att) {
+            if (att && (!form || form->parentElement() != att))
+                m_lazy->DropContainer(att);
+        };
         if (HtmlElement* div = m_lazy->Links().HtmlNodeOf(node)) {
             HtmlElement* att = div->parentElement();
             m_lazy->Links().UnlinkShown(div);
             div->removeNode(true);
-            if (att && (!anyLeft || !att->firstChild()))
+            if (att && !att->firstChild())
                 m_lazy->DropContainer(att);
+            else if (!anyLeft)
+                dropUnlessForm(att);
         } else if (HtmlElement* elementDiv = m_lazy->Links().HtmlNodeOf(formerParent); elementDiv && !anyLeft) {
-            if (HtmlElement* att = AttributeContainerOf(elementDiv))
-                m_lazy->DropContainer(att);
+            dropUnlessForm(AttributeContainerOf(elementDiv));
         }
+        EndEditOfLostForm();
         return;
     }
     if (type == DomNodeType::Document)
         return;
     if (HtmlElement* outer = OuterHtmlOfNode(node)) {
         m_lazy->TakeOutHtml(outer, formerParent);
+        EndEditOfLostForm();
         return;
     }
     // Not shown, so nothing below it is either: no walk of what it held. Its
     // run of hidden siblings may be gone with it, or its parent left empty.
     m_lazy->NoteRemovedHidden(node);
     m_lazy->SettleContainer(formerParent, m_lazy->ShownContainerOf(formerParent));
+    EndEditOfLostForm();
+}
+
+void frmView::EndEditOfLostForm()
+{
+    // A commit takes its form off the page (and forgets it) before it changes
+    // the tree: only a form still remembered can have been lost here.
+    if (m_edit->Kind() != EditKind::NewNode)
+        return;
+    HtmlElement* form = m_edit->EditedHtml();
+    if (form && !form->isConnected())
+        RecoverFromLostForm();
 }
 
 void frmView::UpdateChildPlaceholders(const DomNode& element, const DomNode&)
@@ -179,4 +202,5 @@ void frmView::UpdateReplacedNode(const DomNode& oldNode, const DomNode& newNode,
     m_lazy->RenderNodeInPlaceAt(newNode, container, before, parent, parentDiv);
     if (container && container != HtmlBody() && !container->firstChild())
         m_lazy->DropContainer(container);
+    EndEditOfLostForm();
 }

@@ -169,12 +169,18 @@ bool ContainersOf(const QString& name, Containers& c)
 // A namespace declaration XML accepts: no reserved prefix ("xmlns", or one
 // beginning with "xml", whatever its case), a value, and neither of the two
 // reserved namespaces.
+// Neither namespace may be bound by a declaration, a default one included.
+bool ReservedNamespace(const QString& uri)
+{
+    return uri == QLatin1String("http://www.w3.org/XML/1998/namespace")
+           || uri == QLatin1String("http://www.w3.org/2000/xmlns/");
+}
+
 bool AcceptableDeclaration(const QString& prefix, const QString& value)
 {
     if (prefix.startsWith(QLatin1String("xml"), Qt::CaseInsensitive) || value.isEmpty())
         return false;
-    return value != QLatin1String("http://www.w3.org/XML/1998/namespace")
-           && value != QLatin1String("http://www.w3.org/2000/xmlns/");
+    return !ReservedNamespace(value);
 }
 
 bool WrittenWithoutEndTag(const QString& name)
@@ -901,8 +907,11 @@ void XhtmlTokenizer::AttributeReady()
     QString localName;
     const QString prefix = hasPrefix ? XmlTools::SplitQualifiedName(name, localName) : QString();
     const QString value = XmlSafe(m_attributeValue);
+    // XML refuses these: the page would not load again.
     if (prefix == QLatin1String("xmlns") && !AcceptableDeclaration(localName, value))
-        return; // XML refuses it: the page would not load again
+        return;
+    if (name == QLatin1String("xmlns") && ReservedNamespace(value))
+        return;
     if (m_foreign && m_tag == Tag::Element && prefix == QLatin1String("xlink") && !PrefixBound(prefix))
         m_tools.SetAttribute(m_element, QStringLiteral("xmlns:xlink"), QStringLiteral("http://www.w3.org/1999/xlink"));
     if (!PrefixBound(prefix))

@@ -43,6 +43,9 @@ signals:
     void gotFocus();
     void lostFocus();
     void titleChange(const QString& text);
+    // The page's renderer ended again soon after the page was rebuilt from
+    // the model: the host keeps the model but no longer shows it.
+    void rendererGaveUp();
 };
 
 } // namespace qrx::html

@@ -29,6 +29,9 @@ static void initHtmlViewResources()
 namespace qrx::html {
 namespace {
 
+// Two ends of the renderer this close together are one fault that repeats.
+constexpr qint64 kRendererRepeatWindowMs = 10 * 60 * 1000;
+
 QString readResource(const QString& path)
 {
     QFile f(path);
@@ -167,6 +170,8 @@ void HtmlView::navigateInternal(const HtmlPageTemplate& page)
         m_doc->setPatchSink(nullptr);
     m_doc.reset();
     m_recovering = false;
+    m_gaveUp = false;
+    m_lastRendererEnd.invalidate();
     m_readyState = 1;
     m_loaded = false;
     m_bridge->reset();
@@ -215,8 +220,21 @@ void HtmlView::maybeComplete()
 
 void HtmlView::onRendererGone()
 {
-    if (m_url.isEmpty())
+    if (m_url.isEmpty() || m_gaveUp)
         return;
+    const bool repeated = m_lastRendererEnd.isValid() && m_lastRendererEnd.elapsed() < kRendererRepeatWindowMs;
+    m_lastRendererEnd.start();
+    if (repeated && m_doc) {
+        // The model stays the author and takes every change; it is not sent.
+        qWarning() << "html: renderer of an internal page ended again; not sending the page again";
+        m_gaveUp = true;
+        m_recovering = true;
+        m_readyState = 1;
+        m_loaded = false;
+        m_bridge->reset();
+        emit rendererGaveUp();
+        return;
+    }
     qWarning() << "html: renderer of an internal page ended; reloading it";
     m_recovering = m_doc != nullptr;
     m_readyState = 1;

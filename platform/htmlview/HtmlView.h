@@ -4,6 +4,7 @@
 #include "platform/html/HtmlHost.h"
 #include "platform/html/HtmlPatchSink.h"
 
+#include <QElapsedTimer>
 #include <QJsonValue>
 #include <QPointer>
 
@@ -80,6 +81,10 @@ private:
     bool m_offline = false;
     bool m_flushPending = false;
     bool m_recovering = false;
+    // When the renderer last ended; a second end soon after it means the
+    // model itself ends it, and sending it again would only repeat that.
+    QElapsedTimer m_lastRendererEnd;
+    bool m_gaveUp = false;
     // Building tens of thousands of waiting rows takes the page seconds.
     int m_printTimeoutMs = 120000;
     bool m_hasFocus = false;

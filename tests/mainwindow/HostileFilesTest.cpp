@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace {
 
 // Files that are not what an XML editor expects: each is refused with a
@@ -62,12 +64,13 @@ TEST_F(HostileFiles, EachIsRefusedWithWhatAndWhere)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QDir().mkpath(folder + "/folder.xml");
 
-    const struct
+    struct Case
     {
         QString path;
         const char* what; // the start of the message text
         bool place;       // line and column are given
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {Here("text.xml", "just some words\n"), "", true},
         {Here("binary.xml", binary), "", true},
         {Here("empty.xml", ""), "", true},
@@ -76,6 +79,16 @@ TEST_F(HostileFiles, EachIsRefusedWithWhatAndWhere)
         {huge, "The file is larger than 2 GB", false},
         {Here("bomb.xml", bomb), "", false},
     };
+    // A file without read permission cannot be read, except by root, who
+    // reads anything; a write-only control file of the kernel is unreadable
+    // even for root.
+    const QString denied = Here("denied.xml", "<a/>");
+    ASSERT_TRUE(QFile::setPermissions(denied, QFileDevice::WriteOwner));
+    if (::geteuid() != 0)
+        cases.push_back({denied, "The file cannot be read.", false});
+    const QString writeOnly = QStringLiteral("/proc/sys/vm/drop_caches");
+    if (QFileInfo(writeOnly).isFile() && !QFileInfo(writeOnly).isReadable())
+        cases.push_back({writeOnly, "The file cannot be read.", false});
     for (const auto& c : cases) {
         messages.clear();
         frmView* view = nullptr;

@@ -2,7 +2,11 @@
 // its commit inserts, what Cancel leaves, and where it may not go.
 #include "EditTestSupport.h"
 
+#include "document/CmdRemoveAttribute.h"
+#include "document/CmdRemoveNode.h"
 #include "document/ManagerEdits.h"
+
+#include <QFile>
 
 using namespace viewtest;
 
@@ -203,6 +207,126 @@ TEST_F(InsertForm, AnOpenAttributeFormOutlivesAnAttributeSetElsewhere)
     EXPECT_EQ(Xml().trimmed(), QStringLiteral("<r><c x=\"1\" y=\"2\" k=\"v\"/></r>"));
     EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
     ExpectInStep("after the commit");
+}
+
+// A removal made elsewhere (another view, a procedure) while a new-node form is
+// open: when the element keeps its place, the form and its edit stay as they
+// do for an attribute set elsewhere; when the form goes with what it stood in,
+// the edit ends with it and the view takes clicks and commands again.
+TEST_F(InsertForm, AnOpenFormAndARemovalElsewhere)
+{
+    const auto removeAttribute = [](Document& doc, const char* element, const char* name) {
+        auto cmd = std::make_shared<CmdRemoveAttribute>();
+        cmd->ElementNode = doc.DomDocument().selectSingleNode(QString::fromUtf8(element)).toElement();
+        cmd->OldAttribute = cmd->ElementNode.getAttributeNode(QString::fromUtf8(name));
+        return doc.ExecuteCommand(cmd);
+    };
+    const auto removeNode = [](Document& doc, const char* xpath) {
+        auto cmd = std::make_shared<CmdRemoveNode>();
+        cmd->SetTargetNode(doc.DomDocument().selectSingleNode(QString::fromUtf8(xpath)));
+        return doc.ExecuteCommand(cmd);
+    };
+    const struct
+    {
+        const char* xml;
+        const char* select;
+        Begin begin;
+        std::function<bool(Document&)> removeElsewhere;
+        const char* committed; // the form stays and commits to this; null: the edit ended
+    } rows[] = {
+        {"<r><c x='1'/></r>", "/r/c", [](frmView& v) { return v.BeginInsertAttribute(); },
+         [&](Document& d) { return removeAttribute(d, "/r/c", "x"); }, "<r><c k=\"v\"/></r>"},
+        {"<r><c x='1' y='2'/></r>", "/r/c", [](frmView& v) { return v.BeginInsertAttribute(); },
+         [&](Document& d) { return removeAttribute(d, "/r/c", "y"); }, "<r><c x=\"1\" k=\"v\"/></r>"},
+        {"<r><c x='1'/></r>", "/r/c", [](frmView& v) { return v.BeginInsertAttribute(); },
+         [&](Document& d) { return removeNode(d, "/r/c"); }, nullptr},
+        {"<r><c><d/></c></r>", "/r/c/d", Insert(1, 2), [&](Document& d) { return removeNode(d, "/r/c"); }, nullptr},
+        {"<r><c/></r>", "/r/c", Insert(3, 3), [&](Document& d) { return removeNode(d, "/r/c"); }, nullptr},
+    };
+    for (const auto& r : rows) {
+        const std::string where = std::string(r.xml) + " " + r.select;
+        OpenEdit(QString::fromUtf8(r.xml));
+        Show(QString::fromUtf8(r.select));
+        ASSERT_TRUE(r.begin(*view)) << where;
+        HtmlElement* form = view->EditSession().EditedHtml();
+        ASSERT_TRUE(r.removeElsewhere(*document)) << where;
+        if (r.committed) {
+            ASSERT_EQ(view->EditSession().Kind(), EditKind::NewNode) << where;
+            EXPECT_TRUE(form->isConnected()) << where;
+            Fill({QStringLiteral("k"), QStringLiteral("v")});
+            EXPECT_TRUE(view->CommitNewNode()) << where << " " << Status().toStdString();
+            EXPECT_EQ(Xml().trimmed(), QString::fromUtf8(r.committed)) << where;
+        } else {
+            EXPECT_EQ(view->EditSession().Kind(), EditKind::None) << where;
+            // The view answers at once: a new form opens on what is left.
+            Show(QStringLiteral("/r"));
+            EXPECT_TRUE(view->BeginInsertAttribute()) << where;
+            EXPECT_EQ(view->EditSession().Kind(), EditKind::NewNode) << where;
+            view->CancelNewNode();
+        }
+        EXPECT_EQ(view->EditSession().Kind(), EditKind::None) << where;
+        ExpectInStep(where);
+        TearDown();
+        SetUp();
+    }
+}
+
+// A converted page appended to a document (the element of the page's own
+// DOM moved in) and undone: the element goes back to the page's DOM, the view
+// stops showing it and nothing of it can be selected; redo shows it again,
+// and what the user inserts after the undo is what the saved file holds.
+TEST_F(InsertForm, UndoneAppendOfAnotherDocumentLeavesTheViewOnTheDocument)
+{
+    const QString path = qrx::test::TempRoot() + QStringLiteral("/appended.xml");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<root/>");
+    }
+    auto doc = std::make_shared<Document>();
+    ASSERT_TRUE(doc->OpenFile(path));
+    DocumentGlobals::DocumentList().Add(doc);
+    OpenDocument(doc);
+    simulator = std::make_unique<qrx::html::HtmlEventSimulator>(view->HtmlDocument());
+    ManagerEdits::SelectNodeInDocument = [&](const std::shared_ptr<Document>&, const QString& xpath) {
+        return view->SelectXmlNode(Select(xpath));
+    };
+    qrx::xml::DomDocument page = qrx::xml::DomDocument::create();
+    ASSERT_TRUE(page.loadXML(QStringLiteral("<html><body><p>t</p></body></html>")));
+    const DomNode html = page.documentElement();
+    const DomNode p = html.firstChild().firstChild();
+
+    ASSERT_TRUE(ManagerEdits::AppendNodeToDocument(path, QStringLiteral("/root"), RelativeStep::Hit, html,
+                                                   InsertPosition::LastChild, true));
+    ExpectInStep("appended");
+    ASSERT_TRUE(view->EnsureNodeRendered(p));
+
+    ASSERT_TRUE(view->Undo());
+    ExpectInStep("undone");
+    EXPECT_EQ(page.documentElement(), html);
+    for (const DomNode& gone : {html, p}) {
+        EXPECT_EQ(view->Renderer().Links().HtmlNodeOf(gone), nullptr);
+        EXPECT_FALSE(view->SelectXmlNode(gone));
+        EXPECT_FALSE(view->EnsureNodeRendered(gone));
+    }
+    EXPECT_EQ(frmViewTestAccess::SelectedDiv(*view), nullptr);
+
+    ASSERT_TRUE(view->Redo());
+    ExpectInStep("redone");
+    EXPECT_NE(view->Renderer().Links().HtmlNodeOf(html), nullptr);
+    ASSERT_TRUE(view->Undo());
+    ExpectInStep("undone again");
+
+    Show(QStringLiteral("/root"));
+    ASSERT_TRUE(view->BeginInsertElement(InsertPosition::LastChild));
+    Fill({QStringLiteral("a")});
+    ASSERT_TRUE(view->CommitNewNode()) << Status().toStdString();
+    ExpectInStep("inserted");
+    ASSERT_TRUE(document->Save());
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(saved.readAll()).trimmed(), QStringLiteral("<root><a/></root>"));
+    ManagerEdits::SelectNodeInDocument = {};
 }
 
 } // namespace

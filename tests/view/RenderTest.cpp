@@ -84,6 +84,44 @@ TEST_F(ViewFixture, NodeDivsHaveTheClassesLabelsAndTextOfTheirKind)
     EXPECT_EQ(view->BuildNodeHtml(document->DomDocument()), nullptr);
 }
 
+// A value longer than a row shows is cut there and ends in an ellipsis (a
+// pair of surrogates is never split); a value that fits is shown whole. The
+// edit form holds the whole value.
+TEST_F(ViewFixture, LongValuesAreCutInTheRowAndWholeInTheForm)
+{
+    const qsizetype limit = frmView::kRowTextLimit;
+    const QString fits(limit, QLatin1Char('f'));
+    const QString longer = QString(limit - 1, QLatin1Char('x')) + QStringLiteral("\U0001F600tail");
+    const QString nameAndValueFit(limit - 2, QLatin1Char('v')); // with "a=" the row is full
+    Open(QStringLiteral("<r a='%3' b='%2'><c>%1</c><d>%2</d><!--%2--><?p %2?></r>").arg(fits, longer, nameAndValueFit));
+    const QString cut = QString(limit - 1, QLatin1Char('x')) + QChar(0x2026);
+    const struct
+    {
+        const char* xpath;
+        QString row;
+        QString whole; // the value the edit form holds
+    } cases[] = {
+        {"/r/c/text()", fits, fits},
+        {"/r/d/text()", cut, longer},
+        {"/r/comment()", cut, longer},
+        {"/r/@a", QStringLiteral("a=") + nameAndValueFit, nameAndValueFit},
+        {"/r/@b", (QStringLiteral("b=") + cut).left(limit) + QChar(0x2026), longer},
+        {"/r/processing-instruction()", (QStringLiteral("p ") + cut).left(limit) + QChar(0x2026), longer},
+    };
+    for (const auto& c : cases) {
+        const DomNode n = Select(QString::fromUtf8(c.xpath));
+        ASSERT_TRUE(view->EnsureNodeRendered(n)) << c.xpath;
+        HtmlElement* div = view->Renderer().Links().HtmlNodeOf(n);
+        ASSERT_NE(div, nullptr) << c.xpath;
+        EXPECT_EQ(view->ContentSpanOf(div)->innerText(), c.row) << c.xpath;
+        const frmView::ElementRef form = view->BuildEditForm(n);
+        ASSERT_NE(form, nullptr) << c.xpath;
+        const QList<HtmlElement*> areas = form->getElementsByTagName(QStringLiteral("TEXTAREA"));
+        ASSERT_EQ(areas.size(), 1) << c.xpath;
+        EXPECT_EQ(areas[0]->value(), c.whole) << c.xpath;
+    }
+}
+
 // Containers take p1 to p4 by depth and start over at the fifth level.
 TEST_F(ViewFixture, ChildrenContainersCycleThroughFourDepthClasses)
 {

@@ -132,6 +132,35 @@ Action Insert(const char* parent, const char* reference, const char* markup, boo
     });
 }
 
+// A node that stands in another document (a converted page's element), moved
+// in by the command; undo gives it back to that document, which no view shows.
+DomNode FromOtherDocument(const char* markup)
+{
+    qrx::xml::DomDocument other = qrx::xml::DomDocument::create();
+    EXPECT_TRUE(other.loadXML(QString::fromUtf8(markup)));
+    return other.documentElement();
+}
+
+Action InsertFromOtherDocument(const char* parent, const char* markup)
+{
+    return Run([=](Document& doc) {
+        auto cmd = std::make_shared<CmdInsertNode>();
+        cmd->SetParentNode(At(doc, parent));
+        cmd->SetNewNode(FromOtherDocument(markup));
+        return cmd;
+    });
+}
+
+Action ReplaceFromOtherDocument(const char* xpath, const char* markup)
+{
+    return Run([=](Document& doc) {
+        auto cmd = std::make_shared<CmdReplaceNode>();
+        cmd->SetOldNode(At(doc, xpath));
+        cmd->SetNewNode(FromOtherDocument(markup));
+        return cmd;
+    });
+}
+
 Action Remove(const char* xpath, int mode)
 {
     return Run([=](Document& doc) {
@@ -256,6 +285,18 @@ std::vector<UpdateCase> Cases()
         {"insert into an element without children", kMixed, {"/r/z"}, Insert("/r/z", nullptr, "<n/>x", true)},
         {"insert in the middle of a hidden run", kMany, {}, Insert("/r", "/r/c7", "<n/>", false)},
         {"insert at the document level", kMixed, {}, Insert("/", "/r", "<!--pre-->", false)},
+        {"insert the element of another document",
+         kMixed,
+         {"/r/z"},
+         InsertFromOtherDocument("/r", "<html><body><p>t</p></body></html>")},
+        {"insert the element of another document into a shown element",
+         kMixed,
+         {"/r/v/v3"},
+         InsertFromOtherDocument("/r/v", "<html><body/></html>")},
+        {"replace a shown node by the element of another document",
+         kMixed,
+         {"/r/z"},
+         ReplaceFromOtherDocument("/r/z", "<html><body/></html>")},
         {"remove a shown node", kMixed, {"/r/z"}, Remove("/r/x", 0)},
         {"remove a shown node between hidden runs", kMany, {"/r/c6"}, Remove("/r/c6", 0)},
         {"remove the only hidden node between shown ones", kMany, {"/r/c5", "/r/c7"}, Remove("/r/c6", 0)},

@@ -74,6 +74,14 @@ TEST(XhtmlReload, ConvertedFilteredSavedPagesLoadAgain)
          "one"},
         {"xml namespace bound",
          u"<html><body><p xmlns:o=\"http://www.w3.org/XML/1998/namespace\">one</p></body></html>", "one"},
+        {"default namespace reserved on a prefixed element",
+         u"<html><body><p>one <x:y xmlns:x=\"urn:x\" "
+         u"xmlns=\"http://www.w3.org/2000/xmlns/\">two</x:y></p></body></html>",
+         "two"},
+        {"default namespace of xml on a prefixed element",
+         u"<html><body><p>one <x:y xmlns:x=\"urn:x\" xmlns=\"http://www.w3.org/XML/1998/namespace\">two</x:y></p>"
+         u"</body></html>",
+         "two"},
         {"office markup",
          u"<html xmlns:o=\"urn:schemas-microsoft-com:office:office\"><body><div><p>one<o:p>two</o:p></p>"
          u"</div></body></html>",

@@ -365,6 +365,44 @@ TEST_F(ViewFixture, rendererCrashReloadsThePageAndMirrorsTheModelAgain)
     EXPECT_EQ(mirrorText(view->pullMirror()), mirrorText(HtmlSerializer::mirror(doc->body())));
 }
 
+// A renderer that ends again soon after the page was sent again is ended by
+// what the model holds: the view gives up sending it, says so, and keeps the
+// model, which goes on taking changes.
+TEST_F(ViewFixture, aRendererThatEndsAgainIsNotSentThePageAgain)
+{
+    open(HtmlPageTemplate::blank());
+    auto row = doc->createElement(QStringLiteral("DIV"));
+    row->setInnerText(QStringLiteral("row"));
+    doc->body()->appendChild(row);
+    doc->flush();
+    bool gaveUp = false;
+    QObject::connect(view, &HtmlHost::rendererGaveUp, [&] { gaveUp = true; });
+    int loads = 0;
+    QObject::connect(view->page(), &QWebEnginePage::loadStarted, [&] { ++loads; });
+
+    const qint64 first = view->page()->renderProcessPid();
+    ASSERT_GT(first, 0);
+    ASSERT_EQ(::kill(pid_t(first), SIGKILL), 0);
+    ASSERT_TRUE(waitUntil([&] { return view->page()->renderProcessPid() != first && view->readyState() == 4; }, 30000))
+        << "the page never came back";
+    EXPECT_FALSE(gaveUp) << "one end of the renderer is recovered from";
+    ASSERT_TRUE(view->ping());
+
+    const qint64 second = view->page()->renderProcessPid();
+    ASSERT_GT(second, 0);
+    ASSERT_EQ(::kill(pid_t(second), SIGKILL), 0);
+    ASSERT_TRUE(waitUntil([&] { return gaveUp; }, 30000)) << "the view went on sending the page";
+    const int loadsWhenGivenUp = loads;
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(loads, loadsWhenGivenUp);
+    EXPECT_NE(view->readyState(), 4);
+    EXPECT_EQ(view->document(), doc);
+    row->setInnerText(QStringLiteral("changed"));
+    doc->flush();
+    EXPECT_FALSE(view->ping());
+}
+
 // The page sent again after the renderer ended keeps long runs of rows
 // waiting as the first page did, rather than building all of them at once.
 TEST_F(ViewFixture, rendererCrashReloadKeepsLongRunsOfRowsWaiting)

@@ -55,11 +55,17 @@ constexpr Entry kEnglish[] = {
     {621, u"&Next"},
     {701, u"Opening file failed."},
     {702, u"File doesn't exist."},
+    {703, u"The folder does not exist:"},
     {704, u"The document could not be saved to a file for some reason.  If the file is used by another software, the document cannot be saved to a file."},
     {706, u"Saving to a file failed.  If the file is used by another software, the document can not be saved to a file."},
+    {707, u"There is not enough free space on the disk to save the document."},
+    {708, u"The file is read-only; it was not overwritten."},
     {710, u"Confirmation"},
     {720, u"Save changes?"},
     {721, u"Overwrite?"},
+    {722, u"The file has been changed by another program since it was opened or saved. Overwrite it?"},
+    {723, u"The file is read-only. Save the document under another name?"},
+    {724, u"The document was not saved."},
     {725, u"The file is already opened.  Please close the opened document before overwriting to the file."},
     {726, u"The XML Document file has not been saved yet.  Do you want to have it saved before executing the program?"},
     {727, u"The program could not be started."},
@@ -332,6 +338,12 @@ constexpr Entry kGerman[] = {
     {440, u"No more than one window of this application can be opened at the same time."},
     {442, u"Die Scheibe ist voll."},
     {450, u"Es gab ein Problem im Anfang."},
+    {703, u"Der Ordner existiert nicht:"},
+    {707, u"Auf dem Datenträger ist nicht genug Platz, um das Dokument zu speichern."},
+    {708, u"Die Datei ist schreibgeschützt; sie wurde nicht überschrieben."},
+    {722, u"Die Datei wurde seit dem Öffnen oder Speichern von einem anderen Programm geändert. Überschreiben?"},
+    {723, u"Die Datei ist schreibgeschützt. Das Dokument unter einem anderen Namen speichern?"},
+    {724, u"Das Dokument wurde nicht gespeichert."},
     {9001, u"About Quorix"},
 };
 
@@ -347,6 +359,12 @@ constexpr Entry kJapanese[] = {
     {440, u"このソフトウェアを、同時に複数個、起動することはできません。"},
     {442, u"ハードディスクの空き容量が足りません。"},
     {450, u"起動中にエラーが起きました。"},
+    {703, u"フォルダーが存在しません:"},
+    {707, u"ディスクの空き容量が足りないため、ドキュメントを保存できません。"},
+    {708, u"ファイルは読み取り専用のため、上書きしませんでした。"},
+    {722, u"このファイルは、開いた後または保存した後に、別のプログラムによって変更されています。上書きしますか?"},
+    {723, u"ファイルは読み取り専用です。ドキュメントを別の名前で保存しますか?"},
+    {724, u"ドキュメントは保存されませんでした。"},
     {7102, u"Quorix に関する情報"},
     {9001, u"Quorix に関する情報"},
 };
@@ -361,6 +379,12 @@ constexpr Entry kSpanish[] = {
     {440, u"No more than one window of this application can be opened at the same time."},
     {442, u"El disco no tiene espacio libre."},
     {450, u"El error ocurrio."},
+    {703, u"La carpeta no existe:"},
+    {707, u"No hay espacio libre suficiente en el disco para guardar el documento."},
+    {708, u"El archivo es de solo lectura; no se ha sobrescrito."},
+    {722, u"Otro programa ha modificado el archivo desde que se abrió o guardó. ¿Sobrescribirlo?"},
+    {723, u"El archivo es de solo lectura. ¿Guardar el documento con otro nombre?"},
+    {724, u"El documento no se ha guardado."},
     {7102, u"Sobre Quorix"},
     {9001, u"Sobre Quorix"},
 };
@@ -368,11 +392,23 @@ constexpr Entry kSpanish[] = {
 constexpr Entry kKorean[] = {
     {20, u"ko"},
     {21, u"0"},
+    {703, u"폴더가 없습니다:"},
+    {707, u"디스크 공간이 부족하여 문서를 저장할 수 없습니다."},
+    {708, u"파일이 읽기 전용이므로 덮어쓰지 않았습니다."},
+    {722, u"파일을 열거나 저장한 뒤에 다른 프로그램이 파일을 변경했습니다. 덮어쓰시겠습니까?"},
+    {723, u"파일이 읽기 전용입니다. 문서를 다른 이름으로 저장하시겠습니까?"},
+    {724, u"문서를 저장하지 않았습니다."},
 };
 
 constexpr Entry kChinese[] = {
     {20, u"zh"},
     {21, u"0"},
+    {703, u"文件夹不存在:"},
+    {707, u"磁盘空间不足，无法保存文档。"},
+    {708, u"文件为只读，未被覆盖。"},
+    {722, u"自打开或保存以来，该文件已被其他程序修改。要覆盖它吗?"},
+    {723, u"文件为只读。要用其他名称保存文档吗?"},
+    {724, u"文档未保存。"},
 };
 
 struct Table

@@ -226,6 +226,12 @@ public:
     QString NextViewId() override { return QStringLiteral("v") + QString::number(++viewIds); }
     void UpdateUndoRedoState() override { ++undoRedoRefreshes; }
     void RefreshTransformPane() override { ++transformPaneRefreshes; }
+    int savesAs = 0; // Save As offered to the user
+    bool SaveViewAs(DocumentViewServices*) override
+    {
+        ++savesAs;
+        return false;
+    }
 };
 
 // A controller, options and a main window for each test; the shared toolkit

@@ -14,19 +14,15 @@
 
 #include "core/GlobalModule.h"
 #include "core/ManagerUtil.h"
+#include "core/MainWindowServices.h"
+#include "core/Manager.h"
+#include "platform/fs/FileReplacer.h"
 #include "platform/fs/Fso.h"
 #include "platform/shell/ShellPath.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 using qrx::xml::DomError;
 
@@ -86,6 +82,8 @@ Document::~Document() = default;
 bool Document::OpenFile(const QString& path)
 {
     m_filePath = Fso::GetAbsolutePathName(path);
+    // Taken before the file is read: a change made while it loads counts too.
+    m_fileStamp = FileStamp::Of(m_filePath);
     const qint32 retryMode = OptionLong("modifyDoctypeSystemId") != 0 ? 2 : 1;
     if (!DocumentGlobals::Tools().LoadDocument(m_filePath, m_dom, OptionBoolean("resolveExternals"),
                                                OptionBoolean("validateOnParse"), OptionBoolean("preserveWhiteSpace"),
@@ -184,14 +182,26 @@ bool Document::Save()
     ClearStatus();
     if (m_filePath.isEmpty())
         return false;
+    switch (ClearToReplace(m_filePath, &m_fileStamp, !m_views.isEmpty())) {
+    case Clearance::Proceed:
+        break;
+    case Clearance::SaveUnderAnotherName:
+        return SaveUnderAnotherName();
+    case Clearance::Stop:
+        return false;
+    }
     MakeBackup(m_filePath);
-    return WriteFile(m_filePath);
+    if (!WriteFile(m_filePath))
+        return false;
+    m_fileStamp = FileStamp::Of(m_filePath);
+    return true;
 }
 
 void Document::MakeBackup(const QString& path)
 {
     if (OptionLong("XmlSaveBackup") != 0 && Fso::FileExists(path)) {
-        // Best effort: a backup that cannot be made does not stop the save.
+        // Best effort: a backup that cannot be made does not stop the save,
+        // and the copy replaces an old backup only once it is whole.
         Fso::CopyFile(path, BackupPath(path), true);
     }
 }
@@ -199,6 +209,8 @@ void Document::MakeBackup(const QString& path)
 bool Document::SaveDomToFile(const qrx::xml::DomDocument& dom, const QString& path)
 {
     ClearStatus();
+    if (ClearToReplace(path, nullptr, false) != Clearance::Proceed)
+        return false;
     MakeBackup(path);
     if (!WriteAtomically(dom, path, UsesHtmlWriter(path)))
         return false;
@@ -223,9 +235,14 @@ bool Document::SaveAs(const QString& path)
     const Documents& list = m_list ? *m_list : DocumentGlobals::DocumentList();
     if (list.IsPathOpen(absolute))
         return false;
+    // The user chose this file and agreed to replace it: only a read-only one
+    // or a missing folder stops the save.
+    if (ClearToReplace(absolute, nullptr, false) != Clearance::Proceed)
+        return false;
     if (!WriteFile(absolute))
         return false;
     m_filePath = absolute;
+    m_fileStamp = FileStamp::Of(m_filePath);
     return true;
 }
 
@@ -239,75 +256,108 @@ bool Document::WriteFile(const QString& path)
     return true;
 }
 
+// Every save that replaces a user's file passes here first. The folder must
+// be there; a read-only file is not written over (the user may save under
+// another name instead); a file that another program changed since it was
+// loaded is replaced only when the user says so. Without a window to ask, the
+// answer is no.
+Document::Clearance Document::ClearToReplace(const QString& path, const FileStamp* loaded, bool mayOfferSaveAs)
+{
+    const FileReplacer::Target target = FileReplacer::Inspect(path);
+    const QString name = QDir::toNativeSeparators(path);
+    if (target.folderMissing) {
+        SetStatus(false, qrx::xml::hr::PathNotFound,
+                  UiText(UiTextId::TheFolderDoesNotExist) + QLatin1Char(' ') + QDir::toNativeSeparators(target.folder));
+        return Clearance::Stop;
+    }
+    if (target.stamp.exists && target.readOnly) {
+        const Answer answer = mayOfferSaveAs ? Ask(name, UiTextId::TheFileIsReadOnlySave) : Answer::NotAsked;
+        if (answer == Answer::Yes)
+            return Clearance::SaveUnderAnotherName;
+        SetStatus(false, answer == Answer::No ? SaveCancelled : qrx::xml::hr::AccessDenied,
+                  name + QStringLiteral("\r\n") + UiText(UiTextId::TheFileIsReadOnlyIt));
+        return Clearance::Stop;
+    }
+    if (loaded && loaded->exists && target.stamp.exists && target.stamp != *loaded) {
+        const Answer answer = Ask(name, UiTextId::TheFileHasBeenChangedBy);
+        if (answer != Answer::Yes) {
+            SetStatus(false, answer == Answer::No ? SaveCancelled : qrx::xml::hr::AccessDenied,
+                      name + QStringLiteral("\r\n") + UiText(UiTextId::TheFileHasBeenChangedBy) + QStringLiteral("\r\n")
+                          + UiText(UiTextId::TheDocumentWasNotSaved));
+            return Clearance::Stop;
+        }
+    }
+    return Clearance::Proceed;
+}
+
+Document::Answer Document::Ask(const QString& name, UiTextId question)
+{
+    Manager* m = Controller();
+    MainWindowServices* window = m ? m->MainWindow() : nullptr;
+    constexpr int kYesNoWarning = 4 | 48;
+    constexpr int kAnswerYes = 6;
+    constexpr int kAnswerNo = 7;
+    const int answer = window ? window->ShowMessageBox(name + QStringLiteral("\r\n\r\n") + UiText(question),
+                                                       kYesNoWarning, UiText(UiTextId::Confirmation))
+                              : 0;
+    return answer == kAnswerYes ? Answer::Yes : answer == kAnswerNo ? Answer::No : Answer::NotAsked;
+}
+
+bool Document::SaveUnderAnotherName()
+{
+    if (!m_views.isEmpty() && DocumentGlobals::gFrmMain && DocumentGlobals::gFrmMain->SaveViewAs(m_views.first()))
+        return true;
+    // A failed Save As has told the user already; one not made needs no box.
+    SetStatus(false, SaveCancelled,
+              QDir::toNativeSeparators(m_filePath) + QStringLiteral("\r\n") + UiText(UiTextId::TheDocumentWasNotSaved));
+    return false;
+}
+
 // The text goes to a new file beside the target, which then takes the
-// target's place in one rename: readers see the old file or the new one,
-// never a part. A link is followed so that the file it names is replaced.
+// target's place (FileReplacer keeps links, owner and mode). A failure names
+// the document, never the temporary file, and says so when the disk is full.
 bool Document::WriteAtomically(const qrx::xml::DomDocument& dom, const QString& path, bool htmlCompatible)
 {
-    QString target = path;
-    QFileInfo info(path);
-    if (info.isSymLink()) {
-        const QString resolved = info.canonicalFilePath();
-        target = resolved.isEmpty() ? info.symLinkTarget() : resolved;
-        info = QFileInfo(target);
-    }
-    const QString folder = info.absolutePath();
-    if (!QFileInfo(folder).isDir()) {
-        SetStatus(false, qrx::xml::hr::PathNotFound,
-                  QStringLiteral("The folder does not exist: ") + QDir::toNativeSeparators(folder));
-        return false;
-    }
-
     QString temporary;
-    {
-        QTemporaryFile file(QDir(folder).filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".XXXXXX")));
-        file.setAutoRemove(false);
-        if (!file.open()) {
-            SetStatus(false, qrx::xml::hr::AccessDenied,
-                      QStringLiteral("Cannot create a file in ") + QDir::toNativeSeparators(folder)
-                          + QStringLiteral(": ") + file.errorString());
+    const auto write = [&](const QString& file) {
+        temporary = file;
+        if (htmlCompatible) {
+            HtmlCompatibleWriter* writer = DocumentGlobals::gHtmlWriter;
+            if (writer->SaveHtmlCompatible(dom, file))
+                return true;
+            SetStatus(writer->SaveStatus(), writer->SaveErrorNumber(), writer->SaveErrorDescription());
             return false;
         }
-        temporary = file.fileName();
-    }
-
-    bool written = false;
-    if (htmlCompatible) {
-        HtmlCompatibleWriter* writer = DocumentGlobals::gHtmlWriter;
-        written = writer->SaveHtmlCompatible(dom, temporary);
-        if (!written)
-            SetStatus(writer->SaveStatus(), writer->SaveErrorNumber(), writer->SaveErrorDescription());
-    } else {
         XmlTools& tools = DocumentGlobals::Tools();
         qrx::xml::DomDocument document = dom;
-        written = tools.SaveDocument(document, temporary);
-        if (!written)
-            SetStatus(tools.LastSucceeded(), tools.LastErrorNumber(), tools.LastErrorDescription());
-    }
-    if (!written) {
-        QFile::remove(temporary);
+        if (tools.SaveDocument(document, file))
+            return true;
+        SetStatus(tools.LastSucceeded(), tools.LastErrorNumber(), tools.LastErrorDescription());
         return false;
-    }
-
-    const QByteArray from = QFile::encodeName(temporary);
-    const QByteArray to = QFile::encodeName(target);
-    struct stat old;
-    if (::stat(to.constData(), &old) == 0) {
-        ::chmod(from.constData(), old.st_mode & 07777);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::chmod(from.constData(), 0666 & ~mask);
-    }
-    if (std::rename(from.constData(), to.constData()) != 0) {
-        const int error = errno;
-        QFile::remove(temporary);
-        SetStatus(false, SystemErrorNumber(error),
-                  QStringLiteral("Cannot replace ") + QDir::toNativeSeparators(target) + QStringLiteral(": ")
-                      + QString::fromLocal8Bit(std::strerror(error)));
+    };
+    FsoError error;
+    const QString name = QDir::toNativeSeparators(path);
+    switch (FileReplacer::Replace(path, write, &error)) {
+    case FileReplacer::Result::Replaced:
+        return true;
+    case FileReplacer::Result::WriterFailed:
+        if (Manager* m = Controller()) {
+            if (m->StatusCode() == qrx::xml::hr::DiskFull)
+                SetStatus(false, qrx::xml::hr::DiskFull,
+                          name + QStringLiteral("\r\n") + UiText(UiTextId::ThereIsNotEnoughFreeSpace));
+            else
+                m->SetStatusMessage(m->StatusMessage().replace(temporary, path));
+        }
         return false;
+    case FileReplacer::Result::Failed:
+        break;
     }
-    return true;
+    if (FileReplacer::IsDiskFull(error.Number))
+        SetStatus(false, qrx::xml::hr::DiskFull,
+                  name + QStringLiteral("\r\n") + UiText(UiTextId::ThereIsNotEnoughFreeSpace));
+    else
+        SetStatus(false, SystemErrorNumber(error.Number), error.Description);
+    return false;
 }
 
 // ---- views ----------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/UiTextNames.h"
+#include "platform/fs/FileStamp.h"
 #include "platform/xml/DomDocument.h"
 
 #include <QList>
@@ -71,24 +73,33 @@ public:
     bool IsSavedFileUnchanged() const;
 
     // ---- saving. Failures leave their reason in the controller's status.
+    // The status code of a save the user declined when asked (the file
+    // changed on disk, or read-only and no other name chosen): the user knows
+    // already, so callers show no error box for it.
+    static constexpr qint32 SaveCancelled = qint32(0x800704C7u);
     // Writes to the file path, after copying the existing file to its backup
     // (".bak" in place of the extension) when the option XmlSaveBackup is on.
+    // Before anything is written: a read-only file is not replaced (the user
+    // is offered Save As), and a file another program changed since it was
+    // opened or saved is replaced only when the user agrees.
     bool Save();
     // Writes to a new path, which then becomes the file path. False, writing
-    // nothing, when another open document has that file; its own file is
-    // saved as Save does.
+    // nothing, when another open document has that file or the file is
+    // read-only; its own file is saved as Save does.
     bool SaveAs(const QString& path);
     // Writes the DOM to a path, HTML-compatibly for htm and html files when
-    // the option XmlSaveHtmlCompatibility is on. The text goes to a new file
-    // in the same folder that then replaces the old file (keeping its
-    // permissions), so a failed write never leaves a truncated file.
+    // the option XmlSaveHtmlCompatibility is on, and asks nothing. The file
+    // a link names is written; its owner, group and mode are kept; a failed
+    // write leaves the old file whole (FileReplacer). A failure names the
+    // document and says when the disk is full.
     bool WriteFile(const QString& path);
     // The backup path of a file: its extension replaced by "bak", or ".bak"
     // added when it has none.
     static QString BackupPath(const QString& path);
-    // Writes a DOM that no open document holds to its file as Save would: the
-    // backup first when XmlSaveBackup is on, then the same atomic write.
-    // Failures leave their reason in the controller's status.
+    // Writes a DOM that no open document holds to its file as Save would: not
+    // over a read-only file, the backup first when XmlSaveBackup is on, then
+    // the same atomic write. Failures leave their reason in the controller's
+    // status.
     static bool SaveDomToFile(const qrx::xml::DomDocument& dom, const QString& path);
 
     // ---- views, in the order they were attached
@@ -131,6 +142,11 @@ private:
     void UpdateUndoRedoState();
     // Whether the node stands in the tree of a document other than this one.
     bool InOtherDocument(const DomNode& node) const;
+    enum class Clearance { Proceed, SaveUnderAnotherName, Stop };
+    static Clearance ClearToReplace(const QString& path, const FileStamp* loaded, bool mayOfferSaveAs);
+    enum class Answer { Yes, No, NotAsked };
+    static Answer Ask(const QString& name, UiTextId question);
+    bool SaveUnderAnotherName();
     static bool WriteAtomically(const qrx::xml::DomDocument& dom, const QString& path, bool htmlCompatible);
     static bool UsesHtmlWriter(const QString& path);
     static void MakeBackup(const QString& path);
@@ -140,6 +156,7 @@ private:
     bool m_unchanged = true;
     bool m_savedToFile = false;
     QString m_filePath;
+    FileStamp m_fileStamp; // the file as last read or written
     QList<DocumentViewServices*> m_views;
     std::vector<CommandPtr> m_undoList;
     qint32 m_undoDepth = 0;

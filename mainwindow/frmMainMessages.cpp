@@ -7,6 +7,7 @@
 #include "core/Manager.h"
 #include "core/ResourceStrings.h"
 #include "core/UiTextNames.h"
+#include "document/Document.h"
 #include "document/DocumentGlobals.h"
 #include "document/XmlTools.h"
 #include "mainwindow/frmInputBox.h"
@@ -141,7 +142,8 @@ void frmMain::ShowLastError(bool result, bool reset)
     Manager* m = Controller();
     if (!m)
         return;
-    if (!m->StatusOk())
+    // A save the user declined when asked needs no error box after the question.
+    if (!m->StatusOk() && m->StatusCode() != Document::SaveCancelled)
         ShowMessageBox(m->StatusMessage(), 0, UiText(UiTextId::QuorixXMLEditor));
     if (result || reset)
         m->ClearStatus();

@@ -74,6 +74,9 @@ bool frmView::QueryUnload()
         return DocumentGlobals::gFrmMain && DocumentGlobals::gFrmMain->SaveViewAs(this);
     if (m_document->Save())
         return true;
+    // Declined when asked: the window stays open, and there is nothing more to say.
+    if (!manager->StatusOk() && manager->StatusCode() == Document::SaveCancelled)
+        return false;
     // The reason the save failed goes with the general text.
     QString text = manager->GetUiText(UiTextId::TheDocumentCouldNotBeSaved);
     if (!manager->StatusOk() && !manager->StatusMessage().isEmpty())

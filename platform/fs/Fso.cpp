@@ -1,11 +1,17 @@
 #include "platform/fs/Fso.h"
 
+#include "platform/fs/FileReplacer.h"
+#include "platform/fs/FsFaults.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -120,13 +126,36 @@ bool Fso::CopyFile(const QString& source, const QString& destination, bool overw
             return fromErrno(error, EEXIST);
         if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
             return fromErrno(error, EINVAL);
-        QFile old(target);
-        if (!old.remove())
-            return setError(error, old.error(), old.errorString());
     }
+    // The copy is made beside the destination and takes its place only once
+    // it is whole: a copy that fails (a full disk) leaves the old file as it was.
     QFile in(source);
-    if (!in.copy(target))
+    if (!in.open(QIODevice::ReadOnly))
         return setError(error, in.error(), in.errorString());
+    const QString temporary = FileReplacer::CreateTemporary(target, error);
+    if (temporary.isEmpty())
+        return false;
+    const QByteArray from = QFile::encodeName(temporary);
+    QFile out(temporary);
+    bool copied = out.open(QIODevice::WriteOnly);
+    while (copied && !in.atEnd()) {
+        const QByteArray block = in.read(1 << 16);
+        copied = !block.isEmpty() && out.write(block) == block.size();
+    }
+    copied = copied && out.flush() && ::fsync(out.handle()) == 0;
+    const int writeErrno = errno;
+    out.close();
+    int failure = 0;
+    if (!copied)
+        failure = FileReplacer::IsDiskFull(writeErrno) || out.error() == QFileDevice::ResourceError ? ENOSPC : EIO;
+    else if (const int injected = FsFaults::At(FsFaults::Step::CopyFile, temporary))
+        failure = injected;
+    else if (!out.setPermissions(in.permissions()) || std::rename(from.constData(), QFile::encodeName(target)) != 0)
+        failure = errno != 0 ? errno : EACCES;
+    if (failure != 0) {
+        ::unlink(from.constData());
+        return fromErrno(error, failure);
+    }
     return true;
 }
 

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QStringList>
 
@@ -77,6 +79,26 @@ inline QString Shape(const DomNode& n)
         out += QLatin1Char(')');
     }
     return out;
+}
+
+// Files of a test: written whole, read whole ("" when missing), and the
+// names in a folder, hidden ones too.
+inline void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+inline QByteArray Read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline QStringList FilesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // A view that writes down every update it gets, in a readable form.
@@ -226,6 +248,12 @@ public:
     QString NextViewId() override { return QStringLiteral("v") + QString::number(++viewIds); }
     void UpdateUndoRedoState() override { ++undoRedoRefreshes; }
     void RefreshTransformPane() override { ++transformPaneRefreshes; }
+    int savesAs = 0; // Save As offered to the user
+    bool SaveViewAs(DocumentViewServices*) override
+    {
+        ++savesAs;
+        return false;
+    }
 };
 
 // A controller, options and a main window for each test; the shared toolkit

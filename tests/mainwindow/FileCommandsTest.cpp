@@ -237,6 +237,51 @@ TEST_F(FileCommands, AFailedSaveShowsItsReasonAndKeepsTheDocumentChanged)
     EXPECT_TRUE(m().StatusOk()) << "the status is cleared once shown";
 }
 
+// Ctrl+S over a file another program changed asks first; a declined save
+// adds no error box to the question, and the document stays changed.
+TEST_F(FileCommands, SavingOverAnotherProgramsChangeIsAskedFirst)
+{
+    Start();
+    const QString path = Write("doc.xml", "<doc/>");
+    frmView* view = Open(path);
+    view->Document()->MarkModified();
+    Write("doc.xml", "<doc>theirs</doc>");
+    answer = 7;
+    EXPECT_FALSE(window->SaveActiveWindow());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Confirmation|" + path)) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("changed by another program")) << messages[0].toStdString();
+    EXPECT_EQ(Read(path), "<doc>theirs</doc>");
+    EXPECT_FALSE(view->Document()->Unchanged());
+    EXPECT_TRUE(StatusText().contains("not saved")) << StatusText().toStdString();
+
+    messages.clear();
+    answer = 6;
+    EXPECT_TRUE(window->SaveActiveWindow());
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(Read(path).trimmed(), "<doc/>");
+    EXPECT_TRUE(view->Document()->Unchanged());
+}
+
+// Ctrl+S on a file made read-only offers Save As; the read-only file stays.
+TEST_F(FileCommands, ARead_onlyFileIsSavedUnderAnotherNameWhenTheUserAgrees)
+{
+    Start();
+    const QString path = Write("ro.xml", "<ro/>");
+    frmView* view = Open(path);
+    view->Document()->MarkModified();
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    CommonDialogDouble dialogs;
+    dialogs.ChooseFile(folder + "/copy.xml");
+    answer = 6;
+    EXPECT_TRUE(window->SaveActiveWindow());
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages[0].contains("read-only")) << messages[0].toStdString();
+    EXPECT_EQ(view->Document()->FilePath(), folder + "/copy.xml");
+    EXPECT_EQ(Read(path), "<ro/>");
+    EXPECT_EQ(Read(folder + "/copy.xml").trimmed(), "<ro/>");
+}
+
 TEST_F(FileCommands, SaveAllShowsWhatItCouldNotSave)
 {
     Start();

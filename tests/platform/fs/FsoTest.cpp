@@ -1,3 +1,4 @@
+#include "platform/fs/FsFaults.h"
 #include "platform/fs/Fso.h"
 #include "platform/fs/SystemCodePage.h"
 
@@ -118,6 +119,22 @@ TEST_F(FsoFiles, CopyOverwritesOnlyWhenAsked)
 
     EXPECT_FALSE(Fso::CopyFile(path("missing"), path("c"), true, &err));
     EXPECT_EQ(err.Number, ENOENT);
+}
+
+// A copy that cannot be completed (a full disk) leaves the old destination
+// as it was and no part of the copy beside it.
+TEST_F(FsoFiles, FailedCopyKeepsTheOldDestination)
+{
+    write("a", "new");
+    write("b", "old");
+    FsFaults::SetHook(
+        [](FsFaults::Step step, const QString&) { return step == FsFaults::Step::CopyFile ? ENOSPC : 0; });
+    FsoError err;
+    EXPECT_FALSE(Fso::CopyFile(path("a"), path("b"), true, &err));
+    FsFaults::SetHook({});
+    EXPECT_EQ(err.Number, ENOSPC);
+    EXPECT_EQ(read("b"), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a", "b"}));
 }
 
 TEST_F(FsoFiles, MoveDeleteAndFolders)

@@ -12,11 +12,14 @@
 #include "mainwindow/frmInputBox.h"
 #include "mainwindow/frmLengthyProcess.h"
 #include "platform/ui/PanelStatusBar.h"
+#include "tools/ManagerTools.h"
+#include "tools/SearchEngine.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -143,11 +146,13 @@ void frmMain::ShowLastError(bool result, bool reset)
 
 void frmMain::ShowPleaseWait()
 {
+    // A tool window of this one: it stays above it when the user clicks here.
     if (!m_pleaseWait)
-        m_pleaseWait = std::make_unique<frmLengthyProcess>();
+        m_pleaseWait = std::make_unique<frmLengthyProcess>(this);
     m_pleaseWait->ShowCentredOn(this);
-    // Let it paint before the long work starts.
-    QApplication::processEvents();
+    // Let it paint before the long work starts; the user's input waits, as
+    // the work may be half done.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void frmMain::HidePleaseWait()
@@ -156,6 +161,47 @@ void frmMain::HidePleaseWait()
         return;
     m_pleaseWait->hide();
     m_pleaseWait.reset();
+}
+
+void frmMain::SetPleaseWaitCancel(std::function<void()> onCancel)
+{
+    if (!m_pleaseWait)
+        return;
+    m_pleaseWait->SetCancellable(std::move(onCancel));
+    if (m_pleaseWait->Cancellable())
+        m_pleaseWait->activateWindow();
+}
+
+bool frmMain::WorkRunning() const
+{
+    return GlobalModule::gSearchRunning || (m_pleaseWait && m_pleaseWait->Cancellable());
+}
+
+bool frmMain::CancelWorkThen(std::function<void()> then)
+{
+    if (!WorkRunning())
+        return false;
+    if (m_pleaseWait && m_pleaseWait->Cancellable())
+        m_pleaseWait->Cancel();
+    ManagerTools::Shared().Search().CancelSearch();
+    if (then)
+        m_afterWork << std::move(then);
+    // The work runs below this call on the stack: what waits for it runs
+    // from the event loop once the work has returned.
+    if (!m_afterWorkTimer) {
+        m_afterWorkTimer = new QTimer(this);
+        m_afterWorkTimer->setInterval(20);
+        connect(m_afterWorkTimer, &QTimer::timeout, this, [this] {
+            if (WorkRunning())
+                return;
+            m_afterWorkTimer->stop();
+            const QList<std::function<void()>> waiting = std::exchange(m_afterWork, {});
+            for (const auto& f : waiting)
+                f();
+        });
+    }
+    m_afterWorkTimer->start();
+    return true;
 }
 
 void frmMain::TakeXmlToolsError()

@@ -40,17 +40,13 @@ QString SiblingPositions::Key(const DomNode& node, bool anyElement)
     }
 }
 
-// An element adds to the count of every key a step may ask of it: its
-// qualified name (which elements in no namespace compare with), its local
-// name in its namespace, and any element.
+// An element adds to the count of its name (its qualified name in no
+// namespace, else its local name in its namespace) and to that of any element.
 void SiblingPositions::Count(const DomNode& node, QHash<QString, int>& counts)
 {
     if (node.nodeType() == DomNodeType::Element) {
         ++counts[kAnyElement];
-        ++counts[QLatin1Char('q') + node.nodeName()];
-        const QString uri = node.namespaceURI();
-        if (!uri.isEmpty())
-            ++counts[QLatin1Char('n') + uri + QLatin1Char(' ') + node.baseName()];
+        ++counts[Key(node, false)];
         return;
     }
     const QString key = Key(node, false);

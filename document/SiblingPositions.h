@@ -17,8 +17,8 @@ class SiblingPositions
 public:
     using DomNode = qrx::xml::DomNode;
 
-    // 1-based. An element in no namespace counts the elements of its
-    // qualified name; one in a namespace those of its local name there.
+    // 1-based. An element in no namespace counts the elements of its name in
+    // no namespace; one in a namespace those of its local name there.
     // With `anyElement`, an element counts every element.
     int Position(const DomNode& node, bool anyElement = false);
 

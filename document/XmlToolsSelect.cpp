@@ -309,7 +309,8 @@ QString XmlTools::ElementStep(const DomElement& element, LocationPathMode mode, 
             return false;
         if (!uri.isEmpty())
             return other.baseName() == local && other.namespaceURI() == uri;
-        return other.nodeName() == qname;
+        // A name test without a prefix selects elements in no namespace only.
+        return other.nodeName() == qname && other.namespaceURI().isEmpty();
     };
     int position = positions ? positions->Position(element) : 1;
     for (DomNode p = positions ? DomNode() : element.previousSibling(); p; p = p.previousSibling()) {

@@ -38,7 +38,6 @@ const QString kType = QStringLiteral("type");
 
 constexpr qint32 kProgressWrap = 1073741824;
 constexpr int kSkippedNamedInStatus = 3;
-constexpr qint64 kEventsEveryMs = 15;
 
 bool IsTextLike(DomNodeType type)
 {
@@ -96,6 +95,7 @@ void SearchEngine::RunSearch(const QString& queryId, const DomNode& startNode)
     m_running = true;
     m_cancelRequested = m_cancelled = m_runawayPattern = false;
     m_hits = 0;
+    m_progress = 0;
     m_positions = SiblingPositions();
     m_sinceEvents.start();
     m_problems.clear();
@@ -641,7 +641,7 @@ void SearchEngine::StepProgress()
     if (++m_progress > kProgressWrap)
         m_progress = 0;
     // Slow steps (long texts, costly patterns) must not keep a cancel waiting.
-    if ((m_progress % 100 == 0 || m_sinceEvents.elapsed() >= kEventsEveryMs) && QCoreApplication::instance()) {
+    if ((m_progress % 100 == 0 || m_sinceEvents.elapsed() >= m_eventIntervalMs) && QCoreApplication::instance()) {
         QCoreApplication::processEvents();
         m_sinceEvents.start();
     }

@@ -86,6 +86,9 @@ public:
     const QList<SkippedFile>& SkippedFiles() const { return m_skipped; }
     // Files larger than this are not loaded by a folder search.
     qint64 MaximumFileSize() const { return m_maximumFileSize; }
+    // How long a slow step may keep window events waiting (tests make it long,
+    // so that events run on the hundredth ticks alone).
+    void SetEventInterval(qint64 ms) { m_eventIntervalMs = ms; }
     void SetMaximumFileSize(qint64 bytes) { m_maximumFileSize = bytes; }
 
 private:
@@ -143,6 +146,7 @@ private:
     int m_hits = 0;
     // Since window events last ran.
     QElapsedTimer m_sinceEvents;
+    qint64 m_eventIntervalMs = 15;
     // Positions of the hits among their siblings; one walk per parent per target.
     SiblingPositions m_positions;
     bool m_running = false;

@@ -3,6 +3,7 @@
 #include "CommonDialogDouble.h"
 
 #include <QCloseEvent>
+#include <QTest>
 
 namespace {
 
@@ -75,18 +76,17 @@ TEST_F(ViewClose, UrgentClosesAndUnchangedDocumentsAskNothing)
 }
 
 // While a search runs (it lets window events through and may be walking the
-// document) a view is not closed, and the status bar says why.
-TEST_F(ViewClose, RefusedWhileASearchRuns)
+// document) a close of the view cancels it and closes the view once the
+// search has ended.
+TEST_F(ViewClose, WaitsForARunningSearchToEnd)
 {
     Start();
     frmView* view = OpenView(QStringLiteral("<r/>"));
     GlobalModule::gSearchRunning = true;
     Close(view);
-    GlobalModule::gSearchRunning = false;
     EXPECT_EQ(Windows(), 1);
-    EXPECT_EQ(StatusText(), QStringLiteral("A search is running; close the document when it has finished."));
-    Close(view);
-    EXPECT_EQ(Windows(), 0);
+    GlobalModule::gSearchRunning = false;
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Windows() == 0; }));
 }
 
 } // namespace

@@ -265,7 +265,7 @@ void run(const DomNode& source, const DomNode& sheet, Result& result, global::Er
     const int state_ = tc->state;
     xsltFreeTransformContext(tc);
     if (state.stopped)
-        throw DomError(hr::E_ABORT, QStringLiteral("The transform was cancelled."));
+        throw DomError(kTransformCancelled, QStringLiteral("The transform was cancelled."));
     if (errors.outOfMemory)
         throw std::bad_alloc();
     for (const global::ErrorRecord& r : errors.records) {

@@ -16,9 +16,12 @@ QString transformToString(const DomNode& source, const DomNode& styleSheet);
 // transformNodeToObject into a document: the result tree replaces the output's children.
 void transformToDocument(const DomNode& source, const DomNode& styleSheet, const DomDocument& output);
 
+// The result code of a transform that its step hook stopped.
+inline constexpr qint32 kTransformCancelled = qint32(0x80004004u);
+
 // Asked between the steps of every transform run while it is set (every few dozen
 // instructions); a false answer stops the transform, which then throws DomError with
-// hr::E_ABORT. Returns the hook it replaces, for the caller to put back.
+// kTransformCancelled. Returns the hook it replaces, for the caller to put back.
 using StepHook = std::function<bool()>;
 StepHook exchangeStepHook(StepHook hook);
 

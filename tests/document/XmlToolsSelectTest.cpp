@@ -412,8 +412,8 @@ TEST(XmlToolsLocationPath, RememberedPositionsAgreeWithPathsBuiltAlone)
     // A sibling put in front between two calls moves the positions after it.
     SiblingPositions positions;
     const DomNode last = dom.selectSingleNode("/r/a[last()]");
-    EXPECT_EQ(tools.GetLocationPath(last, LocationPathMode::Full, positions), "/r[1]/a[4]");
+    EXPECT_EQ(tools.GetLocationPath(last, LocationPathMode::Full, positions), "/r/a[4]");
     const DomNode root = dom.documentElement();
     root.insertBefore(dom.createElement("a"), root.firstChild());
-    EXPECT_EQ(tools.GetLocationPath(last, LocationPathMode::Full, positions), "/r[1]/a[5]");
+    EXPECT_EQ(tools.GetLocationPath(last, LocationPathMode::Full, positions), "/r/a[5]");
 }

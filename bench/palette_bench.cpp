@@ -231,8 +231,8 @@ int main(int argc, char** argv)
                      [&] {
                          QString marks;
                          for (int i = 0; i < count; ++i)
-                             marks += QStringLiteral("<bookmark id='b%1' document='/d.xml' xpath='/r/e[%1]'/>")
-                                          .arg(i + 1);
+                             marks +=
+                                 QStringLiteral("<bookmark id='b%1' document='/d.xml' xpath='/r/e[%1]'/>").arg(i + 1);
                          m.BookmarkStore().loadXML(QStringLiteral("<bookmarks>") + marks
                                                    + QStringLiteral("</bookmarks>"));
                          bookmarks.SearchBookmarks();
@@ -254,7 +254,10 @@ int main(int argc, char** argv)
                                             : tools.CopyNodeToPalette(source.documentElement());
                 std::snprintf(what, sizeof what, "preview of a node-form item (%s) of %s rows",
                               children ? "Children" : "Node Tree", qPrintable(n));
-                Line(what, Time(runs, [] {}, [&] { palette.ShowPaletteItem(id); }), "target <= 20 ms");
+                Line(what,
+                     Time(
+                         runs, [] {}, [&] { palette.ShowPaletteItem(id); }),
+                     "target <= 20 ms");
             }
         }
     }

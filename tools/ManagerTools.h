@@ -198,8 +198,7 @@ private:
     static DomElement FindChildById(const DomNode& parent, const QString& tag, const QString& id);
     // The children of that name whose id is one of these, by id, from one
     // walk (the first of each id, as FindChildById finds it).
-    static QHash<QString, DomElement> ChildrenById(const DomNode& parent, const QString& tag,
-                                                   const QStringList& ids);
+    static QHash<QString, DomElement> ChildrenById(const DomNode& parent, const QString& tag, const QStringList& ids);
     void RemoveChildrenById(const DomNode& parent, const QString& tag, const QStringList& ids);
     static DomNode ChildNodeAt(const DomNode& parent, int index);
     void NormalizeOperations(const DomElement& operations);

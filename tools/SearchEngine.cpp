@@ -530,7 +530,8 @@ void SearchEngine::HandleSearchHit(DomNode& node, Target& target)
             try {
                 DomDocument store = Controller().SearchResultStore();
                 DomElement pointer = store.createElement(QStringLiteral("nodePointer"));
-                pointer.setAttribute(QStringLiteral("XPath"), Tools().GetLocationPath(node, LocationPathMode::Full, m_positions));
+                pointer.setAttribute(QStringLiteral("XPath"),
+                                     Tools().GetLocationPath(node, LocationPathMode::Full, m_positions));
                 if (target.isDocument) {
                     pointer.setAttribute(kType, QStringLiteral("document"));
                     pointer.setAttribute(QStringLiteral("document"), target.document->Id);

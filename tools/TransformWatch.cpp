@@ -29,7 +29,7 @@ bool TransformWatch::Step()
     if (m_cancelled)
         return false;
     if (!m_shown) {
-        if (m_running.elapsed() < m_showAfterMs)
+        if (m_running.elapsed() < s_showAfterMs)
             return true;
         m_shown = true;
         if (m_show)

@@ -26,8 +26,9 @@ public:
 
     bool Cancelled() const { return m_cancelled; }
     void Cancel() { m_cancelled = true; }
-    // How long a transform runs before the window shows (tests: 0).
-    void SetShowAfter(qint64 ms) { m_showAfterMs = ms; }
+    // How long a transform runs before the window shows, for every watch
+    // (tests: 0, so that a short transform shows it too).
+    static void SetShowAfter(qint64 ms) { s_showAfterMs = ms; }
 
 private:
     bool Step();
@@ -37,7 +38,7 @@ private:
     qrx::xml::xslt::StepHook m_previous;
     QElapsedTimer m_running;
     QElapsedTimer m_sinceEvents;
-    qint64 m_showAfterMs = 400;
+    static inline qint64 s_showAfterMs = 400;
     bool m_shown = false;
     bool m_cancelled = false;
 };

@@ -60,7 +60,7 @@ void onInstruction(xmlNodePtr, xmlNodePtr, xsltTemplatePtr, xsltTransformContext
     const StepHook hook = g_stepHook;
     if (!hook()) {
         g_run->stopped = true;
-        xsltStopEngine(ctxt);
+        ctxt->state = XSLT_STATE_STOPPED;
     }
 }
 

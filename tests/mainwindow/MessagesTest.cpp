@@ -126,7 +126,8 @@ TEST_F(Messages, PleaseWaitCancelComesOnceFromButtonEscapeOrClose)
         std::function<void(frmMain&, frmLengthyProcess&)> act;
     };
     const Case cases[] = {
-        {"button", [](frmMain&, frmLengthyProcess& w) {
+        {"button",
+         [](frmMain&, frmLengthyProcess& w) {
              QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
          }},
         {"Escape on it", [](frmMain&, frmLengthyProcess& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
@@ -166,7 +167,7 @@ TEST_F(Messages, ACancellableWaitKeepsInputFromTheMainWindow)
     auto* field = new QLineEdit(window.get());
     field->show();
     window->ShowPleaseWait();
-    window->SetPleaseWaitCancel([] { });
+    window->SetPleaseWaitCancel([] {});
     QTest::keyClicks(field, QStringLiteral("abc"));
     QTest::mouseClick(field, Qt::LeftButton);
     EXPECT_EQ(field->text(), QString());

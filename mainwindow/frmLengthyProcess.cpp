@@ -102,7 +102,13 @@ void frmLengthyProcess::SetCancellable(std::function<void()> onCancel)
     m_onCancel = std::move(onCancel);
     m_cancelRequested = false;
     const bool on = bool(m_onCancel);
-    setWindowFlag(Qt::WindowCloseButtonHint, on);
+    if (bool(windowFlags() & Qt::WindowCloseButtonHint) != on) {
+        // Changing the flags hides the window.
+        const bool shown = isVisible();
+        setWindowFlag(Qt::WindowCloseButtonHint, on);
+        if (shown)
+            show();
+    }
     m_cancel->setVisible(on);
     m_cancel->setEnabled(on);
     setFixedSize(Twips::ToPixels(5430), Twips::ToPixels(on ? 1470 : 870));

@@ -168,8 +168,9 @@ void frmMain::SetPleaseWaitCancel(std::function<void()> onCancel)
     if (!m_pleaseWait)
         return;
     m_pleaseWait->SetCancellable(std::move(onCancel));
-    if (m_pleaseWait->Cancellable())
-        m_pleaseWait->activateWindow();
+    // Its size changes with the button; with it, it takes the focus for Escape.
+    if (m_pleaseWait->isVisible())
+        m_pleaseWait->ShowCentredOn(this);
 }
 
 bool frmMain::WorkRunning() const

@@ -85,6 +85,8 @@ void SearchEngine::RunSearch(const QString& queryId, const DomNode& startNode)
         {
             engine.m_running = false;
             engine.m_procedure = DomElement();
+            // Its handles would keep the searched documents alive.
+            engine.m_positions = SiblingPositions();
             GlobalModule::gSearchRunning = wasRunning;
             if (window) {
                 window->SetPleaseWaitCancel({});

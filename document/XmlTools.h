@@ -10,8 +10,9 @@
 #include <functional>
 #include <optional>
 
-namespace qrx::prolog {
 class SiblingPositions;
+
+namespace qrx::prolog {
 class XmlMonoParser;
 class InputSource;
 } // namespace qrx::prolog

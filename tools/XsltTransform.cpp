@@ -65,19 +65,19 @@ QString XsltTransform::TransformXslt(const DomNode& sourceNode, const QString& s
     DomDocument output;
     DomNode outputNode;
     QString text;
-    ToolsWindowServices* window = m_tools.WindowServices();
+    ToolsWindowServices* waitWindow = m_tools.WindowServices();
     TransformWatch watch(
-        [window](std::function<void()> onCancel) {
-            if (!window)
+        [waitWindow](std::function<void()> onCancel) {
+            if (!waitWindow)
                 return;
-            window->ShowPleaseWait();
-            window->SetPleaseWaitCancel(std::move(onCancel));
+            waitWindow->ShowPleaseWait();
+            waitWindow->SetPleaseWaitCancel(std::move(onCancel));
         },
-        [window] {
-            if (!window)
+        [waitWindow] {
+            if (!waitWindow)
                 return;
-            window->SetPleaseWaitCancel({});
-            window->HidePleaseWait();
+            waitWindow->SetPleaseWaitCancel({});
+            waitWindow->HidePleaseWait();
         });
     const auto failed = [&] {
         return Fail(watch.Cancelled() ? m_tools.Controller().GetUiText(UiTextId::TheTransformWasCancelled)

@@ -218,7 +218,8 @@ void CancelAnswers(ManagerTools& t, BenchWindow& window, const QString& folderQu
                               QStringLiteral("item"));
     const QString xpath = Query(t, QStringLiteral("current"), QStringLiteral("//item[@m < 8]"), QString());
     double slowest = 0;
-    for (const auto& [name, id] : {std::pair{"simple", simple}, {"XPath", xpath}, {"folder", folderQuery}}) {
+    const std::pair<const char*, QString> searches[] = {{"simple", simple}, {"XPath", xpath}, {"folder", folderQuery}};
+    for (const auto& [name, id] : searches) {
         if (id.isEmpty())
             continue;
         std::printf("  cancel of a %s search after", name);

@@ -248,12 +248,12 @@ int main(int argc, char** argv)
             DomDocument source;
             source.loadXML(QStringLiteral("<p:table xmlns:p='urn:p'>") + table + QStringLiteral("</p:table>"));
             const QString n = QLocale(QLocale::English).toString(rows);
-            for (const bool children : {false, true}) {
+            for (const bool asChildren : {false, true}) {
                 SetPalette(QString());
-                const QString id = children ? tools.CopyChildrenToPalette(source.documentElement())
+                const QString id = asChildren ? tools.CopyChildrenToPalette(source.documentElement())
                                             : tools.CopyNodeToPalette(source.documentElement());
                 std::snprintf(what, sizeof what, "preview of a node-form item (%s) of %s rows",
-                              children ? "Children" : "Node Tree", qPrintable(n));
+                              asChildren ? "Children" : "Node Tree", qPrintable(n));
                 Line(what,
                      Time(
                          runs, [] {}, [&] { palette.ShowPaletteItem(id); }),

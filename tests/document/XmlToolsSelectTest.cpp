@@ -413,7 +413,7 @@ TEST(XmlToolsLocationPath, RememberedPositionsAgreeWithPathsBuiltAlone)
     SiblingPositions positions;
     const DomNode last = dom.selectSingleNode("/r/a[last()]");
     EXPECT_EQ(tools.GetLocationPath(last, LocationPathMode::Full, positions), "/r/a[4]");
-    const DomNode root = dom.documentElement();
+    DomNode root = dom.documentElement();
     root.insertBefore(dom.createElement("a"), root.firstChild());
     EXPECT_EQ(tools.GetLocationPath(last, LocationPathMode::Full, positions), "/r/a[5]");
 }

@@ -2,7 +2,10 @@
 // host, no web engine): a keyword search among 10,000 palette items to the
 // filled list, the preview of a 10 MB item (one large element and one large
 // text), Remove All of 10,000 listed items, and 10,000 search hits added as
-// bookmarks. Asserts nothing.
+// bookmarks; then Remove All and Export of 5,000 to 20,000 palette items,
+// Remove All of as many bookmarks (each linear, target 200 ms at 20,000) and
+// the preview of node-form items of 10,000 to 160,000 rows (target 20 ms).
+// Asserts nothing.
 //
 // Usage: palette_bench [runs]   (default: 5; the median is printed)
 
@@ -19,6 +22,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -55,7 +59,12 @@ public:
     bool InsertPaletteItem(InsertPosition, const QString&) override { return false; }
     int ShowMessageBoxById(UiTextId, int, std::optional<UiTextId>) override { return 1; }
     bool ShowOpenFileDialog(const QString&, bool, FileFilterKind, int, bool, QString&) override { return false; }
-    bool ShowSaveFileDialog(const QString&, bool, FileFilterKind, int, bool, QString&) override { return false; }
+    QString savePath; // the file Save dialogs choose; none when empty
+    bool ShowSaveFileDialog(const QString&, bool, FileFilterKind, int, bool, QString& name) override
+    {
+        name = savePath;
+        return !savePath.isEmpty();
+    }
 };
 
 double Median(std::vector<double> v)
@@ -200,6 +209,57 @@ int main(int argc, char** argv)
                  [&] { bookmarks.AddSearchResultBookmarks(); }),
              "target <= 1000 ms, one page update");
         std::printf("%-62s %10d\n", "  bookmarks", tools.BookmarksRoot().childNodes().length());
+
+        // The lists at scale: each size alone, so the growth shows.
+        char what[100];
+        for (const int count : {5000, 10000, 20000}) {
+            const QString n = QLocale(QLocale::English).toString(count);
+            const auto listAll = [&] {
+                SetPalette(Fragments(count));
+                palette.SearchPaletteItems();
+            };
+            std::snprintf(what, sizeof what, "palette remove all, %s listed", qPrintable(n));
+            Line(what, Time(runs, listAll, [&] { palette.RemoveListedPaletteItems(); }), "target <= 200 ms");
+            window.savePath = dir.filePath(QStringLiteral("export.xml"));
+            std::snprintf(what, sizeof what, "palette export, %s listed", qPrintable(n));
+            Line(what, Time(runs, listAll, [&] { palette.ExportListedPaletteItems(); }), "target <= 200 ms");
+            window.savePath.clear();
+            std::snprintf(what, sizeof what, "bookmark remove all, %s listed", qPrintable(n));
+            Line(what,
+                 Time(
+                     runs,
+                     [&] {
+                         QString marks;
+                         for (int i = 0; i < count; ++i)
+                             marks +=
+                                 QStringLiteral("<bookmark id='b%1' document='/d.xml' xpath='/r/e[%1]'/>").arg(i + 1);
+                         m.BookmarkStore().loadXML(QStringLiteral("<bookmarks>") + marks
+                                                   + QStringLiteral("</bookmarks>"));
+                         bookmarks.SearchBookmarks();
+                     },
+                     [&] { bookmarks.RemoveListedBookmarks(); }),
+                 "target <= 200 ms");
+        }
+        for (const int rows : {10000, 40000, 160000}) {
+            QString table;
+            for (int i = 0; i < rows; ++i)
+                table += QStringLiteral("<row a='%1'><cell>text</cell></row>").arg(i);
+            // A prefixed root makes Node Tree store the node form.
+            DomDocument source;
+            source.loadXML(QStringLiteral("<p:table xmlns:p='urn:p'>") + table + QStringLiteral("</p:table>"));
+            const QString n = QLocale(QLocale::English).toString(rows);
+            for (const bool asChildren : {false, true}) {
+                SetPalette(QString());
+                const QString id = asChildren ? tools.CopyChildrenToPalette(source.documentElement())
+                                            : tools.CopyNodeToPalette(source.documentElement());
+                std::snprintf(what, sizeof what, "preview of a node-form item (%s) of %s rows",
+                              asChildren ? "Children" : "Node Tree", qPrintable(n));
+                Line(what,
+                     Time(
+                         runs, [] {}, [&] { palette.ShowPaletteItem(id); }),
+                     "target <= 20 ms");
+            }
+        }
     }
     GlobalModule::Shutdown();
     return 0;

@@ -3,7 +3,11 @@
 //   document (every edit on the undo list), per hit beyond the query itself
 //   (target: at most 50 µs);
 // - a search of 1,000 files of a folder, in files per second, beside
-//   `xmllint --xpath` over the same files in the same run (target: faster).
+//   `xmllint --xpath` over the same files in the same run (target: faster);
+// - searches with 5,000 to 40,000 hits in a flat document of 400,000 items,
+//   beside the document's load (target: 40,000 hits within 1 s, linear);
+// - how long a cancel waits for its answer at points of simple, XPath and
+//   folder searches, the slowest printed (target: 100 ms).
 // Figures only; nothing is asserted.
 #include "BenchDocuments.h"
 
@@ -23,9 +27,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 using qrx::bench::Ms;
 using qrx::xml::DomDocument;
@@ -45,7 +52,18 @@ public:
     void ShowPaletteItem(const QString&) override { }
     void ShowPleaseWait() override { }
     void HidePleaseWait() override { }
+    std::function<void()> cancel;
+    void SetPleaseWaitCancel(std::function<void()> onCancel) override { cancel = std::move(onCancel); }
 };
+
+// "40000" as "40,000".
+QString Grouped(int n)
+{
+    QString digits = QString::number(n);
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, QLatin1Char(','));
+    return digits;
+}
 
 QString Query(ManagerTools& t, const QString& location, const QString& pattern, const QString& procedure)
 {
@@ -122,9 +140,106 @@ void ProcedureOnLargeDocument(ManagerTools& t, BenchWindow& window)
     window.active.reset();
 }
 
-void FolderSearch(ManagerTools& t)
+// Items spread over 80 marks: a mark below k selects k in 80 of them.
+std::shared_ptr<Document> FlatDocument(int items, double& loadMs)
 {
-    QTemporaryDir dir;
+    QString xml;
+    xml.reserve(items * 40);
+    xml += QStringLiteral("<root>");
+    for (int i = 0; i < items; ++i)
+        xml += QStringLiteral("<item m='%1'>text %2</item>").arg(i % 80).arg(i);
+    xml += QStringLiteral("</root>");
+    DomDocument dom = DocumentGlobals::Tools().CreateDomDocument(false, false, false);
+    QElapsedTimer timer;
+    timer.start();
+    const bool loaded = dom.loadXML(xml);
+    loadMs = Ms(timer);
+    if (!loaded)
+        return nullptr;
+    auto document = std::make_shared<Document>();
+    document->SetDomDocument(dom);
+    DocumentGlobals::DocumentList().Add(document);
+    return document;
+}
+
+void ManyHits(ManagerTools& t, BenchWindow& window)
+{
+    const int items = 400000;
+    double load = 0;
+    window.active = FlatDocument(items, load);
+    if (!window.active) {
+        std::printf("the flat document does not load\n");
+        return;
+    }
+    std::printf("load of the flat document of %s items: %.0f ms\n", qPrintable(Grouped(items)), load);
+    for (const int hits : {5000, 10000, 20000, 40000}) {
+        const QString id = Query(t, QStringLiteral("current"),
+                                 QStringLiteral("/root/item[@m < %1]").arg(hits * 80 / items), QString());
+        QElapsedTimer timer;
+        timer.start();
+        t.RunSearch(id, DomNode());
+        const double ms = Ms(timer);
+        const int found = t.SearchResultsRoot().childNodes().length();
+        std::printf("flat document of %s items, %s hits: %.0f ms\n", qPrintable(Grouped(items)),
+                    qPrintable(Grouped(found)), ms);
+        std::printf("  %.2f x the load; %.1f us per hit\n", ms / load, ms * 1000.0 / std::max(found, 1));
+    }
+    DocumentGlobals::DocumentList().Remove(window.active.get());
+    window.active.reset();
+}
+
+// The search runs while a timer asks for the cancel at a point; the answer
+// is the search's return, counted from when the timer was due (a timer that
+// waits for the search's next look at events fires late).
+double CancelAnswer(ManagerTools& t, BenchWindow& window, const QString& id, int afterMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QTimer::singleShot(afterMs, Qt::PreciseTimer, [&window] {
+        if (window.cancel)
+            window.cancel();
+    });
+    t.RunSearch(id, DomNode());
+    const double answered = Ms(timer) - afterMs;
+    // A search that ended before the timer leaves it pending: let it fire now.
+    QCoreApplication::processEvents();
+    return answered;
+}
+
+void CancelAnswers(ManagerTools& t, BenchWindow& window, const QString& folderQuery)
+{
+    double load = 0;
+    window.active = FlatDocument(400000, load);
+    if (!window.active)
+        return;
+    const QString simple = Query(t, QStringLiteral("current"), QString(), QString());
+    t.SetSearchChildAttribute(simple, QStringLiteral("searchNode"), QStringLiteral("method"), QStringLiteral("simple"));
+    t.SetSearchChildAttribute(simple, QStringLiteral("searchNode"), QStringLiteral("elementPattern"),
+                              QStringLiteral("item"));
+    const QString xpath = Query(t, QStringLiteral("current"), QStringLiteral("//item[@m < 8]"), QString());
+    double slowest = 0;
+    const std::pair<const char*, QString> searches[] = {{"simple", simple}, {"XPath", xpath}, {"folder", folderQuery}};
+    for (const auto& [name, id] : searches) {
+        if (id.isEmpty())
+            continue;
+        std::printf("  cancel of a %s search after", name);
+        for (const int after : {5, 50, 200}) {
+            const double answered = CancelAnswer(t, window, id, after);
+            const bool stopped = !t.Controller().StatusOk();
+            std::printf(" %d ms: %.0f ms%s;", after, answered, stopped ? "" : " (had ended)");
+            if (stopped)
+                slowest = std::max(slowest, answered);
+        }
+        std::printf("\n");
+    }
+    std::printf("cancel answered in %.0f ms\n", slowest);
+    DocumentGlobals::DocumentList().Remove(window.active.get());
+    window.active.reset();
+}
+
+QString FolderSearch(ManagerTools& t)
+{
+    static QTemporaryDir dir;
     const int files = 1000;
     const QByteArray content = qrx::bench::MixedDocument(2).toUtf8();
     QStringList paths;
@@ -132,7 +247,7 @@ void FolderSearch(ManagerTools& t)
         const QString path = dir.filePath(QStringLiteral("f%1.xml").arg(i, 4, 10, QLatin1Char('0')));
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly))
-            return;
+            return QString();
         f.write(content);
         paths << path;
     }
@@ -160,7 +275,7 @@ void FolderSearch(ManagerTools& t)
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
     if (xmllint.isEmpty()) {
         std::printf("  xmllint not found; no reference figure\n");
-        return;
+        return id;
     }
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -171,6 +286,7 @@ void FolderSearch(ManagerTools& t)
     const double reference = Ms(timer);
     std::printf("  xmllint  %8.1f ms  %8.0f files/s\n", reference, files * 1000.0 / reference);
     std::printf("  ratio Quorix/xmllint time %.2f (target: below 1)\n", ours / reference);
+    return id;
 }
 
 } // namespace
@@ -181,12 +297,17 @@ int main(int argc, char** argv)
     ManagerTools& t = ManagerTools::Shared();
     BenchWindow window;
     t.SetWindowServices(&window);
-    // "procedure" or "folder" runs one part alone (for a profiler).
+    // "procedure", "folder", "hits" or "cancel" runs one part alone (for a profiler).
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (only.isEmpty() || only == QLatin1String("procedure"))
         ProcedureOnLargeDocument(t, window);
-    if (only.isEmpty() || only == QLatin1String("folder"))
-        FolderSearch(t);
+    QString folderQuery;
+    if (only.isEmpty() || only == QLatin1String("folder") || only == QLatin1String("cancel"))
+        folderQuery = FolderSearch(t);
+    if (only.isEmpty() || only == QLatin1String("hits"))
+        ManyHits(t, window);
+    if (only.isEmpty() || only == QLatin1String("cancel"))
+        CancelAnswers(t, window, folderQuery);
     t.SetWindowServices(nullptr);
     DocumentGlobals::Reset();
     GlobalModule::gManager.reset();

@@ -195,6 +195,7 @@ constexpr Entry kEnglish[] = {
     {11136, u"Change Keywords"},
     {11137, u"Edit Document:"},
     {11138, u"Content:"},
+    {11139, u"The file is not a palette file: its root element is not \"palette\". Nothing was imported."},
     {11201, u"Search Query Collection:"},
     {11202, u"Add New Query to Query Collection:"},
     {11203, u"Queries Found (Choose one from this list):"},
@@ -239,6 +240,9 @@ constexpr Entry kEnglish[] = {
     {11290, u" node(s) found."},
     {11291, u" Showing first "},
     {11292, u" nodes."},
+    {11293, u"A search is running already."},
+    {11294, u"A search is running; wait until it has finished."},
+    {11295, u"The search was cancelled after %1 hit(s)."},
     {11301, u"Search Procedures Collection:"},
     {11302, u"Add New Procedure"},
     {11303, u"Search Result (The selected item becomes Current Procedure):"},
@@ -301,6 +305,9 @@ constexpr Entry kEnglish[] = {
     {11615, u"Add Search Result"},
     {11616, u"Add the search result to the Bookmarks"},
     {11620, u"Current Bookmark:"},
+    {11630, u"The document has no file yet. Save it before adding a bookmark to it."},
+    {11631, u"The bookmark names no document file."},
+    {11632, u"The file could not be opened: "},
     {11702, u"No Document"},
     {11710, u"Transform Document"},
     {11711, u"Create new document by transforming the whole current document"},
@@ -308,6 +315,7 @@ constexpr Entry kEnglish[] = {
     {11713, u"Create new nodes by transforming the currently selected node, and set the result to Palette"},
     {11714, u"Transform Document to Web Browser"},
     {11715, u"Transform the whole current document and show the result in Web Browser"},
+    {11716, u"The transform was cancelled."},
     {11720, u"Sort Elements:"},
     {11721, u"Absolute XPath of Elements to be Sorted:"},
     {11722, u"XPath relative to each element, whose values are compared to detemine Sorting Order:"},
@@ -355,6 +363,14 @@ constexpr Entry kGerman[] = {
     {744, u"Die Datei ist größer als 2 GB, mehr als geladen werden kann."},
     {745, u"Die Seite, die dieses Dokument zeigt, ist zweimal abgebrochen und wird nicht mehr gezeichnet. Das Dokument bleibt erhalten: Speichern Sie es, schließen Sie es und öffnen Sie es erneut."},
     {9001, u"About Quorix"},
+    {11139, u"Die Datei ist keine Palettendatei: ihr Wurzelelement ist nicht \"palette\". Nichts wurde importiert."},
+    {11293, u"Eine Suche läuft bereits."},
+    {11294, u"Eine Suche läuft; bitte warten Sie, bis sie beendet ist."},
+    {11295, u"Die Suche wurde nach %1 Treffer(n) abgebrochen."},
+    {11630, u"Das Dokument hat noch keine Datei. Speichern Sie es, bevor Sie ein Lesezeichen hinzufügen."},
+    {11631, u"Das Lesezeichen nennt keine Dokumentdatei."},
+    {11632, u"Die Datei konnte nicht geöffnet werden: "},
+    {11716, u"Die Transformation wurde abgebrochen."},
 };
 
 constexpr Entry kJapanese[] = {
@@ -382,6 +398,14 @@ constexpr Entry kJapanese[] = {
     {745, u"このドキュメントを表示するページが 2 回停止したため、表示を中止しました。ドキュメントは保持されています。保存してから閉じ、もう一度開いてください。"},
     {7102, u"Quorix に関する情報"},
     {9001, u"Quorix に関する情報"},
+    {11139, u"このファイルはパレット ファイルではありません。ルート要素が \"palette\" ではありません。何もインポートされませんでした。"},
+    {11293, u"検索はすでに実行中です。"},
+    {11294, u"検索の実行中です。終了するまでお待ちください。"},
+    {11295, u"検索は %1 件見つかった時点で取り消されました。"},
+    {11630, u"このドキュメントにはまだファイルがありません。ブックマークを追加する前に保存してください。"},
+    {11631, u"このブックマークにはドキュメント ファイルが指定されていません。"},
+    {11632, u"ファイルを開けませんでした: "},
+    {11716, u"変換は取り消されました。"},
 };
 
 constexpr Entry kSpanish[] = {
@@ -407,6 +431,14 @@ constexpr Entry kSpanish[] = {
     {745, u"La página que muestra este documento se detuvo dos veces y ya no se dibuja. El documento se conserva: guárdelo, ciérrelo y vuelva a abrirlo."},
     {7102, u"Sobre Quorix"},
     {9001, u"Sobre Quorix"},
+    {11139, u"El archivo no es un archivo de paleta: su elemento raíz no es \"palette\". No se importó nada."},
+    {11293, u"Ya hay una búsqueda en curso."},
+    {11294, u"Hay una búsqueda en curso; espere a que termine."},
+    {11295, u"La búsqueda se canceló tras %1 resultado(s)."},
+    {11630, u"El documento aún no tiene archivo. Guárdelo antes de añadirle un marcador."},
+    {11631, u"El marcador no indica ningún archivo de documento."},
+    {11632, u"No se pudo abrir el archivo: "},
+    {11716, u"La transformación se canceló."},
 };
 
 constexpr Entry kKorean[] = {
@@ -423,6 +455,14 @@ constexpr Entry kKorean[] = {
     {743, u"일반 파일이 아닙니다."},
     {744, u"파일이 2 GB보다 커서 불러올 수 없습니다."},
     {745, u"이 문서를 보여 주는 페이지가 두 번 멈추어 더 이상 그리지 않습니다. 문서는 그대로 있습니다. 저장한 다음 닫고 다시 여십시오."},
+    {11139, u"이 파일은 팔레트 파일이 아닙니다. 루트 요소가 \"palette\"가 아닙니다. 아무것도 가져오지 않았습니다."},
+    {11293, u"이미 검색이 실행 중입니다."},
+    {11294, u"검색이 실행 중입니다. 끝날 때까지 기다려 주십시오."},
+    {11295, u"검색이 %1개를 찾은 후 취소되었습니다."},
+    {11630, u"문서에 아직 파일이 없습니다. 책갈피를 추가하기 전에 저장하십시오."},
+    {11631, u"책갈피에 문서 파일이 지정되어 있지 않습니다."},
+    {11632, u"파일을 열 수 없습니다: "},
+    {11716, u"변환이 취소되었습니다."},
 };
 
 constexpr Entry kChinese[] = {
@@ -439,6 +479,14 @@ constexpr Entry kChinese[] = {
     {743, u"这不是普通文件。"},
     {744, u"文件大于 2 GB，无法加载。"},
     {745, u"显示此文档的页面已两次停止，不再绘制。文档仍然保留：请保存，然后关闭并重新打开。"},
+    {11139, u"该文件不是调色板文件：其根元素不是 \"palette\"。未导入任何内容。"},
+    {11293, u"已有搜索正在运行。"},
+    {11294, u"搜索正在运行；请等待其完成。"},
+    {11295, u"搜索在找到 %1 个结果后已取消。"},
+    {11630, u"该文档还没有文件。添加书签之前请先保存。"},
+    {11631, u"该书签未指定文档文件。"},
+    {11632, u"无法打开文件："},
+    {11716, u"转换已取消。"},
 };
 
 struct Table

@@ -366,6 +366,8 @@ enum class UiTextId : int {
     EditDocument = 11137,
     // Content:
     Content = 11138,
+    // The file is not a palette file: its root element is not \"palette\"...
+    TheFileIsNotAPalette = 11139,
     // Search Query Collection:
     SearchQueryCollection = 11201,
     // Add New Query to Query Collection:
@@ -454,6 +456,12 @@ enum class UiTextId : int {
     ShowingFirst = 11291,
     //  nodes.
     Nodes_11292 = 11292,
+    // A search is running already.
+    ASearchIsRunningAlready = 11293,
+    // A search is running; wait until it has finished.
+    ASearchIsRunningWaitUntil = 11294,
+    // The search was cancelled after %1 hit(s).
+    TheSearchWasCancelledAfterHit = 11295,
     // Search Procedures Collection:
     SearchProceduresCollection = 11301,
     // Add New Procedure
@@ -578,6 +586,12 @@ enum class UiTextId : int {
     AddTheSearchResultToThe = 11616,
     // Current Bookmark:
     CurrentBookmark = 11620,
+    // The document has no file yet. Save it before adding a bookmark to it.
+    TheDocumentHasNoFileYet = 11630,
+    // The bookmark names no document file.
+    TheBookmarkNamesNoDocumentFile = 11631,
+    // The file could not be opened:
+    TheFileCouldNotBeOpened = 11632,
     // No Document
     NoDocument = 11702,
     // Transform Document
@@ -592,6 +606,8 @@ enum class UiTextId : int {
     TransformDocumentToWebBrowser = 11714,
     // Transform the whole current document and show the result in Web Bro...
     TransformTheWholeCurrentDocumentAnd = 11715,
+    // The transform was cancelled.
+    TheTransformWasCancelled = 11716,
     // Sort Elements:
     SortElements = 11720,
     // Absolute XPath of Elements to be Sorted:
@@ -981,21 +997,21 @@ inline constexpr int kNumbers[] = {
     11033, 11051, 11052, 11053, 11054, 11055, 11056, 11057, 11060, 11061,
     11062, 11101, 11102, 11105, 11106, 11107, 11108, 11109, 11110, 11111,
     11120, 11121, 11122, 11123, 11124, 11125, 11126, 11130, 11131, 11132,
-    11133, 11134, 11135, 11136, 11137, 11138, 11201, 11202, 11203, 11204,
-    11210, 11211, 11220, 11221, 11222, 11223, 11224, 11230, 11231, 11232,
-    11240, 11241, 11242, 11243, 11250, 11252, 11253, 11260, 11261, 11262,
-    11263, 11264, 11265, 11266, 11267, 11270, 11271, 11272, 11273, 11274,
-    11275, 11280, 11281, 11282, 11283, 11284, 11285, 11290, 11291, 11292,
-    11301, 11302, 11303, 11304, 11310, 11311, 11312, 11320, 11321, 11322,
-    11323, 11324, 11330, 11331, 11332, 11340, 11341, 11342, 11343, 11344,
-    11345, 11411, 11412, 11420, 11421, 11422, 11430, 11431, 11432, 11433,
-    11440, 11450, 11451, 11460, 11461, 11470, 11471, 11472, 11473, 11480,
-    11481, 11482, 11483, 11484, 11485, 11490, 11491, 11492, 11493, 11494,
-    11501, 11601, 11602, 11603, 11610, 11611, 11612, 11613, 11614, 11615,
-    11616, 11620, 11702, 11710, 11711, 11712, 11713, 11714, 11715, 11720,
-    11721, 11722, 11723, 11724, 11725, 11730, 11731, 11732, 11740, 11741,
-    12001, 12101, 13101, 13102, 13103, 13104, 13105, 13106, 13107, 13108,
-    13109, 13110,
+    11133, 11134, 11135, 11136, 11137, 11138, 11139, 11201, 11202, 11203,
+    11204, 11210, 11211, 11220, 11221, 11222, 11223, 11224, 11230, 11231,
+    11232, 11240, 11241, 11242, 11243, 11250, 11252, 11253, 11260, 11261,
+    11262, 11263, 11264, 11265, 11266, 11267, 11270, 11271, 11272, 11273,
+    11274, 11275, 11280, 11281, 11282, 11283, 11284, 11285, 11290, 11291,
+    11292, 11293, 11294, 11295, 11301, 11302, 11303, 11304, 11310, 11311,
+    11312, 11320, 11321, 11322, 11323, 11324, 11330, 11331, 11332, 11340,
+    11341, 11342, 11343, 11344, 11345, 11411, 11412, 11420, 11421, 11422,
+    11430, 11431, 11432, 11433, 11440, 11450, 11451, 11460, 11461, 11470,
+    11471, 11472, 11473, 11480, 11481, 11482, 11483, 11484, 11485, 11490,
+    11491, 11492, 11493, 11494, 11501, 11601, 11602, 11603, 11610, 11611,
+    11612, 11613, 11614, 11615, 11616, 11620, 11630, 11631, 11632, 11702,
+    11710, 11711, 11712, 11713, 11714, 11715, 11716, 11720, 11721, 11722,
+    11723, 11724, 11725, 11730, 11731, 11732, 11740, 11741, 12001, 12101,
+    13101, 13102, 13103, 13104, 13105, 13106, 13107, 13108, 13109, 13110,
 };
 // clang-format on
 

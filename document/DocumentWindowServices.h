@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class DocumentViewServices;
 
 // What the document model asks of the main window. The main window implements
@@ -21,4 +23,8 @@ public:
     // Save As of a view's document, with the file dialog; false when it was
     // not saved (as here, without a window).
     virtual bool SaveViewAs(DocumentViewServices* /*view*/) { return false; }
+    // When cancellable work (a search) is running: asks it to stop, runs
+    // `then` once it has ended and returns true. False, with nothing done,
+    // when no such work runs.
+    virtual bool CancelWorkThen(std::function<void()> /*then*/) { return false; }
 };

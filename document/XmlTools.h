@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+class SiblingPositions;
+
 namespace qrx::prolog {
 class XmlMonoParser;
 class InputSource;
@@ -246,6 +248,9 @@ public:
 
     // --- location paths -----------------------------------------------------------
     QString GetLocationPath(const DomNode& node, LocationPathMode mode);
+    // The same path for many nodes in a row (the hits of a search): positions
+    // come from the memory, which the caller keeps for the run.
+    QString GetLocationPath(const DomNode& node, LocationPathMode mode, SiblingPositions& positions);
     DomElement GetParentElement(const DomNode& node);
     DomElement GetOwnerElement(const DomNode& node, const DomElement& knownOwner);
     static DomElement GetFirstChildElement(const DomNode& node);
@@ -276,7 +281,9 @@ public:
     static bool NeedsPaletteNodeFormat(const DomNode& node);
     // Null when the description cannot be built (no type, a type the DOM
     // cannot create, a name it refuses).
-    DomNode RebuildPaletteNode(const DomElement& description);
+    // With a budget, only the start of the node: its text matches the whole
+    // node's for at least `budget` characters (a preview needs no more).
+    DomNode RebuildPaletteNode(const DomElement& description, qsizetype budget = -1);
     // A fragment of the rebuilt nodes of every description in the item.
     DomNode RebuildPaletteFragment(const DomElement& item);
     // Drops from each top-level element of the nodes to insert the declaration
@@ -334,8 +341,9 @@ private:
     void CaptureError(HResult number, const QString& description);
     bool LoadOnce(const QString& path, DomDocument& dom);
     QString ScratchFolder();
-    QString SelectionStep(const DomNode& node, LocationPathMode mode);
-    QString ElementStep(const DomElement& element, LocationPathMode mode);
+    QString LocationPath(const DomNode& node, LocationPathMode mode, SiblingPositions* positions);
+    QString SelectionStep(const DomNode& node, LocationPathMode mode, SiblingPositions* positions = nullptr);
+    QString ElementStep(const DomElement& element, LocationPathMode mode, SiblingPositions* positions = nullptr);
     QString AttributeStep(const DomAttribute& attribute, LocationPathMode mode);
     QString IdStep(const DomElement& element);
 

@@ -243,10 +243,19 @@ bool XmlTools::NeedsPaletteNodeFormat(const DomNode& node)
 
 // ---- rebuilding
 
-XmlTools::DomNode XmlTools::RebuildPaletteNode(const DomElement& description)
+XmlTools::DomNode XmlTools::RebuildPaletteNode(const DomElement& description, qsizetype budget)
 {
     if (description.isNull())
         return {};
+    // With a budget, no more nodes are made once the characters they write at
+    // least (an element's "<" and name, a value) reach it: the text of what was
+    // made then starts as the whole node's does, for at least that many characters.
+    qsizetype written = 0;
+    const auto count = [&](const DomNode& made) {
+        if (budget < 0 || made.isNull())
+            return;
+        written += made.nodeType() == DomNodeType::Element ? made.nodeName().size() + 1 : made.nodeValue().size();
+    };
     // Each node is made with its attributes at once and put under its parent
     // in order; its child descriptions wait in the work list.
     auto shallow = [this](const DomElement& d, DomElement& childList) -> DomNode {
@@ -336,10 +345,13 @@ XmlTools::DomNode XmlTools::RebuildPaletteNode(const DomElement& description)
         }
         if (root.isNull())
             return {};
+        count(root);
         stack.append({FirstChildElement(childList), root});
     }
     while (true) {
         Frame& top = stack.last();
+        if (budget >= 0 && written >= budget)
+            top.next = DomElement();
         if (!top.next.isNull()) {
             const DomElement c = top.next;
             top.next = NextSiblingElement(c);
@@ -349,10 +361,12 @@ XmlTools::DomNode XmlTools::RebuildPaletteNode(const DomElement& description)
             try {
                 // A fragment among children is built whole; its nodes then
                 // take its place. The program never writes one there.
-                made = (type == 9 || type == 11) ? RebuildPaletteNode(c) : shallow(c, grandChildren);
+                made = (type == 9 || type == 11) ? RebuildPaletteNode(c, budget < 0 ? -1 : budget - written)
+                                                 : shallow(c, grandChildren);
             } catch (const DomError& e) {
                 CaptureError(e.hresult(), e.description());
             }
+            count(made);
             if (!made.isNull())
                 stack.append({FirstChildElement(grandChildren), made});
             continue;

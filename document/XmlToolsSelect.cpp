@@ -1,5 +1,6 @@
 #include "document/XmlTools.h"
 
+#include "document/SiblingPositions.h"
 #include "platform/xml/xpath/engine.h"
 
 #include <vector>
@@ -209,6 +210,16 @@ XmlTools::DomElement XmlTools::GetFirstChildElement(const DomNode& node)
 
 QString XmlTools::GetLocationPath(const DomNode& node, LocationPathMode mode)
 {
+    return LocationPath(node, mode, nullptr);
+}
+
+QString XmlTools::GetLocationPath(const DomNode& node, LocationPathMode mode, SiblingPositions& positions)
+{
+    return LocationPath(node, mode, &positions);
+}
+
+QString XmlTools::LocationPath(const DomNode& node, LocationPathMode mode, SiblingPositions* positions)
+{
     if (node.isNull() || node.nodeType() == DomNodeType::Document)
         return QString();
     if (mode == LocationPathMode::ThroughId)
@@ -218,7 +229,7 @@ QString XmlTools::GetLocationPath(const DomNode& node, LocationPathMode mode)
     QStringList steps;
     DomNode current = node;
     while (current && current.nodeType() != DomNodeType::Document) {
-        steps.append(SelectionStep(current, mode));
+        steps.append(SelectionStep(current, mode, positions));
         current =
             current.nodeType() == DomNodeType::Attribute ? DomNode(GetParentElement(current)) : current.parentNode();
     }
@@ -228,20 +239,22 @@ QString XmlTools::GetLocationPath(const DomNode& node, LocationPathMode mode)
     return path;
 }
 
-QString XmlTools::SelectionStep(const DomNode& node, LocationPathMode mode)
+QString XmlTools::SelectionStep(const DomNode& node, LocationPathMode mode, SiblingPositions* positions)
 {
     const DomNodeType type = node.nodeType();
     QString test;
     switch (type) {
     case DomNodeType::Element:
-        return ElementStep(node.toElement(), mode);
+        return ElementStep(node.toElement(), mode, positions);
     case DomNodeType::Attribute:
         return AttributeStep(node.toAttribute(), mode);
     case DomNodeType::Text:
     case DomNodeType::CDataSection: {
         // XPath sees CDATA sections as text: both are counted together.
         int preceding = 0;
-        for (DomNode p = node.previousSibling(); p; p = p.previousSibling()) {
+        if (positions)
+            preceding = positions->Position(node) - 1;
+        for (DomNode p = positions ? DomNode() : node.previousSibling(); p; p = p.previousSibling()) {
             if (IsTextLike(p.nodeType()))
                 ++preceding;
         }
@@ -252,7 +265,9 @@ QString XmlTools::SelectionStep(const DomNode& node, LocationPathMode mode)
     case DomNodeType::ProcessingInstruction:
     case DomNodeType::Comment: {
         int preceding = 0;
-        for (DomNode p = node.previousSibling(); p; p = p.previousSibling()) {
+        if (positions)
+            preceding = positions->Position(node) - 1;
+        for (DomNode p = positions ? DomNode() : node.previousSibling(); p; p = p.previousSibling()) {
             if (p.nodeType() == type && !IsDeclaration(p))
                 ++preceding;
         }
@@ -269,11 +284,11 @@ QString XmlTools::SelectionStep(const DomNode& node, LocationPathMode mode)
     }
 }
 
-QString XmlTools::ElementStep(const DomElement& element, LocationPathMode mode)
+QString XmlTools::ElementStep(const DomElement& element, LocationPathMode mode, SiblingPositions* positions)
 {
     if (mode == LocationPathMode::ElementPositions) {
-        int position = 1;
-        for (DomNode p = element.previousSibling(); p; p = p.previousSibling()) {
+        int position = positions ? positions->Position(element, true) : 1;
+        for (DomNode p = positions ? DomNode() : element.previousSibling(); p; p = p.previousSibling()) {
             if (p.nodeType() == DomNodeType::Element)
                 ++position;
         }
@@ -294,10 +309,11 @@ QString XmlTools::ElementStep(const DomElement& element, LocationPathMode mode)
             return false;
         if (!uri.isEmpty())
             return other.baseName() == local && other.namespaceURI() == uri;
-        return other.nodeName() == qname;
+        // A name test without a prefix selects elements in no namespace only.
+        return other.nodeName() == qname && other.namespaceURI().isEmpty();
     };
-    int position = 1;
-    for (DomNode p = element.previousSibling(); p; p = p.previousSibling()) {
+    int position = positions ? positions->Position(element) : 1;
+    for (DomNode p = positions ? DomNode() : element.previousSibling(); p; p = p.previousSibling()) {
         if (matches(p))
             ++position;
     }

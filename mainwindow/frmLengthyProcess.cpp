@@ -2,28 +2,79 @@
 
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
+#include "core/UiTextNames.h"
 #include "platform/ui/Twips.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+bool IsUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+    case QEvent::Drop:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 frmLengthyProcess::frmLengthyProcess(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_message(new QLabel(QStringLiteral("Please Wait..."), this))
+    , m_cancel(new QPushButton(this))
 {
     setObjectName(QStringLiteral("frmLengthyProcess"));
     setWindowTitle(QStringLiteral("Quorix"));
     m_message->setObjectName(QStringLiteral("lblMessage"));
     m_message->setProperty("tag", QStringLiteral("c=911"));
     m_message->setAlignment(Qt::AlignCenter);
+    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
+    m_cancel->setText(QStringLiteral("Cancel"));
+    m_cancel->hide();
+    connect(m_cancel, &QPushButton::clicked, this, &frmLengthyProcess::Cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_message);
+    layout->addWidget(m_cancel, 0, Qt::AlignHCenter);
     setFixedSize(Twips::ToPixels(5430), Twips::ToPixels(870));
     // The user's own texts only: "Please Wait..." stays unless overridden.
-    if (Manager* m = GlobalModule::gManager.get())
+    if (Manager* m = GlobalModule::gManager.get()) {
         m->LocalizeForm(this, nullptr, false);
+        m_cancel->setText(m->GetUiText(UiTextId::Cancel_403));
+    }
+}
+
+frmLengthyProcess::~frmLengthyProcess()
+{
+    SetInputFilter(false);
 }
 
 void frmLengthyProcess::ShowCentredOn(QWidget* owner)
@@ -37,10 +88,85 @@ void frmLengthyProcess::ShowCentredOn(QWidget* owner)
         move(around.center() - rect().center());
     show();
     raise();
+    if (Cancellable())
+        activateWindow();
     repaint();
 }
 
 QString frmLengthyProcess::MessageText() const
 {
     return m_message->text();
+}
+
+void frmLengthyProcess::SetCancellable(std::function<void()> onCancel)
+{
+    m_onCancel = std::move(onCancel);
+    m_cancelRequested = false;
+    const bool on = bool(m_onCancel);
+    if (bool(windowFlags() & Qt::WindowCloseButtonHint) != on) {
+        // Changing the flags hides the window.
+        const bool shown = isVisible();
+        setWindowFlag(Qt::WindowCloseButtonHint, on);
+        if (shown)
+            show();
+    }
+    m_cancel->setVisible(on);
+    m_cancel->setEnabled(on);
+    setFixedSize(Twips::ToPixels(5430), Twips::ToPixels(on ? 1470 : 870));
+    SetInputFilter(on);
+}
+
+void frmLengthyProcess::Cancel()
+{
+    if (!m_onCancel || m_cancelRequested)
+        return;
+    m_cancelRequested = true;
+    m_cancel->setEnabled(false);
+    // A copy: the cancel may end the wait and replace the function.
+    const std::function<void()> onCancel = m_onCancel;
+    onCancel();
+}
+
+void frmLengthyProcess::closeEvent(QCloseEvent* event)
+{
+    // Only the work closes this window; the user's close is a cancel.
+    event->ignore();
+    Cancel();
+}
+
+void frmLengthyProcess::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && Cancellable()) {
+        Cancel();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void frmLengthyProcess::SetInputFilter(bool on)
+{
+    if (on == m_filtering || !QCoreApplication::instance())
+        return;
+    m_filtering = on;
+    if (on)
+        QCoreApplication::instance()->installEventFilter(this);
+    else
+        QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool frmLengthyProcess::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_filtering || !IsUserInput(event->type()))
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && (widget == this || isAncestorOf(widget)))
+        return false;
+    if (!widget && watched->isWindowType() && watched == windowHandle())
+        return false;
+    // Escape cancels wherever the focus is: the main window may be active.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        Cancel();
+        return true;
+    }
+    return true;
 }

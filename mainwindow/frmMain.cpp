@@ -266,9 +266,9 @@ void frmMain::UnloadHandler()
 
 bool frmMain::QueryUnload()
 {
-    // A running search may be rewriting files and reports to this window's status bar: the
-    // close is refused until it has finished (it can be cancelled from its please-wait window).
-    if (GlobalModule::gSearchRunning)
+    // Running work holds the documents and sits below this call on the stack: it is cancelled,
+    // and the close comes again, with its save questions, once the work has returned.
+    if (CancelWorkThen([this] { close(); }))
         return false;
     return CloseAllWindows(!m_endingWithoutUser);
 }

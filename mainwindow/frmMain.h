@@ -49,6 +49,7 @@ class QTreeWidget;
 class ShellBrowseForFolder;
 class TaskPane;
 class frmLengthyProcess;
+class QTimer;
 class frmView;
 class Document;
 class FrameLayout;
@@ -288,6 +289,8 @@ public:
     void ShowLastError(bool result, bool reset) override;
     void ShowPleaseWait() override;
     void HidePleaseWait() override;
+    void SetPleaseWaitCancel(std::function<void()> onCancel) override;
+    bool CancelWorkThen(std::function<void()> then) override;
     void TakeXmlToolsError() override;
     // The modal input box with the title, prompt and default text; "" when it
     // was cancelled (cancelled, when given, tells the two apart). Hidden child
@@ -469,6 +472,8 @@ private:
     QString CharsetName(int index) const;
     quint32 LastHtmlColor() const { return m_lastColor; }
     frmLengthyProcess* PleaseWaitWindow() const { return m_pleaseWait.get(); }
+    // A search, or work showing a please-wait window with a Cancel, runs.
+    bool WorkRunning() const;
     // The file dialogs (see FileDialogs).
     FileDialogs& Dialogs() { return m_fileDialogs; }
 
@@ -594,6 +599,10 @@ private:
     std::unique_ptr<qrx::shell::HelpViewer> m_help;
     std::unique_ptr<ShellBrowseForFolder> m_folderPicker;
     std::unique_ptr<frmLengthyProcess> m_pleaseWait;
+    // What waits for cancelled work to end (closes asked for meanwhile), and
+    // the timer that looks for that end from the window's own event loop.
+    QList<std::function<void()>> m_afterWork;
+    QTimer* m_afterWorkTimer = nullptr;
     MessageBoxHook m_messageHook;
     DialogRunner m_dialogRunner;
     ProcessStarter m_processStarter;

@@ -154,6 +154,9 @@ void frmMain::ShowHiddenChildWindows()
 
 bool frmMain::CloseAllWindows(bool prompt)
 {
+    // As the close of one document: running work is cancelled first.
+    if (CancelWorkThen([this, prompt] { CloseAllWindows(prompt); }))
+        return false;
     const QList<QMdiSubWindow*> windows = ChildWindows();
     for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
         if (frmView* view = ViewOf(*it)) {

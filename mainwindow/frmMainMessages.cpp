@@ -14,11 +14,14 @@
 #include "mainwindow/frmLengthyProcess.h"
 #include "platform/ui/CloseDeferral.h"
 #include "platform/ui/PanelStatusBar.h"
+#include "tools/ManagerTools.h"
+#include "tools/SearchEngine.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -151,12 +154,14 @@ void frmMain::ShowLastError(bool result, bool reset)
 
 void frmMain::ShowPleaseWait()
 {
+    // A tool window of this one: it stays above it when the user clicks here.
     if (!m_pleaseWait)
-        m_pleaseWait = std::make_unique<frmLengthyProcess>();
+        m_pleaseWait = std::make_unique<frmLengthyProcess>(this);
     m_pleaseWait->ShowCentredOn(this);
-    // Let it paint before the long work starts; the work goes on after it.
+    // Let it paint before the long work starts; the user's input waits, as
+    // the work may be half done, and so do closes.
     const CloseDeferral::Hold hold;
-    QApplication::processEvents();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void frmMain::HidePleaseWait()
@@ -165,6 +170,48 @@ void frmMain::HidePleaseWait()
         return;
     m_pleaseWait->hide();
     m_pleaseWait.reset();
+}
+
+void frmMain::SetPleaseWaitCancel(std::function<void()> onCancel)
+{
+    if (!m_pleaseWait)
+        return;
+    m_pleaseWait->SetCancellable(std::move(onCancel));
+    // Its size changes with the button; with it, it takes the focus for Escape.
+    if (m_pleaseWait->isVisible())
+        m_pleaseWait->ShowCentredOn(this);
+}
+
+bool frmMain::WorkRunning() const
+{
+    return GlobalModule::gSearchRunning || (m_pleaseWait && m_pleaseWait->Cancellable());
+}
+
+bool frmMain::CancelWorkThen(std::function<void()> then)
+{
+    if (!WorkRunning())
+        return false;
+    if (m_pleaseWait && m_pleaseWait->Cancellable())
+        m_pleaseWait->Cancel();
+    ManagerTools::Shared().Search().CancelSearch();
+    if (then)
+        m_afterWork << std::move(then);
+    // The work runs below this call on the stack: what waits for it runs
+    // from the event loop once the work has returned.
+    if (!m_afterWorkTimer) {
+        m_afterWorkTimer = new QTimer(this);
+        m_afterWorkTimer->setInterval(20);
+        connect(m_afterWorkTimer, &QTimer::timeout, this, [this] {
+            if (WorkRunning())
+                return;
+            m_afterWorkTimer->stop();
+            const QList<std::function<void()>> waiting = std::exchange(m_afterWork, {});
+            for (const auto& f : waiting)
+                f();
+        });
+    }
+    m_afterWorkTimer->start();
+    return true;
 }
 
 void frmMain::TakeXmlToolsError()

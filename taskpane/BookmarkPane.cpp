@@ -26,12 +26,6 @@ constexpr int kButtonsOk = 0;
 constexpr int kButtonsOkCancel = 1;
 constexpr int kAnswerOk = 1;
 
-// A bookmark must name a file to be jumped to.
-const QString kNoFileToBookmark =
-    QStringLiteral("The document has no file yet. Save it before adding a bookmark to it.");
-const QString kBookmarkWithoutFile = QStringLiteral("The bookmark names no document file.");
-const QString kFileNotOpened = QStringLiteral("The file could not be opened: ");
-
 void SetFailed(const QString& message)
 {
     if (Manager* m = Controller()) {
@@ -102,7 +96,7 @@ bool BookmarkPane::JumpToBookmark(const QString& id)
     const QString path = Attribute(bookmark, "document");
     std::shared_ptr<Document> open;
     if (path.isEmpty()) {
-        SetFailed(kBookmarkWithoutFile);
+        SetFailed(UiText(UiTextId::TheBookmarkNamesNoDocumentFile));
     } else if (!DocumentGlobals::DocumentList().FindByPath(path, open) && !QFileInfo(path).isFile()) {
         // Said here rather than in a box: a bookmark outliving its file is
         // an everyday thing.
@@ -110,7 +104,7 @@ bool BookmarkPane::JumpToBookmark(const QString& id)
     } else if (!ManagerTools::Shared().JumpToBookmark(id)) {
         // The window has shown why the file did not load.
         if (!m || m->StatusOk())
-            SetFailed(kFileNotOpened + path);
+            SetFailed(UiText(UiTextId::TheFileCouldNotBeOpened) + path);
     }
     // A node the XPath no longer finds leaves the status failed.
     const bool ok = m && m->StatusOk();
@@ -178,7 +172,7 @@ void BookmarkPane::AddSelectionBookmark(int pathMode)
         return;
     }
     if (!document->HasFilePath()) {
-        SetFailed(kNoFileToBookmark);
+        SetFailed(UiText(UiTextId::TheDocumentHasNoFileYet));
         m_window.ReportCommandResult(false);
         return;
     }
@@ -228,7 +222,7 @@ void BookmarkPane::AddSearchResultBookmarks()
     if (!last.isEmpty())
         ShowBookmark(last);
     if (skipped) {
-        SetFailed(kNoFileToBookmark);
+        SetFailed(UiText(UiTextId::TheDocumentHasNoFileYet));
         m_window.ReportCommandResult(false);
     }
 }
@@ -270,10 +264,11 @@ void BookmarkPane::RemoveListedBookmarks()
     if (m_window.ShowMessageBoxById(UiTextId::RemoveAll_1931, kButtonsOkCancel, UiTextId::Confirmation) != kAnswerOk)
         return;
     ClearCurrentBookmark();
-    ManagerTools& tools = ManagerTools::Shared();
-    const qrx::html::HtmlOptionsCollection options = list->options();
-    for (int i = options.length() - 1; i >= 0; --i) {
-        tools.RemoveBookmark(options.item(i)->value());
-        list->remove(i);
-    }
+    // One walk over the list and one over the store: removing entry by entry
+    // walked both once per entry.
+    QStringList ids;
+    for (const HtmlElement* option : list->options().toList())
+        ids << option->value();
+    ManagerTools::Shared().RemoveBookmarks(ids);
+    list->setInnerText(QString());
 }

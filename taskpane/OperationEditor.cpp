@@ -1,7 +1,9 @@
 #include "taskpane/OperationEditor.h"
 
+#include "core/Controller.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
+#include "core/UiTextNames.h"
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
 #include "document/XmlTools.h"
@@ -36,8 +38,6 @@ using Kind = OperationEditor::Kind;
 constexpr const char* kPaneIds[] = {"paneOpeRmvNd",   "paneOpeCopy",   "paneOpeSubstitute", "paneOpeRplcReg",
                                     "paneOpeSetAtt",  "paneOpeAddElm", "paneOpeAddTxt",     "paneOpeCase",
                                     "paneOpeTxtFltr", "paneOpeBreak"};
-
-const QString kSearchRunning = QStringLiteral("A search is running; wait until it has finished.");
 
 ManagerTools& Stores()
 {
@@ -393,7 +393,7 @@ void OperationEditor::ExecuteCurrentProcedure()
         return;
     // A search walking the documents must not meet them edited under it.
     if (Stores().Search().SearchRunning()) {
-        m_window.SetStatusText(kSearchRunning);
+        m_window.SetStatusText(UiText(UiTextId::ASearchIsRunningWaitUntil));
         return;
     }
     SaveOperationForm();

@@ -46,6 +46,7 @@ public:
         : m_length(length)
     { }
     bool Full() const { return m_text.size() >= m_length; }
+    qsizetype Remaining() const { return qMax<qsizetype>(0, m_length - m_text.size()); }
     void Add(const DomNode& node)
     {
         if (node.isNull() || Full())
@@ -74,7 +75,9 @@ QString RebuiltText(const DomElement& item, qsizetype length, bool joinWithBlank
     for (DomNode c = item.firstChild(); !c.isNull(); c = c.nextSibling()) {
         if (c.nodeType() != DomNodeType::Element || c.nodeName() != kNodeFormat)
             continue;
-        const DomNode rebuilt = tools.RebuildPaletteNode(c.toElement());
+        // Only as much of each node as the text can show.
+        const qsizetype budget = joinWithBlank ? blankJoined.Remaining() : qMax<qsizetype>(0, length - joined.size());
+        const DomNode rebuilt = tools.RebuildPaletteNode(c.toElement(), budget);
         if (joinWithBlank) {
             blankJoined.Add(rebuilt);
             if (blankJoined.Full())
@@ -88,12 +91,13 @@ QString RebuiltText(const DomElement& item, qsizetype length, bool joinWithBlank
     return joinWithBlank ? blankJoined.Text() : joined;
 }
 
-// The first rebuilt node of the item's descriptions; null when none.
-DomNode FirstRebuiltNode(const DomElement& item)
+// The first rebuilt node of the item's descriptions (its start, enough for a
+// text of `length`); null when none.
+DomNode FirstRebuiltNode(const DomElement& item, qsizetype length)
 {
     for (DomNode c = item.firstChild(); !c.isNull(); c = c.nextSibling()) {
         if (c.nodeType() == DomNodeType::Element && c.nodeName() == kNodeFormat)
-            return DocumentGlobals::Tools().RebuildPaletteNode(c.toElement());
+            return DocumentGlobals::Tools().RebuildPaletteNode(c.toElement(), length);
     }
     return {};
 }
@@ -213,7 +217,7 @@ QString PalettePane::PreviewText(const DomElement& item, qsizetype length)
     case 5:
         return described ? RebuiltText(item, length, false) : QString();
     case 7:
-        return InstructionText(described ? FirstRebuiltNode(item) : item.firstChild()).left(length);
+        return InstructionText(described ? FirstRebuiltNode(item, length) : item.firstChild()).left(length);
     case 9:
     case 11:
         return described ? RebuiltText(item, length, false) : ChildrenJoined(item, length);
@@ -330,11 +334,11 @@ QStringList PalettePane::ListedIds() const
     const HtmlElement* list = m_state.Element(QStringLiteral("palResSel"));
     if (!list)
         return ids;
-    const qrx::html::HtmlOptionsCollection options = list->options();
-    const int count = options.length();
-    ids.reserve(count);
-    for (int i = 0; i < count; ++i)
-        ids << options.item(i)->value();
+    // One walk over the list: item(i) walks it from the start each time.
+    const QList<HtmlElement*> options = list->options().toList();
+    ids.reserve(options.size());
+    for (const HtmlElement* option : options)
+        ids << option->value();
     return ids;
 }
 

@@ -1,5 +1,6 @@
 #include "taskpane/SearchPane.h"
 
+#include "core/Controller.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/UiTextNames.h"
@@ -17,8 +18,6 @@ using qrx::xml::DomNode;
 using qrx::xml::DomNodeType;
 
 namespace {
-
-const QString kSearchRunning = QStringLiteral("A search is running; wait until it has finished.");
 
 const QString kLocation = QStringLiteral("location");
 const QString kSearchNode = QStringLiteral("searchNode");
@@ -116,7 +115,7 @@ bool SearchPane::RefusedWhileSearching(const QString& queryId)
     const bool running = !m_runningQueryId.isEmpty() || Stores().Search().SearchRunning();
     if (!running || (!queryId.isEmpty() && queryId != m_runningQueryId))
         return false;
-    m_window.SetStatusText(kSearchRunning);
+    m_window.SetStatusText(UiText(UiTextId::ASearchIsRunningWaitUntil));
     return true;
 }
 

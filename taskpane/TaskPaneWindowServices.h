@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -43,9 +44,11 @@ public:
     // Wraps the DOM in a new, modified document in a new view; an empty title
     // gives the next untitled name.
     virtual void OpenDomInNewWindow(const qrx::xml::DomDocument& dom, const QString& title) = 0;
-    // The modeless please-wait window.
+    // The modeless please-wait window, and a Cancel on it that calls
+    // `onCancel` (an empty function takes it away).
     virtual void ShowPleaseWait() = 0;
     virtual void HidePleaseWait() = 0;
+    virtual void SetPleaseWaitCancel(std::function<void()> /*onCancel*/) { }
     // The palette commands of the main window that act on the active view:
     // copy the selection (mode 1 the node with its subtree, 2 its attributes,
     // 3 the node alone, 4 its children) and insert a palette item (position 1

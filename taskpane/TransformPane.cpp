@@ -14,6 +14,7 @@
 #include "taskpane/TaskPaneState.h"
 #include "taskpane/TaskPaneWindowServices.h"
 #include "tools/ManagerTools.h"
+#include "tools/TransformWatch.h"
 
 using qrx::html::HtmlElement;
 using qrx::xml::DomDocument;
@@ -149,9 +150,21 @@ bool TransformPane::Transform(const DomNode& source, DomDocument& result, Please
         return false;
     if (IsLarge(source))
         wait.Show();
+    // A transform that runs long gets the window with a Cancel.
+    TransformWatch watch(
+        [&](std::function<void()> onCancel) {
+            wait.Show();
+            m_window.SetPleaseWaitCancel(std::move(onCancel));
+        },
+        [&] { m_window.SetPleaseWaitCancel({}); });
     if (!tools.TransformNodeToObject(source, styleSheet->DomDocument(), result)) {
         // The message box never stands behind the please-wait window.
         wait.Hide();
+        if (watch.Cancelled()) {
+            // The user knows why: the status bar says it, no box.
+            m_window.SetStatusText(UiText(UiTextId::TheTransformWasCancelled));
+            return false;
+        }
         m_window.TakeXmlToolsError();
         m_window.ShowLastError(false, false);
         return false;

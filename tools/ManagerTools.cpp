@@ -11,6 +11,8 @@
 #include "tools/SearchEngine.h"
 #include "tools/XsltTransform.h"
 
+#include <QSet>
+
 using namespace qrx::xml;
 
 ManagerTools::ManagerTools(Manager& manager)
@@ -207,6 +209,38 @@ void ManagerTools::RemoveBookmark(const QString& id)
     const DomElement b = GetBookmark(id);
     if (!b.isNull())
         Tools().RemoveChild(b.parentNode(), b);
+}
+
+void ManagerTools::RemoveBookmarks(const QStringList& ids)
+{
+    RemoveChildrenById(m_manager.BookmarkStore().documentElement(), QStringLiteral("bookmark"), ids);
+}
+
+QHash<QString, ManagerTools::DomElement> ManagerTools::ChildrenById(const DomNode& parent, const QString& tag,
+                                                                    const QStringList& ids)
+{
+    QHash<QString, DomElement> found;
+    if (parent.isNull() || ids.isEmpty())
+        return found;
+    const QSet<QString> wanted(ids.cbegin(), ids.cend());
+    const QString idName = QStringLiteral("id");
+    for (DomNode c = parent.firstChild(); !c.isNull() && found.size() < wanted.size(); c = c.nextSibling()) {
+        if (!IsElementNamed(c, tag))
+            continue;
+        bool has = false;
+        const DomElement e = c.toElement();
+        const QString id = e.getAttribute(idName, &has);
+        if (has && wanted.contains(id) && !found.contains(id))
+            found.insert(id, e);
+    }
+    return found;
+}
+
+void ManagerTools::RemoveChildrenById(const DomNode& parent, const QString& tag, const QStringList& ids)
+{
+    const QHash<QString, DomElement> found = ChildrenById(parent, tag, ids);
+    for (const DomElement& e : found)
+        Tools().RemoveChild(parent, e);
 }
 
 bool ManagerTools::JumpToBookmark(const QString& id)

@@ -5,6 +5,7 @@
 
 #include <QPair>
 #include <QSet>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -175,6 +176,8 @@ public:
     QString SetBookmarkAttributes(DomElement bookmark, const QString& documentPath, const QString& xpath,
                                   const QString& keywords);
     void RemoveBookmark(const QString& id);
+    // Removes the bookmarks of these ids in one walk over the store.
+    void RemoveBookmarks(const QStringList& ids);
     // Opens or activates the document and asks the main window to select the
     // node; true when the document could be opened or activated.
     bool JumpToBookmark(const QString& id);
@@ -193,6 +196,10 @@ private:
     DomElement AppendCopy(const DomElement& source, const DomNode& parent) const;
     static bool IsElementNamed(const DomNode& node, const QString& name);
     static DomElement FindChildById(const DomNode& parent, const QString& tag, const QString& id);
+    // The children of that name whose id is one of these, by id, from one
+    // walk (the first of each id, as FindChildById finds it).
+    static QHash<QString, DomElement> ChildrenById(const DomNode& parent, const QString& tag, const QStringList& ids);
+    void RemoveChildrenById(const DomNode& parent, const QString& tag, const QStringList& ids);
     static DomNode ChildNodeAt(const DomNode& parent, int index);
     void NormalizeOperations(const DomElement& operations);
     bool ProcedureIdTaken(const QString& id);

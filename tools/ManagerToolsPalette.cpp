@@ -18,9 +18,6 @@ const QString kName = QStringLiteral("name");
 const QString kKeywords = QStringLiteral("keywords");
 const QString kType = QStringLiteral("type");
 const QString kFormat = QStringLiteral("format");
-// An import of a file that is no palette is refused, not taken as empty.
-const QString kNotAPaletteFile =
-    QStringLiteral("The file is not a palette file: its root element is not \"palette\". Nothing was imported.");
 
 } // namespace
 
@@ -328,7 +325,8 @@ bool ManagerTools::ImportPalette(const QString& path)
     if (source.isNull() || source.nodeName() != QLatin1String("palette")) {
         XmlTools::ClearDocument(scratch);
         m_manager.SetStatusOk(false);
-        m_manager.SetStatusMessage(kNotAPaletteFile);
+        // An import of a file that is no palette is refused, not taken as empty.
+        m_manager.SetStatusMessage(m_manager.GetUiText(UiTextId::TheFileIsNotAPalette));
         return false;
     }
     const DomElement root = PaletteRoot();

@@ -48,7 +48,9 @@ bool IsTextLike(DomNodeType type)
 
 SearchEngine::SearchEngine(ManagerTools& tools)
     : m_tools(tools)
-{ }
+{
+    m_sinceEvents.start();
+}
 
 SearchEngine::~SearchEngine() = default;
 
@@ -70,7 +72,7 @@ void SearchEngine::RunSearch(const QString& queryId, const DomNode& startNode)
     // Window events run during a search, and one of them may ask for another.
     if (m_running) {
         m.SetStatusOk(false);
-        m.SetStatusMessage(QStringLiteral("A search is running already."));
+        m.SetStatusMessage(m.GetUiText(UiTextId::ASearchIsRunningAlready));
         return;
     }
     ToolsWindowServices* window = m_tools.WindowServices();
@@ -83,13 +85,21 @@ void SearchEngine::RunSearch(const QString& queryId, const DomNode& startNode)
         {
             engine.m_running = false;
             engine.m_procedure = DomElement();
+            // Its handles would keep the searched documents alive.
+            engine.m_positions = SiblingPositions();
             GlobalModule::gSearchRunning = wasRunning;
-            if (window)
+            if (window) {
+                window->SetPleaseWaitCancel({});
                 window->HidePleaseWait();
+            }
         }
     } running{*this, window};
     m_running = true;
     m_cancelRequested = m_cancelled = m_runawayPattern = false;
+    m_hits = 0;
+    m_progress = 0;
+    m_positions = SiblingPositions();
+    m_sinceEvents.start();
     m_problems.clear();
     m_skipped.clear();
     m_tools.Interpreter().ClearProblems();
@@ -102,8 +112,10 @@ void SearchEngine::RunSearch(const QString& queryId, const DomNode& startNode)
     }
     CompileSearch(query);
     GlobalModule::gSearchRunning = true;
-    if (window)
+    if (window) {
         window->ShowPleaseWait();
+        window->SetPleaseWaitCancel([this] { CancelSearch(); });
+    }
 
     QString type;
     GetSearchLocationType(query, type);
@@ -515,11 +527,13 @@ bool SearchEngine::Matches(Matcher& matcher, const QString& text)
 void SearchEngine::HandleSearchHit(DomNode& node, Target& target)
 {
     if (node.ownerDocument() == target.dom) {
+        ++m_hits;
         if (m_resultMode == 1) {
             try {
                 DomDocument store = Controller().SearchResultStore();
                 DomElement pointer = store.createElement(QStringLiteral("nodePointer"));
-                pointer.setAttribute(QStringLiteral("XPath"), Tools().GetLocationPath(node, LocationPathMode::Full));
+                pointer.setAttribute(QStringLiteral("XPath"),
+                                     Tools().GetLocationPath(node, LocationPathMode::Full, m_positions));
                 if (target.isDocument) {
                     pointer.setAttribute(kType, QStringLiteral("document"));
                     pointer.setAttribute(QStringLiteral("document"), target.document->Id);
@@ -629,8 +643,11 @@ void SearchEngine::StepProgress()
 {
     if (++m_progress > kProgressWrap)
         m_progress = 0;
-    if (m_progress % 100 == 0 && QCoreApplication::instance())
+    // Slow steps (long texts, costly patterns) must not keep a cancel waiting.
+    if ((m_progress % 100 == 0 || m_sinceEvents.elapsed() >= m_eventIntervalMs) && QCoreApplication::instance()) {
         QCoreApplication::processEvents();
+        m_sinceEvents.start();
+    }
     if (m_cancelRequested && m_running)
         m_cancelled = true;
 }
@@ -638,7 +655,7 @@ void SearchEngine::StepProgress()
 void SearchEngine::CancelSearch()
 {
     if (m_running)
-        m_cancelRequested = true;
+        m_cancelRequested = m_cancelled = true;
 }
 
 void SearchEngine::Skip(const QString& path, const QString& reason)
@@ -659,8 +676,9 @@ void SearchEngine::ReportOutcome()
         if (!parts.contains(p))
             parts << p;
     }
+    Manager& m = Controller();
     if (m_cancelled)
-        parts << QStringLiteral("The search was cancelled.");
+        parts << m.GetUiText(UiTextId::TheSearchWasCancelledAfterHit).arg(m_hits);
     if (!m_skipped.isEmpty()) {
         QStringList named;
         for (int i = 0; i < m_skipped.size() && i < kSkippedNamedInStatus; ++i)
@@ -669,7 +687,6 @@ void SearchEngine::ReportOutcome()
             named << QStringLiteral("and %1 more").arg(m_skipped.size() - kSkippedNamedInStatus);
         parts << QStringLiteral("Skipped: ") + named.join(QStringLiteral("; ")) + QLatin1Char('.');
     }
-    Manager& m = Controller();
     // A request refused while this run let events through must not stand
     // as the outcome of the run.
     if (parts.isEmpty()) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "document/SiblingPositions.h"
 #include "platform/regex/VbRegExp.h"
 #include "platform/xml/DomDocument.h"
 #include "tools/KeywordPrefilter.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,11 +24,14 @@ class XmlTools;
 // result store or hands it to the procedure interpreter. Also the jump from a
 // recorded hit back to its node.
 //
-// Every hundredth progress tick lets pending window events run, so the user
-// can close windows, edit or ask for a cancel while a search runs: the search
-// holds the documents it walks, takes its own copy of the document list and
-// of the step list, loads each file into a document of its own, and a second
-// search is refused while one runs.
+// Every hundredth progress tick, and any tick a few milliseconds after the
+// last, lets pending window events run, so a cancel is answered at once
+// (the please-wait window's Cancel calls CancelSearch; the main window keeps
+// other input away meanwhile, but automation calls and close requests still
+// arrive): the search holds the documents it walks, takes its own copy of
+// the document list and of the step list, loads each file into a document of
+// its own, and a second search is refused while one runs. A cancelled search
+// keeps the hits found so far in the result store.
 class SearchEngine
 {
 public:
@@ -72,13 +77,18 @@ public:
     // One progress tick: every hundredth lets pending window events run.
     void StepProgress();
     bool SearchRunning() const { return m_running; }
-    // Asks the running search to stop at its next progress tick (the main
-    // window does this when it is closed during a search).
+    // Asks the running search to stop at its next step (from its please-wait
+    // window, or the main window when it or a document is closed meanwhile).
     void CancelSearch();
+    // The hits of the last run (recorded or handed to the procedure).
+    int HitCount() const { return m_hits; }
     // The folder files of the last run that were skipped, in the order met.
     const QList<SkippedFile>& SkippedFiles() const { return m_skipped; }
     // Files larger than this are not loaded by a folder search.
     qint64 MaximumFileSize() const { return m_maximumFileSize; }
+    // How long a slow step may keep window events waiting (tests make it long,
+    // so that events run on the hundredth ticks alone).
+    void SetEventInterval(qint64 ms) { m_eventIntervalMs = ms; }
     void SetMaximumFileSize(qint64 bytes) { m_maximumFileSize = bytes; }
 
 private:
@@ -133,6 +143,12 @@ private:
     int m_resultMode = 1;
     DomElement m_procedure;
     qint32 m_progress = 0;
+    int m_hits = 0;
+    // Since window events last ran.
+    QElapsedTimer m_sinceEvents;
+    qint64 m_eventIntervalMs = 15;
+    // Positions of the hits among their siblings; one walk per parent per target.
+    SiblingPositions m_positions;
     bool m_running = false;
     bool m_cancelRequested = false;
     bool m_cancelled = false;

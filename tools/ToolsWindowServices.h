@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class Document;
@@ -41,4 +42,8 @@ public:
     // The modeless please-wait window; hiding it when none shows does nothing.
     virtual void ShowPleaseWait() = 0;
     virtual void HidePleaseWait() = 0;
+    // Gives the showing please-wait window a Cancel that calls `onCancel`
+    // (an empty function takes it away). Work that sets one lets window
+    // events run between its steps.
+    virtual void SetPleaseWaitCancel(std::function<void()> /*onCancel*/) { }
 };

@@ -8,6 +8,7 @@
 #include "tools/XhtmlLibraryOutput.h"
 #include "tools/ManagerTools.h"
 #include "tools/ToolsWindowServices.h"
+#include "tools/TransformWatch.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -64,16 +65,34 @@ QString XsltTransform::TransformXslt(const DomNode& sourceNode, const QString& s
     DomDocument output;
     DomNode outputNode;
     QString text;
+    ToolsWindowServices* waitWindow = m_tools.WindowServices();
+    TransformWatch watch(
+        [waitWindow](std::function<void()> onCancel) {
+            if (!waitWindow)
+                return;
+            waitWindow->ShowPleaseWait();
+            waitWindow->SetPleaseWaitCancel(std::move(onCancel));
+        },
+        [waitWindow] {
+            if (!waitWindow)
+                return;
+            waitWindow->SetPleaseWaitCancel({});
+            waitWindow->HidePleaseWait();
+        });
+    const auto failed = [&] {
+        return Fail(watch.Cancelled() ? m_tools.Controller().GetUiText(UiTextId::TheTransformWasCancelled)
+                                      : tools.LastErrorDescription());
+    };
     if (styleSheet.isNull()) {
         if (!CopySource(source, outputMode, output, outputNode))
             return Fail(tools.LastErrorDescription());
     } else if (outputMode >= 32) {
         output = tools.CreateDomDocument(false, false, false);
         if (output.isNull() || !tools.TransformNodeToObject(source, styleSheet, output))
-            return Fail(tools.LastErrorDescription());
+            return failed();
         outputNode = output;
     } else if (!tools.TransformNode(source, styleSheet, text)) {
-        return Fail(tools.LastErrorDescription());
+        return failed();
     }
 
     switch (outputMode) {

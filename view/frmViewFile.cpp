@@ -9,6 +9,8 @@
 #include "document/DocumentGlobals.h"
 #include "document/DocumentWindowServices.h"
 
+#include <QPointer>
+
 namespace {
 
 // The platform's answers.
@@ -44,16 +46,15 @@ bool frmView::QueryUnload()
 {
     if (AppIsClosingUrgent || !m_document)
         return true;
-    // A running search lets window events through and may be walking this
-    // document: it stays open until the search has finished.
-    if (GlobalModule::gSearchRunning) {
-        if (Manager* manager = GlobalModule::gManager.get()) {
-            manager->SetStatusOk(false);
-            manager->SetStatusMessage(QStringLiteral("A search is running; close the document when it has finished."));
-            if (MainWindowServices* window = manager->MainWindow())
-                window->ReportCommandResult(false);
-        }
-        return false;
+    // A running search lets window events through and may be walking this document: it is
+    // cancelled, and the close comes again, with its save question, once the search has ended.
+    if (GlobalModule::gSearchRunning && DocumentGlobals::gFrmMain) {
+        QPointer<QWidget> target = parentWidget() ? parentWidget() : this;
+        if (DocumentGlobals::gFrmMain->CancelWorkThen([target] {
+                if (target)
+                    target->close();
+            }))
+            return false;
     }
     if (m_document->Views().size() > 1 || m_document->Unchanged())
         return true;

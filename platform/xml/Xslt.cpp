@@ -11,6 +11,7 @@
 #include <QStringDecoder>
 
 #include <memory>
+#include <utility>
 #include <new>
 
 #include <libxml/tree.h>
@@ -41,8 +42,27 @@ struct RunState
 {
     xmlDocPtr userSheet = nullptr; // served to xsl:import under kUserSheetUri
     xmlNodePtr start = nullptr;    // the node the transform starts at
+    unsigned steps = 0;
+    bool stopped = false; // by the step hook
 };
 RunState* g_run = nullptr;
+StepHook g_stepHook;
+// Instructions between two questions to the hook: a clock read per question stays cheap.
+constexpr unsigned kStepsPerHook = 64;
+
+// libxslt's debugger entry, called before each instruction of a transform whose context
+// asks for it; it serves here only to let the hook stop the transform between steps.
+void onInstruction(xmlNodePtr, xmlNodePtr, xsltTemplatePtr, xsltTransformContextPtr ctxt)
+{
+    if (!g_run || g_run->stopped || ++g_run->steps % kStepsPerHook != 0 || !g_stepHook)
+        return;
+    // A copy: the hook lets events run, and a nested transform exchanges the hook.
+    const StepHook hook = g_stepHook;
+    if (!hook()) {
+        g_run->stopped = true;
+        ctxt->state = XSLT_STATE_STOPPED;
+    }
+}
 
 xsltDocLoaderFunc g_defaultDocLoader = nullptr;
 
@@ -76,6 +96,9 @@ void ensureRegistered()
     xsltSetLoaderFunc(docLoader);
     xsltRegisterExtModuleFunction(reinterpret_cast<const xmlChar*>("node-set"),
                                   reinterpret_cast<const xmlChar*>(kMsxslNs), xsltFunctionNodeSet);
+    // Only contexts that set their debug status call it (see run()).
+    void* callbacks[3] = {reinterpret_cast<void*>(onInstruction), nullptr, nullptr};
+    xsltSetDebuggerCallbacks(3, callbacks);
 }
 
 [[noreturn]] void failWith(const global::ErrorCollector& errors, const char* fallback)
@@ -236,9 +259,13 @@ void run(const DomNode& source, const DomNode& sheet, Result& result, global::Er
     xsltSetCtxtSecurityPrefs(static_cast<xsltSecurityPrefsPtr>(global::xsltSecurityPrefs()), tc);
     xsltRegisterExtFunction(tc, reinterpret_cast<const xmlChar*>("start"),
                             reinterpret_cast<const xmlChar*>(kInternalNs), startFunction);
+    if (g_stepHook)
+        tc->debugStatus = XSLT_DEBUG_RUN;
     result.doc = xsltApplyStylesheetUser(result.style, input, nullptr, nullptr, nullptr, tc);
     const int state_ = tc->state;
     xsltFreeTransformContext(tc);
+    if (state.stopped)
+        throw DomError(kTransformCancelled, QStringLiteral("The transform was cancelled."));
     if (errors.outOfMemory)
         throw std::bad_alloc();
     for (const global::ErrorRecord& r : errors.records) {
@@ -323,6 +350,11 @@ void transformToDocumentUnguarded(const DomNode& source, const DomNode& styleShe
 }
 
 } // namespace
+
+StepHook exchangeStepHook(StepHook hook)
+{
+    return std::exchange(g_stepHook, std::move(hook));
+}
 
 QString transformToString(const DomNode& source, const DomNode& styleSheet)
 {

@@ -1,5 +1,7 @@
 #include "XmlToolsTestSupport.h"
 
+#include "document/SiblingPositions.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -383,4 +385,35 @@ TEST(XmlToolsTransform, StyleSheetsCannotWriteFiles)
     QString text;
     tools.TransformNode(source, sheet, text);
     EXPECT_FALSE(QFile::exists(target));
+}
+
+// Paths built with the positions remembered across calls (as a search builds
+// the paths of its hits) are the paths built alone, whatever order the nodes
+// come in and after the document changed between two calls.
+TEST(XmlToolsLocationPath, RememberedPositionsAgreeWithPathsBuiltAlone)
+{
+    XmlTools tools;
+    DomDocument dom = Parse(tools, "<?xml version='1.0'?><?pi a?><!--top--><r xmlns:p='urn:p' xmlns:q='urn:p'>"
+                                   "<a/>t1<!--c1--><b/><a>x<a/>y<a/></a><?pi b?><![CDATA[d]]>t2<p:a/><a/>"
+                                   "<!--c2--><q:a/><a xmlns='urn:n'/><a/><?pi c?><!--c3--></r>");
+    QList<DomNode> nodes;
+    CollectNodes(dom, nodes);
+    QList<DomNode> reversed(nodes.crbegin(), nodes.crend());
+    const LocationPathMode modes[] = {LocationPathMode::Full, LocationPathMode::Short,
+                                      LocationPathMode::ElementPositions};
+    for (const LocationPathMode mode : modes) {
+        for (const QList<DomNode>* order : {&nodes, &reversed}) {
+            SiblingPositions positions;
+            for (const DomNode& node : *order)
+                EXPECT_EQ(tools.GetLocationPath(node, mode, positions), tools.GetLocationPath(node, mode))
+                    << Describe(node).toStdString() << " mode " << int(mode);
+        }
+    }
+    // A sibling put in front between two calls moves the positions after it.
+    SiblingPositions positions;
+    const DomNode last = dom.selectSingleNode("/r/a[last()]");
+    EXPECT_EQ(tools.GetLocationPath(last, LocationPathMode::Full, positions), "/r/a[4]");
+    DomNode root = dom.documentElement();
+    root.insertBefore(dom.createElement("a"), root.firstChild());
+    EXPECT_EQ(tools.GetLocationPath(last, LocationPathMode::Full, positions), "/r/a[5]");
 }

@@ -15,8 +15,11 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTextBrowser>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
+
+#include <functional>
 
 namespace {
 
@@ -199,7 +202,9 @@ TEST_F(Frame, ReadinessOpensQueuedFilesShowsFirstRunHelpAndSetsTheFlagOnce)
     EXPECT_EQ(messages.size(), 1);
 }
 
-TEST_F(Frame, ClosingIsRefusedWhileASearchRuns)
+// A close asked for while a search runs (the search sits below it on the
+// stack) waits for the search's end and then comes on its own.
+TEST_F(Frame, ClosingWhileASearchRunsWaitsForItsEnd)
 {
     Start();
     GlobalModule::gSearchRunning = true;
@@ -207,33 +212,56 @@ TEST_F(Frame, ClosingIsRefusedWhileASearchRuns)
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(messages.isEmpty());
     GlobalModule::gSearchRunning = false;
-    window->close();
-    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }));
 }
 
-// A folder search with a procedure may be rewriting files: a close that arrives meanwhile is
-// refused, the search runs to its end and reports where the user still sees it.
-TEST_F(Frame, ClosingDuringASearchIsRefusedAndTheSearchFinishes)
+// Closing the document, the main window or all documents during a search
+// cancels the search, keeps the hits found so far, and then closes as usual
+// with the save question; never a silent refusal.
+TEST_F(Frame, ClosingDuringASearchCancelsItThenClosesWithTheSaveQuestion)
 {
+    struct Case
+    {
+        const char* name;
+        std::function<void(frmMain&)> close;
+        bool mainWindowGoes;
+    };
+    const Case cases[] = {
+        {"document", [](frmMain& w) { w.CloseActiveWindow(); }, false},
+        {"main window", [](frmMain& w) { w.close(); }, true},
+        {"Close All", [](frmMain& w) { w.CloseAllWindows(true); }, false},
+    };
     Start();
-    QString doc = QStringLiteral("<r>");
-    for (int i = 0; i < 1000; ++i)
-        doc += QStringLiteral("<a/>");
-    OpenView(doc + QStringLiteral("</r>"));
     ManagerTools& tools = ManagerTools::Shared();
     const QString id = tools.AddSearch(QStringLiteral("all a"), QString());
     tools.SetSearchChildAttribute(id, QStringLiteral("location"), QStringLiteral("type"), QStringLiteral("all"));
     tools.SetSearchChildAttribute(id, QStringLiteral("searchNode"), QStringLiteral("method"), QStringLiteral("simple"));
     tools.SetSearchChildAttribute(id, QStringLiteral("searchNode"), QStringLiteral("elementPattern"),
                                   QStringLiteral("a"));
-
-    // The close arrives while the search lets events through.
-    QTimer::singleShot(0, window.get(), [this] { window->close(); });
-    tools.RunSearch(id, qrx::xml::DomNode());
-    EXPECT_NE(m().StatusMessage(), QStringLiteral("The search was cancelled."));
-    EXPECT_TRUE(window->isVisible());
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(window->isVisible());
+    QString doc = QStringLiteral("<r>");
+    for (int i = 0; i < 2000; ++i)
+        doc += QStringLiteral("<a/>");
+    doc += QStringLiteral("</r>");
+    answer = 7; // No: close without saving
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        OpenView(doc)->Document()->MarkModified();
+        // The close arrives while the search lets events through.
+        QTimer::singleShot(0, window.get(), [this, &c] { c.close(*window); });
+        tools.RunSearch(id, qrx::xml::DomNode());
+        EXPECT_TRUE(m().StatusMessage().startsWith(QStringLiteral("The search was cancelled after ")))
+            << m().StatusMessage().toStdString();
+        const int kept = tools.SearchResultsRoot().childNodes().length();
+        EXPECT_GT(kept, 0);
+        EXPECT_LT(kept, 2000);
+        EXPECT_TRUE(messages.isEmpty()) << "no question while the search is on the stack";
+        EXPECT_EQ(DocumentGlobals::DocumentList().Count(), 1);
+        EXPECT_TRUE(QTest::qWaitFor([] { return DocumentGlobals::DocumentList().Count() == 0; }));
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("Save changes?")));
+        EXPECT_EQ(window->isVisible(), !c.mainWindowGoes);
+    }
 }
 
 // A bare "Error" from a command without a reason does not outlive the next command that works.

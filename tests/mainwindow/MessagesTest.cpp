@@ -8,7 +8,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
+#include <QTest>
 #include <QUrl>
 
 #include <functional>
@@ -99,7 +102,9 @@ TEST_F(Messages, PleaseWaitComesAndGoes)
     EXPECT_EQ(wait->windowTitle(), QStringLiteral("Quorix"));
     EXPECT_EQ(wait->MessageText(), QStringLiteral("Please Wait..."));
     EXPECT_FALSE(wait->windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(wait->parentWidget(), nullptr);
+    // Owned by the main window, so it stays above it.
+    EXPECT_EQ(wait->parentWidget(), window.get());
+    EXPECT_TRUE(wait->isWindow());
     EXPECT_LE((wait->geometry().center() - window->frameGeometry().center()).manhattanLength(), 4);
     window->ShowPleaseWait(); // the same window again
     EXPECT_EQ(frmMainTestAccess::PleaseWaitWindow(*window), wait);
@@ -109,6 +114,67 @@ TEST_F(Messages, PleaseWaitComesAndGoes)
     window->ShowPleaseWait();
     window->close(); // unloading hides it too
     EXPECT_EQ(frmMainTestAccess::PleaseWaitWindow(*window), nullptr);
+}
+
+// The Cancel of a please-wait window: its button, Escape (wherever the focus
+// is) and its close button ask once; the window stays until the work ends.
+TEST_F(Messages, PleaseWaitCancelComesOnceFromButtonEscapeOrClose)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(frmMain&, frmLengthyProcess&)> act;
+    };
+    const Case cases[] = {
+        {"button",
+         [](frmMain&, frmLengthyProcess& w) {
+             QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+         }},
+        {"Escape on it", [](frmMain&, frmLengthyProcess& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+        {"Escape on the main window", [](frmMain& m, frmLengthyProcess&) { QTest::keyClick(&m, Qt::Key_Escape); }},
+        {"close button", [](frmMain&, frmLengthyProcess& w) { w.close(); }},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->ShowPleaseWait();
+        frmLengthyProcess* wait = frmMainTestAccess::PleaseWaitWindow(*window);
+        ASSERT_NE(wait, nullptr);
+        int cancels = 0;
+        window->SetPleaseWaitCancel([&cancels] { ++cancels; });
+        EXPECT_TRUE(wait->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->isVisible());
+        c.act(*window, *wait);
+        c.act(*window, *wait);
+        EXPECT_EQ(cancels, 1);
+        EXPECT_TRUE(wait->isVisible());
+        window->SetPleaseWaitCancel({});
+        window->HidePleaseWait();
+    }
+    // Without a cancel there is no button and the window cannot be closed.
+    window->ShowPleaseWait();
+    frmLengthyProcess* wait = frmMainTestAccess::PleaseWaitWindow(*window);
+    EXPECT_FALSE(wait->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->isVisible());
+    wait->close();
+    EXPECT_TRUE(wait->isVisible());
+    window->HidePleaseWait();
+}
+
+// While a cancellable wait shows, the work may be half done: input meant for
+// the main window is dropped, and comes through again afterwards.
+TEST_F(Messages, ACancellableWaitKeepsInputFromTheMainWindow)
+{
+    Start();
+    auto* field = new QLineEdit(window.get());
+    field->show();
+    window->ShowPleaseWait();
+    window->SetPleaseWaitCancel([] {});
+    QTest::keyClicks(field, QStringLiteral("abc"));
+    QTest::mouseClick(field, Qt::LeftButton);
+    EXPECT_EQ(field->text(), QString());
+    window->SetPleaseWaitCancel({});
+    window->HidePleaseWait();
+    QTest::keyClicks(field, QStringLiteral("abc"));
+    EXPECT_EQ(field->text(), QStringLiteral("abc"));
 }
 
 TEST_F(Messages, TheToolkitsLastResultBecomesTheStatus)

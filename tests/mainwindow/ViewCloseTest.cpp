@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
+#include <QTest>
 
 namespace {
 
@@ -89,18 +90,17 @@ TEST_F(ViewClose, UrgentClosesAndUnchangedDocumentsAskNothing)
 }
 
 // While a search runs (it lets window events through and may be walking the
-// document) a view is not closed, and the status bar says why.
-TEST_F(ViewClose, RefusedWhileASearchRuns)
+// document) a close of the view cancels it and closes the view once the
+// search has ended.
+TEST_F(ViewClose, WaitsForARunningSearchToEnd)
 {
     Start();
     frmView* view = OpenView(QStringLiteral("<r/>"));
     GlobalModule::gSearchRunning = true;
     Close(view);
-    GlobalModule::gSearchRunning = false;
     EXPECT_EQ(Windows(), 1);
-    EXPECT_EQ(StatusText(), QStringLiteral("A search is running; close the document when it has finished."));
-    Close(view);
-    EXPECT_EQ(Windows(), 0);
+    GlobalModule::gSearchRunning = false;
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Windows() == 0; }));
 }
 
 // A key bound to a job that shows a message box (qrx.alert); while the box is

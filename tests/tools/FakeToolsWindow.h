@@ -57,4 +57,14 @@ public:
             onPleaseWait();
     }
     void HidePleaseWait() override { calls << QStringLiteral("HidePleaseWait"); }
+    // The cancel the please-wait window would call; `onCancelSet` runs when one is given.
+    std::function<void()> pleaseWaitCancel;
+    std::function<void()> onCancelSet;
+    void SetPleaseWaitCancel(std::function<void()> onCancel) override
+    {
+        calls << (onCancel ? QStringLiteral("SetPleaseWaitCancel") : QStringLiteral("SetPleaseWaitCancel none"));
+        pleaseWaitCancel = std::move(onCancel);
+        if (pleaseWaitCancel && onCancelSet)
+            onCancelSet();
+    }
 };

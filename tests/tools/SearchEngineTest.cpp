@@ -2,6 +2,7 @@
 
 #include "document/ManagerEdits.h"
 
+#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -216,7 +217,8 @@ TEST_F(SearchEngineTest, ExecuteModeEditsOpenDocumentsThroughTheirUndoLists)
     EXPECT_TRUE(runningSeen);
     EXPECT_FALSE(GlobalModule::gSearchRunning);
     EXPECT_EQ(window.calls.filter(QStringLiteral("PleaseWait")),
-              (QStringList{QStringLiteral("ShowPleaseWait"), QStringLiteral("HidePleaseWait")}));
+              (QStringList{QStringLiteral("ShowPleaseWait"), QStringLiteral("SetPleaseWaitCancel"),
+                           QStringLiteral("SetPleaseWaitCancel none"), QStringLiteral("HidePleaseWait")}));
 
     EXPECT_EQ(Xml(hits), QStringLiteral("<r><a x=\"1\"/><b><a x=\"1\"/></b></r>"));
     EXPECT_EQ(hits->UndoDepth(), 2);
@@ -289,13 +291,92 @@ TEST_F(SearchEngineTest, EventsDuringASearch)
     t.RunSearch(QStringLiteral("s1"), DomNode());
     EXPECT_LT(HitPaths().size(), 1000);
     EXPECT_FALSE(Controller().StatusOk());
-    EXPECT_EQ(Controller().StatusMessage(), QStringLiteral("The search was cancelled."));
+    EXPECT_EQ(Controller().StatusMessage(),
+              QStringLiteral("The search was cancelled after %1 hit(s).").arg(HitPaths().size()));
     EXPECT_FALSE(t.Search().SearchRunning());
 
     // A cancel asked for while nothing runs does not stop the next search.
     t.Search().CancelSearch();
     t.RunSearch(QStringLiteral("s1"), DomNode());
     EXPECT_EQ(HitPaths().size(), 1000);
+}
+
+// The please-wait window's Cancel stops a search at any point; the hits
+// found so far stay listed, the status says how many, and the next search
+// runs in full.
+TEST_F(SearchEngineTest, CancelPoints)
+{
+    enum class When { AtOnce, AtFirstEvents };
+    const QString folder = QDir(qrx::test::TempRoot()).filePath(QStringLiteral("many"));
+    QDir().mkpath(folder);
+    for (int i = 0; i < 120; ++i)
+        WriteFile(QDir(folder).filePath(QStringLiteral("f%1.xml").arg(i)), "<r><a/></r>");
+    QString many = QStringLiteral("<r>"), lastHitFirst = QStringLiteral("<r><a/>");
+    for (int i = 0; i < 1000; ++i)
+        many += QStringLiteral("<a/>");
+    for (int i = 0; i < 300; ++i)
+        lastHitFirst += QStringLiteral("<b/>");
+    many += QStringLiteral("</r>");
+    lastHitFirst += QStringLiteral("</r>");
+    const QString inFolder =
+        QStringLiteral("<search><location type='folder' fileExtension='XML'><folder path='%1'/></location>"
+                       "<searchNode pattern='//a'/></search>")
+            .arg(folder.toHtmlEscaped());
+    const struct
+    {
+        const char* name;
+        QString query;
+        QString document;
+        When when;
+        int fewest, most, all;
+    } cases[] = {
+        {"before the first hit", Query(QStringLiteral("current"), QStringLiteral("method='simple' elementPattern='a'")),
+         many, When::AtOnce, 0, 0, 1000},
+        {"mid-document", Query(QStringLiteral("current"), QStringLiteral("method='simple' elementPattern='a'")), many,
+         When::AtFirstEvents, 1, 999, 1000},
+        {"folder, between files", inFolder, QString(), When::AtFirstEvents, 1, 119, 120},
+        {"after the last hit", Query(QStringLiteral("current"), QStringLiteral("method='simple' elementPattern='a'")),
+         lastHitFirst, When::AtFirstEvents, 1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ManagerTools& t = Tools(c.query);
+        t.Controller().LoadFileExtSetting();
+        t.Search().SetEventInterval(60 * 60 * 1000);
+        window.calls.clear();
+        window.activeDocument = c.document.isEmpty() ? nullptr : Open(c.document);
+        window.onCancelSet = [&] {
+            if (c.when == When::AtOnce)
+                window.pleaseWaitCancel();
+            else
+                QTimer::singleShot(0, [&] { window.pleaseWaitCancel(); });
+        };
+        t.RunSearch(QStringLiteral("s1"), DomNode());
+        const QStringList hits = HitPaths();
+        EXPECT_GE(hits.size(), c.fewest);
+        EXPECT_LE(hits.size(), c.most);
+        EXPECT_EQ(Controller().StatusMessage(),
+                  QStringLiteral("The search was cancelled after %1 hit(s).").arg(hits.size()));
+        // Each hit whole: its file or document and a path that finds it.
+        QSet<QString> files;
+        for (DomNode h = t.SearchResultsRoot().firstChild(); !h.isNull(); h = h.nextSibling())
+            files << h.toElement().getAttribute(QStringLiteral("filepath"));
+        if (c.document.isEmpty())
+            EXPECT_EQ(files.size(), hits.size());
+        else
+            EXPECT_EQ(Hits(window.activeDocument), QStringList(hits.size(), QStringLiteral("a")));
+        EXPECT_FALSE(t.Search().SearchRunning());
+        EXPECT_EQ(window.calls.filter(QStringLiteral("PleaseWait")).last(), QStringLiteral("HidePleaseWait"));
+        EXPECT_FALSE(window.pleaseWaitCancel) << "the cancel goes with the window";
+
+        window.onCancelSet = nullptr;
+        t.RunSearch(QStringLiteral("s1"), DomNode());
+        EXPECT_EQ(HitPaths().size(), c.all);
+        EXPECT_TRUE(Controller().StatusOk());
+        if (window.activeDocument)
+            DocumentGlobals::DocumentList().Remove(window.activeDocument.get());
+        window.activeDocument.reset();
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 
 #include "tools/XhtmlLibraryOutput.h"
+#include "tools/TransformWatch.h"
 #include "tools/XsltTransform.h"
 
 #include <QRegularExpression>
@@ -266,6 +267,37 @@ TEST_F(XsltTransformTest, CopiesOfOtherNodesGoIntoAnHtmlElement)
               QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\">t</html>"));
     EXPECT_EQ(window.openedDoms[2].xml(),
               QStringLiteral("<?pi x?>\r\n<!--before-->\r\n<r k=\"v\"><a/><p>t</p><a/></r>\r\n<!--after-->\r\n"));
+}
+
+// A transform that runs long shows the please-wait window with a Cancel; the
+// Cancel stops it, nothing is delivered, the status says it was cancelled and
+// the window goes. A transform that ends by itself delivers as usual.
+TEST_F(XsltTransformTest, TheCancelOfThePleaseWaitWindowStopsARunawayTransform)
+{
+    TransformWatch::SetShowAfter(0);
+    QString nodes;
+    for (int i = 0; i < 3000; ++i)
+        nodes += QStringLiteral("<n/>");
+    const DomNode many = Open(QStringLiteral("<r>") + nodes + QStringLiteral("</r>"))->DomDocument();
+    const QString runaway = QStringLiteral(
+        "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+        "<xsl:template match='/'><out><xsl:for-each select='//n'><xsl:for-each select='//n'><x/></xsl:for-each>"
+        "</xsl:for-each></out></xsl:template></xsl:stylesheet>");
+    window.onCancelSet = [this] { window.pleaseWaitCancel(); };
+    for (const qint32 mode : {1, 128}) {
+        window.calls.clear();
+        window.openedDoms.clear();
+        EXPECT_EQ(Transform(many, mode, runaway), QString()) << mode;
+        EXPECT_EQ(Controller().StatusMessage(), QStringLiteral("The transform was cancelled.")) << mode;
+        EXPECT_TRUE(window.openedDoms.isEmpty());
+        EXPECT_EQ(window.calls.filter(QStringLiteral("PleaseWait")),
+                  (QStringList{QStringLiteral("ShowPleaseWait"), QStringLiteral("SetPleaseWaitCancel"),
+                               QStringLiteral("SetPleaseWaitCancel none"), QStringLiteral("HidePleaseWait")}))
+            << mode;
+    }
+    window.onCancelSet = nullptr;
+    EXPECT_EQ(Transform(document->DomDocument(), 1, QLatin1String(kIdentity)),
+              QStringLiteral("<out>2</out><!--c-->\n"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // transformNode / transformNodeToObject on libxslt.
 
 #include "platform/xml/DomDocument.h"
+#include "platform/xml/Xslt.h"
 
 #include <gtest/gtest.h>
 
@@ -229,4 +230,40 @@ TEST(DomXslt, OutputEqualsXsltprocOnTheSameFiles)
     DomDocument xsl = DomDocument::create();
     ASSERT_TRUE(xsl.load(sheetPath));
     EXPECT_EQ(src.transformNode(xsl).toStdString(), expected.toStdString());
+}
+
+// The step hook can stop a transform between its steps: a false answer ends a
+// runaway transform (of text or into a document) as cancelled, the output
+// document stays as it was, and the hook in place before comes back.
+TEST(DomXslt, AStepHookStopsARunawayTransform)
+{
+    QString nodes;
+    for (int i = 0; i < 3000; ++i)
+        nodes += "<n/>";
+    DomDocument src = parse("<r>" + nodes + "</r>");
+    // Nine million steps: far longer than any test waits.
+    DomDocument runaway = parse(kHead
+                                + "<xsl:template match='/'><out><xsl:for-each select='//n'>"
+                                  "<xsl:for-each select='//n'><x/></xsl:for-each>"
+                                  "</xsl:for-each></out></xsl:template></xsl:stylesheet>");
+    DomDocument quick = parse(kHead + "<xsl:template match='/'><out/></xsl:template></xsl:stylesheet>");
+    int asked = 0;
+    bool outerAsked = false;
+    const xslt::StepHook outer = [&] { return outerAsked = true; };
+    xslt::exchangeStepHook(outer);
+    const xslt::StepHook previous = xslt::exchangeStepHook([&] { return ++asked < 3; });
+    DomDocument output = parse("<kept/>");
+    QString text;
+    EXPECT_EQ(codeOf([&] { src.transformNode(runaway); }, &text), xslt::kTransformCancelled);
+    EXPECT_EQ(text, "The transform was cancelled.");
+    asked = 0;
+    EXPECT_EQ(codeOf([&] { src.transformNodeToObject(runaway, output); }), xslt::kTransformCancelled);
+    EXPECT_EQ(output.documentElement().nodeName(), "kept");
+    // A transform the hook lets run ends as usual.
+    asked = 0;
+    EXPECT_EQ(codeOf([&] { src.transformNodeToObject(quick, output); }), 0);
+    EXPECT_EQ(output.documentElement().nodeName(), "out");
+    xslt::exchangeStepHook(previous);
+    EXPECT_FALSE(outerAsked);
+    xslt::exchangeStepHook({});
 }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/xml/Xslt.h"
+
+#include <QElapsedTimer>
+
+#include <functional>
+
+// Lets the user stop a transform that runs long. While the watch lives, every
+// transform asks it between its steps; once one has run a moment, the watch
+// shows the please-wait window with a Cancel and from then on lets window
+// events run every few milliseconds (the window keeps other input away), so
+// the Cancel is answered and stops the transform at its next step. Before the
+// window shows no events run: nothing may reach the documents meanwhile.
+class TransformWatch
+{
+public:
+    // Shows the please-wait window with a Cancel that calls the function.
+    using ShowCancellable = std::function<void(std::function<void()> onCancel)>;
+
+    // `hide` runs at the end when `show` ran.
+    TransformWatch(ShowCancellable show, std::function<void()> hide);
+    ~TransformWatch();
+    TransformWatch(const TransformWatch&) = delete;
+    TransformWatch& operator=(const TransformWatch&) = delete;
+
+    bool Cancelled() const { return m_cancelled; }
+    void Cancel() { m_cancelled = true; }
+    // How long a transform runs before the window shows, for every watch
+    // (tests: 0, so that a short transform shows it too).
+    static void SetShowAfter(qint64 ms) { s_showAfterMs = ms; }
+
+private:
+    bool Step();
+
+    ShowCancellable m_show;
+    std::function<void()> m_hide;
+    qrx::xml::xslt::StepHook m_previous;
+    QElapsedTimer m_running;
+    QElapsedTimer m_sinceEvents;
+    static inline qint64 s_showAfterMs = 400;
+    bool m_shown = false;
+    bool m_cancelled = false;
+};

@@ -11,6 +11,7 @@
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
+#include "mainwindow/FrameKeyStage.h"
 #include "mainwindow/FrameLayout.h"
 #include "mainwindow/RecentLists.h"
 #include "mainwindow/frmLengthyProcess.h"
@@ -91,6 +92,8 @@ frmMain::frmMain(QWidget* parent)
     BuildMenus();
     BuildToolbar();
     BuildTaskPane();
+    // Bindings come before the menus' shortcuts and access keys.
+    new FrameKeyStage(this);
     setMinimumSize(Twips::ToPixels(kMinimumWidth), Twips::ToPixels(kMinimumHeight));
     resize(Twips::ToPixels(kDefaultWidth), Twips::ToPixels(kDefaultHeight));
 

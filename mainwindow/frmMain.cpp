@@ -13,6 +13,7 @@
 #include "document/Documents.h"
 #include "document/RecoveryCopies.h"
 #include "mainwindow/DeferredHtmlHost.h"
+#include "mainwindow/FrameKeyStage.h"
 #include "mainwindow/FrameLayout.h"
 #include "mainwindow/RecentLists.h"
 #include "mainwindow/frmLengthyProcess.h"
@@ -95,6 +96,8 @@ frmMain::frmMain(QWidget* parent)
     BuildMenus();
     BuildToolbar();
     BuildTaskPane();
+    // Bindings come before the menus' shortcuts and access keys.
+    new FrameKeyStage(this);
     setMinimumSize(Twips::ToPixels(kMinimumWidth), Twips::ToPixels(kMinimumHeight));
     resize(Twips::ToPixels(kDefaultWidth), Twips::ToPixels(kDefaultHeight));
 

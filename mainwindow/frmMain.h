@@ -402,6 +402,8 @@ public:
     bool OpenFile(const QString& path) override;
     void ShowHelp(const QString& helpFile, qrx::shell::HelpCommand command, int contextId) override;
     void ShowMessage(const QString& text, const QString& title) override;
+    // The one-line input box of ShowInputBox, for scripts and dialogs.
+    QString InputBox(const QString& title, const QString& prompt, const QString& text, bool& cancelled) override;
 
     // The frame's client area, which holds the child windows.
     QMdiArea* MdiArea() const { return m_mdi; }
@@ -556,6 +558,8 @@ private:
     QMenu* AddMenu(QMenu* parent, const char* name, const QString& caption);
     QAction* AddItem(QMenu* parent, const char* name, const QString& caption);
     void ConnectMenus();
+    // Each menu item that a shipped job does shows the keys bound to it.
+    void ShowMenuKeys();
     void BuildToolsMenuItems();
     bool SaveBeforeProgram(frmView* view);
     void ConnectEditCommands();

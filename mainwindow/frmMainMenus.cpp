@@ -4,15 +4,19 @@
 #include "mainwindow/frmMain.h"
 
 #include "browser/BrowserWindowServices.h"
+#include "core/Controller.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/ResourceStrings.h"
+#include "core/ShortcutKeyDispatcher.h"
 #include "core/UiTextNames.h"
 #include "mainwindow/FrameLayout.h"
 #include "mainwindow/frmAbout.h"
+#include "platform/ui/KeyCodes.h"
 
 #include <QAction>
 #include <QCursor>
+#include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -21,6 +25,36 @@
 #include <optional>
 
 namespace {
+
+// The menu items whose commands the shipped jobs run from keys.
+const struct
+{
+    const char* item;
+    const char* job;
+} kMenuJobs[] = {
+    {"mnuFileNew", "new"},           {"mnuFileOpen", "open"},       {"mnuFileSave", "save"},
+    {"mnuFileClose", "close"},       {"mnuEditUndo", "undo"},       {"mnuEditRedo", "redo"},
+    {"mnuEditDeleteAll", "delete"},  {"mnuEditModifyNode", "edit"}, {"mnuEditModifySrc", "editSource"},
+    {"mnuWindowRefresh", "refresh"},
+};
+const char* const kStandardKeys = "pStandardKeys";
+
+// A stored key text ("2,75,2,67") as a key sequence; empty when it holds no
+// key Qt knows.
+QKeySequence SequenceOf(const QString& keys)
+{
+    const QStringList parts = keys.split(u',');
+    QList<QKeyCombination> combinations;
+    for (qsizetype i = 0; i + 1 < parts.size() && combinations.size() < 4; i += 2) {
+        const int key = KeyCodes::ToQtKey(parts[i + 1].toInt());
+        if (key == 0)
+            return {};
+        combinations << QKeyCombination(KeyCodes::ToQtModifiers(parts[i].toInt()), Qt::Key(key));
+    }
+    while (combinations.size() < 4)
+        combinations << QKeyCombination::fromCombined(0);
+    return QKeySequence(combinations[0], combinations[1], combinations[2], combinations[3]);
+}
 
 // What a row of the menu table adds under its parent menu (none: the menu
 // bar).
@@ -333,6 +367,11 @@ void frmMain::ConnectMenus()
     const auto on = [this](const char* name, auto handler) {
         connect(Item(QLatin1String(name)), &QAction::triggered, this, handler);
     };
+    // An opening menu shows the keys as they are bound now.
+    for (QAction* top : menuBar()->actions()) {
+        if (QMenu* menu = top->menu())
+            connect(menu, &QMenu::aboutToShow, this, &frmMain::ShowMenuKeys);
+    }
     // Opening File or Edit recomputes what is enabled.
     connect(Menu(QStringLiteral("mnuFile")), &QMenu::aboutToShow, this, &frmMain::UpdateCommandState);
     connect(Menu(QStringLiteral("mnuEdit")), &QMenu::aboutToShow, this, &frmMain::UpdateCommandState);
@@ -438,4 +477,19 @@ void frmMain::ShowAbout()
     // The box may have switched the hidden features on.
     ApplyVisibility();
     RefreshAll();
+}
+
+void frmMain::ShowMenuKeys()
+{
+    Manager* m = Controller();
+    const ShortcutKeyDispatcher* keys = m ? m->ShortcutKeys() : nullptr;
+    for (const auto& row : kMenuJobs) {
+        QAction* item = Item(QLatin1String(row.item));
+        if (!item)
+            continue;
+        const QString bound = keys ? keys->KeysOfJob(QLatin1String(kStandardKeys), QLatin1String(row.job)) : QString();
+        // Shown only: the binding runs the key, wherever the focus is.
+        item->setShortcutContext(Qt::WidgetShortcut);
+        item->setShortcut(SequenceOf(bound));
+    }
 }

@@ -252,3 +252,8 @@ QString frmMain::ShowInputBox(const QString& title, const QString& prompt, const
         *cancelled = wasCancelled;
     return text;
 }
+
+QString frmMain::InputBox(const QString& title, const QString& prompt, const QString& text, bool& cancelled)
+{
+    return ShowInputBox(title, prompt, text, false, &cancelled);
+}

@@ -39,6 +39,8 @@ AutomationWindowServices* g_window = nullptr;
 Application::ScriptAccess g_scripts;
 
 constexpr int kTextFilterEscapeModes = 256;
+// "Invalid procedure call or argument", as scripts know it.
+constexpr int kInvalidArgument = int(0x800A0005u);
 
 // The longest text each kind of argument may be, checked before any work:
 // longer ones are refused at once (the member's empty result), so that no
@@ -573,10 +575,14 @@ void Application::WriteVarString(const QString& sNameSpaceName, const QString& s
     ScriptHostCall call;
     if (!g_scripts.writeVariable || !Within(kMaxName, sNameSpaceName, sVarName) || !Within(kMaxValue, sVarValue))
         return;
-    Guarded("WriteVarString", 0, [&] {
+    try {
         g_scripts.writeVariable(sNameSpaceName, sVarName, sVarValue);
-        return 0;
-    });
+    } catch (const std::exception& e) {
+        // A script learns that nothing was stored and may catch it; another
+        // program cannot be shown an exception, so it is logged for that one.
+        if (!call.ThrowError(QString::fromUtf8(e.what()), kInvalidArgument))
+            qWarning("automation: WriteVarString failed: %s", e.what());
+    }
 }
 
 // ---- 28 to 32: browser windows

@@ -3,15 +3,20 @@
 #include "core/MainWindowServices.h"
 #include "core/Manager.h"
 #include "core/ScriptBrowserWindow.h"
+#include "core/LogCategories.h"
 #include "core/UiTextNames.h"
 #include "platform/script/ScriptHost.h"
 #include "platform/script/ScriptModule.h"
 #include "platform/script/ScriptText.h"
+#include "platform/xml/LineEnds.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 using namespace qrx::xml;
 
@@ -66,6 +71,33 @@ QString AttributeOrDefault(DomElement e, const QString& name, const QString& def
         // The entry is still read with the default; only its save lacks it.
     }
     return defaultValue;
+}
+
+// Rewrites the file with CR LF for every line end. The file is UTF-16 with
+// its mark or in an encoding where a line feed byte is always a line feed
+// (UTF-8 and the legacy code pages XML files are written in).
+bool WriteCrLfLineEnds(const QString& path)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = in.readAll();
+    in.close();
+    QByteArray out;
+    const bool le = bytes.startsWith("\xFF\xFE");
+    if (le || bytes.startsWith("\xFE\xFF")) {
+        const auto encoding = le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+        QStringDecoder decode(encoding, QStringConverter::Flag::Stateless);
+        QString text = decode(QByteArrayView(bytes).sliced(2));
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
+        QStringEncoder encode(encoding, QStringConverter::Flag::Stateless);
+        out = bytes.left(2) + QByteArray(encode(text));
+    } else {
+        out = bytes;
+        out.replace("\r\n", "\n").replace("\n", "\r\n");
+    }
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(out) == out.size() && file.commit();
 }
 
 } // namespace
@@ -266,6 +298,10 @@ bool ScriptPackages::WritePublicId(const QString& path, const QString& publicId)
     } catch (const DomError&) {
         return false; // not loaded: a new id that cannot be kept would change at every start
     }
+    // The parser made every line end inside the root a line feed; a file
+    // written with CR LF keeps them all, not a mix.
+    if (qrx::xml::crLfLineEnds(doc) && !WriteCrLfLineEnds(path))
+        qCWarning(lcSettings, "Could not restore the CR LF line ends of %s", qUtf8Printable(path));
     return true;
 }
 
@@ -347,24 +383,40 @@ bool ScriptPackages::Remove(const QString& publicId)
     DomElement root = m_list.documentElement();
     if (root.isNull())
         return false;
+    // Every line that names the entry's file goes: a package listed twice
+    // would otherwise come back at the reload. A plain script goes only from
+    // its own module, as it may be loaded into another too.
+    QList<DomNode> lines;
     for (DomNode n = root.firstChild(); !n.isNull(); n = n.nextSibling()) {
         if (n.nodeType() != DomNodeType::Element || n.baseName() != QLatin1String("script"))
             continue;
         const DomElement e = n.toElement();
-        if (e.getAttribute(QStringLiteral("type")) != entry->TypeName()
-            || e.getAttribute(QStringLiteral("folder")) != entry->Folder()
-            || e.getAttribute(QStringLiteral("fileName")) != entry->FileName())
+        ScriptPackage listed(m_manager.ProgramFolder());
+        listed.SetFolder(e.getAttribute(QStringLiteral("folder")));
+        listed.SetFileName(e.getAttribute(QStringLiteral("fileName")));
+        if (e.getAttribute(QStringLiteral("type")) != entry->TypeName() || listed.FilePath() != entry->FilePath())
             continue;
-        try {
-            root.removeChild(n);
-        } catch (const DomError&) {
-            return false; // the list is unchanged, so is the registry
+        if (entry->EntryType() == ScriptPackage::Type::Plain) {
+            const QString module = e.getAttribute(QStringLiteral("module"));
+            if ((module.isEmpty() ? ScriptHost::GlobalModuleName : module) != entry->ModuleName())
+                continue;
         }
-        m_packages.Remove(publicId);
-        ReloadAll();
-        return true;
+        lines << n;
     }
-    return false;
+    if (lines.isEmpty())
+        return false;
+    try {
+        for (const DomNode& n : lines)
+            root.removeChild(n);
+    } catch (const DomError&) {
+        // Lines removed before the failure stay removed; the reload shows
+        // the registry as the list now stands.
+        ReloadAll();
+        return false;
+    }
+    m_packages.Remove(publicId);
+    ReloadAll();
+    return true;
 }
 
 void ScriptPackages::ReloadAll()

@@ -42,11 +42,7 @@ int ShortcutKeyDispatch::DispatchShortcutKey(int keyCode, bool shift, bool ctrl,
 int ShortcutKeyDispatch::Dispatch(const std::shared_ptr<ShortcutKeyInput>& input)
 {
     m_pending.Add(input);
-    const QString sequence = m_pending.IndexString();
-    const bool inView = m_window.isDocumentViewActive && m_window.isDocumentViewActive();
-    ::ShortcutKeyTable::Entry entry = m_table.Find((inView ? QStringLiteral("d") : QStringLiteral("g")) + sequence);
-    if (!entry)
-        entry = m_table.Find(QStringLiteral("g") + sequence);
+    ::ShortcutKeyTable::Entry entry = FindForWindow(m_pending.IndexString());
     if (!entry) {
         // A key that breaks off a sequence only ends it; a key of its own
         // goes to the window's keys, so a binding always wins over them.
@@ -72,6 +68,37 @@ int ShortcutKeyDispatch::Dispatch(const std::shared_ptr<ShortcutKeyInput>& input
     m_pending.Clear();
     SetKeySequenceText(QString());
     return Ran;
+}
+
+::ShortcutKeyTable::Entry ShortcutKeyDispatch::FindForWindow(const QString& sequence) const
+{
+    const bool inView = m_window.isDocumentViewActive && m_window.isDocumentViewActive();
+    ::ShortcutKeyTable::Entry entry = m_table.Find((inView ? QStringLiteral("d") : QStringLiteral("g")) + sequence);
+    if (!entry)
+        entry = m_table.Find(QStringLiteral("g") + sequence);
+    return entry;
+}
+
+bool ShortcutKeyDispatch::ClaimsKey(int keyCode, bool shift, bool ctrl, bool alt) const
+{
+    if (m_pending.Count() > 0)
+        return true;
+    ShortcutKeyInput input;
+    input.Alt = alt;
+    input.Ctrl = ctrl;
+    input.Shift = shift;
+    input.SetKeyCode(keyCode >= 0 && keyCode <= 0x7fff ? short(keyCode) : short(0));
+    return input.IsDefinableKey && FindForWindow(input.IndexString()) != nullptr;
+}
+
+QString ShortcutKeyDispatch::KeysOfJob(const QString& packageId, const QString& jobId) const
+{
+    for (const auto& entry : m_table.Entries()) {
+        if (!entry->NonTerminal() && entry->PackageId().compare(packageId, Qt::CaseInsensitive) == 0
+            && entry->JobId().compare(jobId, Qt::CaseInsensitive) == 0)
+            return entry->Inputs().Format();
+    }
+    return QString();
 }
 
 bool ShortcutKeyDispatch::LoadKeyboardSettings(const qrx::xml::DomDocument& document)

@@ -41,6 +41,8 @@ public:
     const ShortcutKeyInputs& Pending() const { return m_pending; }
 
     int DispatchShortcutKey(int keyCode, bool shift, bool ctrl, bool alt) override;
+    bool ClaimsKey(int keyCode, bool shift, bool ctrl, bool alt) const override;
+    QString KeysOfJob(const QString& packageId, const QString& jobId) const override;
     bool LoadKeyboardSettings(const qrx::xml::DomDocument& document) override;
     void StoreKeyboardSettings(qrx::xml::DomDocument& document) override;
 
@@ -51,6 +53,9 @@ public:
 
 private:
     int Dispatch(const std::shared_ptr<ShortcutKeyInput>& input);
+    // The entry of the sequence for the active kind of window, else the
+    // general one; null when neither is in the table.
+    ::ShortcutKeyTable::Entry FindForWindow(const QString& sequence) const;
     void SetKeySequenceText(const QString& text);
 
     ::ShortcutKeyTable m_table;

@@ -32,6 +32,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The designed English captions of the controls whose text numbers the
@@ -92,7 +94,11 @@ frmCustomize::frmCustomize(ShortcutKeyDispatch& keys, QList<QuorixWindowType> wi
     setWindowTitle(Tr(kCaptionForm));
     setObjectName(QStringLiteral("frmCustomize"));
     BuildControls();
-    setMinimumSize(Twips::ToPixels(kMinWidth), Twips::ToPixels(kMinHeight));
+    // The designed minimum, raised to what the controls need in the font and
+    // style in use, so that no control is squeezed at the first size.
+    const QSize needed = layout()->totalMinimumSize();
+    setMinimumSize(std::max(Twips::ToPixels(kMinWidth), needed.width()),
+                   std::max(Twips::ToPixels(kMinHeight), needed.height()));
     int tab = 0;
     if (Manager* m = GlobalModule::gManager.get()) {
         const qrx::xml::DomElement settings = SettingsObject();
@@ -100,7 +106,9 @@ frmCustomize::frmCustomize(ShortcutKeyDispatch& keys, QList<QuorixWindowType> wi
                           m->GetParamLong(settings, QStringLiteral("Top"), kDefaultTop),
                           m->GetParamLong(settings, QStringLiteral("Width"), kMinWidth),
                           m->GetParamLong(settings, QStringLiteral("Height"), kMinHeight));
-        setGeometry(Twips::ToPixels(twips));
+        QRect pixels = Twips::ToPixels(twips);
+        pixels.setSize(pixels.size().expandedTo(minimumSize()));
+        setGeometry(pixels);
         tab = m->GetParamLong(settings, QStringLiteral("PaneTabIndex"), 0);
         m_scriptFolder = m->GetParamString(settings, QStringLiteral("ScriptOpenFileDialogInitialPath"), QString());
     }

@@ -7,6 +7,7 @@
 #include "core/MainWindowServices.h"
 #include "core/Manager.h"
 #include "core/UiTextNames.h"
+#include "platform/html/HtmlConsumedKeys.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/html/HtmlEvent.h"
 #include "platform/html/HtmlHost.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr int kKeyTab = 9;
 constexpr int kKeyReturn = 13;
 constexpr int kKeyEscape = 27;
+constexpr int kKeySpace = 32;
 
 MainWindowServices* MainWindow()
 {
@@ -147,22 +149,37 @@ bool frmView::OnBodyKeyDown(HtmlEvent& ev)
         return true;
     m_edit->NoteKeyDown();
     // With a form open the key belongs to the form's field, except that
-    // Enter in a one-line field commits the form and Escape cancels it.
+    // Enter in a one-line field and Ctrl+Enter in any commit the form and
+    // Escape cancels it.
     if (m_edit->IsOpen()) {
+        const int code = ev.keyCode();
         const bool plain = !ev.shiftKey() && !ev.ctrlKey() && !ev.altKey();
+        const bool ctrlOnly = ev.ctrlKey() && !ev.shiftKey() && !ev.altKey();
         HtmlElement* source = ev.srcElement();
+        bool ok = false;
+        bool cancel = plain && code == kKeyEscape;
         // Enter is the form's OK: a refused value is reported as OK reports it,
         // so the user learns why the form stays open.
-        if (plain && ev.keyCode() == kKeyReturn && source && source->is("INPUT")) {
+        bool commit = code == kKeyReturn && (ctrlOnly || (plain && source && source->is("INPUT")));
+        // A key that presses a focused button: the page does it itself unless
+        // the key is a shortcut's, whose default the page cancels.
+        if (plain && (code == kKeyReturn || code == kKeySpace) && source && source->is("BUTTON")
+            && qrx::html::HtmlConsumedKeys::Consumes(QStringLiteral("BUTTON"), code, false, false, false)) {
+            commit = source->id() == QLatin1String("editOK");
+            cancel = source->id() == QLatin1String("editCancel");
+        }
+        if (commit) {
             SyncFormValues();
-            ReportToMainWindow(RunCommit());
-            return false;
+            ok = RunCommit();
+        } else if (cancel) {
+            // Exactly what the Cancel button does: the selection comes back.
+            CancelOpenEdit();
+            ok = true;
+        } else {
+            return true;
         }
-        if (plain && ev.keyCode() == kKeyEscape) {
-            CancelEdit();
-            return false;
-        }
-        return true;
+        ReportToMainWindow(ok);
+        return false;
     }
     m_tabPressed = ev.keyCode() == kKeyTab;
     m_tabWithoutCtrl = m_tabPressed && !ev.ctrlKey();

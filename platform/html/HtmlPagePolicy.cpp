@@ -29,6 +29,10 @@ constexpr Key kBlockedKeys[] = {
     {117, false, true},      // Shift+F6
 };
 
+// Ctrl+Enter commits a document view's edit form: a text area must not take
+// it as a new line first.
+constexpr Key kCommitKey = {13, true, false};
+
 bool IsTextField(const QString& tag)
 {
     return tag == QLatin1String("INPUT") || tag == QLatin1String("TEXTAREA");
@@ -61,6 +65,9 @@ bool HtmlPagePolicy::prevents(HtmlEventType type, const QString& tag, int keyCod
             for (const Key& k : kBlockedKeys)
                 if (k.code == keyCode && k.ctrl == ctrl && k.shift == shift && !(k.fieldKeeps && IsTextField(tag)))
                     return true;
+            if (m_kind == Kind::DocumentView && keyCode == kCommitKey.code && ctrl == kCommitKey.ctrl
+                && shift == kCommitKey.shift)
+                return true;
         }
         // Tab stays in the view: the body keeps the focus.
         return m_kind == Kind::DocumentView && keyCode == kTab && !ctrl && tag == QLatin1String("BODY");
@@ -77,6 +84,8 @@ QJsonObject HtmlPagePolicy::toJson() const
     QJsonArray keys;
     for (const Key& k : kBlockedKeys)
         keys.append(QJsonArray{k.code, k.ctrl, k.shift, k.fieldKeeps});
+    if (m_kind == Kind::DocumentView)
+        keys.append(QJsonArray{kCommitKey.code, kCommitKey.ctrl, kCommitKey.shift, kCommitKey.fieldKeeps});
     o.insert(QStringLiteral("keys"), keys);
     if (m_kind == Kind::DocumentView) {
         QJsonArray consumed;

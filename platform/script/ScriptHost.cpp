@@ -2,6 +2,7 @@
 
 #include "platform/script/ScriptDomFactory.h"
 #include "platform/script/ScriptGeneration.h"
+#include "platform/script/ScriptHostCall.h"
 #include "platform/script/ScriptWatchdog.h"
 
 #include <QJSEngine>
@@ -288,12 +289,15 @@ void ScriptHost::ReserveHeap(ScriptGeneration& generation)
 void ScriptHost::BeginRun()
 {
     ++m_depth;
+    // Host members called by this run throw their errors into its engine.
+    ScriptHostCall::Frames().push_back(m_current ? m_current->engine.get() : nullptr);
     m_watchdog->RunStarted();
 }
 
 void ScriptHost::EndRun()
 {
     m_watchdog->RunEnded();
+    ScriptHostCall::Frames().pop_back();
     if (--m_depth > 0)
         return;
     if (m_current && m_current->dom)

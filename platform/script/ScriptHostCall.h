@@ -1,5 +1,11 @@
 #pragma once
 
+#include <QString>
+
+#include <vector>
+
+class QJSEngine;
+class ScriptHost;
 class ScriptWatchdog;
 
 // Marks a host member called from a script, for its whole lifetime: the time
@@ -14,6 +20,19 @@ public:
     ScriptHostCall(const ScriptHostCall&) = delete;
     ScriptHostCall& operator=(const ScriptHostCall&) = delete;
 
+    // Makes the script statement that called the member throw an Error with
+    // the description and number, which the script can catch. False when the
+    // member was not called by script code (another program, the editor
+    // itself), which must then report the failure its own way.
+    bool ThrowError(const QString& description, int number) const;
+
 private:
+    friend class ScriptHost;
+    // What is on the stack, innermost last: the engine of each run of script
+    // code, null for each host call.
+    static std::vector<QJSEngine*>& Frames();
+
     ScriptWatchdog* m_watchdog;
+    // The engine whose script code called this member; null otherwise.
+    QJSEngine* m_caller = nullptr;
 };

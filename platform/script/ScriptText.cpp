@@ -31,6 +31,12 @@ QString ScriptText::DecodeFile(const QByteArray& bytes)
         }
         return Decode(oddZeros >= evenZeros ? QStringConverter::Utf16LE : QStringConverter::Utf16BE, bytes);
     }
+    // Valid UTF-8 is taken as UTF-8: a code-page file with characters past
+    // ASCII is almost never valid UTF-8 by chance.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
     return SystemCodePage::Decode(bytes);
 }
 

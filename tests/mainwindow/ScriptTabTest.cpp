@@ -3,12 +3,18 @@
 #include "core/UiTextNames.h"
 
 #include "core/ScriptBrowserWindow.h"
+#include "mainwindow/frmInputBox.h"
 #include "platform/script/ScriptHost.h"
 #include "scripting/Application.h"
 #include "scripting/ManagerScripts.h"
+#include "scripting/ShortcutKeyDispatch.h"
+#include "scripting/ShortcutScriptsAdapter.h"
+#include "scripting/frmCustomize.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -40,9 +46,11 @@ protected:
 function hello() { qrx.alert("hello"); }
 function page(d, u, i) { qrx.alert(d.documentElement.nodeName + " " + u + " " + i); }
 function broken() { nothing(); }
+function ask() { qrx.alert("[" + qrx.prompt("Name?", "def") + "]"); }
 ]]></script>
 <job id="h" name="Hello" onExec="hello" onDocument="page"/>
 <job id="b" name="Broken" onExec="broken"/>
+<job id="a" name="Ask" onExec="ask"/>
 </package>)");
         f.close();
         QFile list(QDir(m().SettingsFolder()).filePath(QStringLiteral("script.xml")));
@@ -120,6 +128,81 @@ TEST_F(ScriptTab, AFailingJobIsReportedAndTheEditorGoesOn)
     Select("Hello");
     frmMainTestAccess::ScriptExecuteButton(*window)->click();
     EXPECT_EQ(messages, QStringList{Alert(QStringLiteral("hello"))});
+}
+
+// qrx.prompt goes to the main window's own input box: what the user typed,
+// the default taken as it stands, or "" when cancelled.
+TEST_F(ScriptTab, PromptShowsTheFramesInputBox)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(frmInputBox&)> user;
+        const char* alert;
+    } cases[] = {
+        {"answered",
+         [](frmInputBox& b) {
+             b.SingleLineBox()->setText(QStringLiteral("typed"));
+             b.OkButton()->click();
+         },
+         "[typed]"},
+        {"default text", [](frmInputBox& b) { b.OkButton()->click(); }, "[def]"},
+        {"cancelled", [](frmInputBox& b) { b.CancelButton()->click(); }, "[]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList shown;
+        frmMainTestAccess::SetDialogRunner(*window, [&](QDialog& dialog) {
+            auto* box = qobject_cast<frmInputBox*>(&dialog);
+            EXPECT_NE(box, nullptr);
+            if (!box)
+                return int(QDialog::Rejected);
+            shown << box->windowTitle() + u'|' + box->PromptLabel()->text() + u'|' + box->SingleLineBox()->text();
+            EXPECT_EQ(box->parentWidget(), window.get());
+            c.user(*box);
+            return box->result();
+        });
+        messages.clear();
+        Select("Ask");
+        frmMainTestAccess::ScriptExecuteButton(*window)->click();
+        EXPECT_EQ(shown, QStringList{QStringLiteral("Quorix|Name?|def")});
+        EXPECT_EQ(messages, QStringList{Alert(QString::fromLatin1(c.alert))});
+    }
+}
+
+// Customize's Add Script File asks the module name in the main window's input
+// box and adds a plain script under the name the user gives.
+TEST_F(ScriptTab, AddScriptFileAsksTheModuleInTheFramesInputBox)
+{
+    const QString script = QDir(dir.path()).filePath(QStringLiteral("my tools.js"));
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("function twice(x) { return x + x; }");
+    f.close();
+    ShortcutKeyDispatch keys;
+    keys.OwnScripts(std::make_unique<ShortcutScriptsAdapter>());
+    frmCustomize::Prompts prompts = frmCustomize::DefaultPrompts(window.get());
+    prompts.openScriptFile = [&](const QString&) { return script; };
+    frmCustomize dialog(keys, m().WindowTypes(), prompts, window.get());
+    QString asked;
+    frmMainTestAccess::SetDialogRunner(*window, [&](QDialog& d) {
+        auto& box = static_cast<frmInputBox&>(d);
+        asked = box.windowTitle() + u'|' + box.PromptLabel()->text() + u'|' + box.SingleLineBox()->text();
+        box.SingleLineBox()->setText(QStringLiteral("Mine"));
+        box.OkButton()->click();
+        return box.result();
+    });
+    dialog.AddScriptFile();
+    EXPECT_EQ(asked, QStringLiteral("Module Name|Module Name?|my_tools"));
+    const ShortcutScripts::Package* added = nullptr;
+    const QList<ShortcutScripts::Package> packages = keys.Scripts()->Packages();
+    for (const ShortcutScripts::Package& p : packages)
+        if (p.filePath == script)
+            added = &p;
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->moduleName, QStringLiteral("Mine"));
+    EXPECT_TRUE(keys.Scripts()->IsModuleLoaded(QStringLiteral("Mine")));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }
 
 } // namespace

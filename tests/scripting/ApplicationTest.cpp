@@ -2,12 +2,15 @@
 #include "core/MainWindowServices.h"
 #include "core/UiTextNames.h"
 #include "scripting/Application.h"
+#include "scripting/ScriptVarDataSet.h"
 
 #include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
+
+#include <stdexcept>
 #include <QThread>
 #include <QTimer>
 
@@ -238,6 +241,47 @@ TEST_F(ApplicationTest, AResetAddsTheSameObjectAgain)
     GlobalModule::gManager->ResetScriptEngine();
     EXPECT_EQ(GlobalModule::gManager->AutomationObject(), app);
     EXPECT_EQ(Run(QStringLiteral("return typeof qrx.confirm + typeof alert;")), QStringLiteral("functionundefined"));
+}
+
+TEST_F(ApplicationTest, AVariableXmlCannotHoldIsAnErrorTheScriptCanCatch)
+{
+    // The store as the editor wires it: a refusal arrives as an exception.
+    ScriptVarDataSet store;
+    Application::SetScriptAccess({
+        [&store](const QString& ns, const QString& name) { return store.GetValue(ns, name); },
+        [&store](const QString& ns, const QString& name, const QString& value) {
+            QString error;
+            if (!store.SetValue(ns, name, value, &error))
+                throw std::invalid_argument(error.toStdString());
+        },
+        [](const QString&, QString&) { return false; },
+    });
+    const char* const forbidden[] = {"\\u0000", "\\u0001", "\\u001F", "\\uD800", "\\uDC00", "\\uFFFE", "\\uFFFF"};
+    const char* const places[] = {"qrx.WriteVarString('n%1', 'v', 'x')", "qrx.WriteVarString('n', 'v%1', 'x')",
+                                  "qrx.WriteVarString('n', 'v', 'x%1')"};
+    for (const char* character : forbidden) {
+        for (const char* place : places) {
+            const QString call = QString::fromLatin1(place).arg(QString::fromLatin1(character));
+            SCOPED_TRACE(call.toStdString());
+            EXPECT_EQ(Run(QStringLiteral("try { %1; return 'stored'; } catch (e) { return e.number + ' ' + "
+                                         "(e.description.indexOf('XML') >= 0); }")
+                              .arg(call)),
+                      QStringLiteral("-2146828283 true"));
+            // Uncaught, it stops the script with the reason.
+            const QString uncaught = Run(call + u';');
+            EXPECT_TRUE(uncaught.startsWith(QStringLiteral("!"))) << uncaught.toStdString();
+        }
+    }
+    EXPECT_EQ(store.Namespaces().Count(), 0);
+    // Tab, line ends and the rest of Unicode are stored.
+    EXPECT_EQ(Run(QStringLiteral("qrx.WriteVarString('n', 'v', 'a\\t\\r\\n\\uD83D\\uDE00'); "
+                                 "return qrx.ReadVarString('n', 'v') === 'a\\t\\r\\n\\uD83D\\uDE00';")),
+              QStringLiteral("true"));
+    // Another program calling the member directly gets no exception.
+    auto* app = qobject_cast<Application*>(GlobalModule::gManager->AutomationObject());
+    app->WriteVarString(QStringLiteral("m"), QStringLiteral("v"), QString(QChar(1)));
+    EXPECT_EQ(app->ReadVarString(QStringLiteral("m"), QStringLiteral("v")), QString());
+    Application::SetScriptAccess({});
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include "platform/script/ScriptModule.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
+
 using namespace scripttest;
 
 namespace {
@@ -350,4 +353,55 @@ TEST_F(ScriptTest, ReloadReadsTheListInMemoryAgain)
     // "qrx" is there again.
     EXPECT_TRUE(packages->RunShortcut(QStringLiteral("pk"), QStringLiteral("a")));
     EXPECT_EQ(window.boxes.size(), 1);
+}
+
+TEST_F(ScriptTest, APackageListedTwiceIsRemovedWithEveryLine)
+{
+    Write(QStringLiteral("Script/a.xml"), Package(QStringLiteral("pa"), QStringLiteral("A")));
+    Write(QStringLiteral("Script/b.xml"), Package(QStringLiteral("pb"), QStringLiteral("B")));
+    LoadList(QStringLiteral("<script type=\"package\" fileName=\"a.xml\"/>"
+                            "<script type=\"package\" fileName=\"b.xml\"/>"
+                            "<script type=\"package\" folder=\"%1\" fileName=\"a.xml\"/>")
+                 .arg(scripts));
+    ASSERT_EQ(packages->Packages().Count(), 2);
+    EXPECT_TRUE(packages->Remove(QStringLiteral("pa")));
+    ASSERT_EQ(packages->Packages().Count(), 1);
+    EXPECT_EQ(Entry()->PublicId(), QStringLiteral("pb"));
+    EXPECT_FALSE(packages->ListDocument().xml().contains(QStringLiteral("a.xml")));
+}
+
+// A package without an id gets one written into its file; the file's line
+// ends stay as they were, whatever its encoding.
+TEST_F(ScriptTest, ANewPublicIdKeepsTheFilesLineEnds)
+{
+    const QString crLf = QStringLiteral("<?xml version=\"1.0\"?>\r\n<package name=\"T\">\r\n"
+                                        "  <script><![CDATA[function f() {\r\n  return 1;\r\n}]]></script>\r\n"
+                                        "  <!-- a\r\n  b -->\r\n</package>\r\n");
+    QString lf = crLf;
+    lf.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        bool crLf;
+    } cases[] = {
+        {"UTF-8 with CR LF", crLf.toUtf8(), true},
+        {"UTF-16 with CR LF", utf16(crLf), true},
+        {"UTF-8 with LF", lf.toUtf8(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewRegistry();
+        const QString path = Write(QStringLiteral("Script/p.xml"), c.bytes);
+        LoadList(QStringLiteral("<script type=\"package\" fileName=\"p.xml\"/>"));
+        ASSERT_EQ(packages->Packages().Count(), 1);
+        const QByteArray bytes = ReadBytes(path);
+        const QString text = bytes.startsWith("\xFF\xFE") ? QString(QStringDecoder(QStringConverter::Utf16LE)(bytes))
+                                                          : QString::fromUtf8(bytes);
+        EXPECT_TRUE(text.contains(QStringLiteral("publicId=\"") + Entry()->PublicId())) << text.toStdString();
+        const qsizetype lines = text.count(u'\n');
+        EXPECT_EQ(lines, 8);
+        EXPECT_EQ(text.count(QStringLiteral("\r\n")), c.crLf ? lines : 0) << text.toStdString();
+    }
 }

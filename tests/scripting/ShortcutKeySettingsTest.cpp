@@ -86,8 +86,9 @@ TEST_F(ShortcutKeySettings, AFailedSaveIsReported)
     EXPECT_GT(keys->ShortcutKeyTable().Count(), 0) << "the shipped defaults";
 }
 
-// The shipped defaults bind the editing keys in document views to jobs of
-// the shipped package.
+// The shipped defaults bind the file and window commands in every window,
+// the empty frame too, and the editing keys in document views, to jobs of the
+// shipped package.
 TEST_F(ShortcutKeySettings, ShippedDefaults)
 {
     Start();
@@ -95,10 +96,10 @@ TEST_F(ShortcutKeySettings, ShippedDefaults)
     {
         const char* id;
         const char* job;
-    } bindings[] = {{"d^N", "new"},     {"d^O", "open"},       {"d^S", "save"},     {"d^Z", "undo"},
-                    {"d^Y", "redo"},    {"dDelete", "delete"}, {"dF2", "edit"},     {"dReturn", "edit"},
-                    {"dDown", "next"},  {"dUp", "previous"},   {"dLeft", "parent"}, {"dRight", "child"},
-                    {"dHome", "first"}, {"dEnd", "last"}};
+    } bindings[] = {{"g^N", "new"},      {"g^O", "open"},    {"g^S", "save"},       {"g^W", "close"},
+                    {"d^Z", "undo"},     {"d^Y", "redo"},    {"dDelete", "delete"}, {"dF2", "edit"},
+                    {"dReturn", "edit"}, {"dDown", "next"},  {"dUp", "previous"},   {"dLeft", "parent"},
+                    {"dRight", "child"}, {"dHome", "first"}, {"dEnd", "last"}};
     for (const auto& b : bindings) {
         const auto entry = keys->ShortcutKeyTable().Find(QLatin1String(b.id));
         ASSERT_TRUE(entry) << b.id;

@@ -304,4 +304,45 @@ TEST_F(CustomizeTest, ButtonsTakeTheirCaptionsFromTheTextTable)
     EXPECT_FALSE(captions.contains(QStringLiteral("&Delete")));
 }
 
+// At its first size, and at its minimum, no control of either page is
+// squeezed below what it needs to show itself.
+TEST_F(CustomizeTest, FirstSizeAndMinimumShowEveryControl)
+{
+    const bool ownController = !GlobalModule::gManager;
+    if (ownController)
+        GlobalModule::gManager = std::make_unique<Manager>();
+    {
+        auto dialog = Open();
+        dialog->show();
+        EXPECT_GE(dialog->width(), dialog->minimumWidth());
+        EXPECT_GE(dialog->height(), dialog->minimumHeight());
+        for (const bool atMinimum : {false, true}) {
+            if (atMinimum)
+                dialog->resize(dialog->minimumSize());
+            for (int page = 0; page < dialog->Tabs()->count(); ++page) {
+                dialog->Tabs()->setCurrentIndex(page);
+                QApplication::processEvents();
+                for (QWidget* w : dialog->Tabs()->widget(page)->findChildren<QWidget*>()) {
+                    if (!w->isVisible() || w->parentWidget()->inherits("QAbstractScrollArea")
+                        || !(w->inherits("QGroupBox") || w->inherits("QAbstractButton") || w->inherits("QLineEdit")
+                             || w->inherits("QComboBox") || w->inherits("QLabel") || w->inherits("QTreeView")))
+                        continue;
+                    SCOPED_TRACE(QStringLiteral("%1 %2 at %3 by %4, page %5, minimum %6")
+                                     .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                                     .arg(w->width())
+                                     .arg(w->height())
+                                     .arg(page)
+                                     .arg(atMinimum)
+                                     .toStdString());
+                    const QSize needed = w->minimumSizeHint();
+                    EXPECT_GE(w->height(), needed.height());
+                    EXPECT_GE(w->width(), needed.width());
+                }
+            }
+        }
+    }
+    if (ownController)
+        GlobalModule::gManager.reset();
+}
+
 } // namespace

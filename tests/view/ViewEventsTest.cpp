@@ -1,6 +1,7 @@
 #include "EditTestSupport.h"
 
 #include "core/UiTextNames.h"
+#include "platform/html/HtmlConsumedKeys.h"
 #include "platform/html/HtmlRef.h"
 #include "platform/html/HtmlSerializer.h"
 #include "platform/ui/PanelStatusBar.h"
@@ -325,6 +326,110 @@ TEST_F(ViewEvents, AJobMayCloseTheViewOfItsKey)
     };
     EXPECT_FALSE(simulator->keyDown(view->HtmlBody(), 46).returnValue);
     EXPECT_EQ(keys.keys.size(), 1);
+}
+
+// Escape leaves exactly what the Cancel button leaves, for every kind of
+// form: the document, the page with the rows it had revealed, and the
+// selection that the next key moves from.
+TEST_F(ViewEvents, EscapeDoesWhatCancelDoes)
+{
+    QString xml = QStringLiteral("<r a='1'><x>t</x><!--c--><?p d?><![CDATA[s]]><z>");
+    for (int i = 0; i < 300; ++i)
+        xml += QStringLiteral("<y n='%1'/>").arg(i);
+    xml += QStringLiteral("</z></r>");
+    const struct
+    {
+        const char* what;
+        const char* select;
+        std::function<bool(frmView&)> open;
+    } forms[] = {
+        {"element name", "/r/x", [](frmView& v) { return v.BeginEdit(ModifyMode::Node); }},
+        {"attribute", "/r/@a", [](frmView& v) { return v.BeginEdit(ModifyMode::Node); }},
+        {"text", "/r/x/text()", [](frmView& v) { return v.BeginEdit(ModifyMode::Node); }},
+        {"comment", "/r/comment()", [](frmView& v) { return v.BeginEdit(ModifyMode::Node); }},
+        {"processing instruction", "/r/processing-instruction()",
+         [](frmView& v) { return v.BeginEdit(ModifyMode::Node); }},
+        {"CDATA section", "/r/text()", [](frmView& v) { return v.BeginEdit(ModifyMode::Node); }},
+        {"source of revealed children", "/r/z", [](frmView& v) { return v.BeginEdit(ModifyMode::Source); }},
+        {"new element", "/r/x", [](frmView& v) { return v.BeginInsertElement(InsertPosition::Append); }},
+        {"new text", "/r/x", [](frmView& v) { return v.BeginInsertText(InsertPosition::LastChild); }},
+        {"new attribute", "/r/x", [](frmView& v) { return v.BeginInsertAttribute(); }},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.what);
+        QStringList outcomes;
+        for (const bool escape : {true, false}) {
+            OpenEdit(xml);
+            // Rows far down the list are shown, as the user scrolled to them.
+            ASSERT_TRUE(view->EnsureNodeRendered(Select(QStringLiteral("/r/z/y[280]"))));
+            Show(QString::fromLatin1(form.select));
+            ASSERT_TRUE(form.open(*view));
+            ASSERT_NE(view->EditSession().Kind(), EditKind::None);
+            window.reports.clear();
+            if (escape)
+                EXPECT_FALSE(simulator->keyDown(Controls()[0], 27).returnValue);
+            else
+                simulator->click(Button("editCancel"));
+            EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
+            EXPECT_EQ(window.reports, QList<bool>{true});
+            const DomNode selected = view->SelectedNode();
+            EXPECT_FALSE(selected.isNull());
+            outcomes << Xml() + u'|' + (selected.isNull() ? QString() : selected.nodeName() + selected.nodeValue())
+                            + u'|' + qrx::html::HtmlSerializer::outerHTML(view->HtmlBody());
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+    }
+    EXPECT_TRUE(keys.keys.isEmpty());
+}
+
+// Ctrl+Enter commits from any field of any form, a text area too; Enter or
+// Space on the focused OK or Cancel button presses it, also when the key is a
+// shortcut's and the page does not press the button itself.
+TEST_F(ViewEvents, KeysCommitFromAnyFieldAndPressTheFocusedButton)
+{
+    OpenEdit(QStringLiteral("<r a='1'><x>t</x><!--c--></r>"));
+    // Enter is the shipped binding of the document views; Space is no one's.
+    qrx::html::HtmlConsumedKeys::Set({{13, false, false, false}}, false);
+    const struct
+    {
+        const char* what;
+        const char* select;
+        std::function<HtmlElement*(ViewEvents&)> target;
+        int key;
+        bool ctrl;
+        bool handled; // the view takes the key; otherwise the page's own default does
+        const char* xml;
+    } cases[] = {
+        {"Ctrl+Enter in a text area", "/r/x/text()", [](ViewEvents& f) { return f.Controls()[0]; }, 13, true, true,
+         "<r a=\"1\"><x>v</x><!--c--></r>"},
+        {"Ctrl+Enter in the attribute's value", "/r/@a", [](ViewEvents& f) { return f.Controls()[1]; }, 13, true, true,
+         "<r a=\"v\"><x>t</x><!--c--></r>"},
+        {"Ctrl+Enter in the name", "/r/@a", [](ViewEvents& f) { return f.Controls()[0]; }, 13, true, true,
+         "<r a=\"v\"><x>t</x><!--c--></r>"},
+        {"Enter on OK", "/r/comment()", [](ViewEvents& f) { return f.Button("editOK"); }, 13, false, true,
+         "<r a=\"1\"><x>t</x><!--v--></r>"},
+        {"Enter on Cancel", "/r/comment()", [](ViewEvents& f) { return f.Button("editCancel"); }, 13, false, true,
+         "<r a=\"1\"><x>t</x><!--c--></r>"},
+        {"Space on OK, pressed by the page", "/r/comment()", [](ViewEvents& f) { return f.Button("editOK"); }, 32,
+         false, false, "<r a=\"1\"><x>t</x><!--c--></r>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenEdit(QStringLiteral("<r a='1'><x>t</x><!--c--></r>"));
+        Show(QString::fromLatin1(c.select));
+        ASSERT_TRUE(view->BeginEdit(ModifyMode::Node));
+        QStringList values;
+        for (int i = 0; i < Controls().size(); ++i)
+            values << (i + 1 == Controls().size() ? QStringLiteral("v") : Controls()[i]->value());
+        Fill(values);
+        window.reports.clear();
+        EXPECT_EQ(simulator->keyDown(c.target(*this), c.key, false, c.ctrl, false).returnValue, !c.handled);
+        EXPECT_EQ(view->EditSession().Kind() == EditKind::None, c.handled);
+        EXPECT_EQ(window.reports, c.handled ? QList<bool>{true} : QList<bool>{});
+        EXPECT_EQ(Xml().trimmed(), QString::fromLatin1(c.xml));
+    }
+    EXPECT_TRUE(keys.keys.isEmpty());
+    qrx::html::HtmlConsumedKeys::Set({}, false);
 }
 
 } // namespace

@@ -52,3 +52,26 @@ TEST(HtmlConsumedKeys, DocumentViewsCancelThemOutsideControls)
 }
 
 } // namespace
+
+// Ctrl+Enter commits a document view's edit form: no field of the page takes
+// it as a new line first; other pages keep it, and plain Enter stays a field's.
+TEST(HtmlConsumedKeys, CtrlEnterIsNoNewLineInDocumentViews)
+{
+    const HtmlPagePolicy view = HtmlPagePolicy::documentView();
+    for (const char* tag : {"TEXTAREA", "INPUT", "BUTTON"}) {
+        EXPECT_TRUE(view.prevents(HtmlEventType::KeyDown, QLatin1String(tag), 13, false, true, false)) << tag;
+        EXPECT_FALSE(view.prevents(HtmlEventType::KeyDown, QLatin1String(tag), 13, false, false, false)) << tag;
+        EXPECT_FALSE(view.prevents(HtmlEventType::KeyDown, QLatin1String(tag), 13, true, false, false)) << tag;
+        EXPECT_FALSE(
+            HtmlPagePolicy::taskPane().prevents(HtmlEventType::KeyDown, QLatin1String(tag), 13, false, true, false))
+            << tag;
+    }
+    const auto blocks = [](const HtmlPagePolicy& policy) {
+        for (const QJsonValue& k : policy.toJson().value(QStringLiteral("keys")).toArray())
+            if (k.toArray() == QJsonArray{13, true, false, false})
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(blocks(view));
+    EXPECT_FALSE(blocks(HtmlPagePolicy::taskPane()));
+}

@@ -1,3 +1,4 @@
+#include "platform/fs/SystemCodePage.h"
 #include "platform/script/ScriptText.h"
 
 #include "QtPrinters.h"
@@ -16,6 +17,9 @@ QByteArray Encoded(QStringConverter::Encoding e, const QString& s)
 
 TEST(ScriptText, ScriptFilesDecodeByTheirMarkOrContent)
 {
+    // A single-byte code page, so that UTF-8 read in it would come out wrong.
+    qputenv("QUORIX_ANSI_CODEPAGE", "windows-1252");
+    SystemCodePage::Reset();
     const QString code = QStringLiteral("function f() { return 'é€'; }");
     const QByteArray utf16le = Encoded(QStringConverter::Utf16LE, code);
     const QByteArray utf16be = Encoded(QStringConverter::Utf16BE, code);
@@ -29,12 +33,15 @@ TEST(ScriptText, ScriptFilesDecodeByTheirMarkOrContent)
         {"UTF-16BE with a mark", QByteArray("\xFE\xFF") + utf16be},
         {"UTF-16LE without a mark", utf16le},
         {"UTF-16BE without a mark", utf16be},
-        {"the system code page (UTF-8 here)", code.toUtf8()},
+        {"UTF-8 without a mark", code.toUtf8()},
+        {"the code page, not valid UTF-8", SystemCodePage::Encode(code)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(ScriptText::DecodeFile(c.bytes), code);
     }
+    qunsetenv("QUORIX_ANSI_CODEPAGE");
+    SystemCodePage::Reset();
 }
 
 TEST(ScriptText, CodeLosesOnlyALeadingMark)

@@ -14,6 +14,7 @@
 #include <new>
 
 #include <libxml/tree.h>
+#include <libexslt/exslt.h>
 #include <libxml/xpathInternals.h>
 #include <libxslt/documents.h>
 #include <libxslt/extensions.h>
@@ -76,6 +77,9 @@ void ensureRegistered()
     xsltSetLoaderFunc(docLoader);
     xsltRegisterExtModuleFunction(reinterpret_cast<const xmlChar*>("node-set"),
                                   reinterpret_cast<const xmlChar*>(kMsxslNs), xsltFunctionNodeSet);
+    // The EXSLT modules, as xsltproc has them: style sheets such as DocBook's test for them and
+    // take other paths without.
+    exsltRegisterAll();
 }
 
 [[noreturn]] void failWith(const global::ErrorCollector& errors, const char* fallback)

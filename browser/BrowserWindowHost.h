@@ -8,6 +8,7 @@
 #include <functional>
 
 class frmBrowser;
+class frmXhtmlConv;
 
 // What a browser window asks of the main window that made it. The main window
 // fills the hooks when it creates the window; a hook left empty makes the
@@ -21,6 +22,9 @@ struct BrowserWindowHost
     // The Save dialog (HTML files) with the overwrite question; false when
     // cancelled or not confirmed.
     std::function<bool(const QString& initialFolder, const QString& proposedName, QString& path)> ShowSaveFileDialog;
+    // The Save dialog with the file-extension sets' filter, proposing a path, without the
+    // overwrite question (the file is appended to, not replaced); false when cancelled.
+    std::function<bool(const QString& proposedPath, QString& path)> ShowSaveFileDialogForTarget;
     // The character-set menu for this window.
     std::function<void(frmBrowser*)> PopupCharsetMenu;
     // A new document window holding the DOM.
@@ -35,6 +39,8 @@ struct BrowserWindowHost
     std::function<void(UiTextId text)> SetStatusTextById;
     std::function<void()> ShowPleaseWait;
     std::function<void()> HidePleaseWait;
+    // Shows the loaded conversion wizard modally; unset, its own modal loop runs.
+    std::function<void(frmXhtmlConv& wizard)> ShowConversionWizard;
     // A new browser window for a page that asks for one; null when none opens.
     std::function<frmBrowser*()> NewBrowserWindow;
 };

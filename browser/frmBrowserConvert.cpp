@@ -130,7 +130,11 @@ void frmBrowser::ConvertToXhtml()
     {
         frmXhtmlConv wizard(window());
         wizard.ShowMessage = Host.ShowMessage;
-        wizard.exec();
+        wizard.ShowSaveFileDialog = Host.ShowSaveFileDialogForTarget;
+        if (Host.ShowConversionWizard)
+            Host.ShowConversionWizard(wizard);
+        else
+            wizard.exec();
         if (!wizard.Accepted())
             return;
         outputMode = wizard.OutputMode();

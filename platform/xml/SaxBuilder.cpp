@@ -366,8 +366,9 @@ bool writtenAs(const xmlChar* name, int length, const xmlChar* prefix, const xml
     return length - at == l && std::memcmp(name + at, local, size_t(l)) == 0;
 }
 
-// Whether escaping the parsed value gives back what was written: no line break or tab, which
-// parse to spaces, and no reference but the three the escaping writes.
+// Whether escaping the parsed value gives back what was written, but for character references
+// and the predefined entities, which stand for the characters they give: no line break or tab,
+// which parse to spaces, and no reference to an entity of the document type.
 bool reproducedByEscaping(const xmlChar* v, int length)
 {
     for (int i = 0; i < length; ++i) {
@@ -380,7 +381,7 @@ bool reproducedByEscaping(const xmlChar* v, int length)
             const int n = int(std::strlen(s));
             return length - i - 1 >= n && std::memcmp(v + i + 1, s, size_t(n)) == 0;
         };
-        if (!rest("amp;") && !rest("lt;") && !rest("quot;"))
+        if (!rest("#") && !rest("amp;") && !rest("lt;") && !rest("gt;") && !rest("quot;") && !rest("apos;"))
             return false;
     }
     return true;

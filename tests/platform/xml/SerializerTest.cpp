@@ -411,6 +411,8 @@ TEST(DomSerializer, UnchangedSaveGivesTheFileBack)
         {"an entity reference beside a character reference", dtd + "<r a=\"&#65;&e;\"/>\n", {}},
         {"a namespace name from an entity", dtd + "<r b=\"1\" xmlns=\"&ns;\"/>\n", {}},
         {"references in single quotes", dtd + "<r a='\"&e;\"'/>\n", dtd + "<r a=\"&quot;&e;&quot;\"/>\n"},
+        {"character references alone are written as characters", "<r a=\"caf&#xE9;&gt;\"/>\n",
+         "<r a=\"caf\xc3\xa9>\"/>\n"},
     };
     QTemporaryDir dir;
     const QString path = dir.filePath("same.xml");

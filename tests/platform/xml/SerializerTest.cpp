@@ -14,6 +14,29 @@
 
 using namespace qrx::xml;
 
+namespace {
+
+// The bytes of the file at path after writing input there, loading it into d with white space
+// kept and saving it unchanged; empty when the load failed.
+QByteArray savedUnchanged(DomDocument& d, const QString& path, const QByteArray& input)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::WriteOnly))
+        return {};
+    in.write(input);
+    in.close();
+    d.setPreserveWhiteSpace(true);
+    if (!d.load(path)) {
+        ADD_FAILURE() << d.parseError().reason.toStdString();
+        return {};
+    }
+    d.save(path);
+    QFile out(path);
+    return out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray();
+}
+
+} // namespace
+
 TEST(DomSerializer, EscapesTextAndAttributeValues)
 {
     DomDocument d = DomDocument::create();
@@ -147,17 +170,8 @@ TEST(DomSerializer, SaveKeepsTheFileOwnLineEnds)
     const QString path = dir.filePath("lines.xml");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile in(path);
-        ASSERT_TRUE(in.open(QIODevice::WriteOnly));
-        in.write(c.input);
-        in.close();
         DomDocument d = DomDocument::create();
-        d.setPreserveWhiteSpace(true);
-        ASSERT_TRUE(d.load(path)) << d.parseError().reason.toStdString();
-        d.save(path);
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
-        EXPECT_EQ(out.readAll(), c.saved);
+        EXPECT_EQ(savedUnchanged(d, path, c.input), c.saved);
         EXPECT_TRUE(d.xml().endsWith("\r\n"));
     }
     // A new document: LF, and one after the last node.
@@ -418,17 +432,8 @@ TEST(DomSerializer, UnchangedSaveGivesTheFileBack)
     const QString path = dir.filePath("same.xml");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile in(path);
-        ASSERT_TRUE(in.open(QIODevice::WriteOnly));
-        in.write(c.input);
-        in.close();
         DomDocument d = DomDocument::create();
-        d.setPreserveWhiteSpace(true);
-        ASSERT_TRUE(d.load(path)) << d.parseError().reason.toStdString();
-        d.save(path);
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
-        EXPECT_EQ(out.readAll(), c.saved.isEmpty() ? c.input : c.saved);
+        EXPECT_EQ(savedUnchanged(d, path, c.input), c.saved.isEmpty() ? c.input : c.saved);
     }
 }
 

@@ -22,6 +22,9 @@ struct BrowserWindowHost
     // The Save dialog (HTML files) with the overwrite question; false when
     // cancelled or not confirmed.
     std::function<bool(const QString& initialFolder, const QString& proposedName, QString& path)> ShowSaveFileDialog;
+    // The Save dialog with the file-extension sets' filter, proposing a path, without the
+    // overwrite question (the file is appended to, not replaced); false when cancelled.
+    std::function<bool(const QString& proposedPath, QString& path)> ShowSaveFileDialogForTarget;
     // The character-set menu for this window.
     std::function<void(frmBrowser*)> PopupCharsetMenu;
     // A new document window holding the DOM.

@@ -134,6 +134,7 @@ void frmBrowser::ConvertToXhtml()
     {
         frmXhtmlConv wizard(window());
         wizard.ShowMessage = Host.ShowMessage;
+        wizard.ShowSaveFileDialog = Host.ShowSaveFileDialogForTarget;
         if (Host.RunDialog)
             Host.RunDialog(wizard);
         else

@@ -13,7 +13,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -312,9 +311,8 @@ bool frmXhtmlConv::ValidateOutput()
 
 void frmXhtmlConv::BrowseClicked()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QString(), cboOutput->currentText(), QString(), nullptr,
-                                                      QFileDialog::DontConfirmOverwrite);
-    if (path.isEmpty())
+    QString path;
+    if (!ShowSaveFileDialog || !ShowSaveFileDialog(cboOutput->currentText(), path) || path.isEmpty())
         return;
     PutOutputFirst(path);
     SelectOutputMode(XhtmlOutputMode::AppendToDocument);

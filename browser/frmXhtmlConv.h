@@ -54,6 +54,9 @@ public:
 
     // Shows a message under the application title; a message box when unset.
     std::function<void(const QString&)> ShowMessage;
+    // The main window's save dialog with the file-extension sets' filter, proposing a path;
+    // false when cancelled. Browse does nothing when unset.
+    std::function<bool(const QString& proposed, QString& path)> ShowSaveFileDialog;
 
 protected:
     void reject() override;

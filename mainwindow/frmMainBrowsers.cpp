@@ -96,6 +96,10 @@ void frmMain::ConnectBrowserWindow(frmBrowser* window)
         ConfirmOverwrite(path, mayWrite);
         return mayWrite;
     };
+    host.ShowSaveFileDialogForTarget = [this](const QString& proposed, QString& path) {
+        path = proposed;
+        return ShowSaveFileDialog(QString(), true, FileFilterKind::None, 1, false, path);
+    };
     host.PopupCharsetMenu = [this](frmBrowser* w) { PopupCharsetMenu(w); };
     host.OpenDomInNewWindow = [this](const qrx::xml::DomDocument& dom, const QString& title) {
         OpenDomInNewWindow(dom, title);

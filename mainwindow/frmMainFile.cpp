@@ -20,6 +20,7 @@
 #include "view/frmView.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -394,8 +395,11 @@ bool frmMain::SaveAll()
 
 void frmMain::ConfirmOverwrite(const QString& path, bool& mayWrite)
 {
+    // The question names the file: the dialog that chose it is gone by now.
     mayWrite = !QFileInfo::exists(path)
-               || ShowMessageBoxById(UiTextId::Overwrite, kButtonsOkCancel, UiTextId::Confirmation) == kAnswerOk;
+               || ShowMessageBox(QDir::toNativeSeparators(path) + QStringLiteral("\r\n") + UiText(UiTextId::Overwrite),
+                                 kButtonsOkCancel, UiText(UiTextId::Confirmation))
+                      == kAnswerOk;
 }
 
 void frmMain::ShowDocumentProperties()

@@ -7,7 +7,6 @@
 #include "document/DocumentGlobals.h"
 #include "document/XmlTools.h"
 #include "platform/regex/VbRegExp.h"
-#include "prolog/EntityCatalog.h"
 
 #include <algorithm>
 
@@ -17,6 +16,10 @@ namespace {
 
 const QString kTransitional = QStringLiteral("-//W3C//DTD XHTML 1.0 Transitional//EN");
 const QString kFrameset = QStringLiteral("-//W3C//DTD XHTML 1.0 Frameset//EN");
+// The published addresses of the two DTDs: a converted file names no folder of this machine,
+// and the entity catalog still finds the local copies by the public identifiers.
+const QString kTransitionalSystemId = QStringLiteral("http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd");
+const QString kFramesetSystemId = QStringLiteral("http://www.w3.org/TR/xhtml1/DTD/xhtml1-frameset.dtd");
 
 // The attributes that hold addresses, per element, in the order they are made absolute.
 const QHash<QString, QStringList>& UrlAttributes()
@@ -108,7 +111,7 @@ bool XhtmlTools::MakeResultDocument(const DomNode& fragment)
 {
     // The clean-up has looked at every element that stays, or at every one of that name.
     const QString publicId = m_holdsFrameset ? kFrameset : kTransitional;
-    const QString systemId = qrx::prolog::EntityCatalog::Shared().ResolvePublicId(publicId);
+    const QString systemId = m_holdsFrameset ? kFramesetSystemId : kTransitionalSystemId;
     // The document is built without reading its DTD: nothing is fetched while converting.
     m_resultDocument = Tools().CreateDocumentWithDoctype(QString(), m_encoding, QString(), QStringLiteral("html"), true,
                                                          publicId, systemId, XhtmlNamespace());

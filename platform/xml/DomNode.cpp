@@ -130,8 +130,10 @@ void DomNode::setNodeValue(const QString& value)
         checkData(n->type, value, n->name ? n->name->qname : QString());
     }
     n->value = value;
-    if (n->type == DomNodeType::Attribute)
+    if (n->type == DomNodeType::Attribute) {
         n->flags |= FlagSpecified;
+        dropSourceText(n);
+    }
     touch(n);
 }
 

@@ -216,10 +216,19 @@ QHash<const NodeImpl*, quint64>& identities()
     return *table;
 }
 
+// Attribute values as their files wrote them, by node (leaked, as above).
+QHash<const NodeImpl*, QString>& sourceTexts()
+{
+    static auto* table = new QHash<const NodeImpl*, QString>;
+    return *table;
+}
+
 void deleteOne(NodeImpl* n)
 {
     if (n->flags & FlagHasIdentity)
         identities().remove(n);
+    if (n->flags & FlagSourceText)
+        sourceTexts().remove(n);
     switch (n->type) {
     case DomNodeType::Element:
         static_cast<ElementImpl*>(n)->~ElementImpl();
@@ -334,6 +343,28 @@ quint64 identityOf(NodeImpl* n)
     identities().insert(n, id);
     n->flags |= FlagHasIdentity;
     return id;
+}
+
+void setSourceText(NodeImpl* attr, QString text)
+{
+    sourceTexts().insert(attr, std::move(text));
+    attr->flags |= FlagSourceText;
+}
+
+const QString* sourceTextOf(const NodeImpl* attr)
+{
+    if (!(attr->flags & FlagSourceText))
+        return nullptr;
+    const auto it = sourceTexts().constFind(attr);
+    return it == sourceTexts().constEnd() ? nullptr : &*it;
+}
+
+void dropSourceText(NodeImpl* attr)
+{
+    if (attr->flags & FlagSourceText) {
+        sourceTexts().remove(attr);
+        attr->flags &= ~FlagSourceText;
+    }
 }
 
 void retain(NodeImpl* n)
@@ -463,6 +494,8 @@ void adopt(NodeImpl* n, DocImpl* to)
     forEachOwned(n, [&](NodeImpl* x) {
         x->doc = to;
         moved += x->handles;
+        // Its entity references may name nothing in the other document.
+        dropSourceText(x);
     });
     touch(from);
     to->pins += moved;
@@ -797,8 +830,11 @@ void cloneChildren(const NodeImpl* n, NodeImpl* c, DocImpl* into)
 NodeImpl* cloneOne(const NodeImpl* n, DocImpl* into)
 {
     NodeImpl* c = newNode(into, n->type, n->name, n->value);
-    c->flags = n->flags & ~FlagHasIdentity;
+    c->flags = n->flags & ~(FlagHasIdentity | FlagSourceText);
     try {
+        // Within the document its entity references still name what they did.
+        if (const QString* source = into == n->doc ? sourceTextOf(n) : nullptr)
+            setSourceText(c, *source);
         return cloneOneUnguarded(c, n, into);
     } catch (...) {
         destroyTree(c); // with whatever was copied into it

@@ -32,6 +32,7 @@ enum NodeFlag : quint8 {
     FlagReadOnly = 2,    // inside an entity reference or a document type
     FlagIsId = 4,        // attributes declared as ID
     FlagHasIdentity = 8, // identity() was asked for: the number is in a side table
+    FlagSourceText = 16, // attributes: the value as the file wrote it is in a side table
 };
 
 // Every field counts: a large document holds millions of these (80 bytes; elements 88).
@@ -117,6 +118,12 @@ quint64 nextStamp();
 size_t pooledHugeBytes();
 // A number for the node that no other node of the run ever gets; given on first request.
 quint64 identityOf(NodeImpl* n);
+
+// An attribute value as its file wrote it (entity references, line breaks), which a save
+// writes instead of the escaped value until the value changes. Escaped for double quotes.
+void setSourceText(NodeImpl* attr, QString text);
+const QString* sourceTextOf(const NodeImpl* attr);
+void dropSourceText(NodeImpl* attr);
 
 // Handles.
 void retain(NodeImpl* n);

@@ -299,7 +299,7 @@ void SaxBuilder::startElement(xmlParserCtxtPtr ctxt, const xmlChar* localname, c
     NodeImpl* e = add(newNode(m_doc, DomNodeType::Element, elementName(localname, prefix, uri), QString()));
     auto& attrs = asElement(e)->attrs;
     attrs.reserve(size_t(nbNamespaces + nbAttributes)); // no allocation between making and owning one
-    // Namespace declarations first: libxml2 keeps no record of their place.
+    // Declarations first, as libxml2 gives them; arrangeAsWritten puts them back in place.
     for (int i = 0; i < nbNamespaces; ++i) {
         const xmlChar* nsPrefix = namespaces[2 * i];
         const xmlChar* nsUri = namespaces[2 * i + 1];
@@ -314,10 +314,12 @@ void SaxBuilder::startElement(xmlParserCtxtPtr ctxt, const xmlChar* localname, c
     }
     bool preserve = m_stack.back().preserve;
     const int firstDefault = nbAttributes - nbDefaulted;
+    bool copied = false;
     for (int i = 0; i < nbAttributes; ++i) {
         const xmlChar** at = attributes + 5 * i;
         const xmlChar* local = at[0];
         const xmlChar* attrPrefix = at[1];
+        copied = copied || (i < firstDefault && *at[4] == 0);
         bool viaEntity = false;
         QString value = attributeValue(ctxt, at[3], at[4], &viaEntity);
         quint8 decl = 0;
@@ -336,7 +338,146 @@ void SaxBuilder::startElement(xmlParserCtxtPtr ctxt, const xmlChar* localname, c
         if (xmlPrefix && equals(local, "space"))
             preserve = a->value == QLatin1String("preserve");
     }
+    // Only declarations and values libxml2 had to rewrite (references, line breaks, anything
+    // past ASCII) send the builder back to the tag: plain elements cost nothing more.
+    if (nbNamespaces > 0 || copied)
+        arrangeAsWritten(ctxt, e, nbNamespaces, namespaces, firstDefault, attributes);
     m_stack.push_back({e, preserve, false, {}});
+}
+
+namespace {
+
+bool isBlankByte(xmlChar c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Whether a written name is prefix:local (local alone when prefix is null).
+bool writtenAs(const xmlChar* name, int length, const xmlChar* prefix, const xmlChar* local)
+{
+    int at = 0;
+    if (prefix) {
+        const int p = int(std::strlen(reinterpret_cast<const char*>(prefix)));
+        if (length <= p || std::memcmp(name, prefix, size_t(p)) != 0 || name[p] != ':')
+            return false;
+        at = p + 1;
+    }
+    const int l = int(std::strlen(reinterpret_cast<const char*>(local)));
+    return length - at == l && std::memcmp(name + at, local, size_t(l)) == 0;
+}
+
+// Whether escaping the parsed value gives back what was written, but for character references
+// and the predefined entities, which stand for the characters they give: no line break or tab,
+// which parse to spaces, and no reference to an entity of the document type.
+bool reproducedByEscaping(const xmlChar* v, int length)
+{
+    for (int i = 0; i < length; ++i) {
+        const xmlChar c = v[i];
+        if (c == '\t' || c == '\n' || c == '\r')
+            return false;
+        if (c != '&')
+            continue;
+        const auto rest = [&](const char* s) {
+            const int n = int(std::strlen(s));
+            return length - i - 1 >= n && std::memcmp(v + i + 1, s, size_t(n)) == 0;
+        };
+        if (!rest("#") && !rest("amp;") && !rest("lt;") && !rest("gt;") && !rest("quot;") && !rest("apos;"))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// libxml2 calls the handler with its input just past the last attribute, the whole tag still
+// in its buffer; a literal "<" cannot stand inside a tag, so the nearest one before is its start.
+bool SaxBuilder::readStartTag(xmlParserCtxtPtr ctxt)
+{
+    m_written.clear();
+    const xmlParserInputPtr in = ctxt->input;
+    if (!in || !in->base || !in->cur || !in->end || in->cur > in->end)
+        return false;
+    const xmlChar* p = in->cur;
+    const xmlChar* const end = in->end;
+    while (p > in->base && *p != '<')
+        --p;
+    if (*p != '<')
+        return false;
+    ++p;
+    while (p < end && !isBlankByte(*p) && *p != '/' && *p != '>')
+        ++p;
+    for (;;) {
+        while (p < end && isBlankByte(*p))
+            ++p;
+        if (p >= end || *p == '/' || *p == '>')
+            return true;
+        const xmlChar* name = p;
+        while (p < end && !isBlankByte(*p) && *p != '=')
+            ++p;
+        const int nameLength = int(p - name);
+        while (p < end && isBlankByte(*p))
+            ++p;
+        if (p >= end || *p != '=')
+            return false;
+        ++p;
+        while (p < end && isBlankByte(*p))
+            ++p;
+        if (p >= end || (*p != '"' && *p != '\''))
+            return false;
+        const xmlChar quote = *p++;
+        const xmlChar* value = p;
+        while (p < end && *p != quote)
+            ++p;
+        if (p >= end)
+            return false;
+        m_written.push_back({name, nameLength, value, int(p - value), quote});
+        ++p;
+    }
+}
+
+void SaxBuilder::arrangeAsWritten(xmlParserCtxtPtr ctxt, NodeImpl* e, int nbNamespaces, const xmlChar** namespaces,
+                                  int nbSpecified, const xmlChar** attributes)
+{
+    if (!readStartTag(ctxt))
+        return;
+    auto& attrs = asElement(e)->attrs;
+    const auto xmlns = reinterpret_cast<const xmlChar*>("xmlns");
+    // libxml2 gives declarations and attributes each in written order; what a name does not
+    // match (a declaration libxml2 leaves out) is passed over, and what no name matched
+    // (defaults) follows in its own order.
+    m_ordered.clear();
+    int decl = 0;
+    int attr = 0;
+    for (const WrittenAttribute& w : m_written) {
+        NodeImpl* a = nullptr;
+        const bool isDeclaration = writtenAs(w.name, w.nameLength, nullptr, xmlns)
+                                   || (w.nameLength > 6 && std::memcmp(w.name, "xmlns:", 6) == 0);
+        if (isDeclaration) {
+            const xmlChar* prefix = decl < nbNamespaces ? namespaces[2 * decl] : nullptr;
+            if (decl < nbNamespaces
+                && writtenAs(w.name, w.nameLength, prefix ? xmlns : nullptr, prefix ? prefix : xmlns))
+                a = attrs[size_t(decl++)];
+        } else if (attr < nbSpecified) {
+            const xmlChar** at = attributes + 5 * attr;
+            if (writtenAs(w.name, w.nameLength, at[1], at[0]))
+                a = attrs[size_t(nbNamespaces + attr++)];
+        }
+        if (!a)
+            continue;
+        m_ordered.push_back(a);
+        if (!reproducedByEscaping(w.value, w.valueLength)) {
+            QString source = fromXml(w.value, w.valueLength);
+            if (w.quote == '\'')
+                source.replace(QLatin1Char('"'), QLatin1String("&quot;"));
+            setSourceText(a, std::move(source));
+        }
+    }
+    for (int i = decl; i < nbNamespaces; ++i)
+        m_ordered.push_back(attrs[size_t(i)]);
+    for (size_t i = size_t(nbNamespaces + attr); i < attrs.size(); ++i)
+        m_ordered.push_back(attrs[i]);
+    for (size_t i = 0; i < attrs.size(); ++i)
+        attrs[i] = m_ordered[i];
 }
 
 QString SaxBuilder::text(const xmlChar* p, qsizetype len)

@@ -75,6 +75,15 @@ private:
         size_t operator()(const DeclKey& k) const;
     };
     enum DeclFlag : quint8 { DeclId = 1, DeclCollapse = 2 };
+    // An attribute as its start tag wrote it, in libxml2's input.
+    struct WrittenAttribute
+    {
+        const xmlChar* name;
+        int nameLength;
+        const xmlChar* value;
+        int valueLength;
+        xmlChar quote;
+    };
 
     static void onStartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri,
                                int nbNamespaces, const xmlChar** namespaces, int nbAttributes, int nbDefaulted,
@@ -94,6 +103,11 @@ private:
                       int nbNamespaces, const xmlChar** namespaces, int nbAttributes, int nbDefaulted,
                       const xmlChar** attributes);
     void markDefaulted(xmlParserCtxtPtr ctxt, int nbDefaulted);
+    // Puts the element's attributes, declarations among them, in the order the start tag wrote
+    // them, and keeps the written form of values a save would not reproduce.
+    void arrangeAsWritten(xmlParserCtxtPtr ctxt, NodeImpl* e, int nbNamespaces, const xmlChar** namespaces,
+                          int nbSpecified, const xmlChar** attributes);
+    bool readStartTag(xmlParserCtxtPtr ctxt);
     void appendText(const xmlChar* ch, int len);
     void flushText();
     // Puts back the blank runs held for the innermost element.
@@ -119,6 +133,8 @@ private:
     bool m_subsetsKnown = false;
     std::unordered_set<const void*> m_defaulted; // attributes of entity content that are DTD defaults
     std::vector<Frame> m_stack;
+    std::vector<WrittenAttribute> m_written;
+    std::vector<NodeImpl*> m_ordered;
     DoctypeImpl* m_doctype = nullptr;
     // Text arrives in pieces; blank runs that the white-space rule may drop wait as bytes.
     QString m_text;

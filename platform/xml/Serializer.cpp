@@ -168,6 +168,8 @@ public:
     // What ends each top-level node, and whether the last one gets it too.
     QLatin1StringView lineEnd{"\r\n"};
     bool finalLineEnd = true;
+    // Line breaks inside the content as CR LF, for a file read with them.
+    bool crLf = false;
 
     void node(const NodeImpl* n)
     {
@@ -178,7 +180,7 @@ public:
         case DomNodeType::Attribute:
             out += n->name->qname;
             out += QLatin1String("=\"");
-            escapeAttr(clip(n->value));
+            attrValue(n);
             out += QLatin1Char('"');
             break;
         case DomNodeType::Text:
@@ -186,12 +188,12 @@ public:
             break;
         case DomNodeType::CDataSection:
             out += QLatin1String("<![CDATA[");
-            out += clip(n->value);
+            verbatim(clip(n->value));
             out += QLatin1String("]]>");
             break;
         case DomNodeType::Comment:
             out += QLatin1String("<!--");
-            out += clip(n->value);
+            verbatim(clip(n->value));
             out += QLatin1String("-->");
             break;
         case DomNodeType::ProcessingInstruction:
@@ -199,7 +201,7 @@ public:
             out += n->name->qname;
             if (!n->value.isEmpty()) {
                 out += QLatin1Char(' ');
-                out += clip(n->value);
+                verbatim(clip(n->value));
             }
             out += QLatin1String("?>");
             break;
@@ -344,7 +346,7 @@ private:
                 out += QLatin1Char(' ');
                 out += an->qname;
                 out += QLatin1String("=\"");
-                escapeAttr(clip(a->value));
+                attrValue(a);
                 out += QLatin1Char('"');
                 continue;
             }
@@ -369,7 +371,7 @@ private:
             else
                 out += prefix + QLatin1Char(':') + an->local;
             out += QLatin1String("=\"");
-            escapeAttr(clip(a->value));
+            attrValue(a);
             out += QLatin1Char('"');
         }
         if (!e->first) {
@@ -417,22 +419,46 @@ private:
         out.append(p + run, n - run);
     }
 
+    static const char* textEscape(char16_t c)
+    {
+        switch (c) {
+        case '&':
+            return "&amp;";
+        case '<':
+            return "&lt;";
+        case '>':
+            return "&gt;";
+        case '\r':
+            return "&#13;";
+        default:
+            return nullptr;
+        }
+    }
+
     void escapeText(QStringView s)
     {
-        escapeWith(s, [](char16_t c) -> const char* {
-            switch (c) {
-            case '&':
-                return "&amp;";
-            case '<':
-                return "&lt;";
-            case '>':
-                return "&gt;";
-            case '\r':
-                return "&#13;";
-            default:
-                return nullptr;
-            }
-        });
+        if (crLf)
+            escapeWith(s, [](char16_t c) { return c == '\n' ? "\r\n" : textEscape(c); });
+        else
+            escapeWith(s, textEscape);
+    }
+
+    // Comments, CDATA and PIs: as they stand but for their line breaks.
+    void verbatim(QStringView s)
+    {
+        if (crLf)
+            escapeWith(s, [](char16_t c) -> const char* { return c == '\n' ? "\r\n" : nullptr; });
+        else
+            out += s;
+    }
+
+    // The value as its file wrote it while it is unchanged, else escaped.
+    void attrValue(const NodeImpl* a)
+    {
+        if (const QString* source = (a->flags & FlagSourceText) ? sourceTextOf(a) : nullptr)
+            out += clip(*source);
+        else
+            escapeAttr(clip(a->value));
     }
 
     // Attribute values also keep tabs and line ends, which a parser would otherwise normalise away.
@@ -849,7 +875,8 @@ void saveDocument(const DomDocument& document, const QString& path)
     if (!file.open(QIODevice::WriteOnly))
         throw DomError(fileErrorCode(file.error(), errno),
                        QStringLiteral("Cannot write '%1': %2").arg(path, file.errorString()));
-    // A file keeps the line ends it was read with; the `xml` text keeps CR LF.
+    // A file keeps the line ends it was read with, inside its content too; the `xml` text keeps
+    // CR LF between top-level nodes and LF inside.
     const auto* impl = static_cast<const DocImpl*>(doc);
     const QLatin1StringView lineEnd = impl->crLfLineEnds ? QLatin1StringView("\r\n") : QLatin1StringView("\n");
     if (utf8) {
@@ -857,6 +884,7 @@ void saveDocument(const DomDocument& document, const QString& path)
         Writer<Utf8Output> w(&bytes);
         w.lineEnd = lineEnd;
         w.finalLineEnd = impl->finalLineEnd;
+        w.crLf = impl->crLfLineEnds;
         w.node(doc);
         w.out.finish();
     } else {
@@ -868,6 +896,7 @@ void saveDocument(const DomDocument& document, const QString& path)
         Writer<Output> w(sink.get());
         w.lineEnd = lineEnd;
         w.finalLineEnd = impl->finalLineEnd;
+        w.crLf = impl->crLfLineEnds;
         w.node(doc);
         w.out.finish();
     }

@@ -15,6 +15,7 @@
 #include <new>
 
 #include <libxml/tree.h>
+#include <libexslt/exslt.h>
 #include <libxml/xpathInternals.h>
 #include <libxslt/documents.h>
 #include <libxslt/extensions.h>
@@ -99,6 +100,9 @@ void ensureRegistered()
     // Only contexts that set their debug status call it (see run()).
     void* callbacks[3] = {reinterpret_cast<void*>(onInstruction), nullptr, nullptr};
     xsltSetDebuggerCallbacks(3, callbacks);
+    // The EXSLT modules, as xsltproc has them: style sheets such as DocBook's test for them and
+    // take other paths without.
+    exsltRegisterAll();
 }
 
 [[noreturn]] void failWith(const global::ErrorCollector& errors, const char* fallback)

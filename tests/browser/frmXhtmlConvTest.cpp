@@ -166,3 +166,34 @@ TEST_F(ConversionWizard, StepsAndValidation)
     }
     EXPECT_EQ(Stored("OutputMode"), 2);
 }
+
+// Browse asks the main window's save dialog, proposing the typed path; a chosen
+// existing file goes to the top of the list and selects appending, a cancel
+// changes nothing.
+TEST_F(ConversionWizard, BrowseProposesTheTypedPathAndSelectsAppending)
+{
+    const QString typed = File(QStringLiteral("typed.xml"));
+    const QString chosen = File(QStringLiteral("chosen.xml"));
+    StoreTargets({typed});
+    Store("OutputMode", 0);
+    frmXhtmlConv w;
+    QStringList proposed;
+    QString answer;
+    w.ShowSaveFileDialog = [&](const QString& proposal, QString& path) {
+        proposed << proposal;
+        path = answer;
+        return !answer.isEmpty();
+    };
+    auto* browse = w.findChild<QPushButton*>(QStringLiteral("cmdBrowse"));
+    browse->click();
+    EXPECT_EQ(proposed, QStringList{typed});
+    EXPECT_EQ(w.OutputMode(), XhtmlOutputMode::NewDocument);
+    EXPECT_EQ(Items(w.OutputList()), QStringList{typed});
+
+    answer = chosen;
+    browse->click();
+    EXPECT_EQ(Items(w.OutputList()), (QStringList{chosen, typed}));
+    EXPECT_EQ(w.OutputPath(), chosen);
+    EXPECT_EQ(w.OutputMode(), XhtmlOutputMode::AppendToDocument);
+    w.FormUnload();
+}

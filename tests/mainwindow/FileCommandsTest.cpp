@@ -199,7 +199,7 @@ TEST_F(FileCommands, SaveAsOntoItsOwnFileSavesThereAndOntoAnotherOpenFileIsRefus
     answer = 1; // OK to "Overwrite?"
     dialogs.ChooseFile(own);
     EXPECT_TRUE(window->SaveActiveWindowAs());
-    EXPECT_EQ(messages, QStringList{"Confirmation|Overwrite?"});
+    EXPECT_EQ(messages, QStringList{"Confirmation|" + own + "\r\nOverwrite?"}) << "the question names the file";
     EXPECT_TRUE(Read(own).contains("v=\"2\""));
     EXPECT_TRUE(document->Unchanged());
     EXPECT_EQ(document->FilePath(), own);
@@ -216,7 +216,7 @@ TEST_F(FileCommands, OverwriteCancelledLeavesTheFileUntouched)
     dialogs.ChooseFile(existing);
     answer = 2;
     EXPECT_FALSE(window->SaveActiveWindow());
-    EXPECT_EQ(messages, QStringList{"Confirmation|Overwrite?"});
+    EXPECT_EQ(messages, QStringList{"Confirmation|" + existing + "\r\nOverwrite?"});
     EXPECT_EQ(Read(existing), "<keep/>");
     EXPECT_FALSE(Active()->Document()->HasFilePath());
     EXPECT_TRUE(window->Recent().Files().isEmpty());

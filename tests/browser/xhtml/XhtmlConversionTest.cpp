@@ -24,7 +24,7 @@ PageConversionInput HtmlPage(const QString& outerHtml)
 // test has loaded one).
 QString TransitionalLocation()
 {
-    return qrx::prolog::EntityCatalog::Shared().ResolvePublicId(u"-//W3C//DTD XHTML 1.0 Transitional//EN"_s);
+    return u"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd"_s;
 }
 
 class XhtmlConversionTest : public ::testing::Test
@@ -96,9 +96,10 @@ TEST_F(XhtmlConversionTest, DocumentTypeFollowsFrameset)
     }
 }
 
-// The catalog's local copy becomes the system identifier, and it is never
-// read while converting: a broken copy changes nothing.
-TEST_F(XhtmlConversionTest, SystemIdentifierFromTheCatalogIsNotRead)
+// The system identifier is the DTD's published address, never the catalog's
+// local copy (a path of this machine), which is not read while converting: a
+// broken copy changes nothing.
+TEST_F(XhtmlConversionTest, SystemIdentifierIsThePublishedAddressAndTheCatalogCopyIsNotRead)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -126,7 +127,11 @@ TEST_F(XhtmlConversionTest, SystemIdentifierFromTheCatalogIsNotRead)
     const DomDocument dom = Convert(HtmlPage(u"<html><body><p>x</p></body></html>"_s));
     ASSERT_FALSE(dom.isNull());
     EXPECT_TRUE(status);
-    EXPECT_EQ(dom.doctype().systemId(), location);
+    EXPECT_EQ(dom.doctype().systemId(), u"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd"_s);
+    const DomDocument frames =
+        Convert(HtmlPage(u"<html><frameset cols=\"*\"><frame src=\"a.html\"></frameset></html>"_s));
+    ASSERT_FALSE(frames.isNull());
+    EXPECT_EQ(frames.doctype().systemId(), u"http://www.w3.org/TR/xhtml1/DTD/xhtml1-frameset.dtd"_s);
 }
 
 TEST_F(XhtmlConversionTest, EncodingAndCharsetMeta)

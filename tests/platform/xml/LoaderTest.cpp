@@ -130,7 +130,9 @@ TEST(DomLoader, NamespaceDeclarationsExpandInternalEntities)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray saved = f.readAll();
     f.close();
-    EXPECT_TRUE(saved.contains("<svg xmlns=\"http://www.w3.org/2000/svg\"")) << saved.constData();
+    // The references stay references, and read back as before.
+    EXPECT_TRUE(saved.contains("<svg xmlns=\"&ns_svg;\" xmlns:xlink=\"&ns_xlink;\" xmlns:p=\"urn:&ns_xlink;#\""))
+        << saved.constData();
     DomDocument back = DomDocument::create();
     ASSERT_TRUE(back.load(path)) << back.parseError().reason.toStdString();
     check(back);

@@ -14,6 +14,29 @@
 
 using namespace qrx::xml;
 
+namespace {
+
+// The bytes of the file at path after writing input there, loading it into d with white space
+// kept and saving it unchanged; empty when the load failed.
+QByteArray savedUnchanged(DomDocument& d, const QString& path, const QByteArray& input)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::WriteOnly))
+        return {};
+    in.write(input);
+    in.close();
+    d.setPreserveWhiteSpace(true);
+    if (!d.load(path)) {
+        ADD_FAILURE() << d.parseError().reason.toStdString();
+        return {};
+    }
+    d.save(path);
+    QFile out(path);
+    return out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray();
+}
+
+} // namespace
+
 TEST(DomSerializer, EscapesTextAndAttributeValues)
 {
     DomDocument d = DomDocument::create();
@@ -147,17 +170,8 @@ TEST(DomSerializer, SaveKeepsTheFileOwnLineEnds)
     const QString path = dir.filePath("lines.xml");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile in(path);
-        ASSERT_TRUE(in.open(QIODevice::WriteOnly));
-        in.write(c.input);
-        in.close();
         DomDocument d = DomDocument::create();
-        d.setPreserveWhiteSpace(true);
-        ASSERT_TRUE(d.load(path)) << d.parseError().reason.toStdString();
-        d.save(path);
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
-        EXPECT_EQ(out.readAll(), c.saved);
+        EXPECT_EQ(savedUnchanged(d, path, c.input), c.saved);
         EXPECT_TRUE(d.xml().endsWith("\r\n"));
     }
     // A new document: LF, and one after the last node.
@@ -313,10 +327,11 @@ TEST(DomSerializer, SaveWritesTheBytesOfTheWholeText)
             ASSERT_TRUE(d.loadXML(declaration + QStringLiteral("<!--top-->") + QLatin1String(lineEnd) + c.content
                                   + QLatin1String(lineEnd)))
                 << d.parseError().reason.toStdString();
-            // Raw CR LF appears in `xml` only between top-level nodes.
+            // `xml` has CR LF only between top-level nodes; the save, the file's line ends throughout.
             QString text = d.xml();
-            if (!lineEnd[1])
-                text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            if (lineEnd[1])
+                text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
             const QByteArray expected = encodeWhole(text, c.encoding);
             ASSERT_FALSE(expected.isEmpty()) << "no reference encoder";
             d.save(path);
@@ -372,4 +387,88 @@ TEST(DomSerializer, APrefixIsTheTextCutAtItsLength)
             ASSERT_EQ(serializeNodePrefix(node, length), whole.left(length)) << length << " of " << whole.toStdString();
     }
     EXPECT_EQ(serializeNodePrefix(DomNode(), 10), QString());
+}
+
+// An unchanged load and save with white space kept gives the file back: attributes in the
+// order written, declarations among them; the file's line ends in text, between tags and in
+// comments; entity references in attribute values as references.
+TEST(DomSerializer, UnchangedSaveGivesTheFileBack)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray input;
+        QByteArray saved; // empty: the input
+    };
+    const QByteArray dtd = "<!DOCTYPE r [<!ENTITY e \"urn:e\"><!ENTITY ns \"urn:d\">]>\n";
+    const Case cases[] = {
+        {"xmlns first", "<r xmlns=\"urn:d\" a=\"1\"/>\n", {}},
+        {"xmlns in the middle", "<r a=\"1\" xmlns=\"urn:d\" b=\"2\"/>\n", {}},
+        {"xmlns last", "<svg height=\"16px\" width=\"16px\" xmlns=\"http://www.w3.org/2000/svg\"/>\n", {}},
+        {"prefixed declarations among attributes",
+         "<r a=\"1\" xmlns:p=\"urn:p\" p:b=\"2\" xmlns:q=\"urn:q\" q:c=\"3\"><p:x c=\"4\" xmlns:p=\"urn:p2\"/></r>\n",
+         {}},
+        {"declarations with a value past ASCII", "<r t=\"\xc3\xa9t\xc3\xa9\" xmlns=\"urn:d\"/>\n", {}},
+        {"a DTD default stays unwritten",
+         "<!DOCTYPE r [<!ATTLIST r d CDATA \"x\">]>\n<r b=\"1\" xmlns=\"urn:d\" a=\"2\"/>\n",
+         {}},
+        {"CR LF in text", "<r>one\r\ntwo</r>\r\n", {}},
+        {"CR LF between tags", "<r>\r\n  <a/>\r\n  <b>x</b>\r\n</r>\r\n", {}},
+        {"CR LF in comments, CDATA and PIs", "<r><!--a\r\nb--><![CDATA[c\r\nd]]><?p e\r\nf?></r>\r\n", {}},
+        {"CR LF in attribute values", "<r a=\"one\r\n two\" b=\"x&#13;&#10;y\" c=\"z\"/>\r\n", {}},
+        {"LF", "<r a=\"one\n two\">x\ny<!--a\nb-->\n</r>\n", {}},
+        {"a tab in an attribute value", "<r a=\"x\ty\"/>\n", {}},
+        {"mixed, CR LF first", "<r>\r\n<a>x\ny</a>\n</r>\r\n", "<r>\r\n<a>x\r\ny</a>\r\n</r>\r\n"},
+        {"mixed, LF first", "<r>\n<a>x\r\ny</a>\r\n</r>\n", "<r>\n<a>x\ny</a>\n</r>\n"},
+        {"an entity reference alone", dtd + "<r a=\"&e;\"/>\n", {}},
+        {"an entity reference beside text", dtd + "<r a=\"x &e; y\" b=\"2\"/>\n", {}},
+        {"an entity reference beside a character reference", dtd + "<r a=\"&#65;&e;\"/>\n", {}},
+        {"a namespace name from an entity", dtd + "<r b=\"1\" xmlns=\"&ns;\"/>\n", {}},
+        {"references in single quotes", dtd + "<r a='\"&e;\"'/>\n", dtd + "<r a=\"&quot;&e;&quot;\"/>\n"},
+        {"character references alone are written as characters", "<r a=\"caf&#xE9;&gt;\"/>\n",
+         "<r a=\"caf\xc3\xa9>\"/>\n"},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("same.xml");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DomDocument d = DomDocument::create();
+        EXPECT_EQ(savedUnchanged(d, path, c.input), c.saved.isEmpty() ? c.input : c.saved);
+    }
+}
+
+TEST(DomSerializer, AttributesKeepTheirWrittenOrderThroughEdits)
+{
+    DomDocument d = DomDocument::create();
+    ASSERT_TRUE(d.loadXML("<!DOCTYPE r [<!ENTITY e \"urn:e\">]><r b=\"&e;\" xmlns:p=\"urn:p\" a=\"1\"/>"));
+    DomElement r = d.documentElement();
+    auto names = [&] {
+        QStringList out;
+        const DomNamedNodeMap map = r.attributes();
+        for (int i = 0; i < map.length(); ++i)
+            out << map.item(i).nodeName();
+        return out.join(' ');
+    };
+    EXPECT_EQ(names(), "b xmlns:p a");
+    EXPECT_EQ(r.getAttribute("b"), "urn:e");
+    r.setAttribute("a", "2");
+    r.setAttribute("c", "3");
+    EXPECT_EQ(names(), "b xmlns:p a c");
+    EXPECT_EQ(r.xml(), "<r b=\"&e;\" xmlns:p=\"urn:p\" a=\"2\" c=\"3\"/>");
+    // A changed value is written as it now is; a copy in the same document keeps the reference.
+    DomElement copy = r.cloneNode(false).toElement();
+    r.getAttributeNode("b").setValue("x&y");
+    EXPECT_EQ(r.xml(), "<r b=\"x&amp;y\" xmlns:p=\"urn:p\" a=\"2\" c=\"3\"/>");
+    EXPECT_EQ(copy.xml(), "<r b=\"&e;\" xmlns:p=\"urn:p\" a=\"2\" c=\"3\"/>");
+    // In another document the entity may be unknown: the value is written out.
+    DomDocument other = DomDocument::create();
+    other.appendChild(copy);
+    EXPECT_EQ(copy.xml(), "<r b=\"urn:e\" xmlns:p=\"urn:p\" a=\"2\" c=\"3\"/>");
+}
+
+TEST(DomSerializer, AnUndeclaredEntityInAnAttributeFailsTheLoad)
+{
+    DomDocument d = DomDocument::create();
+    EXPECT_FALSE(d.loadXML("<!DOCTYPE r [<!ENTITY e \"x\">]><r a=\"&u;\"/>"));
+    EXPECT_EQ(d.parseError().errorCode, hr::UndefinedEntity);
 }

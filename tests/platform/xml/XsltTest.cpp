@@ -267,3 +267,25 @@ TEST(DomXslt, AStepHookStopsARunawayTransform)
     EXPECT_FALSE(outerAsked);
     xslt::exchangeStepHook({});
 }
+
+// EXSLT is there as in xsltproc, beside msxsl:node-set; its document element may not write.
+TEST(DomXslt, ExsltFunctionsAreAvailable)
+{
+    DomDocument src = parse("<r/>");
+    DomDocument sheet = parse("<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' "
+                              "xmlns:exsl='http://exslt.org/common' xmlns:str='http://exslt.org/strings'>"
+                              "<xsl:output method='text'/><xsl:variable name='v'><a/><a/><a/></xsl:variable>"
+                              "<xsl:template match='/'><xsl:value-of select=\"function-available('exsl:node-set')\"/>,"
+                              "<xsl:value-of select='count(exsl:node-set($v)/a)'/>,"
+                              "<xsl:value-of select=\"count(str:tokenize('x y'))\"/></xsl:template></xsl:stylesheet>");
+    EXPECT_EQ(src.transformNode(sheet), "true,3,2");
+
+    QTemporaryDir dir;
+    const QString target = dir.filePath("written.txt");
+    DomDocument writer = parse("<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' "
+                               "xmlns:exsl='http://exslt.org/common' extension-element-prefixes='exsl'>"
+                               "<xsl:template match='/'><exsl:document href='"
+                               + target + "'>x</exsl:document></xsl:template></xsl:stylesheet>");
+    EXPECT_EQ(codeOf([&] { src.transformNode(writer); }), hr::E_FAIL);
+    EXPECT_FALSE(QFile::exists(target));
+}

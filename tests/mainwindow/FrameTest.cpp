@@ -228,8 +228,9 @@ TEST_F(Frame, ClosingDuringASearchCancelsItThenClosesWithTheSaveQuestion)
     };
     const Case cases[] = {
         {"document", [](frmMain& w) { w.CloseActiveWindow(); }, false},
-        {"main window", [](frmMain& w) { w.close(); }, true},
         {"Close All", [](frmMain& w) { w.CloseAllWindows(true); }, false},
+        // Last: the window it closes does not come back.
+        {"main window", [](frmMain& w) { w.close(); }, true},
     };
     Start();
     ManagerTools& tools = ManagerTools::Shared();

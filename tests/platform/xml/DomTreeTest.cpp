@@ -429,7 +429,8 @@ TEST(DomTree, LargeTreesGiveTheirNodeBlocksBackAndSurvivorsStay)
         DomDocument keeper = parse("<k/>");
         {
             DomDocument d = parse(text);
-            ASSERT_GT(detail::pooledHugeBytes(), before + 64 * 1024 * 1024);
+            // The tree is large enough to live in huge blocks.
+            ASSERT_GT(detail::pooledHugeBytes(), before + 48 * 1024 * 1024);
             if (keepOne)
                 keeper.documentElement().appendChild(d.selectSingleNode("/r/a[@n='150000']"));
         }

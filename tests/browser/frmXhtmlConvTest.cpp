@@ -6,6 +6,7 @@
 #include "core/MainWindowServices.h"
 #include "core/Manager.h"
 #include "core/SettingsXml.h"
+#include "SettingsFixture.h"
 #include "TestMain.h"
 
 #include <gtest/gtest.h>
@@ -23,26 +24,9 @@ namespace {
 using qrx::xml::DomElement;
 using qrx::xml::DomNode;
 
-class NoMainWindow : public MainWindowServices
-{
-public:
-    bool OpenFile(const QString&) override { return false; }
-    void ShowHelp(const QString&, qrx::shell::HelpCommand, int) override { }
-    void ShowMessage(const QString&, const QString&) override { }
-};
-
-class ConversionWizard : public ::testing::Test
+class ConversionWizard : public SettingsFixture
 {
 protected:
-    void SetUp() override
-    {
-        GlobalModule::gManager = std::make_unique<Manager>(QStringLiteral(QRX_PROGRAM_DIR));
-        m().InitFolders();
-        ASSERT_TRUE(m().PrepareSettings());
-        m().SetMainWindow(&mainWindow);
-    }
-    void TearDown() override { GlobalModule::Shutdown(); }
-    static Manager& m() { return *GlobalModule::gManager; }
     static DomElement Form() { return m().GetSettingsObject(QStringLiteral("FormXhtmlConv"), true); }
     static void Store(const char* name, qint32 value) { m().SetParamLong(Form(), QLatin1String(name), value); }
     static qint32 Stored(const char* name) { return m().GetParamLong(Form(), QLatin1String(name), -99); }
@@ -77,7 +61,6 @@ protected:
         return list;
     }
 
-    NoMainWindow mainWindow;
 };
 
 } // namespace

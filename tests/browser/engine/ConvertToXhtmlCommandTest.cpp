@@ -13,6 +13,7 @@
 
 #include "../../platform/htmlview/EngineTestSupport.h"
 #include "LoopbackServer.h"
+#include "SettingsFixture.h"
 #include "TestMain.h"
 
 #include <gtest/gtest.h>
@@ -31,23 +32,14 @@ namespace {
 
 qrx::test::BeforeApplication g_engine(&qrx::html::EngineSetup::beforeApplication);
 
-class NoMainWindow : public MainWindowServices
-{
-public:
-    bool OpenFile(const QString&) override { return false; }
-    void ShowHelp(const QString&, qrx::shell::HelpCommand, int) override { }
-    void ShowMessage(const QString&, const QString&) override { }
-};
-
-class ConvertToXhtmlCommand : public ::testing::Test
+class ConvertToXhtmlCommand : public SettingsFixture
 {
 protected:
     void SetUp() override
     {
-        GlobalModule::gManager = std::make_unique<Manager>(QStringLiteral(QRX_PROGRAM_DIR));
-        m().InitFolders();
-        ASSERT_TRUE(m().PrepareSettings());
-        m().SetMainWindow(&mainWindow);
+        SettingsFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         server.Page(QStringLiteral("/"), "<html><head><title>Home</title></head><body><p>x</p></body></html>");
         server.Page(QStringLiteral("/page.html"),
                     "<html><head><title>A page</title></head><body><p>y</p></body></html>");
@@ -71,9 +63,8 @@ protected:
     {
         if (held)
             DocumentGlobals::DocumentList().Remove(held.get());
-        GlobalModule::Shutdown();
+        SettingsFixture::TearDown();
     }
-    static Manager& m() { return *GlobalModule::gManager; }
 
     void Show(const QString& path)
     {
@@ -85,7 +76,6 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return complete; }));
     }
 
-    NoMainWindow mainWindow;
     LoopbackServer server;
     frmBrowser window;
     XhtmlOutputMode output = XhtmlOutputMode::NewDocument;

@@ -60,7 +60,6 @@ protected:
             list << box->itemText(i);
         return list;
     }
-
 };
 
 } // namespace

@@ -245,13 +245,13 @@ int main(int argc, char** argv)
             for (int i = 0; i < rows; ++i)
                 table += QStringLiteral("<row a='%1'><cell>text</cell></row>").arg(i);
             // A prefixed root makes Node Tree store the node form.
-            DomDocument source;
+            DomDocument source = DomDocument::create();
             source.loadXML(QStringLiteral("<p:table xmlns:p='urn:p'>") + table + QStringLiteral("</p:table>"));
             const QString n = QLocale(QLocale::English).toString(rows);
             for (const bool asChildren : {false, true}) {
                 SetPalette(QString());
                 const QString id = asChildren ? tools.CopyChildrenToPalette(source.documentElement())
-                                            : tools.CopyNodeToPalette(source.documentElement());
+                                              : tools.CopyNodeToPalette(source.documentElement());
                 std::snprintf(what, sizeof what, "preview of a node-form item (%s) of %s rows",
                               asChildren ? "Children" : "Node Tree", qPrintable(n));
                 Line(what,

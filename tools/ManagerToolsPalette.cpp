@@ -5,6 +5,7 @@
 #include "document/XmlTools.h"
 #include "platform/xml/LineEnds.h"
 
+#include <QHash>
 #include <QList>
 
 using namespace qrx::xml;
@@ -296,8 +297,16 @@ bool ManagerTools::ExportPalette(const QStringList& itemIds, const QString& path
         tools.AppendChild(scratch, declaration);
     const DomElement root = tools.CreateElement(QStringLiteral("palette"), QString(), false);
     tools.AppendChild(scratch, root);
+    // One walk over the store: looking each id up from its start is quadratic in long lists.
+    QHash<QString, DomElement> items;
+    const DomElement store = m_manager.PaletteStore().documentElement();
+    for (DomNode c = store.isNull() ? DomNode() : store.firstChild(); !c.isNull(); c = c.nextSibling()) {
+        // The first item of an id wins, as in a lookup.
+        if (IsElementNamed(c, kFragment) && !items.contains(c.toElement().getAttribute(kId)))
+            items.insert(c.toElement().getAttribute(kId), c.toElement());
+    }
     for (const QString& id : itemIds) {
-        const DomElement item = GetPaletteItem(id);
+        const DomElement item = items.value(id);
         if (!item.isNull())
             AppendCopy(item, root);
     }

@@ -88,7 +88,9 @@ bool FrameKeyStage::Override(QWidget* receiver, QKeyEvent& event)
     return true;
 }
 
-bool FrameKeyStage::eventFilter(QObject* watched, QEvent* event)
+// Every object of the process passes here, the web engine's own items too; they come from a
+// library built without type information, which the sanitizer's type check cannot read.
+__attribute__((no_sanitize("vptr"))) bool FrameKeyStage::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()) {
         auto* key = static_cast<QKeyEvent*>(event);

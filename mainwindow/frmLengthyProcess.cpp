@@ -154,7 +154,9 @@ void frmLengthyProcess::SetInputFilter(bool on)
         QCoreApplication::instance()->removeEventFilter(this);
 }
 
-bool frmLengthyProcess::eventFilter(QObject* watched, QEvent* event)
+// Every object of the process passes here, the web engine's own items too; they come from a
+// library built without type information, which the sanitizer's type check cannot read.
+__attribute__((no_sanitize("vptr"))) bool frmLengthyProcess::eventFilter(QObject* watched, QEvent* event)
 {
     if (!m_filtering || !IsUserInput(event->type()))
         return false;

@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 
+#include <vector>
+
 namespace viewtest {
 namespace {
 
@@ -425,7 +427,9 @@ TEST_F(ViewEvents, KeysCommitFromAnyFieldAndPressTheFocusedButton)
         window.reports.clear();
         EXPECT_EQ(simulator->keyDown(c.target(*this), c.key, false, c.ctrl, false).returnValue, !c.handled);
         EXPECT_EQ(view->EditSession().Kind() == EditKind::None, c.handled);
-        EXPECT_EQ(window.reports, c.handled ? QList<bool>{true} : QList<bool>{});
+        // As a vector: QList compares two empty lists with memcmp on null data.
+        EXPECT_EQ(std::vector<bool>(window.reports.cbegin(), window.reports.cend()),
+                  c.handled ? std::vector<bool>{true} : std::vector<bool>{});
         EXPECT_EQ(Xml().trimmed(), QString::fromLatin1(c.xml));
     }
     EXPECT_TRUE(keys.keys.isEmpty());

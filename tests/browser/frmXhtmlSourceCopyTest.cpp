@@ -3,6 +3,7 @@
 #include "core/MainWindowServices.h"
 #include "core/Manager.h"
 #include "core/UiTextNames.h"
+#include "SettingsFixture.h"
 #include "TestMain.h"
 
 #include <gtest/gtest.h>
@@ -19,31 +20,14 @@ namespace {
 
 using qrx::xml::DomElement;
 
-class RecordingMainWindow : public MainWindowServices
-{
-public:
-    QStringList messages;
-    bool OpenFile(const QString&) override { return false; }
-    void ShowHelp(const QString&, qrx::shell::HelpCommand, int) override { }
-    void ShowMessage(const QString& text, const QString& title) override { messages << title + "|" + text; }
-};
-
-class SourceCopyWizard : public ::testing::Test
+class SourceCopyWizard : public SettingsFixture
 {
 protected:
-    void SetUp() override
-    {
-        GlobalModule::gManager = std::make_unique<Manager>(QStringLiteral(QRX_PROGRAM_DIR));
-        m().InitFolders();
-        ASSERT_TRUE(m().PrepareSettings());
-        m().SetMainWindow(&mainWindow);
-    }
     void TearDown() override
     {
         GlobalModule::gHiddenFeatures = false;
-        GlobalModule::Shutdown();
+        SettingsFixture::TearDown();
     }
-    static Manager& m() { return *GlobalModule::gManager; }
     static DomElement Form() { return m().GetSettingsObject(QStringLiteral("FormXhtmlSourceCopy"), true); }
     static void Store(const char* name, qint32 value) { m().SetParamLong(Form(), QLatin1String(name), value); }
     static qint32 Stored(const char* name) { return m().GetParamLong(Form(), QLatin1String(name), -99); }
@@ -61,8 +45,6 @@ protected:
     {
         Child<QRadioButton>(w, QByteArray("optFormatMode" + QByteArray::number(format)).constData())->click();
     }
-
-    RecordingMainWindow mainWindow;
 };
 
 TEST_F(SourceCopyWizard, FirstUse)

@@ -7,14 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringList>
 
-// A main window that opens, shows and says nothing, for forms and commands tested without one.
+// A main window that opens and shows nothing and keeps the messages it was given ("title|text"),
+// for forms and commands tested without one.
 class NoMainWindow : public MainWindowServices
 {
 public:
+    QStringList messages;
     bool OpenFile(const QString&) override { return false; }
     void ShowHelp(const QString&, qrx::shell::HelpCommand, int) override { }
-    void ShowMessage(const QString&, const QString&) override { }
+    void ShowMessage(const QString& text, const QString& title) override { messages << title + "|" + text; }
 };
 
 // The controller with its settings prepared in the test's fresh folders, and no main window.

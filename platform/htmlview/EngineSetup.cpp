@@ -4,12 +4,46 @@
 #include "platform/htmlview/HtmlView.h"
 #include "platform/htmlview/InternalScheme.h"
 
+#include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QScreen>
+#include <QSurfaceFormat>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlScheme>
 
 #include <cstdlib>
 
+// In no installed header, but exported by QtGui: the engine's own set-up calls it.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+
 namespace qrx::html {
+
+namespace {
+
+QOpenGLContext* g_shareContext = nullptr;
+
+void deleteShareContext()
+{
+    qt_gl_set_global_share_context(nullptr);
+    delete g_shareContext;
+    g_shareContext = nullptr;
+}
+
+// The context the engine shares its pictures with the widgets through, made on first use.
+void createShareContext()
+{
+    static bool tried = false;
+    if (tried || !g_shareContext)
+        return;
+    tried = true;
+    g_shareContext->setScreen(QGuiApplication::primaryScreen());
+    g_shareContext->setFormat(QSurfaceFormat::defaultFormat());
+    // Without one (no GL on the display) the engine draws in software, as
+    // after its own set-up's failed attempt.
+    g_shareContext->create();
+}
+
+} // namespace
 
 void EngineSetup::beforeApplication()
 {
@@ -33,10 +67,19 @@ void EngineSetup::beforeApplication()
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
     }
     HtmlHostFactory::setCreator([](QWidget* parent) -> HtmlHost* { return new HtmlView(parent); });
+
+    // The engine would make its shared OpenGL context while the application
+    // object is made, loading the GL driver then: that held the first window
+    // back by most of a second. This context object, not yet created, takes
+    // its place and is created when the first page needs the engine.
+    g_shareContext = new QOpenGLContext;
+    qt_gl_set_global_share_context(g_shareContext);
+    qAddPostRoutine(deleteShareContext);
 }
 
 QWebEngineProfile* EngineSetup::profile()
 {
+    createShareContext();
     QWebEngineProfile* p = QWebEngineProfile::defaultProfile();
     // Asks the profile, not a flag of ours: the helper library carries its own
     // copy of this code into the same process.

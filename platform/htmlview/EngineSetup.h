@@ -6,8 +6,9 @@ namespace qrx::html {
 
 // Web-engine set-up. beforeApplication() must run before the QApplication is
 // made: it registers the qrx: scheme of internal pages, makes internal pages
-// share one renderer process and installs the engine host as the default
-// host of internal pages.
+// share one renderer process, installs the engine host as the default host
+// of internal pages and puts off the engine's OpenGL set-up until profile()
+// is first asked.
 class EngineSetup
 {
 public:

@@ -8,6 +8,7 @@
 #include "platform/automation/AutomationServer.h"
 #include "platform/htmlview/EngineSetup.h"
 #include "platform/shell/EndSignals.h"
+#include "platform/ui/FirstPaintWatch.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -75,12 +76,17 @@ int main(int argc, char* argv[])
             QCoreApplication::quit();
         });
     }
-    // Other programs reach the automation object from here on: its members
-    // assume the main window, and the bus delivers calls in any event loop.
-    // Without a session bus the editor runs on; scripts still have it.
+    // Other programs reach the automation object once the main window has been
+    // drawn: its members assume the main window, and the bus delivers calls in
+    // any event loop. Going on the bus (or finding none, when the editor runs
+    // on and scripts still have the object) need not hold back the window.
     qrx::automation::AutomationServer automation;
-    if (!automation.Register(GlobalModule::gManager ? GlobalModule::gManager->AutomationObject() : nullptr))
-        qWarning("automation: not served: %s", qPrintable(automation.LastError()));
+    if (frmMain* window = host.MainWindow()) {
+        QObject::connect(new FirstPaintWatch(window, 1000), &FirstPaintWatch::Painted, &app, [&automation] {
+            if (!automation.Register(GlobalModule::gManager ? GlobalModule::gManager->AutomationObject() : nullptr))
+                qWarning("automation: not served: %s", qPrintable(automation.LastError()));
+        });
+    }
     // Registered last, so it runs before the destructors of what exists now.
     std::atexit(LeaveWhenExitedFromTheLoop);
     g_inEventLoop = true;

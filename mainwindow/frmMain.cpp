@@ -21,6 +21,7 @@
 #include "platform/html/HtmlPageTemplate.h"
 #include "platform/htmlview/LocalFileGuard.h"
 #include "platform/ui/CloseDeferral.h"
+#include "platform/ui/FirstPaintWatch.h"
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/PanelStatusBar.h"
 #include "platform/ui/Twips.h"
@@ -197,9 +198,10 @@ void frmMain::CompleteStartup()
     RefreshScriptTree();
     BuildToolsProgramsMenu();
     m_startupComplete = true;
-    // A frame that is not painted soon (started minimised) still gets its task pane.
+    // The task pane's browser control once the frame is on the screen; a frame
+    // that is not painted soon (started minimised) still gets it.
     if (auto* deferred = qobject_cast<DeferredHtmlHost*>(m_webTaskPaneHost))
-        QTimer::singleShot(1000, deferred, &DeferredHtmlHost::Realize);
+        connect(new FirstPaintWatch(this, 1000), &FirstPaintWatch::Painted, deferred, &DeferredHtmlHost::Realize);
     // The user interface is ready once the task pane's page has loaded too.
     if (m_taskPanePageComplete)
         QTimer::singleShot(0, this, &frmMain::TaskPaneLoaded);

@@ -28,7 +28,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
-#include <QTimer>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -316,12 +315,6 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (!m_layout)
         return QMainWindow::eventFilter(watched, event);
-    if (watched == m_client && event->type() == QEvent::Paint) {
-        // The frame is on the screen: now the task pane's browser control.
-        auto* deferred = qobject_cast<DeferredHtmlHost*>(m_webTaskPaneHost);
-        if (deferred && !deferred->IsRealized())
-            QTimer::singleShot(0, deferred, &DeferredHtmlHost::Realize);
-    }
     if (watched == m_client && event->type() == QEvent::Resize) {
         if (!isMinimized())
             LayoutFrame();

@@ -28,6 +28,8 @@
 #include <functional>
 #include <optional>
 #include <unordered_set>
+
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -240,6 +242,10 @@ std::optional<Run> StartOnce(Display& display, Program& program, const QStringLi
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), program.home.filePath(QStringLiteral(".config")));
     env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    // The engine refuses its sandbox to root and ends the process once the
+    // task pane starts it: as root the bench would time a run that dies.
+    if (::geteuid() == 0)
+        env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     QProcess p;
     p.setProcessEnvironment(env);

@@ -1,12 +1,14 @@
 // Figures of the document view at scale: revealing many sibling rows at once
 // ("Show All Hidden Child Nodes" on the root), how long the window keeps input
 // waiting meanwhile, undoing a bulk removal, moving and copying a fully shown
-// subtree, and the memory of the process and of the engine's renderer over an
-// open, reveal and close, measured in a fresh process. Each line carries the
+// subtree, the first reveal of a process against a repeat, and the memory of
+// the process and of the engine's renderer over an open, reveal and close,
+// measured in a fresh process. Each line carries the
 // machine's load average; asserts nothing.
 //
 // Usage: view_scale_bench [rows...]   (default: 1000 2000 10000 42000)
 //        view_scale_bench --memory <rows>   (the child run of the memory line)
+//        view_scale_bench --first <rows>    (the child run of the first-reveal line)
 
 #include "BenchDocuments.h"
 #include "BenchProcess.h"
@@ -461,6 +463,43 @@ void MemoryLines(int rows)
          "no further growth");
 }
 
+// The child run: the first show-all of the process, then the same on a
+// second document, each opened as the editor opens it.
+int FirstRevealRun(int rows)
+{
+    auto warm = NewView();
+    qrx::bench::WaitUntil([&] { return warm->WebBrowser1()->readyState() == 4; });
+    double painted[2] = {0, 0};
+    for (double& ms : painted) {
+        Opened o = OpenRows(rows);
+        ms = ShowAll(*o.view).painted;
+    }
+    std::printf("%.0f %.0f\n", painted[0], painted[1]);
+    return 0;
+}
+
+void FirstRevealLine(int rows)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first"), QString::number(rows)});
+    if (!child.waitForFinished(600000)) {
+        std::printf("the first-reveal run did not finish\n");
+        return;
+    }
+    const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
+    const QList<QByteArray> v = lines.isEmpty() ? QList<QByteArray>() : lines.last().split(' ');
+    if (v.size() != 2 || v[1].toDouble() <= 0) {
+        std::printf("the first-reveal run gave no figures\n");
+        return;
+    }
+    Line(QStringLiteral("first show all of %1 rows in a fresh process / a repeat").arg(rows),
+         QStringLiteral("%1 / %2 ms (first/repeat %3)")
+             .arg(v[0].toDouble(), 0, 'f', 0)
+             .arg(v[1].toDouble(), 0, 'f', 0)
+             .arg(v[0].toDouble() / v[1].toDouble(), 0, 'f', 2),
+         "first/repeat <= 1.5");
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -471,11 +510,15 @@ int main(int argc, char* argv[])
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 2 && args[0] == QLatin1String("--memory"))
         return MemoryRun(args[1].toInt());
+    if (args.size() == 2 && args[0] == QLatin1String("--first"))
+        return FirstRevealRun(args[1].toInt());
     QList<int> counts;
     for (const QString& a : args)
         counts << a.toInt();
     if (counts.isEmpty())
         counts = {1000, 2000, 10000, 42000};
+    // Before anything else runs in this process.
+    FirstRevealLine(counts.last());
     {
         auto warm = NewView();
         qrx::bench::WaitUntil([&] { return warm->WebBrowser1()->readyState() == 4; });

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -240,6 +241,12 @@ std::optional<Run> StartOnce(Display& display, Program& program, const QStringLi
     env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display.Name()));
     env.insert(QStringLiteral("HOME"), program.home.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), program.home.filePath(QStringLiteral(".config")));
+    // A runtime folder of its own: an editor already running elsewhere holds
+    // the one-instance lock in the shared one.
+    const QString runtime = program.home.filePath(QStringLiteral("run"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     // The engine refuses its sandbox to root and ends the process once the

@@ -6,12 +6,17 @@
 
 #include <QGuiApplication>
 #include <QOpenGLContext>
+#include <QQuickWindow>
 #include <QScreen>
 #include <QSurfaceFormat>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlScheme>
 
 #include <cstdlib>
+
+#if QRX_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
 
 // In no installed header, but exported by QtGui: the engine's own set-up calls it.
 Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
@@ -29,6 +34,31 @@ void deleteShareContext()
     g_shareContext = nullptr;
 }
 
+#if QRX_HAVE_XCB
+// An X display with neither DRI3 nor DRI2 has OpenGL drawn on the processor
+// (Xvfb, most remote displays).
+bool displayDrawsGlInSoftware()
+{
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return false;
+    auto has = [c](const char* name) {
+        xcb_query_extension_reply_t* r =
+            xcb_query_extension_reply(c, xcb_query_extension(c, quint16(qstrlen(name)), name), nullptr);
+        const bool present = r && r->present;
+        std::free(r);
+        return present;
+    };
+    return !has("DRI3") && !has("DRI2");
+}
+#else
+bool displayDrawsGlInSoftware()
+{
+    return false;
+}
+#endif
+
 // The context the engine shares its pictures with the widgets through, made on first use.
 void createShareContext()
 {
@@ -36,6 +66,16 @@ void createShareContext()
     if (tried || !g_shareContext)
         return;
     tried = true;
+    if (displayDrawsGlInSoftware()) {
+        // There OpenGL is a rasteriser on the processor that costs the
+        // process some 60 MB and the engine's start some time: the engine
+        // composes its pages in software and the views show them without it.
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        if (!flags.contains("--disable-gpu"))
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.isEmpty() ? "--disable-gpu" : flags + " --disable-gpu");
+        return;
+    }
     g_shareContext->setScreen(QGuiApplication::primaryScreen());
     g_shareContext->setFormat(QSurfaceFormat::defaultFormat());
     // Without one (no GL on the display) the engine draws in software, as

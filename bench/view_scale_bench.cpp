@@ -435,20 +435,30 @@ int MemoryRun(int rows)
     return 0;
 }
 
-void MemoryLines(int rows)
+// The figures of a child run of this program (the last line it prints), or
+// none when it did not finish or printed fewer.
+QList<QByteArray> ChildFigures(const QString& mode, int rows, qsizetype count)
 {
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), QString::number(rows)});
+    child.start(QCoreApplication::applicationFilePath(), {mode, QString::number(rows)});
     if (!child.waitForFinished(600000)) {
-        std::printf("the memory run did not finish\n");
-        return;
+        std::printf("the %s run did not finish\n", qPrintable(mode));
+        return {};
     }
     const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
     const QList<QByteArray> v = lines.isEmpty() ? QList<QByteArray>() : lines.last().split(' ');
-    if (v.size() != 8) {
-        std::printf("the memory run gave no figures\n");
-        return;
+    if (v.size() != count) {
+        std::printf("the %s run gave no figures\n", qPrintable(mode));
+        return {};
     }
+    return v;
+}
+
+void MemoryLines(int rows)
+{
+    const QList<QByteArray> v = ChildFigures(QStringLiteral("--memory"), rows, 8);
+    if (v.isEmpty())
+        return;
     long kb[8];
     for (int i = 0; i < 8; ++i)
         kb[i] = v[i].toLong();
@@ -480,18 +490,9 @@ int FirstRevealRun(int rows)
 
 void FirstRevealLine(int rows)
 {
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first"), QString::number(rows)});
-    if (!child.waitForFinished(600000)) {
-        std::printf("the first-reveal run did not finish\n");
+    const QList<QByteArray> v = ChildFigures(QStringLiteral("--first"), rows, 2);
+    if (v.isEmpty() || v[1].toDouble() <= 0)
         return;
-    }
-    const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
-    const QList<QByteArray> v = lines.isEmpty() ? QList<QByteArray>() : lines.last().split(' ');
-    if (v.size() != 2 || v[1].toDouble() <= 0) {
-        std::printf("the first-reveal run gave no figures\n");
-        return;
-    }
     Line(QStringLiteral("first show all of %1 rows in a fresh process / a repeat").arg(rows),
          QStringLiteral("%1 / %2 ms (first/repeat %3)")
              .arg(v[0].toDouble(), 0, 'f', 0)

@@ -83,8 +83,9 @@ bool FrameKeyStage::Override(QWidget* receiver, QKeyEvent& event)
     // ended it unmatched, as it is in a document view.
     if (result != kPrefix && result != kRan && !pending)
         return false;
-    m_swallowFor = receiver;
     m_swallowKey = event.key();
+    m_swallowTime = event.timestamp();
+    m_swallowing = true;
     return true;
 }
 
@@ -98,10 +99,12 @@ __attribute__((no_sanitize("vptr"))) bool FrameKeyStage::eventFilter(QObject* wa
             event->accept();
             return true;
         }
-    } else if (event->type() == QEvent::KeyPress && m_swallowFor && watched == m_swallowFor) {
-        const bool same = static_cast<QKeyEvent*>(event)->key() == m_swallowKey;
-        m_swallowFor = nullptr;
-        if (same)
+    } else if (event->type() == QEvent::KeyPress && m_swallowing) {
+        // The press comes to whatever has the focus now: a job that opened a
+        // document has moved it into a page, which would dispatch it again.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        m_swallowing = false;
+        if (key->key() == m_swallowKey && key->timestamp() == m_swallowTime)
             return true;
     }
     return QObject::eventFilter(watched, event);

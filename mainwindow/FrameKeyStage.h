@@ -34,7 +34,9 @@ private:
     bool Override(QWidget* receiver, QKeyEvent& event);
 
     QPointer<QWidget> m_frame;
-    // The press that an override dispatched, kept from its control.
-    QPointer<QObject> m_swallowFor;
+    // The press that follows an override that dispatched (same key, same
+    // time), kept from every receiver.
+    bool m_swallowing = false;
     int m_swallowKey = 0;
+    quint64 m_swallowTime = 0;
 };

@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 
 constexpr int kPrefix = 1;
@@ -78,15 +80,35 @@ bool FrameKeyStage::Override(QWidget* receiver, QKeyEvent& event)
         return true;
     if (!pending && !ctrl && !alt && !IsFunctionKey(event.key()))
         return false;
+    if (!GlobalModule::gUiReady) {
+        m_held.append({code, shift, ctrl, alt});
+        Swallow(event);
+        return true;
+    }
     const int result = m->DispatchShortcutKey(code, shift, ctrl, alt);
     // A key that continued a pending sequence is the sequence's even when it
     // ended it unmatched, as it is in a document view.
     if (result != kPrefix && result != kRan && !pending)
         return false;
+    Swallow(event);
+    return true;
+}
+
+void FrameKeyStage::Swallow(const QKeyEvent& event)
+{
     m_swallowKey = event.key();
     m_swallowTime = event.timestamp();
     m_swallowing = true;
-    return true;
+}
+
+void FrameKeyStage::DispatchHeldKeys()
+{
+    const QList<HeldKey> held = std::exchange(m_held, {});
+    Manager* m = GlobalModule::gManager.get();
+    if (!m)
+        return;
+    for (const HeldKey& key : held)
+        m->DispatchShortcutKey(key.code, key.shift, key.ctrl, key.alt);
 }
 
 // Every object of the process passes here, the web engine's own items too; they come from a

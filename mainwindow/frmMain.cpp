@@ -216,6 +216,8 @@ void frmMain::TaskPaneLoaded()
         m->ShowFirstRunHelp();
     }
     GlobalModule::gUiReady = true;
+    if (auto* keys = findChild<FrameKeyStage*>(QString(), Qt::FindDirectChildrenOnly))
+        keys->DispatchHeldKeys();
 }
 
 int frmMain::SaveWindowSettings()

@@ -139,6 +139,24 @@ TEST_F(KeyStage, ADocumentViewKeepsTheKeyForItsPage)
     EXPECT_TRUE(scripts.calls.isEmpty()) << scripts.calls.join(u' ').toStdString();
 }
 
+// Until the editor is ready a job could not reach it: bound keys wait, in
+// order, and still keep the menus from taking them.
+TEST_F(KeyStage, BoundKeysPressedBeforeTheEditorIsReadyRunOnceItIs)
+{
+    Bind(Binding("0,112", "f1") + Binding("4,69", "altE"));
+    GlobalModule::gUiReady = false;
+    Type({{Qt::Key_F1}, {Qt::Key_E, Qt::AltModifier}});
+    EXPECT_TRUE(scripts.calls.isEmpty());
+    EXPECT_EQ(helpShown, 0);
+    EXPECT_EQ(OpenMenu(), QString());
+    frmMainTestAccess::TaskPaneLoaded(*window);
+    EXPECT_EQ(scripts.calls, (QStringList{QStringLiteral("run p.f1"), QStringLiteral("run p.altE")}));
+    // Once: a later readiness has nothing left to run.
+    GlobalModule::gUiReady = false;
+    frmMainTestAccess::TaskPaneLoaded(*window);
+    EXPECT_EQ(scripts.calls.size(), 2);
+}
+
 // A control that counts the key presses it is given.
 class KeyCounter : public QWidget
 {

@@ -150,10 +150,12 @@ TEST_F(KeyStage, BoundKeysPressedBeforeTheEditorIsReadyRunOnceItIs)
     EXPECT_EQ(helpShown, 0);
     EXPECT_EQ(OpenMenu(), QString());
     frmMainTestAccess::TaskPaneLoaded(*window);
+    QCoreApplication::processEvents();
     EXPECT_EQ(scripts.calls, (QStringList{QStringLiteral("run p.f1"), QStringLiteral("run p.altE")}));
     // Once: a later readiness has nothing left to run.
     GlobalModule::gUiReady = false;
     frmMainTestAccess::TaskPaneLoaded(*window);
+    QCoreApplication::processEvents();
     EXPECT_EQ(scripts.calls.size(), 2);
 }
 

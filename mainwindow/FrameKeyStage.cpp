@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 
 constexpr int kPrefix = 1;
@@ -78,14 +80,35 @@ bool FrameKeyStage::Override(QWidget* receiver, QKeyEvent& event)
         return true;
     if (!pending && !ctrl && !alt && !IsFunctionKey(event.key()))
         return false;
+    if (!GlobalModule::gUiReady) {
+        m_held.append({code, shift, ctrl, alt});
+        Swallow(event);
+        return true;
+    }
     const int result = m->DispatchShortcutKey(code, shift, ctrl, alt);
     // A key that continued a pending sequence is the sequence's even when it
     // ended it unmatched, as it is in a document view.
     if (result != kPrefix && result != kRan && !pending)
         return false;
-    m_swallowFor = receiver;
-    m_swallowKey = event.key();
+    Swallow(event);
     return true;
+}
+
+void FrameKeyStage::Swallow(const QKeyEvent& event)
+{
+    m_swallowKey = event.key();
+    m_swallowTime = event.timestamp();
+    m_swallowing = true;
+}
+
+void FrameKeyStage::DispatchHeldKeys()
+{
+    const QList<HeldKey> held = std::exchange(m_held, {});
+    Manager* m = GlobalModule::gManager.get();
+    if (!m)
+        return;
+    for (const HeldKey& key : held)
+        m->DispatchShortcutKey(key.code, key.shift, key.ctrl, key.alt);
 }
 
 // Every object of the process passes here, the web engine's own items too; they come from a
@@ -98,10 +121,12 @@ __attribute__((no_sanitize("vptr"))) bool FrameKeyStage::eventFilter(QObject* wa
             event->accept();
             return true;
         }
-    } else if (event->type() == QEvent::KeyPress && m_swallowFor && watched == m_swallowFor) {
-        const bool same = static_cast<QKeyEvent*>(event)->key() == m_swallowKey;
-        m_swallowFor = nullptr;
-        if (same)
+    } else if (event->type() == QEvent::KeyPress && m_swallowing) {
+        // The press comes to whatever has the focus now: a job that opened a
+        // document has moved it into a page, which would dispatch it again.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        m_swallowing = false;
+        if (key->key() == m_swallowKey && key->timestamp() == m_swallowTime)
             return true;
     }
     return QObject::eventFilter(watched, event);

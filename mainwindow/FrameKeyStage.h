@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -13,6 +14,8 @@ class QWidget;
 // from its own key handler; anywhere else in the frame the stage dispatches
 // it and, when it was the shortcut keys', the control does not get it too.
 //
+// Before the editor is ready, such a key is held and dispatched once it is.
+//
 // Outside a document view's page, a key without Ctrl or Alt other than a
 // function key is claimed only while a sequence is pending: such keys type,
 // move and press in the frame's controls and pages.
@@ -24,6 +27,10 @@ public:
     explicit FrameKeyStage(QWidget* frame);
     ~FrameKeyStage() override;
 
+    // Until the editor is ready a job could not reach it: the keys that the
+    // shortcut keys claim wait, and this dispatches them in order.
+    void DispatchHeldKeys();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -33,8 +40,21 @@ private:
     // True when the override took the key (then the press is not delivered).
     bool Override(QWidget* receiver, QKeyEvent& event);
 
+    struct HeldKey
+    {
+        int code = 0;
+        bool shift = false;
+        bool ctrl = false;
+        bool alt = false;
+    };
+    // Remembers the press that follows the override, to keep it from every receiver.
+    void Swallow(const QKeyEvent& event);
+
     QPointer<QWidget> m_frame;
-    // The press that an override dispatched, kept from its control.
-    QPointer<QObject> m_swallowFor;
+    QList<HeldKey> m_held;
+    // The press that follows an override that dispatched (same key, same
+    // time), kept from every receiver.
+    bool m_swallowing = false;
     int m_swallowKey = 0;
+    quint64 m_swallowTime = 0;
 };

@@ -218,6 +218,9 @@ void frmMain::TaskPaneLoaded()
         m->ShowFirstRunHelp();
     }
     GlobalModule::gUiReady = true;
+    // Their jobs may show windows: not from within the page's load handler.
+    if (auto* keys = findChild<FrameKeyStage*>(QString(), Qt::FindDirectChildrenOnly))
+        QTimer::singleShot(0, keys, &FrameKeyStage::DispatchHeldKeys);
 }
 
 int frmMain::SaveWindowSettings()

@@ -43,8 +43,10 @@ protected:
         while (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
     }
+    // The table holds these bindings only: a load adds to what it holds.
     void Bind(const QString& bindings)
     {
+        keys.ShortcutKeyTable().Clear();
         qrx::xml::DomDocument doc = qrx::xml::DomDocument::create();
         ASSERT_TRUE(doc.loadXML(QStringLiteral("<keyboard>") + bindings + QStringLiteral("</keyboard>")));
         ASSERT_TRUE(keys.LoadKeyboardSettings(doc));
@@ -80,8 +82,7 @@ protected:
 
 // Keys that a binding takes never reach the menus' shortcuts or access keys:
 // not alone, nor with a sequence pending; keys no binding takes still do.
-// Disabled: the first F1 and Alt+E of a fresh frame reach the menus (under investigation).
-TEST_F(KeyStage, DISABLED_BindingsWinOverMenuShortcutsAndAccessKeys)
+TEST_F(KeyStage, BindingsWinOverMenuShortcutsAndAccessKeys)
 {
     const QString bindings = Binding("0,112", "f1") + Binding("4,69", "altE") + Binding("5,88", "altShiftX")
                              + Binding("2,75,0,112", "kF1") + Binding("2,75,4,69", "kAltE")
@@ -136,6 +137,59 @@ TEST_F(KeyStage, ADocumentViewKeepsTheKeyForItsPage)
     EXPECT_EQ(helpShown, 0);
     EXPECT_EQ(OpenMenu(), QString());
     EXPECT_TRUE(scripts.calls.isEmpty()) << scripts.calls.join(u' ').toStdString();
+}
+
+// Until the editor is ready a job could not reach it: bound keys wait, in
+// order, and still keep the menus from taking them.
+TEST_F(KeyStage, BoundKeysPressedBeforeTheEditorIsReadyRunOnceItIs)
+{
+    Bind(Binding("0,112", "f1") + Binding("4,69", "altE"));
+    GlobalModule::gUiReady = false;
+    Type({{Qt::Key_F1}, {Qt::Key_E, Qt::AltModifier}});
+    EXPECT_TRUE(scripts.calls.isEmpty());
+    EXPECT_EQ(helpShown, 0);
+    EXPECT_EQ(OpenMenu(), QString());
+    frmMainTestAccess::TaskPaneLoaded(*window);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scripts.calls, (QStringList{QStringLiteral("run p.f1"), QStringLiteral("run p.altE")}));
+    // Once: a later readiness has nothing left to run.
+    GlobalModule::gUiReady = false;
+    frmMainTestAccess::TaskPaneLoaded(*window);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scripts.calls.size(), 2);
+}
+
+// A control that counts the key presses it is given.
+class KeyCounter : public QWidget
+{
+public:
+    int presses = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        ++presses;
+        event->accept();
+    }
+};
+
+// The press of a key that ran a binding is not delivered again where the job
+// moved the focus: in a document it had just opened, the page would run it again.
+TEST_F(KeyStage, AJobThatMovesTheFocusDoesNotGetItsKeyAgain)
+{
+    Bind(Binding("2,79", "open"));
+    auto* counter = new KeyCounter;
+    counter->setParent(window.get());
+    counter->setFocusPolicy(Qt::StrongFocus);
+    counter->show();
+    frmMainTestAccess::TaskPaneTabs(*window)->setCurrentIndex(5);
+    frmMainTestAccess::ScriptTree(*window)->setFocus();
+    scripts.onRun = [counter](const QString&, const QString&) { counter->setFocus(); };
+    // Through the window, as the system delivers it: the press goes to the focus of the moment.
+    QTest::keyClick(window->windowHandle(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(scripts.calls, QStringList{QStringLiteral("run p.open")});
+    EXPECT_EQ(counter->presses, 0);
+    EXPECT_EQ(window->focusWidget(), counter);
 }
 
 // Outside a document view, keys without Ctrl or Alt type and move in the

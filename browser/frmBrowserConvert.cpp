@@ -12,6 +12,7 @@
 #include "core/ResourceStrings.h"
 #include "core/UiTextNames.h"
 #include "core/UrlOrFile.h"
+#include "document/Document.h"
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
 #include "document/ManagerEdits.h"
@@ -238,12 +239,18 @@ void frmBrowser::DeliverConverted(const DomDocument& dom, XhtmlOutputMode mode, 
         QString target;
         if (!Host.ShowSaveFileDialog || !Host.ShowSaveFileDialog(folder, name, target) || target.isEmpty())
             return;
-        const bool ok = tools.SaveHtmlCompatible(dom, target);
+        // Written as every save of a user's file is: whole or not at all, its
+        // links, owner and mode kept, never over a read-only file.
+        const bool ok = Document::SaveHtmlCompatibleToFile(dom, target, tools);
         if (m)
             m->SetParamString(settings, QStringLiteral("FileSaveAsDialogInitialPath"),
                               QFileInfo(target).absolutePath());
-        if (!ok && Host.ShowMessage)
-            Host.ShowMessage(UiText(UiTextId::TheDocumentCouldNotBeSaved));
+        if (ok || !Host.ShowMessage)
+            return;
+        // The reason names the file (read-only, disk full, folder gone); a
+        // failure without one gets the general text.
+        const bool told = m && !m->StatusOk() && !m->StatusMessage().isEmpty();
+        Host.ShowMessage(told ? m->StatusMessage() : UiText(UiTextId::TheDocumentCouldNotBeSaved));
         return;
     }
     tools.RemoveCharsetMeta(dom);

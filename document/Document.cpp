@@ -212,16 +212,27 @@ bool Document::SaveDomToFile(const qrx::xml::DomDocument& dom, const QString& pa
     if (ClearToReplace(path, nullptr, false) != Clearance::Proceed)
         return false;
     MakeBackup(path);
-    if (!WriteAtomically(dom, path, UsesHtmlWriter(path)))
+    if (!WriteAtomically(dom, path, HtmlWriterFor(path)))
         return false;
     ClearStatus();
     return true;
 }
 
-bool Document::UsesHtmlWriter(const QString& path)
+bool Document::SaveHtmlCompatibleToFile(const qrx::xml::DomDocument& dom, const QString& path,
+                                        HtmlCompatibleWriter& writer)
 {
-    return OptionLong("XmlSaveHtmlCompatibility") != 0 && IsHtmlFileName(path)
-           && DocumentGlobals::gHtmlWriter != nullptr;
+    ClearStatus();
+    if (ClearToReplace(path, nullptr, false) != Clearance::Proceed)
+        return false;
+    if (!WriteAtomically(dom, path, &writer))
+        return false;
+    ClearStatus();
+    return true;
+}
+
+HtmlCompatibleWriter* Document::HtmlWriterFor(const QString& path)
+{
+    return OptionLong("XmlSaveHtmlCompatibility") != 0 && IsHtmlFileName(path) ? DocumentGlobals::gHtmlWriter : nullptr;
 }
 
 bool Document::SaveAs(const QString& path)
@@ -248,7 +259,7 @@ bool Document::SaveAs(const QString& path)
 
 bool Document::WriteFile(const QString& path)
 {
-    if (!WriteAtomically(m_dom, path, UsesHtmlWriter(path)))
+    if (!WriteAtomically(m_dom, path, HtmlWriterFor(path)))
         return false;
     ClearStatus();
     m_unchanged = true;
@@ -316,16 +327,15 @@ bool Document::SaveUnderAnotherName()
 // The text goes to a new file beside the target, which then takes the
 // target's place (FileReplacer keeps links, owner and mode). A failure names
 // the document, never the temporary file, and says so when the disk is full.
-bool Document::WriteAtomically(const qrx::xml::DomDocument& dom, const QString& path, bool htmlCompatible)
+bool Document::WriteAtomically(const qrx::xml::DomDocument& dom, const QString& path, HtmlCompatibleWriter* htmlWriter)
 {
     QString temporary;
     const auto write = [&](const QString& file) {
         temporary = file;
-        if (htmlCompatible) {
-            HtmlCompatibleWriter* writer = DocumentGlobals::gHtmlWriter;
-            if (writer->SaveHtmlCompatible(dom, file))
+        if (htmlWriter) {
+            if (htmlWriter->SaveHtmlCompatible(dom, file))
                 return true;
-            SetStatus(writer->SaveStatus(), writer->SaveErrorNumber(), writer->SaveErrorDescription());
+            SetStatus(htmlWriter->SaveStatus(), htmlWriter->SaveErrorNumber(), htmlWriter->SaveErrorDescription());
             return false;
         }
         XmlTools& tools = DocumentGlobals::Tools();

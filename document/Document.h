@@ -13,6 +13,7 @@
 class CommandInterface;
 class Documents;
 class DocumentViewServices;
+class HtmlCompatibleWriter;
 
 // One open XML document: its DOM, the file it came from, its title, two
 // saved-state flags, the windows that show it and its undo list of commands.
@@ -101,6 +102,12 @@ public:
     // the same atomic write. Failures leave their reason in the controller's
     // status.
     static bool SaveDomToFile(const qrx::xml::DomDocument& dom, const QString& path);
+    // Writes a DOM through the given HTML-compatible writer to a file the user
+    // chose and agreed to replace: not over a read-only file, no backup, then
+    // the same atomic write. Failures leave their reason in the controller's
+    // status.
+    static bool SaveHtmlCompatibleToFile(const qrx::xml::DomDocument& dom, const QString& path,
+                                         HtmlCompatibleWriter& writer);
 
     // ---- views, in the order they were attached
     void AddView(DocumentViewServices* view);
@@ -147,8 +154,11 @@ private:
     enum class Answer { Yes, No, NotAsked };
     static Answer Ask(const QString& name, UiTextId question);
     bool SaveUnderAnotherName();
-    static bool WriteAtomically(const qrx::xml::DomDocument& dom, const QString& path, bool htmlCompatible);
-    static bool UsesHtmlWriter(const QString& path);
+    // Writes through htmlWriter when given, else as plain XML.
+    static bool WriteAtomically(const qrx::xml::DomDocument& dom, const QString& path,
+                                HtmlCompatibleWriter* htmlWriter);
+    // The writer a save to path goes through; null for plain XML.
+    static HtmlCompatibleWriter* HtmlWriterFor(const QString& path);
     static void MakeBackup(const QString& path);
 
     QString m_title;

@@ -168,9 +168,23 @@ void InPlaceEditSession::AppendNameValueFields(HtmlElement* form, const QString&
     AppendControl(form, "TEXTAREA", value, rows);
 }
 
+bool InPlaceEditSession::FitsForm(const DomNode& node)
+{
+    switch (node.nodeType()) {
+    case DomNodeType::Attribute:
+    case DomNodeType::ProcessingInstruction:
+    case DomNodeType::Text:
+    case DomNodeType::CDataSection:
+    case DomNodeType::Comment:
+        return node.nodeValue().size() <= kFormValueLimit;
+    default:
+        return true;
+    }
+}
+
 InPlaceEditSession::ElementRef InPlaceEditSession::BuildEditForm(const DomNode& node)
 {
-    if (node.isNull())
+    if (node.isNull() || !FitsForm(node))
         return nullptr;
     switch (node.nodeType()) {
     case DomNodeType::Element:

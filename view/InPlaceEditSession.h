@@ -79,6 +79,12 @@ public:
     void EndCommit() { m_committing = false; }
 
     // ---- forms
+    // A form takes a value of at most this many characters: the page gets
+    // the value whole, and hundreds of megabytes end its renderer. A longer
+    // value gets no form and stays as it is.
+    static constexpr qsizetype kFormValueLimit = 1000000;
+    static bool FitsForm(const DomNode& node);
+    // Null as well for a value that does not fit a form.
     ElementRef BuildEditForm(const DomNode& node);
     ElementRef BuildNameForm(const DomNode& node);
     ElementRef BuildNameValueForm(const DomNode& node);

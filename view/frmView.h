@@ -281,11 +281,12 @@ public:
     const InPlaceEditSession& EditSession() const { return *m_edit; }
     // The form for an existing node by its type: name form (element, entity
     // reference, entity), name/value form (attribute, processing
-    // instruction), value form (text, CDATA, comment); null for other types.
+    // instruction), value form (text, CDATA, comment); null for other types
+    // and for a value too long for a form.
     ElementRef BuildEditForm(const DomNode& node);
     // A row shows this many characters of a value at most, about a screenful
     // of wrapped lines; what is cut ends in an ellipsis. Its edit form holds
-    // the whole value.
+    // the whole value, up to InPlaceEditSession::kFormValueLimit.
     static constexpr qsizetype kRowTextLimit = 10000;
     ElementRef BuildNameForm(const DomNode& node);
     ElementRef BuildNameValueForm(const DomNode& node);

@@ -97,6 +97,9 @@ bool frmView::BeginEdit(ModifyMode kind)
         return false;
     const DomNode node = m_selectedNode;
     const ElementRef div = m_selectedDiv;
+    // A value too long for a form stays selected as it was.
+    if (kind != ModifyMode::Source && !InPlaceEditSession::FitsForm(node))
+        return Refuse(UiTextId::TheValueIsTooLongTo);
     ClearSelection();
     if (kind == ModifyMode::Source)
         return BeginSourceEdit(node, div.get());
@@ -112,6 +115,8 @@ bool frmView::BeginNodeEdit(const DomNode& node, HtmlElement* nodeDiv)
         return false;
     // A second form would leave the first one on the page with nobody to
     // take it down.
+    if (!InPlaceEditSession::FitsForm(node))
+        return Refuse(UiTextId::TheValueIsTooLongTo);
     if (m_edit->IsOpen())
         CancelEdit();
     const ElementRef form = BuildEditForm(node);

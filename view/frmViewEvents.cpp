@@ -138,7 +138,7 @@ bool frmView::OnBodyDblClick(HtmlEvent& ev)
     if (BeginNodeEdit(node, div)) {
         ReportToMainWindow(true);
     } else if (MainWindowServices* window = MainWindow()) {
-        window->SetStatusTextById(UiTextId::Error);
+        window->SetStatusTextById(InPlaceEditSession::FitsForm(node) ? UiTextId::Error : UiTextId::TheValueIsTooLongTo);
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "core/UiTextNames.h"
 #include "document/CommandInterface.h"
+#include "platform/html/HeadlessHtmlHost.h"
 
 namespace viewtest {
 namespace {
@@ -232,6 +233,43 @@ TEST_F(NodeEdits, DocumentTypesAndNothingSelectedHaveNoForm)
     EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
     EXPECT_EQ(frmViewTestAccess::SelectedDiv(*view), nullptr);
     ExpectInStep();
+}
+
+// A value longer than a form takes gets no form, by the command or by a
+// double click: it stays as it was and selected, the user is told why, and
+// the page is never sent it. A value that just fits opens whole.
+TEST_F(NodeEdits, ValuesTooLongForAFormStayAndNeverReachThePage)
+{
+    const qsizetype limit = InPlaceEditSession::kFormValueLimit;
+    const QString over(limit + 1, QLatin1Char('x'));
+    const QString fits(limit, QLatin1Char('y'));
+    OpenEdit(QStringLiteral("<r a='%1'><t>%1</t><c><![CDATA[%1]]></c><!--%1--><?p %1?><f>%2</f></r>").arg(over, fits));
+    auto* host = qobject_cast<qrx::html::HeadlessHtmlHost*>(view->WebBrowser1());
+    ASSERT_NE(host, nullptr);
+    const QString before = Xml();
+    for (const char* path : {"/r/@a", "/r/t/text()", "/r/c/text()", "/r/comment()", "/r/processing-instruction()"}) {
+        SCOPED_TRACE(path);
+        const DomNode node = Select(QLatin1String(path));
+        HtmlElement* div = Show(QLatin1String(path));
+        ASSERT_NE(div, nullptr);
+        view->HtmlDocument()->flush();
+        host->setRecordPatches(true);
+        EXPECT_FALSE(view->BeginEdit(ModifyMode::Node));
+        EXPECT_EQ(Status(), UiText(UiTextId::TheValueIsTooLongTo));
+        EXPECT_EQ(view->SelectedNode(), node);
+        window.statusTexts.clear();
+        simulator->dblClick(view->ContentSpanOf(div));
+        EXPECT_EQ(window.statusTexts, QList<UiTextId>{UiTextId::TheValueIsTooLongTo});
+        EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
+        view->HtmlDocument()->flush();
+        for (const auto& [seq, ops] : host->patches())
+            EXPECT_LT(ops.size(), limit) << "batch " << seq;
+        host->setRecordPatches(false);
+    }
+    EXPECT_EQ(Xml(), before);
+    ASSERT_NO_FATAL_FAILURE(Begin(QStringLiteral("/r/f/text()"), ModifyMode::Node));
+    ASSERT_EQ(Controls().size(), 1);
+    EXPECT_EQ(Controls()[0]->value(), fits);
 }
 
 using SourceEdits = EditFixtureWithRows;

@@ -1,6 +1,7 @@
 // The Convert to XHTML command of a browser window: the wizard's choices reach
-// the metadata and the output; the new document's title, the proposed file name
-// and the folder the save dialog remembers.
+// the metadata and the output; the new document's title, the proposed file name,
+// the folder the save dialog remembers and how the saved file replaces another,
+// the append to a document, and the warning about improperly nested tags.
 #include "browser/frmBrowser.h"
 #include "browser/frmXhtmlConv.h"
 #include "core/GlobalModule.h"
@@ -9,6 +10,8 @@
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
+#include "document/ManagerEdits.h"
+#include "platform/fs/FsFaults.h"
 #include "platform/htmlview/EngineSetup.h"
 
 #include "../../platform/htmlview/EngineTestSupport.h"
@@ -23,6 +26,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <functional>
 
 using qrx::xml::DomDocument;
 using qrx::xml::DomElement;
@@ -48,6 +54,8 @@ protected:
         window.Host.RunDialog = [this](QDialog& dialog) {
             auto& wizard = static_cast<frmXhtmlConv&>(dialog);
             wizard.SelectOutputMode(output);
+            if (!appendTarget.isEmpty())
+                wizard.OutputList()->setEditText(appendTarget);
             wizard.MetadataList()->setCurrentIndex(int(metadata));
             wizard.OkClicked();
             wizard.OkClicked();
@@ -58,6 +66,7 @@ protected:
             openedTitle = title;
         };
         window.Host.ShowMessage = [this](const QString& text) { messages << text; };
+        window.Host.ReportCommandResult = [this](bool ok) { reports << ok; };
     }
     void TearDown() override
     {
@@ -80,6 +89,8 @@ protected:
     frmBrowser window;
     XhtmlOutputMode output = XhtmlOutputMode::NewDocument;
     XhtmlMetadataMode metadata = XhtmlMetadataMode::None;
+    QString appendTarget; // the wizard's append target, typed in
+    QList<bool> reports;
     DomDocument opened;
     QString openedTitle;
     QStringList messages;
@@ -173,4 +184,169 @@ TEST_F(ConvertToXhtmlCommand, SaveToFileProposesIndexHtmlAndRemembersTheFolder)
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readAll().contains("<title>Home</title>"));
     EXPECT_TRUE(opened.isNull());
+}
+
+// The converted page replaces a file as every save does: whole or not at
+// all, through a link to its target, never over a read-only file; a failure
+// tells the user why and names the file.
+TEST_F(ConvertToXhtmlCommand, SaveToFileReplacesTheFileSafely)
+{
+    ASSERT_NO_FATAL_FAILURE(Show(QStringLiteral("/page.html")));
+    output = XhtmlOutputMode::SaveToFile;
+    const QByteArray old = "<p>old</p>";
+    struct Case
+    {
+        const char* name;
+        // The save dialog chose a symbolic link to the file.
+        bool viaLink;
+        // Runs on the target, which holds old.
+        std::function<void(const QString& file)> arrange;
+        bool replaced;
+        const char* told; // part of the message, "" when none is expected
+    };
+    const Case cases[] = {
+        {"plain", false, [](const QString&) {}, true, ""},
+        {"read-only", false, [](const QString& f) { QFile::setPermissions(f, QFileDevice::ReadOwner); }, false,
+         "read-only"},
+        {"full disk", false,
+         [](const QString&) {
+             FsFaults::SetHook([](FsFaults::Step step, const QString&) {
+                 return step == FsFaults::Step::WriteTemporary ? ENOSPC : 0;
+             });
+         },
+         false, "not enough free space"},
+        {"symbolic link", true, [](const QString&) {}, true, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = qrx::test::TempRoot() + QStringLiteral("/replace/") + QString::number(++n);
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString file = folder + QStringLiteral("/page.html");
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        QString chosen = file;
+        if (c.viaLink) {
+            chosen = folder + QStringLiteral("/link.html");
+            ASSERT_TRUE(QFile::link(file, chosen));
+        }
+        c.arrange(file);
+        window.Host.ShowSaveFileDialog = [&](const QString&, const QString&, QString& path) {
+            path = chosen;
+            return true;
+        };
+        messages.clear();
+        window.ConvertToXhtml();
+        FsFaults::SetHook({});
+
+        QFile saved(file);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray now = saved.readAll();
+        if (c.replaced) {
+            EXPECT_TRUE(now.contains("<title>A page</title>")) << now.toStdString();
+        } else {
+            EXPECT_EQ(now, old);
+        }
+        if (*c.told) {
+            EXPECT_EQ(messages.size(), 1);
+            const QString told = messages.value(0);
+            EXPECT_TRUE(told.contains(QLatin1String(c.told))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QDir::toNativeSeparators(file))) << told.toStdString();
+        } else {
+            EXPECT_EQ(messages, QStringList());
+        }
+        // Nothing beside the file: no temporary file, and a link stays a link.
+        QStringList expected{QStringLiteral("page.html")};
+        if (c.viaLink)
+            expected.prepend(QStringLiteral("link.html"));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), expected);
+        if (c.viaLink) {
+            EXPECT_TRUE(QFileInfo(chosen).isSymLink());
+        }
+    }
+}
+
+// Appended to a document: the page's html element, without its character
+// set meta element, becomes the last child of the node the XPath selects
+// ("/*", the root), as one undoable step, and is selected.
+TEST_F(ConvertToXhtmlCommand, AppendToDocumentInsertsTheHtmlElementAsOneStep)
+{
+    server.Page(QStringLiteral("/meta.html"),
+                "<html><head><meta http-equiv='Content-Type' content='text/html; charset=utf-8'>"
+                "<title>M</title></head><body><p>z</p></body></html>");
+    ASSERT_NO_FATAL_FAILURE(Show(QStringLiteral("/meta.html")));
+    const QString folder = qrx::test::TempRoot() + QStringLiteral("/append");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    appendTarget = folder + QStringLiteral("/target.xml");
+    {
+        QFile f(appendTarget);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<doc><first/></doc>");
+    }
+    held = std::make_shared<Document>();
+    ASSERT_TRUE(held->OpenFile(appendTarget));
+    DocumentGlobals::DocumentList().Add(held);
+    QString selected;
+    ManagerEdits::SelectNodeInDocument = [&](const std::shared_ptr<Document>& document, const QString& xpath) {
+        EXPECT_EQ(document, held);
+        selected = xpath;
+        return true;
+    };
+    output = XhtmlOutputMode::AppendToDocument;
+    window.ConvertToXhtml();
+    ManagerEdits::SelectNodeInDocument = nullptr;
+
+    const DomElement root = held->DomDocument().documentElement();
+    const DomNode html = root.lastChild();
+    ASSERT_EQ(html.nodeName(), u"html");
+    EXPECT_EQ(html.previousSibling().nodeName(), u"first");
+    EXPECT_FALSE(html.selectSingleNode(QStringLiteral(".//*[local-name()='title']")).isNull());
+    EXPECT_TRUE(html.selectSingleNode(QStringLiteral(".//*[local-name()='meta']")).isNull());
+    EXPECT_EQ(held->UndoDepth(), 1);
+    ASSERT_FALSE(selected.isEmpty());
+    EXPECT_EQ(held->DomDocument().selectSingleNode(selected), html) << selected.toStdString();
+    EXPECT_TRUE(opened.isNull());
+    EXPECT_TRUE(messages.isEmpty());
+    ASSERT_TRUE(held->Undo());
+    EXPECT_EQ(root.lastChild().nodeName(), u"first");
+}
+
+// Improper nesting: the status says the result may be corrupted and the
+// result is still delivered; the command also says it in a message box, the
+// conversion that scripts get does not. A well-nested page says nothing.
+TEST_F(ConvertToXhtmlCommand, ImproperNestingWarnsAndStillDelivers)
+{
+    // A prefix the page never declares, as word processors write them: the
+    // element cannot be made and its content goes to its parent.
+    server.Page(QStringLiteral("/bad.html"),
+                "<html><head><title>Bad</title></head><body><p>a<o:p>b</o:p></p></body></html>");
+    const QString warning = m().GetUiText(UiTextId::SinceTheSourcesSomeHTMLTags);
+    for (const char* page : {"/page.html", "/bad.html"}) {
+        ASSERT_NO_FATAL_FAILURE(Show(QLatin1String(page)));
+        const bool bad = QLatin1String(page) == QLatin1String("/bad.html");
+        for (const bool command : {true, false}) {
+            SCOPED_TRACE(std::string(page) + (command ? " by the command" : " for scripts"));
+            m().ClearStatus();
+            messages.clear();
+            reports.clear();
+            opened = DomDocument();
+            DomDocument result;
+            if (command) {
+                window.ConvertToXhtml();
+                result = opened;
+            } else {
+                result = window.GetXhtmlDocument();
+            }
+            ASSERT_FALSE(result.isNull());
+            EXPECT_FALSE(result.documentElement().selectSingleNode(QStringLiteral(".//*[local-name()='p']")).isNull());
+            EXPECT_EQ(m().StatusOk(), !bad);
+            EXPECT_EQ(m().StatusMessage(), bad ? warning : QString());
+            EXPECT_EQ(messages, bad && command ? QStringList{warning} : QStringList());
+            EXPECT_EQ(reports, QList<bool>{!bad});
+        }
+    }
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 
 // The please-wait window shown during long operations: a tool window of the
@@ -32,6 +33,9 @@ public:
     // the window cannot be closed by the user.
     void SetCancellable(std::function<void()> onCancel);
     bool Cancellable() const { return bool(m_onCancel); }
+    // Shows how far the work has read: `done` bytes of `total`, on a bar.
+    void SetProgress(qint64 done, qint64 total);
+    QString ProgressText() const;
     // Calls the cancel (once per wait; later calls do nothing).
     void Cancel();
     bool CancelRequested() const { return m_cancelRequested; }
@@ -43,8 +47,10 @@ protected:
 
 private:
     void SetInputFilter(bool on);
+    void FitHeight();
 
     QLabel* m_message;
+    QProgressBar* m_progress;
     QPushButton* m_cancel;
     std::function<void()> m_onCancel;
     bool m_cancelRequested = false;

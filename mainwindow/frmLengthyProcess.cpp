@@ -126,12 +126,11 @@ void frmLengthyProcess::SetCancellable(std::function<void()> onCancel)
     SetInputFilter(on);
 }
 
-void frmLengthyProcess::SetProgress(qint64 done, qint64 total)
+void frmLengthyProcess::SetProgress(UiTextId format, qint64 done, qint64 total)
 {
     const auto megabytes = [](qint64 bytes) { return QLocale().toString(qRound64(double(bytes) / (1024.0 * 1024.0))); };
     Manager* m = GlobalModule::gManager.get();
-    const QString text = (m ? m->GetUiText(UiTextId::MBOfMBRead) : QStringLiteral("%1 MB of %2 MB read"))
-                             .arg(megabytes(done), megabytes(total));
+    const QString text = (m ? m->GetUiText(format) : QString()).arg(megabytes(done), megabytes(total));
     m_progress->setValue(total > 0 ? int(std::clamp(done, qint64(0), total) * 1000 / total) : 0);
     // The bar reads placeholders (%p, %v) in its format: the text's own signs are escaped.
     m_progress->setFormat(QString(text).replace(QLatin1Char('%'), QLatin1String("%%")));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/UiTextNames.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -33,8 +35,9 @@ public:
     // the window cannot be closed by the user.
     void SetCancellable(std::function<void()> onCancel);
     bool Cancellable() const { return bool(m_onCancel); }
-    // Shows how far the work has read: `done` bytes of `total`, on a bar.
-    void SetProgress(qint64 done, qint64 total);
+    // Shows how far the work has come, `done` bytes of `total`, on a bar that reads `format`
+    // with the two in megabytes for %1 and %2.
+    void SetProgress(UiTextId format, qint64 done, qint64 total);
     QString ProgressText() const;
     // Calls the cancel (once per wait; later calls do nothing).
     void Cancel();

@@ -233,7 +233,9 @@ bool frmMain::OpenOffThread(Document& document, const QString& path, bool& cance
     const auto loader = [this, &watch](const QString& file, qrx::xml::DomDocument& dom) {
         return qrx::xml::ThreadedLoad::Run(dom, file, watch, [this, &watch](bool) {
             if (m_pleaseWait)
-                m_pleaseWait->SetProgress(watch.bytesRead(), watch.bytesTotal());
+                m_pleaseWait->SetProgress(watch.stage() == qrx::xml::LoadWatch::Stage::Reading ? UiTextId::MBOfMBRead
+                                                                                               : UiTextId::MBOfMBParsed,
+                                          watch.bytesRead(), watch.bytesTotal());
         });
     };
     const bool loaded = document.OpenFile(path, loader);
@@ -295,8 +297,14 @@ bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QStrin
     const bool slow = info.size() >= kSlowLoadSize && !g_loadingOffThread;
     bool cancelled = false;
     const bool loaded = slow ? OpenOffThread(*document, path, cancelled) : document->OpenFile(path);
-    if (cancelled)
-        return false; // the user's own doing: nothing opened, nothing to report
+    if (cancelled) {
+        // The user's own doing: nothing opened, no message box; the status bar says so.
+        if (Manager* m = Controller()) {
+            m->SetStatusOk(false);
+            m->SetStatusMessage(UiText(UiTextId::TheOpenWasCancelled));
+        }
+        return false;
+    }
     if (!loaded) {
         // Refused when opened (after the checks above): it was never parsed.
         if (document->DomDocument().parseError().errorCode == qrx::xml::hr::AccessDenied)

@@ -10,8 +10,9 @@ thread_local LoadWatch* g_current = nullptr;
 
 } // namespace
 
-void LoadWatch::report(qint64 read, qint64 total)
+void LoadWatch::report(Stage stage, qint64 read, qint64 total)
 {
+    m_stage = stage;
     m_total = total;
     m_read = std::min(read, total);
     if (m_onReport)
@@ -25,10 +26,10 @@ LoadWatch* LoadWatch::current()
     return g_current;
 }
 
-void LoadWatch::check(qint64 read, qint64 total)
+void LoadWatch::check(Stage stage, qint64 read, qint64 total)
 {
     if (g_current)
-        g_current->report(read, total);
+        g_current->report(stage, read, total);
 }
 
 LoadWatch::Scope::Scope(LoadWatch* watch)

@@ -8,11 +8,13 @@
 namespace qrx::xml {
 
 // Watches a load that runs on another thread and stops it: the loader reports how many bytes of
-// the file its parser has read and, at each report, stops when cancel() was asked. The loader
-// finds the watch of its thread through a Scope.
+// the file it has read, then how many its parser has read, and at each report stops when
+// cancel() was asked. The loader finds the watch of its thread through a Scope.
 class LoadWatch
 {
 public:
+    enum class Stage { Reading, Parsing };
+
     // Thrown on the loading thread at the first check after cancel().
     struct Cancelled
     {
@@ -20,6 +22,7 @@ public:
 
     void cancel() { m_cancelled = true; }
     bool cancelled() const { return m_cancelled; }
+    Stage stage() const { return m_stage; }
     qint64 bytesRead() const { return m_read; }
     qint64 bytesTotal() const { return m_total; }
 
@@ -27,11 +30,11 @@ public:
     void setOnReport(std::function<void(LoadWatch&)> onReport) { m_onReport = std::move(onReport); }
 
     // The loader's side: records the position and throws Cancelled once cancel() was asked.
-    void report(qint64 read, qint64 total);
+    void report(Stage stage, qint64 read, qint64 total);
     // The watch of the calling thread's load; null when nobody watches.
     static LoadWatch* current();
     // Reports on the current watch, if any.
-    static void check(qint64 read, qint64 total);
+    static void check(Stage stage, qint64 read, qint64 total);
 
     // Makes the watch the current one of the thread for its lifetime.
     class Scope
@@ -48,6 +51,7 @@ public:
 
 private:
     std::atomic<bool> m_cancelled = false;
+    std::atomic<Stage> m_stage = Stage::Reading;
     std::atomic<qint64> m_read = 0;
     std::atomic<qint64> m_total = 0;
     std::function<void(LoadWatch&)> m_onReport;

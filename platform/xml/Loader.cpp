@@ -366,7 +366,7 @@ bool loadBytesUnguarded(DocImpl* doc, QByteArray bytes, const char* forcedEncodi
 
     const LineEnds lineEnds = readLineEnds(bytes, decodedText);
     const qint64 total = bytes.size();
-    LoadWatch::check(0, total);
+    LoadWatch::check(LoadWatch::Stage::Parsing, 0, total);
 
     // libxml2's own costs that grow faster than the input are refused before it starts.
     {
@@ -444,10 +444,10 @@ bool loadBytesUnguarded(DocImpl* doc, QByteArray bytes, const char* forcedEncodi
             }
             failure = classify(errors, doc->resolveExternals, doc->validateOnParse, libxmlFailed);
         }
-        LoadWatch::check(total, total);
+        LoadWatch::check(LoadWatch::Stage::Parsing, total, total);
         if (failure.code == 0)
             builder.finish(parsed.get(), doctypeText);
-        LoadWatch::check(total, total);
+        LoadWatch::check(LoadWatch::Stage::Parsing, total, total);
     } catch (const ExpansionBudget::Exceeded& r) {
         refuse(doc, r.code, r.reason);
         return false;
@@ -602,6 +602,31 @@ QString scanDoctype(const QString& text)
 
 namespace {
 
+// The file's bytes; a watched load reads them in pieces, reporting each and heeding a cancel.
+QByteArray readWatched(QFile& file)
+{
+    LoadWatch* watch = LoadWatch::current();
+    if (!watch)
+        return file.readAll();
+    constexpr qint64 kPiece = 16 * 1024 * 1024;
+    const qint64 size = file.size();
+    watch->report(LoadWatch::Stage::Reading, 0, size);
+    QByteArray bytes(size, Qt::Uninitialized);
+    qint64 at = 0;
+    while (at < size) {
+        const qint64 n = file.read(bytes.data() + at, std::min(kPiece, size - at));
+        if (n <= 0)
+            break;
+        at += n;
+        watch->report(LoadWatch::Stage::Reading, at, size);
+    }
+    bytes.truncate(at);
+    // A file that grew since its size was taken is read to its end, as readAll would.
+    if (const QByteArray rest = file.readAll(); !rest.isEmpty())
+        bytes += rest;
+    return bytes;
+}
+
 bool failOpen(DocImpl* doc, const QString& url, HResult code, const QString& reason)
 {
     DomParseError& pe = *doc->parseError;
@@ -643,8 +668,7 @@ bool loadFile(DomDocument& document, const QString& pathOrFileUrl)
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return failOpen(doc, pathOrFileUrl, hr::AccessDenied, QStringLiteral("Access is denied."));
-        LoadWatch::check(0, file.size());
-        return loadBytes(document, file.readAll(), nullptr, path, nullptr);
+        return loadBytes(document, readWatched(file), nullptr, path, nullptr);
     } catch (const std::bad_alloc&) {
         return failOutOfMemory(doc, pathOrFileUrl);
     } catch (const LoadWatch::Cancelled&) {

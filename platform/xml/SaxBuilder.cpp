@@ -137,7 +137,7 @@ void SaxBuilder::reportProgress()
     m_sinceReport = 0;
     const xmlParserInputPtr input = m_main->input;
     const qint64 read = input ? qint64(input->consumed) + (input->cur - input->base) : 0;
-    m_watch->report(read, m_watch->bytesTotal());
+    m_watch->report(LoadWatch::Stage::Parsing, read, m_watch->bytesTotal());
 }
 
 // --- handlers ------------------------------------------------------------------------------

@@ -51,8 +51,9 @@ TEST(ThreadedLoad, CancelAtEachStageLeavesNoDocumentAndNoNodes)
     const QString path = writeFile(dir, "many.xml", manyElements());
     const qint64 size = QFileInfo(path).size();
 
-    enum class Stage { BeforeTheParse, MidParse, AfterTheParse, AfterTheThread };
-    for (const Stage stage : {Stage::BeforeTheParse, Stage::MidParse, Stage::AfterTheParse, Stage::AfterTheThread}) {
+    enum class Stage { BeforeTheLoad, WhileReading, MidParse, AfterTheParse, AfterTheThread };
+    for (const Stage stage :
+         {Stage::BeforeTheLoad, Stage::WhileReading, Stage::MidParse, Stage::AfterTheParse, Stage::AfterTheThread}) {
         SCOPED_TRACE(int(stage));
         DomDocument d = DomDocument::create();
         ASSERT_TRUE(d.loadXML("<old/>"));
@@ -61,12 +62,19 @@ TEST(ThreadedLoad, CancelAtEachStageLeavesNoDocumentAndNoNodes)
         bool cancelledMidParse = false;
         bool cancelledAtTheEnd = false;
         switch (stage) {
-        case Stage::BeforeTheParse:
+        case Stage::BeforeTheLoad:
             watch.cancel();
+            break;
+        case Stage::WhileReading:
+            watch.setOnReport([](LoadWatch& w) {
+                if (w.stage() == LoadWatch::Stage::Reading)
+                    w.cancel();
+            });
             break;
         case Stage::MidParse:
             watch.setOnReport([&](LoadWatch& w) {
-                if (w.bytesRead() > 0 && w.bytesRead() < w.bytesTotal() && !w.cancelled()) {
+                if (w.stage() == LoadWatch::Stage::Parsing && w.bytesRead() > 0 && w.bytesRead() < w.bytesTotal()
+                    && !w.cancelled()) {
                     cancelledMidParse = true;
                     w.cancel();
                 }
@@ -74,7 +82,7 @@ TEST(ThreadedLoad, CancelAtEachStageLeavesNoDocumentAndNoNodes)
             break;
         case Stage::AfterTheParse:
             watch.setOnReport([&](LoadWatch& w) {
-                if (w.bytesRead() == size) {
+                if (w.stage() == LoadWatch::Stage::Parsing && w.bytesRead() == size) {
                     cancelledAtTheEnd = true;
                     w.cancel();
                 }

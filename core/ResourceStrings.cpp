@@ -317,6 +317,9 @@ constexpr Entry kEnglish[] = {
     {11714, u"Transform Document to Web Browser"},
     {11715, u"Transform the whole current document and show the result in Web Browser"},
     {11716, u"The transform was cancelled."},
+    {11717, u"The open was cancelled."},
+    {11718, u"%1 MB of %2 MB parsed"},
+    {11719, u"%1 MB of %2 MB read"},
     {11720, u"Sort Elements:"},
     {11721, u"Absolute XPath of Elements to be Sorted:"},
     {11722, u"XPath relative to each element, whose values are compared to detemine Sorting Order:"},
@@ -373,6 +376,9 @@ constexpr Entry kGerman[] = {
     {11631, u"Das Lesezeichen nennt keine Dokumentdatei."},
     {11632, u"Die Datei konnte nicht geöffnet werden: "},
     {11716, u"Die Transformation wurde abgebrochen."},
+    {11717, u"Das Öffnen wurde abgebrochen."},
+    {11718, u"%1 MB von %2 MB verarbeitet"},
+    {11719, u"%1 MB von %2 MB gelesen"},
 };
 
 constexpr Entry kJapanese[] = {
@@ -409,6 +415,9 @@ constexpr Entry kJapanese[] = {
     {11631, u"このブックマークにはドキュメント ファイルが指定されていません。"},
     {11632, u"ファイルを開けませんでした: "},
     {11716, u"変換は取り消されました。"},
+    {11717, u"ファイルを開く操作は取り消されました。"},
+    {11718, u"%2 MB 中 %1 MB 解析済み"},
+    {11719, u"%2 MB 中 %1 MB 読み込み済み"},
 };
 
 constexpr Entry kSpanish[] = {
@@ -443,6 +452,9 @@ constexpr Entry kSpanish[] = {
     {11631, u"El marcador no indica ningún archivo de documento."},
     {11632, u"No se pudo abrir el archivo: "},
     {11716, u"La transformación se canceló."},
+    {11717, u"La apertura se canceló."},
+    {11718, u"%1 MB de %2 MB analizados"},
+    {11719, u"%1 MB de %2 MB leídos"},
 };
 
 constexpr Entry kKorean[] = {
@@ -468,6 +480,9 @@ constexpr Entry kKorean[] = {
     {11631, u"책갈피에 문서 파일이 지정되어 있지 않습니다."},
     {11632, u"파일을 열 수 없습니다: "},
     {11716, u"변환이 취소되었습니다."},
+    {11717, u"열기가 취소되었습니다."},
+    {11718, u"%2 MB 중 %1 MB 분석함"},
+    {11719, u"%2 MB 중 %1 MB 읽음"},
 };
 
 constexpr Entry kChinese[] = {
@@ -493,6 +508,9 @@ constexpr Entry kChinese[] = {
     {11631, u"该书签未指定文档文件。"},
     {11632, u"无法打开文件："},
     {11716, u"转换已取消。"},
+    {11717, u"打开已取消。"},
+    {11718, u"已解析 %1 MB，共 %2 MB"},
+    {11719, u"已读取 %1 MB，共 %2 MB"},
 };
 
 struct Table

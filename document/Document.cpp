@@ -79,7 +79,7 @@ Document::~Document() = default;
 
 // ---- loading and creating ---------------------------------------------------
 
-bool Document::OpenFile(const QString& path)
+bool Document::OpenFile(const QString& path, const FileLoader& loader)
 {
     m_filePath = Fso::GetAbsolutePathName(path);
     // Taken before the file is read: a change made while it loads counts too.
@@ -87,7 +87,7 @@ bool Document::OpenFile(const QString& path)
     const qint32 retryMode = OptionLong("modifyDoctypeSystemId") != 0 ? 2 : 1;
     if (!DocumentGlobals::Tools().LoadDocument(m_filePath, m_dom, OptionBoolean("resolveExternals"),
                                                OptionBoolean("validateOnParse"), OptionBoolean("preserveWhiteSpace"),
-                                               retryMode))
+                                               retryMode, loader))
         return false;
     m_title = m_filePath;
     if (OptionBoolean("replaceEntity")) {

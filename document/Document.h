@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,8 +39,10 @@ public:
     // ---- loading and creating
     // The path is made absolute and kept even when the load fails. On
     // success the title is the path; with the option replaceEntity on, entity
-    // references are expanded and the document counts as changed.
-    bool OpenFile(const QString& path);
+    // references are expanded and the document counts as changed. The file's
+    // loads go through `loader` when given.
+    using FileLoader = std::function<bool(const QString& path, qrx::xml::DomDocument& dom)>;
+    bool OpenFile(const QString& path, const FileLoader& loader = {});
     // Loads a file as the content of an untitled document (no file path).
     bool OpenTemplate(const QString& path);
     // A new DOM: with a document type declaration, or with an XML declaration

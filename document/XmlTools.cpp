@@ -199,16 +199,16 @@ DomDocument XmlTools::CreateDocumentWithDoctype(const QString& version, const QS
     return loaded ? dom : DomDocument();
 }
 
-bool XmlTools::LoadOnce(const QString& path, DomDocument& dom)
+bool XmlTools::LoadOnce(const QString& path, DomDocument& dom, const FileLoader& loader)
 {
-    return dom.load(path);
+    return loader ? loader(path, dom) : dom.load(path);
 }
 
 bool XmlTools::LoadDocument(const QString& path, DomDocument& dom, bool resolveExternals, bool validateOnParse,
-                            bool preserveWhiteSpace, int retryMode)
+                            bool preserveWhiteSpace, int retryMode, const FileLoader& loader)
 {
     SetParserOptions(dom, resolveExternals, validateOnParse, preserveWhiteSpace);
-    if (LoadOnce(path, dom))
+    if (LoadOnce(path, dom, loader))
         return true;
 
     const HResult code = dom.parseError().errorCode;
@@ -232,7 +232,7 @@ bool XmlTools::LoadDocument(const QString& path, DomDocument& dom, bool resolveE
     if (reload) {
         // Resolution stays inside the DOM layer's rules: local files only.
         dom.setResolveExternals(true);
-        bool loaded = LoadOnce(path, dom);
+        bool loaded = LoadOnce(path, dom, loader);
         if (!loaded && retryMode == 2 && dom.parseError().errorCode == ErrorObjectNotFound)
             loaded = LoadWithDoctypeRepair(path, dom);
         dom.setResolveExternals(false);

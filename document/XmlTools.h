@@ -66,11 +66,14 @@ public:
     DomDocument CreateDocumentWithDoctype(const QString& version, const QString& encoding, const QString& standalone,
                                           const QString& rootName, bool publicForm, const QString& publicId,
                                           const QString& systemId, const QString& namespaceUri);
+    // Reads a file into a DOM as DomDocument::load does (another thread may do the work).
+    using FileLoader = std::function<bool(const QString& path, DomDocument& dom)>;
     // Retry modes: 0 none; 1 reload with external resolution after an undefined
     // entity; 2 as 1, and repair an unreachable DTD through the entity catalog;
-    // 3 reload after an undefined entity even when resolution was on.
+    // 3 reload after an undefined entity even when resolution was on. The loads of
+    // the file go through `loader` when given.
     bool LoadDocument(const QString& path, DomDocument& dom, bool resolveExternals, bool validateOnParse,
-                      bool preserveWhiteSpace, int retryMode);
+                      bool preserveWhiteSpace, int retryMode, const FileLoader& loader = {});
     bool ParseFragment(const QString& markup, DomNode& fragment, bool preserveWhiteSpace);
     bool SaveDocument(DomDocument& dom, const QString& path);
     void ResetScratchDocument();
@@ -339,7 +342,7 @@ private:
     template <class F>
     bool Capture(F&& call);
     void CaptureError(HResult number, const QString& description);
-    bool LoadOnce(const QString& path, DomDocument& dom);
+    bool LoadOnce(const QString& path, DomDocument& dom, const FileLoader& loader);
     QString ScratchFolder();
     QString LocationPath(const DomNode& node, LocationPathMode mode, SiblingPositions* positions);
     QString SelectionStep(const DomNode& node, LocationPathMode mode, SiblingPositions* positions = nullptr);

@@ -10,10 +10,14 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,6 +54,7 @@ bool IsUserInput(QEvent::Type type)
 frmLengthyProcess::frmLengthyProcess(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_message(new QLabel(QStringLiteral("Please Wait..."), this))
+    , m_progress(new QProgressBar(this))
     , m_cancel(new QPushButton(this))
 {
     setObjectName(QStringLiteral("frmLengthyProcess"));
@@ -61,10 +66,15 @@ frmLengthyProcess::frmLengthyProcess(QWidget* parent)
     m_cancel->setText(QStringLiteral("Cancel"));
     m_cancel->hide();
     connect(m_cancel, &QPushButton::clicked, this, &frmLengthyProcess::Cancel);
+    m_progress->setObjectName(QStringLiteral("prgProgress"));
+    m_progress->setRange(0, 1000);
+    m_progress->setTextVisible(true);
+    m_progress->hide();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_message);
+    layout->addWidget(m_progress);
     layout->addWidget(m_cancel, 0, Qt::AlignHCenter);
-    setFixedSize(Twips::ToPixels(5430), Twips::ToPixels(870));
+    FitHeight();
     // The user's own texts only: "Please Wait..." stays unless overridden.
     if (Manager* m = GlobalModule::gManager.get()) {
         m->LocalizeForm(this, nullptr, false);
@@ -112,8 +122,33 @@ void frmLengthyProcess::SetCancellable(std::function<void()> onCancel)
     }
     m_cancel->setVisible(on);
     m_cancel->setEnabled(on);
-    setFixedSize(Twips::ToPixels(5430), Twips::ToPixels(on ? 1470 : 870));
+    FitHeight();
     SetInputFilter(on);
+}
+
+void frmLengthyProcess::SetProgress(UiTextId format, qint64 done, qint64 total)
+{
+    const auto megabytes = [](qint64 bytes) { return QLocale().toString(qRound64(double(bytes) / (1024.0 * 1024.0))); };
+    Manager* m = GlobalModule::gManager.get();
+    const QString text = (m ? m->GetUiText(format) : QString()).arg(megabytes(done), megabytes(total));
+    m_progress->setValue(total > 0 ? int(std::clamp(done, qint64(0), total) * 1000 / total) : 0);
+    // The bar reads placeholders (%p, %v) in its format: the text's own signs are escaped.
+    m_progress->setFormat(QString(text).replace(QLatin1Char('%'), QLatin1String("%%")));
+    if (m_progress->isHidden()) {
+        m_progress->show();
+        FitHeight();
+    }
+}
+
+QString frmLengthyProcess::ProgressText() const
+{
+    return m_progress->isHidden() ? QString() : m_progress->text();
+}
+
+void frmLengthyProcess::FitHeight()
+{
+    const int twips = 870 + (m_cancel->isVisibleTo(this) ? 600 : 0) + (m_progress->isVisibleTo(this) ? 400 : 0);
+    setFixedSize(Twips::ToPixels(5430), Twips::ToPixels(twips));
 }
 
 void frmLengthyProcess::Cancel()

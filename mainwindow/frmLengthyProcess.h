@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/UiTextNames.h"
+
 #include <QWidget>
 
 #include <functional>
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 
 // The please-wait window shown during long operations: a tool window of the
@@ -32,6 +35,10 @@ public:
     // the window cannot be closed by the user.
     void SetCancellable(std::function<void()> onCancel);
     bool Cancellable() const { return bool(m_onCancel); }
+    // Shows how far the work has come, `done` bytes of `total`, on a bar that reads `format`
+    // with the two in megabytes for %1 and %2.
+    void SetProgress(UiTextId format, qint64 done, qint64 total);
+    QString ProgressText() const;
     // Calls the cancel (once per wait; later calls do nothing).
     void Cancel();
     bool CancelRequested() const { return m_cancelRequested; }
@@ -43,8 +50,10 @@ protected:
 
 private:
     void SetInputFilter(bool on);
+    void FitHeight();
 
     QLabel* m_message;
+    QProgressBar* m_progress;
     QPushButton* m_cancel;
     std::function<void()> m_onCancel;
     bool m_cancelRequested = false;

@@ -362,6 +362,8 @@ public:
     // activated; a file that is missing, no file, too large or not loadable is
     // reported in a message box and opens nothing.
     bool OpenDocumentFile(const QString& path, frmView*& view, const QString& moduleName, const QString& functionName);
+    // A large file's load, off the UI thread under the please-wait window (frmMainFile.cpp).
+    bool OpenOffThread(Document& document, const QString& path, bool& cancelled);
     void ShowParseError(const qrx::xml::DomDocument& dom, const QString& path);
     void CloseActiveWindow();
     bool SaveActiveWindow() override;

@@ -15,8 +15,11 @@
 #include "document/XmlTools.h"
 #include "mainwindow/frmXmlFileNew.h"
 #include "platform/fs/Fso.h"
+#include "mainwindow/frmLengthyProcess.h"
 #include "platform/ui/CommonDialog.h"
 #include "platform/xml/DomParseError.h"
+#include "platform/xml/LoadWatch.h"
+#include "platform/xml/ThreadedLoad.h"
 #include "view/frmView.h"
 
 #include <QAction>
@@ -40,6 +43,9 @@ constexpr int kAnswerOk = 1;
 constexpr qint64 kLargestLoadableFile = INT_MAX;
 // Loads of files from this size on show the please-wait window.
 constexpr qint64 kSlowLoadSize = 4 * 1024 * 1024;
+
+// Set while a file loads off the UI thread under the please-wait window.
+bool g_loadingOffThread = false;
 
 qint32 DocumentWindowTitleMode()
 {
@@ -197,6 +203,46 @@ bool frmMain::OpenFileAndRunScript(const QString& path, const QString& moduleNam
     return OpenDocumentFile(Fso::GetAbsolutePathName(path), view, moduleName, functionName);
 }
 
+// Opens a large file with its parse on a thread of its own, under the please-wait window with
+// its progress and Cancel, so that the window keeps answering. The window's events run
+// meanwhile, user input aside (see frmLengthyProcess); nothing reaches the document, which no
+// list holds yet. False
+// when the load failed or was cancelled (`cancelled`, at whatever stage).
+bool frmMain::OpenOffThread(Document& document, const QString& path, bool& cancelled)
+{
+    qrx::xml::LoadWatch watch;
+    struct Waiting
+    {
+        frmMain& window;
+        Waiting(frmMain& w, qrx::xml::LoadWatch& watch)
+            : window(w)
+        {
+            g_loadingOffThread = true;
+            window.ShowPleaseWait();
+            window.SetPleaseWaitCancel([&watch] { watch.cancel(); });
+        }
+        ~Waiting()
+        {
+            window.SetPleaseWaitCancel({});
+            window.HidePleaseWait();
+            g_loadingOffThread = false;
+        }
+    } waiting(*this, watch);
+    // No close deferral: a close of this window meanwhile cancels the load (CancelWorkThen)
+    // and comes again once it has returned.
+    const auto loader = [this, &watch](const QString& file, qrx::xml::DomDocument& dom) {
+        return qrx::xml::ThreadedLoad::Run(dom, file, watch, [this, &watch](bool) {
+            if (m_pleaseWait)
+                m_pleaseWait->SetProgress(watch.stage() == qrx::xml::LoadWatch::Stage::Reading ? UiTextId::MBOfMBRead
+                                                                                               : UiTextId::MBOfMBParsed,
+                                          watch.bytesRead(), watch.bytesTotal());
+        });
+    };
+    const bool loaded = document.OpenFile(path, loader);
+    cancelled = watch.cancelled();
+    return loaded && !cancelled;
+}
+
 bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QString& moduleName,
                                const QString& functionName)
 {
@@ -246,12 +292,19 @@ bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QStrin
         return refuse(UiTextId::TheFileIsLargerThanGB);
 
     auto document = std::make_shared<Document>();
-    const bool slow = info.size() >= kSlowLoadSize;
-    if (slow)
-        ShowPleaseWait();
-    const bool loaded = document->OpenFile(path);
-    if (slow)
-        HidePleaseWait();
+    // One load at a time runs off the UI thread: one that starts from its events (an
+    // automation call) runs on the UI thread, under the same please-wait window.
+    const bool slow = info.size() >= kSlowLoadSize && !g_loadingOffThread;
+    bool cancelled = false;
+    const bool loaded = slow ? OpenOffThread(*document, path, cancelled) : document->OpenFile(path);
+    if (cancelled) {
+        // The user's own doing: nothing opened, no message box; the status bar says so.
+        if (Manager* m = Controller()) {
+            m->SetStatusOk(false);
+            m->SetStatusMessage(UiText(UiTextId::TheOpenWasCancelled));
+        }
+        return false;
+    }
     if (!loaded) {
         // Refused when opened (after the checks above): it was never parsed.
         if (document->DomDocument().parseError().errorCode == qrx::xml::hr::AccessDenied)

@@ -15,6 +15,7 @@ inline constexpr HResult S_OK = 0;
 inline constexpr HResult E_FAIL = HResult(0x80004005u);
 inline constexpr HResult E_INVALIDARG = HResult(0x80070057u);
 inline constexpr HResult E_OUTOFMEMORY = HResult(0x8007000Eu);
+inline constexpr HResult E_ABORT = HResult(0x80004004u); // a load cancelled by its watch
 inline constexpr HResult FileNotFound = HResult(0x80070002u);
 inline constexpr HResult PathNotFound = HResult(0x80070003u);
 inline constexpr HResult AccessDenied = HResult(0x80070005u);

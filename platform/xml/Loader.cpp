@@ -4,6 +4,7 @@
 #include "platform/xml/NodeImpl.h"
 #include "platform/xml/ExpansionBudget.h"
 #include "platform/xml/LibxmlOwned.h"
+#include "platform/xml/LoadWatch.h"
 #include "platform/xml/SaxBuilder.h"
 #include "platform/xml/StartTagBudget.h"
 #include "platform/xml/TreeConverter.h"
@@ -212,6 +213,7 @@ void clearChildren(DocImpl* doc)
 }
 
 bool failOutOfMemory(DocImpl* doc, const QString& url);
+bool failCancelled(DocImpl* doc, const QString& url);
 
 // The position of a byte offset in UTF-8 text, for a refusal made before libxml2 parsed.
 void placeAt(DomParseError& pe, const QByteArray& utf8, qint64 offset)
@@ -363,6 +365,8 @@ bool loadBytesUnguarded(DocImpl* doc, QByteArray bytes, const char* forcedEncodi
     }
 
     const LineEnds lineEnds = readLineEnds(bytes, decodedText);
+    const qint64 total = bytes.size();
+    LoadWatch::check(LoadWatch::Stage::Parsing, 0, total);
 
     // libxml2's own costs that grow faster than the input are refused before it starts.
     {
@@ -440,8 +444,10 @@ bool loadBytesUnguarded(DocImpl* doc, QByteArray bytes, const char* forcedEncodi
             }
             failure = classify(errors, doc->resolveExternals, doc->validateOnParse, libxmlFailed);
         }
+        LoadWatch::check(LoadWatch::Stage::Parsing, total, total);
         if (failure.code == 0)
             builder.finish(parsed.get(), doctypeText);
+        LoadWatch::check(LoadWatch::Stage::Parsing, total, total);
     } catch (const ExpansionBudget::Exceeded& r) {
         refuse(doc, r.code, r.reason);
         return false;
@@ -498,6 +504,8 @@ bool loadBytes(DomDocument& document, QByteArray bytes, const char* forcedEncodi
     } catch (const std::bad_alloc&) {
         // Whatever was built goes; the load is refused as a whole.
         return failOutOfMemory(doc, url);
+    } catch (const LoadWatch::Cancelled&) {
+        return failCancelled(doc, url);
     }
 }
 
@@ -594,6 +602,31 @@ QString scanDoctype(const QString& text)
 
 namespace {
 
+// The file's bytes; a watched load reads them in pieces, reporting each and heeding a cancel.
+QByteArray readWatched(QFile& file)
+{
+    LoadWatch* watch = LoadWatch::current();
+    if (!watch)
+        return file.readAll();
+    constexpr qint64 kPiece = 16 * 1024 * 1024;
+    const qint64 size = file.size();
+    watch->report(LoadWatch::Stage::Reading, 0, size);
+    QByteArray bytes(size, Qt::Uninitialized);
+    qint64 at = 0;
+    while (at < size) {
+        const qint64 n = file.read(bytes.data() + at, std::min(kPiece, size - at));
+        if (n <= 0)
+            break;
+        at += n;
+        watch->report(LoadWatch::Stage::Reading, at, size);
+    }
+    bytes.truncate(at);
+    // A file that grew since its size was taken is read to its end, as readAll would.
+    if (const QByteArray rest = file.readAll(); !rest.isEmpty())
+        bytes += rest;
+    return bytes;
+}
+
 bool failOpen(DocImpl* doc, const QString& url, HResult code, const QString& reason)
 {
     DomParseError& pe = *doc->parseError;
@@ -608,6 +641,11 @@ bool failOpen(DocImpl* doc, const QString& url, HResult code, const QString& rea
 bool failOutOfMemory(DocImpl* doc, const QString& url)
 {
     return failOpen(doc, url, hr::E_OUTOFMEMORY, QStringLiteral("There is not enough memory to load the document."));
+}
+
+bool failCancelled(DocImpl* doc, const QString& url)
+{
+    return failOpen(doc, url, hr::E_ABORT, QStringLiteral("The load was cancelled."));
 }
 
 } // namespace
@@ -630,10 +668,18 @@ bool loadFile(DomDocument& document, const QString& pathOrFileUrl)
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return failOpen(doc, pathOrFileUrl, hr::AccessDenied, QStringLiteral("Access is denied."));
-        return loadBytes(document, file.readAll(), nullptr, path, nullptr);
+        return loadBytes(document, readWatched(file), nullptr, path, nullptr);
     } catch (const std::bad_alloc&) {
         return failOutOfMemory(doc, pathOrFileUrl);
+    } catch (const LoadWatch::Cancelled&) {
+        return failCancelled(doc, pathOrFileUrl);
     }
+}
+
+bool cancelLoad(DomDocument& document, const QString& url)
+{
+    auto* doc = static_cast<DocImpl*>(document.impl());
+    return doc ? failCancelled(doc, url) : false;
 }
 
 bool loadText(DomDocument& document, const QString& text)

@@ -18,6 +18,8 @@ struct NodeImpl;
 // load and loadXML: libxml2 parses, one pass converts its tree into ours.
 bool loadFile(DomDocument& doc, const QString& pathOrFileUrl);
 bool loadText(DomDocument& doc, const QString& text);
+// Empties the document and records its load of `url` as cancelled (hr::E_ABORT); false.
+bool cancelLoad(DomDocument& doc, const QString& url);
 
 // Appends the converted top-level nodes of a libxml2 document to `parent` (used for
 // transform results); top-level white space is left out. Whitespace-only text inside is

@@ -11,8 +11,10 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,8 +23,11 @@ namespace qrx::xml::detail {
 
 namespace {
 
-quint64 g_nextId = 0;
-quint64 g_nextStamp = 0;
+// A document may load on a worker thread while others are used on the UI thread: what every
+// document shares (numbers, pools, side tables) is atomic or locked.
+std::atomic<quint64> g_nextId = 0;
+std::atomic<quint64> g_nextStamp = 0;
+std::atomic<qint64> g_liveNodes = 0;
 
 [[noreturn]] void fail(const char* text)
 {
@@ -67,6 +72,7 @@ public:
 #if defined(__SANITIZE_ADDRESS__)
         return ::operator new(Size);
 #else
+        const std::lock_guard lock(s_lock);
         if (s_free) {
             Free* f = s_free;
             s_free = f->next;
@@ -88,6 +94,7 @@ public:
 #if defined(__SANITIZE_ADDRESS__)
         ::operator delete(p);
 #else
+        const std::lock_guard lock(s_lock);
         auto* f = static_cast<Free*>(p);
         f->next = s_free;
         s_free = f;
@@ -98,6 +105,7 @@ public:
 
     static size_t hugeBytes()
     {
+        const std::lock_guard lock(s_lock);
         return huge().size() * kHuge;
     }
 
@@ -181,6 +189,7 @@ private:
     {
         Free* next;
     };
+    static inline std::mutex s_lock;
     static inline Free* s_free = nullptr;
     static inline char* s_next = nullptr;
     static inline size_t s_left = 0;
@@ -208,27 +217,39 @@ size_t pooledHugeBytes()
 
 namespace {
 
+// Guards the side tables below.
+std::mutex& sideTableLock()
+{
+    static auto* lock = new std::mutex;
+    return *lock;
+}
+
 // Identity numbers handed out so far, by node (leaked: nodes may be freed after static
 // destruction has begun).
-QHash<const NodeImpl*, quint64>& identities()
+std::unordered_map<const NodeImpl*, quint64>& identities()
 {
-    static auto* table = new QHash<const NodeImpl*, quint64>;
+    static auto* table = new std::unordered_map<const NodeImpl*, quint64>;
     return *table;
 }
 
-// Attribute values as their files wrote them, by node (leaked, as above).
-QHash<const NodeImpl*, QString>& sourceTexts()
+// Attribute values as their files wrote them, by node (leaked, as above). A node-based map:
+// a value handed out stays where it is while other threads insert.
+std::unordered_map<const NodeImpl*, QString>& sourceTexts()
 {
-    static auto* table = new QHash<const NodeImpl*, QString>;
+    static auto* table = new std::unordered_map<const NodeImpl*, QString>;
     return *table;
 }
 
 void deleteOne(NodeImpl* n)
 {
-    if (n->flags & FlagHasIdentity)
-        identities().remove(n);
-    if (n->flags & FlagSourceText)
-        sourceTexts().remove(n);
+    if (n->flags & (FlagHasIdentity | FlagSourceText)) {
+        const std::lock_guard lock(sideTableLock());
+        if (n->flags & FlagHasIdentity)
+            identities().erase(n);
+        if (n->flags & FlagSourceText)
+            sourceTexts().erase(n);
+    }
+    --g_liveNodes;
     switch (n->type) {
     case DomNodeType::Element:
         static_cast<ElementImpl*>(n)->~ElementImpl();
@@ -323,6 +344,7 @@ NodeImpl* newNode(DocImpl* doc, DomNodeType type, const QualifiedName* name, QSt
         n = new (SmallPool::allocate()) NodeImpl;
         break;
     }
+    ++g_liveNodes;
     n->type = type;
     n->doc = doc;
     n->name = name;
@@ -332,22 +354,25 @@ NodeImpl* newNode(DocImpl* doc, DomNodeType type, const QualifiedName* name, QSt
 
 DocImpl* newDocument()
 {
+    ++g_liveNodes;
     return new DocImpl;
 }
 
 quint64 identityOf(NodeImpl* n)
 {
+    const std::lock_guard lock(sideTableLock());
     if (n->flags & FlagHasIdentity)
-        return identities().value(n);
+        return identities()[n];
     const quint64 id = ++g_nextId;
-    identities().insert(n, id);
+    identities()[n] = id;
     n->flags |= FlagHasIdentity;
     return id;
 }
 
 void setSourceText(NodeImpl* attr, QString text)
 {
-    sourceTexts().insert(attr, std::move(text));
+    const std::lock_guard lock(sideTableLock());
+    sourceTexts()[attr] = std::move(text);
     attr->flags |= FlagSourceText;
 }
 
@@ -355,16 +380,23 @@ const QString* sourceTextOf(const NodeImpl* attr)
 {
     if (!(attr->flags & FlagSourceText))
         return nullptr;
-    const auto it = sourceTexts().constFind(attr);
-    return it == sourceTexts().constEnd() ? nullptr : &*it;
+    const std::lock_guard lock(sideTableLock());
+    const auto it = sourceTexts().find(attr);
+    return it == sourceTexts().end() ? nullptr : &it->second;
 }
 
 void dropSourceText(NodeImpl* attr)
 {
     if (attr->flags & FlagSourceText) {
-        sourceTexts().remove(attr);
+        const std::lock_guard lock(sideTableLock());
+        sourceTexts().erase(attr);
         attr->flags &= ~FlagSourceText;
     }
+}
+
+qint64 liveNodeCount()
+{
+    return g_liveNodes;
 }
 
 void retain(NodeImpl* n)

@@ -116,6 +116,8 @@ quint64 nextStamp();
 // Bytes the node pools hold in huge blocks, live nodes or free; they go back to the system
 // once a large tree is freed.
 size_t pooledHugeBytes();
+// Nodes allocated and not yet freed, documents included, of every document of the process.
+qint64 liveNodeCount();
 // A number for the node that no other node of the run ever gets; given on first request.
 quint64 identityOf(NodeImpl* n);
 

@@ -2,6 +2,7 @@
 
 #include "platform/xml/ExpansionBudget.h"
 #include "platform/xml/LibxmlOwned.h"
+#include "platform/xml/LoadWatch.h"
 
 #include <libxml/SAX2.h>
 #include <libxml/entities.h>
@@ -15,8 +16,9 @@ namespace qrx::xml::detail {
 
 namespace {
 
-// The builder of the load in progress; everything runs on one thread and loads do not nest.
-SaxBuilder* g_current = nullptr;
+// The builder of the thread's load in progress; loads do not nest, but one may run off the UI
+// thread while another runs on it.
+thread_local SaxBuilder* g_current = nullptr;
 
 bool isBlank(const xmlChar* ch, int len)
 {
@@ -77,6 +79,7 @@ SaxBuilder::SaxBuilder(DocImpl* doc, ExpansionBudget* budget, bool dropWhitespac
     , m_budget(budget)
     , m_dropWhitespace(dropWhitespace)
     , m_validating(validating)
+    , m_watch(LoadWatch::current())
     , m_converter(doc, dropWhitespace)
 {
     m_converter.setBudget(budget);
@@ -118,6 +121,8 @@ void SaxBuilder::guarded(void* ctx, F&& f)
     if (m_failure)
         return;
     try {
+        if (m_watch && ++m_sinceReport == kEventsPerReport)
+            reportProgress();
         f();
     } catch (...) {
         m_failure = std::current_exception();
@@ -125,6 +130,14 @@ void SaxBuilder::guarded(void* ctx, F&& f)
         if (ctx != m_main)
             xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
     }
+}
+
+void SaxBuilder::reportProgress()
+{
+    m_sinceReport = 0;
+    const xmlParserInputPtr input = m_main->input;
+    const qint64 read = input ? qint64(input->consumed) + (input->cur - input->base) : 0;
+    m_watch->report(LoadWatch::Stage::Parsing, read, m_watch->bytesTotal());
 }
 
 // --- handlers ------------------------------------------------------------------------------

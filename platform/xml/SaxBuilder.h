@@ -13,6 +13,10 @@
 #include <unordered_set>
 #include <vector>
 
+namespace qrx::xml {
+class LoadWatch;
+}
+
 namespace qrx::xml::detail {
 
 class ExpansionBudget;
@@ -98,6 +102,8 @@ private:
 
     template <class F>
     void guarded(void* ctx, F&& f);
+    // Tells the load's watch how far the parse has read; throws its cancel.
+    void reportProgress();
 
     void startElement(xmlParserCtxtPtr ctxt, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri,
                       int nbNamespaces, const xmlChar** namespaces, int nbAttributes, int nbDefaulted,
@@ -127,6 +133,10 @@ private:
     ExpansionBudget* m_budget;
     bool m_dropWhitespace;
     bool m_validating;
+    LoadWatch* m_watch;
+    // Handler calls since the watch last heard: a few thousand take well under a millisecond.
+    static constexpr int kEventsPerReport = 4096;
+    int m_sinceReport = 0;
     xmlParserCtxtPtr m_main = nullptr;
     std::exception_ptr m_failure;
     TreeConverter m_converter;

@@ -20,8 +20,9 @@ namespace qrx::xml::global {
 
 namespace {
 
-ErrorCollector* g_current = nullptr;
-bool g_externalsAllowed = true;
+// Per thread: a document may load off the UI thread while the UI thread works on others.
+thread_local ErrorCollector* g_current = nullptr;
+thread_local bool g_externalsAllowed = true;
 xsltSecurityPrefsPtr g_secPrefs = nullptr;
 xmlExternalEntityLoader g_defaultLoader = nullptr;
 
@@ -203,7 +204,15 @@ void* xsltSecurityPrefs()
 
 void ensureInitialized()
 {
+    // The process-wide part runs once, on the UI thread (a worker's load starts from there);
+    // libxml2 keeps the error handlers per thread, so each thread installs its own.
     static bool done = false;
+    thread_local bool threadDone = false;
+    if (!threadDone && done) {
+        xmlSetStructuredErrorFunc(nullptr, structuredError);
+        xmlSetGenericErrorFunc(nullptr, genericError);
+    }
+    threadDone = true;
     if (done)
         return;
     done = true;
@@ -223,6 +232,8 @@ void ensureInitialized()
     xsltInit();
     xmlSetStructuredErrorFunc(nullptr, structuredError);
     xmlSetGenericErrorFunc(nullptr, genericError);
+    xmlThrDefSetStructuredErrorFunc(nullptr, structuredError);
+    xmlThrDefSetGenericErrorFunc(nullptr, genericError);
     xsltSetGenericErrorFunc(nullptr, xsltGenericError);
     xmlCatalogSetDefaults(XML_CATA_ALLOW_NONE);
     g_defaultLoader = xmlGetExternalEntityLoader();

@@ -1,8 +1,11 @@
 #include "platform/xml/XmlNames.h"
 
+#include <mutex>
+
 #include <QHash>
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
 
 namespace qrx::xml {
@@ -236,9 +239,12 @@ bool parseQName(const QString& text, bool* hasPrefix)
 
 const QualifiedName* QualifiedName::intern(const QString& qname, const QString& uri)
 {
-    // Process-wide and never freed: nodes keep raw pointers to these.
+    // Process-wide and never freed: nodes keep raw pointers to these. Loads off the UI thread
+    // intern too; a load asks once per distinct name, so the lock costs nothing that shows.
     static QHash<std::pair<QString, QString>, const QualifiedName*>* table =
         new QHash<std::pair<QString, QString>, const QualifiedName*>();
+    static auto* lock = new std::mutex;
+    const std::lock_guard guard(*lock);
     const auto key = std::make_pair(qname, uri);
     auto it = table->constFind(key);
     if (it != table->constEnd())

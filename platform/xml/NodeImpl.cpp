@@ -412,6 +412,7 @@ void release(NodeImpl* n)
         destroyTree(n);
     if (--doc->pins == 0) {
         // Nothing outside holds the document or any of its nodes: free the whole tree.
+        const qint64 liveBefore = g_liveNodes;
         NodeImpl* c = doc->first;
         doc->first = nullptr;
         while (c) {
@@ -421,6 +422,12 @@ void release(NodeImpl* n)
             c = next;
         }
         deleteOne(doc);
+        // The heap keeps up to its trim threshold for the next large tree; once a large
+        // document is gone its values' memory goes back to the system, in every arena
+        // (a threaded load fills its worker's own).
+        constexpr qint64 kLargeTree = 200000;
+        if (liveBefore - g_liveNodes > kLargeTree)
+            malloc_trim(0);
     }
 }
 

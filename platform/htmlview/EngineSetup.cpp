@@ -27,6 +27,18 @@ namespace {
 
 QOpenGLContext* g_shareContext = nullptr;
 
+// The engine reads its switches from the environment when it starts; one the user
+// gave already stays as given.
+void addEngineSwitch(const QByteArray& name)
+{
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (flags.contains(name))
+        return;
+    if (!flags.isEmpty())
+        flags += ' ';
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + name);
+}
+
 void deleteShareContext()
 {
     qt_gl_set_global_share_context(nullptr);
@@ -71,9 +83,7 @@ void createShareContext()
         // process some 60 MB and the engine's start some time: the engine
         // composes its pages in software and the views show them without it.
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-        if (!flags.contains("--disable-gpu"))
-            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.isEmpty() ? "--disable-gpu" : flags + " --disable-gpu");
+        addEngineSwitch("--disable-gpu");
         return;
     }
     g_shareContext->setScreen(QGuiApplication::primaryScreen());
@@ -99,13 +109,7 @@ void EngineSetup::beforeApplication()
     // Internal pages of one profile share one renderer: later pages are ready
     // sooner and cost less. Document views have a profile, and so a renderer,
     // each (HtmlView), so that closing one gives its memory back.
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.contains("--process-per-site")) {
-        if (!flags.isEmpty())
-            flags += ' ';
-        flags += "--process-per-site";
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-    }
+    addEngineSwitch("--process-per-site");
     HtmlHostFactory::setCreator([](QWidget* parent) -> HtmlHost* { return new HtmlView(parent); });
 
     // The engine would make its shared OpenGL context while the application

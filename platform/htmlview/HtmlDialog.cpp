@@ -2,6 +2,7 @@
 
 #include "platform/htmlview/BlockingCall.h"
 #include "platform/htmlview/EngineSetup.h"
+#include "platform/htmlview/EnginePage.h"
 #include "platform/ui/CloseDeferral.h"
 
 #include <QCoreApplication>
@@ -25,11 +26,11 @@ const QString kMarker = QStringLiteral("\u0001qrx-dialog-return:");
 
 // Learns every change of returnValue as it happens: once the page has asked to
 // close, it can no longer be asked for anything.
-class DialogPage : public QWebEnginePage
+class DialogPage : public EnginePage
 {
 public:
     DialogPage(QWebEngineProfile* profile, QObject* parent, std::function<void(const QVariant&)> report)
-        : QWebEnginePage(profile, parent)
+        : EnginePage(profile, parent)
         , m_report(std::move(report))
     { }
 

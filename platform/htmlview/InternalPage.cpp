@@ -7,7 +7,7 @@
 namespace qrx::html {
 
 InternalPage::InternalPage(QWebEngineProfile* profile, QObject* parent)
-    : QWebEnginePage(profile, parent)
+    : EnginePage(profile, parent)
 { }
 
 bool InternalPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool)

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QWebEnginePage>
+#include "platform/htmlview/EnginePage.h"
 
 namespace qrx::html {
 
 // The page of an internal view: it shows qrx: pages only and opens no windows,
 // so the bridge it carries never talks to outside content.
-class InternalPage : public QWebEnginePage
+class InternalPage : public EnginePage
 {
     Q_OBJECT
 public:

@@ -8,7 +8,7 @@
 namespace qrx::html {
 
 WebBrowserPage::WebBrowserPage(QWebEngineProfile* profile, WebBrowserControl* control)
-    : QWebEnginePage(profile, control)
+    : EnginePage(profile, control)
     , m_control(control)
 { }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWebEnginePage>
+#include "platform/htmlview/EnginePage.h"
 
 namespace qrx::html {
 
@@ -8,7 +8,7 @@ class WebBrowserControl;
 
 // The page of a browser control: reports navigations of every frame and hands
 // new windows to the control.
-class WebBrowserPage : public QWebEnginePage
+class WebBrowserPage : public EnginePage
 {
     Q_OBJECT
 public:

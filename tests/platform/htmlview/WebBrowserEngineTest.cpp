@@ -2,13 +2,16 @@
 
 #include "platform/htmlview/HtmlDialog.h"
 #include "platform/htmlview/WebBrowserControl.h"
+#include "platform/ui/CloseDeferral.h"
 
 #include "TestMain.h"
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -146,6 +149,49 @@ TEST(WebBrowserControl, charsetNamesAsTheProgramComparesThem)
     EXPECT_EQ(WebBrowserControl::reportedCharset(QStringLiteral("windows-1252")), QStringLiteral("iso-8859-1"));
     EXPECT_EQ(WebBrowserControl::reportedCharset(QStringLiteral("Shift_JIS")), QStringLiteral("shift_jis"));
     EXPECT_EQ(WebBrowserControl::reportedCharset(QStringLiteral("UTF-8")), QStringLiteral("utf-8"));
+}
+
+TEST(WebBrowserControl, pageDialogsHoldAWindowCloseUntilTheyEnd)
+{
+    // A window closed while the page's own dialog waits would free the page under the dialog's
+    // loop: the close waits for the answer, then comes.
+    const struct
+    {
+        const char* name;
+        const char* call;
+    } cases[] = {{"alert", "alert('a')"}, {"confirm", "confirm('c')"}, {"prompt", "prompt('p', 'x')"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QUrl url = writePage(QStringLiteral("dialog-%1.html").arg(QLatin1String(c.name)),
+                                   QByteArray("<html><body><script>onload = () => setTimeout(function () { ") + c.call
+                                       + "; document.title = 'after'; }, 100);</script></body></html>");
+        auto* frame = new QWidget;
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        CloseDeferral::GuardFrame(frame);
+        auto* browser = new WebBrowserControl(frame);
+        frame->resize(400, 300);
+        frame->show();
+        const QPointer<QWidget> alive(frame);
+        bool answered = false;
+        bool closedUnderTheDialog = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || answered)
+                return;
+            frame->close();
+            closedUnderTheDialog = !alive || !frame->isVisible();
+            answered = true;
+            dialog->reject();
+        });
+        poll.start();
+        browser->Navigate(url.toString());
+        EXPECT_TRUE(waitUntil([&] { return alive.isNull(); }, 20000)) << "the held close never came";
+        EXPECT_TRUE(answered) << "no dialog showed";
+        EXPECT_FALSE(closedUnderTheDialog);
+        delete alive.data();
+    }
 }
 
 TEST(HtmlDialog, returnsThePagesReturnValue)

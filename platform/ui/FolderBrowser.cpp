@@ -1,6 +1,7 @@
 #include "platform/ui/FolderBrowser.h"
 
 #include "platform/shell/ShellPath.h"
+#include "platform/ui/CloseDeferral.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -40,6 +41,8 @@ void FolderBrowser::SetDialog(Dialog dialog)
 
 bool FolderBrowser::Browse(QWidget* owner, const QString& title, const QString& startFolder, QString& chosen)
 {
+    // The caller goes on with the answer: no window closes under it meanwhile.
+    const CloseDeferral::Hold hold;
     const Dialog& injected = injectedDialog();
     const QString result = injected ? injected(owner, title, startFolder) : realDialog(owner, title, startFolder);
     if (result.isEmpty())

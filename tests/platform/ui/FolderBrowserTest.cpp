@@ -1,5 +1,7 @@
 #include "platform/ui/FolderBrowser.h"
 
+#include "platform/ui/CloseDeferral.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -15,6 +17,7 @@ struct Call
     QString title;
     QString start;
     int count = 0;
+    bool closesHeld = false;
 };
 
 class FolderBrowserTest : public ::testing::Test
@@ -28,6 +31,7 @@ protected:
             m_call.title = title;
             m_call.start = start;
             ++m_call.count;
+            m_call.closesHeld = CloseDeferral::Busy();
             return chosen;
         });
     }
@@ -47,6 +51,7 @@ TEST_F(FolderBrowserTest, BrowsePassesOwnerTitleAndStartAndAnswersTheChoice)
     EXPECT_EQ(m_call.title, QStringLiteral("Pick"));
     EXPECT_EQ(m_call.start, QStringLiteral("/start"));
     EXPECT_EQ(m_call.count, 1);
+    EXPECT_TRUE(m_call.closesHeld) << "a window could close under the caller while the dialog waits";
 }
 
 TEST_F(FolderBrowserTest, CancellingLeavesTheChoiceAlone)

@@ -7,6 +7,7 @@
 #include "document/XmlTools.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/html/HtmlHost.h"
+#include "platform/ui/CloseDeferral.h"
 #include "taskpane/TaskPanePage.h"
 #include "taskpane/TaskPaneWindowServices.h"
 #include "tools/ManagerTools.h"
@@ -82,8 +83,12 @@ void TaskPane::BindTaskPanePage()
     m_state.mHtmlBody.bind(document->body());
     TaskPanePage::BuildTaskPanePage(m_state, document->body());
     m_dispatch.HookPageEvents();
-    // Let the page show before the boxes are filled.
-    QCoreApplication::processEvents();
+    // Let the page show before the boxes are filled; a close meanwhile waits, as this pane
+    // goes on below.
+    {
+        const CloseDeferral::Hold hold;
+        QCoreApplication::processEvents();
+    }
     RestoreTaskPaneKeywords();
 }
 

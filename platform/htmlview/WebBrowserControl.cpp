@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QWebEngineCertificateError>
 #include <QWebEngineHistory>
@@ -51,6 +52,11 @@ WebBrowserControl::WebBrowserControl(QWidget* parent)
     connect(m_page, &QWebEnginePage::certificateError, this, [this](const QWebEngineCertificateError&) {
         m_certificateError = true;
         emit SetSecureLockIcon(0);
+    });
+    // A renderer gone before it told the type still completes the load, as no page.
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        if (m_completing)
+            completeLoad(QString());
     });
     // Closing is the window's business; the page's request is ignored.
     connect(m_page, &QWebEnginePage::windowCloseRequested, this, [] {});
@@ -123,15 +129,30 @@ void WebBrowserControl::FocusPage()
 
 void WebBrowserControl::onLoadStarted()
 {
+    ++m_loadNumber;
+    m_completing = false;
     m_readyState = 1;
     m_pageIsHtml = false;
 }
 
 void WebBrowserControl::onLoadFinished(bool)
 {
-    bool ok = false;
-    const QJsonValue type = evaluateBlocking(QStringLiteral("document.contentType"), 5000, &ok);
-    const QString t = type.toString();
+    // Asked, not waited for: a page in its own dialog (an alert from onload) answers once the
+    // dialog is answered, and the engine shows such a dialog only outside nested loops, so a
+    // wait here would hold it back. The document is complete when its type is known.
+    m_completing = true;
+    const quint64 load = m_loadNumber;
+    const QPointer<WebBrowserControl> self(this);
+    m_page->runJavaScript(QStringLiteral("document.contentType"), QWebEngineScript::ApplicationWorld,
+                          [self, load](const QVariant& type) {
+                              if (self && self->m_completing && self->m_loadNumber == load)
+                                  self->completeLoad(type.toString());
+                          });
+}
+
+void WebBrowserControl::completeLoad(const QString& t)
+{
+    m_completing = false;
     m_pageIsHtml = t == QLatin1String("text/html") || t == QLatin1String("application/xhtml+xml");
     m_readyState = 4;
     const QUrl url = m_page->url();

@@ -97,11 +97,15 @@ signals:
 private:
     void onLoadStarted();
     void onLoadFinished(bool ok);
+    void completeLoad(const QString& contentType);
     AutomationResult automate(const QString& body, const QJsonObject& args, int timeoutMs);
 
     QWebEngineView* m_view = nullptr;
     WebBrowserPage* m_page = nullptr;
     int m_readyState = 0;
+    // Counts the loads started: the answer about an earlier one is dropped.
+    quint64 m_loadNumber = 0;
+    bool m_completing = false;
     bool m_offline = false;
     bool m_pageIsHtml = false;
     bool m_certificateError = false;

@@ -1,5 +1,6 @@
 #include "EngineTestSupport.h"
 
+#include "platform/htmlview/BlockingCall.h"
 #include "platform/htmlview/HtmlDialog.h"
 #include "platform/htmlview/WebBrowserControl.h"
 #include "platform/ui/CloseDeferral.h"
@@ -154,7 +155,8 @@ TEST(WebBrowserControl, charsetNamesAsTheProgramComparesThem)
 TEST(WebBrowserControl, pageDialogsHoldAWindowCloseUntilTheyEnd)
 {
     // A window closed while the page's own dialog waits would free the page under the dialog's
-    // loop: the close waits for the answer, then comes.
+    // loop: the close waits for the answer, then comes. The engine shows such a dialog only
+    // outside nested loops: the load must not wait in one, or the dialog shows late.
     const struct
     {
         const char* name;
@@ -174,12 +176,15 @@ TEST(WebBrowserControl, pageDialogsHoldAWindowCloseUntilTheyEnd)
         const QPointer<QWidget> alive(frame);
         bool answered = false;
         bool closedUnderTheDialog = false;
+        const unsigned long long waitsBefore = BlockingCall::waitsStarted();
+        unsigned long long waitsBeforeTheDialog = 0;
         QTimer poll;
         poll.setInterval(20);
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (!dialog || answered)
                 return;
+            waitsBeforeTheDialog = BlockingCall::waitsStarted() - waitsBefore;
             frame->close();
             closedUnderTheDialog = !alive || !frame->isVisible();
             answered = true;
@@ -190,6 +195,7 @@ TEST(WebBrowserControl, pageDialogsHoldAWindowCloseUntilTheyEnd)
         EXPECT_TRUE(waitUntil([&] { return alive.isNull(); }, 20000)) << "the held close never came";
         EXPECT_TRUE(answered) << "no dialog showed";
         EXPECT_FALSE(closedUnderTheDialog);
+        EXPECT_EQ(waitsBeforeTheDialog, 0u) << "the dialog was held back behind a wait of the load";
         delete alive.data();
     }
 }

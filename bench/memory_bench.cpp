@@ -44,7 +44,9 @@ namespace {
 using qrx::bench::Display;
 
 constexpr qint64 kGiveUpMs = 60000;
-constexpr qint64 kWindowSettledMs = 2000;
+// A text box's caret blinks: the window is taken as settled after half a second without change,
+// and the memory is waited for on its own (SettledTree).
+constexpr qint64 kWindowSettledMs = 500;
 
 // kB figures of one process.
 struct Figures
@@ -102,8 +104,9 @@ QString KindOf(qint64 pid, qint64 root)
     QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("?");
+    // The engine's processes may rewrite their command line as one string with spaces.
     const QByteArray cmdline = file.readAll();
-    for (const QByteArray& argument : cmdline.split('\0'))
+    for (const QByteArray& argument : QByteArray(cmdline).replace('\0', ' ').split(' '))
         if (argument.startsWith("--type="))
             return QString::fromLatin1(argument.mid(7));
     return QFileInfo(QString::fromLocal8Bit(cmdline.left(cmdline.indexOf('\0')))).fileName();

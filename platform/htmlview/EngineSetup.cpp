@@ -49,12 +49,8 @@ void deleteShareContext()
 #if QRX_HAVE_XCB
 // An X display with neither DRI3 nor DRI2 has OpenGL drawn on the processor
 // (Xvfb, most remote displays).
-bool displayDrawsGlInSoftware()
+bool drawsGlInSoftware(xcb_connection_t* c)
 {
-    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c)
-        return false;
     auto has = [c](const char* name) {
         xcb_query_extension_reply_t* r =
             xcb_query_extension_reply(c, xcb_query_extension(c, quint16(qstrlen(name)), name), nullptr);
@@ -64,12 +60,39 @@ bool displayDrawsGlInSoftware()
     };
     return !has("DRI3") && !has("DRI2");
 }
+
+bool displayDrawsGlInSoftware()
+{
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    return c && drawsGlInSoftware(c);
+}
+
+// Before the application object, when it will draw on X: the display it will
+// open, asked over a connection of its own.
+bool defaultDisplayDrawsGlInSoftware()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if ((!platform.isEmpty() && !platform.startsWith("xcb")) || qEnvironmentVariableIsEmpty("DISPLAY"))
+        return false;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const bool software = !xcb_connection_has_error(c) && drawsGlInSoftware(c);
+    xcb_disconnect(c);
+    return software;
+}
 #else
 bool displayDrawsGlInSoftware()
 {
     return false;
 }
+bool defaultDisplayDrawsGlInSoftware()
+{
+    return false;
+}
 #endif
+
+constexpr char kGlIntegration[] = "QT_XCB_GL_INTEGRATION";
+bool g_glIntegrationLeftOut = false;
 
 // The context the engine shares its pictures with the widgets through, made on first use.
 void createShareContext()
@@ -78,6 +101,12 @@ void createShareContext()
     if (tried || !g_shareContext)
         return;
     tried = true;
+    if (g_glIntegrationLeftOut) {
+        // The X integration reads the setting when OpenGL is first asked
+        // about; once it has, programs the editor starts get the user's own.
+        QOpenGLContext::supportsThreadedOpenGL();
+        qunsetenv(kGlIntegration);
+    }
     if (displayDrawsGlInSoftware()) {
         // There OpenGL is a rasteriser on the processor that costs the
         // process some 60 MB and the engine's start some time: the engine
@@ -119,6 +148,15 @@ void EngineSetup::beforeApplication()
     g_shareContext = new QOpenGLContext;
     qt_gl_set_global_share_context(g_shareContext);
     qAddPostRoutine(deleteShareContext);
+
+    // Where OpenGL runs on the processor the engine composes in software
+    // (createShareContext), yet asking whether OpenGL can run on threads made
+    // a context and loaded the software rasteriser, some 55 MB the editor
+    // then held for nothing. Without the X OpenGL integration nothing loads it.
+    if (!qEnvironmentVariableIsSet(kGlIntegration) && defaultDisplayDrawsGlInSoftware()) {
+        qputenv(kGlIntegration, "none");
+        g_glIntegrationLeftOut = true;
+    }
 }
 
 QWebEngineProfile* EngineSetup::profile()

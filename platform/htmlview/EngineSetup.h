@@ -8,7 +8,8 @@ namespace qrx::html {
 // made: it registers the qrx: scheme of internal pages, makes internal pages
 // share one renderer process, installs the engine host as the default host
 // of internal pages and puts off the engine's OpenGL set-up until profile()
-// is first asked.
+// is first asked; on an X display that draws OpenGL on the processor it keeps
+// OpenGL from loading at all.
 class EngineSetup
 {
 public:

@@ -99,7 +99,17 @@ public:
         f->next = s_free;
         s_free = f;
         if (--s_live < s_trimBelow)
-            trim();
+            trim(false);
+#endif
+    }
+
+    // Gives back every huge block in which no node lives, the one being carved
+    // included: once a large document has gone, nothing of its pool is kept.
+    static void releaseEmptyBlocks()
+    {
+#if !defined(__SANITIZE_ADDRESS__)
+        const std::lock_guard lock(s_lock);
+        trim(true);
 #endif
     }
 
@@ -151,18 +161,21 @@ private:
         return aligned;
     }
 
-    // Most of the pool is free (a large document has gone): every huge block none of whose
+    // Most of the pool is free (a large document is going): every huge block none of whose
     // nodes lives goes back to the system, and the heap is trimmed of what the nodes' texts
     // held. The next trim waits until the live count has halved again, so that a pool whose
-    // survivors are spread over many blocks is not searched at every release.
-    static void trim()
+    // survivors are spread over many blocks is not searched at every release. The block being
+    // carved goes too when asked for and empty: its uncarved rest counts as free.
+    static void trim(bool includingCurrent)
     {
         std::unordered_map<char*, size_t> freeIn;
         for (Free* f = s_free; f; f = f->next) {
             char* base = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(f) & ~(kHuge - 1));
-            if (base != s_current && huge().count(base))
+            if ((includingCurrent || base != s_current) && huge().count(base))
                 ++freeIn[base];
         }
+        if (includingCurrent && s_current)
+            freeIn[s_current] += s_left / Size;
         std::unordered_set<char*> empty;
         for (const auto& [base, count] : freeIn)
             if (count == kBlocksPerHuge)
@@ -179,6 +192,10 @@ private:
             for (char* base : empty) {
                 munmap(base, kHuge);
                 huge().erase(base);
+            }
+            if (empty.count(s_current)) {
+                s_current = s_next = nullptr;
+                s_left = 0;
             }
             malloc_trim(0);
         }
@@ -426,8 +443,11 @@ void release(NodeImpl* n)
         // document is gone its values' memory goes back to the system, in every arena
         // (a threaded load fills its worker's own).
         constexpr qint64 kLargeTree = 200000;
-        if (liveBefore - g_liveNodes > kLargeTree)
+        if (liveBefore - g_liveNodes > kLargeTree) {
+            SmallPool::releaseEmptyBlocks();
+            ElementPool::releaseEmptyBlocks();
             malloc_trim(0);
+        }
     }
 }
 

@@ -435,8 +435,8 @@ TEST(DomTree, LargeTreesGiveTheirNodeBlocksBackAndSurvivorsStay)
                 keeper.documentElement().appendChild(d.selectSingleNode("/r/a[@n='150000']"));
         }
         const size_t after = detail::pooledHugeBytes();
-        // What the two pools keep for small documents, plus the blocks being carved, at most.
-        EXPECT_LE(after, before + 40 * 1024 * 1024);
+        // Nothing of the large tree's blocks is kept but those a surviving node lives in.
+        EXPECT_LE(after, before + 4 * 2 * 1024 * 1024);
         if (!afterFirst)
             afterFirst = after;
         EXPECT_LE(after, afterFirst + 4 * 1024 * 1024);

@@ -82,6 +82,12 @@ int main(int argc, char** argv)
     // The baseline every test runs in, whether started by CTest, the test script or by
     // hand; a test that needs another zone or locale sets it itself.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Headless means no display server at all: given one, the offscreen platform and the web
+    // engine make their OpenGL contexts on it (GLX), and a test dies with it when it goes away.
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+    }
     setenv("TZ", "UTC", 0);
     setenv("LANG", "C.UTF-8", 0);
     // The web engine refuses to start as root with its sandbox on, and has no GPU here.

@@ -82,7 +82,7 @@ struct CommandTable : StatusFixture, ::testing::WithParamInterface<CommandCase>
 
     void Check(const CommandCase& c)
     {
-        Open(QString::fromUtf8(c.doc));
+        ASSERT_NO_FATAL_FAILURE(Open(QString::fromUtf8(c.doc)));
         // The parser puts declarations first; a rebuilt element keeps its order.
         const bool literal = c.after && *c.after == '=';
         const QString before = Text(literal);

@@ -59,6 +59,8 @@ struct ViewFixture : ::testing::Test
     HtmlRef<HtmlElement> openViewWithList(bool send = true)
     {
         open(HtmlPageTemplate::view(QString()));
+        if (HasFatalFailure())
+            return {};
         auto list = doc->createElement(QStringLiteral("DIV"));
         list->setClassName(QStringLiteral("p1"));
         doc->body()->appendChild(list);
@@ -126,7 +128,7 @@ struct ViewFixture : ::testing::Test
 // faults of every op, of the encoder and of the page's applier.
 TEST_F(ViewFixture, pageMirrorsTheModelAfterRandomMutations)
 {
-    open(HtmlPageTemplate::blank());
+    ASSERT_NO_FATAL_FAILURE(open(HtmlPageTemplate::blank()));
     QRandomGenerator rng(4242);
     QList<HtmlRef<HtmlElement>> pool;
     const char* tags[] = {"DIV", "SPAN", "INPUT", "SELECT", "TEXTAREA"};
@@ -220,7 +222,7 @@ TEST_F(ViewFixture, pageMirrorsTheModelAfterRandomMutations)
 
 TEST_F(ViewFixture, realClickReachesTheHandlerOfTheClickedElement)
 {
-    open(HtmlPageTemplate::view(QString()));
+    ASSERT_NO_FATAL_FAILURE(open(HtmlPageTemplate::view(QString())));
     QList<HtmlRef<HtmlElement>> rows;
     for (int i = 0; i < 5; ++i) {
         auto row = doc->createElement(QStringLiteral("DIV"));
@@ -253,7 +255,7 @@ TEST_F(ViewFixture, realClickReachesTheHandlerOfTheClickedElement)
 // is answered (a read the page never answers gives 0 after a long wait).
 TEST_F(ViewFixture, aHandlerReadsTheLayoutOfThePage)
 {
-    open(HtmlPageTemplate::view(QString()));
+    ASSERT_NO_FATAL_FAILURE(open(HtmlPageTemplate::view(QString())));
     auto row = doc->createElement(QStringLiteral("DIV"));
     row->setInnerText(QStringLiteral("a row to click"));
     doc->body()->appendChild(row);
@@ -271,7 +273,7 @@ TEST_F(ViewFixture, aHandlerReadsTheLayoutOfThePage)
 
 TEST_F(ViewFixture, typedTextIsReadBackSynchronouslyAndBlockedKeysStayBlocked)
 {
-    open(HtmlPageTemplate::view(QString()));
+    ASSERT_NO_FATAL_FAILURE(open(HtmlPageTemplate::view(QString())));
     auto text = doc->createElement(QStringLiteral("DIV"));
     text->setInnerText(QStringLiteral("some text in the view"));
     doc->body()->appendChild(text);
@@ -322,7 +324,7 @@ TEST_F(ViewFixture, typedTextIsReadBackSynchronouslyAndBlockedKeysStayBlocked)
 // model, including what changed while the page was gone.
 TEST_F(ViewFixture, rendererCrashReloadsThePageAndMirrorsTheModelAgain)
 {
-    open(HtmlPageTemplate::blank());
+    ASSERT_NO_FATAL_FAILURE(open(HtmlPageTemplate::blank()));
     auto list = doc->createElement(QStringLiteral("DIV"));
     list->setClassName(QStringLiteral("list"));
     for (int i = 0; i < 20; ++i) {
@@ -370,7 +372,7 @@ TEST_F(ViewFixture, rendererCrashReloadsThePageAndMirrorsTheModelAgain)
 // model, which goes on taking changes.
 TEST_F(ViewFixture, aRendererThatEndsAgainIsNotSentThePageAgain)
 {
-    open(HtmlPageTemplate::blank());
+    ASSERT_NO_FATAL_FAILURE(open(HtmlPageTemplate::blank()));
     auto row = doc->createElement(QStringLiteral("DIV"));
     row->setInnerText(QStringLiteral("row"));
     doc->body()->appendChild(row);
@@ -407,7 +409,8 @@ TEST_F(ViewFixture, aRendererThatEndsAgainIsNotSentThePageAgain)
 // waiting as the first page did, rather than building all of them at once.
 TEST_F(ViewFixture, rendererCrashReloadKeepsLongRunsOfRowsWaiting)
 {
-    auto list = openViewWithList();
+    HtmlRef<HtmlElement> list;
+    ASSERT_NO_FATAL_FAILURE(list = openViewWithList());
     appendRows(list.get(), 400, 390);
     ASSERT_LT(pageElementCount(), modelElementCount() / 2);
 
@@ -448,7 +451,8 @@ class DeferredRowsTest : public ViewFixture, public ::testing::WithParamInterfac
 
 TEST_P(DeferredRowsTest, rowsNotBuiltYetTakeChangesAndThePageMirrorsTheModel)
 {
-    auto list = openViewWithList();
+    HtmlRef<HtmlElement> list;
+    ASSERT_NO_FATAL_FAILURE(list = openViewWithList());
     const QList<HtmlRef<HtmlElement>> rows = appendRows(list.get(), 400, 390);
     // The page has far fewer elements than the model until something asks for them.
     EXPECT_LT(pageElementCount(), modelElementCount() / 2);
@@ -556,7 +560,8 @@ class PrintDeferredRows : public ViewFixture, public ::testing::WithParamInterfa
 
 TEST_P(PrintDeferredRows, everyWaitingRowIsBuiltBeforeThePagePrints)
 {
-    auto list = openViewWithList();
+    HtmlRef<HtmlElement> list;
+    ASSERT_NO_FATAL_FAILURE(list = openViewWithList());
     appendPlainRows(list.get(), 200);
     doc->flush();
     ASSERT_TRUE(view->ping());
@@ -634,7 +639,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, PrintDeferredRows,
 // short print timeout.
 TEST_P(PrintDeferredRows, aPageThatDoesNotAnswerInTimeFailsThePrintAndSaysSo)
 {
-    auto list = openViewWithList(false);
+    HtmlRef<HtmlElement> list;
+    ASSERT_NO_FATAL_FAILURE(list = openViewWithList(false));
     appendPlainRows(list.get(), 200);
     doc->flush();
     ASSERT_TRUE(view->ping());

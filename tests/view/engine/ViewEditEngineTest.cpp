@@ -108,7 +108,7 @@ struct EditorWithFile : ::testing::Test
 // typed and committed with OK, undone, redone and saved.
 TEST_F(EditorWithFile, ANodeIsEditedInPlaceUndoneAndSaved)
 {
-    Start("<?xml version=\"1.0\"?>\n<doc><item>old</item><other/></doc>\n");
+    ASSERT_NO_FATAL_FAILURE(Start("<?xml version=\"1.0\"?>\n<doc><item>old</item><other/></doc>\n"));
     const qrx::xml::DomDocument dom = view->Document()->DomDocument();
     const qrx::xml::DomNode text = dom.selectSingleNode(QStringLiteral("/doc/item/text()"));
     ASSERT_TRUE(view->EnsureNodeRendered(text));
@@ -154,7 +154,7 @@ TEST_F(EditorWithFile, ANodeIsEditedInPlaceUndoneAndSaved)
 // Keys typed into a form go to the form only.
 TEST_F(EditorWithFile, KeysInTheTreeReachTheDispatcherNotThePage)
 {
-    Start("<doc><item>old</item></doc>");
+    ASSERT_NO_FATAL_FAILURE(Start("<doc><item>old</item></doc>"));
     RecordingShortcutKeyDispatcher keys;
     GlobalModule::gManager->SetShortcutKeyDispatcher(&keys);
     view->FocusView();
@@ -189,7 +189,7 @@ TEST_F(EditorWithFile, KeysInTheTreeReachTheDispatcherNotThePage)
 // typed commits the value.
 TEST_F(EditorWithFile, FocusLeavingThePageCommitsTheForm)
 {
-    Start("<doc><item>old</item></doc>");
+    ASSERT_NO_FATAL_FAILURE(Start("<doc><item>old</item></doc>"));
     const qrx::xml::DomNode text = view->Document()->DomDocument().selectSingleNode(QStringLiteral("/doc/item/text()"));
     ASSERT_TRUE(view->EnsureNodeRendered(text));
     ASSERT_TRUE(view->SelectXmlNode(text));
@@ -234,7 +234,7 @@ public:
 // page's again.
 TEST_F(EditorWithFile, AKeySequenceRunsItsJobAndNotThePage)
 {
-    Start("<doc><item>old</item></doc>");
+    ASSERT_NO_FATAL_FAILURE(Start("<doc><item>old</item></doc>"));
     RecordingJobs jobs;
     QStringList panel;
     ShortcutKeyDispatch::Window window;

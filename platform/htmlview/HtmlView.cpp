@@ -224,11 +224,13 @@ void HtmlView::onRendererGone()
         return;
     const bool repeated = m_lastRendererEnd.isValid() && m_lastRendererEnd.elapsed() < kRendererRepeatWindowMs;
     m_lastRendererEnd.start();
-    if (repeated && m_doc) {
-        // The model stays the author and takes every change; it is not sent.
+    if (repeated) {
+        // The model stays the author and takes every change; it is not sent. A page that never
+        // came up is not loaded again either: a renderer that cannot start would only be
+        // started without end.
         qWarning() << "html: renderer of an internal page ended again; not sending the page again";
         m_gaveUp = true;
-        m_recovering = true;
+        m_recovering = m_doc != nullptr;
         m_readyState = 1;
         m_loaded = false;
         m_bridge->reset();

@@ -367,6 +367,24 @@ TEST_F(ViewFixture, rendererCrashReloadsThePageAndMirrorsTheModelAgain)
     EXPECT_EQ(mirrorText(view->pullMirror()), mirrorText(HtmlSerializer::mirror(doc->body())));
 }
 
+// A renderer that ends before its page ever came up, and again at once, is not started
+// again and again: the view gives up and says so.
+TEST_F(ViewFixture, aPageWhoseRendererNeverComesUpIsGivenUp)
+{
+    view = new HtmlView(nullptr);
+    widget.reset(view->widget());
+    bool gaveUp = false;
+    QObject::connect(view, &HtmlHost::rendererGaveUp, [&] { gaveUp = true; });
+    view->navigateInternal(HtmlPageTemplate::blank());
+    // Before the page has loaded: no event has run since the navigation.
+    ASSERT_EQ(view->document(), nullptr);
+    emit view->page()->renderProcessTerminated(QWebEnginePage::CrashedTerminationStatus, 1);
+    EXPECT_FALSE(gaveUp) << "one end of the renderer is recovered from";
+    emit view->page()->renderProcessTerminated(QWebEnginePage::CrashedTerminationStatus, 1);
+    EXPECT_TRUE(gaveUp) << "the view would start renderers without end";
+    EXPECT_EQ(view->document(), nullptr);
+}
+
 // A renderer that ends again soon after the page was sent again is ended by
 // what the model holds: the view gives up sending it, says so, and keeps the
 // model, which goes on taking changes.

@@ -4,11 +4,42 @@
 #include "platform/html/HtmlPatch.h"
 #include "platform/html/HtmlPatchSink.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QTimer>
 
 #include <atomic>
 
+#include <malloc.h>
+
 namespace qrx::html {
+
+namespace {
+
+// A page of this many nodes leaves hundreds of megabytes free in the heap
+// when it goes (a view that revealed tens of thousands of rows), which the
+// heap keeps for later unless asked to give it back.
+constexpr quint32 kLargePage = 100000;
+
+// Once, when the turn of the event loop that freed a large page is over:
+// the rest of its view and its document usually go in the same turn.
+void TrimHeapSoon()
+{
+    static bool pending = false;
+    if (pending)
+        return;
+    if (!QCoreApplication::instance()) {
+        malloc_trim(0);
+        return;
+    }
+    pending = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        pending = false;
+        malloc_trim(0);
+    });
+}
+
+} // namespace
 
 struct HtmlDocument::Suppress
 {
@@ -50,6 +81,8 @@ HtmlDocument::~HtmlDocument()
                     n->m_doc = nullptr;
                     n->m_connected = false;
                 }
+    if (m_nextHandle > kLargePage)
+        TrimHeapSoon();
 }
 
 HtmlRef<HtmlElement> HtmlDocument::createElement(const QString& tag)

@@ -103,6 +103,21 @@ HtmlRef<HtmlElement> HtmlDocument::createElement(const QString& tag)
     return HtmlRef<HtmlElement>(new HtmlElement(this, t));
 }
 
+QList<QPair<QString, QString>> HtmlDocument::classOnly(const QString& cls)
+{
+    auto it = m_classOnly.constFind(cls);
+    if (it != m_classOnly.cend())
+        return *it;
+    QList<QPair<QString, QString>> list;
+    list.reserve(1);
+    list.append({QStringLiteral("class"), cls});
+    // A page that sets many different classes shares only its first ones.
+    constexpr qsizetype kMostShared = 64;
+    if (m_classOnly.size() < kMostShared)
+        m_classOnly.insert(cls, list);
+    return list;
+}
+
 HtmlRef<HtmlText> HtmlDocument::createTextNode(const QString& data)
 {
     return HtmlRef<HtmlText>(new HtmlText(this, data));
@@ -466,7 +481,7 @@ void HtmlDocument::applyPageView(quint32 activeElement, int scrollTop)
             m_active = static_cast<HtmlElement*>(a);
     }
     if (scrollTop >= 0)
-        m_body->m_scrollTop = scrollTop;
+        m_body->extras().scrollTop = scrollTop;
 }
 
 bool HtmlDocument::runHandlers(HtmlEvent& ev, HtmlElement* target, bool windowTarget)

@@ -25,14 +25,14 @@ constexpr quint32 kLargePage = 100000;
 // the rest of its view and its document usually go in the same turn.
 void TrimHeapSoon()
 {
-    static bool pending = false;
-    if (pending)
-        return;
+    static std::atomic<bool> pending{false};
     if (!QCoreApplication::instance()) {
         malloc_trim(0);
         return;
     }
-    pending = true;
+    if (pending.exchange(true))
+        return;
+    // The application's thread runs it, whichever thread freed the page.
     QTimer::singleShot(0, QCoreApplication::instance(), [] {
         pending = false;
         malloc_trim(0);

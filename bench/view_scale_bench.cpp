@@ -39,7 +39,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -394,12 +393,13 @@ int MemoryRun(int rows)
         f.open(QIODevice::WriteOnly);
         f.write(RowsDocument(rows).toUtf8());
     }
+    // Only the event loop: what the process gives back by itself, as in the
+    // editor, with no trim of the heap of the bench's own.
     auto settle = [] {
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 1500)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        malloc_trim(0);
     };
     auto warm = NewView();
     qrx::bench::WaitUntil([&] { return warm->WebBrowser1()->readyState() == 4; });
@@ -488,17 +488,28 @@ int FirstRevealRun(int rows)
     return 0;
 }
 
-void FirstRevealLine(int rows)
+// One fresh process a run: the first reveal's cost shows only once in each.
+void FirstRevealLines(int rows, int runs)
 {
-    const QList<QByteArray> v = ChildFigures(QStringLiteral("--first"), rows, 2);
-    if (v.isEmpty() || v[1].toDouble() <= 0)
-        return;
-    Line(QStringLiteral("first show all of %1 rows in a fresh process / a repeat").arg(rows),
-         QStringLiteral("%1 / %2 ms (first/repeat %3)")
-             .arg(v[0].toDouble(), 0, 'f', 0)
-             .arg(v[1].toDouble(), 0, 'f', 0)
-             .arg(v[0].toDouble() / v[1].toDouble(), 0, 'f', 2),
-         "first/repeat <= 1.5");
+    double lowest = 0;
+    double highest = 0;
+    for (int run = 1; run <= runs; ++run) {
+        const QList<QByteArray> v = ChildFigures(QStringLiteral("--first"), rows, 2);
+        if (v.isEmpty() || v[1].toDouble() <= 0)
+            continue;
+        const double ratio = v[0].toDouble() / v[1].toDouble();
+        lowest = lowest > 0 ? std::min(lowest, ratio) : ratio;
+        highest = std::max(highest, ratio);
+        Line(QStringLiteral("first show all of %1 rows in fresh process %2 / a repeat").arg(rows).arg(run),
+             QStringLiteral("%1 / %2 ms (first/repeat %3)")
+                 .arg(v[0].toDouble(), 0, 'f', 0)
+                 .arg(v[1].toDouble(), 0, 'f', 0)
+                 .arg(ratio, 0, 'f', 2),
+             "first/repeat <= 1.5");
+    }
+    if (highest > 0)
+        Line(QStringLiteral("  first/repeat over %1 runs").arg(runs),
+             QStringLiteral("%1 to %2").arg(lowest, 0, 'f', 2).arg(highest, 0, 'f', 2), "<= 1.5");
 }
 
 } // namespace
@@ -519,7 +530,7 @@ int main(int argc, char* argv[])
     if (counts.isEmpty())
         counts = {1000, 2000, 10000, 42000};
     // Before anything else runs in this process.
-    FirstRevealLine(counts.last());
+    FirstRevealLines(counts.last(), 3);
     {
         auto warm = NewView();
         qrx::bench::WaitUntil([&] { return warm->WebBrowser1()->readyState() == 4; });

@@ -4,11 +4,42 @@
 #include "platform/html/HtmlPatch.h"
 #include "platform/html/HtmlPatchSink.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QTimer>
 
 #include <atomic>
 
+#include <malloc.h>
+
 namespace qrx::html {
+
+namespace {
+
+// A page of this many nodes leaves hundreds of megabytes free in the heap
+// when it goes (a view that revealed tens of thousands of rows), which the
+// heap keeps for later unless asked to give it back.
+constexpr quint32 kLargePage = 100000;
+
+// Once, when the turn of the event loop that freed a large page is over:
+// the rest of its view and its document usually go in the same turn.
+void TrimHeapSoon()
+{
+    static std::atomic<bool> pending{false};
+    if (!QCoreApplication::instance()) {
+        malloc_trim(0);
+        return;
+    }
+    if (pending.exchange(true))
+        return;
+    // The application's thread runs it, whichever thread freed the page.
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        pending = false;
+        malloc_trim(0);
+    });
+}
+
+} // namespace
 
 struct HtmlDocument::Suppress
 {
@@ -50,6 +81,8 @@ HtmlDocument::~HtmlDocument()
                     n->m_doc = nullptr;
                     n->m_connected = false;
                 }
+    if (m_nextHandle > kLargePage)
+        TrimHeapSoon();
 }
 
 HtmlRef<HtmlElement> HtmlDocument::createElement(const QString& tag)
@@ -68,6 +101,21 @@ HtmlRef<HtmlElement> HtmlDocument::createElement(const QString& tag)
     if (t.isEmpty())
         return nullptr;
     return HtmlRef<HtmlElement>(new HtmlElement(this, t));
+}
+
+QList<QPair<QString, QString>> HtmlDocument::classOnly(const QString& cls)
+{
+    auto it = m_classOnly.constFind(cls);
+    if (it != m_classOnly.cend())
+        return *it;
+    QList<QPair<QString, QString>> list;
+    list.reserve(1);
+    list.append({QStringLiteral("class"), cls});
+    // A page that sets many different classes shares only its first ones.
+    constexpr qsizetype kMostShared = 64;
+    if (m_classOnly.size() < kMostShared)
+        m_classOnly.insert(cls, list);
+    return list;
 }
 
 HtmlRef<HtmlText> HtmlDocument::createTextNode(const QString& data)
@@ -433,7 +481,7 @@ void HtmlDocument::applyPageView(quint32 activeElement, int scrollTop)
             m_active = static_cast<HtmlElement*>(a);
     }
     if (scrollTop >= 0)
-        m_body->m_scrollTop = scrollTop;
+        m_body->extras().scrollTop = scrollTop;
 }
 
 bool HtmlDocument::runHandlers(HtmlEvent& ev, HtmlElement* target, bool windowTarget)

@@ -98,6 +98,10 @@ private:
     void noteRemoved(HtmlNode* parent, HtmlNode* child);
     void indexSubtree(HtmlNode* root, bool add);
     void idChanged(HtmlElement* element, const QString& oldId, const QString& newId);
+    // The attributes of an element whose only attribute is this class: one
+    // list a class, shared by its elements (most rows of a view have only a
+    // class), where each would otherwise hold a list of its own.
+    QList<QPair<QString, QString>> classOnly(const QString& cls);
     bool runHandlers(HtmlEvent& ev, HtmlElement* target, bool windowTarget);
 
     struct Suppress;
@@ -114,6 +118,7 @@ private:
     };
     std::vector<std::unique_ptr<HandleChunk>> m_handleChunks;
     QHash<QString, QList<HtmlElement*>> m_ids;
+    QHash<QString, QList<QPair<QString, QString>>> m_classOnly;
     quint32 m_nextHandle = 1;
     HtmlElement* m_active = nullptr;
     QString m_readyState = QStringLiteral("complete");

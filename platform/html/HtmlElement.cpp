@@ -70,11 +70,11 @@ HtmlElement::HtmlElement(HtmlDocument* doc, const QString& upperTag)
     , m_tag(upperTag)
 { }
 
-HtmlElement::Styles& HtmlElement::styles()
+HtmlElement::Extras& HtmlElement::extras()
 {
-    if (!m_styles)
-        m_styles = std::make_unique<Styles>(this);
-    return *m_styles;
+    if (!m_extras)
+        m_extras = std::make_unique<Extras>(this);
+    return *m_extras;
 }
 
 const HtmlStyle& HtmlElement::emptyStyle()
@@ -93,19 +93,30 @@ QString HtmlElement::attr(const QString& name) const
 
 void HtmlElement::setAttrSilently(const QString& name, const QString& value)
 {
-    for (auto& a : m_attrs) {
-        if (a.first == name) {
-            a.second = value;
+    // Read through const access first: a shared list is copied only when it
+    // changes.
+    const auto& attrs = std::as_const(m_attrs);
+    if (name == QLatin1String("class") && ownerDocument()
+        && (attrs.isEmpty() || (attrs.size() == 1 && attrs.front().first == name))) {
+        m_attrs = ownerDocument()->classOnly(value);
+        return;
+    }
+    for (qsizetype i = 0; i < attrs.size(); ++i) {
+        if (attrs.at(i).first == name) {
+            m_attrs[i].second = value;
             return;
         }
     }
+    // Most elements have one attribute: room for just that one.
+    if (attrs.isEmpty())
+        m_attrs.reserve(1);
     m_attrs.append({name, value});
 }
 
 bool HtmlElement::removeAttrSilently(const QString& name)
 {
-    for (int i = 0; i < m_attrs.size(); ++i) {
-        if (m_attrs[i].first == name) {
+    for (qsizetype i = 0; i < m_attrs.size(); ++i) {
+        if (std::as_const(m_attrs).at(i).first == name) {
             m_attrs.removeAt(i);
             return true;
         }
@@ -128,7 +139,7 @@ void HtmlElement::markCodeChange()
 {
     // Only changes that travel to the page can be newer than the page's state.
     if (HtmlDocument* doc = ownerDocument(); doc && doc->isJournaling())
-        m_codeSeq = doc->pendingSeq();
+        extras().codeSeq = doc->pendingSeq();
 }
 
 void HtmlElement::setId(const QString& id)
@@ -289,7 +300,7 @@ void HtmlElement::setInnerText(const QString& text)
             insertBefore(HtmlRef<HtmlNode>(t.get()), nullptr);
     }
     if (is("TEXTAREA") && !m_valueDirty)
-        m_value = text;
+        extras().value = text;
     if (is("SELECT"))
         resetSelectedness();
 }
@@ -378,7 +389,7 @@ HtmlElement* HtmlElement::owningSelect() const
 QString HtmlElement::value() const
 {
     if (is("TEXTAREA"))
-        return m_valueDirty ? m_value : textContent(this);
+        return m_valueDirty ? dirtyValue() : textContent(this);
     if (is("SELECT")) {
         const HtmlElement* o = options().item(selectedIndex());
         return o ? o->value() : QString();
@@ -388,14 +399,14 @@ QString HtmlElement::value() const
     if (isCheckable())
         return hasAttribute(QStringLiteral("value")) ? attr(QStringLiteral("value")) : QStringLiteral("on");
     if (isTextControl() && m_valueDirty)
-        return m_value;
+        return dirtyValue();
     return attr(QStringLiteral("value"));
 }
 
 void HtmlElement::setValue(const QString& v)
 {
     if (isTextControl()) {
-        m_value = v;
+        extras().value = v;
         m_valueDirty = true;
         markCodeChange();
         emitOp([&] { return HtmlPatch::setProperty(pageHandle(), QStringLiteral("value"), v); });
@@ -436,7 +447,8 @@ void HtmlElement::uncheckRadioGroup()
     for (HtmlElement* e : inputs) {
         if (e != this && e->m_checked && e->type() == QLatin1String("radio") && e->name() == n && formOf(e) == myForm) {
             e->m_checked = false;
-            e->m_codeSeq = qMax(e->m_codeSeq, seq);
+            if (seq > e->codeSeq())
+                e->extras().codeSeq = seq;
         }
     }
 }
@@ -744,8 +756,9 @@ int HtmlElement::offsetWidth() const
 
 void HtmlElement::setScrollTop(int top)
 {
-    m_scrollTop = qMax(0, top);
-    emitOp([&] { return HtmlPatch::scrollTop(pageHandle(), m_scrollTop); }, true);
+    const int clamped = qMax(0, top);
+    extras().scrollTop = clamped;
+    emitOp([&] { return HtmlPatch::scrollTop(pageHandle(), clamped); }, true);
 }
 
 HtmlRef<HtmlNode> HtmlElement::cloneNode(bool deep) const
@@ -755,9 +768,10 @@ HtmlRef<HtmlNode> HtmlElement::cloneNode(bool deep) const
         return nullptr;
     HtmlRef<HtmlElement> e = doc->createElement(m_tag);
     e->m_attrs = m_attrs;
-    if (m_styles && !m_styles->inlineStyle.isEmpty())
-        e->style().m_props = m_styles->inlineStyle.m_props;
-    e->m_value = m_value;
+    if (m_extras && !m_extras->inlineStyle.isEmpty())
+        e->style().m_props = m_extras->inlineStyle.m_props;
+    if (m_extras && !m_extras->value.isNull())
+        e->extras().value = m_extras->value;
     e->m_valueDirty = m_valueDirty;
     e->m_checked = m_checked;
     e->m_checkedDirty = m_checkedDirty;
@@ -772,7 +786,7 @@ HtmlRef<HtmlNode> HtmlElement::cloneNode(bool deep) const
 void HtmlElement::applyPageState(const QString& v, bool on, int index)
 {
     if (isTextControl()) {
-        m_value = v;
+        extras().value = v;
         m_valueDirty = true;
     } else if (isCheckable()) {
         if (on != m_checked || !m_checkedDirty)

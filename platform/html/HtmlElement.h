@@ -55,10 +55,10 @@ public:
     HtmlElementList children() const;
     HtmlElementList getElementsByTagName(const QString& tag) const;
 
-    HtmlStyle& style() { return styles().inlineStyle; }
-    const HtmlStyle& style() const { return m_styles ? m_styles->inlineStyle : emptyStyle(); }
-    HtmlStyle& runtimeStyle() { return styles().runtimeStyle; }
-    const HtmlStyle& runtimeStyle() const { return m_styles ? m_styles->runtimeStyle : emptyStyle(); }
+    HtmlStyle& style() { return extras().inlineStyle; }
+    const HtmlStyle& style() const { return m_extras ? m_extras->inlineStyle : emptyStyle(); }
+    HtmlStyle& runtimeStyle() { return extras().runtimeStyle; }
+    const HtmlStyle& runtimeStyle() const { return m_extras ? m_extras->runtimeStyle : emptyStyle(); }
 
     // Form controls.
     QString value() const;
@@ -107,7 +107,7 @@ public:
     int offsetLeft() const;
     int offsetHeight() const;
     int offsetWidth() const;
-    int scrollTop() const { return m_scrollTop; }
+    int scrollTop() const { return m_extras ? m_extras->scrollTop : 0; }
     void setScrollTop(int top);
 
     HtmlRef<HtmlNode> cloneNode(bool deep) const override;
@@ -115,7 +115,7 @@ public:
     // Form state as the page last reported it; sends nothing to the page.
     void applyPageState(const QString& value, bool checked, int selectedIndex);
     bool valueDirty() const { return m_valueDirty; }
-    quint64 codeSeq() const { return m_codeSeq; }
+    quint64 codeSeq() const { return m_extras ? m_extras->codeSeq : 0; }
 
 private:
     friend class HtmlDocument;
@@ -144,31 +144,37 @@ private:
     void resetSelectedness(); // on a SELECT
     void optionInserted(HtmlElement* option);
 
+    // A control's value as the page or code last set it; empty when none was.
+    QString dirtyValue() const { return m_extras ? m_extras->value : QString(); }
+
     QString m_tag;
+    // Often shared with other elements that have the same single class (see
+    // HtmlDocument::classOnly), so changes go through setAttrSilently().
     QList<QPair<QString, QString>> m_attrs;
-    // Most elements never get a style: keep both out of line so a large tree
-    // stays small.
-    struct Styles
+    // What few elements have (styles, a control's value, a scroll position,
+    // a change made by code) is kept out of line: a view of tens of
+    // thousands of rows holds a million elements.
+    struct Extras
     {
-        explicit Styles(HtmlElement* owner)
+        explicit Extras(HtmlElement* owner)
             : inlineStyle(owner, false)
             , runtimeStyle(owner, true)
         { }
         HtmlStyle inlineStyle;
         HtmlStyle runtimeStyle;
+        QString value;
+        int scrollTop = 0;
+        quint64 codeSeq = 0;
     };
-    Styles& styles();
+    Extras& extras();
     static const HtmlStyle& emptyStyle();
-    std::unique_ptr<Styles> m_styles;
-    QString m_value;
+    std::unique_ptr<Extras> m_extras;
     bool m_valueDirty = false;
     bool m_checked = false;
     bool m_checkedDirty = false;
     bool m_addingOptions = false; // on a SELECT: addOptions() settles the selection
     bool m_selected = false;
     bool m_selectedDirty = false;
-    int m_scrollTop = 0;
-    quint64 m_codeSeq = 0;
 };
 
 } // namespace qrx::html

@@ -402,6 +402,46 @@ TEST(HtmlElement, styleIsCamelCaseAndRuntimeStyleStaysOutOfMarkup)
     EXPECT_TRUE(e->getAttribute(QStringLiteral("missing")).isNull());
 }
 
+// Elements with the same single class may hold one list of attributes
+// between them: a change to one of them, whichever attribute it touches,
+// leaves the others as they were.
+TEST(HtmlElement, elementsOfOneClassChangeApart)
+{
+    struct Change
+    {
+        const char* name;
+        void (*apply)(HtmlElement&);
+        const char* markup;
+    };
+    const Change changes[] = {
+        {"another class", [](HtmlElement& e) { e.setClassName(QStringLiteral("y")); }, "<div class=\"y\"></div>"},
+        {"an id after it", [](HtmlElement& e) { e.setId(QStringLiteral("i")); }, "<div class=\"x\" id=\"i\"></div>"},
+        {"an attribute after it", [](HtmlElement& e) { e.setAttribute(QStringLiteral("title"), QStringLiteral("t")); },
+         "<div class=\"x\" title=\"t\"></div>"},
+        {"the class removed", [](HtmlElement& e) { e.removeAttribute(QStringLiteral("class")); }, "<div></div>"},
+        {"the class emptied", [](HtmlElement& e) { e.setClassName(QString()); }, "<div class=\"\"></div>"},
+    };
+    HtmlDocument doc;
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        auto changed = doc.createElement(QStringLiteral("DIV"));
+        auto other = doc.createElement(QStringLiteral("DIV"));
+        changed->setClassName(QStringLiteral("x"));
+        other->setClassName(QStringLiteral("x"));
+        auto copy = changed->cloneNode(false);
+        c.apply(*changed);
+        EXPECT_EQ(changed->outerHTML(), QLatin1String(c.markup));
+        EXPECT_EQ(other->outerHTML(), QStringLiteral("<div class=\"x\"></div>"));
+        EXPECT_EQ(static_cast<HtmlElement*>(copy.get())->outerHTML(), QStringLiteral("<div class=\"x\"></div>"));
+    }
+    // An element with more attributes keeps its own order when its class changes.
+    auto e = doc.createElement(QStringLiteral("DIV"));
+    e->setId(QStringLiteral("i"));
+    e->setClassName(QStringLiteral("x"));
+    e->setClassName(QStringLiteral("z"));
+    EXPECT_EQ(e->outerHTML(), QStringLiteral("<div id=\"i\" class=\"z\"></div>"));
+}
+
 TEST(HtmlSerializer, escapesTextAndAttributes)
 {
     HtmlDocument doc;

@@ -96,9 +96,12 @@ void frmLengthyProcess::ShowCentredOn(QWidget* owner)
         around = screen->availableGeometry();
     if (around.isValid())
         move(around.center() - rect().center());
+    // A wait that leaves the main window to the user leaves it the keyboard too.
+    const bool inputThrough = !m_waits.empty() && m_waits.back().inputThrough;
+    setAttribute(Qt::WA_ShowWithoutActivating, inputThrough);
     show();
     raise();
-    if (Cancellable())
+    if (Cancellable() && !inputThrough)
         activateWindow();
     repaint();
 }

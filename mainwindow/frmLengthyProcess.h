@@ -55,7 +55,8 @@ public:
     bool Cancellable() const { return !m_waits.empty() && bool(m_waits.back().onCancel); }
     // Whether any wait has a cancel, shown or not.
     bool AnyCancellable() const;
-    // Lets the user's input reach the main window while this wait runs (see above).
+    // Lets the user's input reach the main window while this wait runs (see above); the
+    // window then shows without taking the keyboard from the main window.
     void LetInputThrough(int wait);
     // Shows how far the work has come, `done` bytes of `total`, on a bar that reads `format`
     // with the two in megabytes for %1 and %2 (a format without %2 reads the percentage).

@@ -225,9 +225,9 @@ bool frmMain::OpenOffThread(Document& document, const QString& path, bool& cance
         {
             g_loadingFiles << ShellPath::ComparablePath(path);
             wait = window.BeginPleaseWait();
-            window.SetPleaseWaitCancel([&watch] { watch.cancel(); });
             if (window.m_pleaseWait)
                 window.m_pleaseWait->LetInputThrough(wait);
+            window.SetPleaseWaitCancel([&watch] { watch.cancel(); });
         }
         ~Waiting()
         {

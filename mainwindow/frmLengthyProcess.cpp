@@ -194,11 +194,15 @@ void frmLengthyProcess::SetProgress(int wait, UiTextId format, qint64 done, qint
     Manager* m = GlobalModule::gManager.get();
     const QString pattern = m ? m->GetUiText(format) : QString();
     const int value = total > 0 ? int(std::clamp(done, qint64(0), total) * 1000 / total) : 0;
-    const QString text = pattern.contains(QLatin1String("%2")) ? pattern.arg(megabytes(done), megabytes(total))
-                                                               : pattern.arg(QLocale().toString(value / 10));
+    QString text = pattern;
+    if (pattern.contains(QLatin1String("%2")))
+        text = pattern.arg(megabytes(done), megabytes(total));
+    else if (pattern.contains(QLatin1String("%1")))
+        text = pattern.arg(QLocale().toString(value / 10));
     w->progressValue = value;
-    // The bar reads placeholders (%p, %v) in its format: the text's own signs are escaped.
-    w->progressFormat = QString(text).replace(QLatin1Char('%'), QLatin1String("%%"));
+    // The bar replaces %p, %v and %m in its format and shows "%%" as it is: a percent sign
+    // followed by anything else reads as written.
+    w->progressFormat = text;
     const bool wasShown = w->progressShown;
     w->progressShown = true;
     if (w != &m_waits.back())

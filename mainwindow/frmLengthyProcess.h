@@ -59,7 +59,8 @@ public:
     // window then shows without taking the keyboard from the main window.
     void LetInputThrough(int wait);
     // Shows how far the work has come, `done` bytes of `total`, on a bar that reads `format`
-    // with the two in megabytes for %1 and %2 (a format without %2 reads the percentage).
+    // with the two in megabytes for %1 and %2 (a format with %1 alone reads the percentage, one
+    // without either reads as it is).
     void SetProgress(UiTextId format, qint64 done, qint64 total) { SetProgress(Innermost(), format, done, total); }
     void SetProgress(int wait, UiTextId format, qint64 done, qint64 total);
     QString ProgressText() const;

@@ -223,6 +223,32 @@ TEST_F(Messages, PleaseWaitsNestAndShowTheInnermost)
     EXPECT_EQ(frmMainTestAccess::PleaseWaitWindow(*window), nullptr);
 }
 
+// The bar reads megabytes, a percentage or a plain text, as its format has places for them.
+TEST_F(Messages, PleaseWaitProgressReadsAsItsFormatSays)
+{
+    struct Case
+    {
+        UiTextId format;
+        qint64 done;
+        qint64 total;
+        const char* reads;
+    };
+    const Case cases[] = {
+        {UiTextId::MBOfMBParsed, 3 * 1024 * 1024, 8 * 1024 * 1024, "3 MB of 8 MB parsed"},
+        {UiTextId::ReplacingEntityReferences, 1, 4, "Replacing entity references: 25%"},
+        {UiTextId::CopyingTheFileWithTheDTDs, 0, 10, "Copying the file with the DTD's location..."},
+    };
+    Start();
+    window->ShowPleaseWait();
+    frmLengthyProcess* wait = frmMainTestAccess::PleaseWaitWindow(*window);
+    ASSERT_NE(wait, nullptr);
+    for (const Case& c : cases) {
+        wait->SetProgress(c.format, c.done, c.total);
+        EXPECT_EQ(wait->ProgressText(), QString::fromUtf8(c.reads));
+    }
+    window->HidePleaseWait();
+}
+
 // A wait that lets input through (a large open) leaves the main window to the user, Escape
 // included, unless a wait inside it keeps the input away for its own work.
 TEST_F(Messages, AWaitThatLetsInputThroughYieldsToOneThatKeepsItAway)

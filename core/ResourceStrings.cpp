@@ -331,6 +331,10 @@ constexpr Entry kEnglish[] = {
     {11732, u"Descending"},
     {11740, u"Execute Sort"},
     {11741, u"Sort"},
+    {11742, u"%1 MB of %2 MB checked"},
+    {11743, u"Copying the file with the DTD's location..."},
+    {11744, u"Replacing entity references: %1%"},
+    {11745, u"This file is still being opened."},
     {12001, u"Since the source's some HTML tags nest improperly, result of conversion may be corrupted."},
     {12101, u"No script has matched current HTML document."},
     {13101, u"Remove Node"},
@@ -379,6 +383,10 @@ constexpr Entry kGerman[] = {
     {11717, u"Das Öffnen wurde abgebrochen."},
     {11718, u"%1 MB von %2 MB verarbeitet"},
     {11719, u"%1 MB von %2 MB gelesen"},
+    {11742, u"%1 MB von %2 MB geprüft"},
+    {11743, u"Die Datei wird mit dem Ort der DTD kopiert..."},
+    {11744, u"Entitätsverweise werden ersetzt: %1 %"},
+    {11745, u"Diese Datei wird gerade noch geöffnet."},
 };
 
 constexpr Entry kJapanese[] = {
@@ -418,6 +426,10 @@ constexpr Entry kJapanese[] = {
     {11717, u"ファイルを開く操作は取り消されました。"},
     {11718, u"%2 MB 中 %1 MB 解析済み"},
     {11719, u"%2 MB 中 %1 MB 読み込み済み"},
+    {11742, u"%2 MB 中 %1 MB 確認済み"},
+    {11743, u"DTD の場所を指定してファイルをコピーしています..."},
+    {11744, u"実体参照を置換しています: %1%"},
+    {11745, u"このファイルはまだ開いている途中です。"},
 };
 
 constexpr Entry kSpanish[] = {
@@ -455,6 +467,10 @@ constexpr Entry kSpanish[] = {
     {11717, u"La apertura se canceló."},
     {11718, u"%1 MB de %2 MB analizados"},
     {11719, u"%1 MB de %2 MB leídos"},
+    {11742, u"%1 MB de %2 MB comprobados"},
+    {11743, u"Copiando el archivo con la ubicación de la DTD..."},
+    {11744, u"Reemplazando referencias de entidad: %1 %"},
+    {11745, u"Este archivo todavía se está abriendo."},
 };
 
 constexpr Entry kKorean[] = {
@@ -483,6 +499,10 @@ constexpr Entry kKorean[] = {
     {11717, u"열기가 취소되었습니다."},
     {11718, u"%2 MB 중 %1 MB 분석함"},
     {11719, u"%2 MB 중 %1 MB 읽음"},
+    {11742, u"%2 MB 중 %1 MB 확인함"},
+    {11743, u"DTD 위치를 넣어 파일을 복사하는 중..."},
+    {11744, u"엔터티 참조를 바꾸는 중: %1%"},
+    {11745, u"이 파일은 아직 여는 중입니다."},
 };
 
 constexpr Entry kChinese[] = {
@@ -511,6 +531,10 @@ constexpr Entry kChinese[] = {
     {11717, u"打开已取消。"},
     {11718, u"已解析 %1 MB，共 %2 MB"},
     {11719, u"已读取 %1 MB，共 %2 MB"},
+    {11742, u"已检查 %1 MB，共 %2 MB"},
+    {11743, u"正在复制文件并写入 DTD 的位置..."},
+    {11744, u"正在替换实体引用：%1%"},
+    {11745, u"此文件仍在打开中。"},
 };
 
 struct Table

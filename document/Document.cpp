@@ -79,19 +79,22 @@ Document::~Document() = default;
 
 // ---- loading and creating ---------------------------------------------------
 
-bool Document::OpenFile(const QString& path, const FileLoader& loader)
+bool Document::OpenFile(const QString& path, const OpenSteps& steps)
 {
     m_filePath = Fso::GetAbsolutePathName(path);
     // Taken before the file is read: a change made while it loads counts too.
     m_fileStamp = FileStamp::Of(m_filePath);
+    // Read once, before the load: the options may change while it runs.
     const qint32 retryMode = OptionLong("modifyDoctypeSystemId") != 0 ? 2 : 1;
-    if (!DocumentGlobals::Tools().LoadDocument(m_filePath, m_dom, OptionBoolean("resolveExternals"),
-                                               OptionBoolean("validateOnParse"), OptionBoolean("preserveWhiteSpace"),
-                                               retryMode, loader))
+    const bool replaceEntity = OptionBoolean("replaceEntity");
+    XmlTools& tools = DocumentGlobals::Tools();
+    if (!tools.LoadDocument(m_filePath, m_dom, OptionBoolean("resolveExternals"), OptionBoolean("validateOnParse"),
+                            OptionBoolean("preserveWhiteSpace"), retryMode, steps.offThread))
         return false;
     m_title = m_filePath;
-    if (OptionBoolean("replaceEntity")) {
-        DocumentGlobals::Tools().ExpandEntityReferences(m_dom);
+    if (replaceEntity) {
+        if (!tools.ExpandEntityReferences(m_dom, steps.onProgress))
+            return false;
         m_unchanged = false;
         m_savedToFile = false;
     } else {

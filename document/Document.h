@@ -39,10 +39,19 @@ public:
     // ---- loading and creating
     // The path is made absolute and kept even when the load fails. On
     // success the title is the path; with the option replaceEntity on, entity
-    // references are expanded and the document counts as changed. The file's
-    // loads go through `loader` when given.
-    using FileLoader = std::function<bool(const QString& path, qrx::xml::DomDocument& dom)>;
-    bool OpenFile(const QString& path, const FileLoader& loader = {});
+    // references are expanded and the document counts as changed. The steps
+    // go as `steps` says when given.
+    struct OpenSteps
+    {
+        // Runs a step that reaches only this document (the loads of the file and
+        // of a repaired copy) where the caller's window keeps answering; its
+        // result, false when it was cancelled.
+        std::function<bool(const std::function<bool()>& step)> offThread;
+        // Told how far the entity expansion has come now and then; false stops
+        // the open.
+        std::function<bool(qint64 done, qint64 total)> onProgress;
+    };
+    bool OpenFile(const QString& path, const OpenSteps& steps = {});
     // Loads a file as the content of an untitled document (no file path).
     bool OpenTemplate(const QString& path);
     // A new DOM: with a document type declaration, or with an XML declaration

@@ -199,16 +199,16 @@ DomDocument XmlTools::CreateDocumentWithDoctype(const QString& version, const QS
     return loaded ? dom : DomDocument();
 }
 
-bool XmlTools::LoadOnce(const QString& path, DomDocument& dom, const FileLoader& loader)
+bool XmlTools::LoadOnce(const QString& path, DomDocument& dom, const OffThread& offThread)
 {
-    return loader ? loader(path, dom) : dom.load(path);
+    return offThread ? offThread([&] { return dom.load(path); }) : dom.load(path);
 }
 
 bool XmlTools::LoadDocument(const QString& path, DomDocument& dom, bool resolveExternals, bool validateOnParse,
-                            bool preserveWhiteSpace, int retryMode, const FileLoader& loader)
+                            bool preserveWhiteSpace, int retryMode, const OffThread& offThread)
 {
     SetParserOptions(dom, resolveExternals, validateOnParse, preserveWhiteSpace);
-    if (LoadOnce(path, dom, loader))
+    if (LoadOnce(path, dom, offThread))
         return true;
 
     const HResult code = dom.parseError().errorCode;
@@ -232,14 +232,14 @@ bool XmlTools::LoadDocument(const QString& path, DomDocument& dom, bool resolveE
     if (reload) {
         // Resolution stays inside the DOM layer's rules: local files only.
         dom.setResolveExternals(true);
-        bool loaded = LoadOnce(path, dom, loader);
+        bool loaded = LoadOnce(path, dom, offThread);
         if (!loaded && retryMode == 2 && dom.parseError().errorCode == ErrorObjectNotFound)
-            loaded = LoadWithDoctypeRepair(path, dom);
+            loaded = LoadWithDoctypeRepair(path, dom, offThread);
         dom.setResolveExternals(false);
         return loaded;
     }
     if (repair)
-        return LoadWithDoctypeRepair(path, dom);
+        return LoadWithDoctypeRepair(path, dom, offThread);
     return false;
 }
 

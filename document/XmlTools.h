@@ -66,21 +66,23 @@ public:
     DomDocument CreateDocumentWithDoctype(const QString& version, const QString& encoding, const QString& standalone,
                                           const QString& rootName, bool publicForm, const QString& publicId,
                                           const QString& systemId, const QString& namespaceUri);
-    // Reads a file into a DOM as DomDocument::load does (another thread may do the work).
-    using FileLoader = std::function<bool(const QString& path, DomDocument& dom)>;
+    // Runs a step of a load that reaches only the document being loaded (another
+    // thread may do the work); its result, false when it was cancelled.
+    using OffThread = std::function<bool(const std::function<bool()>& step)>;
     // Retry modes: 0 none; 1 reload with external resolution after an undefined
     // entity; 2 as 1, and repair an unreachable DTD through the entity catalog;
     // 3 reload after an undefined entity even when resolution was on. The loads of
-    // the file go through `loader` when given.
+    // the file, and the writing and load of a repaired copy, go through `offThread`
+    // when given.
     bool LoadDocument(const QString& path, DomDocument& dom, bool resolveExternals, bool validateOnParse,
-                      bool preserveWhiteSpace, int retryMode, const FileLoader& loader = {});
+                      bool preserveWhiteSpace, int retryMode, const OffThread& offThread = {});
     bool ParseFragment(const QString& markup, DomNode& fragment, bool preserveWhiteSpace);
     bool SaveDocument(DomDocument& dom, const QString& path);
     void ResetScratchDocument();
 
     // DOCTYPE repair through the entity catalog (document/XmlToolsDoctypeRepair.cpp):
     // loads a copy of the file whose system identifier the catalog replaced.
-    bool LoadWithDoctypeRepair(const QString& path, DomDocument& dom);
+    bool LoadWithDoctypeRepair(const QString& path, DomDocument& dom, const OffThread& offThread = {});
     bool PatchDoctypeSystemId(qrx::prolog::XmlMonoParser& parser, qrx::prolog::InputSource& input);
 
     // Temporary files: an empty file created atomically in the private folder;
@@ -223,8 +225,12 @@ public:
     // Puts the element's children in its place; on any failure the tree is as
     // before. On success `element` is the detached, empty element.
     bool UnwrapElement(DomNode& element, DomNode& next);
-    void ExpandEntityReferences(const DomDocument& document);
-    void ExpandEntityReferencesIn(DomNode node);
+    // `progress`, when given, is told now and then how far the expansion has come
+    // (of the root element's children) and stops it by answering false: then the
+    // result is false and the document half expanded.
+    bool ExpandEntityReferences(const DomDocument& document,
+                                const std::function<bool(qint64 done, qint64 total)>& progress = {});
+    bool ExpandEntityReferencesIn(DomNode node, const std::function<bool(qint64 done, qint64 total)>& progress = {});
     void CopyAttributes(const DomElement& source, DomElement target, bool includeUnspecified, bool skipOwnPrefix,
                         bool overwrite);
     static int CountSpecifiedAttributes(const DomElement& element);
@@ -342,7 +348,7 @@ private:
     template <class F>
     bool Capture(F&& call);
     void CaptureError(HResult number, const QString& description);
-    bool LoadOnce(const QString& path, DomDocument& dom, const FileLoader& loader);
+    bool LoadOnce(const QString& path, DomDocument& dom, const OffThread& offThread);
     QString ScratchFolder();
     QString LocationPath(const DomNode& node, LocationPathMode mode, SiblingPositions* positions);
     QString SelectionStep(const DomNode& node, LocationPathMode mode, SiblingPositions* positions = nullptr);

@@ -352,19 +352,27 @@ bool XmlTools::UnwrapElement(DomNode& element, DomNode& next)
     return true;
 }
 
-void XmlTools::ExpandEntityReferences(const DomDocument& document)
+bool XmlTools::ExpandEntityReferences(const DomDocument& document,
+                                      const std::function<bool(qint64 done, qint64 total)>& progress)
 {
     if (document.isNull())
-        return;
-    ExpandEntityReferencesIn(document);
+        return true;
+    return ExpandEntityReferencesIn(document, progress);
 }
 
-void XmlTools::ExpandEntityReferencesIn(DomNode top)
+bool XmlTools::ExpandEntityReferencesIn(DomNode top, const std::function<bool(qint64 done, qint64 total)>& progress)
 {
+    constexpr int kNodesPerReport = 4096;
     // A work list instead of recursion: documents may nest deeper than the
     // stack allows. Each element only changes its own children, so the order
     // they are visited in does not matter.
     std::vector<DomNode> work{top};
+    // The top's children (the root element's in a document) wait at the
+    // bottom of the list: those still below the list's end are the ones left.
+    // The reports start once they are all there.
+    const DomNode outer = top.nodeType() == DomNodeType::Document ? DomNode(top.toDocument().documentElement()) : top;
+    qint64 outerCount = -1;
+    int sinceReport = 0;
     while (!work.empty()) {
         const DomNode node = work.back();
         work.pop_back();
@@ -384,8 +392,16 @@ void XmlTools::ExpandEntityReferencesIn(DomNode top)
                 }
             }
             child = after;
+            if (progress && outerCount >= 0 && ++sinceReport == kNodesPerReport) {
+                sinceReport = 0;
+                if (!progress(outerCount - std::min(qint64(work.size()), outerCount), outerCount))
+                    return false;
+            }
         }
+        if (outerCount < 0 && node == outer)
+            outerCount = qint64(work.size());
     }
+    return true;
 }
 
 void XmlTools::CopyAttributes(const DomElement& source, DomElement target, bool includeUnspecified, bool skipOwnPrefix,

@@ -96,11 +96,42 @@ void frmLengthyProcess::ShowCentredOn(QWidget* owner)
         around = screen->availableGeometry();
     if (around.isValid())
         move(around.center() - rect().center());
+    // A wait that leaves the main window to the user leaves it the keyboard too.
+    const bool inputThrough = !m_waits.empty() && m_waits.back().inputThrough;
+    setAttribute(Qt::WA_ShowWithoutActivating, inputThrough);
     show();
     raise();
-    if (Cancellable())
+    if (Cancellable() && !inputThrough)
         activateWindow();
     repaint();
+}
+
+int frmLengthyProcess::Begin()
+{
+    Wait wait;
+    wait.id = ++m_lastId;
+    m_waits.push_back(std::move(wait));
+    ShowInnermost();
+    return m_waits.back().id;
+}
+
+bool frmLengthyProcess::End(int wait)
+{
+    const auto it = std::find_if(m_waits.begin(), m_waits.end(), [wait](const Wait& w) { return w.id == wait; });
+    if (it != m_waits.end()) {
+        m_waits.erase(it);
+        ShowInnermost();
+    }
+    return !m_waits.empty();
+}
+
+frmLengthyProcess::Wait* frmLengthyProcess::Find(int wait)
+{
+    for (Wait& w : m_waits) {
+        if (w.id == wait)
+            return &w;
+    }
+    return nullptr;
 }
 
 QString frmLengthyProcess::MessageText() const
@@ -110,9 +141,30 @@ QString frmLengthyProcess::MessageText() const
 
 void frmLengthyProcess::SetCancellable(std::function<void()> onCancel)
 {
-    m_onCancel = std::move(onCancel);
-    m_cancelRequested = false;
-    const bool on = bool(m_onCancel);
+    if (m_waits.empty())
+        return;
+    m_waits.back().onCancel = std::move(onCancel);
+    m_waits.back().cancelRequested = false;
+    ShowInnermost();
+}
+
+bool frmLengthyProcess::AnyCancellable() const
+{
+    return std::any_of(m_waits.begin(), m_waits.end(), [](const Wait& w) { return bool(w.onCancel); });
+}
+
+void frmLengthyProcess::LetInputThrough(int wait)
+{
+    if (Wait* w = Find(wait)) {
+        w->inputThrough = true;
+        ShowInnermost();
+    }
+}
+
+void frmLengthyProcess::ShowInnermost()
+{
+    const Wait* top = m_waits.empty() ? nullptr : &m_waits.back();
+    const bool on = top && top->onCancel;
     if (bool(windowFlags() & Qt::WindowCloseButtonHint) != on) {
         // Changing the flags hides the window.
         const bool shown = isVisible();
@@ -121,20 +173,43 @@ void frmLengthyProcess::SetCancellable(std::function<void()> onCancel)
             show();
     }
     m_cancel->setVisible(on);
-    m_cancel->setEnabled(on);
+    m_cancel->setEnabled(on && !top->cancelRequested);
+    if (top && top->progressShown) {
+        m_progress->setValue(top->progressValue);
+        m_progress->setFormat(top->progressFormat);
+    }
+    m_progress->setVisible(top && top->progressShown);
     FitHeight();
-    SetInputFilter(on);
+    // Any wait whose work must not see the documents change keeps the input away.
+    SetInputFilter(
+        std::any_of(m_waits.begin(), m_waits.end(), [](const Wait& w) { return w.onCancel && !w.inputThrough; }));
 }
 
-void frmLengthyProcess::SetProgress(UiTextId format, qint64 done, qint64 total)
+void frmLengthyProcess::SetProgress(int wait, UiTextId format, qint64 done, qint64 total)
 {
+    Wait* w = Find(wait);
+    if (!w)
+        return;
     const auto megabytes = [](qint64 bytes) { return QLocale().toString(qRound64(double(bytes) / (1024.0 * 1024.0))); };
     Manager* m = GlobalModule::gManager.get();
-    const QString text = (m ? m->GetUiText(format) : QString()).arg(megabytes(done), megabytes(total));
-    m_progress->setValue(total > 0 ? int(std::clamp(done, qint64(0), total) * 1000 / total) : 0);
-    // The bar reads placeholders (%p, %v) in its format: the text's own signs are escaped.
-    m_progress->setFormat(QString(text).replace(QLatin1Char('%'), QLatin1String("%%")));
-    if (m_progress->isHidden()) {
+    const QString pattern = m ? m->GetUiText(format) : QString();
+    const int value = total > 0 ? int(std::clamp(done, qint64(0), total) * 1000 / total) : 0;
+    QString text = pattern;
+    if (pattern.contains(QLatin1String("%2")))
+        text = pattern.arg(megabytes(done), megabytes(total));
+    else if (pattern.contains(QLatin1String("%1")))
+        text = pattern.arg(QLocale().toString(value / 10));
+    w->progressValue = value;
+    // The bar replaces %p, %v and %m in its format and shows "%%" as it is: a percent sign
+    // followed by anything else reads as written.
+    w->progressFormat = text;
+    const bool wasShown = w->progressShown;
+    w->progressShown = true;
+    if (w != &m_waits.back())
+        return;
+    m_progress->setValue(w->progressValue);
+    m_progress->setFormat(w->progressFormat);
+    if (!wasShown) {
         m_progress->show();
         FitHeight();
     }
@@ -153,12 +228,28 @@ void frmLengthyProcess::FitHeight()
 
 void frmLengthyProcess::Cancel()
 {
-    if (!m_onCancel || m_cancelRequested)
+    CancelWait(Innermost());
+}
+
+void frmLengthyProcess::CancelAll()
+{
+    std::vector<int> waits;
+    for (auto it = m_waits.rbegin(); it != m_waits.rend(); ++it)
+        waits.push_back(it->id);
+    for (int wait : waits)
+        CancelWait(wait);
+}
+
+void frmLengthyProcess::CancelWait(int wait)
+{
+    Wait* w = Find(wait);
+    if (!w || !w->onCancel || w->cancelRequested)
         return;
-    m_cancelRequested = true;
-    m_cancel->setEnabled(false);
+    w->cancelRequested = true;
+    if (w == &m_waits.back())
+        m_cancel->setEnabled(false);
     // A copy: the cancel may end the wait and replace the function.
-    const std::function<void()> onCancel = m_onCancel;
+    const std::function<void()> onCancel = w->onCancel;
     onCancel();
 }
 

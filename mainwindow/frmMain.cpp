@@ -268,7 +268,11 @@ void frmMain::UnloadHandler()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    HidePleaseWait();
+    // Every wait goes: what still waits below this call finds no window.
+    if (m_pleaseWait) {
+        m_pleaseWait->hide();
+        m_pleaseWait.reset();
+    }
     SaveWindowSettings();
 }
 

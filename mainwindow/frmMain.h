@@ -364,6 +364,9 @@ public:
     bool OpenDocumentFile(const QString& path, frmView*& view, const QString& moduleName, const QString& functionName);
     // A large file's load, off the UI thread under the please-wait window (frmMainFile.cpp).
     bool OpenOffThread(Document& document, const QString& path, bool& cancelled);
+    // A wait of its own in the please-wait window, which waits nest in (frmMainMessages.cpp).
+    int BeginPleaseWait();
+    void EndPleaseWait(int wait);
     void ShowParseError(const qrx::xml::DomDocument& dom, const QString& path);
     void CloseActiveWindow();
     bool SaveActiveWindow() override;

@@ -15,15 +15,19 @@
 #include "document/XmlTools.h"
 #include "mainwindow/frmXmlFileNew.h"
 #include "platform/fs/Fso.h"
+#include "platform/shell/ShellPath.h"
 #include "mainwindow/frmLengthyProcess.h"
 #include "platform/ui/CommonDialog.h"
+#include "platform/xml/DomError.h"
 #include "platform/xml/DomParseError.h"
 #include "platform/xml/LoadWatch.h"
 #include "platform/xml/ThreadedLoad.h"
 #include "view/frmView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -44,8 +48,8 @@ constexpr qint64 kLargestLoadableFile = INT_MAX;
 // Loads of files from this size on show the please-wait window.
 constexpr qint64 kSlowLoadSize = 4 * 1024 * 1024;
 
-// Set while a file loads off the UI thread under the please-wait window.
-bool g_loadingOffThread = false;
+// The files whose loads run off the UI thread under the please-wait window.
+QStringList g_loadingFiles;
 
 qint32 DocumentWindowTitleMode()
 {
@@ -203,43 +207,85 @@ bool frmMain::OpenFileAndRunScript(const QString& path, const QString& moduleNam
     return OpenDocumentFile(Fso::GetAbsolutePathName(path), view, moduleName, functionName);
 }
 
-// Opens a large file with its parse on a thread of its own, under the please-wait window with
-// its progress and Cancel, so that the window keeps answering. The window's events run
-// meanwhile, user input aside (see frmLengthyProcess); nothing reaches the document, which no
-// list holds yet. False
-// when the load failed or was cancelled (`cancelled`, at whatever stage).
+// Opens a large file with its loads on a thread of their own, under the please-wait window with
+// their progress and Cancel, so that the window keeps answering. Its menus and commands run
+// meanwhile: nothing of them reaches the document, which no list holds yet. False when the open
+// failed or was cancelled (`cancelled`, at whatever stage).
 bool frmMain::OpenOffThread(Document& document, const QString& path, bool& cancelled)
 {
     qrx::xml::LoadWatch watch;
     struct Waiting
     {
         frmMain& window;
-        Waiting(frmMain& w, qrx::xml::LoadWatch& watch)
+        const QString& path;
+        int wait = 0;
+        Waiting(frmMain& w, const QString& file, qrx::xml::LoadWatch& watch)
             : window(w)
+            , path(file)
         {
-            g_loadingOffThread = true;
-            window.ShowPleaseWait();
+            g_loadingFiles << ShellPath::ComparablePath(path);
+            wait = window.BeginPleaseWait();
+            if (window.m_pleaseWait)
+                window.m_pleaseWait->LetInputThrough(wait);
             window.SetPleaseWaitCancel([&watch] { watch.cancel(); });
         }
         ~Waiting()
         {
-            window.SetPleaseWaitCancel({});
-            window.HidePleaseWait();
-            g_loadingOffThread = false;
+            window.EndPleaseWait(wait);
+            g_loadingFiles.removeOne(ShellPath::ComparablePath(path));
         }
-    } waiting(*this, watch);
-    // No close deferral: a close of this window meanwhile cancels the load (CancelWorkThen)
-    // and comes again once it has returned.
-    const auto loader = [this, &watch](const QString& file, qrx::xml::DomDocument& dom) {
-        return qrx::xml::ThreadedLoad::Run(dom, file, watch, [this, &watch](bool) {
-            if (m_pleaseWait)
-                m_pleaseWait->SetProgress(watch.stage() == qrx::xml::LoadWatch::Stage::Reading ? UiTextId::MBOfMBRead
-                                                                                               : UiTextId::MBOfMBParsed,
-                                          watch.bytesRead(), watch.bytesTotal());
-        });
+    } waiting(*this, path, watch);
+    const auto showProgress = [this, &watch, wait = waiting.wait](UiTextId format, qint64 done, qint64 total) {
+        if (m_pleaseWait)
+            m_pleaseWait->SetProgress(wait, format, done, total);
     };
-    const bool loaded = document.OpenFile(path, loader);
+    Document::OpenSteps steps;
+    // No close deferral: a close of this window meanwhile cancels the open (CancelWorkThen)
+    // and comes again once it has returned.
+    steps.offThread = [&](const std::function<bool()>& step) {
+        if (watch.cancelled())
+            return false;
+        const bool done = qrx::xml::ThreadedLoad::RunWork(step, watch, [&](bool) {
+            using Stage = qrx::xml::LoadWatch::Stage;
+            const Stage stage = watch.stage();
+            const UiTextId format = stage == Stage::Reading    ? UiTextId::MBOfMBRead
+                                    : stage == Stage::Checking ? UiTextId::MBOfMBChecked
+                                    : stage == Stage::Copying  ? UiTextId::CopyingTheFileWithTheDTDs
+                                                               : UiTextId::MBOfMBParsed;
+            showProgress(format, watch.bytesRead(), watch.bytesTotal());
+        });
+        return done && !watch.cancelled();
+    };
+    // The expansion of entity references changes the tree through the shared toolkit: it runs
+    // here, letting the window's events run between its parts.
+    QElapsedTimer sinceEvents;
+    steps.onProgress = [&](qint64 done, qint64 total) {
+        if (!sinceEvents.isValid() || sinceEvents.elapsed() >= 50) {
+            showProgress(UiTextId::ReplacingEntityReferences, done, total);
+            QApplication::processEvents();
+            sinceEvents.start();
+        }
+        return !watch.cancelled();
+    };
+    const bool loaded = document.OpenFile(path, steps);
     cancelled = watch.cancelled();
+    if (cancelled && document.DomDocument().hasChildNodes()) {
+        // A cancel after the load (during the expansion, say) leaves a whole tree: it is freed
+        // off this thread too, as a cancelled load's partial tree is.
+        qrx::xml::DomDocument dom = document.DomDocument();
+        qrx::xml::LoadWatch freeing;
+        qrx::xml::ThreadedLoad::RunWork(
+            [&dom] {
+                try {
+                    for (qrx::xml::DomNode child = dom.firstChild(); child; child = dom.firstChild())
+                        dom.removeChild(child);
+                } catch (const qrx::xml::DomError&) {
+                    return false; // what is left goes with the document, only later
+                }
+                return true;
+            },
+            freeing, {});
+    }
     return loaded && !cancelled;
 }
 
@@ -291,10 +337,18 @@ bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QStrin
     if (info.size() > kLargestLoadableFile)
         return refuse(UiTextId::TheFileIsLargerThanGB);
 
+    if (g_loadingFiles.contains(ShellPath::ComparablePath(path))) {
+        // Its load runs below this call: a second document of the file would come of it.
+        if (Manager* m = Controller()) {
+            m->SetStatusOk(false);
+            m->SetStatusMessage(UiText(UiTextId::ThisFileIsStillBeingOpened));
+        }
+        return false;
+    }
     auto document = std::make_shared<Document>();
-    // One load at a time runs off the UI thread: one that starts from its events (an
-    // automation call) runs on the UI thread, under the same please-wait window.
-    const bool slow = info.size() >= kSlowLoadSize && !g_loadingOffThread;
+    // Loads started meanwhile (from the menus, a script, automation) wait in their own turn
+    // under the same please-wait window.
+    const bool slow = info.size() >= kSlowLoadSize;
     bool cancelled = false;
     const bool loaded = slow ? OpenOffThread(*document, path, cancelled) : document->OpenFile(path);
     if (cancelled) {

@@ -154,19 +154,36 @@ void frmMain::ShowLastError(bool result, bool reset)
 
 void frmMain::ShowPleaseWait()
 {
+    BeginPleaseWait();
+}
+
+int frmMain::BeginPleaseWait()
+{
     // A tool window of this one: it stays above it when the user clicks here.
     if (!m_pleaseWait)
         m_pleaseWait = std::make_unique<frmLengthyProcess>(this);
-    m_pleaseWait->ShowCentredOn(this);
+    const int wait = m_pleaseWait->Begin();
+    // Where the user moved it, it stays while waits nest.
+    if (m_pleaseWait->Depth() == 1 || !m_pleaseWait->isVisible())
+        m_pleaseWait->ShowCentredOn(this);
+    else
+        m_pleaseWait->raise();
     // Let it paint before the long work starts; the user's input waits, as
     // the work may be half done, and so do closes.
     const CloseDeferral::Hold hold;
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return wait;
 }
 
 void frmMain::HidePleaseWait()
 {
-    if (!m_pleaseWait)
+    if (m_pleaseWait)
+        EndPleaseWait(m_pleaseWait->Innermost());
+}
+
+void frmMain::EndPleaseWait(int wait)
+{
+    if (!m_pleaseWait || m_pleaseWait->End(wait))
         return;
     m_pleaseWait->hide();
     m_pleaseWait.reset();
@@ -184,15 +201,15 @@ void frmMain::SetPleaseWaitCancel(std::function<void()> onCancel)
 
 bool frmMain::WorkRunning() const
 {
-    return GlobalModule::gSearchRunning || (m_pleaseWait && m_pleaseWait->Cancellable());
+    return GlobalModule::gSearchRunning || (m_pleaseWait && m_pleaseWait->AnyCancellable());
 }
 
 bool frmMain::CancelWorkThen(std::function<void()> then)
 {
     if (!WorkRunning())
         return false;
-    if (m_pleaseWait && m_pleaseWait->Cancellable())
-        m_pleaseWait->Cancel();
+    if (m_pleaseWait)
+        m_pleaseWait->CancelAll();
     ManagerTools::Shared().Search().CancelSearch();
     if (then)
         m_afterWork << std::move(then);

@@ -8,12 +8,13 @@
 namespace qrx::xml {
 
 // Watches a load that runs on another thread and stops it: the loader reports how many bytes of
-// the file it has read, then how many its parser has read, and at each report stops when
+// the file it has read, then how many it has checked before the parse, then how many its parser
+// has read (other steps of an open report their own stage), and at each report stops when
 // cancel() was asked. The loader finds the watch of its thread through a Scope.
 class LoadWatch
 {
 public:
-    enum class Stage { Reading, Parsing };
+    enum class Stage { Reading, Checking, Parsing, Copying };
 
     // Thrown on the loading thread at the first check after cancel().
     struct Cancelled

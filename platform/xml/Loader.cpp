@@ -366,7 +366,7 @@ bool loadBytesUnguarded(DocImpl* doc, QByteArray bytes, const char* forcedEncodi
 
     const LineEnds lineEnds = readLineEnds(bytes, decodedText);
     const qint64 total = bytes.size();
-    LoadWatch::check(LoadWatch::Stage::Parsing, 0, total);
+    LoadWatch::check(LoadWatch::Stage::Checking, 0, total);
 
     // libxml2's own costs that grow faster than the input are refused before it starts.
     {
@@ -376,7 +376,11 @@ bool loadBytesUnguarded(DocImpl* doc, QByteArray bytes, const char* forcedEncodi
         if (encoding != Sniffed::Utf8 && encoding != Sniffed::Other)
             transcoded = (decodedText ? *decodedText : decodeXmlBytes(bytes)).toUtf8();
         const QByteArray& screened = transcoded.isNull() ? bytes : transcoded;
-        if (const auto refusal = StartTagBudget::check(screened.constData(), screened.size())) {
+        // A screen of a large file takes a while of its own: it reports and heeds a cancel.
+        const auto screenedSoFar = [&](qint64 done) {
+            LoadWatch::check(LoadWatch::Stage::Checking, done * total / std::max<qint64>(1, screened.size()), total);
+        };
+        if (const auto refusal = StartTagBudget::check(screened.constData(), screened.size(), screenedSoFar)) {
             refuse(doc, hr::ParseErrorBase + XML_ERR_INTERNAL_ERROR, refusal->reason);
             placeAt(pe, screened, refusal->offset);
             return false;

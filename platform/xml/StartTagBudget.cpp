@@ -125,16 +125,22 @@ const char* nextOpen(const char* p, const char* end)
 
 } // namespace
 
-std::optional<StartTagBudget::Refusal> StartTagBudget::check(const char* data, qint64 size)
+std::optional<StartTagBudget::Refusal> StartTagBudget::check(const char* data, qint64 size, const Progress& progress)
 {
+    constexpr qint64 kProgressStep = 16 * 1024 * 1024;
     const char* p = data;
     const char* const end = data + size;
+    const char* nextReport = data + std::min(kProgressStep, size);
     const qint64 budget = std::max(kFloor, kPerByte * size);
     qint64 work = 0;
     // Namespace declarations per open element, and their sum.
     std::vector<qint32> declared;
     qint64 inScope = 0;
     while (p < end) {
+        if (progress && p >= nextReport) {
+            progress(p - data);
+            nextReport = p + std::min<qint64>(kProgressStep, end - p);
+        }
         const char* lt = nextOpen(p, end);
         if (!lt)
             break;

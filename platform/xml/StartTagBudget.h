@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace qrx::xml::detail {
@@ -27,9 +28,12 @@ public:
     static constexpr qint64 kFloor = qint64(1) << 27;
     static constexpr qint64 kPerByte = 32;
 
+    // How many bytes have been screened, told every few megabytes (a long screen's progress).
+    using Progress = std::function<void(qint64 done)>;
+
     // `data` is in an encoding where "<", ">", "=", quotes and white space are single ASCII
     // bytes (UTF-8 and the ASCII-compatible ones).
-    static std::optional<Refusal> check(const char* data, qint64 size);
+    static std::optional<Refusal> check(const char* data, qint64 size, const Progress& progress = {});
 };
 
 } // namespace qrx::xml::detail

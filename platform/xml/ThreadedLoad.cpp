@@ -19,26 +19,40 @@ namespace qrx::xml {
 
 bool ThreadedLoad::Run(DomDocument& document, const QString& pathOrFileUrl, LoadWatch& watch, const Tick& onTick)
 {
+    bool loaded = RunWork([&] { return loadFile(document, pathOrFileUrl); }, watch, onTick);
+    if (watch.cancelled() && loaded)
+        loaded = cancelLoad(document, pathOrFileUrl);
+    return loaded;
+}
+
+bool ThreadedLoad::RunWork(const std::function<bool()>& work, LoadWatch& watch, const Tick& onTick)
+{
     // The process-wide set-up belongs to this thread, before any other parses.
     global::ensureInitialized();
-    bool loaded = false;
+    const auto watched = [&] {
+        const LoadWatch::Scope scope(&watch);
+        try {
+            return work();
+        } catch (const LoadWatch::Cancelled&) {
+            return false; // the watch says why
+        }
+    };
+    bool result = false;
     std::exception_ptr failure;
     std::atomic<bool> done = false;
     std::thread worker;
     try {
         worker = std::thread([&] {
             try {
-                const LoadWatch::Scope scope(&watch);
-                loaded = loadFile(document, pathOrFileUrl);
+                result = watched();
             } catch (...) {
                 failure = std::current_exception(); // rethrown on the calling thread
             }
             done = true;
         });
     } catch (const std::system_error&) {
-        // No thread to be had: the load runs here, as an unthreaded one does.
-        const LoadWatch::Scope scope(&watch);
-        return loadFile(document, pathOrFileUrl);
+        // No thread to be had: the work runs here, as unthreaded work does.
+        return watched();
     }
 
     constexpr auto kTick = std::chrono::milliseconds(50);
@@ -53,7 +67,7 @@ bool ThreadedLoad::Run(DomDocument& document, const QString& pathOrFileUrl, Load
         });
         timer.start(kTick);
         loop.exec();
-        // The loop ends early only when the application does: the load goes with it.
+        // The loop ends early only when the application does: the work goes with it.
         if (!done)
             watch.cancel();
     }
@@ -67,9 +81,7 @@ bool ThreadedLoad::Run(DomDocument& document, const QString& pathOrFileUrl, Load
         std::rethrow_exception(failure);
     if (onTick)
         onTick(true);
-    if (watch.cancelled() && loaded)
-        loaded = cancelLoad(document, pathOrFileUrl);
-    return loaded;
+    return result;
 }
 
 } // namespace qrx::xml

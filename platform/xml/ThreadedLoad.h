@@ -23,6 +23,11 @@ public:
     // events that run meanwhile. A load cancelled through the watch, at whatever stage, leaves
     // the document empty with the cancel as its parse error, and answers false.
     static bool Run(DomDocument& document, const QString& pathOrFileUrl, LoadWatch& watch, const Tick& onTick);
+
+    // Runs any work on a thread of its own in the same way, with the watch as that thread's
+    // (LoadWatch::check reports to it). The work must reach only what nothing else reaches
+    // meanwhile. Its result; false when the watch's cancel stopped it.
+    static bool RunWork(const std::function<bool()>& work, LoadWatch& watch, const Tick& onTick);
 };
 
 } // namespace qrx::xml

@@ -3,6 +3,8 @@
 
 #include "XmlToolsTestSupport.h"
 
+#include "platform/xml/LoadWatch.h"
+#include "platform/xml/ThreadedLoad.h"
 #include "prolog/EntityCatalog.h"
 
 #include <QDir>
@@ -10,6 +12,8 @@
 #include <QTemporaryDir>
 
 using namespace xmltools_test;
+using qrx::xml::LoadWatch;
+using qrx::xml::ThreadedLoad;
 
 namespace {
 
@@ -26,26 +30,45 @@ QStringList FilesIn(const QString& folder)
 
 } // namespace
 
-TEST(XmlToolsDoctypeRepair, UnreachableDtdKnownToTheCatalogLoadsThroughATemporaryCopy)
+class XmlToolsDoctypeRepair : public ::testing::Test
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    QDir(dir.path()).mkpath(QStringLiteral("dtd"));
-    ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("dtd/t.dtd")),
-                          "<!ELEMENT doc (#PCDATA)>\n<!ENTITY greeting \"hello\">\n"));
-    ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("entity.xml")),
-                          "<catalog xmlns:c=\"http://www.openhealth.org/XMLCatalog/\""
-                          " xmlns:x=\"http://www.w3.org/1999/xlink\" xml:base=\"dtd/\">"
-                          "<c:resource public=\"-//Quorix Test//DTD T//EN\" x:href=\"t.dtd\"/></catalog>"));
-    ASSERT_TRUE(qrx::prolog::EntityCatalog::Shared().LoadFile(dir.filePath(QStringLiteral("entity.xml"))));
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QDir(dir.path()).mkpath(QStringLiteral("dtd"));
+        ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("dtd/t.dtd")),
+                              "<!ELEMENT doc (#PCDATA)>\n<!ENTITY greeting \"hello\">\n"));
+        ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("entity.xml")),
+                              "<catalog xmlns:c=\"http://www.openhealth.org/XMLCatalog/\""
+                              " xmlns:x=\"http://www.w3.org/1999/xlink\" xml:base=\"dtd/\">"
+                              "<c:resource public=\"-//Quorix Test//DTD T//EN\" x:href=\"t.dtd\"/></catalog>"));
+        ASSERT_TRUE(qrx::prolog::EntityCatalog::Shared().LoadFile(dir.filePath(QStringLiteral("entity.xml"))));
+        path = dir.filePath(QStringLiteral("doc.xml"));
+        ASSERT_TRUE(WriteFile(path, original));
+        QDir(dir.path()).mkpath(QStringLiteral("scratch"));
+        scratch = dir.filePath(QStringLiteral("scratch"));
+        tools.SetTempFolderProvider([this] { return scratch; });
+    }
+    void ExpectNoCopyAndTheFileUntouched()
+    {
+        EXPECT_TRUE(FilesIn(scratch).isEmpty()) << "the copy outlived the load";
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), original) << "the document itself must stay untouched";
+    }
 
     const QByteArray original = "<?xml version=\"1.0\"?>\r\n"
                                 "<!DOCTYPE doc PUBLIC \"-//Quorix Test//DTD T//EN\" \"gone/t.dtd\">\r\n"
                                 "<doc>&greeting; world</doc>\r\n";
-    const QString path = dir.filePath(QStringLiteral("doc.xml"));
-    ASSERT_TRUE(WriteFile(path, original));
-    QDir(dir.path()).mkpath(QStringLiteral("scratch"));
+    QTemporaryDir dir;
+    QString path;
+    QString scratch;
+    XmlTools tools;
+};
 
+TEST_F(XmlToolsDoctypeRepair, UnreachableDtdKnownToTheCatalogLoadsThroughATemporaryCopy)
+{
     struct Case
     {
         const char* name;
@@ -61,17 +84,47 @@ TEST(XmlToolsDoctypeRepair, UnreachableDtdKnownToTheCatalogLoadsThroughATemporar
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        XmlTools tools;
-        const QString scratch = dir.filePath(QStringLiteral("scratch"));
-        tools.SetTempFolderProvider([scratch] { return scratch; });
         DomDocument dom = tools.CreateDomDocument(c.resolveExternals, false, false);
         EXPECT_EQ(tools.LoadDocument(path, dom, c.resolveExternals, false, false, c.retryMode), c.loads);
         if (c.loads) {
             EXPECT_EQ(dom.documentElement().text(), QStringLiteral("hello world"));
         }
-        EXPECT_TRUE(FilesIn(dir.filePath(QStringLiteral("scratch"))).isEmpty()) << "the copy outlived the load";
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), original) << "the document itself must stay untouched";
+        ExpectNoCopyAndTheFileUntouched();
+    }
+}
+
+// Writing the repaired copy reads the whole file: on another thread, with the load of the copy,
+// reporting its own stage and heeding a cancel there.
+TEST_F(XmlToolsDoctypeRepair, TheCopyIsWrittenAndLoadedWhereTheLoadsRun)
+{
+    for (const bool cancelAtTheCopy : {false, true}) {
+        SCOPED_TRACE(cancelAtTheCopy);
+        LoadWatch watch;
+        QList<LoadWatch::Stage> stages;
+        watch.setOnReport([&](LoadWatch& w) {
+            if (stages.isEmpty() || stages.last() != w.stage())
+                stages << w.stage();
+            if (cancelAtTheCopy && w.stage() == LoadWatch::Stage::Copying)
+                w.cancel();
+        });
+        int steps = 0;
+        const XmlTools::OffThread offThread = [&](const std::function<bool()>& step) {
+            ++steps;
+            return !watch.cancelled() && ThreadedLoad::RunWork(step, watch, {}) && !watch.cancelled();
+        };
+        DomDocument dom = tools.CreateDomDocument(true, false, false);
+        EXPECT_EQ(tools.LoadDocument(path, dom, true, false, false, 2, offThread), !cancelAtTheCopy);
+        // The first load, then the copy's.
+        EXPECT_EQ(steps, 2);
+        ASSERT_GE(stages.size(), 2);
+        EXPECT_EQ(stages.first(), LoadWatch::Stage::Reading);
+        EXPECT_TRUE(stages.contains(LoadWatch::Stage::Copying));
+        if (cancelAtTheCopy) {
+            EXPECT_EQ(stages.last(), LoadWatch::Stage::Copying);
+        } else {
+            EXPECT_EQ(stages.last(), LoadWatch::Stage::Parsing);
+            EXPECT_EQ(dom.documentElement().text(), QStringLiteral("hello world"));
+        }
+        ExpectNoCopyAndTheFileUntouched();
     }
 }

@@ -279,6 +279,38 @@ TEST(XmlToolsTree, ExpandEntityReferencesCopiesTheContentInPlace)
     EXPECT_FALSE(tools.AppendChild(copied, extra).isNull());
 }
 
+// A large document's expansion tells how far it has come, over the root's children, and stops
+// when told to.
+TEST(XmlToolsTree, ExpandEntityReferencesReportsProgressAndStops)
+{
+    QString text = "<!DOCTYPE r [<!ENTITY e 'x'>]><r>";
+    for (int i = 0; i < 20000; ++i)
+        text += "<p>&e;</p>";
+    text += "</r>";
+    XmlTools tools;
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop);
+        DomDocument dom = Parse(tools, text);
+        QList<QPair<qint64, qint64>> reports;
+        const bool done = tools.ExpandEntityReferences(dom, [&](qint64 at, qint64 total) {
+            reports.append({at, total});
+            return !stop;
+        });
+        EXPECT_EQ(done, !stop);
+        ASSERT_FALSE(reports.isEmpty());
+        EXPECT_EQ(reports.size() == 1, stop);
+        for (int i = 0; i < reports.size(); ++i) {
+            EXPECT_EQ(reports[i].second, 20000);
+            EXPECT_LE(reports[i].first, reports[i].second);
+            if (i > 0) {
+                EXPECT_GE(reports[i].first, reports[i - 1].first);
+            }
+        }
+        // The children are taken from the last: the first is the last one left.
+        EXPECT_EQ(dom.selectSingleNode("/r/p[1]").xml(), stop ? "<p>&e;</p>" : "<p>x</p>");
+    }
+}
+
 TEST(XmlToolsTree, AppendChildrenMovesOrClones)
 {
     XmlTools tools;

@@ -106,8 +106,11 @@ TEST_F(Messages, PleaseWaitComesAndGoes)
     EXPECT_EQ(wait->parentWidget(), window.get());
     EXPECT_TRUE(wait->isWindow());
     EXPECT_LE((wait->geometry().center() - window->frameGeometry().center()).manhattanLength(), 4);
-    window->ShowPleaseWait(); // the same window again
+    window->ShowPleaseWait(); // a wait inside the first: the same window again
     EXPECT_EQ(frmMainTestAccess::PleaseWaitWindow(*window), wait);
+    window->HidePleaseWait(); // the inner wait ends: the outer one's window stays
+    EXPECT_EQ(frmMainTestAccess::PleaseWaitWindow(*window), wait);
+    EXPECT_TRUE(wait->isVisible());
     window->HidePleaseWait();
     EXPECT_EQ(frmMainTestAccess::PleaseWaitWindow(*window), nullptr);
     window->HidePleaseWait();
@@ -175,6 +178,105 @@ TEST_F(Messages, ACancellableWaitKeepsInputFromTheMainWindow)
     window->HidePleaseWait();
     QTest::keyClicks(field, QStringLiteral("abc"));
     EXPECT_EQ(field->text(), QStringLiteral("abc"));
+}
+
+// Work that runs while other work waits (a transform started during a large open) shows its own
+// progress and Cancel; the outer work's come back when it ends, with what it reported meanwhile.
+TEST_F(Messages, PleaseWaitsNestAndShowTheInnermost)
+{
+    Start();
+    window->ShowPleaseWait();
+    frmLengthyProcess* wait = frmMainTestAccess::PleaseWaitWindow(*window);
+    ASSERT_NE(wait, nullptr);
+    auto* button = wait->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+    int outerCancels = 0;
+    int innerCancels = 0;
+    window->SetPleaseWaitCancel([&outerCancels] { ++outerCancels; });
+    const int outer = wait->Innermost();
+    wait->SetProgress(UiTextId::MBOfMBRead, 1024 * 1024, 4 * 1024 * 1024);
+    EXPECT_EQ(wait->ProgressText(), "1 MB of 4 MB read");
+
+    window->ShowPleaseWait();
+    EXPECT_EQ(frmMainTestAccess::PleaseWaitWindow(*window), wait);
+    EXPECT_EQ(wait->ProgressText(), QString());
+    EXPECT_FALSE(button->isVisible());
+    wait->Cancel(); // the inner wait has none; the outer one's is not called
+    wait->SetProgress(outer, UiTextId::MBOfMBRead, 2 * 1024 * 1024, 4 * 1024 * 1024);
+    EXPECT_EQ(wait->ProgressText(), QString());
+    window->SetPleaseWaitCancel([&innerCancels] { ++innerCancels; });
+    EXPECT_TRUE(button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(innerCancels, 1);
+    EXPECT_EQ(outerCancels, 0);
+    window->SetPleaseWaitCancel({});
+    window->HidePleaseWait();
+
+    EXPECT_TRUE(wait->isVisible());
+    EXPECT_EQ(wait->ProgressText(), "2 MB of 4 MB read");
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(outerCancels, 1);
+    EXPECT_EQ(innerCancels, 1);
+    window->SetPleaseWaitCancel({});
+    window->HidePleaseWait();
+    EXPECT_EQ(frmMainTestAccess::PleaseWaitWindow(*window), nullptr);
+}
+
+// The bar reads megabytes, a percentage or a plain text, as its format has places for them.
+TEST_F(Messages, PleaseWaitProgressReadsAsItsFormatSays)
+{
+    struct Case
+    {
+        UiTextId format;
+        qint64 done;
+        qint64 total;
+        const char* reads;
+    };
+    const Case cases[] = {
+        {UiTextId::MBOfMBParsed, 3 * 1024 * 1024, 8 * 1024 * 1024, "3 MB of 8 MB parsed"},
+        {UiTextId::ReplacingEntityReferences, 1, 4, "Replacing entity references: 25%"},
+        {UiTextId::CopyingTheFileWithTheDTDs, 0, 10, "Copying the file with the DTD's location..."},
+    };
+    Start();
+    window->ShowPleaseWait();
+    frmLengthyProcess* wait = frmMainTestAccess::PleaseWaitWindow(*window);
+    ASSERT_NE(wait, nullptr);
+    for (const Case& c : cases) {
+        wait->SetProgress(c.format, c.done, c.total);
+        EXPECT_EQ(wait->ProgressText(), QString::fromUtf8(c.reads));
+    }
+    window->HidePleaseWait();
+}
+
+// A wait that lets input through (a large open) leaves the main window to the user, Escape
+// included, unless a wait inside it keeps the input away for its own work.
+TEST_F(Messages, AWaitThatLetsInputThroughYieldsToOneThatKeepsItAway)
+{
+    Start();
+    auto* field = new QLineEdit(window.get());
+    field->show();
+    int cancels = 0;
+    window->ShowPleaseWait();
+    window->SetPleaseWaitCancel([&cancels] { ++cancels; });
+    frmLengthyProcess* wait = frmMainTestAccess::PleaseWaitWindow(*window);
+    wait->LetInputThrough(wait->Innermost());
+    QTest::keyClicks(field, QStringLiteral("ab"));
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(field->text(), QStringLiteral("ab"));
+    EXPECT_EQ(cancels, 0);
+
+    window->ShowPleaseWait();
+    window->SetPleaseWaitCancel([] {});
+    QTest::keyClicks(field, QStringLiteral("c"));
+    EXPECT_EQ(field->text(), QStringLiteral("ab"));
+    window->SetPleaseWaitCancel({});
+    window->HidePleaseWait();
+
+    QTest::keyClicks(field, QStringLiteral("c"));
+    EXPECT_EQ(field->text(), QStringLiteral("abc"));
+    window->SetPleaseWaitCancel({});
+    window->HidePleaseWait();
 }
 
 TEST_F(Messages, TheToolkitsLastResultBecomesTheStatus)

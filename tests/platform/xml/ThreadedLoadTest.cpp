@@ -5,6 +5,7 @@
 #include "platform/xml/DomParseError.h"
 #include "platform/xml/LoadWatch.h"
 #include "platform/xml/NodeImpl.h"
+#include "platform/xml/StartTagBudget.h"
 #include "platform/xml/ThreadedLoad.h"
 
 #include <gtest/gtest.h>
@@ -51,9 +52,9 @@ TEST(ThreadedLoad, CancelAtEachStageLeavesNoDocumentAndNoNodes)
     const QString path = writeFile(dir, "many.xml", manyElements());
     const qint64 size = QFileInfo(path).size();
 
-    enum class Stage { BeforeTheLoad, WhileReading, MidParse, AfterTheParse, AfterTheThread };
-    for (const Stage stage :
-         {Stage::BeforeTheLoad, Stage::WhileReading, Stage::MidParse, Stage::AfterTheParse, Stage::AfterTheThread}) {
+    enum class Stage { BeforeTheLoad, WhileReading, WhileChecking, MidParse, AfterTheParse, AfterTheThread };
+    for (const Stage stage : {Stage::BeforeTheLoad, Stage::WhileReading, Stage::WhileChecking, Stage::MidParse,
+                              Stage::AfterTheParse, Stage::AfterTheThread}) {
         SCOPED_TRACE(int(stage));
         DomDocument d = DomDocument::create();
         ASSERT_TRUE(d.loadXML("<old/>"));
@@ -68,6 +69,14 @@ TEST(ThreadedLoad, CancelAtEachStageLeavesNoDocumentAndNoNodes)
         case Stage::WhileReading:
             watch.setOnReport([](LoadWatch& w) {
                 if (w.stage() == LoadWatch::Stage::Reading)
+                    w.cancel();
+            });
+            break;
+        case Stage::WhileChecking:
+            // The screen before the parse: nothing of the parse has started.
+            watch.setOnReport([&](LoadWatch& w) {
+                EXPECT_NE(w.stage(), LoadWatch::Stage::Parsing);
+                if (w.stage() == LoadWatch::Stage::Checking)
                     w.cancel();
             });
             break;
@@ -168,5 +177,21 @@ TEST(ThreadedLoad, GivesWhatALoadGivesAndItsErrors)
             EXPECT_GT(watch.bytesTotal(), 0);
             EXPECT_EQ(watch.bytesRead(), watch.bytesTotal());
         }
+    }
+}
+
+// The screen before the parse reads the whole file once: a large one tells how far it has come.
+TEST(ThreadedLoad, TheScreenBeforeTheParseReportsItsProgress)
+{
+    QByteArray bytes = "<r>";
+    while (bytes.size() < 40 * 1024 * 1024)
+        bytes += "<item n=\"1\" m=\"2\">text</item>\n";
+    bytes += "</r>";
+    QList<qint64> reports;
+    EXPECT_FALSE(detail::StartTagBudget::check(bytes.constData(), bytes.size(), [&](qint64 done) { reports << done; }));
+    ASSERT_GE(reports.size(), 2);
+    for (int i = 0; i < reports.size(); ++i) {
+        EXPECT_GT(reports[i], i > 0 ? reports[i - 1] : 0);
+        EXPECT_LT(reports[i], bytes.size());
     }
 }

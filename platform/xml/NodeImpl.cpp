@@ -98,13 +98,14 @@ public:
         auto* f = static_cast<Free*>(p);
         f->next = s_free;
         s_free = f;
-        if (--s_live < s_trimBelow)
-            trim(false);
+        if (--s_live < s_trimBelow && trim(false))
+            malloc_trim(0);
 #endif
     }
 
     // Gives back every huge block in which no node lives, the one being carved
-    // included: once a large document has gone, nothing of its pool is kept.
+    // included: once a large document has gone, nothing of its pool is kept. The
+    // caller trims the heap once for all pools.
     static void releaseEmptyBlocks()
     {
 #if !defined(__SANITIZE_ADDRESS__)
@@ -162,11 +163,11 @@ private:
     }
 
     // Most of the pool is free (a large document is going): every huge block none of whose
-    // nodes lives goes back to the system, and the heap is trimmed of what the nodes' texts
-    // held. The next trim waits until the live count has halved again, so that a pool whose
+    // nodes lives goes back to the system; true when any did, and the heap is then worth
+    // trimming of what the nodes' texts held. The next trim waits until the live count has halved again, so that a pool whose
     // survivors are spread over many blocks is not searched at every release. The block being
     // carved goes too when asked for and empty: its uncarved rest counts as free.
-    static void trim(bool includingCurrent)
+    static bool trim(bool includingCurrent)
     {
         std::unordered_map<char*, size_t> freeIn;
         for (Free* f = s_free; f; f = f->next) {
@@ -197,9 +198,9 @@ private:
                 s_current = s_next = nullptr;
                 s_left = 0;
             }
-            malloc_trim(0);
         }
         s_trimBelow = huge().size() > kKeptHuge ? s_live / 2 : 0;
+        return !empty.empty();
     }
 
     struct Free

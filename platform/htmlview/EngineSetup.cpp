@@ -107,7 +107,8 @@ void createShareContext()
         QOpenGLContext::supportsThreadedOpenGL();
         qunsetenv(kGlIntegration);
     }
-    if (displayDrawsGlInSoftware()) {
+    // Left out only where the display was found to draw OpenGL in software: not asked again.
+    if (g_glIntegrationLeftOut || displayDrawsGlInSoftware()) {
         // There OpenGL is a rasteriser on the processor that costs the
         // process some 60 MB and the engine's start some time: the engine
         // composes its pages in software and the views show them without it.

@@ -367,7 +367,8 @@ public:
     // A wait of its own in the please-wait window, which waits nest in (frmMainMessages.cpp).
     int BeginPleaseWait();
     void EndPleaseWait(int wait);
-    void ShowParseError(const qrx::xml::DomDocument& dom, const QString& path);
+    // Shows the load's error with the file and its place; the text shown.
+    QString ShowParseError(const qrx::xml::DomDocument& dom, const QString& path);
     void CloseActiveWindow();
     bool SaveActiveWindow() override;
     bool SaveActiveWindowAs();

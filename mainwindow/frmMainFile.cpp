@@ -314,18 +314,28 @@ bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QStrin
         return true;
     }
 
+    // The reason and the file stay on the status bar after the message box is gone, where the
+    // command reports its result.
+    const auto keepReason = [&](const QString& text) {
+        if (Manager* m = Controller()) {
+            m->SetStatusOk(false);
+            m->SetStatusMessage(text);
+        }
+    };
     const QFileInfo info(path);
     if (!info.exists()) {
         // Which file: one of several opened at once, or one from the recent list.
-        ShowMessageBox(UiText(UiTextId::FileDoesntExist) + QLatin1Char('\r') + UiText(UiTextId::File) + path,
-                       kButtonsOk, UiText(UiTextId::QuorixXMLEditor));
+        const QString text = UiText(UiTextId::FileDoesntExist) + QLatin1Char('\r') + UiText(UiTextId::File) + path;
+        keepReason(text);
+        ShowMessageBox(text, kButtonsOk, UiText(UiTextId::QuorixXMLEditor));
         return false;
     }
     // What the loader would report without a position, said plainly. Nothing
     // was parsed: the title is the plain one of errors, not "Parse error".
     const auto refuse = [&](UiTextId reason) {
-        ShowMessageBox(UiText(reason) + QLatin1Char('\r') + UiText(UiTextId::File) + path, kButtonsOk,
-                       UiText(UiTextId::Error));
+        const QString text = UiText(reason) + QLatin1Char('\r') + UiText(UiTextId::File) + path;
+        keepReason(text);
+        ShowMessageBox(text, kButtonsOk, UiText(UiTextId::Error));
         return false;
     };
     if (info.isDir())
@@ -363,7 +373,7 @@ bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QStrin
         // Refused when opened (after the checks above): it was never parsed.
         if (document->DomDocument().parseError().errorCode == qrx::xml::hr::AccessDenied)
             return refuse(UiTextId::TheFileCannotBeRead);
-        ShowParseError(document->DomDocument(), path);
+        keepReason(ShowParseError(document->DomDocument(), path));
         return false;
     }
     document->UpdateTitle(DocumentWindowTitleMode());
@@ -379,7 +389,7 @@ bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QStrin
     return true;
 }
 
-void frmMain::ShowParseError(const qrx::xml::DomDocument& dom, const QString& path)
+QString frmMain::ShowParseError(const qrx::xml::DomDocument& dom, const QString& path)
 {
     const qrx::xml::DomParseError& error = dom.parseError();
     QString text = error.reason + QLatin1Char('\r') + UiText(UiTextId::File) + path;
@@ -389,6 +399,7 @@ void frmMain::ShowParseError(const qrx::xml::DomDocument& dom, const QString& pa
         text += QLatin1Char('\r') + UiText(UiTextId::Line) + QString::number(error.line) + QLatin1Char('\r')
                 + UiText(UiTextId::Column) + QString::number(error.linepos);
     ShowMessageBox(text, kButtonsOk, UiText(UiTextId::ParseError));
+    return text;
 }
 
 // ---- closing -------------------------------------------------------------------

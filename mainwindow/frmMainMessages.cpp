@@ -48,7 +48,16 @@ void frmMain::ReportCommandResult(bool ok)
 
 void frmMain::SetStatusText(const QString& text)
 {
-    m_status->SetPanelText(kStatusPanel, text);
+    // The panel has room for one line: a message of several (a reason, then the file, the line
+    // and the column) shows whole, its lines joined.
+    QStringList lines;
+    QString unified = text;
+    unified.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const QString& line : unified.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (const QString trimmed = line.trimmed(); !trimmed.isEmpty())
+            lines.append(trimmed);
+    }
+    m_status->SetPanelText(kStatusPanel, lines.join(QStringLiteral(" \u2014 ")));
 }
 
 void frmMain::SetStatusTextById(UiTextId text)

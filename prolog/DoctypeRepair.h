@@ -26,11 +26,17 @@ public:
     // longer matches the text.
     static bool PatchSystemId(const XmlMonoParser& parser, InputSource& input, const Resolver& resolve);
 
-    // Reads the file, patches it and writes the copy to `copyPath` in the file's own
-    // encoding. False, with nothing written, when the file cannot be read back to its
-    // own bytes (malformed, or an encoding that does not round-trip) or has nothing
-    // to repair; false too when the copy cannot be written.
-    static bool WriteRepairedCopy(const QString& path, const QString& copyPath, const Resolver& resolve);
+    // Bytes copied so far and the file's size; it may throw to stop the copy, which is then
+    // dropped.
+    using Progress = std::function<void(qint64 done, qint64 total)>;
+
+    // Reads the file's prolog, patches it and writes the copy to `copyPath` in the file's
+    // own encoding, the rest of the file copied after it piece by piece. False, with
+    // nothing written, when the file is not a regular file, cannot be read back to its own
+    // bytes (malformed, or an encoding that does not round-trip) or has nothing to repair;
+    // false too when the copy cannot be written.
+    static bool WriteRepairedCopy(const QString& path, const QString& copyPath, const Resolver& resolve,
+                                  const Progress& progress = {});
 };
 
 } // namespace qrx::prolog

@@ -3,8 +3,10 @@
 #include "core/UrlOrFile.h"
 
 #include "platform/xml/DomDocument.h"
+#include "platform/xml/SystemCatalog.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace qrx::prolog {
 
@@ -36,6 +38,14 @@ bool EntityCatalog::LoadFile(const QString& path)
     if (root.isNull())
         return false;
     CollectCatalogEntries(root, path);
+    // The process's own catalog comes before the system's: identifiers it lists are left to
+    // the DOCTYPE repair, as they were before the system's catalog was read.
+    if (this == &Shared()) {
+        QSet<QString> ids;
+        for (auto it = m_table.cbegin(); it != m_table.cend(); ++it)
+            ids.insert(it.key());
+        qrx::xml::SystemCatalog::setDeferredPublicIds(ids);
+    }
     return true;
 }
 

@@ -54,19 +54,49 @@ bool InputSourceFile::OpenIt(const QString& publicId, const QString& systemId, b
     return m_ready;
 }
 
+bool InputSourceFile::OpenBytes(const QString& systemId, const QByteArray& bytes)
+{
+    m_publicId.clear();
+    m_systemId = systemId;
+    m_skipDeclaration = false;
+    SniffEncodingOf(bytes, m_encodingName);
+    if (m_encodingName.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0)
+        m_ready = DecodeUtf8Bytes(bytes);
+    else
+        m_ready = DecodeTextBytes(bytes);
+    m_closed = false;
+    return m_ready;
+}
+
 bool InputSourceFile::SniffEncoding(const QString& path, QString& encodingName)
 {
     StreamByteTalvesk stream;
     if (!stream.OpenIt(path, false))
         return true;
+    const bool read = SniffWith([&stream](uchar& c) { return !stream.Eof() && stream.ReadByte(c); }, encodingName);
+    stream.CloseIt();
+    return read;
+}
+
+bool InputSourceFile::SniffEncodingOf(const QByteArray& bytes, QString& encodingName)
+{
+    qsizetype at = 0;
+    return SniffWith(
+        [&](uchar& c) {
+            if (at >= bytes.size())
+                return false;
+            c = static_cast<uchar>(bytes.at(at++));
+            return true;
+        },
+        encodingName);
+}
+
+bool InputSourceFile::SniffWith(const std::function<bool(uchar&)>& next, QString& encodingName)
+{
     uchar b[4] = {0, 0, 0, 0};
     for (uchar& x : b) {
-        if (stream.Eof())
+        if (!next(x))
             break;
-        if (!stream.ReadByte(x)) {
-            stream.CloseIt();
-            return true;
-        }
     }
     auto is = [&](int b1, int b2, int b3, int b4) {
         const int want[4] = {b1, b2, b3, b4};
@@ -91,7 +121,6 @@ bool InputSourceFile::SniffEncoding(const QString& path, QString& encodingName)
         encodingName = QStringLiteral("UTF-16");
     } else if (is(0x3C, 0x3F, 0x78, 0x6D)) {
         // The encoding named in the declaration, read straight from the bytes.
-        auto next = [&](uchar& c) { return !stream.Eof() && stream.ReadByte(c); };
         auto scan = [&]() -> QString {
             uchar c = 0;
             do {
@@ -124,7 +153,6 @@ bool InputSourceFile::SniffEncoding(const QString& path, QString& encodingName)
     } else if (is(0xFF, 0xFE, -1, -1)) {
         encodingName = QStringLiteral("UTF-16");
     }
-    stream.CloseIt();
     return true;
 }
 
@@ -250,7 +278,11 @@ bool InputSourceFile::ReadUtf8File(const QString& path)
     if (file.error() != QFileDevice::NoError)
         return false;
     file.close();
+    return DecodeUtf8Bytes(raw);
+}
 
+bool InputSourceFile::DecodeUtf8Bytes(const QByteArray& raw)
+{
     QByteArray stored;
     stored.reserve(raw.size());
     bool cr = false;
@@ -344,7 +376,11 @@ bool InputSourceFile::ReadTextFile(const QString& path)
     if (file.error() != QFileDevice::NoError)
         return false;
     file.close();
+    return DecodeTextBytes(raw);
+}
 
+bool InputSourceFile::DecodeTextBytes(const QByteArray& raw)
+{
     // The text is decoded in the file's own encoding, never through a code page
     // that would lose characters; the same encoding writes it back.
     QByteArray codec;

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace qrx::prolog {
 
 // Reads one file into a decoded UTF-16 text and reads that text character by
@@ -19,6 +21,8 @@ public:
     InputSourceFile();
 
     bool OpenIt(const QString& publicId, const QString& systemId, bool skipDeclaration);
+    // The same from bytes already read (the start of a file, say): the text is theirs.
+    bool OpenBytes(const QString& systemId, const QByteArray& bytes);
 
     void ClearMarkStack() override;
     void CloseIt() override;
@@ -62,9 +66,12 @@ public:
     // The bytes SaveToFile would write for the current text; false when the text
     // cannot be represented in the encoding it was read in.
     bool EncodeText(QByteArray& bytes) const;
+    // The converter the text was decoded with: "UTF-8" or a QStringConverter / ICU name.
+    QByteArray Codec() const { return m_codec; }
 
     // Encoding recognition and UTF-8 reading and writing.
     static bool SniffEncoding(const QString& path, QString& encodingName);
+    static bool SniffEncodingOf(const QByteArray& bytes, QString& encodingName);
     bool ReadUtf8File(const QString& path);
     bool ReadTextFile(const QString& path);
     bool WriteUtf8File(const QString& path);
@@ -78,6 +85,9 @@ public:
     static QByteArray EncodeUtf8(const QString& text);
 
 private:
+    static bool SniffWith(const std::function<bool(uchar&)>& next, QString& encodingName);
+    bool DecodeUtf8Bytes(const QByteArray& raw);
+    bool DecodeTextBytes(const QByteArray& raw);
     void Advance(InputSourcePosition& pos, QChar c) const;
     QString NormaliseLineEnds(const QString& text) const;
 

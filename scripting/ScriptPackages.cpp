@@ -9,6 +9,7 @@
 #include "platform/script/ScriptModule.h"
 #include "platform/script/ScriptText.h"
 #include "platform/xml/LineEnds.h"
+#include "platform/xml/ResourceFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -205,11 +206,18 @@ bool ScriptPackages::LoadEntry(const std::shared_ptr<ScriptPackage>& entry)
 bool ScriptPackages::LoadPlainScript(ScriptPackage& entry)
 {
     entry.SetPublicId(NewPublicId());
-    QFile file(entry.FilePath());
-    if (!file.open(QIODevice::ReadOnly))
+    // A pipe, a device or a folder named as a script is refused, not waited on.
+    const qrx::xml::ResourceFile::Read file = qrx::xml::ResourceFile::read(entry.FilePath());
+    if (!file.ok()) {
+        // A script file that is gone is passed over, as before; anything else is said.
+        MainWindowServices* w = m_manager.MainWindow();
+        if (file.refusal != qrx::xml::ResourceFile::Refusal::Missing && w)
+            w->ShowMessageBox(file.reason + QLatin1Char('\r') + UiText(UiTextId::File) + entry.FilePath(), kButtonsOk,
+                              UiText(UiTextId::Error));
         return false;
+    }
     // By byte-order mark or content, as the host reads script files.
-    const QString text = ScriptText::DecodeFile(file.readAll());
+    const QString text = ScriptText::DecodeFile(file.bytes);
     ScriptModule* module = GetModule(entry.ModuleName(), true);
     return AddCodeOrReport(module, text, entry.FilePath());
 }

@@ -2,6 +2,7 @@
 
 #include "platform/xml/DomDocument.h"
 #include "platform/xml/NodeImpl.h"
+#include "platform/xml/ResourceFile.h"
 #include "platform/xml/ExpansionBudget.h"
 #include "platform/xml/LibxmlOwned.h"
 #include "platform/xml/LoadWatch.h"
@@ -25,7 +26,9 @@
 #include <libxml/valid.h>
 #include <libxml/xmlIO.h>
 
+#include <climits>
 #include <new>
+#include <unistd.h>
 
 namespace qrx::xml {
 
@@ -478,9 +481,9 @@ bool loadBytesUnguarded(DocImpl* doc, QByteArray bytes, const char* forcedEncodi
             if (decodedText) {
                 text = *decodedText;
             } else {
-                QFile file(url);
-                if (file.open(QIODevice::ReadOnly))
-                    text = decodeXmlBytes(file.readAll());
+                const ResourceFile::Read file = ResourceFile::read(url, INT_MAX);
+                if (file.ok())
+                    text = decodeXmlBytes(file.bytes);
             }
             int offset = 0;
             pe.srcText = lineOf(text, pe.line, &offset);
@@ -662,16 +665,28 @@ bool loadFile(DomDocument& document, const QString& pathOrFileUrl)
     try {
         bool refused = false;
         const QString path = global::localPathForUrl(pathOrFileUrl, &refused);
-        if (refused || path.isEmpty() || !QFileInfo(path).isFile()) {
-            const HResult code =
-                refused || !QFileInfo(path).exists() || path.isEmpty() ? hr::ObjectNotFound : hr::AccessDenied;
-            return failOpen(doc, pathOrFileUrl, code,
-                            refused ? QStringLiteral("Only local files can be loaded.")
-                                    : QStringLiteral("The system cannot locate the object specified."));
+        if (refused)
+            return failOpen(doc, pathOrFileUrl, hr::ObjectNotFound, QStringLiteral("Only local files can be loaded."));
+        // Opened once, without waiting on a pipe; a document is held whole, up to 2 GB.
+        const ResourceFile::Opened opened = ResourceFile::open(path, INT_MAX);
+        switch (opened.refusal) {
+        case ResourceFile::Refusal::None:
+            break;
+        case ResourceFile::Refusal::Missing:
+            return failOpen(doc, pathOrFileUrl, hr::ObjectNotFound,
+                            QStringLiteral("The system cannot locate the object specified."));
+        case ResourceFile::Refusal::TooLarge:
+            return failOpen(doc, pathOrFileUrl, hr::AccessDenied,
+                            QStringLiteral("The document is larger than 2 GB, more than can be loaded."));
+        case ResourceFile::Refusal::NotRegular:
+        case ResourceFile::Refusal::Unreadable:
+            return failOpen(doc, pathOrFileUrl, hr::AccessDenied, opened.reason);
         }
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        QFile file;
+        if (!file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(opened.fd);
             return failOpen(doc, pathOrFileUrl, hr::AccessDenied, QStringLiteral("Access is denied."));
+        }
         return loadBytes(document, readWatched(file), nullptr, path, nullptr);
     } catch (const std::bad_alloc&) {
         return failOutOfMemory(doc, pathOrFileUrl);

@@ -1,6 +1,8 @@
 #include "platform/xml/XmlGlobal.h"
 
+#include "platform/xml/ResourceFile.h"
 #include "platform/xml/StartTagBudget.h"
+#include "platform/xml/SystemCatalog.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,12 +11,18 @@
 #include <libxml/catalog.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
+#include <libxml/uri.h>
+#include <libxml/xmlIO.h>
 #include <libxml/xmlerror.h>
 #include <libxslt/security.h>
 #include <libxslt/xslt.h>
 #include <libxslt/xsltutils.h>
 
+#include <cerrno>
+#include <climits>
 #include <malloc.h>
+#include <new>
+#include <unistd.h>
 
 namespace qrx::xml::global {
 
@@ -93,34 +101,139 @@ void record(xmlParserCtxtPtr ctxt, int code, int level, const QString& message, 
     g_current->records.push_back(std::move(r));
 }
 
+// Whether the path names nothing at all (so that the system's catalog may stand in for it).
+bool missing(const QString& path)
+{
+    return path.isEmpty() || !QFileInfo::exists(path);
+}
+
 xmlParserInputPtr loadEntity(const char* url, const char* id, xmlParserCtxtPtr ctxt)
 {
+    const QString name = QString::fromUtf8(url ? url : "");
+    const QString publicId = QString::fromUtf8(id ? id : "");
     bool refused = false;
-    const QString path = localPathForUrl(QString::fromUtf8(url), &refused);
-    if (refused) {
+    QString path = url ? localPathForUrl(name, &refused) : QString();
+    // Unreachable as named: the system's XML catalog may know a local copy.
+    if (refused || missing(path)) {
+        const QString mapped = SystemCatalog::resolve(publicId, name);
+        if (!mapped.isEmpty()) {
+            refused = false;
+            path = mapped;
+        }
+    }
+    if (refused || !url) {
         if (g_current) {
-            g_current->refusedUrls.push_back(QString::fromUtf8(url));
+            g_current->refusedUrls.push_back(name);
+            const QString what = publicId.isEmpty()
+                                     ? QStringLiteral("\"%1\"").arg(name)
+                                     : QStringLiteral("\"%1\" (public identifier \"%2\")").arg(name, publicId);
             record(ctxt, XML_IO_LOAD_ERROR, XML_ERR_WARNING,
-                   QStringLiteral("Refused to load external resource \"%1\": only local files are read.")
-                       .arg(QString::fromUtf8(url)),
+                   QStringLiteral("Refused to load external resource %1: only local files are read, and the "
+                                  "XML catalog (%2) has no local copy of it.")
+                       .arg(what, SystemCatalog::files()),
                    url, false);
         }
         return nullptr;
     }
-    if (!QFileInfo::exists(path) && g_current)
-        g_current->missingUrls.push_back(QString::fromUtf8(url));
+    // Read once, through the guarded reader: a pipe, a device or a folder is refused at once.
+    ResourceFile::Read file = ResourceFile::read(path);
+    if (!file.ok()) {
+        if (g_current) {
+            if (file.refusal == ResourceFile::Refusal::Missing) {
+                g_current->missingUrls.push_back(name);
+                record(ctxt, XML_IO_LOAD_ERROR, XML_ERR_WARNING,
+                       QStringLiteral("failed to load external entity \"%1\"").arg(path == name ? name : path), url,
+                       false);
+            } else {
+                g_current->unreadableFiles.push_back(path);
+                record(ctxt, XML_IO_LOAD_ERROR, XML_ERR_ERROR, file.reason, url, false);
+            }
+        }
+        return nullptr;
+    }
     // An external DTD or entity gets the same screen as the document that names it.
-    QFile file(path);
-    if (g_current && file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
-        if (const auto refusal = detail::StartTagBudget::check(bytes.constData(), bytes.size())) {
+    if (const auto refusal = detail::StartTagBudget::check(file.bytes.constData(), file.bytes.size())) {
+        if (g_current)
             record(ctxt, XML_ERR_INTERNAL_ERROR, XML_ERR_FATAL,
-                   QStringLiteral("%1 (in \"%2\")").arg(refusal->reason, QString::fromUtf8(url)), url, true);
+                   QStringLiteral("%1 (in \"%2\")").arg(refusal->reason, name), url, true);
+        return nullptr;
+    }
+    if (file.bytes.size() > INT_MAX)
+        return nullptr;
+    xmlParserInputBufferPtr buffer =
+        xmlParserInputBufferCreateMem(file.bytes.constData(), int(file.bytes.size()), XML_CHAR_ENCODING_NONE);
+    file.bytes = QByteArray(); // libxml2 has its own copy
+    if (!buffer)
+        throw std::bad_alloc();
+    xmlParserInputPtr input = xmlNewIOInputStream(ctxt, buffer, XML_CHAR_ENCODING_NONE);
+    if (!input) {
+        xmlFreeParserInputBuffer(buffer);
+        throw std::bad_alloc();
+    }
+    // The file's own name is the base its relative references resolve against.
+    const QByteArray local = QFile::encodeName(path);
+    input->filename =
+        reinterpret_cast<const char*>(xmlCanonicPath(reinterpret_cast<const xmlChar*>(local.constData())));
+    return input;
+}
+
+// What libxml2 opens by name itself (the XML catalog files) goes through the guarded reader.
+struct GuardedInput
+{
+    int fd = -1;
+    qint64 left = 0;
+};
+
+int guardedRead(void* context, char* buffer, int length)
+{
+    auto* in = static_cast<GuardedInput*>(context);
+    for (;;) {
+        const ssize_t n = ::read(in->fd, buffer, size_t(length));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || n > in->left)
+            return -1;
+        in->left -= n;
+        return int(n);
+    }
+}
+
+int guardedClose(void* context)
+{
+    auto* in = static_cast<GuardedInput*>(context);
+    ::close(in->fd);
+    delete in;
+    return 0;
+}
+
+xmlParserInputBufferPtr openByName(const char* uri, xmlCharEncoding encoding)
+{
+    if (!uri)
+        return nullptr;
+    try {
+        bool refused = false;
+        const QString path = localPathForUrl(QString::fromUtf8(uri), &refused);
+        if (refused)
+            return nullptr;
+        const ResourceFile::Opened opened = ResourceFile::open(path);
+        if (opened.fd < 0) {
+            if (g_current && opened.refusal != ResourceFile::Refusal::Missing) {
+                g_current->unreadableFiles.push_back(path);
+                record(nullptr, XML_IO_LOAD_ERROR, XML_ERR_ERROR, opened.reason, uri, false);
+            }
             return nullptr;
         }
+        auto* in = new GuardedInput{opened.fd, ResourceFile::kMaxBytes};
+        xmlParserInputBufferPtr buffer = xmlParserInputBufferCreateIO(guardedRead, guardedClose, in, encoding);
+        if (!buffer)
+            guardedClose(in);
+        return buffer;
+    } catch (...) {
+        // Called from libxml2's C frames: the open fails as a missing file would.
+        if (g_current)
+            g_current->outOfMemory = true;
+        return nullptr;
     }
-    const QByteArray local = QFile::encodeName(path);
-    return g_defaultLoader(local.constData(), id, ctxt);
 }
 
 xmlParserInputPtr entityLoader(const char* url, const char* id, xmlParserCtxtPtr ctxt)
@@ -135,6 +248,17 @@ xmlParserInputPtr entityLoader(const char* url, const char* id, xmlParserCtxtPtr
         if (ctxt)
             xmlStopParser(ctxt);
         return nullptr;
+    }
+}
+
+// A style sheet or document() named on the web passes only when the system's catalog maps it to a
+// local file; the entity loader then reads that copy, never the network.
+int readNetworkCheck(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* value)
+{
+    try {
+        return value && !SystemCatalog::resolve(QString(), QString::fromUtf8(value)).isEmpty() ? 1 : 0;
+    } catch (...) {
+        return 0; // called from libxslt's C frames: refused, as it would be without a catalog
     }
 }
 
@@ -211,6 +335,7 @@ void ensureInitialized()
     if (!threadDone && done) {
         xmlSetStructuredErrorFunc(nullptr, structuredError);
         xmlSetGenericErrorFunc(nullptr, genericError);
+        xmlParserInputBufferCreateFilenameDefault(openByName);
     }
     threadDone = true;
     if (done)
@@ -235,14 +360,19 @@ void ensureInitialized()
     xmlThrDefSetStructuredErrorFunc(nullptr, structuredError);
     xmlThrDefSetGenericErrorFunc(nullptr, genericError);
     xsltSetGenericErrorFunc(nullptr, xsltGenericError);
+    // libxml2's loaders consult no catalog on their own, nor one a document names in a processing
+    // instruction: ours asks the system's catalog explicitly (SystemCatalog), after the file as
+    // named and only for what cannot be reached.
     xmlCatalogSetDefaults(XML_CATA_ALLOW_NONE);
+    xmlParserInputBufferCreateFilenameDefault(openByName);
+    xmlThrDefParserInputBufferCreateFilenameDefault(openByName);
     g_defaultLoader = xmlGetExternalEntityLoader();
     xmlSetExternalEntityLoader(entityLoader);
 
     g_secPrefs = xsltNewSecurityPrefs();
     xsltSetSecurityPrefs(g_secPrefs, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
     xsltSetSecurityPrefs(g_secPrefs, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
-    xsltSetSecurityPrefs(g_secPrefs, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
+    xsltSetSecurityPrefs(g_secPrefs, XSLT_SECPREF_READ_NETWORK, readNetworkCheck);
     xsltSetSecurityPrefs(g_secPrefs, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
     xsltSetDefaultSecurityPrefs(g_secPrefs);
 }

@@ -23,9 +23,10 @@ struct ErrorRecord
 struct ErrorCollector
 {
     std::vector<ErrorRecord> records;
-    std::vector<QString> refusedUrls; // external resources the entity loader refused
-    std::vector<QString> missingUrls; // local external resources that do not exist
-    bool outOfMemory = false;         // a record or a resource could not be allocated
+    std::vector<QString> refusedUrls;     // external resources the entity loader refused
+    std::vector<QString> missingUrls;     // local external resources that do not exist
+    std::vector<QString> unreadableFiles; // refused: not a regular file, too large, unreadable
+    bool outOfMemory = false;             // a record or a resource could not be allocated
 };
 
 // Installs the collector for its lifetime (they nest).
@@ -60,7 +61,8 @@ private:
 // How deep a loaded document may nest its elements.
 constexpr unsigned kMaxElementDepth = 1000000;
 
-// libxml2/libxslt set-up, the entity loader, catalogs off, XSLT security; runs once.
+// libxml2/libxslt set-up, the entity loader, the guarded opening of files by name, catalogs
+// consulted only by the entity loader, XSLT security; runs once.
 void ensureInitialized();
 
 // The entity loader's decision for a URL or path: the local path to read, or empty when

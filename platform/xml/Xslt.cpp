@@ -74,7 +74,14 @@ xmlDocPtr docLoader(const xmlChar* uri, xmlDictPtr dict, int options, void* ctxt
         g_run->userSheet = nullptr; // the imported sheet takes ownership
         return d;
     }
-    return g_defaultDocLoader(uri, dict, options | XML_PARSE_NONET, ctxt, type);
+    global::ErrorCollector* errors = global::currentCollector();
+    const size_t refusedBefore = errors ? errors->unreadableFiles.size() : 0;
+    xmlDocPtr loaded = g_defaultDocLoader(uri, dict, options | XML_PARSE_NONET, ctxt, type);
+    // A document() that names a pipe, a device or a file over the bound fails the transform with
+    // that reason, rather than going on as if the document were empty.
+    if (!loaded && errors && errors->unreadableFiles.size() > refusedBefore && type == XSLT_LOAD_DOCUMENT && ctxt)
+        static_cast<xsltTransformContextPtr>(ctxt)->state = XSLT_STATE_STOPPED;
+    return loaded;
 }
 
 void startFunction(xmlXPathParserContextPtr ctxt, int nargs)

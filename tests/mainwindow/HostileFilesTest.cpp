@@ -1,4 +1,5 @@
 #include "FileFixture.h"
+#include "CommonDialogDouble.h"
 
 #include <QDir>
 #include <QFile>
@@ -154,6 +155,46 @@ TEST_F(HostileFiles, ExternalEntitiesAndDtdsReadNoNetworkAndNoOtherFile)
             EXPECT_TRUE(messages[0].startsWith("Parse error|")) << messages[0].toStdString();
             EXPECT_TRUE(messages[0].contains("\rFile : " + path)) << messages[0].toStdString();
         }
+    }
+}
+
+// After a failed File > Open the status bar still names the file and says why, on one line,
+// however many lines the message box had.
+TEST_F(HostileFiles, AFailedOpenLeavesTheFileAndTheReasonOnTheStatusBarInOneLine)
+{
+    const QString fifo = folder + "/pipe.xml";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString pipeDtd = folder + "/pipe.dtd";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipeDtd).constData(), 0600), 0);
+    QDir().mkpath(folder + "/folder.xml");
+    struct Case
+    {
+        QString path;
+        QString reason; // what the status bar says besides the file
+    };
+    const Case cases[] = {
+        {folder + "/gone.xml", QString()},
+        {folder + "/folder.xml", QStringLiteral("This is a folder, not a file.")},
+        {fifo, QStringLiteral("This is not a regular file.")},
+        {Here("bad.xml", "<r>\n  <a></r>"), QStringLiteral("Line : 2")},
+        {Here("dtd.xml", "<!DOCTYPE r SYSTEM \"pipe.dtd\"><r>&e;</r>"), pipeDtd},
+    };
+    qrx::test::CommonDialogDouble dialogs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        messages.clear();
+        window->SetStatusText(QString());
+        dialogs.ChooseFile(c.path);
+        Item(QStringLiteral("mnuFileOpen"))->trigger();
+        ASSERT_EQ(messages.size(), 1);
+        const QString status = StatusText();
+        EXPECT_NE(status, QStringLiteral("Error"));
+        EXPECT_TRUE(status.contains(QStringLiteral("File : ") + c.path)) << status.toStdString();
+        EXPECT_TRUE(status.contains(c.reason)) << status.toStdString();
+        EXPECT_FALSE(status.contains(QLatin1Char('\r')) || status.contains(QLatin1Char('\n'))) << status.toStdString();
+        // The first line of the message leads the status.
+        const QString firstLine = messages[0].section(QLatin1Char('|'), 1).section(QLatin1Char('\r'), 0, 0);
+        EXPECT_TRUE(status.startsWith(firstLine)) << status.toStdString() << " / " << firstLine.toStdString();
     }
 }
 

@@ -10,6 +10,10 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
+#include <sys/stat.h>
+
 using namespace qrx::prolog;
 using namespace qrx::prolog::test;
 
@@ -125,6 +129,85 @@ TEST_F(DoctypeRepairFiles, NothingIsWrittenWithoutSomethingToRepairOrWhenBytesWo
     ASSERT_TRUE(WriteBytes(path, Document(QStringLiteral("x.dtd"), QStringLiteral("UTF-8")).toUtf8()));
     EXPECT_FALSE(DoctypeRepair::WriteRepairedCopy(path, dir.filePath(QStringLiteral("no/folder/copy.xml")), resolve));
     EXPECT_FALSE(DoctypeRepair::WriteRepairedCopy(path, dir.filePath(QStringLiteral("copy.xml")), {}));
+}
+
+// Only the prolog is read as text: a prolog longer than the first piece read, and a body much
+// larger than one piece of the copy, come out the same but for the literal, the body copied a
+// piece at a time with the progress of each. A pipe or a folder is never read.
+TEST_F(DoctypeRepairFiles, LongProloguesAndLargeBodiesAreCopiedAPieceAtATime)
+{
+    const QString missing = QStringLiteral("no/such/folder/repair.dtd");
+    const QString longComment = QStringLiteral("<!--") + QString(200 * 1024, QLatin1Char('c')) + QStringLiteral("-->");
+    QString largeBody = QStringLiteral("<doc>&greeting; ");
+    for (int i = 0; i < 600 * 1024; ++i)
+        largeBody += QStringLiteral("\u00E9\u4E2D\U0001F600 ");
+    largeBody += QStringLiteral("</doc>\n");
+    const auto document = [](const QString& before, const QString& systemId, const QString& body) {
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n") + before
+               + QStringLiteral("<!DOCTYPE doc PUBLIC \"%1\" \"%2\">\n").arg(QString::fromLatin1(kPublicId), systemId)
+               + body;
+    };
+    const struct
+    {
+        const char* what;
+        QString before;
+        QString body;
+        const char* codec;
+    } cases[] = {
+        {"a long comment before the document type", longComment, QStringLiteral("<doc>&greeting;</doc>"), "UTF-8"},
+        {"a large UTF-8 body", QString(), largeBody, "UTF-8"},
+        {"a large UTF-16 body", QString(), largeBody, "UTF-16LE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString declared = QString::fromLatin1(c.codec).startsWith(QLatin1String("UTF-16"))
+                                     ? QStringLiteral("UTF-16")
+                                     : QString::fromLatin1(c.codec);
+        const QString path = dir.filePath(QStringLiteral("doc.xml"));
+        const QByteArray original = Encode(document(c.before, missing, c.body).arg(declared), c.codec, true);
+        ASSERT_TRUE(WriteBytes(path, original));
+        const QString copy = dir.filePath(QStringLiteral("copy.xml"));
+        QList<qint64> reported;
+        qint64 total = 0;
+        ASSERT_TRUE(DoctypeRepair::WriteRepairedCopy(path, copy, resolve, [&](qint64 done, qint64 size) {
+            reported << done;
+            total = size;
+        }));
+        EXPECT_EQ(ReadBytes(copy), Encode(document(c.before, location, c.body).arg(declared), c.codec, true));
+        EXPECT_EQ(total, original.size());
+        ASSERT_FALSE(reported.isEmpty());
+        EXPECT_EQ(reported.last(), original.size());
+        EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+        if (original.size() > 8 * 1024 * 1024) {
+            EXPECT_GE(reported.size(), 3) << "the body was not copied in pieces";
+        }
+        QFile::remove(copy);
+    }
+
+    // A stop asked for between two pieces leaves no copy behind.
+    const QString path = dir.filePath(QStringLiteral("doc.xml"));
+    ASSERT_TRUE(
+        WriteBytes(path, Encode(document(QString(), missing, largeBody).arg(QStringLiteral("UTF-8")), "UTF-8", false)));
+    struct Stop
+    {
+    };
+    const QString copy = dir.filePath(QStringLiteral("stopped.xml"));
+    int pieces = 0;
+    EXPECT_THROW(DoctypeRepair::WriteRepairedCopy(path, copy, resolve,
+                                                  [&](qint64, qint64) {
+                                                      if (++pieces == 2)
+                                                          throw Stop();
+                                                  }),
+                 Stop);
+    EXPECT_FALSE(QFile::exists(copy));
+
+    const QString pipe = dir.filePath(QStringLiteral("pipe.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& notAFile : {pipe, dir.path(), QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(notAFile.toStdString());
+        EXPECT_FALSE(DoctypeRepair::WriteRepairedCopy(notAFile, copy, resolve));
+        EXPECT_FALSE(QFile::exists(copy));
+    }
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <sys/stat.h>
+
 using namespace scripttest;
 
 namespace {
@@ -95,6 +97,30 @@ TEST_F(ScriptTest, UnreadableListsAndFilesLeaveTheRestLoaded)
     packages->Load();
     EXPECT_EQ(packages->Packages().Count(), 0);
     EXPECT_TRUE(window.boxes.isEmpty());
+}
+
+// A script or a package named in the list that is a pipe, a device or a folder (or a link to
+// one) is refused at once with a message naming it; the rest of the list loads.
+TEST_F(ScriptTest, ScriptsThatAreNoRegularFilesAreRefusedNamingThem)
+{
+    Write(QStringLiteral("Script/good.js"), "function good() { return 1; }");
+    const QString pipe = QDir(scripts).filePath(QStringLiteral("pipe.js"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString pipePackage = QDir(scripts).filePath(QStringLiteral("pipe.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipePackage).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(scripts).mkpath(QStringLiteral("folder.js")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), QDir(scripts).filePath(QStringLiteral("zero.js"))));
+    ASSERT_TRUE(QFile::link(pipe, QDir(scripts).filePath(QStringLiteral("link.js"))));
+    const QStringList refused = {QStringLiteral("pipe.js"), QStringLiteral("pipe.xml"), QStringLiteral("folder.js"),
+                                 QStringLiteral("zero.js"), QStringLiteral("link.js")};
+    LoadList(QStringLiteral("<script fileName=\"pipe.js\"/><script type=\"package\" fileName=\"pipe.xml\"/>"
+                            "<script fileName=\"folder.js\"/><script fileName=\"zero.js\"/>"
+                            "<script fileName=\"link.js\"/><script fileName=\"good.js\"/>"));
+    ASSERT_EQ(packages->Packages().Count(), 1);
+    EXPECT_EQ(Entry()->FileName(), QStringLiteral("good.js"));
+    ASSERT_EQ(window.boxes.size(), refused.size()) << window.boxes.join(QLatin1Char('\n')).toStdString();
+    for (int i = 0; i < refused.size(); ++i)
+        EXPECT_TRUE(window.boxes[i].contains(QDir(scripts).filePath(refused[i]))) << window.boxes[i].toStdString();
 }
 
 TEST_F(ScriptTest, FilesAreReadWithoutFetchingAnythingExternal)

@@ -88,6 +88,9 @@ int main(int argc, char** argv)
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
     }
+    // The machine's XML catalog (/etc/xml/catalog) differs from one machine to the next: tests
+    // read none unless they make their own.
+    setenv("XML_CATALOG_FILES", "", 1);
     setenv("TZ", "UTC", 0);
     setenv("LANG", "C.UTF-8", 0);
     // The web engine refuses to start as root with its sandbox on, and has no GPU here.

@@ -150,17 +150,25 @@ bool TransformPane::Transform(const DomNode& source, DomDocument& result, Please
         return false;
     if (IsLarge(source))
         wait.Show();
-    // A transform that runs long gets the window with a Cancel.
-    TransformWatch watch(
-        [&](std::function<void()> onCancel) {
-            wait.Show();
-            m_window.SetPleaseWaitCancel(std::move(onCancel));
-        },
-        [&] { m_window.SetPleaseWaitCancel({}); });
-    if (!tools.TransformNodeToObject(source, styleSheet->DomDocument(), result)) {
+    bool transformed = false;
+    bool cancelled = false;
+    {
+        // A transform that runs long gets the window with a Cancel. The watch
+        // takes its Cancel away before the window can go below: once this wait
+        // has ended, the clearing would land on an enclosing one (an open).
+        TransformWatch watch(
+            [&](std::function<void()> onCancel) {
+                wait.Show();
+                m_window.SetPleaseWaitCancel(std::move(onCancel));
+            },
+            [&] { m_window.SetPleaseWaitCancel({}); });
+        transformed = tools.TransformNodeToObject(source, styleSheet->DomDocument(), result);
+        cancelled = watch.Cancelled();
+    }
+    if (!transformed) {
         // The message box never stands behind the please-wait window.
         wait.Hide();
-        if (watch.Cancelled()) {
+        if (cancelled) {
             // The user knows why: the status bar says it, no box.
             m_window.SetStatusText(UiText(UiTextId::TheTransformWasCancelled));
             return false;

@@ -9,6 +9,7 @@
 #include "document/ManagerEdits.h"
 #include "document/XmlTools.h"
 #include "platform/fs/Fso.h"
+#include "platform/xml/xpath/engine.h"
 #include "tools/KeywordPrefilter.h"
 #include "tools/ManagerTools.h"
 #include "tools/ProcedureInterpreter.h"
@@ -365,10 +366,20 @@ void SearchEngine::SearchTarget(Target& target, const DomNode& start)
     if (m_methodKind == 1 || m_methodKind == 2) {
         DomDocument dom = target.dom;
         tools.SetSelectionLanguage(dom, 1, m_methodKind);
+        // One costly expression runs long inside a single evaluation: it ticks
+        // like a walk, so the please-wait window answers and its Cancel stops it.
+        xpath::ContinueHook outer = xpath::exchangeContinueHook([this] {
+            StepProgress();
+            return !Stopped();
+        });
         const auto hits = tools.SelectNodes(start, m_pattern);
+        xpath::exchangeContinueHook(std::move(outer));
         const bool rejected = !hits && !tools.LastSucceeded();
         const QString reason = tools.LastErrorDescription();
         tools.SetSelectionLanguage(dom, 1, 1);
+        // A cancelled evaluation hands out no hits; the outcome says why.
+        if (rejected && tools.LastErrorNumber() == hr::E_ABORT)
+            return;
         if (rejected) {
             Report(reason);
             return;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class ParamXhtmlSourceCopy;
 
 // What a document view asks of the main window: a palette item, the XHTML
@@ -27,6 +29,12 @@ public:
     // (empty: the global one); a missing module or procedure is reported by
     // the window. True when it ran without an error.
     virtual bool RunScriptProcedure(const QString& /*moduleName*/, const QString& /*procedureName*/) { return false; }
+    // The modeless please-wait window, for a selection that runs long:
+    // hiding it when none shows does nothing; the Cancel calls `onCancel`
+    // (an empty function takes it away).
+    virtual void ShowPleaseWait() { }
+    virtual void HidePleaseWait() { }
+    virtual void SetPleaseWaitCancel(std::function<void()> /*onCancel*/) { }
 
     // The installed services; null while there is no main window.
     static inline ViewWindowServices* gFrmMain = nullptr;

@@ -9,12 +9,14 @@
 #include "core/UiTextNames.h"
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
+#include "document/SelectionWatch.h"
 #include "document/XmlTools.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/xml/DomAttribute.h"
 #include "platform/xml/DomDocument.h"
 #include "platform/xml/DomElement.h"
 #include "platform/xml/DomNamedNodeMap.h"
+#include "view/ViewWindowServices.h"
 
 #include <algorithm>
 #include <vector>
@@ -22,6 +24,28 @@
 using qrx::xml::DomNodeType;
 
 namespace {
+
+// Runs a selection under a watch: one that runs long shows the please-wait
+// window with a Cancel, and a cancelled one finds nothing.
+template <class F>
+auto Watched(F&& select)
+{
+    ViewWindowServices* window = ViewWindowServices::gFrmMain;
+    const SelectionWatch watch(
+        [window](std::function<void()> onCancel) {
+            if (!window)
+                return;
+            window->ShowPleaseWait();
+            window->SetPleaseWaitCancel(std::move(onCancel));
+        },
+        [window] {
+            if (!window)
+                return;
+            window->SetPleaseWaitCancel({});
+            window->HidePleaseWait();
+        });
+    return select();
+}
 
 int SelectionRatio()
 {
@@ -109,7 +133,7 @@ bool frmView::MoveSelection(NavigationCode code, const QString& xpath)
     DomNode target;
 
     if (selected.isNull()) {
-        target = code == NavigationCode::XPathFromDocument ? tools.SelectSingleNode(dom, xpath)
+        target = code == NavigationCode::XPathFromDocument ? Watched([&] { return tools.SelectSingleNode(dom, xpath); })
                                                            : DomNode(dom.documentElement());
     } else if (selected.nodeType() == DomNodeType::Attribute) {
         // Attributes follow the order the view shows them in.
@@ -129,10 +153,10 @@ bool frmView::MoveSelection(NavigationCode code, const QString& xpath)
             target = OwnerElementOfAttributeHtml(m_selectedDiv.get());
             break;
         case NavigationCode::XPathFromDocument:
-            target = tools.SelectSingleNode(dom, xpath);
+            target = Watched([&] { return tools.SelectSingleNode(dom, xpath); });
             break;
         case NavigationCode::XPathFromSelection:
-            target = tools.SelectSingleNode(selected, xpath);
+            target = Watched([&] { return tools.SelectSingleNode(selected, xpath); });
             break;
         default:
             break;
@@ -176,10 +200,10 @@ bool frmView::MoveSelection(NavigationCode code, const QString& xpath)
             target = parent.isNull() ? DomNode() : parent.lastChild();
             break;
         case NavigationCode::XPathFromDocument:
-            target = tools.SelectSingleNode(dom, xpath);
+            target = Watched([&] { return tools.SelectSingleNode(dom, xpath); });
             break;
         case NavigationCode::XPathFromSelection:
-            target = tools.SelectSingleNode(selected, xpath);
+            target = Watched([&] { return tools.SelectSingleNode(selected, xpath); });
             break;
         default:
             break;
@@ -280,7 +304,7 @@ bool frmView::SelectNodeByXPathFrom(const QString& xpath, bool fromDocument, int
             tools.SetSelectionLanguage(dom, 1, 1);
             const DomNode context = fromDocument ? DomNode(dom) : m_selectedNode;
             if (!context.isNull())
-                node = tools.SelectSingleNodeSkippingEntityRefs(context, xpath);
+                node = Watched([&] { return tools.SelectSingleNodeSkippingEntityRefs(context, xpath); });
         }
     }
     return SelectXmlNodeAt(node, percent);
@@ -322,12 +346,12 @@ frmView::DomNode frmView::GetXmlNodeByXPath(const QString& xpath, bool fromDocum
         return DomNode();
     XmlTools& tools = DocumentGlobals::Tools();
     if (fromDocument)
-        return xpath.isEmpty() ? DomNode(dom) : tools.SelectRelativeNode(dom, xpath, position);
+        return xpath.isEmpty() ? DomNode(dom) : Watched([&] { return tools.SelectRelativeNode(dom, xpath, position); });
     if (m_selectedNode.isNull())
         return dom;
     if (xpath.isEmpty())
         return m_selectedNode;
-    return tools.SelectRelativeNode(m_selectedNode, xpath, position);
+    return Watched([&] { return tools.SelectRelativeNode(m_selectedNode, xpath, position); });
 }
 
 QString frmView::SelectedNodePath()

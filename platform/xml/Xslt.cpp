@@ -10,9 +10,19 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
-#include <utility>
+#include <mutex>
 #include <new>
+#include <thread>
+#include <utility>
+
+#include <malloc.h>
+#include <unistd.h>
 
 #include <libxml/tree.h>
 #include <libexslt/exslt.h>
@@ -39,30 +49,115 @@ const char* const kUserSheetUri = "/.qrx-internal/user-sheet.xsl";
 const char* const kWrapperUri = "/.qrx-internal/wrapper.xsl";
 const char* const kMsxslNs = "urn:schemas-microsoft-com:xslt";
 
+// Why a transform was stopped before its end.
+enum class StopReason : int { None, Cancelled, Memory };
+
 struct RunState
 {
     xmlDocPtr userSheet = nullptr; // served to xsl:import under kUserSheetUri
     xmlNodePtr start = nullptr;    // the node the transform starts at
-    unsigned steps = 0;
-    bool stopped = false; // by the step hook
+    xsltTransformContextPtr context = nullptr;
+    std::atomic<StopReason> stop{StopReason::None};
+    // Bytes the transform's thread holds beyond what it held at its start.
+    qint64 bytes = 0;
+    qint64 memoryLimit = 0;
 };
-RunState* g_run = nullptr;
+// Per thread: the transform runs on a worker of its own, and the thread that waits for it may
+// start another from the events it lets run.
+thread_local RunState* g_run = nullptr;
 StepHook g_stepHook;
-// Instructions between two questions to the hook: a clock read per question stays cheap.
-constexpr unsigned kStepsPerHook = 64;
+std::atomic<qint64> g_memoryLimit{0};
+// The transform whose worker this thread is; its allocations are counted.
+thread_local RunState* t_counted = nullptr;
+// How often the waiting thread asks the hook.
+constexpr std::chrono::milliseconds kHookEvery(5);
+
+// Ends the transform soon wherever it is: libxslt checks its state before each instruction,
+// and libxml2 counts the operations of an XPath evaluation against its limit, inside one long
+// expression too. Called from the worker itself or from the thread that waits for it.
+void requestStop(RunState& state, StopReason why)
+{
+    StopReason none = StopReason::None;
+    if (!state.stop.compare_exchange_strong(none, why))
+        return;
+    if (xsltTransformContextPtr tc = state.context) {
+        // libxml2 reads the limit afresh at each operation; a store of one word is seen there
+        // at once, whichever thread makes it.
+        __atomic_store_n(&tc->opLimit, 1UL, __ATOMIC_RELAXED);
+        if (tc->xpathCtxt)
+            __atomic_store_n(&tc->xpathCtxt->opLimit, 1UL, __ATOMIC_RELAXED);
+    }
+}
 
 // libxslt's debugger entry, called before each instruction of a transform whose context
-// asks for it; it serves here only to let the hook stop the transform between steps.
+// asks for it: a stop asked for ends the transform there.
 void onInstruction(xmlNodePtr, xmlNodePtr, xsltTemplatePtr, xsltTransformContextPtr ctxt)
 {
-    if (!g_run || g_run->stopped || ++g_run->steps % kStepsPerHook != 0 || !g_stepHook)
-        return;
-    // A copy: the hook lets events run, and a nested transform exchanges the hook.
-    const StepHook hook = g_stepHook;
-    if (!hook()) {
-        g_run->stopped = true;
+    if (g_run && g_run->stop.load(std::memory_order_relaxed) != StopReason::None)
         ctxt->state = XSLT_STATE_STOPPED;
-    }
+}
+
+// libxml2's allocations, counted on the thread that runs a transform: past the limit the
+// transform stops with a clear error instead of taking the machine's memory.
+void account(qint64 delta)
+{
+    RunState* state = t_counted;
+    state->bytes += delta;
+    if (state->bytes > state->memoryLimit && state->stop.load(std::memory_order_relaxed) == StopReason::None)
+        requestStop(*state, StopReason::Memory);
+}
+
+bool counting()
+{
+    return t_counted != nullptr;
+}
+
+void* countedMalloc(size_t size)
+{
+    void* p = std::malloc(size);
+    if (p && counting())
+        account(qint64(malloc_usable_size(p)));
+    return p;
+}
+
+void* countedRealloc(void* p, size_t size)
+{
+    const qint64 before = p && counting() ? qint64(malloc_usable_size(p)) : 0;
+    void* q = std::realloc(p, size);
+    if (q && counting())
+        account(qint64(malloc_usable_size(q)) - before);
+    return q;
+}
+
+void countedFree(void* p)
+{
+    if (p && counting())
+        account(-qint64(malloc_usable_size(p)));
+    std::free(p);
+}
+
+char* countedStrdup(const char* s)
+{
+    const size_t n = std::strlen(s) + 1;
+    auto* d = static_cast<char*>(countedMalloc(n));
+    if (d)
+        std::memcpy(d, s, n);
+    return d;
+}
+
+qint64 defaultMemoryLimit()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return qint64(1) << 30;
+    return qint64(pages) * pageSize / 4;
+}
+
+qint64 memoryLimit()
+{
+    const qint64 set = g_memoryLimit.load();
+    return set > 0 ? set : defaultMemoryLimit();
 }
 
 xsltDocLoaderFunc g_defaultDocLoader = nullptr;
@@ -107,6 +202,9 @@ void ensureRegistered()
     // Only contexts that set their debug status call it (see run()).
     void* callbacks[3] = {reinterpret_cast<void*>(onInstruction), nullptr, nullptr};
     xsltSetDebuggerCallbacks(3, callbacks);
+    // Plain malloc beneath, so blocks taken before this free as well after it; only the
+    // thread of a running transform counts.
+    xmlMemSetup(countedFree, countedMalloc, countedRealloc, countedStrdup);
     // The EXSLT modules, as xsltproc has them: style sheets such as DocBook's test for them and
     // take other paths without.
     exsltRegisterAll();
@@ -198,6 +296,65 @@ struct Result
     }
 };
 
+// Applies the style sheet on a worker thread while this one asks the step hook every few
+// milliseconds: a single costly instruction (one XPath over a large tree) cannot keep a cancel
+// waiting, and the hook may let window events run meanwhile. The worker touches only the
+// libxml2 trees of this transform.
+xmlDocPtr applyWatched(xsltStylesheetPtr style, xmlDocPtr input, xsltTransformContextPtr tc, RunState& state,
+                       global::ErrorCollector& errors)
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    xmlDocPtr doc = nullptr;
+    std::thread worker([&] {
+        global::ensureInitialized();
+        global::CollectorScope scope(&errors);
+        g_run = &state;
+        t_counted = state.memoryLimit > 0 ? &state : nullptr;
+        xmlDocPtr d = xsltApplyStylesheetUser(style, input, nullptr, nullptr, nullptr, tc);
+        t_counted = nullptr;
+        g_run = nullptr;
+        const std::lock_guard lock(mutex);
+        doc = d;
+        done = true;
+        ended.notify_one();
+    });
+    // Whatever leaves this frame, the worker has ended first: it uses what the caller owns.
+    struct Join
+    {
+        std::thread& worker;
+        RunState& state;
+        ~Join()
+        {
+            if (worker.joinable()) {
+                requestStop(state, StopReason::Cancelled);
+                worker.join();
+            }
+        }
+    } join{worker, state};
+    const auto ask = [&] {
+        if (!g_stepHook || state.stop.load() != StopReason::None)
+            return;
+        // A copy: the hook lets events run, and a nested transform exchanges the hook.
+        const StepHook hook = g_stepHook;
+        if (!hook())
+            requestStop(state, StopReason::Cancelled);
+    };
+    // Once at the start, so that a short transform meets the hook too.
+    ask();
+    for (;;) {
+        {
+            std::unique_lock lock(mutex);
+            if (ended.wait_for(lock, kHookEvery, [&] { return done; }))
+                break;
+        }
+        ask();
+    }
+    worker.join();
+    return doc;
+}
+
 void run(const DomNode& source, const DomNode& sheet, Result& result, global::ErrorCollector& errors)
 {
     ensureRegistered();
@@ -270,13 +427,24 @@ void run(const DomNode& source, const DomNode& sheet, Result& result, global::Er
     xsltSetCtxtSecurityPrefs(static_cast<xsltSecurityPrefsPtr>(global::xsltSecurityPrefs()), tc);
     xsltRegisterExtFunction(tc, reinterpret_cast<const xmlChar*>("start"),
                             reinterpret_cast<const xmlChar*>(kInternalNs), startFunction);
-    if (g_stepHook)
-        tc->debugStatus = XSLT_DEBUG_RUN;
-    result.doc = xsltApplyStylesheetUser(result.style, input, nullptr, nullptr, nullptr, tc);
+    tc->debugStatus = XSLT_DEBUG_RUN;
+    // Counting on, so that a stop can lower the limit: no expression comes near it.
+    tc->opLimit = ~0UL;
+    if (tc->xpathCtxt)
+        tc->xpathCtxt->opLimit = ~0UL;
+    state.context = tc;
+    state.memoryLimit = memoryLimit();
+    result.doc = applyWatched(result.style, input, tc, state, errors);
+    state.context = nullptr;
     const int state_ = tc->state;
     xsltFreeTransformContext(tc);
-    if (state.stopped)
+    const StopReason stop = state.stop.load();
+    if (stop == StopReason::Cancelled)
         throw DomError(kTransformCancelled, QStringLiteral("The transform was cancelled."));
+    if (stop == StopReason::Memory)
+        throw DomError(hr::E_OUTOFMEMORY,
+                       QStringLiteral("The transform needed more than %1 MB of memory and was stopped.")
+                           .arg(state.memoryLimit / (1024 * 1024)));
     if (errors.outOfMemory)
         throw std::bad_alloc();
     for (const global::ErrorRecord& r : errors.records) {
@@ -288,13 +456,19 @@ void run(const DomNode& source, const DomNode& sheet, Result& result, global::Er
 }
 
 // An exhausted heap refuses the transform like any other failure, as a DomError.
+// A transform that failed or was stopped may have grown the heap far: it goes back to the
+// system at once rather than stay with the process.
 template <class F>
 auto outOfMemoryAsDomError(F&& f)
 {
     try {
         return f();
     } catch (const std::bad_alloc&) {
+        malloc_trim(0);
         throw DomError(hr::E_OUTOFMEMORY, QStringLiteral("There is not enough memory for the transform."));
+    } catch (const DomError&) {
+        malloc_trim(0);
+        throw;
     }
 }
 
@@ -365,6 +539,11 @@ void transformToDocumentUnguarded(const DomNode& source, const DomNode& styleShe
 StepHook exchangeStepHook(StepHook hook)
 {
     return std::exchange(g_stepHook, std::move(hook));
+}
+
+qint64 setMemoryLimit(qint64 bytes)
+{
+    return g_memoryLimit.exchange(bytes);
 }
 
 QString transformToString(const DomNode& source, const DomNode& styleSheet)

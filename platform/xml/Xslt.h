@@ -19,11 +19,17 @@ void transformToDocument(const DomNode& source, const DomNode& styleSheet, const
 // The result code of a transform that its step hook stopped.
 inline constexpr qint32 kTransformCancelled = qint32(0x80004004u);
 
-// Asked between the steps of every transform run while it is set (every few dozen
-// instructions); a false answer stops the transform, which then throws DomError with
-// kTransformCancelled. Returns the hook it replaces, for the caller to put back.
+// A transform runs on a worker thread while the calling thread waits for it. While a hook is
+// set, the waiting thread asks it at the start and every few milliseconds until the transform
+// ends; a false answer stops the transform within its current instruction (inside one long
+// XPath expression too), which then throws DomError with kTransformCancelled. Returns the hook
+// it replaces, for the caller to put back.
 using StepHook = std::function<bool()>;
 StepHook exchangeStepHook(StepHook hook);
+
+// The memory a transform may take (bytes; 0: a quarter of the machine's): past it the
+// transform stops and throws DomError E_OUTOFMEMORY naming the limit. Returns the one before.
+qint64 setMemoryLimit(qint64 bytes);
 
 } // namespace xslt
 } // namespace qrx::xml

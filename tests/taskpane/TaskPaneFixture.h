@@ -19,7 +19,9 @@
 #include <QTest>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace taskpanetest {
 
@@ -76,8 +78,29 @@ public:
         openedDoms << dom;
         calls << QStringLiteral("OpenDomInNewWindow ") + title;
     }
-    void ShowPleaseWait() override { calls << QStringLiteral("ShowPleaseWait"); }
-    void HidePleaseWait() override { calls << QStringLiteral("HidePleaseWait"); }
+    // The waits nest as in the main window's please-wait window: each
+    // has its own Cancel, and a Cancel set or cleared goes to the innermost.
+    void ShowPleaseWait() override
+    {
+        calls << QStringLiteral("ShowPleaseWait");
+        waitCancels.push_back({});
+    }
+    void HidePleaseWait() override
+    {
+        calls << QStringLiteral("HidePleaseWait");
+        if (!waitCancels.empty())
+            waitCancels.pop_back();
+    }
+    void SetPleaseWaitCancel(std::function<void()> onCancel) override
+    {
+        if (!waitCancels.empty())
+            waitCancels.back() = std::move(onCancel);
+        if (onCancelSet && !waitCancels.empty() && waitCancels.back())
+            onCancelSet();
+    }
+    std::vector<std::function<void()>> waitCancels;
+    // Called each time a wait gets a Cancel (a test presses it there).
+    std::function<void()> onCancelSet;
     bool CopyToPalette(PaletteCopyMode mode) override
     {
         calls << QStringLiteral("CopyToPalette %1").arg(int(mode));

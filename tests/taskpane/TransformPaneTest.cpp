@@ -2,6 +2,7 @@
 
 #include "core/TempFolder.h"
 #include "tools/ToolsWindowServices.h"
+#include "tools/TransformWatch.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -237,6 +238,61 @@ TEST_F(Transform, ALargeDocumentShowsThePleaseWaitWindow)
     Choose(styleSheet);
     T().TransformToNewWindow();
     EXPECT_FALSE(Calls().contains(QStringLiteral("ShowPleaseWait")));
+}
+
+// A transform that fails or is cancelled while an open waits around it (the
+// open lets events run, and the user starts it from the pane) ends its own
+// wait only: the open's window keeps its Cancel, so a close meanwhile still
+// cancels the open first.
+TEST_F(Transform, ATransformInsideAnOpenLeavesTheOpensCancel)
+{
+    TransformWatch::SetShowAfter(0);
+    const auto source = Open(QString::fromLatin1(kSource), QStringLiteral("source.xml"));
+    const auto stopping = Open(QStringLiteral("<xsl:stylesheet version='1.0' "
+                                              "xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                                              "<xsl:template match='/'><xsl:message terminate='yes'>no</xsl:message>"
+                                              "</xsl:template></xsl:stylesheet>"),
+                               QStringLiteral("stop.xsl"));
+    QString nodes;
+    for (int i = 0; i < 3000; ++i)
+        nodes += QStringLiteral("<n/>");
+    const auto many = Open(QStringLiteral("<r>") + nodes + QStringLiteral("</r>"), QStringLiteral("many.xml"));
+    const auto runaway = Open(QStringLiteral("<xsl:stylesheet version='1.0' "
+                                             "xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                                             "<xsl:template match='/'><out><xsl:for-each select='//n'>"
+                                             "<xsl:for-each select='//n'><x/></xsl:for-each></xsl:for-each></out>"
+                                             "</xsl:template></xsl:stylesheet>"),
+                              QStringLiteral("runaway.xsl"));
+    T().RefreshTransformPane();
+    struct Case
+    {
+        const char* name;
+        std::shared_ptr<Document> source, styleSheet;
+        bool cancel;
+    };
+    const Case cases[] = {{"a style sheet that stops the transform", source, stopping, false},
+                          {"a transform cancelled from its window", many, runaway, true}};
+    for (const Case& c : cases) {
+        int openCancels = 0;
+        window.ShowPleaseWait();
+        window.SetPleaseWaitCancel([&openCancels] { ++openCancels; });
+        window.activeDocument = c.source;
+        Choose(c.styleSheet);
+        // The Cancel of the transform's own window, pressed as it shows.
+        window.onCancelSet = [this, &c] {
+            if (c.cancel && window.waitCancels.size() == 2)
+                window.waitCancels.back()();
+        };
+        T().TransformToNewWindow();
+        window.onCancelSet = nullptr;
+        ASSERT_EQ(window.waitCancels.size(), size_t(1)) << c.name;
+        ASSERT_TRUE(bool(window.waitCancels.back())) << c.name;
+        window.waitCancels.back()();
+        EXPECT_EQ(openCancels, 1) << c.name;
+        EXPECT_TRUE(window.openedDoms.isEmpty()) << c.name;
+        window.HidePleaseWait();
+    }
+    TransformWatch::SetShowAfter(400);
 }
 
 class Sort : public TaskPaneTest

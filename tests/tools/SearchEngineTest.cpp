@@ -337,6 +337,12 @@ TEST_F(SearchEngineTest, CancelPoints)
         {"folder, between files", inFolder, QString(), When::AtFirstEvents, 1, 119, 120},
         {"after the last hit", Query(QStringLiteral("current"), QStringLiteral("method='simple' elementPattern='a'")),
          lastHitFirst, When::AtFirstEvents, 1, 1, 1},
+        // One costly expression: the cancel comes inside its one evaluation,
+        // which hands out none of the nodes it had found.
+        {"inside one XPath evaluation",
+         Query(QStringLiteral("current"),
+               QStringLiteral("pattern='//a[count(preceding::a) + count(following::a) > 0]'")),
+         many, When::AtFirstEvents, 0, 0, 1000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

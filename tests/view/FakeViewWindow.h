@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 #include <optional>
 
 // The main window as a view sees it: palette items from a store document, a
@@ -41,9 +43,20 @@ struct FakeViewWindow : ViewWindowServices
         return true;
     }
 
+    void ShowPleaseWait() override { pleaseWait << QStringLiteral("show"); }
+    void HidePleaseWait() override { pleaseWait << QStringLiteral("hide"); }
+    void SetPleaseWaitCancel(std::function<void()> onCancel) override
+    {
+        pleaseWait << (onCancel ? QStringLiteral("cancel") : QStringLiteral("cancel none"));
+        if (onCancel && pressCancel)
+            onCancel();
+    }
+
     qrx::xml::DomDocument palette = qrx::xml::DomDocument::create();
     QString currentItem;
     std::optional<ParamXhtmlSourceCopy> wizardAnswer; // none: cancelled
     int wizardShown = 0;
     QStringList scriptRuns;
+    QStringList pleaseWait;
+    bool pressCancel = false; // each Cancel is pressed as the window gets it
 };

@@ -1,6 +1,10 @@
+#include "FakeViewWindow.h"
 #include "ViewTestSupport.h"
 
+#include "document/SelectionWatch.h"
 #include "platform/xml/DomElement.h"
+
+#include <functional>
 
 using namespace viewtest;
 
@@ -260,6 +264,52 @@ TEST_F(StatusFixture, SelectingByXPathNeverSelectsAWrongNode)
     EXPECT_FALSE(view->SelectNodeByXPath(QStringLiteral("/r/@d")));
     EXPECT_EQ(Compact(*view), before);
     ExpectInvariants();
+}
+
+// An XPath that runs long shows the please-wait window with a Cancel; the
+// Cancel ends it with no node, whichever way the view was asked: the
+// selection stays where it was and the window goes with its Cancel.
+TEST_F(StatusFixture, TheCancelOfACostlyXPathSelectsNothing)
+{
+    QString xml = QStringLiteral("<r>");
+    for (int i = 0; i < 3000; ++i)
+        xml += QStringLiteral("<a/>");
+    Open(xml + QStringLiteral("</r>"));
+    FakeViewWindow window;
+    SelectionWatch::SetShowAfter(0);
+    // Selected: the element that holds them all, so that every way of asking
+    // (from the document or from the selection) walks them.
+    const DomNode root = Select(QStringLiteral("/r"));
+    // Every item counts every other: millions of steps.
+    const QString costly = QStringLiteral("//a[count(preceding::a) + count(following::a) >= 0][last()]");
+    const struct
+    {
+        const char* name;
+        std::function<bool()> select;
+    } cases[] = {
+        {"SelectNodeByXPath", [&] { return view->SelectNodeByXPath(costly); }},
+        {"SelectNodeByXPathFrom the selection", [&] { return view->SelectNodeByXPathFrom(costly, false, 30); }},
+        {"MoveSelection from the document",
+         [&] { return view->MoveSelection(NavigationCode::XPathFromDocument, costly); }},
+        {"MoveSelection from the selection",
+         [&] { return view->MoveSelection(NavigationCode::XPathFromSelection, costly); }},
+        {"GetXmlNodeByXPath", [&] { return !view->GetXmlNodeByXPath(costly, true, RelativeStep::Hit).isNull(); }},
+    };
+    window.pressCancel = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.pleaseWait.clear();
+        ASSERT_TRUE(view->SelectXmlNode(root));
+        EXPECT_FALSE(c.select());
+        EXPECT_EQ(view->SelectedNode(), root);
+        EXPECT_EQ(window.pleaseWait, QStringList({QStringLiteral("show"), QStringLiteral("cancel"),
+                                                  QStringLiteral("cancel none"), QStringLiteral("hide")}));
+    }
+    // Not pressed, the same selection runs to its end.
+    window.pressCancel = false;
+    EXPECT_TRUE(view->SelectNodeByXPath(costly));
+    EXPECT_EQ(view->SelectedNode(), Select(QStringLiteral("/r/a[3000]")));
+    SelectionWatch::SetShowAfter(400);
 }
 
 TEST_F(StatusFixture, TheSelectedNodeItsPathAndNodesByXPath)

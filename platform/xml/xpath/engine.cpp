@@ -11,6 +11,7 @@
 #include <libxml/xpathInternals.h>
 
 #include <cstdlib>
+#include <utility>
 
 namespace qrx::xml::xpath {
 
@@ -67,6 +68,22 @@ NamespaceBindings parseSelectionNamespaces(const QString& text)
         i = close + 1;
     }
     return out;
+}
+
+namespace {
+
+thread_local ContinueHook t_continueHook;
+
+} // namespace
+
+ContinueHook exchangeContinueHook(ContinueHook hook)
+{
+    return std::exchange(t_continueHook, std::move(hook));
+}
+
+const ContinueHook& continueHook()
+{
+    return t_continueHook;
 }
 
 EngineKind configuredEngine()

@@ -19,6 +19,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace qrx::xml::xpath {
 
 enum class Language { XPath, XSLPattern };
@@ -37,6 +39,15 @@ NamespaceBindings parseSelectionNamespaces(const QString& text);
 enum class EngineKind { Native, Mirror };
 // Mirror when QRX_XPATH_ENGINE=mirror, otherwise the default engine.
 EngineKind configuredEngine();
+
+// Asked every few thousand steps of each native evaluation on this thread while set, and so
+// inside one long step too; a false answer stops the evaluation, which throws DomError
+// hr::E_ABORT and hands out none of the nodes found so far. Returns the hook it replaces, for
+// the caller to put back.
+using ContinueHook = std::function<bool()>;
+ContinueHook exchangeContinueHook(ContinueHook hook);
+// The hook in force on this thread (empty when none).
+const ContinueHook& continueHook();
 
 QList<DomNode> select(const DomNode& context, const QString& expr, Language language,
                       const NamespaceBindings& namespaces, bool firstOnly = false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/xml/xpath/ast.h"
+#include "platform/xml/xpath/cancelled.h"
 #include "platform/xml/xpath/error.h"
 #include "platform/xml/xpath/functions.h"
 #include "platform/xml/xpath/values.h"
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -87,6 +89,10 @@ public:
         , q(query)
     { }
 
+    // Asked every few thousand steps (a node visited, an expression entered); a false answer
+    // ends the evaluation with XPathCancelled. Nothing is asked without one.
+    void setContinueCheck(std::function<bool()> check) { m_continue = std::move(check); }
+
     Value evaluate(Node context)
     {
         Ctx c{context, 1, 1};
@@ -150,6 +156,18 @@ private:
 
     const M& m;
     const Query& q;
+    std::function<bool()> m_continue;
+    mutable unsigned m_ticks = 0;
+    // Steps between two questions: a step costs tens of nanoseconds, so a cancel is seen
+    // within a fraction of a millisecond while the question stays cheap.
+    static constexpr unsigned kStepsPerCheck = 4096;
+
+    // One step of work; every kStepsPerCheck-th asks whether to go on.
+    void tick() const
+    {
+        if (++m_ticks % kStepsPerCheck == 0 && m_continue && !m_continue())
+            throw XPathCancelled();
+    }
 
     [[noreturn]] void fail(const QString& message, const Expr& e) const { throw XPathError(message, e.pos, q.source); }
 
@@ -435,6 +453,7 @@ private:
         const size_t size = out.size() - base;
         size_t w = base;
         for (size_t i = base; i < out.size(); ++i) {
+            tick();
             Ctx c{out[i], i - base + 1, size};
             if (predicateTrue(p, c))
                 out[w++] = out[i];
@@ -513,8 +532,10 @@ private:
         default:
             break;
         }
-        for (Node c : in)
+        for (Node c : in) {
+            tick();
             stepFrom(s, c, out);
+        }
         if (!sorted)
             m.sortUnique(out);
         return out;
@@ -534,6 +555,7 @@ private:
             cur.push_back(c.node);
         }
         for (size_t i = 0; i < e.steps.size() && !cur.empty(); ++i) {
+            tick();
             if (i + 1 < e.steps.size() && fusable(e.steps[i], e.steps[i + 1], cur)) {
                 cur = descendantChildren(cur, e.steps[i + 1]);
                 ++i;
@@ -569,6 +591,7 @@ private:
             Node lastParent{};
             bool parentPasses = false;
             descendants(c, [&](Node n) {
+                tick();
                 if (!test(b.test, NodeKind::Element, n))
                     return true;
                 const Node p = m.parent(n);
@@ -643,6 +666,7 @@ private:
             frames.push_back(kept.size());
             Node n = m.firstChild(top);
             while (n) {
+                tick();
                 if (test(step.test, NodeKind::Element, n) && kept.size() - frames.back() < limit) {
                     kept.push_back(out.size());
                     out.push_back(n);
@@ -708,6 +732,7 @@ private:
             enter(top, true);
             Node n = m.firstChild(top);
             while (n) {
+                tick();
                 Frame& f = stack.back();
                 if (f.next < f.end && buf[f.next] == n) {
                     out.push_back(n);
@@ -794,30 +819,45 @@ private:
     template <class F>
     bool forMatching(const Step& s, Node c, F&& f) const
     {
-        if constexpr (requires { m.forEachAttributeNamed(c, s.test, f); }) {
+        // Every node the axis passes is a step, whether or not it passes the test.
+        const auto ticked = [&](Node n) {
+            tick();
+            return f(n);
+        };
+        if constexpr (requires { m.forEachAttributeNamed(c, s.test, ticked); }) {
             if (s.axis == Axis::Attribute && s.test.kind == TestKind::Name)
-                return m.forEachAttributeNamed(c, s.test, f);
+                return m.forEachAttributeNamed(c, s.test, ticked);
         }
-        if constexpr (requires { m.forEachChildNamed(c, s.test, f); }) {
+        if constexpr (requires { m.forEachChildNamed(c, s.test, ticked); }) {
             if (s.axis == Axis::Child && s.test.kind == TestKind::Name)
-                return m.forEachChildNamed(c, s.test, f);
+                return m.forEachChildNamed(c, s.test, ticked);
         }
         // the common tests chosen once, not per node
         const NodeKind pk = principal(s.axis);
         switch (s.test.kind) {
         case TestKind::AnyNode:
-            return forAxis(s.axis, c, f);
+            return forAxis(s.axis, c, ticked);
         case TestKind::AnyName:
-            return forAxis(s.axis, c, [&](Node n) { return m.kind(n) == pk ? f(n) : true; });
+            return forAxis(s.axis, c, [&](Node n) {
+                tick();
+                return m.kind(n) == pk ? f(n) : true;
+            });
         case TestKind::Name:
-            return forAxis(s.axis, c, [&](Node n) { return m.kind(n) == pk && m.matchName(n, s.test) ? f(n) : true; });
+            return forAxis(s.axis, c, [&](Node n) {
+                tick();
+                return m.kind(n) == pk && m.matchName(n, s.test) ? f(n) : true;
+            });
         case TestKind::Text:
             return forAxis(s.axis, c, [&](Node n) {
+                tick();
                 const NodeKind k = m.kind(n);
                 return k == NodeKind::Text || k == NodeKind::CData ? f(n) : true;
             });
         default:
-            return forAxis(s.axis, c, [&](Node n) { return test(s.test, pk, n) ? f(n) : true; });
+            return forAxis(s.axis, c, [&](Node n) {
+                tick();
+                return test(s.test, pk, n) ? f(n) : true;
+            });
         }
     }
 
@@ -862,6 +902,7 @@ private:
 
     Value eval(const Expr& e, const Ctx& c)
     {
+        tick();
         switch (e.op) {
         case Op::Or:
         case Op::And:
@@ -1046,6 +1087,7 @@ private:
     {
         auto each = [&](auto pred) {
             for (Node n : set.nodes) {
+                tick();
                 const bool t = pred(nodeString(n, set.method));
                 if (all && !t)
                     return false;
@@ -1062,9 +1104,11 @@ private:
             for (Node n : other.nodes)
                 rs.push_back(nodeString(n, other.method));
             return each([&](const QString& s) {
-                for (const QString& t : rs)
+                for (const QString& t : rs) {
+                    tick();
                     if (cmpStr(op, s, t, ci))
                         return true;
+                }
                 return false;
             });
         }

@@ -74,6 +74,9 @@ QList<DomNode> run(const Model& model, XNode context, const QString& expr, Langu
     try {
         const std::shared_ptr<const Query> q = cache().get(expr, language, namespaces);
         XPathEvaluator<Model> ev(model, *q);
+        // A copy: the hook may let events run, and one of them may exchange it.
+        if (const ContinueHook& hook = continueHook())
+            ev.setContinueCheck(hook);
         const std::vector<XNode> hits = ev.select(context);
         out.reserve(firstOnly ? 1 : qsizetype(hits.size()));
         for (const XNode& n : hits) {
@@ -85,6 +88,8 @@ QList<DomNode> run(const Model& model, XNode context, const QString& expr, Langu
         }
     } catch (const XPathError& e) {
         throw DomError(hr::E_FAIL, e.description());
+    } catch (const XPathCancelled&) {
+        throw DomError(hr::E_ABORT, QStringLiteral("The selection was cancelled."));
     }
     return out;
 }

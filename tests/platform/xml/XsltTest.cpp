@@ -268,6 +268,59 @@ TEST(DomXslt, AStepHookStopsARunawayTransform)
     xslt::exchangeStepHook({});
 }
 
+// A stop reaches inside one instruction: a single xsl:value-of whose
+// expression would run for a long time (every node counts all the nodes
+// before it) ends as cancelled at the hook's second question, of text or
+// into a document, and the output stays as it was.
+TEST(DomXslt, AStopReachesInsideOneInstruction)
+{
+    QString nodes;
+    for (int i = 0; i < 20000; ++i)
+        nodes += "<n/>";
+    DomDocument src = parse("<r>" + nodes + "</r>");
+    DomDocument costly = parse(kHead
+                               + "<xsl:template match='/'><out><xsl:value-of "
+                                 "select='count(//n[count(preceding::n) &gt;= 0])'/></out></xsl:template>"
+                                 "</xsl:stylesheet>");
+    int asked = 0;
+    const xslt::StepHook previous = xslt::exchangeStepHook([&] { return ++asked < 2; });
+    EXPECT_EQ(codeOf([&] { src.transformNode(costly); }), xslt::kTransformCancelled);
+    EXPECT_EQ(asked, 2);
+    asked = 0;
+    DomDocument output = parse("<kept/>");
+    EXPECT_EQ(codeOf([&] { src.transformNodeToObject(costly, output); }), xslt::kTransformCancelled);
+    EXPECT_EQ(output.documentElement().nodeName(), "kept");
+    xslt::exchangeStepHook(previous);
+}
+
+// A transform that takes more memory than it may is stopped with an error
+// naming the limit, the output untouched; one within it runs as usual.
+TEST(DomXslt, ATransformPastTheMemoryLimitStops)
+{
+    QString nodes;
+    for (int i = 0; i < 3000; ++i)
+        nodes += "<n/>";
+    DomDocument src = parse("<r>" + nodes + "</r>");
+    // Nine million result elements: far more than the limit below.
+    DomDocument growing = parse(kHead
+                                + "<xsl:template match='/'><out><xsl:for-each select='//n'>"
+                                  "<xsl:for-each select='//n'><x/></xsl:for-each>"
+                                  "</xsl:for-each></out></xsl:template></xsl:stylesheet>");
+    DomDocument small = parse(kHead
+                              + "<xsl:template match='/'><out><xsl:copy-of select='//n'/></out>"
+                                "</xsl:template></xsl:stylesheet>");
+    const qint64 before = xslt::setMemoryLimit(32 * 1024 * 1024);
+    QString text;
+    EXPECT_EQ(codeOf([&] { src.transformNode(growing); }, &text), hr::E_OUTOFMEMORY);
+    EXPECT_TRUE(text.contains("32 MB")) << text.toStdString();
+    DomDocument output = parse("<kept/>");
+    EXPECT_EQ(codeOf([&] { src.transformNodeToObject(growing, output); }), hr::E_OUTOFMEMORY);
+    EXPECT_EQ(output.documentElement().nodeName(), "kept");
+    EXPECT_EQ(codeOf([&] { src.transformNodeToObject(small, output); }), 0);
+    EXPECT_EQ(output.documentElement().childNodes().length(), 3000);
+    xslt::setMemoryLimit(before);
+}
+
 // EXSLT is there as in xsltproc, beside msxsl:node-set; its document element may not write.
 TEST(DomXslt, ExsltFunctionsAreAvailable)
 {

@@ -1,9 +1,10 @@
 // Figures of the DOM layer beside libxml2 and pugixml on the same generated files, measured in
 // the same run: load time (CPU, best of several runs; freeing the tree is timed apart, for
-// every tool; once more with each tool alone in a fresh process), heap per node, peak memory
-// during a load against the finished tree (each in a fresh process), `xml` and save, and the
-// XSLT identity transform end to end beside libxslt and xsltproc. Printed only; nothing is
-// asserted.
+// every tool), and, each tool alone in a fresh process, one cold load: its CPU time, the
+// memory the finished tree holds per node (the heap and the blocks mapped on their own, such
+// as the node pools') and the peak resident memory during the load, measured the same way
+// for every tool; `xml` and save, and the XSLT identity transform end to end beside libxslt
+// and xsltproc. Printed only; nothing is asserted.
 //
 // "ours, tree+convert" is the way loads used to work (libxml2 builds its tree, one pass
 // converts it, libxml2's is freed), kept here to show why loads now build from SAX events; it
@@ -206,94 +207,104 @@ void saxOnly(const QByteArray& bytes)
     xmlFreeParserCtxt(ctxt);
 }
 
-// Run in a fresh process: the peak resident memory of one load against the heap the finished
-// tree holds.
-int measurePeak(const QString& path, const QString& how)
+void useGlibcDefaults()
+{
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    mallopt(M_TOP_PAD, 0);
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+}
+
+// The memory the process holds for data: the heap, and the blocks the node pools map on their
+// own, which the heap's figures do not see.
+double dataBytes()
+{
+    return double(heapInUse()) + double(detail::pooledHugeBytes());
+}
+
+// Run in a fresh process: one cold load of the file by one tool, its tree kept. Prints the
+// growth of the peak resident memory over the load, the memory the finished tree holds, the
+// load's CPU time and the tree's nodes.
+int measureFresh(const QString& path, const QString& tool, bool glibcMalloc)
 {
     {
         DomDocument warm = DomDocument::create(); // one-time set-up out of the figures
         warm.loadXML(QStringLiteral("<a/>"));
     }
+    if (glibcMalloc)
+        useGlibcDefaults();
+    const QByteArray native = QFile::encodeName(path);
     QFile clear("/proc/self/clear_refs");
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5"); // resets the peak to the current size
     clear.close();
     const long rss0 = statusKb("VmRSS:");
-    const size_t heap0 = heapInUse();
-    DomDocument doc = DomDocument::create();
-    doc.setPreserveWhiteSpace(how != u"tree");
-    const bool ok = how == u"tree" ? loadThroughTree(doc, path) : doc.load(path);
-    const size_t heap1 = heapInUse();
-    const long peak = statusKb("VmHWM:");
-    if (!ok)
-        return 1;
-    std::printf("%ld %lld\n", (peak - rss0) * 1024, static_cast<long long>(heap1 - heap0));
-    return 0;
-}
-
-// Run in a fresh process: the best CPU time of `runs` loads of the file by one tool, each tree
-// freed untimed. A process where another tool's large tree came and went keeps a heap laid out
-// for that tree, which costs the next tool page faults that it would not meet on its own.
-int measureLoads(const QString& path, const QString& tool, int runs, bool glibcMalloc)
-{
-    {
-        DomDocument warm = DomDocument::create(); // sets the editor's allocator settings
-        warm.loadXML(QStringLiteral("<a/>"));
-    }
-    if (glibcMalloc) {
-        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
-        mallopt(M_TOP_PAD, 0);
-        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    }
-    double best = 0;
+    const double data0 = dataBytes();
+    qint64 nodes = 0;
+    double cpu = 0;
+    xmlDocPtr libxmlDoc = nullptr;
+    std::optional<DomDocument> doc;
+#ifdef QRX_HAVE_PUGIXML
+    pugi::xml_document pugiDoc;
+#endif
     if (tool == u"libxml2") {
-        const QByteArray native = QFile::encodeName(path);
-        xmlDocPtr kept = nullptr;
-        best = bestMs(
-            runs, [&] { kept = xmlReadFile(native.constData(), nullptr, XML_PARSE_NONET); }, [&] { xmlFreeDoc(kept); });
+        const double t = cpuMs();
+        libxmlDoc = xmlReadFile(native.constData(), nullptr, XML_PARSE_NONET);
+        cpu = cpuMs() - t;
+        if (!libxmlDoc)
+            return 1;
+        nodes = countLibxmlNodes(libxmlDoc->children);
+#ifdef QRX_HAVE_PUGIXML
+    } else if (tool == u"pugixml") {
+        const double t = cpuMs();
+        if (!pugiDoc.load_file(native.constData(), kPugiFlags))
+            return 1;
+        cpu = cpuMs() - t;
+#endif
     } else {
-        std::optional<DomDocument> loaded;
-        best = bestMs(
-            runs,
-            [&] {
-                loaded.emplace(DomDocument::create());
-                loaded->setPreserveWhiteSpace(true);
-                loaded->load(path);
-            },
-            [&] { loaded.reset(); });
+        doc.emplace(DomDocument::create());
+        doc->setPreserveWhiteSpace(tool != u"tree");
+        const double t = cpuMs();
+        const bool ok = tool == u"tree" ? loadThroughTree(*doc, path) : doc->load(path);
+        cpu = cpuMs() - t;
+        if (!ok)
+            return 1;
     }
-    std::printf("%.3f\n", best);
+    const double data1 = dataBytes();
+    const long peak = statusKb("VmHWM:");
+    // Counted after the figures: a count may allocate.
+#ifdef QRX_HAVE_PUGIXML
+    if (tool == u"pugixml")
+        nodes = qint64(pugiDoc.select_nodes("//node() | //@*").size());
+#endif
+    if (doc)
+        nodes = countNodes(*doc);
+    std::printf("%ld %.0f %.3f %lld\n", (peak - rss0) * 1024, data1 - data0, cpu, static_cast<long long>(nodes));
     return 0;
 }
 
-double freshLoadMs(const QString& path, const char* tool, int runs, bool glibcMalloc)
+struct Fresh
+{
+    double peakBytes = 0; // growth of the peak resident memory over the load
+    double treeBytes = 0; // what the finished tree holds
+    double cpuMs = 0;
+    qint64 nodes = 0;
+
+    bool valid() const { return nodes > 0; }
+    double bytesPerNode() const { return valid() ? treeBytes / double(nodes) : 0; }
+};
+
+Fresh freshOf(const QString& path, const char* tool, bool glibcMalloc)
 {
     QProcess p;
     p.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--loads"), path, QString::fromLatin1(tool), QString::number(runs),
+            {QStringLiteral("--fresh"), path, QString::fromLatin1(tool),
              glibcMalloc ? QStringLiteral("glibc") : QStringLiteral("editor")});
-    if (!p.waitForFinished(600000) || p.exitCode() != 0)
-        return 0;
-    return p.readAllStandardOutput().trimmed().toDouble();
-}
-
-struct Peak
-{
-    double ratio = 0; // peak resident growth / finished tree
-    double treeBytes = 0;
-};
-
-Peak peakOf(const QString& path, const char* how)
-{
-    QProcess p;
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--peak"), path, QString::fromLatin1(how)});
     if (!p.waitForFinished(600000) || p.exitCode() != 0)
         return {};
     const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
-    if (parts.size() != 2)
+    if (parts.size() != 4)
         return {};
-    const double peak = parts[0].toDouble(), tree = parts[1].toDouble();
-    return {tree > 0 ? peak / tree : 0, tree};
+    return {parts[0].toDouble(), parts[1].toDouble(), parts[2].toDouble(), parts[3].toLongLong()};
 }
 
 QByteArray loadAverage()
@@ -313,15 +324,12 @@ double wallMs(const std::function<void()>& f)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-void row(const char* what, double ms, double reference, double bytesPerNode, const Peak& peak)
+void row(const char* what, double ms, double reference, const Fresh& fresh = {})
 {
     std::printf("  %-28s %10.1f %8.2fx", what, ms, reference > 0 ? ms / reference : 0.0);
-    if (bytesPerNode > 0)
-        std::printf(" %9.1f", bytesPerNode);
-    else
-        std::printf(" %9s", "");
-    if (peak.ratio > 0)
-        std::printf(" %8.2fx of %.1f MB", peak.ratio, peak.treeBytes / 1048576.0);
+    if (fresh.valid())
+        std::printf(" %9.1f %9.1f MB (%.2fx the tree's %.1f MB)", fresh.bytesPerNode(), fresh.peakBytes / 1048576.0,
+                    fresh.treeBytes > 0 ? fresh.peakBytes / fresh.treeBytes : 0.0, fresh.treeBytes / 1048576.0);
     std::printf("\n");
 }
 
@@ -331,10 +339,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.value(1) == u"--peak")
-        return measurePeak(args.value(2), args.value(3));
-    if (args.value(1) == u"--loads")
-        return measureLoads(args.value(2), args.value(3), args.value(4).toInt(), args.value(5) == u"glibc");
+    if (args.value(1) == u"--fresh")
+        return measureFresh(args.value(2), args.value(3), args.value(4) == u"glibc");
 
     QList<int> sizes;
     bool glibcMalloc = false;
@@ -350,12 +356,8 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     DomDocument identity = DomDocument::create();
     identity.loadXML(QString::fromLatin1(kIdentity)); // sets the editor's allocator settings
-    if (glibcMalloc) {
-        // glibc's defaults (the mmap threshold then stays fixed instead of adapting).
-        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
-        mallopt(M_TOP_PAD, 0);
-        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    }
+    if (glibcMalloc)
+        useGlibcDefaults(); // the mmap threshold then stays fixed instead of adapting
     xmlDocPtr sheetDoc = xmlReadMemory(kIdentity, int(std::strlen(kIdentity)), "identity.xsl", nullptr, 0);
     xsltStylesheetPtr sheet = xsltParseStylesheetDoc(sheetDoc);
     const QString sheetPath = dir.filePath(QStringLiteral("identity.xsl"));
@@ -389,43 +391,48 @@ int main(int argc, char** argv)
             const int runs = mb >= 50 ? 3 : 7;
 
             std::printf("\n%d MB %s (%lld bytes)\n  %-28s %10s %9s %9s %s\n", mb, kind.name,
-                        static_cast<long long>(bytes.size()), "load", "CPU ms", "ratio", "B/node", "peak during load");
+                        static_cast<long long>(bytes.size()), "load", "CPU ms", "ratio", "B/node",
+                        "peak RSS growth (one cold load, fresh process)");
 
             // libxml2 building its own tree.
             xmlDocPtr kept = nullptr;
             const QByteArray nativeSaved = QFile::encodeName(dir.filePath(QStringLiteral("saved.xml")));
             [[maybe_unused]] double pugiSave = 0;
-            [[maybe_unused]] qint64 pugiNodes = 0;
+            [[maybe_unused]] Fresh pugiFresh;
             double libxmlFree = 1e300;
+            double libxmlFreeTrimmed = 1e300;
             const double libxml = bestMs(
                 runs, [&] { kept = xmlReadFile(nativePath.constData(), nullptr, XML_PARSE_NONET); },
                 [&] { libxmlFree = std::min(libxmlFree, bestMs(1, [&] { xmlFreeDoc(kept); })); });
-            size_t before = heapInUse();
+            // Ours gives a large tree's memory back to the system once it has gone: libxml2 once
+            // more, doing the same.
+            for (int i = 0; i < runs; ++i) {
+                kept = xmlReadFile(nativePath.constData(), nullptr, XML_PARSE_NONET);
+                libxmlFreeTrimmed = std::min(libxmlFreeTrimmed, bestMs(1, [&] {
+                                                 xmlFreeDoc(kept);
+                                                 malloc_trim(0);
+                                             }));
+            }
             kept = xmlReadFile(nativePath.constData(), nullptr, XML_PARSE_NONET);
-            const qint64 libxmlNodes = countLibxmlNodes(kept->children);
-            const double libxmlPerNode = double(heapInUse() - before) / double(libxmlNodes);
             const double libxmlSave =
                 bestMs(std::min(runs, 3), [&] { xmlSaveFileEnc(nativeSaved.constData(), kept, "UTF-8"); });
             xmlFreeDoc(kept);
-            row("libxml2 xmlReadFile", libxml, libxml, libxmlPerNode, {});
-            row("libxml2 SAX, no tree", bestMs(runs, [&] { saxOnly(bytes); }), libxml, 0, {});
+            const Fresh libxmlFresh = freshOf(path, "libxml2", glibcMalloc);
+            row("libxml2 xmlReadFile", libxml, libxml, libxmlFresh);
+            row("libxml2 SAX, no tree", bestMs(runs, [&] { saxOnly(bytes); }), libxml);
 
 #ifdef QRX_HAVE_PUGIXML
             {
-                double pugiPerNode = 0;
                 const double pugi = bestMs(runs, [&] {
                     pugi::xml_document d;
                     d.load_file(nativePath.constData(), kPugiFlags);
                 });
-                before = heapInUse();
                 pugi::xml_document d;
                 d.load_file(nativePath.constData(), kPugiFlags);
-                const qint64 nodes = qint64(d.select_nodes("//node() | //@*").size());
-                pugiPerNode = double(heapInUse() - before) / double(nodes);
-                row("pugixml load_file", pugi, libxml, pugiPerNode, {});
-                pugiNodes = nodes;
                 pugiSave =
                     bestMs(std::min(runs, 3), [&] { d.save_file(nativeSaved.constData(), "", pugi::format_raw); });
+                pugiFresh = freshOf(path, "pugixml", glibcMalloc);
+                row("pugixml load_file", pugi, libxml, pugiFresh);
             }
 #endif
 
@@ -433,9 +440,11 @@ int main(int argc, char** argv)
             DomDocument doc = DomDocument::create();
             doc.setPreserveWhiteSpace(true);
             // The tree is freed outside the timed part, as libxml2's is above; each free is
-            // printed on its own line below.
+            // printed on its own line below. A large tree goes on a thread of its own: the CPU
+            // time counts that thread's work to the end, the caller's wait is timed apart.
             std::optional<DomDocument> loaded;
             double oursFree = 1e300;
+            double oursFreeCaller = 1e300;
             const double ours = bestMs(
                 runs,
                 [&] {
@@ -443,35 +452,44 @@ int main(int argc, char** argv)
                     loaded->setPreserveWhiteSpace(true);
                     loaded->load(path);
                 },
-                [&] { oursFree = std::min(oursFree, bestMs(1, [&] { loaded.reset(); })); });
+                [&] {
+                    double caller = 0;
+                    oursFree = std::min(oursFree, bestMs(1, [&] {
+                                            caller = wallMs([&] { loaded.reset(); });
+                                            detail::awaitFreedTrees();
+                                        }));
+                    oursFreeCaller = std::min(oursFreeCaller, caller);
+                });
             if (!doc.load(path)) {
                 std::printf("  load failed: %s\n", qPrintable(doc.parseError().reason));
                 continue;
             }
-            // The tree's size comes from a fresh process: in this one the node pools hold the
-            // blocks of the trees loaded before.
-            const qint64 nodes = countNodes(doc);
-            const Peak sax = peakOf(path, "sax");
-            row("ours, load (SAX build)", ours, libxml, sax.treeBytes / double(nodes), sax);
+            const Fresh oursFresh = freshOf(path, "sax", glibcMalloc);
+            row("ours, load (SAX build)", ours, libxml, oursFresh);
             if (mb <= 10) { // its cost grows faster than the document: one run, at small sizes only
                 const double old = bestMs(1, [&] {
                     DomDocument d = DomDocument::create();
                     loadThroughTree(d, path);
                 });
-                const Peak tree = peakOf(path, "tree");
-                row("ours, tree+convert (old way)", old, libxml, tree.treeBytes / double(nodes), tree);
+                row("ours, tree+convert (old way)", old, libxml, freshOf(path, "tree", glibcMalloc));
             }
-            std::printf("  nodes: ours %lld, libxml2 %lld, pugixml %lld\n", static_cast<long long>(nodes),
-                        static_cast<long long>(libxmlNodes), static_cast<long long>(pugiNodes));
-            std::printf("  free (CPU ms, best): ours %.1f, libxml2 xmlFreeDoc %.1f = %.2fx\n", oursFree, libxmlFree,
-                        oursFree / libxmlFree);
-            {
-                const double libxmlFresh = freshLoadMs(path, "libxml2", runs, glibcMalloc);
-                const double oursFresh = freshLoadMs(path, "ours", runs, glibcMalloc);
-                std::printf(
-                    "  load, each tool in a fresh process (CPU ms, best of %d): libxml2 %.1f, ours %.1f = %.2fx\n",
-                    runs, libxmlFresh, oursFresh, libxmlFresh > 0 ? oursFresh / libxmlFresh : 0.0);
-            }
+            std::printf("  nodes: ours %lld, libxml2 %lld, pugixml %lld\n", static_cast<long long>(oursFresh.nodes),
+                        static_cast<long long>(libxmlFresh.nodes), static_cast<long long>(pugiFresh.nodes));
+            std::printf("  free (CPU ms, best): ours %.1f, libxml2 xmlFreeDoc %.1f = %.2fx, libxml2 xmlFreeDoc and "
+                        "malloc_trim (memory given back, as ours does) %.1f = %.2fx; the caller waits for ours "
+                        "%.1f ms (wall)\n",
+                        oursFree, libxmlFree, oursFree / libxmlFree, libxmlFreeTrimmed, oursFree / libxmlFreeTrimmed,
+                        oursFreeCaller);
+            std::printf("  one cold load, each tool in a fresh process (CPU ms): libxml2 %.1f, ours %.1f = %.2fx\n",
+                        libxmlFresh.cpuMs, oursFresh.cpuMs,
+                        libxmlFresh.cpuMs > 0 ? oursFresh.cpuMs / libxmlFresh.cpuMs : 0.0);
+            std::printf("  peak RSS growth during one cold load, each tool in a fresh process: libxml2 %.1f MB, ",
+                        libxmlFresh.peakBytes / 1048576.0);
+#ifdef QRX_HAVE_PUGIXML
+            std::printf("pugixml %.1f MB, ", pugiFresh.peakBytes / 1048576.0);
+#endif
+            std::printf("ours %.1f MB = %.2fx libxml2's\n", oursFresh.peakBytes / 1048576.0,
+                        libxmlFresh.peakBytes > 0 ? oursFresh.peakBytes / libxmlFresh.peakBytes : 0.0);
 
             const double xmlMs = bestMs(std::min(runs, 3), [&] { (void)doc.xml(); });
             const double saveMs =

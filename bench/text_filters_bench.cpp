@@ -1,12 +1,17 @@
 // Throughput of percent-encoding and the URL helpers on a large mixed text, per mode
 // and system code page. The reference is QUrl::toPercentEncoding (UTF-8) on the same
-// text in the same run.
+// text in the same run. Then the regular-expression replace behind TextFilterRegExp on
+// texts doubling up to the member's limit, with one match per 10.5 characters, beside
+// QString::replace with the same expression.
 #include "core/Manager.h"
 #include "core/UrlOrFile.h"
 #include "platform/fs/SystemCodePage.h"
+#include "platform/regex/VbRegExp.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <algorithm>
@@ -93,5 +98,26 @@ int main(int argc, char* argv[])
                 u.FileNameFromUrl(QStringLiteral("http://host/p/a <b>.html?x=1#top"), UrlOrFile::FileNameForm::Safe);
     });
     std::printf("%-36s %9.2f ms  %8.2f us/call\n", "FileNameFromUrl mode 1 x 100000", names, names * 1e3 / n);
+
+    // 100,000 matches in 1,048,576 characters, and as many per character in the shorter texts.
+    for (qsizetype size = 131072; size <= 1048576; size *= 2) {
+        QString subject(size, QLatin1Char('a'));
+        const qsizetype matches = size * 100000 / 1048576;
+        for (qsizetype i = 0; i < matches; ++i)
+            subject[i * size / matches] = QLatin1Char('b');
+        QString replaced;
+        const double ours = bestMs([&] {
+            VbRegExp re(QStringLiteral("b+"), true, false, true);
+            replaced = re.Replace(subject, QStringLiteral("<$&>"));
+        });
+        const double reference = bestMs([&] {
+            replaced = QString(subject).replace(
+                QRegularExpression(QStringLiteral("b+"), QRegularExpression::MultilineOption), QStringLiteral("<\\0>"));
+        });
+        std::printf("Replace behind TextFilterRegExp on %s characters: %.0f ms (%lld matches; QString::replace %.1f ms "
+                    "= %.2fx)\n",
+                    qPrintable(QLocale(QLocale::English).toString(size)), ours, static_cast<long long>(matches),
+                    reference, ours / reference);
+    }
     return 0;
 }

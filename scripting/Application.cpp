@@ -41,6 +41,8 @@ Application::ScriptAccess g_scripts;
 constexpr int kTextFilterEscapeModes = 256;
 // "Invalid procedure call or argument", as scripts know it.
 constexpr int kInvalidArgument = int(0x800A0005u);
+// "Out of string space": a text would grow past what the member may build.
+constexpr int kOutOfStringSpace = int(0x800A000Eu);
 
 // The longest text each kind of argument may be, checked before any work:
 // longer ones are refused at once (the member's empty result), so that no
@@ -485,15 +487,22 @@ QString Application::TextFilterRegExp(const QString& sText, const QString& sPatt
                                       bool fGlobal, bool fIgnoreCase)
 {
     ScriptHostCall call;
-    // Every match may be replaced: the text times the replacement bounds the answer.
-    if (!Within(kMaxFilterText, sText, sPattern, sReplace)
-        || sText.size() * (sReplace.size() + 1) > 4 * AutomationObject::MaxReplyChars)
+    if (!Within(kMaxFilterText, sText, sPattern, sReplace))
         return QString();
-    return Answer(Guarded("TextFilterRegExp", QString(), [&] {
-        VbRegExp re(sPattern, fGlobal, fIgnoreCase, true);
-        const QString out = re.Replace(sText, sReplace);
-        return re.HasError() ? QString() : out;
-    }));
+    // The answer is counted as it grows ($` and $' copy the text around each match, so
+    // text and replacement alone do not bound it): over the bus it stops where a reply
+    // ends, for scripts at four times that.
+    VbRegExp re(sPattern, fGlobal, fIgnoreCase, true);
+    re.SetResultLimit(CalledOverBus() ? AutomationObject::MaxReplyChars : 4 * AutomationObject::MaxReplyChars);
+    const QString out = Guarded("TextFilterRegExp", QString(), [&] { return re.Replace(sText, sReplace); });
+    if (re.ResultTooLong()) {
+        // Over the bus the error of a reply too long; a script gets an error it may catch;
+        // the editor's own calls the empty result, logged.
+        if (ReplyFits(re.ResultLimit() + 1) && !call.ThrowError(re.ErrorDescription(), kOutOfStringSpace))
+            qWarning("automation: TextFilterRegExp refused: %s", qPrintable(re.ErrorDescription()));
+        return QString();
+    }
+    return re.HasError() ? QString() : Answer(out);
 }
 
 QString Application::TextFilterNarrowWide(const QString& sText, bool fToNarrow, bool fToWide)

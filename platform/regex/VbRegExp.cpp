@@ -92,16 +92,48 @@ QString VbRegExp::TranslatedPattern()
     return m_translated;
 }
 
+void VbRegExp::begin()
+{
+    m_tooLong = false;
+    m_steps = 0;
+}
+
+QString VbRegExp::safeCopy(const QString& subject)
+{
+    m_steps += subject.size();
+    return withoutLoneSurrogates(subject);
+}
+
 VbRegExp::Step VbRegExp::matchAt(const QString& safeSubject, qsizetype from, QRegularExpressionMatch* m)
 {
-    *m = m_re.match(safeSubject, from);
+    // The subject holds no lone surrogate (safeCopy), so the engine need not check it
+    // again: asked to, it checks the whole text at every call, once per match of a
+    // global loop.
+    constexpr QRegularExpression::MatchOptions options = QRegularExpression::DontCheckSubjectStringMatchOption;
+    if (!options.testFlag(QRegularExpression::DontCheckSubjectStringMatchOption))
+        m_steps += safeSubject.size();
+    *m = m_re.match(safeSubject, from, QRegularExpression::NormalMatch, options);
     if (!m->isValid()) {
         // The pattern compiled, so this is the backtracking limit (or another
         // run-time failure of the engine).
         m_error = QStringLiteral("Regular expression is too complex for this text");
         return Step::Error;
     }
+    m_steps += (m->hasMatch() ? m->capturedEnd(0) : safeSubject.size()) - from;
     return m->hasMatch() ? Step::Match : Step::NoMatch;
+}
+
+// Adds to the answer unless that would take it past the limit.
+bool VbRegExp::append(QString& out, QStringView piece)
+{
+    if (m_resultLimit >= 0 && out.size() + piece.size() > m_resultLimit) {
+        m_tooLong = true;
+        m_error = QStringLiteral("The result would be longer than %1 characters").arg(m_resultLimit);
+        return false;
+    }
+    m_steps += piece.size();
+    out += piece;
+    return true;
 }
 
 // Start of the next attempt of a global loop: the end of the match, one further
@@ -119,18 +151,20 @@ static qsizetype nextStart(const QString& s, const QRegularExpressionMatch& m)
 
 bool VbRegExp::Test(const QString& subject)
 {
+    begin();
     if (!prepare())
         return false;
     QRegularExpressionMatch m;
-    return matchAt(withoutLoneSurrogates(subject), 0, &m) == Step::Match;
+    return matchAt(safeCopy(subject), 0, &m) == Step::Match;
 }
 
 VbMatchCollection VbRegExp::Execute(const QString& subject)
 {
+    begin();
     VbMatchCollection result;
     if (!prepare())
         return result;
-    const QString safe = withoutLoneSurrogates(subject);
+    const QString safe = safeCopy(subject);
     qsizetype from = 0;
     while (from <= subject.size()) {
         QRegularExpressionMatch m;
@@ -157,9 +191,10 @@ VbMatchCollection VbRegExp::Execute(const QString& subject)
 
 QString VbRegExp::Replace(const QString& subject, const QString& replacement)
 {
+    begin();
     if (!prepare())
         return subject;
-    const QString safe = withoutLoneSurrogates(subject);
+    const QString safe = safeCopy(subject);
     QString out;
     qsizetype copied = 0;
     qsizetype from = 0;
@@ -170,64 +205,69 @@ QString VbRegExp::Replace(const QString& subject, const QString& replacement)
             return subject;
         if (step == Step::NoMatch)
             break;
-        out += QStringView(subject).mid(copied, m.capturedStart(0) - copied);
-        out += expand(subject, m, replacement);
+        if (!append(out, QStringView(subject).mid(copied, m.capturedStart(0) - copied))
+            || !expand(out, subject, m, replacement))
+            return subject;
         copied = m.capturedEnd(0);
         if (!m_global)
             break;
         from = nextStart(subject, m);
     }
-    out += QStringView(subject).mid(copied);
+    if (!append(out, QStringView(subject).mid(copied)))
+        return subject;
     return out;
 }
 
 // $1..$99, $&, $`, $' and $$; an unset group gives "". A "$" that starts none of
-// these is an ordinary character.
-QString VbRegExp::expand(const QString& subject, const QRegularExpressionMatch& m, const QString& r) const
+// these is an ordinary character. Each piece goes to the answer through append(),
+// which counts it against the limit: false once the limit is passed.
+bool VbRegExp::expand(QString& out, const QString& subject, const QRegularExpressionMatch& m, const QString& r)
 {
-    QString out;
     const qsizetype n = r.size();
     auto group = [&](int g) {
         const qsizetype start = m.capturedStart(g);
-        if (start >= 0)
-            out += QStringView(subject).mid(start, m.capturedLength(g));
+        return start < 0 || append(out, QStringView(subject).mid(start, m.capturedLength(g)));
     };
     auto digit = [&](qsizetype i) {
         return i < n && r.at(i).unicode() >= '0' && r.at(i).unicode() <= '9' ? int(r.at(i).unicode() - '0') : -1;
     };
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = r.at(i);
+        bool fits = true;
         if (c != QLatin1Char('$') || i + 1 >= n) {
-            out += c;
+            if (!append(out, QStringView(&c, 1)))
+                return false;
             continue;
         }
         const QChar next = r.at(i + 1);
         if (next == QLatin1Char('$')) {
-            out += QLatin1Char('$');
+            fits = append(out, QStringView(&next, 1));
             ++i;
         } else if (next == QLatin1Char('&')) {
-            group(0);
+            fits = group(0);
             ++i;
         } else if (next == QLatin1Char('`')) {
-            out += QStringView(subject).left(m.capturedStart(0));
+            fits = append(out, QStringView(subject).left(m.capturedStart(0)));
             ++i;
         } else if (next == QLatin1Char('\'')) {
-            out += QStringView(subject).mid(m.capturedEnd(0));
+            fits = append(out, QStringView(subject).mid(m.capturedEnd(0)));
             ++i;
         } else if (const int d1 = digit(i + 1); d1 >= 0) {
             const int d2 = digit(i + 2);
             if (d2 >= 0 && d1 * 10 + d2 >= 1 && d1 * 10 + d2 <= m_groups) {
-                group(d1 * 10 + d2);
+                fits = group(d1 * 10 + d2);
                 i += 2;
             } else if (d1 >= 1 && d1 <= m_groups) {
-                group(d1);
+                fits = group(d1);
                 i += 1;
             } else {
-                out += c;
+                fits = append(out, QStringView(&c, 1));
             }
         } else {
-            out += c;
+            fits = append(out, QStringView(&c, 1));
         }
+        if (!fits)
+            return false;
     }
-    return out;
+    return true;
 }

@@ -31,9 +31,24 @@ public:
     VbMatchCollection Execute(const QString& subject);
     QString Replace(const QString& subject, const QString& replacement);
 
+    // The longest answer Replace may build, in UTF-16 units (negative: no bound). The
+    // answer is counted as it grows: the moment it would pass the bound Replace stops,
+    // answers the text unchanged and ResultTooLong() is true. Replacements such as $`
+    // copy text around each match, so the answer may be far longer than text and
+    // replacement together.
+    void SetResultLimit(qsizetype units) { m_resultLimit = units; }
+    qsizetype ResultLimit() const { return m_resultLimit; }
+
     // The outcome of the last Test, Execute or Replace.
     bool HasError() const { return !m_error.isEmpty(); }
     QString ErrorDescription() const { return m_error; }
+    bool ResultTooLong() const { return m_tooLong; }
+
+    // The work the last Test, Execute or Replace did, in UTF-16 units: the text checked
+    // for lone surrogates, the stretch of text each search went over (and the whole text
+    // for each search the engine was asked to check it again) and the answer built. It
+    // grows with the text and the answer, never with their product.
+    qint64 Steps() const { return m_steps; }
 
     // The PCRE2 pattern actually compiled ("" while the pattern is invalid).
     QString TranslatedPattern();
@@ -41,8 +56,11 @@ public:
 private:
     enum class Step { Match, NoMatch, Error };
     bool prepare();
+    void begin();
+    QString safeCopy(const QString& subject);
     Step matchAt(const QString& safeSubject, qsizetype from, QRegularExpressionMatch* m);
-    QString expand(const QString& subject, const QRegularExpressionMatch& m, const QString& replacement) const;
+    bool append(QString& out, QStringView piece);
+    bool expand(QString& out, const QString& subject, const QRegularExpressionMatch& m, const QString& replacement);
 
     QString m_pattern;
     bool m_global = false;
@@ -56,4 +74,7 @@ private:
     QRegularExpression m_re;
     int m_groups = 0;
     QString m_error;
+    qsizetype m_resultLimit = -1;
+    bool m_tooLong = false;
+    qint64 m_steps = 0;
 };

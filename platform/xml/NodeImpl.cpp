@@ -12,10 +12,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -66,6 +70,11 @@ bool isDeclaration(const NodeImpl* n)
 template <size_t Size>
 class NodePool
 {
+    struct Free
+    {
+        Free* next;
+    };
+
 public:
     static void* allocate()
     {
@@ -73,6 +82,7 @@ public:
         return ::operator new(Size);
 #else
         const std::lock_guard lock(s_lock);
+        ++s_lockTaken;
         if (s_free) {
             Free* f = s_free;
             s_free = f->next;
@@ -95,12 +105,67 @@ public:
         ::operator delete(p);
 #else
         const std::lock_guard lock(s_lock);
+        ++s_lockTaken;
         auto* f = static_cast<Free*>(p);
         f->next = s_free;
         s_free = f;
         if (--s_live < s_trimBelow && trim(false))
             malloc_trim(0);
 #endif
+    }
+
+    // Blocks freed together, given back under one lock: freeing a tree node by node
+    // would take the lock once per node.
+    class Chain
+    {
+    public:
+        void push(void* p)
+        {
+            auto* f = static_cast<Free*>(p);
+            f->next = m_head;
+            m_head = f;
+            if (!m_tail)
+                m_tail = f;
+            ++m_count;
+        }
+        bool empty() const { return !m_head; }
+
+    private:
+        friend class NodePool;
+        Free* m_head = nullptr;
+        Free* m_tail = nullptr;
+        size_t m_count = 0;
+    };
+
+    // True when blocks went back to the system: the heap is then worth trimming. A caller
+    // that gives back every empty block itself afterwards asks for no trim here.
+    static bool release(Chain& chain, bool mayTrim)
+    {
+        if (chain.empty())
+            return false;
+#if defined(__SANITIZE_ADDRESS__)
+        for (Free* f = chain.m_head; f;) {
+            Free* next = f == chain.m_tail ? nullptr : f->next;
+            ::operator delete(f);
+            f = next;
+        }
+        chain = Chain();
+        return false;
+#else
+        const std::lock_guard lock(s_lock);
+        ++s_lockTaken;
+        chain.m_tail->next = s_free;
+        s_free = chain.m_head;
+        s_live -= chain.m_count;
+        chain = Chain();
+        return mayTrim && s_live < s_trimBelow && trim(false);
+#endif
+    }
+
+    static quint64 lockTaken()
+    {
+        const std::lock_guard lock(s_lock);
+        return s_lockTaken;
     }
 
     // Gives back every huge block in which no node lives, the one being carved
@@ -164,16 +229,23 @@ private:
 
     // Most of the pool is free (a large document is going): every huge block none of whose
     // nodes lives goes back to the system; true when any did, and the heap is then worth
-    // trimming of what the nodes' texts held. The next trim waits until the live count has halved again, so that a pool whose
-    // survivors are spread over many blocks is not searched at every release. The block being
-    // carved goes too when asked for and empty: its uncarved rest counts as free.
+    // trimming of what the nodes' texts held. The next trim waits until the live count has halved again, so that a pool
+    // whose survivors are spread over many blocks is not searched at every release. The block being carved goes too
+    // when asked for and empty: its uncarved rest counts as free.
     static bool trim(bool includingCurrent)
     {
+        // A freed tree lists its nodes in runs from one block: each run is looked up once.
         std::unordered_map<char*, size_t> freeIn;
+        char* runBase = nullptr;
+        size_t* runCount = nullptr;
         for (Free* f = s_free; f; f = f->next) {
             char* base = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(f) & ~(kHuge - 1));
-            if ((includingCurrent || base != s_current) && huge().count(base))
-                ++freeIn[base];
+            if (base != runBase) {
+                runBase = base;
+                runCount = (includingCurrent || base != s_current) && huge().count(base) ? &freeIn[base] : nullptr;
+            }
+            if (runCount)
+                ++*runCount;
         }
         if (includingCurrent && s_current)
             freeIn[s_current] += s_left / Size;
@@ -183,9 +255,15 @@ private:
                 empty.insert(base);
         if (!empty.empty()) {
             Free** link = &s_free;
+            runBase = nullptr;
+            bool runEmpty = false;
             while (*link) {
                 char* base = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(*link) & ~(kHuge - 1));
-                if (empty.count(base))
+                if (base != runBase) {
+                    runBase = base;
+                    runEmpty = empty.count(base);
+                }
+                if (runEmpty)
                     *link = (*link)->next;
                 else
                     link = &(*link)->next;
@@ -203,10 +281,6 @@ private:
         return !empty.empty();
     }
 
-    struct Free
-    {
-        Free* next;
-    };
     static inline std::mutex s_lock;
     static inline Free* s_free = nullptr;
     static inline char* s_next = nullptr;
@@ -215,6 +289,7 @@ private:
     static inline size_t s_live = 0;
     static inline size_t s_trimBelow = 0;
     static inline char* s_current = nullptr; // the huge block being carved, never given back
+    static inline quint64 s_lockTaken = 0;
     // Leaked: nodes may be freed after static destruction has begun.
     static std::unordered_set<char*>& huge()
     {
@@ -258,35 +333,111 @@ std::unordered_map<const NodeImpl*, QString>& sourceTexts()
     return *table;
 }
 
-void deleteOne(NodeImpl* n)
+// Nodes freed together: each pool's blocks go back under one lock when the batch ends. A
+// batch whose caller gives every empty block back afterwards (a large document's) leaves the
+// trimming to it, which does it once for all pools.
+class FreeBatch
 {
-    if (n->flags & (FlagHasIdentity | FlagSourceText)) {
-        const std::lock_guard lock(sideTableLock());
-        if (n->flags & FlagHasIdentity)
-            identities().erase(n);
-        if (n->flags & FlagSourceText)
-            sourceTexts().erase(n);
+public:
+    explicit FreeBatch(bool callerTrims)
+        : m_callerTrims(callerTrims)
+    { }
+    FreeBatch(const FreeBatch&) = delete;
+    FreeBatch& operator=(const FreeBatch&) = delete;
+    ~FreeBatch()
+    {
+        const bool small = SmallPool::release(m_small, !m_callerTrims);
+        const bool elements = ElementPool::release(m_elements, !m_callerTrims);
+        if (small || elements)
+            malloc_trim(0);
+        g_liveNodes -= m_count;
     }
-    --g_liveNodes;
-    switch (n->type) {
-    case DomNodeType::Element:
-        static_cast<ElementImpl*>(n)->~ElementImpl();
-        ElementPool::release(n);
-        break;
-    case DomNodeType::Entity:
-    case DomNodeType::Notation:
-        delete static_cast<EntityImpl*>(n);
-        break;
-    case DomNodeType::DocumentType:
-        delete static_cast<DoctypeImpl*>(n);
-        break;
-    case DomNodeType::Document:
-        delete static_cast<DocImpl*>(n);
-        break;
-    default:
-        n->~NodeImpl();
-        SmallPool::release(n);
-        break;
+
+    void free(NodeImpl* n)
+    {
+        if (n->flags & (FlagHasIdentity | FlagSourceText)) {
+            const std::lock_guard lock(sideTableLock());
+            if (n->flags & FlagHasIdentity)
+                identities().erase(n);
+            if (n->flags & FlagSourceText)
+                sourceTexts().erase(n);
+        }
+        if (n != n->doc)
+            --n->doc->nodes;
+        ++m_count;
+        switch (n->type) {
+        case DomNodeType::Element:
+            static_cast<ElementImpl*>(n)->~ElementImpl();
+            m_elements.push(n);
+            break;
+        case DomNodeType::Entity:
+        case DomNodeType::Notation:
+            delete static_cast<EntityImpl*>(n);
+            break;
+        case DomNodeType::DocumentType:
+            delete static_cast<DoctypeImpl*>(n);
+            break;
+        case DomNodeType::Document:
+            delete static_cast<DocImpl*>(n);
+            break;
+        default:
+            n->~NodeImpl();
+            m_small.push(n);
+            break;
+        }
+    }
+
+private:
+    SmallPool::Chain m_small;
+    ElementPool::Chain m_elements;
+    qint64 m_count = 0;
+    bool m_callerTrims;
+};
+
+void freeOwned(NodeImpl* top, FreeBatch& batch);
+
+// Frees one node and the lists it owns besides its children (attributes; a document
+// type's entities and notations).
+void freeWithOwnLists(NodeImpl* n, FreeBatch& batch)
+{
+    if (n->type == DomNodeType::Element) {
+        for (NodeImpl* a : asElement(n)->attrs)
+            freeOwned(a, batch);
+    } else if (n->type == DomNodeType::DocumentType) {
+        auto* dt = static_cast<DoctypeImpl*>(n);
+        for (NodeImpl* e : dt->entities)
+            freeOwned(e, batch);
+        for (NodeImpl* e : dt->notations)
+            freeOwned(e, batch);
+    }
+    batch.free(n);
+}
+
+// Frees top and everything it owns, none of which a handle holds: children before their
+// parent, each node's links read before it goes. The walk follows the child lists down and
+// the parent links back up, so it needs no work list however deep the tree, and it writes
+// nothing to a node it is about to free.
+void freeOwned(NodeImpl* top, FreeBatch& batch)
+{
+    NodeImpl* x = top;
+    for (;;) {
+        while (x->first)
+            x = x->first;
+        // x's children are gone (or it had none): free it, then go on with its next sibling's
+        // subtree, or, after the last sibling, with the parent, whose children are all gone.
+        for (;;) {
+            const bool last = x == top;
+            NodeImpl* next = last ? nullptr : x->next;
+            NodeImpl* parent = x->parent;
+            freeWithOwnLists(x, batch);
+            if (last)
+                return;
+            if (next) {
+                x = next;
+                break;
+            }
+            x = parent;
+        }
     }
 }
 
@@ -363,6 +514,7 @@ NodeImpl* newNode(DocImpl* doc, DomNodeType type, const QualifiedName* name, QSt
         break;
     }
     ++g_liveNodes;
+    ++doc->nodes;
     n->type = type;
     n->doc = doc;
     n->name = name;
@@ -423,32 +575,124 @@ void retain(NodeImpl* n)
     ++n->doc->pins;
 }
 
+namespace {
+
+// A document of at least this many nodes is large: its tree is freed on a thread of its
+// own, and once it has gone the pools and the heap give their memory back to the system.
+constexpr qint64 kLargeTree = 200000;
+
+void freeWholeTree(DocImpl* doc)
+{
+    const qint64 nodes = doc->nodes;
+    {
+        FreeBatch batch(nodes >= kLargeTree);
+        freeOwned(doc, batch);
+    }
+    // The heap keeps up to its trim threshold for the next large tree; once a large
+    // document is gone its values' memory goes back to the system, in every arena
+    // (a threaded load fills its worker's own).
+    if (nodes >= kLargeTree) {
+        SmallPool::releaseEmptyBlocks();
+        ElementPool::releaseEmptyBlocks();
+        malloc_trim(0);
+    }
+}
+
+// Frees large trees one after another on a thread of its own, so that whoever let go of
+// one (a window closing its document) goes on at once. Leaked, as the pools are: it may
+// still be freeing while the process ends, which then needs none of it.
+class TreeReaper
+{
+public:
+    static TreeReaper& instance()
+    {
+        static auto* reaper = new TreeReaper;
+        return *reaper;
+    }
+
+    // False when no thread could be had: the caller frees the tree itself.
+    bool take(DocImpl* doc)
+    {
+        const std::lock_guard lock(m_lock);
+        if (!m_started) {
+            try {
+                std::thread([this] { run(); }).detach();
+            } catch (const std::system_error&) {
+                return false;
+            }
+            m_started = true;
+        }
+        m_queue.push_back(doc);
+        ++m_pending;
+        m_wake.notify_one();
+        return true;
+    }
+
+    void await()
+    {
+        std::unique_lock lock(m_lock);
+        m_idle.wait(lock, [this] { return m_pending == 0; });
+    }
+
+    quint64 freed()
+    {
+        const std::lock_guard lock(m_lock);
+        return m_freed;
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_lock);
+        for (;;) {
+            m_wake.wait(lock, [this] { return !m_queue.empty(); });
+            DocImpl* doc = m_queue.front();
+            m_queue.pop_front();
+            lock.unlock();
+            freeWholeTree(doc);
+            lock.lock();
+            ++m_freed;
+            if (--m_pending == 0)
+                m_idle.notify_all();
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::deque<DocImpl*> m_queue;
+    size_t m_pending = 0;
+    quint64 m_freed = 0;
+    bool m_started = false;
+};
+
+} // namespace
+
+void awaitFreedTrees()
+{
+    TreeReaper::instance().await();
+}
+
+quint64 treesFreedApart()
+{
+    return TreeReaper::instance().freed();
+}
+
+quint64 poolLockCount()
+{
+    return SmallPool::lockTaken() + ElementPool::lockTaken();
+}
+
 void release(NodeImpl* n)
 {
     DocImpl* doc = n->doc;
     if (--n->handles == 0 && !n->parent && n != doc)
         destroyTree(n);
     if (--doc->pins == 0) {
-        // Nothing outside holds the document or any of its nodes: free the whole tree.
-        const qint64 liveBefore = g_liveNodes;
-        NodeImpl* c = doc->first;
-        doc->first = nullptr;
-        while (c) {
-            NodeImpl* next = c->next;
-            c->parent = c->around = c->next = nullptr;
-            destroyTree(c);
-            c = next;
-        }
-        deleteOne(doc);
-        // The heap keeps up to its trim threshold for the next large tree; once a large
-        // document is gone its values' memory goes back to the system, in every arena
-        // (a threaded load fills its worker's own).
-        constexpr qint64 kLargeTree = 200000;
-        if (liveBefore - g_liveNodes > kLargeTree) {
-            SmallPool::releaseEmptyBlocks();
-            ElementPool::releaseEmptyBlocks();
-            malloc_trim(0);
-        }
+        // Nothing outside holds the document or any of its nodes: the whole tree goes, with
+        // no handle to look for in it.
+        if (doc->nodes < kLargeTree || !TreeReaper::instance().take(doc))
+            freeWholeTree(doc);
     }
 }
 
@@ -459,6 +703,7 @@ void touch(NodeImpl* n)
 
 void destroyTree(NodeImpl* root)
 {
+    FreeBatch batch(false);
     std::vector<NodeImpl*> stack{root};
     while (!stack.empty()) {
         NodeImpl* n = stack.back();
@@ -490,7 +735,7 @@ void destroyTree(NodeImpl* root)
             dt->entities.clear();
             dt->notations.clear();
         }
-        deleteOne(n);
+        batch.free(n);
     }
 }
 
@@ -551,15 +796,19 @@ void adopt(NodeImpl* n, DocImpl* to)
     if (from == to)
         return;
     qint64 moved = 0;
+    qint64 nodes = 0;
     forEachOwned(n, [&](NodeImpl* x) {
         x->doc = to;
         moved += x->handles;
+        ++nodes;
         // Its entity references may name nothing in the other document.
         dropSourceText(x);
     });
     touch(from);
     to->pins += moved;
     from->pins -= moved;
+    to->nodes += nodes;
+    from->nodes -= nodes;
     if (from->pins == 0) {
         // The source lost its last holder with this move: free it now. Temporarily hold it
         // so release() runs its normal teardown.

@@ -88,6 +88,7 @@ struct MirrorCache;
 struct DocImpl : NodeImpl
 {
     qint64 pins = 0;
+    qint64 nodes = 0; // the nodes it owns, attached or not, itself not counted
     quint64 stamp = 0;
     bool async = false;
     bool resolveExternals = false;
@@ -118,6 +119,12 @@ quint64 nextStamp();
 size_t pooledHugeBytes();
 // Nodes allocated and not yet freed, documents included, of every document of the process.
 qint64 liveNodeCount();
+// A large document's tree is freed on a thread of its own once nothing holds it. This waits
+// until every tree handed to that thread has gone; the other, how many have so far.
+void awaitFreedTrees();
+quint64 treesFreedApart();
+// How often the node pools' locks were taken: once per node made, and once per tree freed.
+quint64 poolLockCount();
 // A number for the node that no other node of the run ever gets; given on first request.
 quint64 identityOf(NodeImpl* n);
 

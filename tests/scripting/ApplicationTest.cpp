@@ -221,6 +221,27 @@ TEST_F(ApplicationTest, ScriptsMeetTheBoundsOfEveryText)
                                          QStringLiteral("show hidden")}));
 }
 
+// A replacement that copies the text around each match can ask for far more than the
+// text and replacement suggest: the answer stops growing at the bound, and the script
+// gets an error it can catch instead of the editor spending the memory.
+TEST_F(ApplicationTest, ARegExpAnswerPastItsBoundIsAnErrorTheScriptCanCatch)
+{
+    for (const char* token : {"$`", "$'"}) {
+        SCOPED_TRACE(token);
+        EXPECT_EQ(Run(QStringLiteral("try { return qrx.TextFilterRegExp('a'.repeat(45000), 'a', \"%1\", true, false)"
+                                     ".length; } catch (e) { return e.number; }")
+                          .arg(QLatin1String(token))),
+                  QStringLiteral("-2146828274"));
+    }
+    EXPECT_EQ(Run(QStringLiteral("return qrx.TextFilterRegExp('abc', '.', \"[$`|$']\", true, false);")),
+              QStringLiteral("[|bc][a|c][ab|]"));
+    // Another program calling the member directly gets the empty result.
+    auto* app = qobject_cast<Application*>(GlobalModule::gManager->AutomationObject());
+    EXPECT_EQ(
+        app->TextFilterRegExp(QString(45000, QLatin1Char('a')), QStringLiteral("a"), QStringLiteral("$`"), true, false),
+        QString());
+}
+
 TEST_F(ApplicationTest, FileCommandsReachTheFileMenuOnceTheWindowIsReady)
 {
     const QString script = QStringLiteral("var r = []; for (var t = 1; t <= 5; ++t) r.push(qrx.FileCommand(t, 0));"

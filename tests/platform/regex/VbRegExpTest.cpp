@@ -216,6 +216,132 @@ TEST(VbRegExp, CatastrophicPatternFailsWithAnError)
     EXPECT_TRUE(loop.Execute(subject).isEmpty());
 }
 
+// Each member over a text doubled three times: the work per unit of text and answer
+// stays where it was on the smallest text (a member that searched or checked the whole
+// text once per match would do eight times as much per unit on the largest).
+struct GrowthCase
+{
+    const char* name;
+    enum class Member { Test, Execute, Replace } member;
+    QString pattern;
+    int flags;
+    QString chunk; // the text is this, repeated
+    QString replacement;
+    int matchesPerChunk = 1;
+};
+
+void PrintTo(const GrowthCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class VbMemberGrowth : public ::testing::TestWithParam<GrowthCase>
+{
+};
+
+TEST_P(VbMemberGrowth, WorkGrowsWithTheTextAlone)
+{
+    const GrowthCase& c = GetParam();
+    double firstPerUnit = 0;
+    for (int repeats = 4096; repeats <= 4096 * 8; repeats *= 2) {
+        SCOPED_TRACE(repeats);
+        const QString subject = c.chunk.repeated(repeats);
+        VbRegExp re = make(c.pattern, c.flags);
+        qsizetype answered = 0;
+        switch (c.member) {
+        case GrowthCase::Member::Test:
+            EXPECT_TRUE(re.Test(subject));
+            break;
+        case GrowthCase::Member::Execute: {
+            const VbMatchCollection ms = re.Execute(subject);
+            EXPECT_EQ(ms.size(), c.flags & G ? repeats * c.matchesPerChunk : 1);
+            break;
+        }
+        case GrowthCase::Member::Replace:
+            answered = re.Replace(subject, c.replacement).size();
+            break;
+        }
+        EXPECT_FALSE(re.HasError()) << re.ErrorDescription().toStdString();
+        const double perUnit = double(re.Steps()) / double(subject.size() + answered);
+        if (firstPerUnit == 0)
+            firstPerUnit = perUnit;
+        EXPECT_LE(perUnit, firstPerUnit * 1.25);
+        EXPECT_LE(perUnit, 4.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, VbMemberGrowth,
+    ::testing::Values(
+        GrowthCase{"ReplaceEveryWord", GrowthCase::Member::Replace, "\\w+", G, "word, ", "<$&>"},
+        GrowthCase{"ReplaceEveryCharacter", GrowthCase::Member::Replace, ".", G, "ab", "-"},
+        GrowthCase{"ReplaceEmptyMatches", GrowthCase::Member::Replace, "x*", G, "ab", "-"},
+        GrowthCase{"ReplaceGroupsIgnoringCase", GrowthCase::Member::Replace, "(A)(b)?", G | I, "ab a ", "$2$1"},
+        GrowthCase{"ReplaceLinesMultiline", GrowthCase::Member::Replace, "^\\s*(\\S)", G | M, "  x\n", "$1"},
+        GrowthCase{"ReplaceAroundLoneSurrogates", GrowthCase::Member::Replace, "a", G, QString::fromUtf16(u"a\xD800 "),
+                   "b"},
+        GrowthCase{"ReplaceTheLastOnly", GrowthCase::Member::Replace, "z$", None, "aaaz", "y"},
+        GrowthCase{"ExecuteEveryNumber", GrowthCase::Member::Execute, "(\\d+)(x)?", G, "12x 3 ", "", 2},
+        GrowthCase{"ExecuteFirstOnly", GrowthCase::Member::Execute, "\\d", None, "ab1", ""},
+        GrowthCase{"TestFindsTheEnd", GrowthCase::Member::Test, "b$", None, "ab", ""}));
+
+// The answer of Replace is counted as it grows: the moment it would pass the limit the
+// work stops, nothing more is built, and the text comes back unchanged with the error.
+struct LimitCase
+{
+    const char* name;
+    QString subject;
+    QString pattern;
+    QString replacement;
+    qsizetype limit;
+    bool tooLong;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class VbResultLimit : public ::testing::TestWithParam<LimitCase>
+{
+};
+
+TEST_P(VbResultLimit, StopsTheMomentTheAnswerPassesIt)
+{
+    const LimitCase& c = GetParam();
+    VbRegExp re(c.pattern, true);
+    re.SetResultLimit(c.limit);
+    const QString out = re.Replace(c.subject, c.replacement);
+    EXPECT_EQ(re.ResultTooLong(), c.tooLong);
+    EXPECT_EQ(re.HasError(), c.tooLong);
+    if (c.tooLong) {
+        EXPECT_EQ(out, c.subject);
+        EXPECT_FALSE(re.ErrorDescription().isEmpty());
+    } else {
+        EXPECT_LE(out.size(), c.limit);
+    }
+    // Checking the text, searching it once and building at most the limit.
+    EXPECT_LE(re.Steps(), 2 * c.subject.size() + c.limit);
+    // The next call starts afresh.
+    re.SetResultLimit(-1);
+    re.Replace(QStringLiteral("ab"), c.replacement);
+    EXPECT_FALSE(re.ResultTooLong());
+    EXPECT_FALSE(re.HasError());
+}
+
+const QString a45000 = QString(45000, QLatin1Char('a'));
+
+INSTANTIATE_TEST_SUITE_P(Table, VbResultLimit,
+                         ::testing::Values(
+                             // 45,000 copies of the text before each match would come to about a thousand million.
+                             LimitCase{"TextBeforeEachMatch", a45000, "a", "$`", 1000000, true},
+                             LimitCase{"TextAfterEachMatch", a45000, "a", "$'", 1000000, true},
+                             LimitCase{"BothAroundEmptyMatches", a45000, "", "$`$'", 1000000, true},
+                             LimitCase{"LongReplacement", "abc", "b", QString(100, QLatin1Char('x')), 50, true},
+                             LimitCase{"CopiedTextAlone", QString(100, QLatin1Char('x')), "y", "-", 99, true},
+                             LimitCase{"ExactlyTheLimit", "aaa", "a", "$`", 3, false},
+                             LimitCase{"OneOverTheLimit", "aaa", "a", "$`", 2, true}));
+
 TEST(VbPatternTranslator, PrefixesTheMatchLimitAndCountsGroups)
 {
     QString out;

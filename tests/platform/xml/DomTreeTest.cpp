@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <functional>
+#include <optional>
 
 using namespace qrx::xml;
 
@@ -434,6 +435,7 @@ TEST(DomTree, LargeTreesGiveTheirNodeBlocksBackAndSurvivorsStay)
             if (keepOne)
                 keeper.documentElement().appendChild(d.selectSingleNode("/r/a[@n='150000']"));
         }
+        detail::awaitFreedTrees();
         const size_t after = detail::pooledHugeBytes();
         // Nothing of the large tree's blocks is kept but those a surviving node lives in.
         EXPECT_LE(after, before + 4 * 2 * 1024 * 1024);
@@ -442,6 +444,91 @@ TEST(DomTree, LargeTreesGiveTheirNodeBlocksBackAndSurvivorsStay)
         EXPECT_LE(after, afterFirst + 4 * 1024 * 1024);
         if (keepOne) {
             EXPECT_EQ(keeper.xml(), "<k><a n=\"150000\">t</a></k>\r\n");
+        }
+    }
+}
+
+QString itemsDocument(int items)
+{
+    QString text = QStringLiteral("<r>");
+    for (int i = 0; i < items; ++i)
+        text += QStringLiteral("<a n='%1'>t<b/></a>").arg(i);
+    return text + QStringLiteral("</r>");
+}
+
+// A document's tree goes once nothing holds it: a small one at once, a large one on a thread of
+// its own, so that whoever let it go (a window closing it) goes on meanwhile; the pools serve
+// other documents while it goes. Every node goes either way, and nodes moved out first stay.
+TEST(DomTree, ALargeTreeIsFreedOnAThreadOfItsOwn)
+{
+    struct Case
+    {
+        const char* name;
+        int items;
+        bool apart;
+        bool keepOne;
+    };
+    const Case cases[] = {
+        {"small", 1000, false, false},
+        {"small, one node kept", 1000, false, true},
+        {"large", 100000, true, false},
+        {"large, one node kept", 100000, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DomDocument keeper = parse("<k/>");
+        const qint64 before = detail::liveNodeCount();
+        const quint64 apartBefore = detail::treesFreedApart();
+        {
+            DomDocument d = parse(itemsDocument(c.items));
+            ASSERT_GT(detail::liveNodeCount(), before + 4 * c.items);
+            if (c.keepOne)
+                keeper.documentElement().appendChild(d.selectSingleNode("/r/a[@n='500']"));
+        }
+        const qint64 kept = c.keepOne ? 4 : 0; // the element, its attribute and two children
+        if (!c.apart) {
+            EXPECT_EQ(detail::liveNodeCount(), before + kept);
+        }
+        // Another document is built and read while the large one goes.
+        DomDocument other = parse(itemsDocument(2000));
+        EXPECT_EQ(other.selectSingleNode("/r/a[2000]/@n").text(), "1999");
+        other = DomDocument();
+        detail::awaitFreedTrees();
+        EXPECT_EQ(detail::liveNodeCount(), before + kept);
+        EXPECT_EQ(detail::treesFreedApart(), apartBefore + (c.apart ? 1 : 0));
+        if (c.keepOne) {
+            EXPECT_EQ(keeper.xml(), "<k><a n=\"500\">t<b/></a></k>\r\n");
+        }
+    }
+}
+
+// Freeing a tree takes each node pool's lock about once, not once per node: a load on another
+// thread taking nodes from the same pools is not held up node by node.
+TEST(DomTree, FreeingATreeTakesThePoolLocksOnce)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "sanitizer builds take nodes from the general heap";
+#endif
+    enum class Way { DropTheDocument, RemoveTheRoot, ReplaceTheTree };
+    for (const Way way : {Way::DropTheDocument, Way::RemoveTheRoot, Way::ReplaceTheTree}) {
+        for (const int items : {1000, 100000}) {
+            SCOPED_TRACE(testing::Message() << int(way) << " " << items);
+            std::optional<DomDocument> d = parse(itemsDocument(items));
+            const quint64 locks = detail::poolLockCount();
+            switch (way) {
+            case Way::DropTheDocument:
+                d.reset();
+                break;
+            case Way::RemoveTheRoot:
+                d->removeChild(d->documentElement());
+                break;
+            case Way::ReplaceTheTree:
+                ASSERT_TRUE(d->loadXML("<s/>"));
+                break;
+            }
+            detail::awaitFreedTrees();
+            // One for each pool, and the few nodes a new tree takes.
+            EXPECT_LE(detail::poolLockCount() - locks, 8u);
         }
     }
 }

@@ -58,6 +58,8 @@ TEST(ThreadedLoad, CancelAtEachStageLeavesNoDocumentAndNoNodes)
         SCOPED_TRACE(int(stage));
         DomDocument d = DomDocument::create();
         ASSERT_TRUE(d.loadXML("<old/>"));
+        // The last round's large tree goes on a thread of its own.
+        detail::awaitFreedTrees();
         const qint64 before = detail::liveNodeCount();
         LoadWatch watch;
         bool cancelledMidParse = false;

@@ -202,7 +202,7 @@ TEST(XmlToolsParseFragment, WhiteSpaceFollowsTheFlag)
 {
     XmlTools tools;
     DomNode kept, dropped;
-    // Indentation: a run on one line between two elements is content at either setting.
+    // The flag decides indentation; a run on one line between two elements is content either way.
     ASSERT_TRUE(tools.ParseFragment("<a/>\n  <b/>", kept, true));
     ASSERT_TRUE(tools.ParseFragment("<a/>\n  <b/>", dropped, false));
     EXPECT_EQ(kept.childNodes().length(), 3);

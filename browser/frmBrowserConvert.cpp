@@ -20,6 +20,7 @@
 #include "platform/htmlview/WebBrowserControl.h"
 #include "platform/ui/CloseDeferral.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -48,6 +49,24 @@ QString SafeFileName(const QString& address)
     if (UrlOrFile* u = GlobalModule::gUrlOrFile.get())
         return u->FileNameFromUrl(address, UrlOrFile::FileNameForm::Safe);
     return QFileInfo(QUrl(address).path()).fileName();
+}
+
+// The name the save dialog proposes for a converted page: one that names no file in the folder
+// the dialog starts in (the working folder when none is remembered), so that Enter alone never
+// writes over a file, the page's own among them: "page-1.html", "page-2.html" when taken.
+QString UnusedFileName(const QString& name, const QString& folder)
+{
+    const QDir dir(folder.isEmpty() ? QDir::currentPath() : folder);
+    const auto taken = [&dir](const QString& candidate) {
+        const QFileInfo file(dir.filePath(candidate));
+        return file.exists() || file.isSymLink();
+    };
+    const QFileInfo proposed(name);
+    const QString suffix = proposed.suffix().isEmpty() ? QString() : QLatin1Char('.') + proposed.suffix();
+    QString candidate = name;
+    for (int n = 1; taken(candidate); ++n)
+        candidate = proposed.completeBaseName() + QLatin1Char('-') + QString::number(n) + suffix;
+    return candidate;
 }
 
 } // namespace
@@ -236,6 +255,7 @@ void frmBrowser::DeliverConverted(const DomDocument& dom, XhtmlOutputMode mode, 
         DomElement settings = m ? m->GetSettingsObject(QStringLiteral("FormBrowser"), true) : DomElement();
         const QString folder =
             m ? m->GetParamString(settings, QStringLiteral("FileSaveAsDialogInitialPath"), QString()) : QString();
+        name = UnusedFileName(name, folder);
         QString target;
         if (!Host.ShowSaveFileDialog || !Host.ShowSaveFileDialog(folder, name, target) || target.isEmpty())
             return;

@@ -335,6 +335,9 @@ constexpr Entry kEnglish[] = {
     {11743, u"Copying the file with the DTD's location..."},
     {11744, u"Replacing entity references: %1%"},
     {11745, u"This file is still being opened."},
+    {11830, u"When the editor last ended, unsaved changes were kept as copies in this folder:"},
+    {11831, u"Open them now?"},
+    {11832, u"and %1 more"},
     {12001, u"Since the source's some HTML tags nest improperly, result of conversion may be corrupted."},
     {12101, u"No script has matched current HTML document."},
     {13101, u"Remove Node"},
@@ -387,6 +390,9 @@ constexpr Entry kGerman[] = {
     {11743, u"Die Datei wird mit dem Ort der DTD kopiert..."},
     {11744, u"Entitätsverweise werden ersetzt: %1 %"},
     {11745, u"Diese Datei wird gerade noch geöffnet."},
+    {11830, u"Als der Editor zuletzt beendet wurde, wurden ungespeicherte Änderungen als Kopien in diesem Ordner aufbewahrt:"},
+    {11831, u"Jetzt öffnen?"},
+    {11832, u"und %1 weitere"},
 };
 
 constexpr Entry kJapanese[] = {
@@ -430,6 +436,9 @@ constexpr Entry kJapanese[] = {
     {11743, u"DTD の場所を指定してファイルをコピーしています..."},
     {11744, u"実体参照を置換しています: %1%"},
     {11745, u"このファイルはまだ開いている途中です。"},
+    {11830, u"前回エディターが終了したとき、保存されていない変更がこのフォルダーにコピーとして保存されました:"},
+    {11831, u"今すぐ開きますか?"},
+    {11832, u"ほか %1 件"},
 };
 
 constexpr Entry kSpanish[] = {
@@ -471,6 +480,9 @@ constexpr Entry kSpanish[] = {
     {11743, u"Copiando el archivo con la ubicación de la DTD..."},
     {11744, u"Reemplazando referencias de entidad: %1 %"},
     {11745, u"Este archivo todavía se está abriendo."},
+    {11830, u"Cuando el editor se cerró por última vez, los cambios sin guardar se conservaron como copias en esta carpeta:"},
+    {11831, u"¿Abrirlas ahora?"},
+    {11832, u"y %1 más"},
 };
 
 constexpr Entry kKorean[] = {
@@ -503,6 +515,9 @@ constexpr Entry kKorean[] = {
     {11743, u"DTD 위치를 넣어 파일을 복사하는 중..."},
     {11744, u"엔터티 참조를 바꾸는 중: %1%"},
     {11745, u"이 파일은 아직 여는 중입니다."},
+    {11830, u"편집기가 마지막으로 종료될 때 저장하지 않은 변경 내용을 이 폴더에 사본으로 보관했습니다:"},
+    {11831, u"지금 여시겠습니까?"},
+    {11832, u"외 %1개"},
 };
 
 constexpr Entry kChinese[] = {
@@ -535,6 +550,9 @@ constexpr Entry kChinese[] = {
     {11743, u"正在复制文件并写入 DTD 的位置..."},
     {11744, u"正在替换实体引用：%1%"},
     {11745, u"此文件仍在打开中。"},
+    {11830, u"编辑器上次结束时，未保存的更改已作为副本保存在此文件夹中："},
+    {11831, u"现在打开它们吗？"},
+    {11832, u"还有 %1 个"},
 };
 
 struct Table

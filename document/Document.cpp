@@ -270,6 +270,14 @@ bool Document::WriteFile(const QString& path)
     return true;
 }
 
+bool Document::WriteCopy(const QString& path) const
+{
+    if (!WriteAtomically(m_dom, path, HtmlWriterFor(HasFilePath() ? m_filePath : path)))
+        return false;
+    ClearStatus();
+    return true;
+}
+
 // Every save that replaces a user's file passes here first. The folder must
 // be there; a read-only file is not written over (the user may save under
 // another name instead); a file that another program changed since it was
@@ -308,11 +316,12 @@ Document::Answer Document::Ask(const QString& name, UiTextId question)
 {
     Manager* m = Controller();
     MainWindowServices* window = m ? m->MainWindow() : nullptr;
-    constexpr int kYesNoWarning = 4 | 48;
+    // Enter answers No: the file on disk stays as it is unless the user says otherwise.
+    constexpr int kYesNoWarningNoDefault = 4 | 48 | 256;
     constexpr int kAnswerYes = 6;
     constexpr int kAnswerNo = 7;
     const int answer = window ? window->ShowMessageBox(name + QStringLiteral("\r\n\r\n") + UiText(question),
-                                                       kYesNoWarning, UiText(UiTextId::Confirmation))
+                                                       kYesNoWarningNoDefault, UiText(UiTextId::Confirmation))
                               : 0;
     return answer == kAnswerYes ? Answer::Yes : answer == kAnswerNo ? Answer::No : Answer::NotAsked;
 }

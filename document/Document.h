@@ -106,6 +106,11 @@ public:
     // write leaves the old file whole (FileReplacer). A failure names the
     // document and says when the disk is full.
     bool WriteFile(const QString& path);
+    // Writes the document to another file exactly as a save of it writes
+    // (the writer its own file calls for, the same atomic write), with no
+    // question, no backup and no flag changed: a copy that keeps unsaved
+    // changes. Failures leave their reason in the controller's status.
+    bool WriteCopy(const QString& path) const;
     // The backup path of a file: its extension replaced by "bak", or ".bak"
     // added when it has none.
     static QString BackupPath(const QString& path);

@@ -7,11 +7,22 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+constexpr mode_t kFolderMode = 0700;
+constexpr mode_t kCopyMode = 0600;
+// Touched by every start that looked at the folder: copies newer than it are news.
+const QString kStartMark = QStringLiteral(".last-start");
 
 // The document's file name (its title when it has none), made safe for a file name.
 QString BaseName(const Document& document)
@@ -29,25 +40,90 @@ QString Suffix(const Document& document)
     return suffix.isEmpty() ? QStringLiteral("xml") : suffix;
 }
 
+// The time in the copies' names, from the C library: after a lost display this runs inside
+// exit(), where Qt's own time-zone data may already be gone (a copy was once named "name-.xml").
+QString Stamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char text[32] = {};
+    if (::localtime_r(&now, &local) && std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local) > 0)
+        return QString::fromLatin1(text);
+    return QString::number(qint64(now));
+}
+
+// The folder, made or narrowed to its owner alone; false when it cannot be had so (then nothing
+// is written there).
+bool OwnerOnlyFolder(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    if (::mkdir(path.constData(), kFolderMode) != 0 && errno != EEXIST)
+        return false;
+    struct stat st = {};
+    if (::stat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    return (st.st_mode & 07777) == kFolderMode || ::chmod(path.constData(), kFolderMode) == 0;
+}
+
+// Owner read and write, less where the document's own file allows its owner less; the owner
+// can always read the copy (a copy nobody can read keeps nothing).
+mode_t CopyMode(const Document& document)
+{
+    mode_t mode = kCopyMode;
+    struct stat st = {};
+    if (document.HasFilePath() && ::stat(QFile::encodeName(document.FilePath()).constData(), &st) == 0)
+        mode &= st.st_mode;
+    return mode | S_IRUSR;
+}
+
+// Takes a free name by making the file, empty and owner-only: no other start, and no other
+// user, comes between the choice and the write.
+QString ReserveName(const QString& stem, const QString& suffix)
+{
+    for (int n = 1; n < 10000; ++n) {
+        const QString path = n == 1 ? stem + suffix : stem + QLatin1Char('-') + QString::number(n) + suffix;
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kCopyMode);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST)
+            return QString();
+    }
+    return QString();
+}
+
 } // namespace
 
 RecoveryCopies::Outcome RecoveryCopies::Write(const Documents& documents, const QString& folder)
 {
     Outcome outcome;
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const bool haveFolder = QDir().mkpath(folder);
+    const QString stamp = Stamp();
+    bool haveFolder = false;
+    bool folderTried = false;
     for (const auto& document : documents) {
         if (!document || document->Unchanged())
             continue;
-        const QString stem = QDir(folder).filePath(BaseName(*document) + QLatin1Char('-') + stamp);
-        const QString suffix = QLatin1Char('.') + Suffix(*document);
-        QString path = stem + suffix;
-        for (int n = 2; QFileInfo::exists(path); ++n)
-            path = stem + QLatin1Char('-') + QString::number(n) + suffix;
-        if (haveFolder && Document::SaveDomToFile(document->DomDocument(), path))
+        if (!folderTried) {
+            haveFolder = OwnerOnlyFolder(folder);
+            folderTried = true;
+        }
+        const QString path = haveFolder
+                                 ? ReserveName(QDir(folder).filePath(BaseName(*document) + QLatin1Char('-') + stamp),
+                                               QLatin1Char('.') + Suffix(*document))
+                                 : QString();
+        // The write keeps the reserved file's mode; a narrower one comes once the text is in.
+        if (!path.isEmpty() && document->WriteCopy(path)) {
+            const mode_t mode = CopyMode(*document);
+            if (mode != kCopyMode)
+                ::chmod(QFile::encodeName(path).constData(), mode);
             outcome.written << path;
-        else
-            outcome.failed << document->DisplayName();
+            continue;
+        }
+        if (!path.isEmpty())
+            QFile::remove(path);
+        outcome.failed << document->DisplayName();
     }
     return outcome;
 }
@@ -66,4 +142,25 @@ void RecoveryCopies::Report(const Outcome& outcome)
     for (const QString& name : outcome.failed)
         std::fprintf(stderr, "quorix: the unsaved changes of %s could not be kept\n", qPrintable(name));
     std::fflush(stderr);
+}
+
+QStringList RecoveryCopies::TakeUnannounced(const QString& folder)
+{
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        return {};
+    // A folder that an earlier version left open to others is closed now.
+    OwnerOnlyFolder(folder);
+    const QString mark = dir.filePath(kStartMark);
+    const QFileInfo lastStart(mark);
+    const QDateTime since = lastStart.exists() ? lastStart.lastModified() : QDateTime();
+    QStringList copies;
+    for (const QFileInfo& file : dir.entryInfoList(QDir::Files, QDir::Time | QDir::Reversed)) {
+        if (!since.isValid() || file.lastModified() > since)
+            copies << file.absoluteFilePath();
+    }
+    QFile touched(mark);
+    if (touched.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        touched.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
+    return copies;
 }

@@ -218,6 +218,8 @@ void frmMain::TaskPaneLoaded()
         m->ShowFirstRunHelp();
     }
     GlobalModule::gUiReady = true;
+    // Its question waits for the page's load handler to return.
+    QTimer::singleShot(0, this, &frmMain::AnnounceRecoveryCopies);
     // Their jobs may show windows: not from within the page's load handler.
     if (auto* keys = findChild<FrameKeyStage*>(QString(), Qt::FindDirectChildrenOnly))
         QTimer::singleShot(0, keys, &FrameKeyStage::DispatchHeldKeys);
@@ -339,6 +341,32 @@ void frmMain::EndWithoutUser()
         if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible() && dialog->isModal())
             dialog->reject();
     close();
+}
+
+void frmMain::AnnounceRecoveryCopies()
+{
+    if (m_endingWithoutUser)
+        return;
+    const QString folder = RecoveryCopies::DefaultFolder();
+    const QStringList copies = RecoveryCopies::TakeUnannounced(folder);
+    if (copies.isEmpty())
+        return;
+    // The box stays on the screen: the rest is named by its number.
+    constexpr qsizetype kNamed = 20;
+    QStringList names;
+    for (const QString& copy : copies.mid(0, kNamed))
+        names << QFileInfo(copy).fileName();
+    if (copies.size() > kNamed)
+        names << UiText(UiTextId::AndMore).arg(copies.size() - kNamed);
+    constexpr int kYesNoInformation = 4 | 64;
+    constexpr int kAnswerYes = 6;
+    const QString text = UiText(UiTextId::WhenTheEditorLastEndedUnsaved) + QStringLiteral("\n")
+                         + QDir::toNativeSeparators(folder) + QStringLiteral("\n\n") + names.join(QLatin1Char('\n'))
+                         + QStringLiteral("\n\n") + UiText(UiTextId::OpenThemNow);
+    if (ShowMessageBox(text, kYesNoInformation, UiText(UiTextId::QuorixXMLEditor)) != kAnswerYes)
+        return;
+    for (const QString& copy : copies)
+        OpenFile(copy);
 }
 
 QString frmMain::NextUntitledName()

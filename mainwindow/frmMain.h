@@ -40,6 +40,7 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QMessageBox;
 class QMimeData;
 class QPushButton;
 class QTabBar;
@@ -281,8 +282,13 @@ public:
     void SetStatusTextById(UiTextId text) override;
     void SetKeySequenceText(const QString& text);
     // Buttons 0 OK, 1 OK and Cancel, 3 Yes, No and Cancel, 4 Yes and No (an
-    // icon in the bits of 16 to 64). Answers 1 OK, 2 Cancel, 6 Yes, 7 No; 0
-    // when the box could not be shown.
+    // icon in the bits of 16 to 64; kSecondButtonDefault or
+    // kThirdButtonDefault added makes that button the default, else the first
+    // is). Answers 1 OK, 2 Cancel, 6 Yes, 7 No; 0 when the box could not be
+    // shown.
+    static constexpr int kSecondButtonDefault = 256;
+    static constexpr int kThirdButtonDefault = 512;
+    static constexpr int kDefaultButtonMask = 768;
     int ShowMessageBox(const QString& prompt, int buttons, const QString& title);
     int ShowMessageBoxById(UiTextId text, int buttons, std::optional<UiTextId> title) override;
     void ShowOkMessageById(UiTextId text, std::optional<UiTextId> title, bool& shown);
@@ -437,6 +443,17 @@ private:
     // closed with its questions (the answer may keep a document open),
     // without it any unsaved document stops the session from ending.
     bool CommitSessionData(bool interactionAllowed);
+    // Once the window is ready: names the copies of unsaved documents that the
+    // last unattended end kept (RecoveryCopies), once, and opens them when
+    // the user says so.
+    void AnnounceRecoveryCopies();
+
+    // ---- message boxes
+    // The box ShowMessageBox shows for a buttons code, not yet shown.
+    static std::unique_ptr<QMessageBox> MakeMessageBox(const QString& prompt, int buttons, const QString& title,
+                                                       QWidget* owner);
+    // The answer number of a box's button (QMessageBox::StandardButton).
+    static int MessageBoxAnswer(int button);
 
     // ---- child windows and browser windows
     // Adds a document view or web-browser window as a child of the frame.

@@ -217,13 +217,15 @@ bool frmMain::OpenOffThread(Document& document, const QString& path, bool& cance
     struct Waiting
     {
         frmMain& window;
-        const QString& path;
+        // Taken once: the file may be renamed or removed meanwhile, and its path then reads
+        // otherwise (a link no longer resolved); the same key must leave the list.
+        const QString key;
         int wait = 0;
         Waiting(frmMain& w, const QString& file, qrx::xml::LoadWatch& watch)
             : window(w)
-            , path(file)
+            , key(ShellPath::ComparablePath(file))
         {
-            g_loadingFiles << ShellPath::ComparablePath(path);
+            g_loadingFiles << key;
             wait = window.BeginPleaseWait();
             if (window.m_pleaseWait)
                 window.m_pleaseWait->LetInputThrough(wait);
@@ -232,7 +234,7 @@ bool frmMain::OpenOffThread(Document& document, const QString& path, bool& cance
         ~Waiting()
         {
             window.EndPleaseWait(wait);
-            g_loadingFiles.removeOne(ShellPath::ComparablePath(path));
+            g_loadingFiles.removeOne(key);
         }
     } waiting(*this, path, watch);
     const auto showProgress = [this, &watch, wait = waiting.wait](UiTextId format, qint64 done, qint64 total) {
@@ -514,9 +516,10 @@ bool frmMain::SaveAll()
 void frmMain::ConfirmOverwrite(const QString& path, bool& mayWrite)
 {
     // The question names the file: the dialog that chose it is gone by now.
+    // Enter answers Cancel: only a deliberate OK writes over a file.
     mayWrite = !QFileInfo::exists(path)
                || ShowMessageBox(QDir::toNativeSeparators(path) + QStringLiteral("\r\n") + UiText(UiTextId::Overwrite),
-                                 kButtonsOkCancel, UiText(UiTextId::Confirmation))
+                                 kButtonsOkCancel | kSecondButtonDefault, UiText(UiTextId::Confirmation))
                       == kAnswerOk;
 }
 

@@ -89,19 +89,27 @@ int frmMain::ShowMessageBox(const QString& prompt, int buttons, const QString& t
         return AnswerNone;
     if (m_messageHook)
         return m_messageHook(prompt, buttons, title);
-    QMessageBox::StandardButtons shown;
+    QWidget* owner = QApplication::activeWindow();
+    const std::unique_ptr<QMessageBox> box = MakeMessageBox(prompt, buttons, title, owner ? owner : this);
+    return MessageBoxAnswer(box->exec());
+}
+
+std::unique_ptr<QMessageBox> frmMain::MakeMessageBox(const QString& prompt, int buttons, const QString& title,
+                                                     QWidget* owner)
+{
+    QList<QMessageBox::StandardButton> shown;
     switch (buttons & 7) {
     case 1:
-        shown = QMessageBox::Ok | QMessageBox::Cancel;
+        shown = {QMessageBox::Ok, QMessageBox::Cancel};
         break;
     case 3:
-        shown = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        shown = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
         break;
     case 4:
-        shown = QMessageBox::Yes | QMessageBox::No;
+        shown = {QMessageBox::Yes, QMessageBox::No};
         break;
     default:
-        shown = QMessageBox::Ok;
+        shown = {QMessageBox::Ok};
         break;
     }
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -121,11 +129,23 @@ int frmMain::ShowMessageBox(const QString& prompt, int buttons, const QString& t
     default:
         break;
     }
-    QWidget* owner = QApplication::activeWindow();
-    QMessageBox box(icon, title, prompt, shown, owner ? owner : this);
-    if (shown & QMessageBox::Cancel)
-        box.setEscapeButton(QMessageBox::Cancel);
-    switch (box.exec()) {
+    QMessageBox::StandardButtons all;
+    for (const QMessageBox::StandardButton b : shown)
+        all |= b;
+    auto box = std::make_unique<QMessageBox>(icon, title, prompt, all, owner);
+    if (all & QMessageBox::Cancel)
+        box->setEscapeButton(QMessageBox::Cancel);
+    // The default (Enter) is the first button unless the code names another: a question whose
+    // first answer loses data makes the safe one its default.
+    const qsizetype defaultIndex =
+        qMin(qsizetype((buttons & kDefaultButtonMask) / kSecondButtonDefault), shown.size() - 1);
+    box->setDefaultButton(shown.at(defaultIndex));
+    return box;
+}
+
+int frmMain::MessageBoxAnswer(int button)
+{
+    switch (QMessageBox::StandardButton(button)) {
     case QMessageBox::Ok:
         return AnswerOk;
     case QMessageBox::Cancel:

@@ -24,6 +24,8 @@ namespace {
 
 constexpr int kButtonsOk = 0;
 constexpr int kButtonsOkCancel = 1;
+// With kButtonsOkCancel: Enter answers Cancel, for questions whose OK removes what the user kept.
+constexpr int kCancelIsDefault = 256;
 constexpr int kAnswerOk = 1;
 
 void SetFailed(const QString& message)
@@ -261,7 +263,9 @@ void BookmarkPane::RemoveListedBookmarks()
         m_window.ShowMessageBoxById(UiTextId::SinceThereAreNoItemsIn, kButtonsOk, UiTextId::Confirmation);
         return;
     }
-    if (m_window.ShowMessageBoxById(UiTextId::RemoveAll_1931, kButtonsOkCancel, UiTextId::Confirmation) != kAnswerOk)
+    const int answer = m_window.ShowMessageBoxById(UiTextId::RemoveAll_1931, kButtonsOkCancel | kCancelIsDefault,
+                                                   UiTextId::Confirmation);
+    if (answer != kAnswerOk)
         return;
     ClearCurrentBookmark();
     // One walk over the list and one over the store: removing entry by entry

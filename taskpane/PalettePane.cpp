@@ -30,6 +30,8 @@ namespace {
 // Message boxes: buttons and the answer of OK.
 constexpr int kButtonsOk = 0;
 constexpr int kButtonsOkCancel = 1;
+// With kButtonsOkCancel: Enter answers Cancel, for questions whose OK removes what the user kept.
+constexpr int kCancelIsDefault = 256;
 constexpr int kAnswerOk = 1;
 // The dialogs' fixed filter of XML files, its first entry.
 constexpr FileFilterKind kFilterXmlFiles = FileFilterKind::Xml;
@@ -365,7 +367,9 @@ void PalettePane::RemoveListedPaletteItems()
         m_window.ShowMessageBoxById(UiTextId::SinceThereAreNoItemsIn, kButtonsOk, UiTextId::Confirmation);
         return;
     }
-    if (m_window.ShowMessageBoxById(UiTextId::RemoveAll_1931, kButtonsOkCancel, UiTextId::Confirmation) != kAnswerOk)
+    const int answer = m_window.ShowMessageBoxById(UiTextId::RemoveAll_1931, kButtonsOkCancel | kCancelIsDefault,
+                                                   UiTextId::Confirmation);
+    if (answer != kAnswerOk)
         return;
     ClearCurrentPaletteItem();
     // One walk over the store for all listed ids: looking each one up

@@ -303,6 +303,7 @@ void SaxBuilder::startElement(xmlParserCtxtPtr ctxt, const xmlChar* localname, c
                               const xmlChar* uri, int nbNamespaces, const xmlChar** namespaces, int nbAttributes,
                               int nbDefaulted, const xmlChar** attributes)
 {
+    keepBlankBetweenElements();
     flushText();
     if (!m_subsetsKnown) {
         // The DTDs are complete once the document element starts.
@@ -590,6 +591,20 @@ void SaxBuilder::flushText()
         f.mixed = true;
         keepBlanks();
     }
+}
+
+// `<em>a</em> <em>b</em>`: a run on one line between two sibling elements separates them as a
+// word space does, so it is content; indentation always brings a line break and still goes.
+void SaxBuilder::keepBlankBetweenElements()
+{
+    if (m_blank.isEmpty() || m_blank.contains('\n') || m_blank.contains('\r'))
+        return;
+    const NodeImpl* before = lastChild(m_stack.back().node);
+    if (!before || before->type != DomNodeType::Element)
+        return;
+    add(newNode(m_doc, DomNodeType::Text, nullptr,
+                text(reinterpret_cast<const xmlChar*>(m_blank.constData()), m_blank.size())));
+    m_blank.clear();
 }
 
 void SaxBuilder::keepBlanks()

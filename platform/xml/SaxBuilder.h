@@ -118,6 +118,8 @@ private:
     void flushText();
     // Puts back the blank runs held for the innermost element.
     void keepBlanks();
+    // Keeps the pending blank run when it is content between two sibling elements.
+    void keepBlankBetweenElements();
     NodeImpl* add(NodeImpl* n);
     const QualifiedName* elementName(const xmlChar* local, const xmlChar* prefix, const xmlChar* uri);
     const QualifiedName* attributeName(const xmlChar* local, const xmlChar* prefix, const xmlChar* uri);

@@ -8,6 +8,7 @@
 #include <libxml/valid.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace qrx::xml::detail {
@@ -209,6 +210,11 @@ NodeImpl* link(NodeImpl* parent, NodeImpl* n, bool readOnly)
 // also holds non-blank text.
 bool TreeConverter::blankIsContent(xmlNodePtr text)
 {
+    // On one line between two sibling elements it separates them, as SaxBuilder keeps it; an
+    // entity's content counts too, its top level being among the referencing element's children.
+    if (text->prev && text->prev->type == XML_ELEMENT_NODE && text->next && text->next->type == XML_ELEMENT_NODE
+        && text->content && !std::strpbrk(reinterpret_cast<const char*>(text->content), "\r\n"))
+        return true;
     const xmlNodePtr parent = text->parent;
     if (!parent || parent->type != XML_ELEMENT_NODE)
         return false;

@@ -202,10 +202,14 @@ TEST(XmlToolsParseFragment, WhiteSpaceFollowsTheFlag)
 {
     XmlTools tools;
     DomNode kept, dropped;
-    ASSERT_TRUE(tools.ParseFragment("<a/> <b/>", kept, true));
-    ASSERT_TRUE(tools.ParseFragment("<a/> <b/>", dropped, false));
+    // The flag decides indentation; a run on one line between two elements is content either way.
+    ASSERT_TRUE(tools.ParseFragment("<a/>\n  <b/>", kept, true));
+    ASSERT_TRUE(tools.ParseFragment("<a/>\n  <b/>", dropped, false));
     EXPECT_EQ(kept.childNodes().length(), 3);
     EXPECT_EQ(dropped.childNodes().length(), 2);
+    DomNode spaced;
+    ASSERT_TRUE(tools.ParseFragment("<a/> <b/>", spaced, false));
+    EXPECT_EQ(spaced.childNodes().length(), 3);
 }
 
 TEST(XmlToolsParseFragment, FailureGivesTheReasonAndLeavesTheFragmentAlone)

@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -261,6 +264,60 @@ TEST_F(FileCommands, SavingOverAnotherProgramsChangeIsAskedFirst)
     EXPECT_EQ(messages.size(), 1);
     EXPECT_EQ(Read(path).trimmed(), "<doc/>");
     EXPECT_TRUE(view->Document()->Unchanged());
+}
+
+// A question whose first answer writes over a file answers Enter with the safe one: the file on
+// disk stays as it is, and the document stays changed.
+TEST_F(FileCommands, EnterToAQuestionThatWouldOverwriteLeavesTheFile)
+{
+    Start();
+    // Each box is answered as Enter in the real box would answer it.
+    QList<int> codes;
+    frmMainTestAccess::SetMessageBoxHook(*window, [&](const QString& prompt, int buttons, const QString& title) {
+        messages << title + QLatin1Char('|') + prompt;
+        codes << buttons;
+        const auto box = frmMainTestAccess::MakeMessageBox(prompt, buttons, title);
+        box->show();
+        QTest::keyClick(box.get(), Qt::Key_Return);
+        return box->clickedButton() ? frmMainTestAccess::MessageBoxAnswer(box->standardButton(box->clickedButton()))
+                                    : 0;
+    });
+    struct Case
+    {
+        const char* what;
+        const char* asked;
+        std::function<bool(const QString& file)> save; // the save, once the document is changed
+    };
+    CommonDialogDouble dialogs;
+    const Case cases[] = {
+        {"Save over another program's change", "changed by another program",
+         [&](const QString&) { return window->SaveActiveWindow(); }},
+        {"Save As onto an existing file", "Overwrite?",
+         [&](const QString& file) {
+             dialogs.ChooseFile(file + QStringLiteral(".other.xml"));
+             return window->SaveActiveWindowAs();
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = Write(QStringLiteral("doc%1.xml").arg(++n), "<doc/>");
+        Write(QFileInfo(path).fileName() + QStringLiteral(".other.xml"), "<other/>");
+        frmView* view = Open(path);
+        view->Document()->DomDocument().documentElement().setAttribute("mine", "1");
+        view->Document()->MarkModified();
+        Write(QFileInfo(path).fileName(), "<doc>theirs</doc>");
+        messages.clear();
+        codes.clear();
+        EXPECT_FALSE(c.save(path));
+        ASSERT_EQ(messages.size(), 1) << messages.join(u'\n').toStdString();
+        EXPECT_TRUE(messages[0].contains(QLatin1String(c.asked))) << messages[0].toStdString();
+        EXPECT_EQ(Read(path), "<doc>theirs</doc>");
+        EXPECT_EQ(Read(path + QStringLiteral(".other.xml")), "<other/>");
+        EXPECT_FALSE(view->Document()->Unchanged());
+        EXPECT_EQ(view->Document()->FilePath(), path);
+        window->CloseAllWindows(false);
+    }
 }
 
 // Ctrl+S on a file made read-only offers Save As; the read-only file stays.

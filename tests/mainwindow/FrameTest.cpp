@@ -8,6 +8,7 @@
 #include "tools/ManagerTools.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -21,9 +22,18 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace {
 
 using Frame = MainWindowFixture;
+
+mode_t ModeOf(const QString& path)
+{
+    struct stat st = {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st.st_mode & 07777;
+}
 
 TEST_F(Frame, AFreshSectionOpensWithTheDefaultsAndWritesThemBack)
 {
@@ -313,10 +323,13 @@ TEST_F(Frame, EndingWithoutAUserKeepsChangedDocumentsAndAsksNothing)
     EXPECT_FALSE(window->isVisible());
     QStringList kept;
     const QDir recovered(QDir(m().SettingsFolder()).filePath(QStringLiteral("Recovered")));
+    // The copies hold what the documents hold: they and their folder are the user's alone.
+    EXPECT_EQ(ModeOf(recovered.path()), mode_t(0700));
     for (const QString& name : recovered.entryList(QDir::Files, QDir::Name)) {
         QFile f(recovered.filePath(name));
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         kept << QString::fromUtf8(f.readAll()).simplified();
+        EXPECT_EQ(ModeOf(f.fileName()), mode_t(0600)) << name.toStdString();
     }
     ASSERT_EQ(kept.size(), 2) << kept.join(u'|').toStdString();
     EXPECT_TRUE(kept.filter(QStringLiteral("<own changed=\"1\"/>")).size() == 1) << kept.join(u'|').toStdString();
@@ -330,6 +343,43 @@ TEST_F(Frame, EndingWithoutAUserKeepsChangedDocumentsAndAsksNothing)
     const QByteArray settings = app.readAll();
     EXPECT_TRUE(QString::fromUtf16(reinterpret_cast<const char16_t*>(settings.constData()), settings.size() / 2)
                     .contains(QStringLiteral("WrittenAtTheEnd")));
+}
+
+// At the next start the copies kept since the last start are named, with their folder, once;
+// Yes opens them.
+TEST_F(Frame, TheNextStartNamesTheKeptCopiesOnceAndOpensThem)
+{
+    const QDir recovered(QDir(m().SettingsFolder()).filePath(QStringLiteral("Recovered")));
+    ASSERT_TRUE(recovered.mkpath(QStringLiteral(".")));
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto file = [&](const QString& name, const QByteArray& text, const QDateTime& when) {
+        QFile f(recovered.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        EXPECT_TRUE(f.flush()); // a later write would make the time its own
+        EXPECT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+        return f.fileName();
+    };
+    file(QStringLiteral(".last-start"), QByteArray(), now.addSecs(-3600));
+    file(QStringLiteral("seen-20261216-090000.xml"), "<seen/>", now.addSecs(-7200));
+    const QString first = file(QStringLiteral("notes-20261217-041500.xml"), "<notes/>", now.addSecs(-600));
+    const QString second = file(QStringLiteral("Untitled 1-20261217-041500.xml"), "<u/>", now.addSecs(-300));
+    answer = 6;
+    Start();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !messages.isEmpty(); }));
+    EXPECT_EQ(messages,
+              QStringList{"Quorix XML Editor|When the editor last ended, unsaved changes were kept as copies "
+                          "in this folder:\n"
+                          + recovered.path()
+                          + "\n\nnotes-20261217-041500.xml\nUntitled 1-20261217-041500.xml\n\nOpen them now?"});
+    QStringList opened;
+    for (const auto& document : DocumentGlobals::DocumentList())
+        opened << document->FilePath();
+    EXPECT_EQ(opened, (QStringList{first, second}));
+    // Named once.
+    messages.clear();
+    frmMainTestAccess::AnnounceRecoveryCopies(*window);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }
 
 TEST_F(Frame, OpenFileRefusesEmptyAndReportsMissing)

@@ -9,11 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -60,6 +62,49 @@ TEST_F(Messages, BoxesByNumberWithTheirTitlesAndAnswers)
     EXPECT_EQ(messages, (QStringList{QStringLiteral("Confirmation|Save changes?"),
                                      QStringLiteral("Quorix XML Editor|File doesn't exist."),
                                      QStringLiteral("Error|The template file could not be read.")}));
+}
+
+// The box a buttons code makes: its buttons, its Escape, and the button Enter presses, which is
+// the first unless the code names another.
+TEST_F(Messages, TheButtonsCodeChoosesTheDefaultButton)
+{
+    using B = QMessageBox::StandardButton;
+    struct Case
+    {
+        int code;
+        QList<B> buttons;
+        B enter;
+        int answer; // what Enter answers
+    };
+    const Case cases[] = {
+        {0, {B::Ok}, B::Ok, 1},
+        {1, {B::Ok, B::Cancel}, B::Ok, 1},
+        {1 | frmMain::kSecondButtonDefault, {B::Ok, B::Cancel}, B::Cancel, 2},
+        {4 | 48, {B::Yes, B::No}, B::Yes, 6},
+        {4 | 48 | frmMain::kSecondButtonDefault, {B::Yes, B::No}, B::No, 7},
+        {3, {B::Yes, B::No, B::Cancel}, B::Yes, 6},
+        {3 | frmMain::kSecondButtonDefault, {B::Yes, B::No, B::Cancel}, B::No, 7},
+        {3 | frmMain::kThirdButtonDefault, {B::Yes, B::No, B::Cancel}, B::Cancel, 2},
+        // A default past the last button is the last.
+        {4 | frmMain::kThirdButtonDefault, {B::Yes, B::No}, B::No, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const auto box = frmMainTestAccess::MakeMessageBox(QStringLiteral("Overwrite?"), c.code, QStringLiteral("t"));
+        QList<B> buttons;
+        for (QAbstractButton* b : box->buttons())
+            buttons << box->standardButton(b);
+        std::sort(buttons.begin(), buttons.end());
+        QList<B> expected = c.buttons;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(buttons, expected);
+        ASSERT_NE(box->defaultButton(), nullptr);
+        EXPECT_EQ(box->standardButton(box->defaultButton()), c.enter);
+        box->show();
+        QTest::keyClick(box.get(), Qt::Key_Return);
+        ASSERT_NE(box->clickedButton(), nullptr);
+        EXPECT_EQ(frmMainTestAccess::MessageBoxAnswer(box->standardButton(box->clickedButton())), c.answer);
+    }
 }
 
 TEST_F(Messages, LastErrorIsShownWithTheProductTitleAndClearedWhenAsked)

@@ -3,6 +3,10 @@
 #include "mainwindow/DeferredHtmlHost.h"
 #include "mainwindow/frmMain.h"
 
+#include <QMessageBox>
+
+#include <memory>
+
 // The main window's members that only its own events call, its controls and
 // the seams a test installs so that nothing real (a message box, a modal
 // dialog, a program, a browser engine) ever opens. The window befriends this
@@ -83,4 +87,12 @@ struct frmMainTestAccess
     static void SetProcessStarter(frmMain& w, ProcessStarter starter) { w.SetProcessStarter(std::move(starter)); }
     static void SetMessageBoxHook(frmMain& w, MessageBoxHook hook) { w.SetMessageBoxHook(std::move(hook)); }
     static void SetDialogRunner(frmMain& w, DialogRunner runner) { w.SetDialogRunner(std::move(runner)); }
+
+    // ---- the message box a buttons code makes (never shown modally by a test)
+    static std::unique_ptr<QMessageBox> MakeMessageBox(const QString& prompt, int buttons, const QString& title)
+    {
+        return frmMain::MakeMessageBox(prompt, buttons, title, nullptr);
+    }
+    static int MessageBoxAnswer(int button) { return frmMain::MessageBoxAnswer(button); }
+    static void AnnounceRecoveryCopies(frmMain& w) { w.AnnounceRecoveryCopies(); }
 };

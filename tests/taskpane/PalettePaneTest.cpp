@@ -291,7 +291,7 @@ TEST_F(PalettePaneTest, RemoveAllTakesOnlyTheListedItemsAfterTheQuestion)
     window.calls.clear();
     window.messageAnswer = 2;
     Pane().RemoveListedPaletteItems();
-    EXPECT_EQ(window.calls, QStringList{"ShowMessageBoxById 1931 1 710"});
+    EXPECT_EQ(window.calls, QStringList{"ShowMessageBoxById 1931 257 710"});
     EXPECT_EQ(Names().size(), 20);
     EXPECT_EQ(Listed().size(), 5);
 

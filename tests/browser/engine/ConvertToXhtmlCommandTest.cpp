@@ -186,6 +186,50 @@ TEST_F(ConvertToXhtmlCommand, SaveToFileProposesIndexHtmlAndRemembersTheFolder)
     EXPECT_TRUE(opened.isNull());
 }
 
+// The proposed name names no file in the folder the dialog starts in, so that Enter alone never
+// writes over one (the page's own file among them).
+TEST_F(ConvertToXhtmlCommand, SaveToFileProposesANameNoFileHas)
+{
+    ASSERT_NO_FATAL_FAILURE(Show(QStringLiteral("/page.html")));
+    output = XhtmlOutputMode::SaveToFile;
+    struct Case
+    {
+        QStringList present; // files in the folder
+        const char* proposed;
+    };
+    const Case cases[] = {
+        {{}, "page.html"},
+        {{"other.html"}, "page.html"},
+        {{"page.html"}, "page-1.html"},
+        {{"page.html", "page-1.html", "page-3.html"}, "page-2.html"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.present.join(u' ').toStdString());
+        const QString folder = qrx::test::TempRoot() + QStringLiteral("/proposed/") + QString::number(++n);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const QString& name : c.present) {
+            QFile f(folder + QLatin1Char('/') + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("<p>kept</p>");
+        }
+        m().SetParamString(m().GetSettingsObject(QStringLiteral("FormBrowser"), true),
+                           QStringLiteral("FileSaveAsDialogInitialPath"), folder);
+        QString proposed;
+        window.Host.ShowSaveFileDialog = [&](const QString&, const QString& name, QString&) {
+            proposed = name;
+            return false;
+        };
+        window.ConvertToXhtml();
+        EXPECT_EQ(proposed, QLatin1String(c.proposed));
+        for (const QString& name : c.present) {
+            QFile f(folder + QLatin1Char('/') + name);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), "<p>kept</p>");
+        }
+    }
+}
+
 // The converted page replaces a file as every save does: whole or not at
 // all, through a link to its target, never over a read-only file; a failure
 // tells the user why and names the file.

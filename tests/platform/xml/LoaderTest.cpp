@@ -63,6 +63,69 @@ TEST(DomLoader, WhiteSpaceRuleDropsBlankTextUnlessPreserved)
     EXPECT_EQ(childSummary(d.documentElement()), (QStringList{"a", "' '"}));
 }
 
+// A blank run on one line between two sibling elements separates them ("a b", not "ab") and
+// stays at either setting; a run with a line break is indentation, dropped unless preserved.
+TEST(DomLoader, BlankRunsBetweenSiblingElementsOnOneLineAreContent)
+{
+    struct Case
+    {
+        const char* input;
+        QStringList dropping;   // children of the root with preserveWhiteSpace off
+        QStringList preserving; // and on
+    };
+    const Case cases[] = {
+        // Between elements on one line.
+        {"<p><em>a</em> <em>b</em></p>", {"em", "' '", "em"}, {"em", "' '", "em"}},
+        {"<p><a/>\t <b/></p>", {"a", "'\t '", "b"}, {"a", "'\t '", "b"}},
+        {"<p>\n  <a/> <b/>\n</p>", {"a", "' '", "b"}, {"'\n  '", "a", "' '", "b", "'\n'"}},
+        // With a line break: indentation.
+        {"<p><a/>\n  <b/></p>", {"a", "b"}, {"a", "'\n  '", "b"}},
+        {"<p><a/>\r\n<b/></p>", {"a", "b"}, {"a", "'\n'", "b"}},
+        {"<p><a/> \n <b/></p>", {"a", "b"}, {"a", "' \n '", "b"}},
+        // Not between two elements.
+        {"<p> <a/></p>", {"a"}, {"' '", "a"}},
+        {"<p><a/> </p>", {"a"}, {"a", "' '"}},
+        {"<p><a/> <!--c--> <b/></p>", {"a", "#comment", "b"}, {"a", "' '", "#comment", "' '", "b"}},
+        {"<p><a/> <?pi x?><b/></p>", {"a", "pi", "b"}, {"a", "' '", "pi", "b"}},
+        // The only content.
+        {"<p> </p>", {"' '"}, {"' '"}},
+        // Beside text, where every run is content.
+        {"<p>x\n<a/> <b/>\n</p>", {"'x\n'", "a", "' '", "b", "'\n'"}, {"'x\n'", "a", "' '", "b", "'\n'"}},
+        {"<p><a/> <b/> y</p>", {"a", "' '", "b", "' y'"}, {"a", "' '", "b", "' y'"}},
+    };
+    for (const Case& c : cases) {
+        for (const bool preserve : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.input << (preserve ? " preserved" : " dropped"));
+            DomDocument d = DomDocument::create();
+            d.setPreserveWhiteSpace(preserve);
+            ASSERT_TRUE(d.loadXML(QString::fromUtf8(c.input)));
+            EXPECT_EQ(childSummary(d.documentElement()), preserve ? c.preserving : c.dropping);
+        }
+    }
+}
+
+// The same run inside an entity's content, and through a save and a load with the default rule.
+TEST(DomLoader, ASpaceBetweenInlineElementsSurvivesADefaultOpenAndSave)
+{
+    DomDocument entity = DomDocument::create();
+    ASSERT_TRUE(entity.loadXML("<!DOCTYPE p [<!ENTITY e '<a/> <b/>\n<c/>'>]><p>&e;</p>"));
+    EXPECT_EQ(childSummary(entity.documentElement().firstChild()), (QStringList{"a", "' '", "b", "c"}));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.xml");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<p><em>a</em> <em>b</em></p>");
+    f.close();
+    DomDocument d = DomDocument::create();
+    ASSERT_FALSE(d.preserveWhiteSpace());
+    ASSERT_TRUE(d.load(path)) << d.parseError().reason.toStdString();
+    d.save(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("<p><em>a</em> <em>b</em></p>"));
+    EXPECT_EQ(d.documentElement().text(), "a b");
+}
+
 // A style sheet's `<xsl:text> </xsl:text>` writes a space; loaded and saved with the default
 // white-space rule it must still say so, here and inside an entity's content.
 TEST(DomLoader, WhiteSpaceThatIsContentSurvivesASave)

@@ -335,6 +335,10 @@ constexpr Entry kEnglish[] = {
     {11743, u"Copying the file with the DTD's location..."},
     {11744, u"Replacing entity references: %1%"},
     {11745, u"This file is still being opened."},
+    {11810, u"A save of this file was interrupted: the file may not hold a whole text."},
+    {11811, u"The whole text that was being saved is kept in"},
+    {11812, u"The text the file had before that save is kept in"},
+    {11813, u"Put that whole text back into the file? No opens the file as it is and keeps the copies."},
     {12001, u"Since the source's some HTML tags nest improperly, result of conversion may be corrupted."},
     {12101, u"No script has matched current HTML document."},
     {13101, u"Remove Node"},
@@ -387,6 +391,10 @@ constexpr Entry kGerman[] = {
     {11743, u"Die Datei wird mit dem Ort der DTD kopiert..."},
     {11744, u"Entitätsverweise werden ersetzt: %1 %"},
     {11745, u"Diese Datei wird gerade noch geöffnet."},
+    {11810, u"Das Speichern dieser Datei wurde unterbrochen: Die Datei enthält womöglich keinen vollständigen Text."},
+    {11811, u"Der vollständige Text, der gespeichert werden sollte, liegt in"},
+    {11812, u"Der Text, den die Datei vor diesem Speichern hatte, liegt in"},
+    {11813, u"Diesen vollständigen Text zurück in die Datei schreiben? Nein öffnet die Datei, wie sie ist, und behält die Kopien."},
 };
 
 constexpr Entry kJapanese[] = {
@@ -430,6 +438,10 @@ constexpr Entry kJapanese[] = {
     {11743, u"DTD の場所を指定してファイルをコピーしています..."},
     {11744, u"実体参照を置換しています: %1%"},
     {11745, u"このファイルはまだ開いている途中です。"},
+    {11810, u"このファイルの保存が中断されました。ファイルの内容が完全でない可能性があります。"},
+    {11811, u"保存しようとしていた完全なテキストの保存先:"},
+    {11812, u"保存前のファイルのテキストの保存先:"},
+    {11813, u"その完全なテキストをファイルに戻しますか? [いいえ] を選ぶと、ファイルをそのまま開き、コピーは残します。"},
 };
 
 constexpr Entry kSpanish[] = {
@@ -471,6 +483,10 @@ constexpr Entry kSpanish[] = {
     {11743, u"Copiando el archivo con la ubicación de la DTD..."},
     {11744, u"Reemplazando referencias de entidad: %1 %"},
     {11745, u"Este archivo todavía se está abriendo."},
+    {11810, u"Se interrumpió el guardado de este archivo: puede que el archivo no contenga un texto completo."},
+    {11811, u"El texto completo que se estaba guardando se conserva en"},
+    {11812, u"El texto que tenía el archivo antes de ese guardado se conserva en"},
+    {11813, u"¿Devolver ese texto completo al archivo? No abre el archivo tal como está y conserva las copias."},
 };
 
 constexpr Entry kKorean[] = {
@@ -503,6 +519,10 @@ constexpr Entry kKorean[] = {
     {11743, u"DTD 위치를 넣어 파일을 복사하는 중..."},
     {11744, u"엔터티 참조를 바꾸는 중: %1%"},
     {11745, u"이 파일은 아직 여는 중입니다."},
+    {11810, u"이 파일의 저장이 중단되었습니다. 파일에 온전한 텍스트가 없을 수 있습니다."},
+    {11811, u"저장하던 온전한 텍스트가 보관된 곳:"},
+    {11812, u"그 저장 전에 파일에 있던 텍스트가 보관된 곳:"},
+    {11813, u"그 온전한 텍스트를 파일에 되돌리시겠습니까? 아니요를 누르면 파일을 그대로 열고 사본은 남겨 둡니다."},
 };
 
 constexpr Entry kChinese[] = {
@@ -535,6 +555,10 @@ constexpr Entry kChinese[] = {
     {11743, u"正在复制文件并写入 DTD 的位置..."},
     {11744, u"正在替换实体引用：%1%"},
     {11745, u"此文件仍在打开中。"},
+    {11810, u"此文件的保存被中断：文件可能不是完整的文本。"},
+    {11811, u"正在保存的完整文本保存在"},
+    {11812, u"保存之前文件的文本保存在"},
+    {11813, u"要把该完整文本放回文件吗？选择“否”则按原样打开文件并保留副本。"},
 };
 
 struct Table

@@ -209,8 +209,7 @@ CopyPlace elsewherePlace(const QString& target)
 {
     const QFileInfo info(target);
     const QByteArray folder = QFile::encodeName(info.absolutePath());
-    const QString tag =
-        QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(8));
+    const QString tag = QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(8));
     return {QDir::tempPath(), info.fileName() + QLatin1Char('.') + tag};
 }
 
@@ -421,7 +420,8 @@ std::vector<Copy> copiesIn(const QString& folder, const QString& start)
                                   + QStringLiteral("[A-Za-z0-9]{6}$"));
     std::vector<Copy> found;
     const QDir dir(folder);
-    for (const QString& name : dir.entryList({start + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString& name :
+         dir.entryList({start + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System)) {
         if (!ours.match(name).hasMatch())
             continue;
         const QString path = dir.filePath(name);
@@ -534,8 +534,7 @@ FileReplacer::Result FileReplacer::Replace(const QString& path, const Writer& wr
 
     struct stat old;
     const bool exists = ::stat(to.constData(), &old) == 0;
-    if (exists
-        && (!besideTarget || old.st_nlink > 1 || !takeOwnerAndMode(from, old) || !takeAttributes(from, to, old)))
+    if (exists && (!besideTarget || old.st_nlink > 1 || !takeOwnerAndMode(from, old) || !takeAttributes(from, to, old)))
         return replaceInPlace(temporary, target.path, place, error);
     if (!exists)
         giveNewFileMode(from);

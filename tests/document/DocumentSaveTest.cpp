@@ -343,11 +343,10 @@ TEST_F(DocumentSaveTest, StaleTemporaryFilesOfOursAreRemoved)
         bool old;
         bool stays;
     } files[] = {
-        {".a.xml.Ab3dE9", true, false},      {".a.xml.Ab3dE9.x1Y2z3", true, false},
-        {".a.xml.Fresh1", false, false},     {".a.bak.Ab3dE9", false, false},
-        {".a.bak.Ab3dE9.x1Y2z3", true, false}, {".a.xml.tmp", true, true},
-        {".a.xml.Ab3dE9.bak", true, true},   {".b.xml.Ab3dE9", true, true},
-        {"a.xml.Ab3dE9", true, true},        {"a.xml.saving.Ab3dE9", true, true},
+        {".a.xml.Ab3dE9", true, false},      {".a.xml.Ab3dE9.x1Y2z3", true, false}, {".a.xml.Fresh1", false, false},
+        {".a.bak.Ab3dE9", false, false},     {".a.bak.Ab3dE9.x1Y2z3", true, false}, {".a.xml.tmp", true, true},
+        {".a.xml.Ab3dE9.bak", true, true},   {".b.xml.Ab3dE9", true, true},         {"a.xml.Ab3dE9", true, true},
+        {"a.xml.saving.Ab3dE9", true, true},
     };
     const struct
     {

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -55,11 +56,8 @@ QByteArray Acl(std::initializer_list<AclEntry> entries)
 // A grant of reading to nobody, with a mask that lets the owning group write
 // too while the group's own entry only reads: the mode's group bits show the
 // mask (rw), not the group's right (r).
-const QByteArray kGrantToNobody = Acl({{kUserObj, 6, kNoId},
-                                       {kUser, 4, 65534},
-                                       {kGroupObj, 4, kNoId},
-                                       {kMask, 6, kNoId},
-                                       {kOther, 0, kNoId}});
+const QByteArray kGrantToNobody =
+    Acl({{kUserObj, 6, kNoId}, {kUser, 4, 65534}, {kGroupObj, 4, kNoId}, {kMask, 6, kNoId}, {kOther, 0, kNoId}});
 
 QByteArray Encoded(const QString& path)
 {
@@ -88,10 +86,10 @@ QByteArray Read(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-// Every extended attribute of a file, by name.
-std::map<QByteArray, QByteArray> Attributes(const QString& path)
+// Every extended attribute of a file, by name, its value in hexadecimal.
+std::map<std::string, std::string> Attributes(const QString& path)
 {
-    std::map<QByteArray, QByteArray> found;
+    std::map<std::string, std::string> found;
     const QByteArray file = Encoded(path);
     char names[4096];
     const ssize_t size = ::listxattr(file.constData(), names, sizeof names);
@@ -100,7 +98,7 @@ std::map<QByteArray, QByteArray> Attributes(const QString& path)
         at += name.size() + 1;
         char value[4096];
         const ssize_t got = ::getxattr(file.constData(), name.constData(), value, sizeof value);
-        found[name] = got >= 0 ? QByteArray(value, int(got)) : QByteArray("<unreadable>");
+        found[name.toStdString()] = got >= 0 ? QByteArray(value, int(got)).toHex().toStdString() : "<unreadable>";
     }
     return found;
 }
@@ -158,13 +156,15 @@ TEST_F(FileReplacerTest, AReplaceKeepsAttributesAclsOwnerModeAndLinks)
              *refused = SetAttribute(f + "/a.xml", "user.origin", "the user's own");
              return QStringLiteral("a.xml");
          },
-         false, {"a.xml"}},
+         false,
+         {"a.xml"}},
         {"an ACL grant whose mask is wider than the owning group",
          [](const QString& f, int* refused) {
              *refused = SetAttribute(f + "/a.xml", kAccessAcl, kGrantToNobody);
              return QStringLiteral("a.xml");
          },
-         false, {"a.xml"}},
+         false,
+         {"a.xml"}},
         {"an ACL and user attributes behind a hard link",
          [](const QString& f, int* refused) {
              *refused = SetAttribute(f + "/a.xml", kAccessAcl, kGrantToNobody);
@@ -173,21 +173,24 @@ TEST_F(FileReplacerTest, AReplaceKeepsAttributesAclsOwnerModeAndLinks)
              EXPECT_EQ(::link(Encoded(f + "/a.xml"), Encoded(f + "/b.xml")), 0);
              return QStringLiteral("a.xml");
          },
-         false, {"a.xml", "b.xml"}},
+         false,
+         {"a.xml", "b.xml"}},
         {"an ACL reached through a symbolic link",
          [](const QString& f, int* refused) {
              *refused = SetAttribute(f + "/a.xml", kAccessAcl, kGrantToNobody);
              EXPECT_TRUE(QFile::link(f + "/a.xml", f + "/l.xml"));
              return QStringLiteral("l.xml");
          },
-         false, {"a.xml", "l.xml"}},
+         false,
+         {"a.xml", "l.xml"}},
         {"a file without an ACL in a folder whose default ACL would give one",
          [](const QString& f, int* refused) {
              ::chmod(Encoded(f + "/a.xml"), 0600);
              *refused = SetAttribute(f, kDefaultAcl, kGrantToNobody);
              return QStringLiteral("a.xml");
          },
-         false, {"a.xml"}},
+         false,
+         {"a.xml"}},
         {"another owner and group with an ACL and a trusted attribute",
          [](const QString& f, int* refused) {
              const QByteArray a = Encoded(f + "/a.xml");
@@ -198,7 +201,8 @@ TEST_F(FileReplacerTest, AReplaceKeepsAttributesAclsOwnerModeAndLinks)
                  *refused = SetAttribute(f + "/a.xml", "trusted.mark", "kept");
              return QStringLiteral("a.xml");
          },
-         true, {"a.xml"}},
+         true,
+         {"a.xml"}},
     };
     int n = 0;
     for (const KeepCase& c : cases) {
@@ -211,11 +215,11 @@ TEST_F(FileReplacerTest, AReplaceKeepsAttributesAclsOwnerModeAndLinks)
         int refused = 0;
         const QString name = c.arrange(folder, &refused);
         if (Refused(refused))
-            GTEST_SKIP() << "the file system of " << folder.toStdString()
-                         << " refuses ACLs or extended attributes (" << std::strerror(refused) << ")";
+            GTEST_SKIP() << "the file system of " << folder.toStdString() << " refuses ACLs or extended attributes ("
+                         << std::strerror(refused) << ")";
         ASSERT_EQ(refused, 0) << std::strerror(refused);
         const struct stat before = StatOf(folder + "/a.xml");
-        const std::map<QByteArray, QByteArray> attributes = Attributes(folder + "/a.xml");
+        const std::map<std::string, std::string> attributes = Attributes(folder + "/a.xml");
 
         FsoError error;
         ASSERT_EQ(FileReplacer::Replace(folder + "/" + name, Writing("<r>new</r>"), &error),
@@ -252,10 +256,10 @@ struct StepCase
 {
     FsFaults::Step step;
     const char* name;
-    Holds file;          // what a.xml holds once the save stopped there
-    bool newCopy;        // the whole new text is kept under a name of its own
-    bool oldCopy;        // the whole old text is kept under a name of its own
-    bool finished;       // the file holds the new text: the copies may go unsaid
+    Holds file;    // what a.xml holds once the save stopped there
+    bool newCopy;  // the whole new text is kept under a name of its own
+    bool oldCopy;  // the whole old text is kept under a name of its own
+    bool finished; // the file holds the new text: the copies may go unsaid
 };
 
 // A save into a hard-linked file, stopped at each step: at that moment, and

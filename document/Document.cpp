@@ -82,6 +82,7 @@ Document::~Document() = default;
 bool Document::OpenFile(const QString& path, const OpenSteps& steps)
 {
     m_filePath = Fso::GetAbsolutePathName(path);
+    OfferInterruptedSave(m_filePath);
     // Taken before the file is read: a change made while it loads counts too.
     m_fileStamp = FileStamp::Of(m_filePath);
     // Read once, before the load: the options may change while it runs.
@@ -193,6 +194,8 @@ bool Document::Save()
     case Clearance::Stop:
         return false;
     }
+    // Also when backups are off now: a killed backup copy may be older.
+    FileReplacer::RemoveStaleTemporaries(BackupPath(m_filePath));
     MakeBackup(m_filePath);
     if (!WriteFile(m_filePath))
         return false;
@@ -289,7 +292,8 @@ Document::Clearance Document::ClearToReplace(const QString& path, const FileStam
     const QString name = QDir::toNativeSeparators(path);
     if (target.folderMissing) {
         SetStatus(false, qrx::xml::hr::PathNotFound,
-                  UiText(UiTextId::TheFolderDoesNotExist) + QLatin1Char(' ') + QDir::toNativeSeparators(target.folder));
+                  name + QStringLiteral("\r\n") + UiText(UiTextId::TheFolderDoesNotExist) + QLatin1Char(' ')
+                      + QDir::toNativeSeparators(target.folder));
         return Clearance::Stop;
     }
     if (target.stamp.exists && target.readOnly) {
@@ -314,16 +318,55 @@ Document::Clearance Document::ClearToReplace(const QString& path, const FileStam
 
 Document::Answer Document::Ask(const QString& name, UiTextId question)
 {
+    return Ask(name, UiText(question));
+}
+
+Document::Answer Document::Ask(const QString& name, const QString& question)
+{
     Manager* m = Controller();
     MainWindowServices* window = m ? m->MainWindow() : nullptr;
     // Enter answers No: the file on disk stays as it is unless the user says otherwise.
     constexpr int kYesNoWarningNoDefault = 4 | 48 | 256;
     constexpr int kAnswerYes = 6;
     constexpr int kAnswerNo = 7;
-    const int answer = window ? window->ShowMessageBox(name + QStringLiteral("\r\n\r\n") + UiText(question),
-                                                       kYesNoWarningNoDefault, UiText(UiTextId::Confirmation))
+    const int answer = window ? window->ShowMessageBox(name + QStringLiteral("\r\n\r\n") + question, kYesNoWarningNoDefault,
+                                                       UiText(UiTextId::Confirmation))
                               : 0;
     return answer == kAnswerYes ? Answer::Yes : answer == kAnswerNo ? Answer::No : Answer::NotAsked;
+}
+
+// The copies stay until the user has the whole text back in the file: they
+// may be the only whole text there is. Those of a save that in fact finished
+// go without a word.
+void Document::OfferInterruptedSave(const QString& path)
+{
+    FileReplacer::RemoveStaleTemporaries(path);
+    FileReplacer::RemoveStaleTemporaries(BackupPath(path));
+    const FileReplacer::InterruptedSave save = FileReplacer::FindInterruptedSave(path);
+    if (!save.Found())
+        return;
+    if (save.finished) {
+        FileReplacer::Discard(save);
+        return;
+    }
+    QString text = UiText(UiTextId::ASaveOfThisFileWas);
+    if (!save.newText.isEmpty())
+        text += QStringLiteral("\r\n") + UiText(UiTextId::TheWholeTextThatWasBeing) + QStringLiteral("\r\n")
+                + QDir::toNativeSeparators(save.newText);
+    if (!save.oldText.isEmpty())
+        text += QStringLiteral("\r\n") + UiText(UiTextId::TheTextTheFileHadBefore) + QStringLiteral("\r\n")
+                + QDir::toNativeSeparators(save.oldText);
+    text += QStringLiteral("\r\n\r\n") + UiText(UiTextId::PutThatWholeTextBackInto);
+    if (Ask(QDir::toNativeSeparators(path), text) != Answer::Yes)
+        return;
+    FsoError error;
+    if (FileReplacer::Restore(save, path, &error) == FileReplacer::Result::Replaced)
+        return;
+    // The file then opens as it is; the copies stay where the question said.
+    Manager* m = Controller();
+    if (MainWindowServices* window = m ? m->MainWindow() : nullptr)
+        window->ShowMessage(QDir::toNativeSeparators(path) + QStringLiteral("\r\n") + error.Description,
+                            UiText(UiTextId::Error));
 }
 
 bool Document::SaveUnderAnotherName()

@@ -170,6 +170,7 @@ private:
     static Clearance ClearToReplace(const QString& path, const FileStamp* loaded, bool mayOfferSaveAs);
     enum class Answer { Yes, No, NotAsked };
     static Answer Ask(const QString& name, UiTextId question);
+    static Answer Ask(const QString& name, const QString& question);
     bool SaveUnderAnotherName();
     // Writes through htmlWriter when given, else as plain XML.
     static bool WriteAtomically(const qrx::xml::DomDocument& dom, const QString& path,
@@ -177,6 +178,9 @@ private:
     // The writer a save to path goes through; null for plain XML.
     static HtmlCompatibleWriter* HtmlWriterFor(const QString& path);
     static void MakeBackup(const QString& path);
+    // Before a file loads: removes what killed saves of it left, and tells of
+    // a save into it that was stopped half-way, offering the whole text.
+    static void OfferInterruptedSave(const QString& path);
 
     QString m_title;
     qrx::xml::DomDocument m_dom;

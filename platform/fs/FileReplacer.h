@@ -12,14 +12,20 @@
 //
 // The text is first written to a temporary file beside the target (named
 // "." + file name + "." + six characters). Then, as a rule, that file is given
-// the target's owner, group and mode and renamed over it: atomic, and a
-// symbolic link keeps pointing at the replaced file. Where a rename would lose
-// something the target has, the text is copied into the target itself after
-// room for it has been reserved: a target with more than one hard link (the
-// other names would keep the old text) and one whose owner or group the user
-// cannot give to a new file (it would change hands). That copy is not atomic;
-// should it fail half-way, the temporary file keeps the whole new text and the
-// error names it.
+// the target's owner, group, mode and extended attributes (its ACL among them)
+// and renamed over it: atomic, and a symbolic link keeps pointing at the
+// replaced file. Where a rename would lose something the target has, the text
+// is copied into the target itself: a target with more than one hard link
+// (the other names would keep the old text), one whose owner, group or
+// attributes the user cannot give to a new file. That copy is not atomic, so it
+// is journalled: the whole new text is first kept under the name
+// file name + ".saving." + six characters, the whole old text under
+// file name + ".before-save." + the same six, both synced; only once the
+// target holds the new text, synced, do the two go. A save stopped in between
+// leaves them for the next open of the file to offer (FindInterruptedSave).
+//
+// Writers hold the folder shared (FolderClaim) while they work there, so the
+// leftovers of killed saves are removed only when no save runs in the folder.
 class FileReplacer
 {
 public:
@@ -43,17 +49,36 @@ public:
         WriterFailed, // the writer said no; nothing was changed
         Failed,       // a file-system step failed: *error says which and why
     };
-    // Writes the file a path names (links followed). Stale temporary files a
-    // killed save of the same file left behind are removed first.
+    // Writes the file a path names (links followed). Leftover temporary files
+    // of killed saves of the same file are removed first.
     static Result Replace(const QString& path, const Writer& write, FsoError* error = nullptr);
 
     // A new empty temporary file beside path, for a text that is to take its
-    // place; empty (and *error set) when none can be made.
+    // place; empty (and *error set) when none can be made. The caller holds
+    // the folder shared while it fills the file.
     static QString CreateTemporary(const QString& path, FsoError* error = nullptr);
     // Removes temporary files of ours that a killed save of path left: only
-    // names of our pattern, regular files of the user's own, untouched for
-    // ten minutes (a running save keeps writing its file).
+    // names of our pattern, regular files of the user's own, and only when no
+    // save runs in the folder (nobody holds it).
     static void RemoveStaleTemporaries(const QString& path);
     // Whether an errno says the disk, or the user's share of it, is full.
     static bool IsDiskFull(int errorNumber);
+
+    // The whole copies a save into the file itself left when it was stopped
+    // (killed, or failed half-way).
+    struct InterruptedSave
+    {
+        QString newText;       // the whole text that was being saved; empty when gone
+        QString oldText;       // the whole text the file had before; empty when gone
+        bool finished = false; // the file holds the new text already: nothing was lost
+        bool Found() const { return !newText.isEmpty() || !oldText.isEmpty(); }
+    };
+    // The latest interrupted save of the file a path names, when no save runs
+    // in its folder now.
+    static InterruptedSave FindInterruptedSave(const QString& path);
+    // Puts the whole text that was being saved (else the old one) back into
+    // the file; the copies go once it is there.
+    static Result Restore(const InterruptedSave& save, const QString& path, FsoError* error = nullptr);
+    // Removes the copies: only for a save that finished, or once restored.
+    static void Discard(const InterruptedSave& save);
 };

@@ -8,6 +8,8 @@
 // made on every machine that runs them. The file-system layer asks the hook
 // before each step that can fail for want of space or rights; an answer other
 // than 0 is the errno that step then fails with. Without a hook nothing fails.
+// A hook may also throw, to stop a save where it stands as a kill would:
+// nothing after that step runs, open files close, and what is on disk stays.
 class FsFaults
 {
 public:
@@ -16,6 +18,9 @@ public:
         WriteTemporary, // a replacement's text is in its temporary file
         Reserve,        // room for a text written into the file itself
         Place,          // the temporary file takes the target's place
+        KeepOld,        // the new text is kept whole beside the target; its old text is copied next
+        CopyInPlace,    // the first part of the new text is in the target itself, not synced
+        DropCopies,     // the target holds the new text, synced; the whole copies go next (answer unused)
     };
     using Hook = std::function<int(Step step, const QString& path)>;
 

@@ -1,6 +1,7 @@
 #include "platform/fs/Fso.h"
 
 #include "platform/fs/FileReplacer.h"
+#include "platform/fs/FolderClaim.h"
 #include "platform/fs/FsFaults.h"
 
 #include <QDir>
@@ -132,6 +133,10 @@ bool Fso::CopyFile(const QString& source, const QString& destination, bool overw
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return setError(error, in.error(), in.errorString());
+    // What a killed copy to the same name left goes first; then the folder
+    // is held while this copy's temporary file is in it.
+    FileReplacer::RemoveStaleTemporaries(target);
+    const FolderClaim writing(GetParentFolderName(GetAbsolutePathName(target)), FolderClaim::Kind::Shared);
     const QString temporary = FileReplacer::CreateTemporary(target, error);
     if (temporary.isEmpty())
         return false;

@@ -1,11 +1,14 @@
 #include "core/TempFolder.h"
 #include "TestMain.h"
+#include "platform/fs/FolderClaim.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +30,52 @@ TEST(TempFolder, PrivateFolderUnderTheSystemTempRemovedWithItsContent)
     const QString again = TempFolder::Path();
     EXPECT_NE(again, path);
     EXPECT_TRUE(QFileInfo(again).isDir());
+    TempFolder::Remove();
+}
+
+// The folders of editors that were killed go when the next one makes its
+// own; those of running editors (they hold theirs), other names and other
+// users' stay.
+TEST(TempFolder, FoldersOfEditorsNoLongerRunningAreRemoved)
+{
+    const QDir temp(QDir::tempPath());
+    const auto make = [&](const QString& name) {
+        EXPECT_TRUE(temp.mkdir(name));
+        QFile f(temp.filePath(name + "/left.xml"));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        return temp.filePath(name);
+    };
+    const QString dead = make(QStringLiteral("quorix-Dead01"));
+    const QString empty = QStringLiteral("quorix-Empty1");
+    EXPECT_TRUE(temp.mkdir(empty));
+    const QString running = make(QStringLiteral("quorix-Live01"));
+    const FolderClaim runningEditor(running, FolderClaim::Kind::Sole);
+    ASSERT_TRUE(runningEditor.Held());
+    const QString otherName = make(QStringLiteral("quorix-notours"));
+    QFile file(temp.filePath(QStringLiteral("quorix-File01")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const bool superuser = ::geteuid() == 0;
+    const QString otherUser = make(QStringLiteral("quorix-Other1"));
+    if (superuser) {
+        ASSERT_EQ(::chown(QFile::encodeName(otherUser).constData(), 4242, 4242), 0);
+    }
+
+    const QString own = TempFolder::Path();
+    ASSERT_FALSE(own.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    EXPECT_FALSE(QFileInfo::exists(temp.filePath(empty)));
+    EXPECT_TRUE(QFileInfo::exists(running + "/left.xml"));
+    EXPECT_TRUE(QFileInfo::exists(otherName + "/left.xml"));
+    EXPECT_TRUE(QFileInfo(temp.filePath(QStringLiteral("quorix-File01"))).isFile());
+    if (superuser) {
+        EXPECT_TRUE(QFileInfo::exists(otherUser + "/left.xml"));
+    }
+
+    // This editor's own folder is held: another editor's clean-up keeps it.
+    TempFolder::RemoveLeftovers();
+    EXPECT_TRUE(QFileInfo(own).isDir());
+    EXPECT_TRUE(QFileInfo::exists(running + "/left.xml"));
     TempFolder::Remove();
 }
 

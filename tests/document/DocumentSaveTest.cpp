@@ -4,6 +4,7 @@
 #include "DocumentTestSupport.h"
 
 #include "core/MainWindowServices.h"
+#include "platform/fs/FolderClaim.h"
 #include "platform/fs/FsFaults.h"
 #include "platform/xml/DomError.h"
 
@@ -17,6 +18,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <memory>
 
 using namespace doctest;
 
@@ -223,7 +225,8 @@ TEST_F(DocumentSaveTest, SaveConditionsEndWithAWholeFileAndTheUserTold)
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.name);
         const QString folder = NewFolder(QString::number(++n));
-        auto doc = OpenedAndEdited(folder + "/" + c.arrange(folder));
+        const QString opened = c.arrange(folder);
+        auto doc = OpenedAndEdited(folder + "/" + opened);
         const QByteArray before = Read(folder + "/a.xml");
         c.meddle(folder);
         const QByteArray other = Read(folder + "/a.xml");
@@ -261,8 +264,9 @@ TEST_F(DocumentSaveTest, SaveConditionsEndWithAWholeFileAndTheUserTold)
         EXPECT_TRUE(manager().StatusMessage().contains(c.told)) << manager().StatusMessage().toStdString();
         // The user hears of the document, never of a temporary file beside it.
         EXPECT_FALSE(manager().StatusMessage().contains("/.a.xml.")) << manager().StatusMessage().toStdString();
-        if (!c.saved && c.code != qrx::xml::hr::PathNotFound) {
-            EXPECT_TRUE(manager().StatusMessage().contains(folder + "/")) << manager().StatusMessage().toStdString();
+        if (!c.saved) {
+            EXPECT_TRUE(manager().StatusMessage().contains(folder + "/" + opened))
+                << "the failure names the document: " << manager().StatusMessage().toStdString();
         }
         c.verify(folder);
         doc->RemoveView(&view);
@@ -326,12 +330,12 @@ TEST_F(DocumentSaveTest, ReadOnlyFilesAreNeverReplaced)
     doc->RemoveView(&view);
 }
 
-// Temporary files a killed save left beside the document go on its next
-// save; files that may be someone else's, or a running save's, stay.
+// Temporary files killed saves left beside the document (its own and its
+// backup's) go on its next save and its next open, however new they are;
+// files that may be someone else's stay, and so does everything while
+// another editor is saving in the folder.
 TEST_F(DocumentSaveTest, StaleTemporaryFilesOfOursAreRemoved)
 {
-    const QString folder = NewFolder("stale");
-    auto doc = OpenedAndEdited(folder + "/a.xml");
     const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
     const struct
     {
@@ -339,23 +343,128 @@ TEST_F(DocumentSaveTest, StaleTemporaryFilesOfOursAreRemoved)
         bool old;
         bool stays;
     } files[] = {
-        {".a.xml.Ab3dE9", true, false}, {".a.xml.Ab3dE9.x1Y2z3", true, false}, {".a.xml.Fresh1", false, true},
-        {".a.xml.tmp", true, true},     {".a.xml.Ab3dE9.bak", true, true},     {".b.xml.Ab3dE9", true, true},
-        {"a.xml.Ab3dE9", true, true},
+        {".a.xml.Ab3dE9", true, false},      {".a.xml.Ab3dE9.x1Y2z3", true, false}, {".a.xml.Fresh1", false, false},
+        {".a.bak.Ab3dE9", false, false},     {".a.bak.Ab3dE9.x1Y2z3", true, false}, {".a.xml.tmp", true, true},
+        {".a.xml.Ab3dE9.bak", true, true},   {".b.xml.Ab3dE9", true, true},         {"a.xml.Ab3dE9", true, true},
+        {"a.xml.saving.Ab3dE9", true, true},
     };
-    for (const auto& f : files) {
-        Write(folder + "/" + f.name, "");
-        if (f.old) {
-            QFile file(folder + "/" + f.name);
-            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(file.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+    const struct
+    {
+        const char* name;
+        bool anotherSaveRuns;
+        std::function<void(const QString& folder)> occasion;
+    } occasions[] = {
+        {"a save", false,
+         [this](const QString& folder) {
+             auto doc = OpenedAndEdited(folder + "/a.xml");
+             EXPECT_TRUE(doc->Save());
+             doc->RemoveView(&view);
+         }},
+        {"an open", false, [](const QString& folder) { EXPECT_TRUE(Document().OpenFile(folder + "/a.xml")); }},
+        {"a save while another editor saves in the folder", true,
+         [this](const QString& folder) {
+             auto doc = OpenedAndEdited(folder + "/a.xml");
+             EXPECT_TRUE(doc->Save());
+             doc->RemoveView(&view);
+         }},
+    };
+    for (const auto& occasion : occasions) {
+        SCOPED_TRACE(occasion.name);
+        const QString folder = NewFolder(QStringLiteral("stale-") + occasion.name);
+        for (const auto& f : files) {
+            Write(folder + "/" + f.name, "");
+            if (f.old) {
+                QFile file(folder + "/" + f.name);
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(file.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+            }
+        }
+        {
+            std::unique_ptr<FolderClaim> otherEditor;
+            if (occasion.anotherSaveRuns)
+                otherEditor = std::make_unique<FolderClaim>(folder, FolderClaim::Kind::Shared);
+            occasion.occasion(folder);
+        }
+        const QStringList left = FilesIn(folder);
+        for (const auto& f : files)
+            EXPECT_EQ(left.contains(f.name), f.stays || occasion.anotherSaveRuns) << f.name;
+    }
+}
+
+// Stops a save at one step, as a kill there would.
+struct Killed
+{
+};
+
+// A save into a hard-linked file stopped half-way: the next open says so,
+// names the whole copy, and puts it back when the user agrees; otherwise the
+// copies stay, and the open after asks again. A save stopped after the file
+// was whole leaves nothing to tell.
+TEST_F(DocumentSaveTest, AnInterruptedSaveIsToldOnTheNextOpen)
+{
+    const struct
+    {
+        const char* name;
+        FsFaults::Step step;
+        int answer;
+        bool asked;
+        const char* loads; // what the open loads; "" when it cannot
+        bool copiesLeft;
+    } cases[] = {
+        {"stopped half-way, put back", FsFaults::Step::CopyInPlace, kYes, true, "<r>new</r>", false},
+        {"stopped half-way, opened as it is", FsFaults::Step::CopyInPlace, kNo, true, "", true},
+        {"stopped before the file was touched, put back", FsFaults::Step::Reserve, kYes, true, "<r>new</r>", false},
+        {"stopped before the file was touched, opened as it is", FsFaults::Step::Reserve, kNo, true,
+         "<r>the old text, longer than the new one</r>", true},
+        {"stopped with the file whole", FsFaults::Step::DropCopies, kNo, false, "<r>new</r>", false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = NewFolder(QStringLiteral("interrupted") + QString::number(++n));
+        Write(folder + "/a.xml", "<r>the old text, longer than the new one</r>");
+        ASSERT_EQ(::link(QFile::encodeName(folder + "/a.xml"), QFile::encodeName(folder + "/b.xml")), 0);
+        auto doc = OpenedAndEdited(folder + "/a.xml");
+        FsFaults::SetHook([&c](FsFaults::Step step, const QString&) -> int {
+            if (step == c.step)
+                throw Killed{};
+            return 0;
+        });
+        bool stopped = false;
+        try {
+            doc->Save();
+        } catch (const Killed&) {
+            stopped = true; // the editor ends here, as a killed one would
+        }
+        FsFaults::SetHook({});
+        ASSERT_TRUE(stopped);
+        doc->RemoveView(&view);
+
+        asking.answer = c.answer;
+        asking.asked.clear();
+        Document next;
+        EXPECT_EQ(next.OpenFile(folder + "/a.xml"), *c.loads != 0);
+        if (c.asked) {
+            ASSERT_EQ(asking.asked.size(), 1);
+            EXPECT_TRUE(asking.asked[0].contains("interrupted")) << asking.asked[0].toStdString();
+            EXPECT_TRUE(asking.asked[0].contains(folder + "/a.xml.saving.")) << asking.asked[0].toStdString();
+            EXPECT_TRUE(asking.asked[0].contains(folder + "/a.xml.before-save.")) << asking.asked[0].toStdString();
+        } else {
+            EXPECT_EQ(asking.asked, QStringList());
+        }
+        if (*c.loads) {
+            EXPECT_EQ(Read(folder + "/a.xml"), Read(folder + "/b.xml"));
+            EXPECT_TRUE(Read(folder + "/a.xml").contains(c.loads)) << Read(folder + "/a.xml").toStdString();
+        }
+        const QStringList files = FilesIn(folder);
+        EXPECT_EQ(files.size(), c.copiesLeft ? 4 : 2) << files.join(' ').toStdString();
+        if (c.copiesLeft) {
+            asking.asked.clear();
+            Document again;
+            again.OpenFile(folder + "/a.xml");
+            EXPECT_EQ(asking.asked.size(), 1) << "asked again while the copies are there";
         }
     }
-    ASSERT_TRUE(doc->Save());
-    const QStringList left = FilesIn(folder);
-    for (const auto& f : files)
-        EXPECT_EQ(left.contains(f.name), f.stays) << f.name;
-    doc->RemoveView(&view);
 }
 
 } // namespace

@@ -234,7 +234,9 @@ TEST_F(FileCommands, AFailedSaveShowsItsReasonAndKeepsTheDocumentChanged)
     QDir(folder + "/gone").removeRecursively();
     EXPECT_FALSE(window->SaveActiveWindow());
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith("Quorix XML Editor|The folder does not exist")) << messages[0].toStdString();
+    // The document and the folder it lacks, both named.
+    EXPECT_TRUE(messages[0].startsWith("Quorix XML Editor|" + path)) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("The folder does not exist: " + folder + "/gone")) << messages[0].toStdString();
     EXPECT_EQ(StatusText(), messages[0].section('|', 1));
     EXPECT_FALSE(view->Document()->Unchanged());
     EXPECT_TRUE(m().StatusOk()) << "the status is cleared once shown";
@@ -349,8 +351,8 @@ TEST_F(FileCommands, SaveAllShowsWhatItCouldNotSave)
     QDir(folder + "/lost").removeRecursively();
     EXPECT_FALSE(frmMainTestAccess::SaveAll(*window));
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith("Error|" + folder + "/lost/lost.xml: The folder does not exist"))
-        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].startsWith("Error|" + folder + "/lost/lost.xml: ")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("The folder does not exist: " + folder + "/lost")) << messages[0].toStdString();
     EXPECT_FALSE(messages[0].contains("good.xml"));
     EXPECT_NE(StatusText(), "All documents have been saved to files.");
     EXPECT_TRUE(good->Document()->Unchanged());

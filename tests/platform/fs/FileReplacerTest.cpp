@@ -1,0 +1,400 @@
+// What a replace keeps of the file it replaces, and what is on disk at every
+// step of a save into the file itself, a save stopped at any of them included.
+#include "platform/fs/FileReplacer.h"
+#include "platform/fs/FolderClaim.h"
+#include "platform/fs/FsFaults.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+constexpr const char* kDefaultAcl = "system.posix_acl_default";
+
+// The kernel's form of a POSIX ACL: a version, then (tag, permissions, id)
+// entries ordered by tag and id.
+struct AclEntry
+{
+    quint16 tag;
+    quint16 perm;
+    quint32 id;
+};
+constexpr quint16 kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kMask = 0x10, kOther = 0x20;
+constexpr quint32 kNoId = 0xFFFFFFFFu;
+
+QByteArray Acl(std::initializer_list<AclEntry> entries)
+{
+    QByteArray bytes;
+    const auto put = [&bytes](quint32 value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes.append(char((value >> (8 * i)) & 0xFF));
+    };
+    put(2, 4);
+    for (const AclEntry& e : entries) {
+        put(e.tag, 2);
+        put(e.perm, 2);
+        put(e.id, 4);
+    }
+    return bytes;
+}
+
+// A grant of reading to nobody, with a mask that lets the owning group write
+// too while the group's own entry only reads: the mode's group bits show the
+// mask (rw), not the group's right (r).
+const QByteArray kGrantToNobody =
+    Acl({{kUserObj, 6, kNoId}, {kUser, 4, 65534}, {kGroupObj, 4, kNoId}, {kMask, 6, kNoId}, {kOther, 0, kNoId}});
+
+QByteArray Encoded(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+struct stat StatOf(const QString& path)
+{
+    struct stat st
+    {
+    };
+    ::stat(Encoded(path).constData(), &st);
+    return st;
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray Read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Every extended attribute of a file, by name, its value in hexadecimal.
+std::map<std::string, std::string> Attributes(const QString& path)
+{
+    std::map<std::string, std::string> found;
+    const QByteArray file = Encoded(path);
+    char names[4096];
+    const ssize_t size = ::listxattr(file.constData(), names, sizeof names);
+    for (ssize_t at = 0; at < size;) {
+        const QByteArray name(names + at);
+        at += name.size() + 1;
+        char value[4096];
+        const ssize_t got = ::getxattr(file.constData(), name.constData(), value, sizeof value);
+        found[name.toStdString()] = got >= 0 ? QByteArray(value, int(got)).toHex().toStdString() : "<unreadable>";
+    }
+    return found;
+}
+
+// Sets an attribute; the errno when the file system refuses it.
+int SetAttribute(const QString& path, const char* name, const QByteArray& value)
+{
+    return ::setxattr(Encoded(path).constData(), name, value.constData(), size_t(value.size()), 0) == 0 ? 0 : errno;
+}
+
+bool Refused(int error)
+{
+    return error == ENOTSUP || error == EOPNOTSUPP;
+}
+
+QStringList FilesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+FileReplacer::Writer Writing(const QByteArray& text)
+{
+    return [text](const QString& temporary) {
+        QFile f(temporary);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size() && f.flush();
+    };
+}
+
+class FileReplacerTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { FsFaults::SetHook({}); }
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+};
+
+struct KeepCase
+{
+    const char* name;
+    // Makes what a.xml is (its attributes, links, rights); the name to save
+    // through, relative to the folder. Sets *refused to the errno of a
+    // file-system refusal, which skips the test.
+    std::function<QString(const QString& folder, int* refused)> arrange;
+    bool superuserOnly;
+    QStringList files; // the folder afterwards
+};
+
+TEST_F(FileReplacerTest, AReplaceKeepsAttributesAclsOwnerModeAndLinks)
+{
+    const bool superuser = ::geteuid() == 0;
+    const KeepCase cases[] = {
+        {"user attributes and a narrow mode",
+         [](const QString& f, int* refused) {
+             ::chmod(Encoded(f + "/a.xml"), 0640);
+             *refused = SetAttribute(f + "/a.xml", "user.origin", "the user's own");
+             return QStringLiteral("a.xml");
+         },
+         false,
+         {"a.xml"}},
+        {"an ACL grant whose mask is wider than the owning group",
+         [](const QString& f, int* refused) {
+             *refused = SetAttribute(f + "/a.xml", kAccessAcl, kGrantToNobody);
+             return QStringLiteral("a.xml");
+         },
+         false,
+         {"a.xml"}},
+        {"an ACL and user attributes behind a hard link",
+         [](const QString& f, int* refused) {
+             *refused = SetAttribute(f + "/a.xml", kAccessAcl, kGrantToNobody);
+             if (!*refused)
+                 *refused = SetAttribute(f + "/a.xml", "user.origin", "linked");
+             EXPECT_EQ(::link(Encoded(f + "/a.xml"), Encoded(f + "/b.xml")), 0);
+             return QStringLiteral("a.xml");
+         },
+         false,
+         {"a.xml", "b.xml"}},
+        {"an ACL reached through a symbolic link",
+         [](const QString& f, int* refused) {
+             *refused = SetAttribute(f + "/a.xml", kAccessAcl, kGrantToNobody);
+             EXPECT_TRUE(QFile::link(f + "/a.xml", f + "/l.xml"));
+             return QStringLiteral("l.xml");
+         },
+         false,
+         {"a.xml", "l.xml"}},
+        {"a file without an ACL in a folder whose default ACL would give one",
+         [](const QString& f, int* refused) {
+             ::chmod(Encoded(f + "/a.xml"), 0600);
+             *refused = SetAttribute(f, kDefaultAcl, kGrantToNobody);
+             return QStringLiteral("a.xml");
+         },
+         false,
+         {"a.xml"}},
+        {"another owner and group with an ACL and a trusted attribute",
+         [](const QString& f, int* refused) {
+             const QByteArray a = Encoded(f + "/a.xml");
+             EXPECT_EQ(::chown(a.constData(), 4242, 4343), 0);
+             ::chmod(a.constData(), 0604);
+             *refused = SetAttribute(f + "/a.xml", kAccessAcl, kGrantToNobody);
+             if (!*refused)
+                 *refused = SetAttribute(f + "/a.xml", "trusted.mark", "kept");
+             return QStringLiteral("a.xml");
+         },
+         true,
+         {"a.xml"}},
+    };
+    int n = 0;
+    for (const KeepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.superuserOnly && !superuser)
+            continue;
+        const QString folder = path(QString::number(++n));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        Write(folder + "/a.xml", "<r>old</r>");
+        int refused = 0;
+        const QString name = c.arrange(folder, &refused);
+        if (Refused(refused))
+            GTEST_SKIP() << "the file system of " << folder.toStdString() << " refuses ACLs or extended attributes ("
+                         << std::strerror(refused) << ")";
+        ASSERT_EQ(refused, 0) << std::strerror(refused);
+        const struct stat before = StatOf(folder + "/a.xml");
+        const std::map<std::string, std::string> attributes = Attributes(folder + "/a.xml");
+
+        FsoError error;
+        ASSERT_EQ(FileReplacer::Replace(folder + "/" + name, Writing("<r>new</r>"), &error),
+                  FileReplacer::Result::Replaced)
+            << error.Description.toStdString();
+
+        EXPECT_EQ(Read(folder + "/a.xml"), "<r>new</r>");
+        const struct stat after = StatOf(folder + "/a.xml");
+        EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_nlink, before.st_nlink);
+        EXPECT_EQ(Attributes(folder + "/a.xml"), attributes);
+        if (before.st_nlink > 1) {
+            EXPECT_EQ(StatOf(folder + "/b.xml").st_ino, after.st_ino);
+            EXPECT_EQ(Read(folder + "/b.xml"), "<r>new</r>");
+        }
+        if (name != "a.xml") {
+            EXPECT_TRUE(QFileInfo(folder + "/" + name).isSymLink());
+        }
+        EXPECT_EQ(FilesIn(folder), c.files);
+    }
+}
+
+// Stops a save at one step, as a kill there would.
+struct Killed
+{
+    FsFaults::Step step;
+};
+
+enum class Holds { Old, New, Mixed };
+
+struct StepCase
+{
+    FsFaults::Step step;
+    const char* name;
+    Holds file;    // what a.xml holds once the save stopped there
+    bool newCopy;  // the whole new text is kept under a name of its own
+    bool oldCopy;  // the whole old text is kept under a name of its own
+    bool finished; // the file holds the new text: the copies may go unsaid
+};
+
+// A save into a hard-linked file, stopped at each step: at that moment, and
+// afterwards, a whole old or new text is on disk under a name the next open
+// finds, and putting it back leaves both names holding the new text.
+TEST_F(FileReplacerTest, AnInPlaceSaveStoppedAtAnyStepLeavesAWholeTextToRestore)
+{
+    // Longer than the new text, so a copy stopped after its first part
+    // leaves a file of neither text.
+    const QByteArray oldText = "<r>" + QByteArray(100000, 'o') + "</r>";
+    const QByteArray newText = "<r>" + QByteArray(70000, 'n') + "</r>";
+    const StepCase cases[] = {
+        {FsFaults::Step::KeepOld, "the new text kept, the old not yet copied", Holds::Old, true, false, false},
+        {FsFaults::Step::Reserve, "both copies made, the file untouched", Holds::Old, true, true, false},
+        {FsFaults::Step::CopyInPlace, "part of the new text in the file", Holds::Mixed, true, true, false},
+        {FsFaults::Step::DropCopies, "the file synced, the copies not yet gone", Holds::New, true, true, true},
+    };
+    int n = 0;
+    for (const StepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = path(QString::number(++n));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString a = folder + "/a.xml";
+        Write(a, oldText);
+        ASSERT_EQ(::link(Encoded(a).constData(), Encoded(folder + "/b.xml").constData()), 0);
+        const ino_t inode = StatOf(a).st_ino;
+
+        // Whatever the step, a whole text is there by a name of its own.
+        const auto wholeTextOnDisk = [&] {
+            const QByteArray now = Read(a);
+            if (now == oldText || now == newText)
+                return true;
+            for (const QString& name : FilesIn(folder))
+                if (name.startsWith("a.xml.saving.") && Read(folder + "/" + name) == newText)
+                    return true;
+            return false;
+        };
+        QList<FsFaults::Step> seen;
+        FsFaults::SetHook([&](FsFaults::Step step, const QString&) {
+            seen << step;
+            EXPECT_TRUE(wholeTextOnDisk()) << "at step " << int(step);
+            if (step == c.step)
+                throw Killed{step};
+            return 0;
+        });
+        bool stopped = false;
+        try {
+            FileReplacer::Replace(a, Writing(newText));
+        } catch (const Killed&) {
+            stopped = true; // the save ends here, as a killed editor's would
+        }
+        FsFaults::SetHook({});
+        ASSERT_TRUE(stopped) << "steps seen: " << seen.size();
+
+        const QByteArray now = Read(a);
+        switch (c.file) {
+        case Holds::Old:
+            EXPECT_EQ(now, oldText);
+            break;
+        case Holds::New:
+            EXPECT_EQ(now, newText);
+            break;
+        case Holds::Mixed:
+            EXPECT_NE(now, oldText);
+            EXPECT_NE(now, newText);
+            break;
+        }
+        const FileReplacer::InterruptedSave found = FileReplacer::FindInterruptedSave(a);
+        EXPECT_EQ(!found.newText.isEmpty(), c.newCopy);
+        EXPECT_EQ(!found.oldText.isEmpty(), c.oldCopy);
+        EXPECT_EQ(found.finished, c.finished);
+        if (c.newCopy) {
+            EXPECT_EQ(QFileInfo(found.newText).absolutePath(), folder);
+            EXPECT_EQ(Read(found.newText), newText);
+        }
+        if (c.oldCopy) {
+            EXPECT_EQ(Read(found.oldText), oldText);
+        }
+
+        // Another editor saving there now: the copies are its own, not told of.
+        {
+            const FolderClaim saving(folder, FolderClaim::Kind::Shared);
+            EXPECT_FALSE(FileReplacer::FindInterruptedSave(a).Found());
+        }
+
+        FsoError error;
+        ASSERT_EQ(FileReplacer::Restore(found, a, &error), FileReplacer::Result::Replaced)
+            << error.Description.toStdString();
+        EXPECT_EQ(Read(a), newText);
+        EXPECT_EQ(Read(folder + "/b.xml"), newText);
+        EXPECT_EQ(StatOf(a).st_ino, inode);
+        EXPECT_EQ(FilesIn(folder), (QStringList{"a.xml", "b.xml"}));
+        EXPECT_FALSE(FileReplacer::FindInterruptedSave(a).Found());
+    }
+}
+
+// A save into the file that fails half-way (not killed) says where the whole
+// texts are, and keeps them for the next open; one that fails before the file
+// was touched leaves nothing but the old file.
+TEST_F(FileReplacerTest, AFailedInPlaceSaveNamesItsCopiesOnlyWhenTheFileWasTouched)
+{
+    const struct
+    {
+        FsFaults::Step step;
+        bool copiesKept;
+    } cases[] = {
+        {FsFaults::Step::KeepOld, false},
+        {FsFaults::Step::Reserve, false},
+        {FsFaults::Step::CopyInPlace, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.step));
+        const QString folder = path(QString::number(++n));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString a = folder + "/a.xml";
+        Write(a, "<r>the old text, longer than the new</r>");
+        ASSERT_EQ(::link(Encoded(a).constData(), Encoded(folder + "/b.xml").constData()), 0);
+        FsFaults::SetHook([&c](FsFaults::Step step, const QString&) { return step == c.step ? EIO : 0; });
+        FsoError error;
+        EXPECT_EQ(FileReplacer::Replace(a, Writing("<r>new</r>"), &error), FileReplacer::Result::Failed);
+        FsFaults::SetHook({});
+
+        const FileReplacer::InterruptedSave found = FileReplacer::FindInterruptedSave(a);
+        EXPECT_EQ(found.Found(), c.copiesKept);
+        if (c.copiesKept) {
+            EXPECT_TRUE(error.Description.contains(found.newText)) << error.Description.toStdString();
+            EXPECT_TRUE(error.Description.contains(found.oldText)) << error.Description.toStdString();
+            EXPECT_EQ(Read(found.newText), "<r>new</r>");
+            EXPECT_EQ(Read(found.oldText), "<r>the old text, longer than the new</r>");
+        } else {
+            EXPECT_EQ(Read(a), "<r>the old text, longer than the new</r>");
+            EXPECT_EQ(FilesIn(folder), (QStringList{"a.xml", "b.xml"}));
+        }
+    }
+}
+
+} // namespace

@@ -335,6 +335,8 @@ constexpr Entry kEnglish[] = {
     {11743, u"Copying the file with the DTD's location..."},
     {11744, u"Replacing entity references: %1%"},
     {11745, u"This file is still being opened."},
+    {11790, u"The text in the open edit form was not accepted."},
+    {11791, u"The node being edited was removed elsewhere; its edit form was closed."},
     {12001, u"Since the source's some HTML tags nest improperly, result of conversion may be corrupted."},
     {12101, u"No script has matched current HTML document."},
     {13101, u"Remove Node"},
@@ -387,6 +389,8 @@ constexpr Entry kGerman[] = {
     {11743, u"Die Datei wird mit dem Ort der DTD kopiert..."},
     {11744, u"Entitätsverweise werden ersetzt: %1 %"},
     {11745, u"Diese Datei wird gerade noch geöffnet."},
+    {11790, u"Der Text im offenen Bearbeitungsformular wurde nicht angenommen."},
+    {11791, u"Der bearbeitete Knoten wurde anderswo entfernt; sein Bearbeitungsformular wurde geschlossen."},
 };
 
 constexpr Entry kJapanese[] = {
@@ -430,6 +434,8 @@ constexpr Entry kJapanese[] = {
     {11743, u"DTD の場所を指定してファイルをコピーしています..."},
     {11744, u"実体参照を置換しています: %1%"},
     {11745, u"このファイルはまだ開いている途中です。"},
+    {11790, u"開いている編集フォームのテキストは受け付けられませんでした。"},
+    {11791, u"編集中のノードが別の場所で削除されたため、編集フォームを閉じました。"},
 };
 
 constexpr Entry kSpanish[] = {
@@ -471,6 +477,8 @@ constexpr Entry kSpanish[] = {
     {11743, u"Copiando el archivo con la ubicación de la DTD..."},
     {11744, u"Reemplazando referencias de entidad: %1 %"},
     {11745, u"Este archivo todavía se está abriendo."},
+    {11790, u"El texto del formulario de edición abierto no se aceptó."},
+    {11791, u"El nodo que se editaba se eliminó en otro lugar; su formulario de edición se cerró."},
 };
 
 constexpr Entry kKorean[] = {
@@ -503,6 +511,8 @@ constexpr Entry kKorean[] = {
     {11743, u"DTD 위치를 넣어 파일을 복사하는 중..."},
     {11744, u"엔터티 참조를 바꾸는 중: %1%"},
     {11745, u"이 파일은 아직 여는 중입니다."},
+    {11790, u"열려 있는 편집 양식의 텍스트가 받아들여지지 않았습니다."},
+    {11791, u"편집 중인 노드가 다른 곳에서 제거되어 편집 양식을 닫았습니다."},
 };
 
 constexpr Entry kChinese[] = {
@@ -535,6 +545,8 @@ constexpr Entry kChinese[] = {
     {11743, u"正在复制文件并写入 DTD 的位置..."},
     {11744, u"正在替换实体引用：%1%"},
     {11745, u"此文件仍在打开中。"},
+    {11790, u"打开的编辑表单中的文本未被接受。"},
+    {11791, u"正在编辑的节点已在别处被删除，其编辑表单已关闭。"},
 };
 
 struct Table

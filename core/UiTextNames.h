@@ -646,6 +646,10 @@ enum class UiTextId : int {
     ReplacingEntityReferences = 11744,
     // This file is still being opened.
     ThisFileIsStillBeingOpened = 11745,
+    // The text in the open edit form was not accepted.
+    TheTextInTheOpenEdit = 11790,
+    // The node being edited was removed elsewhere; its edit form was closed.
+    TheNodeBeingEditedWasRemoved = 11791,
     // Since the source's some HTML tags nest improperly, result of conver...
     SinceTheSourcesSomeHTMLTags = 12001,
     // No script has matched current HTML document.
@@ -1027,8 +1031,8 @@ inline constexpr int kNumbers[] = {
     11611, 11612, 11613, 11614, 11615, 11616, 11620, 11630, 11631, 11632,
     11702, 11710, 11711, 11712, 11713, 11714, 11715, 11716, 11717, 11718,
     11719, 11720, 11721, 11722, 11723, 11724, 11725, 11730, 11731, 11732,
-    11740, 11741, 11742, 11743, 11744, 11745, 12001, 12101, 13101, 13102,
-    13103, 13104, 13105, 13106, 13107, 13108, 13109, 13110,
+    11740, 11741, 11742, 11743, 11744, 11745, 11790, 11791, 12001, 12101,
+    13101, 13102, 13103, 13104, 13105, 13106, 13107, 13108, 13109, 13110,
 };
 // clang-format on
 

@@ -23,6 +23,8 @@
 #include "platform/xml/DomAttribute.h"
 #include "platform/xml/DomElement.h"
 
+#include <QScopedValueRollback>
+
 using ElementSiblings::AsElement;
 using qrx::xml::DomNodeType;
 
@@ -279,7 +281,7 @@ bool frmView::CommitAttributeEdit(HtmlElement* div, const DomNode& attribute)
         auto command = std::make_shared<CmdSetNodeValue>();
         command->XmlNode = attribute;
         command->XmlNodeValue = value;
-        if (!m_document->ExecuteCommand(command))
+        if (!ExecuteEditCommand(command))
             return false;
         ReselectIfShown(attribute);
         return true;
@@ -299,7 +301,7 @@ bool frmView::CommitAttributeEdit(HtmlElement* div, const DomNode& attribute)
     command->ElementNode = owner;
     command->OldAttribute = attribute.toAttribute();
     command->NewAttribute = created;
-    if (!m_document->ExecuteCommand(command))
+    if (!ExecuteEditCommand(command))
         return false;
     ClearSelection();
     ReselectIfShown(created);
@@ -312,7 +314,7 @@ bool frmView::ApplyEditedValue(const QString& value)
     auto command = std::make_shared<CmdSetNodeValue>();
     command->XmlNode = node;
     command->XmlNodeValue = value;
-    if (!m_document || !m_document->ExecuteCommand(command))
+    if (!m_document || !ExecuteEditCommand(command))
         return false;
     ClearSelection();
     ReselectIfShown(node);
@@ -328,7 +330,7 @@ bool frmView::RenameEditedElement(const QString& name)
     auto command = std::make_shared<CmdSetElementTypeName>();
     command->ElementNode = element.toElement();
     command->XMLDOMNodeName = name;
-    if (!m_document || !m_document->ExecuteCommand(command))
+    if (!m_document || !ExecuteEditCommand(command))
         return false;
     if (!path.isEmpty()) {
         ClearSelection();
@@ -353,7 +355,7 @@ bool frmView::ReplaceEditedNode(const DomNode& replacement)
     auto command = std::make_shared<CmdReplaceNode>();
     command->SetOldNode(old);
     command->SetNewNode(replacement);
-    if (!m_document->ExecuteCommand(command)) {
+    if (!ExecuteEditCommand(command)) {
         if (source) {
             ResetEditState();
             ReselectIfShown(old);
@@ -533,7 +535,7 @@ bool frmView::CommitNewAttribute(const QString& name, const QString& value)
         auto command = std::make_shared<CmdSetAttribute>();
         command->ElementNode = element;
         command->NewAttribute = created;
-        ok = m_document && m_document->ExecuteCommand(command);
+        ok = m_document && ExecuteEditCommand(command);
     }
     if (!ok) {
         RecoverFromLostForm();
@@ -552,11 +554,19 @@ bool frmView::InsertNewNode(const DomNode& node)
     command->SetReferenceNode(m_edit->InsertReference());
     command->SetParentNode(m_edit->InsertParent());
     command->SetNewNode(node);
-    if (!m_document->ExecuteCommand(command))
+    if (!ExecuteEditCommand(command))
         return false;
     ClearSelection();
     ReselectIfShown(command->NewNode());
     return true;
+}
+
+bool frmView::ExecuteEditCommand(const std::shared_ptr<CommandInterface>& command)
+{
+    // The command replaces or removes the edited node itself: the updates it
+    // brings are the commit's own, not a change made elsewhere.
+    const QScopedValueRollback<bool> applying(m_applyingEdit, true);
+    return m_document->ExecuteCommand(command);
 }
 
 void frmView::CommitEdit()

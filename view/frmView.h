@@ -404,6 +404,8 @@ private:
     void EndEditOfLostForm();
     // The commit of the open edit, never two at once.
     bool RunCommit();
+    // The window's keyboard focus to the page, which holds the open form.
+    void TakeKeyboardFocus();
     // Runs a commit's own command through the document.
     bool ExecuteEditCommand(const std::shared_ptr<CommandInterface>& command);
     // Whether the open edit's node (for a new node, the place it was to go)

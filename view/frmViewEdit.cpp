@@ -20,9 +20,12 @@
 #include "document/DocumentGlobals.h"
 #include "document/XmlTools.h"
 #include "platform/html/HtmlDocument.h"
+#include "platform/html/HtmlHost.h"
 #include "platform/xml/DomAttribute.h"
 #include "platform/xml/DomElement.h"
 
+#include <QApplication>
+#include <QMenuBar>
 #include <QScopedValueRollback>
 
 using ElementSiblings::AsElement;
@@ -175,6 +178,26 @@ void frmView::FocusEditControl(HtmlElement* control)
         return;
     control->focus();
     control->select();
+    // The caret in the field is not enough: keys go where the window's focus
+    // is. A menu bar used by its access keys (opened, left with Escape and
+    // opened again) takes the focus for itself and keeps it after the item
+    // ran, so letters would open menus and Escape would not reach the form.
+    TakeKeyboardFocus();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_edit->IsOpen() && qobject_cast<QMenuBar*>(QApplication::focusWidget()))
+                TakeKeyboardFocus();
+        },
+        Qt::QueuedConnection);
+}
+
+void frmView::TakeKeyboardFocus()
+{
+    QWidget* page = m_web ? m_web->widget() : nullptr;
+    (page ? page : this)->setFocus(Qt::OtherFocusReason);
+    if (m_web)
+        m_web->setFocus();
 }
 
 // ---- commit

@@ -211,5 +211,20 @@ TEST_F(EditedNodeRemoved, FormsWhoseNodeStaysAreKept)
     }
 }
 
+// Automation and scripts select by XPath while a form is open, then delete:
+// the node they selected goes (here an ancestor of the edited text), not the
+// edited node the form's cancel would select again.
+TEST_F(EditedNodeRemoved, ACommandActsOnWhatWasSelectedWhileTheFormWasOpen)
+{
+    Prepare();
+    OpenForm(QStringLiteral("text"));
+    ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/w"))));
+    ASSERT_TRUE(view->DeleteSelectedNode(DeleteMode::WithDescendants));
+    EXPECT_TRUE(Select(QStringLiteral("/r/w")).isNull()) << Xml().toStdString();
+    EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
+    EXPECT_EQ(FieldsOnPage(), 0);
+    ExpectInStep();
+}
+
 } // namespace
 } // namespace viewtest

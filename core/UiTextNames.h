@@ -646,12 +646,10 @@ enum class UiTextId : int {
     ReplacingEntityReferences = 11744,
     // This file is still being opened.
     ThisFileIsStillBeingOpened = 11745,
-    // When the editor last ended, unsaved changes were kept as copies in ...
-    WhenTheEditorLastEndedUnsaved = 11830,
-    // Open them now?
-    OpenThemNow = 11831,
-    // and %1 more
-    AndMore = 11832,
+    // The text in the open edit form was not accepted.
+    TheTextInTheOpenEdit = 11790,
+    // The node being edited was removed elsewhere; its edit form was closed.
+    TheNodeBeingEditedWasRemoved = 11791,
     // A save of this file was interrupted: the file may not hold a whole ...
     ASaveOfThisFileWas = 11810,
     // The whole text that was being saved is kept in
@@ -660,6 +658,12 @@ enum class UiTextId : int {
     TheTextTheFileHadBefore = 11812,
     // Put that whole text back into the file? No opens the file as it is ...
     PutThatWholeTextBackInto = 11813,
+    // When the editor last ended, unsaved changes were kept as copies in ...
+    WhenTheEditorLastEndedUnsaved = 11830,
+    // Open them now?
+    OpenThemNow = 11831,
+    // and %1 more
+    AndMore = 11832,
     // Since the source's some HTML tags nest improperly, result of conver...
     SinceTheSourcesSomeHTMLTags = 12001,
     // No script has matched current HTML document.
@@ -1041,9 +1045,9 @@ inline constexpr int kNumbers[] = {
     11611, 11612, 11613, 11614, 11615, 11616, 11620, 11630, 11631, 11632,
     11702, 11710, 11711, 11712, 11713, 11714, 11715, 11716, 11717, 11718,
     11719, 11720, 11721, 11722, 11723, 11724, 11725, 11730, 11731, 11732,
-    11740, 11741, 11742, 11743, 11744, 11745, 11810, 11811, 11812, 11813,
-    11830, 11831, 11832, 12001, 12101, 13101, 13102, 13103, 13104, 13105,
-    13106, 13107, 13108, 13109, 13110,
+    11740, 11741, 11742, 11743, 11744, 11745, 11790, 11791, 11810, 11811,
+    11812, 11813, 11830, 11831, 11832, 12001, 12101, 13101, 13102, 13103,
+    13104, 13105, 13106, 13107, 13108, 13109, 13110,
 };
 // clang-format on
 

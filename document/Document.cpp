@@ -184,6 +184,10 @@ QString Document::BackupPath(const QString& path)
 bool Document::Save()
 {
     ClearStatus();
+    // Text typed into an open form is part of what the user saves.
+    if (!CommitPendingEdits())
+        return false;
+    ClearStatus();
     if (m_filePath.isEmpty())
         return false;
     switch (ClearToReplace(m_filePath, &m_fileStamp, !m_views.isEmpty())) {
@@ -243,6 +247,9 @@ HtmlCompatibleWriter* Document::HtmlWriterFor(const QString& path)
 
 bool Document::SaveAs(const QString& path)
 {
+    ClearStatus();
+    if (!CommitPendingEdits())
+        return false;
     ClearStatus();
     const QString absolute = Fso::GetAbsolutePathName(path);
     // Its own file is simply saved again; another open document's file is
@@ -459,6 +466,25 @@ qint32 Document::ViewIndex(const DocumentViewServices* view) const
 {
     const qint32 i = qint32(m_views.indexOf(const_cast<DocumentViewServices*>(view)));
     return i + 1;
+}
+
+bool Document::HasPendingEdits() const
+{
+    for (const DocumentViewServices* v : m_views)
+        if (v->HasPendingEdit())
+            return true;
+    return false;
+}
+
+bool Document::CommitPendingEdits()
+{
+    // A commit changes the tree, and every view hears of it: the list is
+    // walked as it was.
+    const auto views = m_views;
+    for (DocumentViewServices* v : views)
+        if (m_views.contains(v) && !v->CommitPendingEdit())
+            return false;
+    return true;
 }
 
 void Document::RefreshCaptions()

@@ -132,6 +132,12 @@ public:
     const QList<DocumentViewServices*>& Views() const { return m_views; }
     // 1-based position of the view; 0 when it is not attached.
     qint32 ViewIndex(const DocumentViewServices* view) const;
+    // Whether any view has an edit form open whose text is not in the tree.
+    bool HasPendingEdits() const;
+    // Commits every view's open edit form, as a loss of focus would; false
+    // (with the form's reason in the controller's status) when one refuses
+    // its text. Every save does this first and writes nothing on false.
+    bool CommitPendingEdits();
 
     // ---- commands and undo. One executed command is one undo step; the undo
     // list has no length limit. A DOM error escaping a command reaches the

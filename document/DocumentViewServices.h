@@ -50,4 +50,11 @@ public:
     virtual void UpdateChildPlaceholders(const DomNode& element, const DomNode& ignored) = 0;
     // Render the whole tree again.
     virtual void UpdateWholeDocument() = 0;
+
+    // Whether an edit form is open with text that has not reached the tree.
+    virtual bool HasPendingEdit() const { return false; }
+    // Puts an open edit form's text into the tree as the window's loss of
+    // focus would. False when the text is refused: the form stays open, its
+    // reason is in the controller's status and shown to the user.
+    virtual bool CommitPendingEdit() { return true; }
 };

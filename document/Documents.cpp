@@ -96,6 +96,18 @@ Documents::SaveAllReport Documents::SaveAllModified()
     SaveAllReport report;
     const auto documents = m_documents;
     for (const DocumentPtr& d : documents) {
+        // An open form's text is a change too; a refused one keeps its
+        // document from being saved.
+        if (!d->CommitPendingEdits()) {
+            SaveAllReport::Failure failure;
+            failure.document = d;
+            if (Manager* m = GlobalModule::gManager.get()) {
+                failure.errorNumber = m->StatusCode();
+                failure.description = m->StatusMessage();
+            }
+            report.failed.append(failure);
+            continue;
+        }
         if (d->Unchanged())
             continue;
         if (!d->HasFilePath()) {

@@ -307,7 +307,7 @@ bool frmMain::CommitSessionData(bool interactionAllowed)
 bool frmMain::AnyDocumentUnsaved() const
 {
     for (const auto& d : DocumentGlobals::DocumentList())
-        if (!d->Unchanged())
+        if (!d->Unchanged() || d->HasPendingEdits())
             return true;
     return false;
 }
@@ -334,6 +334,11 @@ void frmMain::EndWithoutUser()
     if (m_endingWithoutUser)
         return;
     m_endingWithoutUser = true;
+    // Text typed into an open form goes into the copies; a form that refuses
+    // its text cannot be asked about now, and its document is copied as the
+    // tree stands.
+    for (const auto& d : DocumentGlobals::DocumentList())
+        d->CommitPendingEdits();
     RecoveryCopies::Report(RecoveryCopies::Write(DocumentGlobals::DocumentList(), RecoveryCopies::DefaultFolder()));
     // Whatever waits for an answer gets Cancel; the close follows once the
     // code that asked has returned (see CloseDeferral).

@@ -458,6 +458,11 @@ bool frmMain::SaveViewAs(frmView* view)
     if (!view || !view->Document())
         return false;
     const std::shared_ptr<Document> document = view->Document();
+    // A form's refused text is told before a file is asked for.
+    if (!document->CommitPendingEdits()) {
+        ShowLastError(false, true);
+        return false;
+    }
     QString path = document->DisplayName();
     if (!ShowSaveFileDialog(FileFormText(QStringLiteral("FileSaveAsDialogInitialPath"), QString()), true,
                             FileFilterKind::None, 1, !document->HasFilePath(), path))

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 
+class CommandInterface;
 class Document;
 class PanelStatusBar;
 class ParamXhtmlSourceCopy;
@@ -87,6 +88,11 @@ public:
     // Detaches from the page and the document; runs once, when the window
     // closes or at the latest when it is destroyed.
     void Unload();
+    // An open edit form, read from the page and committed as the page's
+    // loss of focus would commit it; a refusal keeps the form open and shows
+    // its reason on the status bar.
+    bool HasPendingEdit() const override;
+    bool CommitPendingEdit() override;
 
     // ---- document notifications: each changes only the HTML of the nodes
     // concerned, read from the tree as it stands (once the first render has
@@ -388,12 +394,27 @@ private:
     void RestoreSourceElement();
     // A commit whose command failed after its form left the page.
     void RecoverFromLostForm();
+    // The page's side of a removal and of a replacement.
+    void RemoveNodeHtml(const DomNode& node, const DomNode& formerParent);
+    void ReplaceNodeHtml(const DomNode& oldNode, const DomNode& newNode, const DomNode& parent,
+                         const DomNode& previousSibling, const DomNode& nextSibling);
     // A change made elsewhere took the open new-node form off the page with
     // what it stood in: the edit ends at once, so that clicks and commands
     // are not held for a form no one can see.
     void EndEditOfLostForm();
     // The commit of the open edit, never two at once.
     bool RunCommit();
+    // The window's keyboard focus to the page, which holds the open form.
+    void TakeKeyboardFocus();
+    // Runs a commit's own command through the document.
+    bool ExecuteEditCommand(const std::shared_ptr<CommandInterface>& command);
+    // Whether the open edit's node (for a new node, the place it was to go)
+    // has left the document by a change made elsewhere.
+    bool EditLostItsNode() const;
+    // Ends such an edit: its form leaves the page with nothing of its text
+    // kept, the node given is selected when it still stands, and the status
+    // bar says what happened.
+    void EndEditOfRemovedNode(const DomNode& select);
 
     void OnDocumentComplete();
     // The page stopped showing the document for good: the user is told.
@@ -425,6 +446,8 @@ private:
     ElementRef m_selectedDiv;
     DomNode m_selectedNode;
     std::unique_ptr<InPlaceEditSession> m_edit;
+    // A commit's own command is running.
+    bool m_applyingEdit = false;
     bool m_tabPressed = false;
     bool m_tabWithoutCtrl = false;
     ElementRef m_underlinedDiv;

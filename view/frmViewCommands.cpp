@@ -31,6 +31,10 @@ void frmView::SetInsertError(DomNodeType nodeType)
 
 void frmView::CancelOpenEdit()
 {
+    // A node selected while the form was open (automation and scripts select
+    // by XPath) is what the command is meant for: the cancel must not put the
+    // edited node in its place.
+    const DomNode chosen = m_edit->IsOpen() ? m_selectedNode : DomNode();
     // A command must never leave a form standing over a tree it changed: the
     // form goes as Cancel takes it, which also puts the selection back.
     switch (m_edit->Kind()) {
@@ -45,6 +49,10 @@ void frmView::CancelOpenEdit()
         break;
     case EditKind::None:
         break;
+    }
+    if (!chosen.isNull() && m_document && m_document->Holds(chosen)) {
+        ClearSelection();
+        ReselectIfShown(chosen);
     }
 }
 

@@ -20,8 +20,13 @@
 #include "document/DocumentGlobals.h"
 #include "document/XmlTools.h"
 #include "platform/html/HtmlDocument.h"
+#include "platform/html/HtmlHost.h"
 #include "platform/xml/DomAttribute.h"
 #include "platform/xml/DomElement.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QScopedValueRollback>
 
 using ElementSiblings::AsElement;
 using qrx::xml::DomNodeType;
@@ -173,6 +178,26 @@ void frmView::FocusEditControl(HtmlElement* control)
         return;
     control->focus();
     control->select();
+    // The caret in the field is not enough: keys go where the window's focus
+    // is. A menu bar used by its access keys (opened, left with Escape and
+    // opened again) takes the focus for itself and keeps it after the item
+    // ran, so letters would open menus and Escape would not reach the form.
+    TakeKeyboardFocus();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_edit->IsOpen() && qobject_cast<QMenuBar*>(QApplication::focusWidget()))
+                TakeKeyboardFocus();
+        },
+        Qt::QueuedConnection);
+}
+
+void frmView::TakeKeyboardFocus()
+{
+    QWidget* page = m_web ? m_web->widget() : nullptr;
+    (page ? page : this)->setFocus(Qt::OtherFocusReason);
+    if (m_web)
+        m_web->setFocus();
 }
 
 // ---- commit
@@ -279,7 +304,7 @@ bool frmView::CommitAttributeEdit(HtmlElement* div, const DomNode& attribute)
         auto command = std::make_shared<CmdSetNodeValue>();
         command->XmlNode = attribute;
         command->XmlNodeValue = value;
-        if (!m_document->ExecuteCommand(command))
+        if (!ExecuteEditCommand(command))
             return false;
         ReselectIfShown(attribute);
         return true;
@@ -299,7 +324,7 @@ bool frmView::CommitAttributeEdit(HtmlElement* div, const DomNode& attribute)
     command->ElementNode = owner;
     command->OldAttribute = attribute.toAttribute();
     command->NewAttribute = created;
-    if (!m_document->ExecuteCommand(command))
+    if (!ExecuteEditCommand(command))
         return false;
     ClearSelection();
     ReselectIfShown(created);
@@ -312,7 +337,7 @@ bool frmView::ApplyEditedValue(const QString& value)
     auto command = std::make_shared<CmdSetNodeValue>();
     command->XmlNode = node;
     command->XmlNodeValue = value;
-    if (!m_document || !m_document->ExecuteCommand(command))
+    if (!m_document || !ExecuteEditCommand(command))
         return false;
     ClearSelection();
     ReselectIfShown(node);
@@ -328,7 +353,7 @@ bool frmView::RenameEditedElement(const QString& name)
     auto command = std::make_shared<CmdSetElementTypeName>();
     command->ElementNode = element.toElement();
     command->XMLDOMNodeName = name;
-    if (!m_document || !m_document->ExecuteCommand(command))
+    if (!m_document || !ExecuteEditCommand(command))
         return false;
     if (!path.isEmpty()) {
         ClearSelection();
@@ -353,7 +378,7 @@ bool frmView::ReplaceEditedNode(const DomNode& replacement)
     auto command = std::make_shared<CmdReplaceNode>();
     command->SetOldNode(old);
     command->SetNewNode(replacement);
-    if (!m_document->ExecuteCommand(command)) {
+    if (!ExecuteEditCommand(command)) {
         if (source) {
             ResetEditState();
             ReselectIfShown(old);
@@ -533,7 +558,7 @@ bool frmView::CommitNewAttribute(const QString& name, const QString& value)
         auto command = std::make_shared<CmdSetAttribute>();
         command->ElementNode = element;
         command->NewAttribute = created;
-        ok = m_document && m_document->ExecuteCommand(command);
+        ok = m_document && ExecuteEditCommand(command);
     }
     if (!ok) {
         RecoverFromLostForm();
@@ -552,11 +577,19 @@ bool frmView::InsertNewNode(const DomNode& node)
     command->SetReferenceNode(m_edit->InsertReference());
     command->SetParentNode(m_edit->InsertParent());
     command->SetNewNode(node);
-    if (!m_document->ExecuteCommand(command))
+    if (!ExecuteEditCommand(command))
         return false;
     ClearSelection();
     ReselectIfShown(command->NewNode());
     return true;
+}
+
+bool frmView::ExecuteEditCommand(const std::shared_ptr<CommandInterface>& command)
+{
+    // The command replaces or removes the edited node itself: the updates it
+    // brings are the commit's own, not a change made elsewhere.
+    const QScopedValueRollback<bool> applying(m_applyingEdit, true);
+    return m_document->ExecuteCommand(command);
 }
 
 void frmView::CommitEdit()

@@ -42,6 +42,30 @@ void frmView::RefreshTitle()
         m_document->UpdateTitle(GlobalModule::Options().Long(QStringLiteral("DocumentWindowTitle"), 0));
 }
 
+bool frmView::HasPendingEdit() const
+{
+    return m_ready && m_edit->IsOpen();
+}
+
+bool frmView::CommitPendingEdit()
+{
+    if (!HasPendingEdit())
+        return true;
+    // The page's fields hold what was typed: read them before the commit.
+    SyncFormValues();
+    const bool committed = RunCommit();
+    // A commit whose form went meanwhile ends the edit: nothing is pending.
+    if (committed || !m_edit->IsOpen())
+        return true;
+    Manager* manager = GlobalModule::gManager.get();
+    if (manager && (manager->StatusOk() || manager->StatusMessage().isEmpty())) {
+        manager->SetStatusOk(false);
+        manager->SetStatusMessage(manager->GetUiText(UiTextId::TheTextInTheOpenEdit));
+    }
+    ReportToMainWindow(false);
+    return false;
+}
+
 bool frmView::QueryUnload()
 {
     if (AppIsClosingUrgent || !m_document)
@@ -56,10 +80,18 @@ bool frmView::QueryUnload()
             }))
             return false;
     }
-    if (m_document->Views().size() > 1 || m_document->Unchanged())
-        return true;
     Manager* manager = GlobalModule::gManager.get();
     MainWindowServices* window = manager ? manager->MainWindow() : nullptr;
+    // What an open form holds goes into the document first, so that the
+    // question below counts it; text the form refuses keeps the window open
+    // with the form and its reason.
+    if (!CommitPendingEdit()) {
+        if (window && manager)
+            window->ShowMessageBox(manager->StatusMessage(), 0, m_document->Title());
+        return false;
+    }
+    if (m_document->Views().size() > 1 || m_document->Unchanged())
+        return true;
     // Without a main window there is no one to ask.
     if (!window)
         return true;

@@ -6,8 +6,14 @@
 
 #include "view/ElementSiblings.h"
 
+#include "core/GlobalModule.h"
+#include "core/MainWindowServices.h"
+#include "core/Manager.h"
+#include "core/UiTextNames.h"
+#include "document/Document.h"
 #include "document/XmlTools.h"
 #include "platform/html/HtmlDocument.h"
+#include "platform/html/HtmlHost.h"
 #include "platform/xml/DomAttribute.h"
 #include "platform/xml/DomElement.h"
 
@@ -78,6 +84,20 @@ void frmView::UpdateRemovedNode(const DomNode& node, const DomNode& formerParent
 {
     if (!m_ready || node.isNull())
         return;
+    // A source form stands where the element's rows stood: it goes before
+    // the rows around it are settled.
+    const bool editLost = EditLostItsNode();
+    if (editLost && m_edit->Kind() == EditKind::Source)
+        RemoveSourceForm();
+    RemoveNodeHtml(node, formerParent);
+    if (editLost)
+        EndEditOfRemovedNode(formerParent);
+    else
+        EndEditOfLostForm();
+}
+
+void frmView::RemoveNodeHtml(const DomNode& node, const DomNode& formerParent)
+{
     const DomNodeType type = node.nodeType();
     if (type == DomNodeType::Attribute) {
         const bool anyLeft = !formerParent.isNull() && formerParent.nodeType() == DomNodeType::Element
@@ -101,21 +121,73 @@ void frmView::UpdateRemovedNode(const DomNode& node, const DomNode& formerParent
         } else if (HtmlElement* elementDiv = m_lazy->Links().HtmlNodeOf(formerParent); elementDiv && !anyLeft) {
             dropUnlessForm(AttributeContainerOf(elementDiv));
         }
-        EndEditOfLostForm();
         return;
     }
     if (type == DomNodeType::Document)
         return;
     if (HtmlElement* outer = OuterHtmlOfNode(node)) {
         m_lazy->TakeOutHtml(outer, formerParent);
-        EndEditOfLostForm();
         return;
     }
     // Not shown, so nothing below it is either: no walk of what it held. Its
     // run of hidden siblings may be gone with it, or its parent left empty.
     m_lazy->NoteRemovedHidden(node);
     m_lazy->SettleContainer(formerParent, m_lazy->ShownContainerOf(formerParent));
-    EndEditOfLostForm();
+}
+
+bool frmView::EditLostItsNode() const
+{
+    // A commit's own command replaces or removes the edited node on purpose.
+    if (m_applyingEdit || !m_document || !m_edit->IsOpen())
+        return false;
+    if (m_edit->Kind() == EditKind::NewNode) {
+        const DomNode& parent = m_edit->InsertParent();
+        const DomNode& reference = m_edit->InsertReference();
+        return !m_document->Holds(parent) || (!reference.isNull() && reference.parentNode() != parent);
+    }
+    return !m_document->Holds(m_edit->EditedNode());
+}
+
+void frmView::EndEditOfRemovedNode(const DomNode& select)
+{
+    const DomNode saved = m_edit->Kind() == EditKind::NewNode ? m_edit->SavedSelectedNode() : DomNode();
+    switch (m_edit->Kind()) {
+    case EditKind::Node:
+        // The node's rows went with it; a form still on the page stands for
+        // nothing any more.
+        if (HtmlElement* div = m_edit->EditedHtml(); div && div->isConnected()) {
+            if (HtmlElement* outer = OuterHtmlOf(div, m_edit->EditedNode().nodeType()))
+                m_lazy->TakeOutHtml(outer, DomNode());
+        }
+        break;
+    case EditKind::NewNode:
+        RemoveNewNodeForm();
+        break;
+    case EditKind::Source:
+        RemoveSourceForm();
+        break;
+    case EditKind::None:
+        return;
+    }
+    ResetEditState();
+    ClearSelection();
+    // What was selected before a new-node form opened, else the nearest node
+    // the change left.
+    DomNode target = !saved.isNull() && m_document->Holds(saved) ? saved : select;
+    if (!target.isNull() && target.nodeType() != DomNodeType::Document && m_document->Holds(target))
+        SelectShownNode(target);
+    // The field that had the keys is gone: they go to the tree again.
+    if (QWidget* page = m_web ? m_web->widget() : nullptr; page && page->hasFocus())
+        FocusBody();
+    // Said once the change that did it has reported its own result.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            Manager* manager = GlobalModule::gManager.get();
+            if (MainWindowServices* window = manager ? manager->MainWindow() : nullptr)
+                window->SetStatusTextById(UiTextId::TheNodeBeingEditedWasRemoved);
+        },
+        Qt::QueuedConnection);
 }
 
 void frmView::EndEditOfLostForm()
@@ -144,6 +216,34 @@ void frmView::UpdateReplacedNode(const DomNode& oldNode, const DomNode& newNode,
 {
     if (!m_ready || oldNode.isNull() || newNode.isNull())
         return;
+    const bool editLost = EditLostItsNode();
+    const bool sourceLost = editLost && m_edit->Kind() == EditKind::Source;
+    if (sourceLost)
+        RemoveSourceForm();
+    ReplaceNodeHtml(oldNode, newNode, parent, previousSibling, nextSibling);
+    if (!editLost) {
+        EndEditOfLostForm();
+        return;
+    }
+    const bool fragment = newNode.nodeType() == DomNodeType::DocumentFragment;
+    // The source form stood for the old element, whose rows had gone: what
+    // took its place is shown where the form was.
+    if (sourceLost) {
+        if (fragment) {
+            const DomNode first = previousSibling.isNull() ? parent.firstChild() : previousSibling.nextSibling();
+            for (DomNode n = first; !n.isNull() && n != nextSibling; n = n.nextSibling())
+                if (!OuterHtmlOfNode(n))
+                    RenderNodeInPlace(n, DomNode(), nullptr);
+        } else if (!OuterHtmlOfNode(newNode)) {
+            RenderNodeInPlace(newNode, DomNode(), nullptr);
+        }
+    }
+    EndEditOfRemovedNode(fragment ? parent : newNode);
+}
+
+void frmView::ReplaceNodeHtml(const DomNode& oldNode, const DomNode& newNode, const DomNode& parent,
+                              const DomNode& previousSibling, const DomNode& nextSibling)
+{
     HtmlElement* oldOuter = OuterHtmlOfNode(oldNode);
 
     if (newNode.nodeType() == DomNodeType::DocumentFragment) {
@@ -202,5 +302,4 @@ void frmView::UpdateReplacedNode(const DomNode& oldNode, const DomNode& newNode,
     m_lazy->RenderNodeInPlaceAt(newNode, container, before, parent, parentDiv);
     if (container && container != HtmlBody() && !container->firstChild())
         m_lazy->DropContainer(container);
-    EndEditOfLostForm();
 }

@@ -21,6 +21,7 @@
 #include "scripting/ScriptPackagePart.h"
 #include "scripting/WindowCommandMode.h"
 #include "tools/ManagerTools.h"
+#include "tools/TransformWatch.h"
 
 #include <climits>
 #include <exception>
@@ -41,6 +42,9 @@ Application::ScriptAccess g_scripts;
 constexpr int kTextFilterEscapeModes = 256;
 // "Invalid procedure call or argument", as scripts know it.
 constexpr int kInvalidArgument = int(0x800A0005u);
+// "The application is busy": the call may be made again later.
+constexpr int kBusy = int(0x8001010Au);
+constexpr QLatin1StringView kBusyError{"Quorix.Error.Busy"};
 
 // The longest text each kind of argument may be, checked before any work:
 // longer ones are refused at once (the member's empty result), so that no
@@ -223,6 +227,18 @@ QString Application::Answer(const QString& text)
     return ReplyFits(text.size()) ? text : QString();
 }
 
+bool Application::RefusedWhileBusy(const ScriptHostCall& call)
+{
+    if (!GlobalModule::gSearchRunning && !TransformWatch::Running())
+        return false;
+    const QString text = GlobalModule::gManager ? GlobalModule::gManager->GetUiText(UiTextId::ASearchATransformOrA)
+                                                : QStringLiteral("busy");
+    // A caller in-process without a script has only the member's result.
+    if (!call.ThrowError(text, kBusy))
+        ReplyError(QString(kBusyError), text);
+    return true;
+}
+
 bool Application::Open(const QString& path, const std::function<bool(MainWindowServices&)>& open)
 {
     if (!AutomationGateOpen())
@@ -234,9 +250,24 @@ bool Application::Open(const QString& path, const std::function<bool(MainWindowS
         return false;
     if (MainWindowServices* w = ReadyWindow())
         return Guarded("FileOpen", false, [&] { return open(*w); });
-    if (GlobalModule::gManager)
+    if (GlobalModule::gManager) {
         GlobalModule::gManager->QueueFileOpen(path);
+        // A client of the bus waits for the open, so that it learns whether
+        // the file opened; a script cannot wait and is answered at once.
+        if (const int ticket = DelayReply())
+            m_waitingOpens.append({path, ticket});
+    }
     return false;
+}
+
+void Application::QueuedFileOpened(const QString& path, bool opened)
+{
+    for (qsizetype i = 0; i < m_waitingOpens.size(); ++i) {
+        if (m_waitingOpens[i].first == path) {
+            SendDelayedReply(m_waitingOpens.takeAt(i).second, opened);
+            return;
+        }
+    }
 }
 
 // ---- 7 to 12: editing the active view
@@ -246,6 +277,9 @@ bool Application::EditCommand(int iCommandType, int iMode)
     ScriptHostCall call;
     const std::optional<EditCommandType> type = EditCommandTypeOf(iCommandType);
     if (!g_window || !type)
+        return false;
+    // Showing hidden nodes and copying to the palette leave the document as it is.
+    if (*type != EditCommandType::ShowHidden && *type != EditCommandType::CopyToPalette && RefusedWhileBusy(call))
         return false;
     return Guarded("EditCommand", false, [&] {
         switch (*type) {
@@ -277,6 +311,8 @@ bool Application::EditCommand(int iCommandType, int iMode)
 void Application::EditInsertNodeUI(int iDomNodeType, int iPosition)
 {
     ScriptHostCall call;
+    if (RefusedWhileBusy(call))
+        return;
     if (!g_window)
         return;
     const InsertPosition position = InsertPositionOf(iPosition);
@@ -316,6 +352,8 @@ void Application::EditInsertNodeUI(int iDomNodeType, int iPosition)
 bool Application::EditInsertNode(int iDomNodeType, int iPosition, const QString& sNodeName, const QString& sNodeValue)
 {
     ScriptHostCall call;
+    if (RefusedWhileBusy(call))
+        return false;
     if (!g_window)
         return false;
     const InsertPosition position = InsertPositionOf(iPosition);
@@ -341,6 +379,8 @@ bool Application::EditInsertNode(int iDomNodeType, int iPosition, const QString&
 bool Application::EditSetXmlDecl(const QString& sVersion, const QString& sEncName, const QString& sStandAlone)
 {
     ScriptHostCall call;
+    if (RefusedWhileBusy(call))
+        return false;
     if (!g_window || !Within(kMaxName, sVersion, sEncName, sStandAlone))
         return false;
     return Guarded("EditSetXmlDecl", false,
@@ -361,6 +401,8 @@ bool Application::EditSelectNode(int iMode, const QString& sXPath, int /*iPositi
 bool Application::EditInsertPalette(int iPosition, const QString& sPaletteName)
 {
     ScriptHostCall call;
+    if (RefusedWhileBusy(call))
+        return false;
     const InsertPosition position = InsertPositionOf(iPosition);
     if (!g_window || position == InsertPosition::None || !Within(kMaxName, sPaletteName))
         return false;
@@ -526,6 +568,8 @@ bool Application::AppendNodeToDocument(const QString& sFilePath, const QString& 
                                        const QJSValue& oXmlNode, int iPosition, bool fShowNode)
 {
     ScriptHostCall call;
+    if (RefusedWhileBusy(call))
+        return false;
     if (!AutomationGateOpen() || !Within(kMaxPath, sFilePath) || !Within(kMaxXPath, sXPath))
         return false;
     const qrx::xml::DomNode node = ScriptDomFactory::Unwrap(oXmlNode);
@@ -540,6 +584,8 @@ bool Application::AppendNodeToDocument(const QString& sFilePath, const QString& 
 bool Application::SetXmlNodeValue(const QString& sXPath, int iAbsolute, int iRelativePosition, const QString& sText)
 {
     ScriptHostCall call;
+    if (RefusedWhileBusy(call))
+        return false;
     if (!g_window || !Within(kMaxXPath, sXPath) || !Within(kMaxValue, sText))
         return false;
     return Guarded("SetXmlNodeValue", false, [&] {
@@ -578,9 +624,10 @@ void Application::WriteVarString(const QString& sNameSpaceName, const QString& s
     try {
         g_scripts.writeVariable(sNameSpaceName, sVarName, sVarValue);
     } catch (const std::exception& e) {
-        // A script learns that nothing was stored and may catch it; another
-        // program cannot be shown an exception, so it is logged for that one.
-        if (!call.ThrowError(QString::fromUtf8(e.what()), kInvalidArgument))
+        // Nothing was stored: a script gets an error it may catch, a client
+        // of the bus the same text as an error reply.
+        const QString text = QString::fromUtf8(e.what());
+        if (!call.ThrowError(text, kInvalidArgument) && !ReplyError(QString(InvalidArgumentError), text))
             qWarning("automation: WriteVarString failed: %s", e.what());
     }
 }

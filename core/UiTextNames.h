@@ -658,7 +658,7 @@ enum class UiTextId : int {
     ItCouldNotBeRead = 11854,
     // an entry without a file name is left out
     AnEntryWithoutAFileName = 11855,
-    // the job %1 has an empty script element and is left out
+    // the job %1 has an empty script (no code at the start of its script ...
     TheJobHasAnEmptyScript = 11856,
     // Skipped: %1.
     Skipped = 11860,

@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
         // an empty element where the reader needs content
         UnusableRow{"PackageJobWithEmptyScript", "user/p.xml",
                     "<package publicId=\"pUser\" moduleName=\"m\"><job id=\"j\" onExec=\"f\"><script/></job></package>",
-                    "the job j has an empty script element and is left out", true},
+                    "the job j has an empty script (no code at the start of its script element) and is left out", true},
         // a missing attribute
         UnusableRow{"ScriptListEntryWithoutFileName", "script.xml",
                     "<scriptSetting xmlns=\"uri://quorixxmleditor/script/1.0\">"

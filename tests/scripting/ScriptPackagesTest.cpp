@@ -233,9 +233,16 @@ TEST_F(ScriptTest, JobsOfAPackage)
     EXPECT_EQ(p.Job(QStringLiteral("x"))->ScriptType, -1);
     EXPECT_EQ(p.Job(QStringLiteral("j1"))->ScriptType, 0);
     EXPECT_EQ(p.Job(QStringLiteral("j1"))->ModuleName, QStringLiteral("M"));
-    // Only the rejected code shows a message.
-    ASSERT_EQ(window.boxes.size(), 1) << window.boxes.join(QLatin1Char('\n')).toStdString();
+    // The rejected code shows a message, and so does each job left out for
+    // want of code at the start of its script element.
+    ASSERT_EQ(window.boxes.size(), 3) << window.boxes.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(window.boxes[0].contains(QStringLiteral("p.xml")));
+    for (const char* job : {"comment", "empty"})
+        EXPECT_TRUE(std::any_of(window.boxes.begin(), window.boxes.end(), [job](const QString& box) {
+            return box.endsWith(QStringLiteral("p.xml: the job %1 has an empty script (no code at the start of its "
+                                               "script element) and is left out")
+                                    .arg(QLatin1String(job)));
+        })) << job;
 }
 
 TEST_F(ScriptTest, LocalisedNamesOnlyFromAFirstLangOptionAndOnlyWithUiLoad)

@@ -111,7 +111,7 @@ public:
     // user is told: at once when the main window shows, else with the other
     // reports of the start-up (TakeUnusableFileReports).
     void ReportUnusableFile(const QString& path, const QString& reason);
-    // A part of a file that is left out (a job without an id, say); the rest
+    // A part of a file that is left out (a job without code, say); the rest
     // of the file is used and may be written back.
     void ReportUnusableEntry(const QString& path, const QString& reason);
     // For a store read by a model of its own: loads the file once to ask

@@ -124,6 +124,12 @@ void CompositionRoot::InstallControllerSeams(Manager& manager)
 {
     // The object scripts see as "qrx".
     manager.SetAutomationObject(std::make_unique<Application>());
+    // A bus client whose file waits for the user interface is answered once
+    // it has been tried.
+    manager.SetQueuedFileOpened([&manager](const QString& path, bool opened) {
+        if (auto* automation = qobject_cast<Application*>(manager.AutomationObject()))
+            automation->QueuedFileOpened(path, opened);
+    });
     // The script list and variables are read and written, and jobs run, by
     // the scripting layer on the one script engine.
     if (GlobalModule::gScriptControl)

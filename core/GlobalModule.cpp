@@ -11,6 +11,8 @@
 
 #include <QStringList>
 
+#include <exception>
+
 namespace {
 
 // Start-up texts without a number: always English.
@@ -206,35 +208,52 @@ bool GlobalModule::Main(StartupHost& host)
             host.MessageBox(kResourceError, ErrorTitle());
             return;
         }
-        // Where settings live.
-        gManager->InitFolders();
-        // Room on the disk for settings and temporary files.
-        if (!HasFreeDiskSpace(host)) {
-            host.MessageBox(ResourceStrings::LoadResText(UiTextId::OutOfSpaceOnHardDisk), ErrorTitle());
-            return;
+        try {
+            LoadSettingsAndShowMainWindow(host, shown);
+        } catch (const std::exception& e) {
+            // Whatever else throws is named rather than ending the program
+            // without a word.
+            host.MessageBox(ResourceStrings::LoadResText(UiTextId::ErrorOccuredDuringStartUp) + QStringLiteral("\n")
+                                + QString::fromLocal8Bit(e.what()),
+                            ErrorTitle());
         }
-        // The settings folders made, and the application settings read.
-        if (!gManager->PrepareSettings())
-            return;
-        // Every other setting read.
-        if (!gManager->LoadAllSettings())
-            return;
-        // The application font, from the options just read.
-        gAppFont = QFont();
-        CommonGeneral::ApplyApplicationFont(gAppFont);
-        // Node-type tables and the command line, then the main window.
-        InitNodeTypeTables();
-        CaptureCommandLine(host.CommandLineArguments());
-        MainWindowServices* window = host.LoadAndShowMainWindow();
-        if (!window)
-            return;
-        gFrmMain = window;
-        gManager->SetMainWindow(window);
-        shown = true;
     }();
     // Whatever happened above, the splash window goes.
     host.CloseSplash();
     return shown;
+}
+
+void GlobalModule::LoadSettingsAndShowMainWindow(StartupHost& host, bool& shown)
+{
+    // Where settings live.
+    gManager->InitFolders();
+    // Room on the disk for settings and temporary files.
+    if (!HasFreeDiskSpace(host)) {
+        host.MessageBox(ResourceStrings::LoadResText(UiTextId::OutOfSpaceOnHardDisk), ErrorTitle());
+        return;
+    }
+    // The settings folders made, and the application settings read.
+    if (!gManager->PrepareSettings())
+        return;
+    // Every other setting read.
+    if (!gManager->LoadAllSettings())
+        return;
+    // The application font, from the options just read.
+    gAppFont = QFont();
+    CommonGeneral::ApplyApplicationFont(gAppFont);
+    // Node-type tables and the command line, then the main window.
+    InitNodeTypeTables();
+    CaptureCommandLine(host.CommandLineArguments());
+    // The files that could not be used are named once, together.
+    const QString unusable = gManager->TakeUnusableFileReports();
+    if (!unusable.isEmpty())
+        host.MessageBox(unusable, gManager->GetUiText(UiTextId::QuorixXMLEditor));
+    MainWindowServices* window = host.LoadAndShowMainWindow();
+    if (!window)
+        return;
+    gFrmMain = window;
+    gManager->SetMainWindow(window);
+    shown = true;
 }
 
 StartupHost::Creation GlobalModule::CreateScriptControl()

@@ -83,4 +83,9 @@ public:
     // the private temporary folder; the flags are cleared for a next run in
     // the same process (tests).
     static void Shutdown();
+
+private:
+    // Steps after the controller exists: the settings, then the main window;
+    // shown is set once the window shows.
+    static void LoadSettingsAndShowMainWindow(StartupHost& host, bool& shown);
 };

@@ -109,8 +109,9 @@ void Manager::OpenQueuedFiles()
         // Only "-" starts a switch; "/" starts an absolute path.
         if (entry.startsWith(QLatin1Char('-')))
             continue;
-        if (m_mainWindow)
-            m_mainWindow->OpenFile(entry);
+        const bool opened = m_mainWindow && m_mainWindow->OpenFile(entry);
+        if (m_queuedFileOpened)
+            m_queuedFileOpened(entry, opened);
     }
 }
 

@@ -103,6 +103,29 @@ public:
     QStringList SaveAllSettings();
     const QStringList& LastSaveFailures() const { return m_saveFailures; }
 
+    // ---- settings and script files that cannot be used
+    // A file that is not XML, has the wrong root element or cannot be read
+    // for another reason: the run goes on without what it holds, and the
+    // file is left as it is on disk (its store is not written back, so a
+    // hand-edited file with a slip is not replaced by an empty one). The
+    // user is told: at once when the main window shows, else with the other
+    // reports of the start-up (TakeUnusableFileReports).
+    void ReportUnusableFile(const QString& path, const QString& reason);
+    // A part of a file that is left out (a job without code, say); the rest
+    // of the file is used and may be written back.
+    void ReportUnusableEntry(const QString& path, const QString& reason);
+    // For a store read by a model of its own: loads the file once to ask
+    // whether it can be used; when not, it is reported and held back.
+    bool CheckSettingsFile(const QString& path, const QString& expectedRoot);
+    // True when the settings file at that path could not be used in this run.
+    bool IsHeldBack(const QString& path) const;
+    // The reports kept while no main window showed, emptied; "" for none.
+    QString TakeUnusableFileReports();
+    // The reason a document that loaded or did not gives: its parse error
+    // (with line) or a root element other than the expected one; "" when
+    // it is usable. An empty document (no root) is usable.
+    QString UnusableReason(const qrx::xml::DomDocument& document, bool loaded, const QString& expectedRoot) const;
+
     // The palette, tools and bookmark stores go through the installed store
     // loaders (nothing without them); file.xml through the file-extension
     // model; the rest are loaded from their provisioned file into a DOM
@@ -135,10 +158,12 @@ public:
     void SetStoreLoaders(std::unique_ptr<::StoreLoaders> loaders) { m_storeLoaders = std::move(loaders); }
     ::StoreLoaders* StoreLoaders() const { return m_storeLoaders.get(); }
     // Provisions the settings file (name with its leading separator) and
-    // loads it into the document. A file that does not parse is kept beside
-    // itself as "<name>.bad" and the document is left empty. Returns the
-    // path in the settings folder ("" when there is no settings folder).
-    QString LoadStoreFile(const QString& name, qrx::xml::DomDocument& document);
+    // loads it into the document. A file that does not parse, or whose root
+    // is not the expected one (when given), is reported and held back
+    // (ReportUnusableFile) and the document is left empty. Returns the path
+    // in the settings folder ("" when there is no settings folder).
+    QString LoadStoreFile(const QString& name, qrx::xml::DomDocument& document,
+                          const QString& expectedRoot = QString());
     // Writes the document to the settings folder under that name; false when
     // it could not be written.
     bool SaveStoreFile(const QString& name, const qrx::xml::DomDocument& document);
@@ -240,6 +265,9 @@ public:
     void CaptureCommandLine(const QStringList& args);
     void QueueFileOpen(const QString& path);
     void OpenQueuedFiles();
+    // Told of each queued path OpenQueuedFiles has tried, with whether it
+    // opened (the automation object answers a caller that waits for it).
+    void SetQueuedFileOpened(std::function<void(const QString&, bool)> told) { m_queuedFileOpened = std::move(told); }
     const QStringList& QueuedFiles() const { return m_queuedFiles; }
     bool ShowFirstRunHelp();
 
@@ -289,6 +317,10 @@ public:
 
 private:
     void ConstructStores();
+    // Loads a settings file into the document; false, with the file reported
+    // and held back and the document emptied, when it cannot be used.
+    bool LoadSettingsFile(qrx::xml::DomDocument& doc, const QString& path, const QString& expectedRoot);
+    QString SettingsFilePath(const char* file) const;
     struct StoreFile;
     void LoadStore(const StoreFile& store);
     bool SaveStore(const StoreFile& store);
@@ -303,6 +335,8 @@ private:
     std::shared_ptr<::FileExtSetting> m_fileExtSetting;
     std::unique_ptr<::StoreLoaders> m_storeLoaders;
     QStringList m_saveFailures;
+    QStringList m_heldBack;
+    QStringList m_unusableReports;
     std::function<QString(const QString&)> m_findProgram;
     std::function<void(QString&, const QString&)> m_entityCatalogLoader;
     MainWindowServices* m_mainWindow = nullptr;
@@ -324,6 +358,7 @@ private:
     QHash<QString, QString> m_uiTextOverrides;
 
     QStringList m_queuedFiles;
+    std::function<void(const QString&, bool)> m_queuedFileOpened;
 
     QList<QuorixWindowType> m_windowTypes;
     QList<QPair<QString, int>> m_operationKinds;

@@ -61,7 +61,12 @@ bool Manager::PrepareSettings()
 {
     if (!CreateSettingsFolders())
         return false;
-    LoadAppSettings();
+    try {
+        LoadAppSettings();
+    } catch (const qrx::xml::DomError& e) {
+        ReportUnusableFile(SettingsFilePath("app.xml"), GetUiText(UiTextId::ItCouldNotBeRead).arg(e.description()));
+        NormalizeAppSettings();
+    }
     return true;
 }
 

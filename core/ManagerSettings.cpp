@@ -33,7 +33,7 @@ DomDocument NewStoreDocument(bool externals)
 
 bool IsElementNamed(const DomNode& n, const QString& name)
 {
-    return n.nodeType() == DomNodeType::Element && n.nodeName() == name;
+    return !n.isNull() && n.nodeType() == DomNodeType::Element && n.nodeName() == name;
 }
 
 DomDocument OwnerOf(const DomNode& n)
@@ -52,29 +52,6 @@ DomElement AppendChildElement(const DomNode& parent, const QString& tag, const Q
         return e;
     } catch (const DomError&) {
         return {};
-    }
-}
-
-// A store file that does not parse is kept beside itself as "<name>.bad"
-// before the empty store takes its place and is written over it at exit.
-void KeepUnreadableCopy(const QString& path)
-{
-    const QString bad = path + QStringLiteral(".bad");
-    QFile::remove(bad);
-    QFile::copy(path, bad);
-}
-
-void LoadFileInto(DomDocument& doc, const QString& path)
-{
-    bool ok = false;
-    try {
-        ok = doc.load(path);
-    } catch (const DomError&) {
-        ok = false;
-    }
-    if (!ok) {
-        KeepUnreadableCopy(path);
-        SettingsXml::RemoveAllChildren(doc);
     }
 }
 
@@ -120,8 +97,32 @@ void Manager::LoadAppSettings()
 {
     QString path;
     if (ProvisionSettingsFile(QStringLiteral("\\app.xml"), path, false))
-        LoadFileInto(m_appSettings, path);
+        LoadSettingsFile(m_appSettings, path, QStringLiteral("appSetting"));
     NormalizeAppSettings();
+}
+
+bool Manager::CheckSettingsFile(const QString& path, const QString& expectedRoot)
+{
+    DomDocument probe = NewStoreDocument(false);
+    return LoadSettingsFile(probe, path, expectedRoot);
+}
+
+bool Manager::LoadSettingsFile(DomDocument& doc, const QString& path, const QString& expectedRoot)
+{
+    bool ok = false;
+    QString reason;
+    try {
+        ok = doc.load(path);
+        reason = UnusableReason(doc, ok, expectedRoot);
+    } catch (const DomError& e) {
+        reason = GetUiText(UiTextId::ItCouldNotBeRead).arg(e.description());
+    }
+    if (reason.isEmpty())
+        return true;
+    // The store starts empty; the file stays as the user left it.
+    ReportUnusableFile(path, reason);
+    SettingsXml::RemoveAllChildren(doc);
+    return false;
 }
 
 void Manager::NormalizeAppSettings()
@@ -155,6 +156,8 @@ bool Manager::SaveAppSettings()
     CreateSettingsFolders();
     if (m_settingsFolder.isEmpty())
         return false;
+    if (IsHeldBack(QDir(m_settingsFolder).filePath(QStringLiteral("app.xml"))))
+        return true; // left as it was, as the user was told
     try {
         qrx::xml::setCrLfLineEnds(m_appSettings, true); // the stores have always had them
         m_appSettings.save(QDir(m_settingsFolder).filePath(QStringLiteral("app.xml")));
@@ -415,19 +418,39 @@ bool Manager::LoadAllSettings()
 {
     if (!CreateSettingsFolders())
         return false;
-    LoadOptions();
-    LoadUiLanguage();
-    FillOperationDisplayNames();
-    LoadPalette();
-    LoadTools();
-    LoadFileExtSetting();
-    LoadEntityCatalog();
-    LoadBookmarks();
-    LoadScriptVariables();
-    ResetScriptEngine();
-    LoadKeyboardSettings();
-    EnsureDefaultExternalPrograms();
+    // A store that throws while it is read is named and left as it is; the
+    // start-up goes on with the others.
+    const auto step = [this](const QString& file, auto&& load) {
+        try {
+            load();
+        } catch (const DomError& e) {
+            ReportUnusableFile(file, GetUiText(UiTextId::ItCouldNotBeRead).arg(e.description()));
+        } catch (const std::exception& e) {
+            ReportUnusableFile(file, GetUiText(UiTextId::ItCouldNotBeRead).arg(QString::fromLocal8Bit(e.what())));
+        }
+    };
+    step(SettingsFilePath("app.xml"), [this] {
+        LoadOptions();
+        LoadUiLanguage();
+        FillOperationDisplayNames();
+    });
+    step(SettingsFilePath("palette.xml"), [this] { LoadPalette(); });
+    step(SettingsFilePath("tools.xml"), [this] { LoadTools(); });
+    step(SettingsFilePath("file.xml"), [this] { LoadFileExtSetting(); });
+    const QString catalog = GlobalModule::Options().Text(QStringLiteral("EntityCatalogFile"));
+    step(catalog.isEmpty() ? QDir(m_programFolder).filePath(QStringLiteral("AppData/entity.xml")) : catalog,
+         [this] { LoadEntityCatalog(); });
+    step(SettingsFilePath("bookmark.xml"), [this] { LoadBookmarks(); });
+    step(SettingsFilePath("scriptData.xml"), [this] { LoadScriptVariables(); });
+    step(SettingsFilePath("script.xml"), [this] { ResetScriptEngine(); });
+    step(SettingsFilePath("keyboard.xml"), [this] { LoadKeyboardSettings(); });
+    step(SettingsFilePath("app.xml"), [this] { EnsureDefaultExternalPrograms(); });
     return true;
+}
+
+QString Manager::SettingsFilePath(const char* file) const
+{
+    return QDir(m_settingsFolder).filePath(QString::fromLatin1(file));
 }
 
 QStringList Manager::SaveAllSettings()
@@ -448,11 +471,11 @@ QStringList Manager::SaveAllSettings()
     return m_saveFailures;
 }
 
-QString Manager::LoadStoreFile(const QString& name, DomDocument& document)
+QString Manager::LoadStoreFile(const QString& name, DomDocument& document, const QString& expectedRoot)
 {
     QString path;
     if (ProvisionSettingsFile(name, path, false))
-        LoadFileInto(document, path);
+        LoadSettingsFile(document, path, expectedRoot);
     return path;
 }
 
@@ -461,10 +484,13 @@ bool Manager::SaveStoreFile(const QString& name, const DomDocument& document)
     CreateSettingsFolders();
     if (m_settingsFolder.isEmpty())
         return false;
+    const QString path = QDir(m_settingsFolder).filePath(name.startsWith(QLatin1Char('\\')) ? name.mid(1) : name);
+    if (IsHeldBack(path))
+        return true; // left as it was, as the user was told
     try {
         DomDocument store = document;
         qrx::xml::setCrLfLineEnds(store, true); // the stores have always had them
-        store.save(QDir(m_settingsFolder).filePath(name.startsWith(QLatin1Char('\\')) ? name.mid(1) : name));
+        store.save(path);
         return true;
     } catch (const DomError&) {
         return false;
@@ -474,7 +500,7 @@ bool Manager::SaveStoreFile(const QString& name, const DomDocument& document)
 void Manager::LoadStore(const StoreFile& store)
 {
     DomDocument doc = store.doc;
-    LoadStoreFile(store.name, doc);
+    LoadStoreFile(store.name, doc, store.root);
     try {
         if (doc.documentElement().isNull()) {
             DomNode root = store.ns.isEmpty() ? DomNode(doc.createElement(store.root))
@@ -530,14 +556,16 @@ void Manager::LoadFileExtSetting()
     QString path;
     const bool provisioned = ProvisionSettingsFile(QStringLiteral("\\file.xml"), path, false);
     model.SetFilePath(path);
-    if (provisioned && !model.Load())
-        KeepUnreadableCopy(path);
+    if (provisioned && CheckSettingsFile(path, QStringLiteral("fileSetting")))
+        model.Load();
     model.Normalize();
 }
 
 bool Manager::SaveFileExtSetting()
 {
     CreateSettingsFolders();
+    if (IsHeldBack(m_fileExtSetting->FilePath()))
+        return true; // left as it was, as the user was told
     return m_fileExtSetting->Save();
 }
 

@@ -663,7 +663,61 @@ enum class UiTextId : int {
     // Open them now?
     OpenThemNow = 11831,
     // and %1 more
-    AndMore = 11832,
+    AndMore_11832 = 11832,
+    // Some settings or script files could not be used. Quorix goes on wit...
+    SomeSettingsOrScriptFilesCould = 11850,
+    // it is not XML (line %1): %2
+    ItIsNotXMLLine = 11851,
+    // it is not XML: %1
+    ItIsNotXML = 11852,
+    // its root element is %1, not %2
+    ItsRootElementIsNot = 11853,
+    // it could not be read: %1
+    ItCouldNotBeRead = 11854,
+    // an entry without a file name is left out
+    AnEntryWithoutAFileName = 11855,
+    // the job %1 has an empty script (no code at the start of its script ...
+    TheJobHasAnEmptyScript = 11856,
+    // Skipped: %1.
+    Skipped = 11860,
+    // and %1 more
+    AndMore_11861 = 11861,
+    // The search method \"%1\" is not known.
+    TheSearchMethodIsNotKnown = 11862,
+    // no such folder
+    NoSuchFolder = 11863,
+    // the folder cannot be listed
+    TheFolderCannotBeListed = 11864,
+    // its name is not valid in the system's encoding
+    ItsNameIsNotValidIn = 11865,
+    // it no longer exists
+    ItNoLongerExists = 11866,
+    // it is not a regular file
+    ItIsNotARegularFile = 11867,
+    // it is larger than %1 MB
+    ItIsLargerThanMB = 11868,
+    // it cannot be read
+    ItCannotBeRead = 11869,
+    // it does not load
+    ItDoesNotLoad = 11870,
+    // not written back, the search was cancelled
+    NotWrittenBackTheSearchWas = 11871,
+    // not written back, it changed on disk during the search
+    NotWrittenBackItChangedOn = 11872,
+    // not written back: %1
+    NotWrittenBack = 11873,
+    // Not renamed, \"%1\" is not a valid name: %2
+    NotRenamedIsNotAValid = 11874,
+    // Not renamed, the prefix of \"%1\" is not declared: %2
+    NotRenamedThePrefixOfIs = 11875,
+    // Not renamed to \"%1\": %2
+    NotRenamedTo = 11876,
+    // No attribute set, \"%1\" is not a valid name
+    NoAttributeSetIsNotA = 11877,
+    // No element added, \"%1\" is not a valid name
+    NoElementAddedIsNotA = 11878,
+    // A search, a transform or a procedure is running on this document: i...
+    ASearchATransformOrA = 11880,
     // Since the source's some HTML tags nest improperly, result of conver...
     SinceTheSourcesSomeHTMLTags = 12001,
     // No script has matched current HTML document.
@@ -1046,8 +1100,11 @@ inline constexpr int kNumbers[] = {
     11702, 11710, 11711, 11712, 11713, 11714, 11715, 11716, 11717, 11718,
     11719, 11720, 11721, 11722, 11723, 11724, 11725, 11730, 11731, 11732,
     11740, 11741, 11742, 11743, 11744, 11745, 11790, 11791, 11810, 11811,
-    11812, 11813, 11830, 11831, 11832, 12001, 12101, 13101, 13102, 13103,
-    13104, 13105, 13106, 13107, 13108, 13109, 13110,
+    11812, 11813, 11830, 11831, 11832, 11850, 11851, 11852, 11853, 11854,
+    11855, 11856, 11860, 11861, 11862, 11863, 11864, 11865, 11866, 11867,
+    11868, 11869, 11870, 11871, 11872, 11873, 11874, 11875, 11876, 11877,
+    11878, 11880, 12001, 12101, 13101, 13102, 13103, 13104, 13105, 13106,
+    13107, 13108, 13109, 13110,
 };
 // clang-format on
 

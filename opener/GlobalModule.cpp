@@ -50,11 +50,13 @@ int GlobalModule::OpenerMain()
     if (m_paths.isEmpty() && !m_refused.isEmpty())
         rc = 0; // nothing to hand over: the editor is not disturbed
     else if (ConnectToEditor())
-        rc = OpenArguments() ? 0 : 1;
+        rc = OpenArguments() && m_notOpened.isEmpty() ? 0 : 1;
     else if (m_connect == AutomationClient::Outcome::Failed)
         rc = 1; // an editor is there but failed to answer: starting another would be refused
     else
         rc = StartEditor() ? 0 : 1;
+    if (!m_notOpened.isEmpty() && m_error.isEmpty())
+        m_error = QStringLiteral("not opened: ") + m_notOpened.join(QStringLiteral(", "));
     if (rc == 0 && !m_refused.isEmpty()) {
         m_error = QStringLiteral("no such file: ") + m_refused.join(QStringLiteral(", "));
         return 2;
@@ -73,10 +75,15 @@ bool GlobalModule::ConnectToEditor()
 bool GlobalModule::OpenArguments()
 {
     for (const QString& path : std::as_const(m_paths)) {
-        if (m_client.Call(QStringLiteral("FileOpen"), {path}) != AutomationClient::Outcome::Answered) {
+        QVariant opened;
+        if (m_client.Call(QStringLiteral("FileOpen"), {path}, &opened) != AutomationClient::Outcome::Answered) {
             m_error = m_client.LastError();
             return false;
         }
+        // The editor said why (a message box, its status bar); the caller
+        // of the opener learns it from the exit status.
+        if (!opened.toBool())
+            m_notOpened << path;
     }
     return true;
 }

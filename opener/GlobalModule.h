@@ -16,13 +16,16 @@ public:
     // the editor program is; workingFolder: what relative paths are relative to.
     GlobalModule(QStringList arguments, QString programFolder, QString workingFolder);
 
-    // 0 when the paths were handed over or the editor was started; 1 when a
-    // call failed or the editor could not be started; 2 when some argument
-    // named nothing to open (the others are handed over all the same).
+    // 0 when the running editor opened every path, or the editor was started
+    // with them; 1 when it did not open one of them (a missing file, a parse
+    // error, a file still opening), a call failed or the editor could not be
+    // started; 2 when some argument named nothing to open (the others are
+    // handed over all the same).
     int OpenerMain();
     // Sends the handshake; false when no editor answers and none could be started by the bus.
     bool ConnectToEditor();
-    // FileOpen for every path, in order; false when a call failed (the rest are not sent).
+    // FileOpen for every path, in order; false when a call failed (the rest
+    // are not sent). The paths the editor answered it did not open are kept.
     bool OpenArguments();
     // Starts the editor program with the automation switch and the paths.
     bool StartEditor();
@@ -39,6 +42,7 @@ public:
 private:
     QStringList m_refused;
     QStringList m_paths;
+    QStringList m_notOpened;
     QString m_programFolder;
     automation::AutomationClient m_client;
     automation::AutomationClient::Outcome m_connect = automation::AutomationClient::Outcome::NoEditor;

@@ -21,6 +21,7 @@
 #include "scripting/ScriptPackagePart.h"
 #include "scripting/WindowCommandMode.h"
 #include "tools/ManagerTools.h"
+#include "tools/TransformWatch.h"
 
 #include <climits>
 #include <exception>
@@ -43,6 +44,9 @@ constexpr int kTextFilterEscapeModes = 256;
 constexpr int kInvalidArgument = int(0x800A0005u);
 // "Out of string space": a text would grow past what the member may build.
 constexpr int kOutOfStringSpace = int(0x800A000Eu);
+// "The application is busy": the call may be made again later.
+constexpr int kBusy = int(0x8001010Au);
+constexpr QLatin1StringView kBusyError{"Quorix.Error.Busy"};
 
 // The longest text each kind of argument may be, checked before any work:
 // longer ones are refused at once (the member's empty result), so that no
@@ -225,6 +229,18 @@ QString Application::Answer(const QString& text)
     return ReplyFits(text.size()) ? text : QString();
 }
 
+bool Application::RefusedWhileBusy(const ScriptHostCall& call)
+{
+    if (!GlobalModule::gSearchRunning && !TransformWatch::Running())
+        return false;
+    const QString text = GlobalModule::gManager ? GlobalModule::gManager->GetUiText(UiTextId::ASearchATransformOrA)
+                                                : QStringLiteral("busy");
+    // A caller in-process without a script has only the member's result.
+    if (!call.ThrowError(text, kBusy))
+        ReplyError(QString(kBusyError), text);
+    return true;
+}
+
 bool Application::Open(const QString& path, const std::function<bool(MainWindowServices&)>& open)
 {
     if (!AutomationGateOpen())
@@ -236,9 +252,24 @@ bool Application::Open(const QString& path, const std::function<bool(MainWindowS
         return false;
     if (MainWindowServices* w = ReadyWindow())
         return Guarded("FileOpen", false, [&] { return open(*w); });
-    if (GlobalModule::gManager)
+    if (GlobalModule::gManager) {
         GlobalModule::gManager->QueueFileOpen(path);
+        // A client of the bus waits for the open, so that it learns whether
+        // the file opened; a script cannot wait and is answered at once.
+        if (const int ticket = DelayReply())
+            m_waitingOpens.append({path, ticket});
+    }
     return false;
+}
+
+void Application::QueuedFileOpened(const QString& path, bool opened)
+{
+    for (qsizetype i = 0; i < m_waitingOpens.size(); ++i) {
+        if (m_waitingOpens[i].first == path) {
+            SendDelayedReply(m_waitingOpens.takeAt(i).second, opened);
+            return;
+        }
+    }
 }
 
 // ---- 7 to 12: editing the active view
@@ -248,6 +279,9 @@ bool Application::EditCommand(int iCommandType, int iMode)
     ScriptHostCall call;
     const std::optional<EditCommandType> type = EditCommandTypeOf(iCommandType);
     if (!g_window || !type)
+        return false;
+    // Showing hidden nodes and copying to the palette leave the document as it is.
+    if (*type != EditCommandType::ShowHidden && *type != EditCommandType::CopyToPalette && RefusedWhileBusy(call))
         return false;
     return Guarded("EditCommand", false, [&] {
         switch (*type) {
@@ -279,6 +313,8 @@ bool Application::EditCommand(int iCommandType, int iMode)
 void Application::EditInsertNodeUI(int iDomNodeType, int iPosition)
 {
     ScriptHostCall call;
+    if (RefusedWhileBusy(call))
+        return;
     if (!g_window)
         return;
     const InsertPosition position = InsertPositionOf(iPosition);
@@ -318,6 +354,8 @@ void Application::EditInsertNodeUI(int iDomNodeType, int iPosition)
 bool Application::EditInsertNode(int iDomNodeType, int iPosition, const QString& sNodeName, const QString& sNodeValue)
 {
     ScriptHostCall call;
+    if (RefusedWhileBusy(call))
+        return false;
     if (!g_window)
         return false;
     const InsertPosition position = InsertPositionOf(iPosition);
@@ -343,6 +381,8 @@ bool Application::EditInsertNode(int iDomNodeType, int iPosition, const QString&
 bool Application::EditSetXmlDecl(const QString& sVersion, const QString& sEncName, const QString& sStandAlone)
 {
     ScriptHostCall call;
+    if (RefusedWhileBusy(call))
+        return false;
     if (!g_window || !Within(kMaxName, sVersion, sEncName, sStandAlone))
         return false;
     return Guarded("EditSetXmlDecl", false,
@@ -363,6 +403,8 @@ bool Application::EditSelectNode(int iMode, const QString& sXPath, int /*iPositi
 bool Application::EditInsertPalette(int iPosition, const QString& sPaletteName)
 {
     ScriptHostCall call;
+    if (RefusedWhileBusy(call))
+        return false;
     const InsertPosition position = InsertPositionOf(iPosition);
     if (!g_window || position == InsertPosition::None || !Within(kMaxName, sPaletteName))
         return false;
@@ -535,6 +577,8 @@ bool Application::AppendNodeToDocument(const QString& sFilePath, const QString& 
                                        const QJSValue& oXmlNode, int iPosition, bool fShowNode)
 {
     ScriptHostCall call;
+    if (RefusedWhileBusy(call))
+        return false;
     if (!AutomationGateOpen() || !Within(kMaxPath, sFilePath) || !Within(kMaxXPath, sXPath))
         return false;
     const qrx::xml::DomNode node = ScriptDomFactory::Unwrap(oXmlNode);
@@ -549,6 +593,8 @@ bool Application::AppendNodeToDocument(const QString& sFilePath, const QString& 
 bool Application::SetXmlNodeValue(const QString& sXPath, int iAbsolute, int iRelativePosition, const QString& sText)
 {
     ScriptHostCall call;
+    if (RefusedWhileBusy(call))
+        return false;
     if (!g_window || !Within(kMaxXPath, sXPath) || !Within(kMaxValue, sText))
         return false;
     return Guarded("SetXmlNodeValue", false, [&] {
@@ -587,9 +633,10 @@ void Application::WriteVarString(const QString& sNameSpaceName, const QString& s
     try {
         g_scripts.writeVariable(sNameSpaceName, sVarName, sVarValue);
     } catch (const std::exception& e) {
-        // A script learns that nothing was stored and may catch it; another
-        // program cannot be shown an exception, so it is logged for that one.
-        if (!call.ThrowError(QString::fromUtf8(e.what()), kInvalidArgument))
+        // Nothing was stored: a script gets an error it may catch, a client
+        // of the bus the same text as an error reply.
+        const QString text = QString::fromUtf8(e.what());
+        if (!call.ThrowError(text, kInvalidArgument) && !ReplyError(QString(InvalidArgumentError), text))
             qWarning("automation: WriteVarString failed: %s", e.what());
     }
 }

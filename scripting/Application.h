@@ -3,7 +3,9 @@
 #include "platform/automation/AutomationObject.h"
 
 #include <QJSValue>
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -20,6 +22,8 @@ class MainWindowServices;
 // script's handshake opens) and when its arguments are out of range or too
 // long; failures inside the editor end as a result, never as an exception.
 // Over the bus a text answer too long for the bus becomes an error.
+class ScriptHostCall;
+
 class Application : public qrx::automation::AutomationObject
 {
     Q_OBJECT
@@ -113,12 +117,24 @@ public Q_SLOTS:
     // 16 a file exists, 17 a folder exists, 0 to 15 the path kinds; other: false.
     Q_SCRIPTABLE bool PathIs(const QString& sPath, int iType);
 
+    // A queued path has been tried once the user interface became ready: a
+    // bus client waiting for it gets its answer now.
+    void QueuedFileOpened(const QString& path, bool opened);
+
 private:
     // Behind the automation gate: opens through the window once the user
-    // interface is ready, else queues the path.
+    // interface is ready, else queues the path (a bus client's call is then
+    // answered when the queued path has been tried).
     bool Open(const QString& path, const std::function<bool(MainWindowServices&)>& open);
     // The automation gate of whoever calls.
     bool AutomationGateOpen() const;
     // The text, or "" (over the bus an error) when it is too long to answer.
     QString Answer(const QString& text);
+    // While a search or a transform lets events run, documents hold still:
+    // true, with the caller told (a script's error, the bus's error reply),
+    // when a member that changes a document is called meanwhile.
+    bool RefusedWhileBusy(const ScriptHostCall& call);
+
+    // Bus calls waiting for their queued path: path and ticket, in call order.
+    QList<QPair<QString, int>> m_waitingOpens;
 };

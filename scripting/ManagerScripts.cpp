@@ -24,7 +24,8 @@ void ManagerScripts::LoadScriptVariables()
     QString path;
     if (m_manager.ProvisionSettingsFile(QStringLiteral("\\scriptData.xml"), path, false)) {
         m_variables.SetFilePath(path);
-        m_variables.Load();
+        if (m_manager.CheckSettingsFile(path, QStringLiteral("scriptData")))
+            m_variables.Load();
     }
 }
 
@@ -37,6 +38,8 @@ bool ManagerScripts::SaveScriptVariables()
             return false;
         m_variables.SetFilePath(QDir(m_manager.SettingsFolder()).filePath(QStringLiteral("scriptData.xml")));
     }
+    if (m_manager.IsHeldBack(m_variables.FilePath()))
+        return true; // left as it was, as the user was told
     return m_variables.Save();
 }
 
@@ -45,7 +48,8 @@ void ManagerScripts::LoadScriptList()
     QString path;
     if (m_manager.ProvisionSettingsFile(QStringLiteral("\\script.xml"), path, false)) {
         m_packages.SetFilePath(path);
-        m_packages.Load();
+        if (m_manager.CheckSettingsFile(path, QStringLiteral("scriptSetting")))
+            m_packages.Load();
     }
 }
 
@@ -57,6 +61,8 @@ bool ManagerScripts::SaveScriptList()
             return false;
         m_packages.SetFilePath(QDir(m_manager.SettingsFolder()).filePath(QStringLiteral("script.xml")));
     }
+    if (m_manager.IsHeldBack(m_packages.FilePath()))
+        return true; // left as it was, as the user was told
     return m_packages.Save();
 }
 

@@ -50,7 +50,7 @@ bool LoadDocument(DomDocument& doc, const QString& path)
 
 bool IsElementNamed(const DomNode& n, const char* name)
 {
-    return n.nodeType() == DomNodeType::Element && n.nodeName() == QLatin1String(name);
+    return !n.isNull() && n.nodeType() == DomNodeType::Element && n.nodeName() == QLatin1String(name);
 }
 
 bool IsText(const DomNode& n)
@@ -179,6 +179,11 @@ void ScriptPackages::ReadList()
         auto entry = std::make_shared<ScriptPackage>(m_manager.ProgramFolder());
         entry->SetFolder(AttributeOrDefault(e, QStringLiteral("folder"), QString()));
         entry->SetFileName(AttributeOrDefault(e, QStringLiteral("fileName"), QString()));
+        if (entry->FileName().isEmpty()) {
+            // Kept in the list as it is; there is nothing to load.
+            m_manager.ReportUnusableEntry(m_filePath, UiText(UiTextId::AnEntryWithoutAFileName));
+            continue;
+        }
         if (AttributeOrDefault(e, QStringLiteral("type"), QStringLiteral("plain")) == QLatin1String("package")) {
             entry->SetEntryType(ScriptPackage::Type::Package);
             // A package listed twice is one package: loading it again would
@@ -196,8 +201,13 @@ void ScriptPackages::ReadList()
 
 bool ScriptPackages::LoadEntry(const std::shared_ptr<ScriptPackage>& entry)
 {
-    const bool loaded =
-        entry->EntryType() == ScriptPackage::Type::Package ? LoadPackage(*entry) : LoadPlainScript(*entry);
+    bool loaded = false;
+    try {
+        loaded = entry->EntryType() == ScriptPackage::Type::Package ? LoadPackage(*entry) : LoadPlainScript(*entry);
+    } catch (const DomError& e) {
+        // One file the reader cannot take is named; the list goes on.
+        m_manager.ReportUnusableEntry(entry->FilePath(), UiText(UiTextId::ItCouldNotBeRead).arg(e.description()));
+    }
     if (loaded)
         Register(entry);
     return loaded;
@@ -229,12 +239,19 @@ bool ScriptPackages::LoadPackage(ScriptPackage& entry)
         return false;
     DomDocument doc = NewDocument();
     if (!LoadDocument(doc, path)) {
-        ShowParseError(doc, path);
+        // While the editor starts there is no window to show a box: the
+        // start-up names the file with the others it could not use.
+        if (m_manager.MainWindow())
+            ShowParseError(doc, path);
+        else
+            m_manager.ReportUnusableEntry(path, m_manager.UnusableReason(doc, false, QString()));
         return false;
     }
     DomElement root = doc.documentElement();
-    if (root.isNull() || root.nodeName() != QLatin1String("package"))
+    if (root.isNull() || root.nodeName() != QLatin1String("package")) {
+        m_manager.ReportUnusableEntry(path, m_manager.UnusableReason(doc, true, QStringLiteral("package")));
         return false;
+    }
     const QString id = AttributeOrDefault(root, QStringLiteral("publicId"), QString());
     if (id.isEmpty() || Package(id)) {
         const QString fresh = NewPublicId();
@@ -280,6 +297,8 @@ bool ScriptPackages::LoadPackage(ScriptPackage& entry)
             } else if (const DomNode code = script.firstChild(); IsText(code)) {
                 if (AddCodeOrReport(module, code.nodeValue(), path))
                     entry.AddJob(job);
+            } else {
+                m_manager.ReportUnusableEntry(path, UiText(UiTextId::TheJobHasAnEmptyScript).arg(job.Id));
             }
         } else if (IsElementNamed(e, "script")) {
             ScriptModule* module = GetModule(entry.ModuleName(), true);

@@ -138,7 +138,7 @@ ManagerTools::DomNode ManagerTools::ChildNodeAt(const DomNode& parent, int index
 void ManagerTools::LoadBookmarks()
 {
     DomDocument store = m_manager.BookmarkStore();
-    m_manager.LoadStoreFile(QStringLiteral("\\bookmark.xml"), store);
+    m_manager.LoadStoreFile(QStringLiteral("\\bookmark.xml"), store, QStringLiteral("bookmarks"));
     NormalizeBookmarks(true);
 }
 

@@ -25,7 +25,7 @@ const QString kFormat = QStringLiteral("format");
 void ManagerTools::LoadPalette()
 {
     DomDocument store = m_manager.PaletteStore();
-    m_manager.LoadStoreFile(QStringLiteral("\\palette.xml"), store);
+    m_manager.LoadStoreFile(QStringLiteral("\\palette.xml"), store, QStringLiteral("palette"));
     NormalizePalette(true);
 }
 

@@ -25,7 +25,7 @@ const QString kIdref = QStringLiteral("idref");
 void ManagerTools::LoadTools()
 {
     DomDocument store = m_manager.ToolsStore();
-    m_manager.LoadStoreFile(QStringLiteral("\\tools.xml"), store);
+    m_manager.LoadStoreFile(QStringLiteral("\\tools.xml"), store, QStringLiteral("tools"));
     NormalizeTools(true);
 }
 

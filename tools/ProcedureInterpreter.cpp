@@ -1,7 +1,9 @@
 #include "tools/ProcedureInterpreter.h"
 
+#include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "core/ManagerUtil.h"
+#include "core/ResourceStrings.h"
 #include "document/CmdInsertNode.h"
 #include "document/CmdRemoveAttribute.h"
 #include "document/CmdRemoveNode.h"
@@ -29,6 +31,12 @@ constexpr int kNamePart = 1;
 QString Attribute(const DomElement& operation, const char* name)
 {
     return operation.getAttribute(QString::fromLatin1(name));
+}
+
+// The user's language (ui.xml included) once the controller exists.
+QString UiText(UiTextId id)
+{
+    return GlobalModule::gManager ? GlobalModule::gManager->GetUiText(id) : ResourceStrings::LoadResText(id);
 }
 
 bool IsWhiteSpace(QChar c)
@@ -363,7 +371,7 @@ void ProcedureInterpreter::Rename(Step& step, DomNode& processed)
     const bool valid = type == DomNodeType::Element || type == DomNodeType::Attribute ? XmlTools::IsQName(name)
                                                                                       : XmlTools::IsName(name);
     if (!valid) {
-        Problem(QStringLiteral("Not renamed, \"%1\" is not a valid name: %2").arg(name, target.nodeName()));
+        Problem(UiText(UiTextId::NotRenamedIsNotAValid).arg(name, target.nodeName()));
         return;
     }
 
@@ -379,8 +387,7 @@ void ProcedureInterpreter::Rename(Step& step, DomNode& processed)
         const DomElement owner = tools.GetParentElement(target);
         DomAttribute renamed = tools.CreateAttributeNs(name, QString(), owner);
         if (renamed.isNull()) {
-            Problem(
-                QStringLiteral("Not renamed, the prefix of \"%1\" is not declared: %2").arg(name, target.nodeName()));
+            Problem(UiText(UiTextId::NotRenamedThePrefixOfIs).arg(name, target.nodeName()));
             return;
         }
         try {
@@ -401,7 +408,7 @@ void ProcedureInterpreter::Rename(Step& step, DomNode& processed)
                               ? tools.CreateEntityReference(name, renamed)
                               : tools.CreateProcessingInstruction(name, target.nodeValue(), renamed);
         if (!made) {
-            Problem(QStringLiteral("Not renamed to \"%1\": %2").arg(name, tools.LastErrorDescription()));
+            Problem(UiText(UiTextId::NotRenamedTo).arg(name, tools.LastErrorDescription()));
             return;
         }
         auto command = std::make_shared<CmdReplaceNode>();
@@ -429,7 +436,7 @@ void ProcedureInterpreter::SetAttribute(Step& step, DomNode& processed)
     const QString name = Attribute(step.operation, "nodeName");
     if (!XmlTools::IsQName(name)) {
         if (!name.isEmpty())
-            Problem(QStringLiteral("No attribute set, \"%1\" is not a valid name").arg(name));
+            Problem(UiText(UiTextId::NoAttributeSetIsNotA).arg(name));
         return;
     }
     DomAttribute attribute = tools.CreateAttributeNs(name, QString(), element);
@@ -460,7 +467,7 @@ void ProcedureInterpreter::AddElement(Step& step)
     const QString uri = Attribute(step.operation, "ns");
     if (!XmlTools::IsQName(name)) {
         if (!name.isEmpty())
-            Problem(QStringLiteral("No element added, \"%1\" is not a valid name").arg(name));
+            Problem(UiText(UiTextId::NoElementAddedIsNotA).arg(name));
         return;
     }
     DomElement element = tools.CreateElementNs(name, uri, !uri.isEmpty());

@@ -45,6 +45,16 @@ bool IsTextLike(DomNodeType type)
     return type == DomNodeType::Text || type == DomNodeType::CDataSection || type == DomNodeType::Comment;
 }
 
+// A node still in the tree of its document (not removed since the search
+// found it, nor inside a removed subtree).
+bool InTree(const DomNode& node, const DomDocument& dom)
+{
+    DomNode n = node.nodeType() == DomNodeType::Attribute ? DomNode(node.toAttribute().ownerElement()) : node;
+    while (!n.isNull() && n.nodeType() != DomNodeType::Document)
+        n = n.parentNode();
+    return !n.isNull() && n == dom;
+}
+
 } // namespace
 
 SearchEngine::SearchEngine(ManagerTools& tools)
@@ -168,7 +178,7 @@ void SearchEngine::CompileSearch(const DomElement& query)
         if (m_nodeKind != 2)
             CompileMatcher(searchNode, TextMatcher, "text");
     } else {
-        Report(QStringLiteral("The search method \"%1\" is not known.").arg(method));
+        Report(Controller().GetUiText(UiTextId::TheSearchMethodIsNotKnown).arg(method));
     }
 
     QString type, idref;
@@ -250,13 +260,13 @@ void SearchEngine::SearchFolders(const DomElement& location)
             continue;
         const QString folder = c.toElement().getAttribute(QStringLiteral("path"));
         if (!QFileInfo(folder).isDir()) {
-            Skip(folder, QStringLiteral("the folder does not exist"));
+            Skip(folder, Controller().GetUiText(UiTextId::NoSuchFolder));
             continue;
         }
         bool listed = false;
         const QList<QByteArray> names = ListFolder(folder, listed);
         if (!listed) {
-            Skip(folder, QStringLiteral("the folder cannot be listed"));
+            Skip(folder, Controller().GetUiText(UiTextId::TheFolderCannotBeListed));
             continue;
         }
         const QDir dir(folder);
@@ -272,7 +282,7 @@ void SearchEngine::SearchFolders(const DomElement& location)
             // A name that does not survive the round trip through the
             // system's encoding would open another file or none.
             if (QFile::encodeName(name) != raw)
-                Skip(path, QStringLiteral("its name is not valid in the system's encoding"));
+                Skip(path, Controller().GetUiText(UiTextId::ItsNameIsNotValidIn));
             else if (!QFileInfo(path).isDir())
                 SearchFile(path);
         }
@@ -302,20 +312,20 @@ void SearchEngine::SearchFile(const QString& path)
     XmlTools& tools = Tools();
     const QFileInfo info(path);
     if (!info.exists()) {
-        Skip(path, QStringLiteral("it no longer exists"));
+        Skip(path, Controller().GetUiText(UiTextId::ItNoLongerExists));
         return;
     }
     // Devices, pipes and sockets never end or block a read.
     if (!info.isFile()) {
-        Skip(path, QStringLiteral("it is not a regular file"));
+        Skip(path, Controller().GetUiText(UiTextId::ItIsNotARegularFile));
         return;
     }
     if (info.size() > m_maximumFileSize) {
-        Skip(path, QStringLiteral("it is larger than %1 MB").arg(m_maximumFileSize / (1024 * 1024)));
+        Skip(path, Controller().GetUiText(UiTextId::ItIsLargerThanMB).arg(m_maximumFileSize / (1024 * 1024)));
         return;
     }
     if (!info.isReadable()) {
-        Skip(path, QStringLiteral("it cannot be read"));
+        Skip(path, Controller().GetUiText(UiTextId::ItCannotBeRead));
         return;
     }
     const QDateTime modified = info.lastModified();
@@ -326,7 +336,7 @@ void SearchEngine::SearchFile(const QString& path)
         const KeywordPrefilter::Verdict verdict =
             file.open(QIODevice::ReadOnly) ? m_prefilter.Check(file) : KeywordPrefilter::Verdict::Unreadable;
         if (verdict == KeywordPrefilter::Verdict::Unreadable) {
-            Skip(path, QStringLiteral("it cannot be read"));
+            Skip(path, Controller().GetUiText(UiTextId::ItCannotBeRead));
             return;
         }
         if (verdict == KeywordPrefilter::Verdict::Skip)
@@ -338,7 +348,7 @@ void SearchEngine::SearchFile(const QString& path)
     target.dom = tools.CreateDomDocument(false, false, false);
     if (target.dom.isNull() || !tools.LoadDocument(target.filePath, target.dom, false, false, false, 1)) {
         const QString reason = target.dom.isNull() ? tools.LastErrorDescription() : target.dom.parseError().reason;
-        Skip(path, reason.trimmed().isEmpty() ? QStringLiteral("it does not load") : reason.trimmed());
+        Skip(path, reason.trimmed().isEmpty() ? Controller().GetUiText(UiTextId::ItDoesNotLoad) : reason.trimmed());
         return;
     }
     SearchTarget(target, target.dom);
@@ -347,17 +357,17 @@ void SearchEngine::SearchFile(const QString& path)
 
     // Nothing is written over a file that changed or went while the search ran.
     if (m_cancelled) {
-        Skip(path, QStringLiteral("not written back, the search was cancelled"));
+        Skip(path, Controller().GetUiText(UiTextId::NotWrittenBackTheSearchWas));
         return;
     }
     const QFileInfo now(target.filePath);
     if (!now.exists() || now.lastModified() != modified || now.size() != size) {
-        Skip(path, QStringLiteral("not written back, it changed on disk during the search"));
+        Skip(path, Controller().GetUiText(UiTextId::NotWrittenBackItChangedOn));
         return;
     }
     Manager& m = Controller();
     if (!Document::SaveDomToFile(target.dom, target.filePath))
-        Skip(path, QStringLiteral("not written back: ") + m.StatusMessage());
+        Skip(path, m.GetUiText(UiTextId::NotWrittenBack).arg(m.StatusMessage()));
 }
 
 void SearchEngine::SearchTarget(Target& target, const DomNode& start)
@@ -537,7 +547,7 @@ bool SearchEngine::Matches(Matcher& matcher, const QString& text)
 
 void SearchEngine::HandleSearchHit(DomNode& node, Target& target)
 {
-    if (node.ownerDocument() == target.dom) {
+    if (InTree(node, target.dom)) {
         ++m_hits;
         if (m_resultMode == 1) {
             try {
@@ -695,8 +705,8 @@ void SearchEngine::ReportOutcome()
         for (int i = 0; i < m_skipped.size() && i < kSkippedNamedInStatus; ++i)
             named << QStringLiteral("%1 (%2)").arg(m_skipped[i].path, m_skipped[i].reason);
         if (m_skipped.size() > kSkippedNamedInStatus)
-            named << QStringLiteral("and %1 more").arg(m_skipped.size() - kSkippedNamedInStatus);
-        parts << QStringLiteral("Skipped: ") + named.join(QStringLiteral("; ")) + QLatin1Char('.');
+            named << m.GetUiText(UiTextId::AndMore).arg(m_skipped.size() - kSkippedNamedInStatus);
+        parts << m.GetUiText(UiTextId::Skipped).arg(named.join(QStringLiteral("; ")));
     }
     // A request refused while this run let events through must not stand
     // as the outcome of the run.

@@ -12,6 +12,7 @@ TransformWatch::TransformWatch(ShowCancellable show, std::function<void()> hide)
     : m_show(std::move(show))
     , m_hide(std::move(hide))
 {
+    ++s_live;
     m_running.start();
     m_sinceEvents.start();
     m_previous = qrx::xml::xslt::exchangeStepHook([this] { return Step(); });
@@ -20,6 +21,7 @@ TransformWatch::TransformWatch(ShowCancellable show, std::function<void()> hide)
 TransformWatch::~TransformWatch()
 {
     qrx::xml::xslt::exchangeStepHook(std::move(m_previous));
+    --s_live;
     if (m_shown && m_hide)
         m_hide();
 }

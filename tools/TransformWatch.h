@@ -29,6 +29,8 @@ public:
     // How long a transform runs before the window shows, for every watch
     // (tests: 0, so that a short transform shows it too).
     static void SetShowAfter(qint64 ms) { s_showAfterMs = ms; }
+    // True while a watch lives: a transform is running, and may let events run.
+    static bool Running() { return s_live > 0; }
 
 private:
     bool Step();
@@ -39,6 +41,7 @@ private:
     QElapsedTimer m_running;
     QElapsedTimer m_sinceEvents;
     static inline qint64 s_showAfterMs = 400;
+    static inline int s_live = 0;
     bool m_shown = false;
     bool m_cancelled = false;
 };

@@ -1,8 +1,11 @@
 #include "platform/automation/AutomationObject.h"
 
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
+
+#include <algorithm>
 
 namespace qrx::automation {
 
@@ -10,7 +13,12 @@ AutomationObject::AutomationObject(QObject* parent)
     : QObject(parent)
 { }
 
-AutomationObject::~AutomationObject() = default;
+AutomationObject::~AutomationObject()
+{
+    // A caller still waiting learns that no answer will come.
+    for (const Delayed& d : m_delayed)
+        d.connection.send(d.call.createErrorReply(QDBusError::Disconnected, QStringLiteral("the editor has ended")));
+}
 
 bool AutomationObject::CalledOverBus() const
 {
@@ -66,6 +74,34 @@ bool AutomationObject::ReplyFits(qsizetype length)
                        .arg(length)
                        .arg(MaxReplyChars));
     return false;
+}
+
+int AutomationObject::DelayReply()
+{
+    if (!calledFromDBus())
+        return 0;
+    setDelayedReply(true);
+    const int ticket = ++m_lastTicket;
+    m_delayed.push_back({ticket, connection(), message()});
+    return ticket;
+}
+
+void AutomationObject::SendDelayedReply(int ticket, const QVariant& result)
+{
+    const auto it =
+        std::find_if(m_delayed.begin(), m_delayed.end(), [ticket](const Delayed& d) { return d.ticket == ticket; });
+    if (it == m_delayed.end())
+        return;
+    it->connection.send(it->call.createReply(result));
+    m_delayed.erase(it);
+}
+
+bool AutomationObject::ReplyError(const QString& name, const QString& text)
+{
+    if (!calledFromDBus())
+        return false;
+    sendErrorReply(name, text);
+    return true;
 }
 
 } // namespace qrx::automation

@@ -1,10 +1,14 @@
 #pragma once
 
 // Named through the Qt folder: users of this header need no D-Bus include path.
+#include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusContext>
+#include <QtDBus/QDBusMessage>
 #include <QObject>
 #include <QSet>
 #include <QString>
+
+#include <vector>
 
 class QDBusServiceWatcher;
 
@@ -26,6 +30,8 @@ public:
     static constexpr qsizetype MaxReplyChars = 16 * 1024 * 1024;
     // The error a client gets instead of an answer that is too long.
     static constexpr QLatin1StringView ReplyTooLongError{"org.freedesktop.DBus.Error.LimitsExceeded"};
+    // The error of a call whose arguments the member refuses.
+    static constexpr QLatin1StringView InvalidArgumentError{"org.freedesktop.DBus.Error.InvalidArgs"};
 
     explicit AutomationObject(QObject* parent = nullptr);
     ~AutomationObject() override;
@@ -43,9 +49,25 @@ protected:
     // one is replaced by an error reply (the member then returns its empty
     // result, which is not sent).
     bool ReplyFits(qsizetype length);
+    // Over the bus, answers the call with that error (the member's own
+    // result is then not sent) and returns true; in-process, false.
+    bool ReplyError(const QString& name, const QString& text);
+    // Over the bus, the call is answered later, by SendDelayedReply with the
+    // ticket returned; in-process there is nothing to delay and it is 0.
+    int DelayReply();
+    void SendDelayedReply(int ticket, const QVariant& result);
 
 private:
     void CallerLeft(const QString& caller);
+
+    struct Delayed
+    {
+        int ticket;
+        QDBusConnection connection;
+        QDBusMessage call;
+    };
+    std::vector<Delayed> m_delayed;
+    int m_lastTicket = 0;
 
     QSet<QString> m_openCallers;
     QDBusServiceWatcher* m_watcher = nullptr;

@@ -233,17 +233,16 @@ TEST_F(FileExtSettingTest, TheSelectedSetSurvivesARestart)
     EXPECT_EQ(m.FileExtSetting().FileExtensionSets().ItemAt(0)->Name, QStringLiteral("Aardvark"));
 }
 
-TEST_F(FileExtSettingTest, AnUnreadableFileIsKeptAndTheDefaultsApply)
+TEST_F(FileExtSettingTest, AnUnreadableFileIsNamedLeftAsItIsAndTheDefaultsApply)
 {
     WriteFile(SettingsPath("file.xml"), "<fileSetting>");
     Manager& m = NewManager();
     ASSERT_TRUE(m.PrepareSettings());
     ASSERT_TRUE(m.LoadAllSettings());
-    EXPECT_EQ(ReadFile(SettingsPath("file.xml.bad")), QByteArray("<fileSetting>"));
+    EXPECT_TRUE(m.TakeUnusableFileReports().contains(QDir::toNativeSeparators(SettingsPath("file.xml")) + ": "));
     EXPECT_EQ(Sets(m.FileExtSetting()), QStringList{"s1 XML: e1"});
     EXPECT_TRUE(m.SaveAllSettings().isEmpty());
-    EXPECT_TRUE(ReadFile(SettingsPath("file.xml")).startsWith("<fileSetting><extensions>"));
-    EXPECT_EQ(ReadFile(SettingsPath("file.xml.bad")), QByteArray("<fileSetting>"));
+    EXPECT_EQ(ReadFile(SettingsPath("file.xml")), QByteArray("<fileSetting>"));
 }
 
 } // namespace

@@ -165,30 +165,36 @@ TEST_F(AppSettingsTest, DocumentWithoutRootGivesNoObjectEvenWhenCreating)
     EXPECT_FALSE(m.GetSettingsObject(QStringLiteral("Options"), false).isNull());
 }
 
-// Bad app.xml never stops the start-up, and the broken file is kept.
-TEST_F(AppSettingsTest, BrokenFileIsKeptAsBadAndDefaultsApply)
+// Bad app.xml never stops the start-up: it is named, the defaults apply, and
+// the file stays as the user left it (a slip in a hand edit is not replaced
+// by an empty store).
+TEST_F(AppSettingsTest, BrokenFileIsNamedLeftAsItIsAndDefaultsApply)
 {
     const QByteArray broken = "<appSetting><object name=\"Options\"><param name=\"MruMaxFiles\" value=\"9\"/>";
     Manager& m = Load(broken);
-    EXPECT_EQ(ReadFile(SettingsPath("app.xml.bad")), broken);
     ASSERT_TRUE(m.LoadAllSettings());
     EXPECT_EQ(GlobalModule::gOptions->Long(QStringLiteral("MruMaxFiles")), 4);
     EXPECT_EQ(GlobalModule::gOptions->Text(QStringLiteral("UiLang")), QString());
-    // The next save replaces the broken file.
-    const QString saved = SavedText();
-    EXPECT_TRUE(saved.contains(QStringLiteral("<appSetting>")));
+    const QString reports = m.TakeUnusableFileReports();
+    EXPECT_TRUE(reports.contains(QDir::toNativeSeparators(SettingsPath("app.xml")) + QStringLiteral(": it is not XML")))
+        << reports.toStdString();
+    EXPECT_TRUE(m.IsHeldBack(SettingsPath("app.xml")));
+    EXPECT_TRUE(m.SaveAllSettings().isEmpty());
+    EXPECT_EQ(ReadFile(SettingsPath("app.xml")), broken);
 }
 
-TEST_F(AppSettingsTest, OtherBrokenStoresAreKeptToo)
+TEST_F(AppSettingsTest, OtherBrokenStoresAreLeftAsTheyAreToo)
 {
     WriteFile(SettingsPath("tools.xml"), "<tools><searches>");
     Manager& m = NewManager();
     ASSERT_TRUE(m.PrepareSettings());
     ASSERT_TRUE(m.LoadAllSettings());
-    EXPECT_EQ(ReadFile(SettingsPath("tools.xml.bad")), QByteArray("<tools><searches>"));
     // Left empty for its loader to normalise.
     EXPECT_TRUE(m.ToolsStore().documentElement().isNull());
-    EXPECT_FALSE(QFileInfo::exists(SettingsPath("palette.xml.bad")));
+    EXPECT_TRUE(m.IsHeldBack(SettingsPath("tools.xml")));
+    EXPECT_FALSE(m.IsHeldBack(SettingsPath("palette.xml")));
+    EXPECT_TRUE(m.SaveAllSettings().isEmpty());
+    EXPECT_EQ(ReadFile(SettingsPath("tools.xml")), QByteArray("<tools><searches>"));
 }
 
 TEST_F(AppSettingsTest, DefaultToolsProgramsOnlyWhenTheListIsNew)

@@ -36,7 +36,9 @@ public Q_SLOTS:
     Q_SCRIPTABLE bool FileOpen(const QString& sFilePath)
     {
         calls << QStringLiteral("FileOpen ") + sFilePath;
-        return true;
+        // As the editor answers for a missing file, a parse error or a file
+        // still opening.
+        return !sFilePath.contains(QLatin1String("refused"));
     }
 };
 
@@ -141,6 +143,35 @@ TEST_F(OpenerProcess, HandsEachPathToTheRunningEditorInOrder)
     editor.calls.clear();
     ASSERT_EQ(RunOpener({"-q"}), 2);
     EXPECT_TRUE(editor.calls.isEmpty()) << editor.calls.join(QLatin1Char(',')).toStdString();
+}
+
+// The exit status tells a calling script whether every named file opened:
+// a file the editor did not open makes it 1, after the rest were handed over.
+TEST_F(OpenerProcess, TheExitStatusSaysWhetherTheEditorOpenedEveryFile)
+{
+    qrx::test::PrivateSessionBus bus;
+    ASSERT_TRUE(bus.Ok());
+    RecordingEditor editor;
+    qrx::automation::AutomationServer server;
+    ASSERT_TRUE(server.Register(&editor)) << server.LastError().toStdString();
+    const struct
+    {
+        QStringList arguments;
+        int exitCode;
+    } rows[] = {
+        {{"a.xml"}, 0},       {{"refused.xml"}, 1}, {{"a.xml", "refused.xml", "b.xml"}, 1}, {{"refused.xml", "-x"}, 1},
+        {{"a.xml", "-x"}, 2},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.arguments.join(QLatin1Char('|')).toStdString());
+        editor.calls.clear();
+        EXPECT_EQ(RunOpener(r.arguments), r.exitCode);
+        QStringList handed;
+        for (const QString& a : r.arguments)
+            if (!a.startsWith(QLatin1Char('-')))
+                handed << QStringLiteral("FileOpen ") + (a.isEmpty() ? a : WorkPath(a));
+        EXPECT_EQ(editor.calls.mid(1), handed);
+    }
 }
 
 // With no editor on the bus the opener starts the program beside it with the

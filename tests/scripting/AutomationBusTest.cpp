@@ -6,6 +6,7 @@
 #include "platform/automation/AutomationServer.h"
 #include "platform/script/ScriptHost.h"
 #include "scripting/Application.h"
+#include "tools/TransformWatch.h"
 
 #include "FakeAutomationWindow.h"
 #include "PrivateSessionBus.h"
@@ -20,6 +21,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <stdexcept>
 
 namespace {
 
@@ -199,15 +203,43 @@ TEST_F(AutomationBusTest, GatedMembersAnswerOnlyWhileTheGateIsOpen)
 TEST_F(AutomationBusTest, BeforeTheWindowIsReadyFilesQueueAndDialogsAreNotShown)
 {
     OpenGate();
-    EXPECT_EQ(
-        Call({"FileOpen", "s:/tmp/a.xml", ";;",      "FileOpen2", "s:/tmp/b.xml", "s:M",         "s:f",         ";;",
-              "FileOpen", "s:",           ";;",      "alert",     "s:hi",         ";;",          "prompt",      "s:p",
-              "s:d",      ";;",           "confirm", "s:c",       ";;",           "WebOpen",     "s:http://h/", "s:",
-              "s:",       "s:",           "i:0",     "s:",        ";;",           "FileCommand", "i:2",         "i:0"}),
-        QStringList({"= false", "= false", "= false", "none", "= ", "= false", "= ", "= false"}));
-    EXPECT_EQ(GlobalModule::gManager->QueuedFiles(), QStringList({"/tmp/a.xml", "/tmp/b.xml"}));
+    EXPECT_EQ(Call({"FileOpen", "s:", ";;",      "alert", "s:hi", ";;",          "prompt",      "s:p",
+                    "s:d",      ";;", "confirm", "s:c",   ";;",   "WebOpen",     "s:http://h/", "s:",
+                    "s:",       "s:", "i:0",     "s:",    ";;",   "FileCommand", "i:2",         "i:0"}),
+              QStringList({"= false", "none", "= ", "= false", "= ", "= false"}));
+    EXPECT_TRUE(GlobalModule::gManager->QueuedFiles().isEmpty());
     EXPECT_TRUE(window.calls.isEmpty()) << window.calls.join(QLatin1Char(',')).toStdString();
 
+    // A file is queued, and its client answered once the window, ready, has
+    // tried it: whether it opened, as for a file opened at once.
+    GlobalModule::gManager->SetMainWindow(&window);
+    GlobalModule::gManager->SetQueuedFileOpened([](const QString& path, bool opened) {
+        qobject_cast<Application*>(GlobalModule::gManager->AutomationObject())->QueuedFileOpened(path, opened);
+    });
+    QStringList queuedWhenReady;
+    QTimer ready;
+    QObject::connect(&ready, &QTimer::timeout, [&] {
+        if (GlobalModule::gManager->QueuedFiles().isEmpty())
+            return;
+        ready.stop();
+        queuedWhenReady = GlobalModule::gManager->QueuedFiles();
+        GlobalModule::gUiReady = true;
+        GlobalModule::gManager->OpenQueuedFiles();
+    });
+    ready.start(5);
+    EXPECT_EQ(Call({"FileOpen", "s:/tmp/a.xml", ";;", "FileOpen2", "s:/tmp/b.xml", "s:M", "s:f"}),
+              QStringList({"= true", "= true"}));
+    EXPECT_EQ(queuedWhenReady, QStringList({"/tmp/a.xml"}));
+    EXPECT_EQ(window.calls, QStringList({"open /tmp/a.xml", "open /tmp/b.xml and run M.f"}));
+
+    GlobalModule::gUiReady = false;
+    window.calls.clear();
+    window.answer = false;
+    ready.start(5);
+    EXPECT_EQ(CallOne({"FileOpen2", "s:/tmp/c.xml", "s:M", "s:f"}), QStringLiteral("= false"));
+    EXPECT_EQ(window.calls, QStringList({"open /tmp/c.xml"}));
+
+    window.calls.clear();
     GlobalModule::gUiReady = true;
     window.answer = false;
     EXPECT_EQ(Call({"alert", "s:hi", ";;", "prompt",      "s:p", "s:d", ";;", "confirm",     "s:c", ";;", "FileCommand",
@@ -533,6 +565,77 @@ TEST_F(AutomationBusTest, ScriptVariablesAndPackagesGoThroughTheScriptRegistry)
                     "i:1"}),
               QStringList({"= ns.v", "none", "= /opt/s/pkg.xml", "= /opt/s", "= ", "= ", "= "}));
     EXPECT_EQ(written, QStringList({"nsvx"}));
+}
+
+// While a search or a transform lets events run, a client of the bus cannot
+// change a document: each member that would answers the busy error and
+// reaches no routine; members that read, select or show answer as ever.
+TEST_F(AutomationBusTest, DuringASearchOrATransformEditsAreRefusedAndReadsAnswered)
+{
+    GlobalModule::gUiReady = true;
+    OpenGate();
+    const char* busy = "failed Quorix.Error.Busy: A search, a transform or a procedure is running on this document";
+    const CallRow rows[] = {
+        {{"EditCommand", "i:1", "i:2"}, busy, {}},
+        {{"EditCommand", "i:2", "i:0"}, busy, {}},
+        {{"EditCommand", "i:3", "i:0"}, busy, {}},
+        {{"EditCommand", "i:4", "i:3"}, busy, {}},
+        {{"EditCommand", "i:5", "i:12"}, busy, {}},
+        {{"EditCommand", "i:8", "i:4"}, busy, {}},
+        {{"EditInsertNodeUI", "i:1", "i:1"}, busy, {}},
+        {{"EditInsertNode", "i:1", "i:1", "s:e", "s:"}, busy, {}},
+        {{"EditSetXmlDecl", "s:1.0", "s:UTF-8", "s:"}, busy, {}},
+        {{"EditInsertPalette", "i:1", "s:p"}, busy, {}},
+        {{"SetXmlNodeValue", "s:/r/a", "i:1", "i:0", "s:v"}, busy, {}},
+        {{"EditSelectNode", "i:0", "s:/r/a", "i:0", "i:0"}, "= true", {"select 0 /r/a"}},
+        {{"EditCommand", "i:6", "i:2"}, "= true", {"hidden 2"}},
+        {{"EditCommand", "i:7", "i:128"}, "= true", {"to palette 128"}},
+        {{"GetXmlNodeType", "s:/r/a", "i:1", "i:0"}, "= 1", {"node /r/a 1 0"}},
+        {{"GetXmlNodeNameValue", "s:/r/a", "i:1", "i:0", "i:1"}, "= a", {"node /r/a 1 0"}},
+        {{"ReadVarString", "s:ns", "s:v"}, "= ", {}},
+        {{"PathIs", "s:/", "i:17"}, "= true", {}},
+    };
+    const auto expectRows = [&](const char* what) {
+        SCOPED_TRACE(what);
+        for (const CallRow& r : rows) {
+            SCOPED_TRACE(r.call.join(QLatin1Char(' ')).toStdString());
+            window.calls.clear();
+            const QString line = CallOne(r.call);
+            EXPECT_TRUE(line.startsWith(QString::fromUtf8(r.result))) << line.toStdString();
+            EXPECT_EQ(window.calls, r.recorded);
+        }
+    };
+    GlobalModule::gSearchRunning = true;
+    expectRows("a search");
+    GlobalModule::gSearchRunning = false;
+    {
+        TransformWatch transform({}, {});
+        expectRows("a transform");
+    }
+    // Once the work has ended the edits go through again.
+    window.calls.clear();
+    EXPECT_EQ(CallOne({"EditCommand", "i:4", "i:3"}), QStringLiteral("= true"));
+    EXPECT_EQ(window.calls, QStringList({"delete 3"}));
+}
+
+// A write the registry refuses stores nothing: a client of the bus gets the
+// refusal as an error with the text a script's exception carries, and a
+// write that is stored still answers without one.
+TEST_F(AutomationBusTest, ARefusedVariableWriteIsAnErrorAsForAScript)
+{
+    QStringList written;
+    Application::SetScriptAccess({
+        [](const QString&, const QString&) { return QString(); },
+        [&](const QString& ns, const QString& name, const QString& value) {
+            if (name == QLatin1String("refused"))
+                throw std::invalid_argument("the variable cannot be stored");
+            written << ns + name + value;
+        },
+        [](const QString&, QString&) { return false; },
+    });
+    EXPECT_EQ(Call({"WriteVarString", "s:ns", "s:refused", "s:x", ";;", "WriteVarString", "s:ns", "s:kept", "s:y"}),
+              QStringList({"failed org.freedesktop.DBus.Error.InvalidArgs: the variable cannot be stored", "none"}));
+    EXPECT_EQ(written, QStringList({"nskepty"}));
 }
 
 // Each client of the bus has its own gate: another client's handshake or wrong

@@ -83,12 +83,16 @@ TEST_F(ScriptTest, UnreadableListsAndFilesLeaveTheRestLoaded)
                             "<script fileName=\"good.js\"/>"));
     ASSERT_EQ(packages->Packages().Count(), 1);
     EXPECT_EQ(Entry()->FileName(), QStringLiteral("good.js"));
-    // The syntax error names the file and its line; the parse error the package.
-    ASSERT_EQ(window.boxes.size(), 2) << window.boxes.join(QLatin1Char('\n')).toStdString();
+    // The syntax error names the file and its line; the parse error the
+    // package; the other root element the file that has it.
+    ASSERT_EQ(window.boxes.size(), 3) << window.boxes.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(window.boxes[0].startsWith(QStringLiteral("Error|File Path : ")
                                            + QDir(scripts).filePath(QStringLiteral("bad.js"))));
     EXPECT_TRUE(window.boxes[0].endsWith(QStringLiteral("\r\nLine in the file or script element : 1")));
     EXPECT_TRUE(window.boxes[1].contains(QDir(scripts).filePath(QStringLiteral("broken.xml"))));
+    EXPECT_TRUE(window.boxes[2].endsWith(QDir(scripts).filePath(QStringLiteral("other.xml"))
+                                         + QStringLiteral(": its root element is notAPackage, not package")))
+        << window.boxes[2].toStdString();
 
     // A list that does not parse: an empty registry, no message.
     window.boxes.clear();
@@ -255,9 +259,16 @@ TEST_F(ScriptTest, JobsOfAPackage)
     EXPECT_EQ(p.Job(QStringLiteral("x"))->ScriptType, -1);
     EXPECT_EQ(p.Job(QStringLiteral("j1"))->ScriptType, 0);
     EXPECT_EQ(p.Job(QStringLiteral("j1"))->ModuleName, QStringLiteral("M"));
-    // Only the rejected code shows a message.
-    ASSERT_EQ(window.boxes.size(), 1) << window.boxes.join(QLatin1Char('\n')).toStdString();
+    // The rejected code shows a message, and so does each job left out for
+    // want of code at the start of its script element.
+    ASSERT_EQ(window.boxes.size(), 3) << window.boxes.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(window.boxes[0].contains(QStringLiteral("p.xml")));
+    for (const char* job : {"comment", "empty"})
+        EXPECT_TRUE(std::any_of(window.boxes.begin(), window.boxes.end(), [job](const QString& box) {
+            return box.endsWith(QStringLiteral("p.xml: the job %1 has an empty script (no code at the start of its "
+                                               "script element) and is left out")
+                                    .arg(QLatin1String(job)));
+        })) << job;
 }
 
 TEST_F(ScriptTest, LocalisedNamesOnlyFromAFirstLangOptionAndOnlyWithUiLoad)

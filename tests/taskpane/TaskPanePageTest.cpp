@@ -40,7 +40,7 @@ QString German()
     return Golden(QStringLiteral("texts.de.txt"));
 }
 
-TEST_F(PageBuild, EveryPaneIsBuiltAsSpecifiedInEnglish)
+TEST_F(PageBuild, EveryPaneMatchesItsEnglishOutline)
 {
     Start();
     const QPair<const char*, const char*> panes[] = {{"panePalette", "palette.en.txt"},

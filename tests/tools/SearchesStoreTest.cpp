@@ -63,12 +63,16 @@ TEST_F(SearchesStoreTest, ExecuteLinksToMissingProceduresBecomeShow)
     EXPECT_EQ(OnResult(t, "s3"), QStringLiteral("<onResult type=\"show\"/>"));
 }
 
-TEST_F(SearchesStoreTest, AnotherRootKeepsItsNameAndGetsBothLists)
+// A file with another root is not the user's searches: the run starts from an
+// empty store with both lists, and the file is named and left as it is.
+TEST_F(SearchesStoreTest, AnotherRootIsNamedAndTheStoreStartsEmpty)
 {
     ManagerTools& t = Loaded(QStringLiteral("<other><x/></other>"));
     const DomElement root = t.Controller().ToolsStore().documentElement();
-    EXPECT_EQ(root.nodeName(), QStringLiteral("other"));
-    EXPECT_EQ(root.xml(), QStringLiteral("<other><x/><searches/><procedures/></other>"));
+    EXPECT_EQ(root.xml(), QStringLiteral("<tools><searches/><procedures/></tools>"));
+    EXPECT_TRUE(
+        t.Controller().TakeUnusableFileReports().contains(QStringLiteral("its root element is other, not tools")));
+    EXPECT_TRUE(t.Controller().IsHeldBack(SettingsPath("tools.xml")));
 }
 
 TEST_F(SearchesStoreTest, NewQueryShapeAndItsExtensionAtSave)

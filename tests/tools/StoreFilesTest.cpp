@@ -71,20 +71,21 @@ TEST_F(StoreFilesTest, ShippedDefaultsAreWhatTheProgramWrites)
     }
 }
 
-// A store that does not parse is set aside before the empty store is
-// written over it, and is still there after the shut-down.
-TEST_F(StoreFilesTest, UnreadableStoresAreKeptBesideTheNewOnes)
+// A store that does not parse, or has another root, is not written over:
+// it is still as the user left it after the shut-down.
+TEST_F(StoreFilesTest, UnusableStoresAreLeftAsTheyAre)
 {
     const char* const names[] = {"palette.xml", "tools.xml", "bookmark.xml", "file.xml"};
     for (const char* name : names)
         WriteFile(SettingsPath(name), QByteArray("<broken><") + name);
     RunOnce();
-    for (const char* name : names) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(ReadFile(SettingsPath((QByteArray(name) + ".bad").constData())), QByteArray("<broken><") + name);
-        DomDocument reloaded = DomDocument::create();
-        EXPECT_TRUE(reloaded.load(SettingsPath(name)));
-    }
+    for (const char* name : names)
+        EXPECT_EQ(ReadFile(SettingsPath(name)), QByteArray("<broken><") + name) << name;
+    for (const char* name : names)
+        WriteFile(SettingsPath(name), QByteArray("<other/>"));
+    RunOnce();
+    for (const char* name : names)
+        EXPECT_EQ(ReadFile(SettingsPath(name)), QByteArray("<other/>")) << name;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "document/XmlTools.h"
 #include "document/XmlToolsLasFactory.h"
 #include "platform/xml/DomDocument.h"
+#include "platform/xml/DomNamedNodeMap.h"
 #include "platform/xml/XmlNames.h"
 
 #include <QVarLengthArray>
@@ -916,11 +917,21 @@ void XhtmlTokenizer::AttributeReady()
         m_tools.SetAttribute(m_element, QStringLiteral("xmlns:xlink"), QStringLiteral("http://www.w3.org/1999/xlink"));
     if (!PrefixBound(prefix))
         return; // a prefix bound to nothing cannot be written as XML
+    if (hasPrefix && prefix != QLatin1String("xmlns") && HoldsSameExpandedName(prefix, localName)) {
+        // Two prefixes bound to one namespace: XML refuses the second name,
+        // so the page would not load again. The first stays.
+        m_status = false;
+        return;
+    }
     if (m_tag == Tag::Prefixed) {
         // The light node keeps the first of two attributes with one name.
         (void)m_las->SetAttribute(name, value);
         return;
     }
+    // A second declaration of one prefix would move the attributes already
+    // read into another namespace; the first stays, as for prefixed tags.
+    if (prefix == QLatin1String("xmlns") && !m_element.getAttributeNode(name).isNull())
+        return;
     if (!m_tools.SetAttribute(m_element, name, value))
         return;
     // A declaration on an open element is in scope for what it holds.
@@ -940,6 +951,50 @@ bool XhtmlTokenizer::PrefixBound(const QString& prefix) const
     if (m_tag == Tag::Prefixed)
         return m_las->GetAttribute(declaration) != nullptr;
     return !m_element.getAttribute(declaration).isEmpty();
+}
+
+QString XhtmlTokenizer::PrefixNamespace(const QString& prefix) const
+{
+    if (prefix == QLatin1String("xml"))
+        return QStringLiteral("http://www.w3.org/XML/1998/namespace");
+    const QString declaration = QStringLiteral("xmlns:") + prefix;
+    if (m_tag == Tag::Prefixed) {
+        if (const auto own = m_las->GetAttribute(declaration))
+            return own->NodeValue();
+    } else {
+        bool found = false;
+        const QString own = m_element.getAttribute(declaration, &found);
+        if (found)
+            return own;
+    }
+    return LookupPrefix(prefix);
+}
+
+bool XhtmlTokenizer::HoldsSameExpandedName(const QString& prefix, const QString& localName) const
+{
+    const QString namespaceUri = PrefixNamespace(prefix);
+    const auto same = [&](const QString& written) {
+        QString otherLocal;
+        const QString other = XmlTools::SplitQualifiedName(written, otherLocal);
+        // One written name twice is the DOM's and the light node's to settle.
+        return !other.isEmpty() && other != prefix && other != QLatin1String("xmlns") && otherLocal == localName
+               && PrefixNamespace(other) == namespaceUri;
+    };
+    if (m_tag == Tag::Prefixed) {
+        if (const auto* attributes = m_las->Attributes()) {
+            for (const auto& a : *attributes) {
+                if (same(a->NodeName()))
+                    return true;
+            }
+        }
+        return false;
+    }
+    const qrx::xml::DomNamedNodeMap attributes = m_element.attributes();
+    for (int i = 0, n = attributes.length(); i < n; ++i) {
+        if (same(attributes.item(i).nodeName()))
+            return true;
+    }
+    return false;
 }
 
 void XhtmlTokenizer::EmitElement()

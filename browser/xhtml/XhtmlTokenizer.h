@@ -78,6 +78,12 @@ private:
     int NearestOpen(int name) const;
     QString LookupPrefix(const QString& prefix) const;
     bool PrefixBound(const QString& prefix) const;
+    // The namespace the prefix stands for on the current tag: its own
+    // declaration first, then the open elements'.
+    QString PrefixNamespace(const QString& prefix) const;
+    // The current tag has an attribute, written with another prefix, that XML
+    // reads as the same name (one namespace, one local name).
+    bool HoldsSameExpandedName(const QString& prefix, const QString& localName) const;
     QString ResolveEndTagName(const QString& name) const;
     // The namespace an unprefixed element takes inside the current element:
     // SVG and MathML (from their root elements down to their HTML islands),

@@ -381,10 +381,16 @@ TEST(BrowserNavigation, PagesThatOpenAWindowGetABrowserWindow)
     };
     w->NavigateTo(server.Url(QStringLiteral("/opener")));
     ASSERT_TRUE(ShowsTitle(*w, "Opener"));
-    // A user's click on a link to a new window.
-    QWidget* render = w->WebBrowser1()->view()->focusProxy();
-    ASSERT_NE(render, nullptr);
-    clickAt(render, QPoint(40, 40));
+    // A user's click on a link to a new window, once the window shows the link
+    // where the click goes: a title and a loaded page come before the first
+    // picture of it, and a click before that may land on nothing.
+    const QPoint onLink(40, 40);
+    QWidget* render = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        render = w->WebBrowser1()->view()->focusProxy();
+        return render && showsColorAt(render, onLink, QColor(0xcc, 0xcc, 0xcc));
+    })) << "the link was never drawn";
+    clickAt(render, onLink);
     const bool shown = waitUntil(
         [&] { return opened && opened->PageTitle() == QLatin1String("Opened") && opened->FirstPageComplete(); });
     ASSERT_TRUE(shown) << (opened ? "window made, showing " + opened->CurrentUrl().toStdString() + " titled "

@@ -22,6 +22,8 @@ const QString kMathMl = u"http://www.w3.org/1998/Math/MathML"_s;
 struct Reloaded
 {
     bool converted = false;
+    // The conversion's own verdict: false when it had to change the page.
+    bool status = false;
     bool saved = false;
     bool loaded = false;
     QString reason;
@@ -33,7 +35,7 @@ Reloaded ConvertFilterSaveLoad(const QString& html, int filterLevel, const QStri
     Reloaded r;
     XmlTools tools;
     XhtmlTools xhtml{tools};
-    xhtml.ConvertPage({{Kind::Comment, QString(), u"<!DOCTYPE html>"_s}, {Kind::Element, u"HTML"_s, html}});
+    r.status = xhtml.ConvertPage({{Kind::Comment, QString(), u"<!DOCTYPE html>"_s}, {Kind::Element, u"HTML"_s, html}});
     DomDocument converted = xhtml.ResultDocument();
     r.converted = !converted.isNull();
     if (!r.converted)
@@ -108,6 +110,48 @@ TEST(XhtmlReload, ConvertedFilteredSavedPagesLoadAgain)
             EXPECT_TRUE(r.saved) << label.toStdString();
             EXPECT_TRUE(r.loaded) << label.toStdString() << ": " << r.reason.toStdString();
             EXPECT_TRUE(TextOf(r.dom).contains(QString::fromUtf8(c.words))) << label.toStdString();
+        }
+    }
+}
+
+// Two prefixes bound to one namespace make two attributes of one name for
+// XML: the first stays, the conversion says it changed the page, and the saved
+// file loads again at each filter level.
+TEST(XhtmlReload, OneAttributeNameThroughTwoPrefixesKeepsTheFirst)
+{
+    const struct
+    {
+        const char* name;
+        const char16_t* html;
+    } cases[] = {
+        {"on a paragraph",
+         u"<html><body><p xmlns:a=\"urn:1\" xmlns:b=\"urn:1\" a:x=\"1\" b:x=\"2\">one</p></body></html>"},
+        {"one prefix declared above",
+         u"<html xmlns:a=\"urn:1\"><body><div><p xmlns:b=\"urn:1\" a:x=\"1\" b:x=\"2\">one</p></div></body></html>"},
+        {"on a prefixed element",
+         u"<html><body><p>one <o:q xmlns:o=\"urn:o\" xmlns:a=\"urn:1\" xmlns:b=\"urn:1\" a:x=\"1\" b:x=\"2\">two"
+         u"</o:q></p></body></html>"},
+        {"on a table the filter rebuilds",
+         u"<html><body><table xmlns:a=\"urn:1\" xmlns:b=\"urn:1\" a:x=\"1\" b:x=\"2\"><tr><td>one</td></tr>"
+         u"</table></body></html>"},
+    };
+    for (const auto& c : cases) {
+        for (int level : {0, 1, 2}) {
+            const QString label = QString::fromUtf8(c.name) + u" level "_s + QString::number(level);
+            const Reloaded r = ConvertFilterSaveLoad(QString::fromUtf16(c.html), level,
+                                                     u"same-name-"_s + QString::fromUtf8(c.name).replace(u' ', u'-')
+                                                         + QString::number(level));
+            ASSERT_TRUE(r.converted) << label.toStdString();
+            EXPECT_FALSE(r.status) << label.toStdString() << ": the change goes unsaid";
+            EXPECT_TRUE(r.saved) << label.toStdString();
+            ASSERT_TRUE(r.loaded) << label.toStdString() << ": " << r.reason.toStdString();
+            EXPECT_TRUE(TextOf(r.dom).contains(u"one"_s)) << label.toStdString();
+            const qrx::xml::DomNodeList kept =
+                r.dom.selectNodes(u"//@*[local-name()='x' and namespace-uri()='urn:1']"_s);
+            ASSERT_LE(kept.length(), 1) << label.toStdString();
+            if (kept.length() == 1) {
+                EXPECT_EQ(kept.item(0).nodeValue(), u"1"_s) << label.toStdString();
+            }
         }
     }
 }

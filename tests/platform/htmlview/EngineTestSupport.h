@@ -3,9 +3,12 @@
 #include "platform/htmlview/EngineSetup.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QThread>
@@ -33,6 +36,13 @@ inline void settle(int ms = 100)
     t.start();
     while (t.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The widget shows the colour at the point: what the page drew there has
+// reached the window, so input aimed at it finds it, as a user's would.
+inline bool showsColorAt(QWidget* target, QPoint pos, const QColor& color)
+{
+    return target->grab().toImage().pixelColor(pos) == color;
 }
 
 // Input goes to the engine's render widget, like a user's.

@@ -663,7 +663,7 @@ enum class UiTextId : int {
     // Open them now?
     OpenThemNow = 11831,
     // and %1 more
-    AndMore_11832 = 11832,
+    AndMore = 11832,
     // Some settings or script files could not be used. Quorix goes on wit...
     SomeSettingsOrScriptFilesCould = 11850,
     // it is not XML (line %1): %2
@@ -680,8 +680,6 @@ enum class UiTextId : int {
     TheJobHasAnEmptyScript = 11856,
     // Skipped: %1.
     Skipped = 11860,
-    // and %1 more
-    AndMore_11861 = 11861,
     // The search method \"%1\" is not known.
     TheSearchMethodIsNotKnown = 11862,
     // no such folder
@@ -1101,10 +1099,10 @@ inline constexpr int kNumbers[] = {
     11719, 11720, 11721, 11722, 11723, 11724, 11725, 11730, 11731, 11732,
     11740, 11741, 11742, 11743, 11744, 11745, 11790, 11791, 11810, 11811,
     11812, 11813, 11830, 11831, 11832, 11850, 11851, 11852, 11853, 11854,
-    11855, 11856, 11860, 11861, 11862, 11863, 11864, 11865, 11866, 11867,
-    11868, 11869, 11870, 11871, 11872, 11873, 11874, 11875, 11876, 11877,
-    11878, 11880, 12001, 12101, 13101, 13102, 13103, 13104, 13105, 13106,
-    13107, 13108, 13109, 13110,
+    11855, 11856, 11860, 11862, 11863, 11864, 11865, 11866, 11867, 11868,
+    11869, 11870, 11871, 11872, 11873, 11874, 11875, 11876, 11877, 11878,
+    11880, 12001, 12101, 13101, 13102, 13103, 13104, 13105, 13106, 13107,
+    13108, 13109, 13110,
 };
 // clang-format on
 

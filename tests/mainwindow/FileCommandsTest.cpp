@@ -237,7 +237,8 @@ TEST_F(FileCommands, AFailedSaveShowsItsReasonAndKeepsTheDocumentChanged)
     // The document and the folder it lacks, both named.
     EXPECT_TRUE(messages[0].startsWith("Quorix XML Editor|" + path)) << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains("The folder does not exist: " + folder + "/gone")) << messages[0].toStdString();
-    EXPECT_EQ(StatusText(), messages[0].section('|', 1));
+    // The status bar has one line: the same text, its lines joined.
+    EXPECT_EQ(StatusText(), path + QString::fromUtf8(" \u2014 The folder does not exist: ") + folder + "/gone");
     EXPECT_FALSE(view->Document()->Unchanged());
     EXPECT_TRUE(m().StatusOk()) << "the status is cleared once shown";
 }

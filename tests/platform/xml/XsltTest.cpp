@@ -259,8 +259,9 @@ TEST(DomXslt, AStepHookStopsARunawayTransform)
     asked = 0;
     EXPECT_EQ(codeOf([&] { src.transformNodeToObject(runaway, output); }), xslt::kTransformCancelled);
     EXPECT_EQ(output.documentElement().nodeName(), "kept");
-    // A transform the hook lets run ends as usual.
-    asked = 0;
+    // A transform the hook lets run ends as usual (the hook is asked on a clock, so the one that
+    // counts to three could stop even this one on a slow machine).
+    xslt::exchangeStepHook([] { return true; });
     EXPECT_EQ(codeOf([&] { src.transformNodeToObject(quick, output); }), 0);
     EXPECT_EQ(output.documentElement().nodeName(), "out");
     xslt::exchangeStepHook(previous);

@@ -1,43 +1,12 @@
 #include "document/SelectionWatch.h"
 
-#include <QCoreApplication>
-
-namespace {
-
-constexpr qint64 kEventsEveryMs = 15;
-
-} // namespace
-
 SelectionWatch::SelectionWatch(ShowCancellable show, std::function<void()> hide)
-    : m_show(std::move(show))
-    , m_hide(std::move(hide))
+    : m_wait(std::move(show), std::move(hide))
 {
-    m_running.start();
-    m_sinceEvents.start();
-    m_previous = qrx::xml::xpath::exchangeContinueHook([this] { return Step(); });
+    m_previous = qrx::xml::xpath::exchangeContinueHook([this] { return m_wait.Step(s_showAfterMs); });
 }
 
 SelectionWatch::~SelectionWatch()
 {
     qrx::xml::xpath::exchangeContinueHook(std::move(m_previous));
-    if (m_shown && m_hide)
-        m_hide();
-}
-
-bool SelectionWatch::Step()
-{
-    if (m_cancelled)
-        return false;
-    if (!m_shown) {
-        if (m_running.elapsed() < s_showAfterMs)
-            return true;
-        m_shown = true;
-        if (m_show)
-            m_show([this] { Cancel(); });
-        m_sinceEvents.start();
-    } else if (m_sinceEvents.elapsed() >= kEventsEveryMs && QCoreApplication::instance()) {
-        QCoreApplication::processEvents();
-        m_sinceEvents.start();
-    }
-    return !m_cancelled;
 }

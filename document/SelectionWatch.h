@@ -2,7 +2,7 @@
 
 #include "platform/xml/xpath/engine.h"
 
-#include <QElapsedTimer>
+#include "document/WaitWatch.h"
 
 #include <functional>
 
@@ -17,7 +17,7 @@ class SelectionWatch
 {
 public:
     // Shows the please-wait window with a Cancel that calls the function.
-    using ShowCancellable = std::function<void(std::function<void()> onCancel)>;
+    using ShowCancellable = WaitWatch::ShowCancellable;
 
     // `hide` runs at the end when `show` ran.
     SelectionWatch(ShowCancellable show, std::function<void()> hide);
@@ -25,21 +25,14 @@ public:
     SelectionWatch(const SelectionWatch&) = delete;
     SelectionWatch& operator=(const SelectionWatch&) = delete;
 
-    bool Cancelled() const { return m_cancelled; }
-    void Cancel() { m_cancelled = true; }
+    bool Cancelled() const { return m_wait.Cancelled(); }
+    void Cancel() { m_wait.Cancel(); }
     // How long a selection runs before the window shows, for every watch
     // (tests: 0, so that the first question shows it).
     static void SetShowAfter(qint64 ms) { s_showAfterMs = ms; }
 
 private:
-    bool Step();
-
-    ShowCancellable m_show;
-    std::function<void()> m_hide;
+    WaitWatch m_wait;
     qrx::xml::xpath::ContinueHook m_previous;
-    QElapsedTimer m_running;
-    QElapsedTimer m_sinceEvents;
     static inline qint64 s_showAfterMs = 400;
-    bool m_shown = false;
-    bool m_cancelled = false;
 };

@@ -2,7 +2,7 @@
 
 #include "platform/xml/Xslt.h"
 
-#include <QElapsedTimer>
+#include "document/WaitWatch.h"
 
 #include <functional>
 
@@ -16,7 +16,7 @@ class TransformWatch
 {
 public:
     // Shows the please-wait window with a Cancel that calls the function.
-    using ShowCancellable = std::function<void(std::function<void()> onCancel)>;
+    using ShowCancellable = WaitWatch::ShowCancellable;
 
     // `hide` runs at the end when `show` ran.
     TransformWatch(ShowCancellable show, std::function<void()> hide);
@@ -24,8 +24,8 @@ public:
     TransformWatch(const TransformWatch&) = delete;
     TransformWatch& operator=(const TransformWatch&) = delete;
 
-    bool Cancelled() const { return m_cancelled; }
-    void Cancel() { m_cancelled = true; }
+    bool Cancelled() const { return m_wait.Cancelled(); }
+    void Cancel() { m_wait.Cancel(); }
     // How long a transform runs before the window shows, for every watch
     // (tests: 0, so that a short transform shows it too).
     static void SetShowAfter(qint64 ms) { s_showAfterMs = ms; }
@@ -33,15 +33,8 @@ public:
     static bool Running() { return s_live > 0; }
 
 private:
-    bool Step();
-
-    ShowCancellable m_show;
-    std::function<void()> m_hide;
+    WaitWatch m_wait;
     qrx::xml::xslt::StepHook m_previous;
-    QElapsedTimer m_running;
-    QElapsedTimer m_sinceEvents;
     static inline qint64 s_showAfterMs = 400;
     static inline int s_live = 0;
-    bool m_shown = false;
-    bool m_cancelled = false;
 };

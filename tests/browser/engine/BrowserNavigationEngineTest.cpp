@@ -160,8 +160,7 @@ TEST(BrowserNavigation, QuietCases)
 {
     auto w = NewWindow();
     w->ToolButton(QStringLiteral("Back"))->trigger();
-    settle(300);
-    EXPECT_NE(w->StatusText(), QStringLiteral("Working..."));
+    EXPECT_TRUE(waitUntil([&] { return w->StatusText() != QStringLiteral("Working..."); }));
     const QString before = w->CurrentUrl();
     w->NavigateTo(QString());
     EXPECT_EQ(w->CurrentUrl(), before);

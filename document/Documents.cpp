@@ -94,18 +94,22 @@ Documents::DocumentPtr Documents::ItemById(const QString& id) const
 Documents::SaveAllReport Documents::SaveAllModified()
 {
     SaveAllReport report;
+    // A failure as the status last said it.
+    const auto fail = [&report](const DocumentPtr& d) {
+        SaveAllReport::Failure failure;
+        failure.document = d;
+        if (Manager* m = GlobalModule::gManager.get()) {
+            failure.errorNumber = m->StatusCode();
+            failure.description = m->StatusMessage();
+        }
+        report.failed.append(failure);
+    };
     const auto documents = m_documents;
     for (const DocumentPtr& d : documents) {
         // An open form's text is a change too; a refused one keeps its
         // document from being saved.
         if (!d->CommitPendingEdits()) {
-            SaveAllReport::Failure failure;
-            failure.document = d;
-            if (Manager* m = GlobalModule::gManager.get()) {
-                failure.errorNumber = m->StatusCode();
-                failure.description = m->StatusMessage();
-            }
-            report.failed.append(failure);
+            fail(d);
             continue;
         }
         if (d->Unchanged())
@@ -118,13 +122,7 @@ Documents::SaveAllReport Documents::SaveAllModified()
             ++report.saved;
             continue;
         }
-        SaveAllReport::Failure failure;
-        failure.document = d;
-        if (Manager* m = GlobalModule::gManager.get()) {
-            failure.errorNumber = m->StatusCode();
-            failure.description = m->StatusMessage();
-        }
-        report.failed.append(failure);
+        fail(d);
     }
     if (!report.AllSaved()) {
         if (Manager* m = GlobalModule::gManager.get()) {

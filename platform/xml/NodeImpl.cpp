@@ -144,6 +144,7 @@ public:
         if (chain.empty())
             return false;
 #if defined(__SANITIZE_ADDRESS__)
+        (void)mayTrim; // every block goes straight back to the system: nothing to trim
         for (Free* f = chain.m_head; f;) {
             Free* next = f == chain.m_tail ? nullptr : f->next;
             ::operator delete(f);

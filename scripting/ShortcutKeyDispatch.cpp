@@ -110,16 +110,23 @@ bool ShortcutKeyDispatch::LoadKeyboardSettings(const qrx::xml::DomDocument& docu
 
 void ShortcutKeyDispatch::PublishConsumedKeys() const
 {
-    QList<qrx::html::HtmlConsumedKeys::Key> keys;
+    using Key = qrx::html::HtmlConsumedKeys::Key;
+    QList<Key> keys;
+    QList<QList<Key>> sequences;
     for (const auto& entry : m_table.Entries()) {
-        if (entry->Inputs().Count() != 1
-            || (entry->Window != QLatin1String("d") && entry->Window != QLatin1String("g")))
+        if (entry->Window != QLatin1String("d") && entry->Window != QLatin1String("g"))
             continue;
-        const ShortcutKeyInput& key = *entry->Inputs().Item(1);
-        if (key.IsDefinableKey)
-            keys.append({key.KeyCode(), key.Ctrl, key.Shift, key.Alt});
+        QList<Key> sequence;
+        for (int i = 1; i <= entry->Inputs().Count(); ++i) {
+            const ShortcutKeyInput& key = *entry->Inputs().Item(i);
+            sequence.append({key.KeyCode(), key.Ctrl, key.Shift, key.Alt});
+        }
+        if (sequence.size() > 1)
+            sequences.append(sequence);
+        else if (sequence.size() == 1 && entry->Inputs().Item(1)->IsDefinableKey)
+            keys.append(sequence.first());
     }
-    qrx::html::HtmlConsumedKeys::Set(keys, m_pending.Count() > 0);
+    qrx::html::HtmlConsumedKeys::Set(keys, m_pending.Count() > 0, sequences);
 }
 
 void ShortcutKeyDispatch::StoreKeyboardSettings(qrx::xml::DomDocument& document)

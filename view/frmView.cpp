@@ -5,9 +5,11 @@
 #include "core/Manager.h"
 #include "core/UiTextNames.h"
 #include "document/Document.h"
+#include "platform/html/HtmlConsumedKeys.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/html/HtmlHost.h"
 #include "platform/html/HtmlHostFactory.h"
+#include "platform/html/HtmlPagePolicy.h"
 #include "platform/html/HtmlPageTemplate.h"
 #include "platform/ui/CloseDeferral.h"
 #include "platform/ui/PanelStatusBar.h"
@@ -71,6 +73,12 @@ frmView::frmView(QWidget* parent)
     page.setInlineCss(page.inlineCss() + NodeLabelCss());
     m_web->navigateInternal(page);
     LayoutControls();
+    // The page learns which keys and sequences are the shortcuts' whenever that
+    // changes, so that a binding changed elsewhere holds from its next key on.
+    m_keysListener = qrx::html::HtmlConsumedKeys::AddListener([this] {
+        if (qrx::html::HtmlDocument* shown = m_unloaded ? nullptr : HtmlDocument())
+            shown->setPagePolicy(qrx::html::HtmlPagePolicy::documentView());
+    });
 }
 
 frmView::~frmView()
@@ -87,6 +95,7 @@ void frmView::Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
+    qrx::html::HtmlConsumedKeys::RemoveListener(m_keysListener);
     m_loaded = false;
     mHtmlWindow.clear();
     mHtmlBody.clear();

@@ -442,6 +442,8 @@ private:
     bool m_pageLoaded = false;
     bool m_ready = false;
     bool m_unloaded = false;
+    // Tells the page of every change of the shortcut keys.
+    int m_keysListener = 0;
     // The selection and the in-place edit; a full render forgets both.
     ElementRef m_selectedDiv;
     DomNode m_selectedNode;

@@ -186,16 +186,7 @@ bool frmView::OnBodyKeyDown(HtmlEvent& ev)
     Manager* manager = GlobalModule::gManager.get();
     if (!manager)
         return true;
-    // The job may close this view: it is touched afterwards only when it
-    // is still there.
-    const QPointer<frmView> self(this);
     const int result = manager->DispatchShortcutKey(ev.keyCode(), ev.shiftKey(), ev.ctrlKey(), ev.altKey());
-    // The page learns which keys are the shortcuts' now (all of them while a
-    // sequence is pending), so that the next one does not act on the page.
-    if (self && !m_unloaded) {
-        if (qrx::html::HtmlDocument* page = HtmlDocument())
-            page->setPagePolicy(qrx::html::HtmlPagePolicy::documentView());
-    }
     // A key that begins, continues or completes a shortcut is the
     // shortcut's alone: the page does not act on it too.
     constexpr int kPrefix = 1;

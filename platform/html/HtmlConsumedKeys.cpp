@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <map>
+
 namespace qrx::html {
 namespace {
 
@@ -9,6 +11,18 @@ QList<HtmlConsumedKeys::Key>& KeyList()
 {
     static QList<HtmlConsumedKeys::Key> keys;
     return keys;
+}
+
+QList<QList<HtmlConsumedKeys::Key>>& SequenceList()
+{
+    static QList<QList<HtmlConsumedKeys::Key>> sequences;
+    return sequences;
+}
+
+std::map<int, std::function<void()>>& Listeners()
+{
+    static std::map<int, std::function<void()>> listeners;
+    return listeners;
 }
 
 bool& AllKeys()
@@ -19,10 +33,35 @@ bool& AllKeys()
 
 } // namespace
 
-void HtmlConsumedKeys::Set(const QList<Key>& keys, bool all)
+void HtmlConsumedKeys::Set(const QList<Key>& keys, bool all, const QList<QList<Key>>& sequences)
 {
-    KeyList() = keys;
     AllKeys() = all;
+    if (KeyList() == keys && SequenceList() == sequences)
+        return;
+    KeyList() = keys;
+    SequenceList() = sequences;
+    // A listener may add or remove listeners: each is told from a copy.
+    const auto listeners = Listeners();
+    for (const auto& [id, listener] : listeners)
+        if (Listeners().count(id))
+            listener();
+}
+
+int HtmlConsumedKeys::AddListener(std::function<void()> listener)
+{
+    static int lastId = 0;
+    Listeners().emplace(++lastId, std::move(listener));
+    return lastId;
+}
+
+void HtmlConsumedKeys::RemoveListener(int id)
+{
+    Listeners().erase(id);
+}
+
+const QList<QList<HtmlConsumedKeys::Key>>& HtmlConsumedKeys::Sequences()
+{
+    return SequenceList();
 }
 
 const QList<HtmlConsumedKeys::Key>& HtmlConsumedKeys::Keys()

@@ -92,7 +92,14 @@ QJsonObject HtmlPagePolicy::toJson() const
         for (const HtmlConsumedKeys::Key& k : HtmlConsumedKeys::Keys())
             consumed.append(QJsonArray{k.code, k.ctrl, k.shift, k.alt});
         o.insert(QStringLiteral("consumedKeys"), consumed);
-        o.insert(QStringLiteral("consumeAllKeys"), HtmlConsumedKeys::All());
+        QJsonArray sequences;
+        for (const QList<HtmlConsumedKeys::Key>& sequence : HtmlConsumedKeys::Sequences()) {
+            QJsonArray keysOfSequence;
+            for (const HtmlConsumedKeys::Key& k : sequence)
+                keysOfSequence.append(QJsonArray{k.code, k.ctrl, k.shift, k.alt});
+            sequences.append(keysOfSequence);
+        }
+        o.insert(QStringLiteral("sequences"), sequences);
         // Long runs of rows in the children's containers are built near the
         // window only, in runs small enough to answer input between them.
         o.insert(QStringLiteral("deferRows"),

@@ -321,13 +321,35 @@
         return a && a[H] !== undefined ? a[H] : 1;
     }
     function scrollTop() { return Math.round(document.scrollingElement ? document.scrollingElement.scrollTop : 0); }
+    // The keys of a shortcut sequence begun in this page and not ended yet.
+    var sequenceKeys = [];
+    function sameKey(a, b) { return a[0] === b[0] && a[1] === b[1] && a[2] === b[2] && a[3] === b[3]; }
+    // Follows the program's shortcut sequences key by key. A key that comes while
+    // one is open belongs to it (it continues, completes or breaks it off): it is
+    // kept from the page at once, not only once the program has answered the key
+    // before it. True for such a key.
+    function followSequence(e) {
+        var m = e.keyCode;
+        if (m === 16 || m === 17 || m === 18) return false;
+        var sequences = policy.sequences || [];
+        var typed = sequenceKeys.concat([[m, e.ctrlKey, e.shiftKey, e.altKey]]);
+        var open = sequenceKeys.length > 0;
+        sequenceKeys = [];
+        for (var i = 0; i < sequences.length; i++) {
+            var s = sequences[i], j = 0;
+            if (s.length <= typed.length) continue;
+            while (j < typed.length && sameKey(s[j], typed[j])) j++;
+            if (j === typed.length) { sequenceKeys = typed; break; }
+        }
+        return open;
+    }
     function prevented(type, el, e) {
         var tag = el ? el.tagName : 'BODY';
         if (type === 'contextmenu') return !!policy.contextMenu;
         if (type === 'selectstart') return !!policy.selectStartTags && policy.selectStartTags.indexOf(tag) < 0;
         if (type === 'keydown' && policy.consumedKeys && !isControl(el)) {
             var m = e.keyCode;
-            if (policy.consumeAllKeys && m !== 9 && m !== 16 && m !== 17 && m !== 18) return true;
+            if (followSequence(e) && m !== 9) return true;
             for (var j = 0; j < policy.consumedKeys.length; j++) {
                 var c = policy.consumedKeys[j];
                 if (c[0] === m && c[1] === e.ctrlKey && c[2] === e.shiftKey && c[3] === e.altKey) return true;

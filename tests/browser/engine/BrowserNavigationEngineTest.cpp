@@ -97,18 +97,22 @@ TEST(BrowserNavigation, TwoAddressesBeforeTheFirstPageNavigateOnlyTheSecondOnce)
     LoopbackServer server;
     server.Page(QStringLiteral("/a"), TitledPage("A"));
     server.Page(QStringLiteral("/b"), TitledPage("B"));
+    server.Page(QStringLiteral("/c"), TitledPage("C"));
     frmBrowser w;
     w.setAttribute(Qt::WA_DeleteOnClose, false);
     w.show();
     w.NavigateTo(server.Url(QStringLiteral("/a")));
     w.NavigateTo(server.Url(QStringLiteral("/b")));
     ASSERT_TRUE(ShowsTitle(w, "B"));
-    settle(600);
-    EXPECT_EQ(server.Count(QStringLiteral("/a")), 0);
-    EXPECT_EQ(server.Count(QStringLiteral("/b")), 1);
     EXPECT_EQ(w.CurrentUrl(), server.Url(QStringLiteral("/b")));
     EXPECT_EQ(w.AddressBox()->currentText(), server.Url(QStringLiteral("/b")));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("B"));
+    // A page asked for afterwards: a request still queued for the first address
+    // would have gone out before it.
+    w.NavigateTo(server.Url(QStringLiteral("/c")));
+    ASSERT_TRUE(ShowsTitle(w, "C"));
+    EXPECT_EQ(server.Count(QStringLiteral("/a")), 0);
+    EXPECT_EQ(server.Count(QStringLiteral("/b")), 1);
 }
 
 // The history holds each address once, the most recent first, never
@@ -199,7 +203,10 @@ TEST(BrowserNavigation, PerPageProcedureRunsOnceOnItsPage)
         EXPECT_EQ(scripts.calls[0].title, QStringLiteral("Target"));
         w.NavigateTo(server.Url(QStringLiteral("/other")));
         ASSERT_TRUE(ShowsTitle(w, "Other"));
-        settle(300);
+        // A procedure due on Other would start as soon as Other completed, so
+        // before a page asked for afterwards completes.
+        w.NavigateTo(server.Url(QStringLiteral("/first")));
+        ASSERT_TRUE(ShowsTitle(w, "First"));
         EXPECT_EQ(scripts.calls.size(), 1) << "once only";
     }
     scripts.calls.clear();
@@ -207,15 +214,19 @@ TEST(BrowserNavigation, PerPageProcedureRunsOnceOnItsPage)
     // Armed, but the page that completes next is a reload of another one.
     {
         auto w = NewWindow();
+        int firstCompleted = 0;
+        QObject::connect(w.get(), &frmBrowser::DocumentComplete,
+                         [&](const QString& url) { firstCompleted += QUrl(url).path() == QLatin1String("/first"); });
         w->NavigateTo(server.Url(QStringLiteral("/first")));
         ASSERT_TRUE(ShowsTitle(*w, "First"));
         Arm(*w, BrowserScriptType::WithoutDocument);
         w->ToolButton(QStringLiteral("Refresh"))->trigger();
-        ASSERT_TRUE(waitUntil([&] { return server.Count(QStringLiteral("/first")) == 2; }));
-        settle(400);
-        EXPECT_TRUE(scripts.calls.isEmpty()) << "not on a page it was not asked for";
+        ASSERT_TRUE(waitUntil([&] { return firstCompleted == 2; }));
+        // Had the reload taken the procedure, it would have run (and been used up)
+        // before the next page completes.
         w->NavigateTo(server.Url(QStringLiteral("/target")));
         ASSERT_TRUE(waitUntil([&] { return scripts.calls.size() == 1; }));
+        EXPECT_EQ(scripts.calls[0].url, server.Url(QStringLiteral("/target"))) << "not on a page it was not asked for";
         EXPECT_FALSE(scripts.calls[0].hadDom) << "script type 0 gets no document";
     }
     scripts.calls.clear();
@@ -228,7 +239,8 @@ TEST(BrowserNavigation, PerPageProcedureRunsOnceOnItsPage)
         w->StopNavigation();
         w->NavigateTo(server.Url(QStringLiteral("/target")));
         ASSERT_TRUE(ShowsTitle(*w, "Target"));
-        settle(400);
+        w->NavigateTo(server.Url(QStringLiteral("/other")));
+        ASSERT_TRUE(ShowsTitle(*w, "Other"));
         EXPECT_TRUE(scripts.calls.isEmpty());
     }
 }

@@ -69,11 +69,17 @@ TEST(BrowserWindow, EmptyAddressIsIgnored)
         WritePage(QStringLiteral("second.html"), "<html><head><title>Second</title></head><body>y</body></html>");
     frmBrowser window;
     window.show();
+    ASSERT_TRUE(waitUntil([&] { return window.FirstPageComplete(); }));
+    QStringList completed;
+    QObject::connect(&window, &frmBrowser::DocumentComplete, [&](const QString& url) { completed << url; });
+    const QString before = window.CurrentUrl();
     window.NavigateTo(QString());
-    settle(300);
-    EXPECT_NE(window.PageTitle(), QStringLiteral("Second"));
+    EXPECT_EQ(window.CurrentUrl(), before);
     window.NavigateTo(page.toString());
-    EXPECT_TRUE(waitUntil([&] { return window.PageTitle() == QLatin1String("Second"); }));
+    ASSERT_TRUE(waitUntil([&] { return !completed.isEmpty(); }));
+    EXPECT_EQ(window.PageTitle(), QStringLiteral("Second"));
+    EXPECT_EQ(completed, QStringList{page.toString()}) << "the empty address loaded a page of its own";
+    EXPECT_EQ(window.History(), QStringList{page.toString()});
 }
 
 // A window closed (as an automation client's WindowCommand(1) does) while its

@@ -47,8 +47,27 @@ TEST(HtmlConsumedKeys, DocumentViewsCancelThemOutsideControls)
         EXPECT_FALSE(view.prevents(HtmlEventType::KeyDown, QStringLiteral("BODY"), code, false, false, false)) << code;
     EXPECT_FALSE(view.prevents(HtmlEventType::KeyDown, QStringLiteral("BODY"), 9, false, true, false));
     EXPECT_FALSE(view.prevents(HtmlEventType::KeyDown, QStringLiteral("INPUT"), 67, false, true, false));
-    EXPECT_TRUE(view.toJson().value(QStringLiteral("consumeAllKeys")).toBool());
     HtmlConsumedKeys::Set({}, false);
+}
+
+// A page follows the shortcut sequences itself, so it gets them with its
+// policy; open pages hear of a changed binding, not of each key of a sequence.
+TEST(HtmlConsumedKeys, PagesGetTheSequencesAndHearOfChangedBindings)
+{
+    const QList<HtmlConsumedKeys::Key> ctrlKX{{75, true, false, false}, {88, false, false, false}};
+    int told = 0;
+    const int id = HtmlConsumedKeys::AddListener([&] { ++told; });
+    HtmlConsumedKeys::Set({}, false, {ctrlKX});
+    EXPECT_EQ(told, 1);
+    HtmlConsumedKeys::Set({}, true, {ctrlKX});
+    EXPECT_EQ(told, 1) << "a pending sequence changes nothing a page holds";
+    EXPECT_EQ(HtmlPagePolicy::documentView().toJson().value(QStringLiteral("sequences")).toArray(),
+              (QJsonArray{QJsonArray{QJsonArray{75, true, false, false}, QJsonArray{88, false, false, false}}}));
+    HtmlConsumedKeys::Set({{46, false, false, false}}, false, {ctrlKX});
+    EXPECT_EQ(told, 2);
+    HtmlConsumedKeys::RemoveListener(id);
+    HtmlConsumedKeys::Set({}, false);
+    EXPECT_EQ(told, 2);
 }
 
 } // namespace

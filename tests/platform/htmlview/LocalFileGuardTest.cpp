@@ -133,8 +133,8 @@ TEST(LocalFileGuard, pagesInTheScriptFreeFolderRunNoScript)
     for (const auto& c : {cases[0], cases[3]}) {
         WriteFile(c.path, html);
         WebBrowserControl b;
+        // An inline script runs while the page is parsed, before it completes.
         ASSERT_TRUE(ShowPage(b, c.path));
-        settle(200);
         bool ok = false;
         const QString title = b.evaluateBlocking(QStringLiteral("document.title"), 5000, &ok).toString();
         ASSERT_TRUE(ok);

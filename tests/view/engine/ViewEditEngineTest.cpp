@@ -90,12 +90,30 @@ struct EditorWithFile : ::testing::Test
         ASSERT_TRUE(mirror.isArray()) << "no answer from the page";
         EXPECT_EQ(Json(mirror), Json(qrx::html::HtmlSerializer::mirror(view->HtmlBody())));
     }
-    // Waits until every event sent so far has come back from the page.
-    void Settle()
+    // What a script in the page answers, as text.
+    QString Eval(const QString& script)
     {
-        ASSERT_TRUE(page->ping());
-        settle(50);
+        bool done = false;
+        QString answer;
+        page->page()->runJavaScript(script, [&](const QVariant& v) {
+            answer = v.toString();
+            done = true;
+        });
+        EXPECT_TRUE(waitUntil([&] { return done; }, 10000)) << "no answer from the page";
+        return answer;
     }
+    // Keys reach the page only once it has the focus, and a form's field only
+    // once the field has it.
+    void WaitForFocusIn(const QStringList& tagNames)
+    {
+        const QString script = QStringLiteral(
+            "document.hasFocus() && document.activeElement ? document.activeElement.tagName : ''");
+        ASSERT_TRUE(waitUntil([&] { return tagNames.contains(Eval(script)); }, 10000))
+            << "the focus is not in " << tagNames.join(u'/').toStdString() << " but in '"
+            << Eval(script).toStdString() << "'";
+    }
+    void WaitForFocusInTheTree() { WaitForFocusIn({QStringLiteral("BODY")}); }
+    void WaitForFocusInTheField() { WaitForFocusIn({QStringLiteral("INPUT"), QStringLiteral("TEXTAREA")}); }
 
     EditorHost host;
     QString path;
@@ -115,16 +133,19 @@ TEST_F(EditorWithFile, ANodeIsEditedInPlaceUndoneAndSaved)
     HtmlElement* div = view->Renderer().Links().HtmlNodeOf(text);
     ASSERT_NE(div, nullptr);
 
-    // Rows take their real heights only once laid out: aim after the page has settled.
-    Settle();
+    // Rows take their real heights only once the page's fonts are in: aim after that.
+    ASSERT_TRUE(waitUntil([&] { return Eval(QStringLiteral("document.fonts.status")) == QLatin1String("loaded"); }, 10000));
     DoubleClickAt(input, PageCenterOf(view->ContentSpanOf(div)));
     ASSERT_TRUE(waitUntil([&] { return view->EditSession().Kind() == EditKind::Node; }, 10000))
         << "the double click opened no form";
     ExpectPageMirrorsModel();
     // The form's field has the focus with its text selected: typing replaces it.
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(WaitForFocusInTheField());
     TypeText(input, QStringLiteral("new"));
-    Settle();
+    HtmlElement* field = view->EditControlOf(view->EditSession().EditedHtml());
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page->pullState() && field->value() == QLatin1String("new"); }, 10000))
+        << field->value().toStdString();
     HtmlElement* ok = view->HtmlDocument()->getElementById(QStringLiteral("editOK"));
     ASSERT_NE(ok, nullptr);
     clickAt(input, PageCenterOf(ok));
@@ -158,24 +179,17 @@ TEST_F(EditorWithFile, KeysInTheTreeReachTheDispatcherNotThePage)
     RecordingShortcutKeyDispatcher keys;
     GlobalModule::gManager->SetShortcutKeyDispatcher(&keys);
     view->FocusView();
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(WaitForFocusInTheTree());
     keyAt(input, Qt::Key_A, Qt::ControlModifier);
     ASSERT_TRUE(waitUntil([&] { return !keys.keys.isEmpty(); }, 10000)) << "the key never reached the dispatcher";
     EXPECT_EQ(keys.keys.first(), (RecordingShortcutKeyDispatcher::Key{65, false, true, false}));
-    bool done = false;
-    QString selection = QStringLiteral("?");
-    page->page()->runJavaScript(QStringLiteral("String(window.getSelection())"), [&](const QVariant& v) {
-        selection = v.toString();
-        done = true;
-    });
-    ASSERT_TRUE(waitUntil([&] { return done; }, 10000));
-    EXPECT_EQ(selection, QString());
+    EXPECT_EQ(Eval(QStringLiteral("String(window.getSelection())")), QString());
 
     const qrx::xml::DomNode item = view->Document()->DomDocument().selectSingleNode(QStringLiteral("/doc/item"));
     ASSERT_TRUE(view->SelectXmlNode(item));
     ASSERT_TRUE(view->BeginEdit(ModifyMode::Node));
     const int before = keys.keys.size();
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(WaitForFocusInTheField());
     TypeText(input, QStringLiteral("x"));
     HtmlElement* field = view->EditControlOf(view->EditSession().EditedHtml());
     ASSERT_NE(field, nullptr);
@@ -195,7 +209,7 @@ TEST_F(EditorWithFile, FocusLeavingThePageCommitsTheForm)
     ASSERT_TRUE(view->SelectXmlNode(text));
     view->FocusView();
     ASSERT_TRUE(view->BeginEdit(ModifyMode::Node));
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(WaitForFocusInTheField());
     TypeText(input, QStringLiteral("typed"));
     // Keys travel apart from the page's messages: wait until the field holds
     // all of them, as it would by the time a user moves on.
@@ -247,31 +261,21 @@ TEST_F(EditorWithFile, AKeySequenceRunsItsJobAndNotThePage)
     keys.LoadKeyboardSettings(bindings);
     GlobalModule::gManager->SetShortcutKeyDispatcher(&keys);
     view->FocusView();
-    Settle();
-    bool done = false;
-    page->page()->runJavaScript(
-        QStringLiteral(
-            "window.__typed = ''; document.addEventListener('keypress', function (e) { window.__typed += e.key; });"),
-        [&](const QVariant&) { done = true; });
-    ASSERT_TRUE(waitUntil([&] { return done; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(WaitForFocusInTheTree());
+    Eval(QStringLiteral(
+        "window.__typed = ''; document.addEventListener('keypress', function (e) { window.__typed += e.key; });"));
 
     keyAt(input, Qt::Key_K, Qt::ControlModifier);
     ASSERT_TRUE(waitUntil([&] { return !panel.isEmpty(); }, 10000)) << "the first key never reached the dispatcher";
     EXPECT_EQ(panel.last(), QStringLiteral("Ctrl+K"));
-    Settle();
     keyAt(input, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
     ASSERT_TRUE(waitUntil([&] { return !jobs.runs.isEmpty(); }, 10000)) << "the second key ran no job";
     EXPECT_EQ(jobs.runs, QStringList{QStringLiteral("p.kx")});
-    Settle();
+    // Keys reach the page in order: had x been typed there, it would show before y.
     keyAt(input, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"));
-    Settle();
-    done = false;
-    QString typed = QStringLiteral("?");
-    page->page()->runJavaScript(QStringLiteral("window.__typed"), [&](const QVariant& v) {
-        typed = v.toString();
-        done = true;
-    });
-    ASSERT_TRUE(waitUntil([&] { return done; }, 10000));
+    QString typed;
+    ASSERT_TRUE(waitUntil([&] { return !(typed = Eval(QStringLiteral("window.__typed"))).isEmpty(); }, 10000))
+        << "y never reached the page";
     EXPECT_EQ(typed, QStringLiteral("y"));
     GlobalModule::gManager->SetShortcutKeyDispatcher(nullptr);
 }

@@ -258,8 +258,17 @@ TEST_F(Frame, ClosingDuringASearchCancelsItThenClosesWithTheSaveQuestion)
         SCOPED_TRACE(c.name);
         messages.clear();
         OpenView(doc)->Document()->MarkModified();
-        // The close arrives while the search lets events through.
-        QTimer::singleShot(0, window.get(), [this, &c] { c.close(*window); });
+        // The close arrives while the search lets events through, once it has
+        // found something to keep (on a loaded machine the first pause may come
+        // before the first hit).
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, window.get(), [&] {
+            if (tools.SearchResultsRoot().childNodes().length() == 0)
+                return;
+            closer.stop();
+            c.close(*window);
+        });
+        closer.start(0);
         tools.RunSearch(id, qrx::xml::DomNode());
         EXPECT_TRUE(m().StatusMessage().startsWith(QStringLiteral("The search was cancelled after ")))
             << m().StatusMessage().toStdString();

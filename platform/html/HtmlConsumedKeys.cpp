@@ -21,8 +21,9 @@ QList<QList<HtmlConsumedKeys::Key>>& SequenceList()
 
 std::map<int, std::function<void()>>& Listeners()
 {
-    static std::map<int, std::function<void()>> listeners;
-    return listeners;
+    // Never destroyed: a window that goes after the statics still removes its listener.
+    static auto* listeners = new std::map<int, std::function<void()>>;
+    return *listeners;
 }
 
 bool& AllKeys()

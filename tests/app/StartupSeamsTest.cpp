@@ -10,6 +10,7 @@
 #include "scripting/ShortcutKeyDispatch.h"
 #include "scripting/ShortcutScripts.h"
 #include "platform/htmlview/EngineSetup.h"
+#include "RecordingStartupHost.h"
 #include "TestMain.h"
 
 #include <gtest/gtest.h>
@@ -22,15 +23,7 @@ namespace {
 // The web engine wants its set-up before the application object, as the editor's main does it.
 const qrx::test::BeforeApplication engine(&qrx::html::EngineSetup::beforeApplication);
 
-// The editor's own start-up host, with the built program folder and message
-// boxes that are recorded instead of shown.
-class TestHost : public EditorStartupHost
-{
-public:
-    QString ProgramFolder() override { return QStringLiteral(QRX_PROGRAM_DIR); }
-    void MessageBox(const QString& text, const QString& title) override { messages << title + u'|' + text; }
-    QStringList messages;
-};
+using TestHost = RecordingStartupHost;
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "platform/htmlview/EngineSetup.h"
 #include "scripting/ShortcutKeyDispatch.h"
 #include "scripting/ShortcutScripts.h"
+#include "RecordingStartupHost.h"
 #include "TestMain.h"
 
 #include <gtest/gtest.h>
@@ -20,15 +21,7 @@ namespace {
 
 const qrx::test::BeforeApplication engine(&qrx::html::EngineSetup::beforeApplication);
 
-// The editor's own start-up host, with the built program folder and message
-// boxes that are recorded instead of shown.
-class TestHost : public EditorStartupHost
-{
-public:
-    QString ProgramFolder() override { return QStringLiteral(QRX_PROGRAM_DIR); }
-    void MessageBox(const QString& text, const QString& title) override { messages << title + u'|' + text; }
-    QStringList messages;
-};
+using TestHost = RecordingStartupHost;
 
 QString SettingsPath(const QString& name)
 {

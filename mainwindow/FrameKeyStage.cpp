@@ -23,6 +23,16 @@ bool IsFunctionKey(int qtKey)
     return qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24;
 }
 
+// F6 leads back to the active document's tree from wherever the frame's
+// focus is (a text box of the task pane too, which keeps every other key):
+// it goes to the shortcut keys, whose binding of F6 wins over the window's
+// own use of it.
+bool IsWayBackToTree(const QKeyEvent& event)
+{
+    return event.key() == Qt::Key_F6
+           && !(event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
 } // namespace
 
 FrameKeyStage::FrameKeyStage(QWidget* frame)
@@ -74,7 +84,7 @@ bool FrameKeyStage::Override(QWidget* receiver, QKeyEvent& event)
     // Only a pending sequence claims a key without a code (a modifier on
     // its own): the table holds none.
     const bool pending = keys->ClaimsKey(0, false, false, false);
-    if (!pending && !keys->ClaimsKey(code, shift, ctrl, alt))
+    if (!pending && !keys->ClaimsKey(code, shift, ctrl, alt) && !(route == Route::Here && IsWayBackToTree(event)))
         return false;
     if (route == Route::Page)
         return true;

@@ -305,8 +305,9 @@ public:
                          bool multiLine = false, bool* cancelled = nullptr);
 
     // ---- keys
-    // The task pane's key for a key that no shortcut binding takes: Ctrl+F
-    // shows the Search tab (and the pane, when hidden). True when taken.
+    // The task pane's keys for a key that no shortcut binding takes: Ctrl+F
+    // shows the Search tab (and the pane, when hidden); F6 puts the focus in
+    // the active document's tree. True when taken.
     bool TaskPaneShortcutKey(int keyCode, bool shift, bool ctrl, bool alt);
 
     // ---- menus

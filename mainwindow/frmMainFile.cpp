@@ -306,9 +306,14 @@ bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QStrin
                 break;
             }
         }
-        if (!shown && !open->Views().isEmpty()) {
+        if (!shown && !open->Views().isEmpty())
             shown = dynamic_cast<frmView*>(open->Views().first());
+        // The window brought forward takes the keys, its page and its tree,
+        // as a document just opened does: the dialog that asked for the file
+        // left them nowhere.
+        if (shown) {
             FocusView(shown);
+            shown->FocusView();
         }
         view = shown;
         if (shown && !moduleName.isEmpty())

@@ -292,6 +292,11 @@ void frmMain::TaskPaneTabKeyDown(int keyCode, int shift)
 bool frmMain::TaskPaneShortcutKey(int keyCode, bool shift, bool ctrl, bool alt)
 {
     constexpr int kKeyF = 70;
+    constexpr int kKeyF6 = 117;
+    // The one key that always leads out of the pane: to the active
+    // document's tree (nothing, and the key goes on, without one).
+    if (keyCode == kKeyF6 && !ctrl && !shift && !alt)
+        return FocusActiveView();
     if (keyCode != kKeyF || !ctrl || shift || alt || !GlobalModule::gUiReady)
         return false;
     if (!m_layout->TaskPaneShown()) {

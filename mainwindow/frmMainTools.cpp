@@ -128,6 +128,13 @@ void frmMain::RunExternalProgram(int index)
     frmView* view = nullptr;
     if (argument.contains(QLatin1String("%1")) && GetActiveView(view) && view->Document()) {
         const std::shared_ptr<Document> document = view->Document();
+        // The program reads the file: what an open form holds goes into the
+        // document first, so that the question below counts it; a refused
+        // text is told and nothing runs.
+        if (!document->CommitPendingEdits()) {
+            ShowLastError(false, true);
+            return;
+        }
         if (!document->SavedToFile()) {
             const int answer = ShowMessageBoxById(UiTextId::TheXMLDocumentFileHasNot, 3, UiTextId::QuorixXMLEditor);
             if (answer == kAnswerYes) {

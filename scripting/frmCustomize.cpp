@@ -242,15 +242,11 @@ bool frmCustomize::eventFilter(QObject* watched, QEvent* event)
             m_tabs->setCurrentIndex(next - 1);
             return true;
         }
-        // Nothing is typed into the key box: it records released keys.
         if (watched == m_keyBox)
-            return true;
+            return RecorderKeyPress(*key);
     } else if (event->type() == QEvent::KeyRelease && watched == m_keyBox) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        int code = 0;
-        int modifiers = 0;
-        if (!key->isAutoRepeat() && KeyCodes::FromKeyEvent(*key, code, modifiers))
-            RecordKey(code, modifiers);
+        // Combinations are taken at the press: the order in which the keys
+        // come up again does not matter.
         return true;
     } else if (event->type() == QEvent::ShortcutOverride && watched == m_keyBox) {
         // Every key is the box's while it records, even one the window binds.
@@ -258,6 +254,36 @@ bool frmCustomize::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+bool frmCustomize::RecorderKeyPress(QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // Tab and Shift+Tab move on, so the keyboard is never held here
+        // (Ctrl+Tab has switched pages already).
+        return false;
+    case Qt::Key_Escape:
+        // Escape takes back what was recorded; in an empty box it does what
+        // it does in the rest of the dialog.
+        if (m_recorded.Count() == 0)
+            return false;
+        ClearRecordedKeys();
+        return true;
+    case Qt::Key_Space:
+        // Space presses buttons everywhere else: it is never bound.
+        return true;
+    default:
+        break;
+    }
+    // Nothing is typed into the key box: it records the combination pressed,
+    // with the modifiers held at that moment.
+    int code = 0;
+    int modifiers = 0;
+    if (!key.isAutoRepeat() && KeyCodes::FromKeyEvent(key, code, modifiers))
+        RecordKey(code, modifiers);
+    return true;
 }
 
 void frmCustomize::RecordKey(int keyCode, int modifiers)

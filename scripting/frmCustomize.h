@@ -10,6 +10,7 @@
 #include <functional>
 
 class QComboBox;
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -39,7 +40,7 @@ public:
     frmCustomize(ShortcutKeyDispatch& keys, QList<QuorixWindowType> windowTypes, Prompts prompts,
                  QWidget* parent = nullptr);
 
-    // Records one released key with the modifiers held (Shift 1, Ctrl 2, Alt 4).
+    // Records one pressed key with the modifiers held (Shift 1, Ctrl 2, Alt 4).
     void RecordKey(int keyCode, int modifiers);
     const ShortcutKeyInputs& RecordedKeys() const { return m_recorded; }
     void ClearRecordedKeys();
@@ -79,6 +80,8 @@ protected:
 
 private:
     void BuildControls();
+    // A key pressed in the key box: true when the box took it.
+    bool RecorderKeyPress(QKeyEvent& key);
     void FillWindowList();
     void FillLists(bool withScripts, const QString& selectPath);
     void FillScriptFiles(const QString& selectPath);

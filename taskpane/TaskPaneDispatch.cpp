@@ -275,6 +275,7 @@ bool TaskPaneDispatch::OnBodyDblClick(HtmlEvent& event)
 
 namespace {
 
+constexpr int kKeyReturn = 13;
 constexpr int kKeySpace = 32;
 // Answers of the shortcut dispatch that mean the key was the shortcut's.
 constexpr int kShortcutPrefix = 1;
@@ -284,13 +285,16 @@ constexpr int kShortcutRan = 2;
 
 bool TaskPaneDispatch::OnBodyKeyDown(HtmlEvent& event)
 {
-    // Text boxes keep their keys; Tab, Space and the modifiers move the focus
-    // and press buttons as usual.
+    // Text boxes keep their keys; Tab, Enter, Space and the modifiers move
+    // the focus and press buttons as usual. A key the button takes never
+    // reaches the document too: Enter pressed "Add" and then opened the edit
+    // form of the selected node.
     const HtmlElement* source = event.srcElement();
     if (!source || !source->is("BUTTON"))
         return true;
     const int code = event.keyCode();
-    if (code == kKeyTab || code == kKeyShift || code == kKeyControl || code == kKeyAlt || code == kKeySpace)
+    if (code == kKeyTab || code == kKeyShift || code == kKeyControl || code == kKeyAlt || code == kKeySpace
+        || code == kKeyReturn)
         return true;
     // Every other key on a button is a shortcut key of the active view.
     const bool shift = event.shiftKey();

@@ -404,6 +404,8 @@ private:
     void EndEditOfLostForm();
     // The commit of the open edit, never two at once.
     bool RunCommit();
+    // The open node or source form holds what its node holds now.
+    bool FormHoldsNodeAsItIs() const;
     // The window's keyboard focus to the page, which holds the open form.
     void TakeKeyboardFocus();
     // Runs a commit's own command through the document.
@@ -415,6 +417,15 @@ private:
     // kept, the node given is selected when it still stands, and the status
     // bar says what happened.
     void EndEditOfRemovedNode(const DomNode& select);
+    // Whether the open form edits the node (a source form: the node or
+    // anything in the element).
+    bool EditStandsFor(const DomNode& node) const;
+    // The form's node was changed elsewhere: the form goes, the node shows
+    // its new state selected, and the status bar says so.
+    void EndEditOfChangedNode();
+    // A form ended by a change made elsewhere: the keys go back to the tree
+    // and the status bar says why.
+    void SayEditEnded();
 
     void OnDocumentComplete();
     // The page stopped showing the document for good: the user is told.
@@ -505,6 +516,8 @@ public:
 private:
     // Takes down an open in-place form as its Cancel button does.
     void CancelOpenEdit();
+    // The delete itself, with no form open.
+    bool DeleteSelection(DeleteMode mode);
     // The selected node for a move or copy with a code from 1 to lastCode,
     // the selection cleared; null (selection kept) when it is refused.
     DomNode TakeNodeToMoveOrCopy(MoveCode code, MoveCode lastCode);

@@ -97,7 +97,23 @@ bool frmView::InsertionPlace(InsertPosition position, DomNode& parent, DomNode& 
 
 bool frmView::DeleteSelectedNode(DeleteMode mode)
 {
+    // Automation and scripts delete while a form is open: when what the form
+    // edited (or was to go into) goes, the user is told, as when it goes
+    // through another view.
+    DomNode formNode;
+    if (m_edit->Kind() == EditKind::NewNode)
+        formNode = m_edit->InsertParent();
+    else if (m_edit->IsOpen())
+        formNode = m_edit->EditedNode();
     CancelOpenEdit();
+    const bool ok = DeleteSelection(mode);
+    if (!formNode.isNull() && m_document && !m_document->Holds(formNode))
+        SayEditEnded();
+    return ok;
+}
+
+bool frmView::DeleteSelection(DeleteMode mode)
+{
     if (!m_document)
         return false;
     HtmlElement* div = m_selectedDiv.get();

@@ -607,6 +607,16 @@ bool frmView::RunCommit()
     if (!m_edit->TryBeginCommit())
         return false;
     bool ok = false;
+    // A form left as it opened changes nothing: no undo step, no "Save
+    // changes?" for a document no one changed.
+    if (FormHoldsNodeAsItIs()) {
+        if (m_edit->Kind() == EditKind::Source)
+            CancelSourceEdit();
+        else
+            CancelNodeEdit();
+        m_edit->EndCommit();
+        return true;
+    }
     switch (m_edit->Kind()) {
     case EditKind::Node:
         ok = CommitNodeEdit();
@@ -622,6 +632,43 @@ bool frmView::RunCommit()
     }
     m_edit->EndCommit();
     return ok;
+}
+
+bool frmView::FormHoldsNodeAsItIs() const
+{
+    const DomNode node = m_edit->EditedNode();
+    if (node.isNull())
+        return false;
+    const auto valueOf = [](HtmlElement* control, QString& out) {
+        if (!control)
+            return false;
+        out = control->value();
+        return true;
+    };
+    QString first, second;
+    if (m_edit->Kind() == EditKind::Source) {
+        HtmlElement* container = m_edit->SourceContainer();
+        HtmlElement* form = container ? AsElement(container->firstChild()) : nullptr;
+        return form && valueOf(AsElement(form->firstChild()), first) && first == node.xml();
+    }
+    HtmlElement* div = m_edit->EditedHtml();
+    if (m_edit->Kind() != EditKind::Node || !div || !div->isConnected())
+        return false;
+    switch (node.nodeType()) {
+    case DomNodeType::Element:
+    case DomNodeType::EntityReference:
+        return valueOf(EditControlOf(div), first) && first == node.nodeName();
+    case DomNodeType::Attribute:
+    case DomNodeType::ProcessingInstruction:
+        return valueOf(NameInputOf(div), first) && valueOf(ValueTextAreaOf(div), second) && first == node.nodeName()
+               && second == node.nodeValue();
+    case DomNodeType::Text:
+    case DomNodeType::CDataSection:
+    case DomNodeType::Comment:
+        return valueOf(EditControlOf(div), first) && first == node.nodeValue();
+    default:
+        return false;
+    }
 }
 
 // ---- cancel

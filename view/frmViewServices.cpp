@@ -81,6 +81,11 @@ void frmView::PrintPreviewView()
 
 bool frmView::RefreshView()
 {
+    // The render would drop what an open form holds: it goes in first, as
+    // when the focus leaves the form; text the form refuses keeps it open
+    // with its reason, and nothing is rendered.
+    if (!CommitPendingEdit())
+        return false;
     RenderDocument();
     return true;
 }

@@ -73,11 +73,49 @@ void frmView::UpdateNodeValue(const DomNode& node)
 {
     if (!m_ready || node.isNull())
         return;
-    // An open form may be on the node that changed.
-    CancelEdit();
+    // A commit's own command: its form goes as the commit planned.
+    if (m_applyingEdit)
+        CancelEdit();
+    // Typed text is kept while anything else changes; a form whose node
+    // changed under it would write the old text back over the change.
+    // (The form's own HTML is rebuilt as it goes.)
+    else if (EditStandsFor(node))
+        return EndEditOfChangedNode();
     HtmlElement* div = nullptr;
     if (m_lazy->Links().TryGetHtmlNode(node, div))
         RebuildNodeContent(node, div);
+}
+
+bool frmView::EditStandsFor(const DomNode& node) const
+{
+    switch (m_edit->Kind()) {
+    case EditKind::Node:
+        return m_edit->EditedNode() == node;
+    case EditKind::Source:
+        // The form holds the element's whole markup: a change anywhere in it.
+        for (DomNode n = node; !n.isNull();
+             n = n.nodeType() == DomNodeType::Attribute ? DomNode(n.toAttribute().ownerElement()) : n.parentNode())
+            if (n == m_edit->EditedNode())
+                return true;
+        return false;
+    case EditKind::NewNode:
+    case EditKind::None:
+        break;
+    }
+    return false;
+}
+
+void frmView::EndEditOfChangedNode()
+{
+    const DomNode edited = m_edit->EditedNode();
+    if (m_edit->Kind() == EditKind::Source)
+        RestoreSourceElement();
+    else
+        RestoreEditedNode();
+    ResetEditState();
+    ClearSelection();
+    ReselectIfShown(edited);
+    SayEditEnded();
 }
 
 void frmView::UpdateRemovedNode(const DomNode& node, const DomNode& formerParent)
@@ -176,7 +214,11 @@ void frmView::EndEditOfRemovedNode(const DomNode& select)
     DomNode target = !saved.isNull() && m_document->Holds(saved) ? saved : select;
     if (!target.isNull() && target.nodeType() != DomNodeType::Document && m_document->Holds(target))
         SelectShownNode(target);
-    // The field that had the keys is gone: they go to the tree again.
+    SayEditEnded();
+}
+
+void frmView::SayEditEnded()
+{ // The field that had the keys is gone: they go to the tree again.
     if (QWidget* page = m_web ? m_web->widget() : nullptr; page && page->hasFocus())
         FocusBody();
     // Said once the change that did it has reported its own result.

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QHelpEngineCore>
 #include <QHelpLink>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -12,6 +13,11 @@
 
 namespace qrx::shell {
 namespace {
+
+bool ClosesWindow(const QKeyEvent& key)
+{
+    return (key.key() == Qt::Key_Escape && key.modifiers() == Qt::NoModifier) || key.matches(QKeySequence::Close);
+}
 
 // A browser that serves the help file's own qthelp: addresses.
 class HelpBrowser : public QTextBrowser
@@ -27,6 +33,26 @@ public:
         if (name.scheme() == QLatin1String("qthelp"))
             return m_data(name);
         return QTextBrowser::loadResource(type, name);
+    }
+
+protected:
+    // A window of its own, closed from the keyboard as such windows are;
+    // no shortcut of another window takes these keys from it.
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride && ClosesWindow(*static_cast<QKeyEvent*>(event))) {
+            event->accept();
+            return true;
+        }
+        return QTextBrowser::event(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (ClosesWindow(*event)) {
+            close();
+            return;
+        }
+        QTextBrowser::keyPressEvent(event);
     }
 
 private:

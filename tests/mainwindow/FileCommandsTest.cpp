@@ -2,15 +2,19 @@
 
 #include "CommonDialogDouble.h"
 #include "mainwindow/RecentLists.h"
+#include "platform/html/HeadlessHtmlHost.h"
+#include "platform/html/HtmlDocument.h"
 #include "mainwindow/frmXmlFileNew.h"
 #include "platform/ui/PanelStatusBar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -69,6 +73,38 @@ TEST_F(FileCommands, OpeningAnOpenFileActivatesItsViewWhateverTheSpelling)
     EXPECT_NE(Open(folder + "/A.xml"), first);
     EXPECT_EQ(Windows(), 3);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+// Opening a file that is already open (File > Open, as Recently Used File
+// does too) gives its window the keys, page and tree, whether it was the
+// active window or another one was.
+TEST_F(FileCommands, OpeningAnOpenFileGivesItsWindowTheKeys)
+{
+    Start();
+    QApplication::setActiveWindow(window.get());
+    const QString a = Write("a.xml", "<a><b/></a>");
+    frmView* first = Open(a);
+    frmView* other = Open(Write("b.xml", "<b/>"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(other, nullptr);
+    auto* page = dynamic_cast<qrx::html::HeadlessHtmlHost*>(first->WebBrowser1());
+    ASSERT_NE(page, nullptr);
+    CommonDialogDouble dialogs;
+    for (frmView* from : {other, first}) {
+        window->MdiArea()->setActiveSubWindow(SubWindowOf(from));
+        // The dialog leaves the keys where they were before, elsewhere.
+        frmMainTestAccess::ScriptTree(*window)->setFocus();
+        const int requests = page->focusRequests();
+        dialogs.ChooseFile(a);
+        Item("mnuFileOpen")->trigger();
+        EXPECT_EQ(Active(), first);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && (focus == first || first->isAncestorOf(focus)))
+            << (focus ? focus->metaObject()->className() : "no focus");
+        EXPECT_GT(page->focusRequests(), requests) << "the page";
+        EXPECT_EQ(first->HtmlDocument()->activeElement(), first->HtmlBody()) << "the tree";
+    }
+    EXPECT_EQ(Windows(), 2);
 }
 
 TEST_F(FileCommands, MissingFileAndParseErrorsAreShownAndOpenNothing)

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "platform/html/HtmlDocument.h"
 #include "platform/xml/DomDocument.h"
 #include "scripting/ShortcutKeyDispatch.h"
 #include "tests/scripting/RecordingShortcutScripts.h"
@@ -204,6 +205,47 @@ TEST_F(KeyStage, ControlsKeepTheirPlainKeys)
     EXPECT_TRUE(scripts.calls.isEmpty());
     Type({{Qt::Key_F2}});
     EXPECT_EQ(scripts.calls, QStringList{QStringLiteral("run p.f2")});
+}
+
+// F6 puts the keys back into the active document's tree from the task pane
+// and the script tree, as the window's own key: a binding of F6 wins, and
+// without a document view it does nothing.
+TEST_F(KeyStage, F6LeadsBackToTheTree)
+{
+    keys.SetWindow({{}, {}, [this](int code, bool shift, bool ctrl, bool alt) {
+                        return window->TaskPaneShortcutKey(code, shift, ctrl, alt);
+                    }});
+    Bind(QString());
+    QWidget* tree = frmMainTestAccess::ScriptTree(*window);
+    QWidget* tabs = frmMainTestAccess::TaskPaneTabs(*window);
+    frmMainTestAccess::TaskPaneTabs(*window)->setCurrentIndex(5);
+    tree->setFocus();
+    Type({{Qt::Key_F6}});
+    EXPECT_EQ(QApplication::focusWidget(), tree) << "no document: the key goes nowhere";
+
+    frmView* view = OpenView();
+    ASSERT_TRUE(view->IsViewReady());
+    const auto inView = [view] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && (focus == view || view->isAncestorOf(focus))
+               && view->HtmlDocument()->activeElement() == view->HtmlBody();
+    };
+    for (QWidget* from : {tree, tabs}) {
+        from->setFocus();
+        ASSERT_FALSE(inView());
+        Type({{Qt::Key_F6}});
+        EXPECT_TRUE(inView()) << from->metaObject()->className();
+    }
+    // Shift+F6 is not the way back.
+    tree->setFocus();
+    Type({{Qt::Key_F6, Qt::ShiftModifier}});
+    EXPECT_EQ(QApplication::focusWidget(), tree);
+
+    Bind(Binding("0,117", "f6"));
+    tree->setFocus();
+    Type({{Qt::Key_F6}});
+    EXPECT_EQ(scripts.calls, QStringList{QStringLiteral("run p.f6")});
+    EXPECT_EQ(QApplication::focusWidget(), tree) << "the binding wins";
 }
 
 // Each menu item of a shipped job shows the keys bound to it.

@@ -5,7 +5,10 @@
 #include "platform/html/HtmlDocument.h"
 #include "platform/html/HtmlEventSimulator.h"
 #include "platform/htmlview/LocalFileGuard.h"
+#include "platform/xml/DomDocument.h"
+#include "scripting/ShortcutKeyDispatch.h"
 #include "taskpane/TaskPane.h"
+#include "tests/scripting/RecordingShortcutScripts.h"
 #include "tools/ManagerTools.h"
 
 #include <QFileInfo>
@@ -143,6 +146,81 @@ TEST_F(TaskPaneWindow, SortingByNumberIsOneUndoStep)
     sim.type(El("traSrtXPathTxt"), QStringLiteral("/r/none"));
     sim.click(El("traSrtBtn"));
     EXPECT_EQ(StatusText(), QStringLiteral("No node found"));
+}
+
+// Keys on the pane's controls as a browser delivers them (the key goes down;
+// unless that was cancelled, Enter and Space press a button and Space ticks
+// a radio button or check box; the key comes up), while a document view is
+// active whose Enter and F2 open the edit form of the selected node: the
+// pane's keys never reach the view, so the document, its Undo and its
+// saved state stay as they were. Other keys on a button are still the
+// view's shortcut keys.
+TEST_F(TaskPaneWindow, KeysThePaneTakesNeverReachTheDocument)
+{
+    RecordingShortcutScripts scripts;
+    ShortcutKeyDispatch keys{&scripts};
+    qrx::xml::DomDocument bindings = qrx::xml::DomDocument::create();
+    ASSERT_TRUE(bindings.loadXML(QStringLiteral("<keyboard><shortcutkey window='d' key='0,13' package='p' job='edit'/>"
+                                                "<shortcutkey window='d' key='0,113' package='p' job='edit'/>"
+                                                "</keyboard>")));
+    ASSERT_TRUE(keys.LoadKeyboardSettings(bindings));
+    keys.SetWindow({[this] { return frmMain::ViewOf(window->MdiArea()->currentSubWindow()) != nullptr; }, {}, {}});
+    m().SetShortcutKeyDispatcher(&keys);
+    Start();
+    frmView* view = OpenView(QStringLiteral("<r><price>1</price></r>"));
+    scripts.onRun = [this](const QString&, const QString& job) {
+        if (job == QLatin1String("edit"))
+            window->ModifyNode(ModifyMode::Node);
+    };
+    const auto document = view->Document();
+    const auto price = document->DomDocument().selectSingleNode(QStringLiteral("/r/price"));
+    const QString before = document->DomDocument().xml();
+    constexpr int kEnter = 13, kSpace = 32, kF2 = 113;
+
+    enum class Kind { Button, Choice, TextBox };
+    QList<QPair<HtmlElement*, Kind>> controls;
+    // Buttons of each pane, the search form's Add and Submit Query among them.
+    for (const char* id : {"seaSeaAddNewBtn", "seaExeBtn", "seaNaviNextBtn", "palSeaBtn", "bkmSeaBtn", "proSeaSeaBtn"})
+        controls.append({El(id), Kind::Button});
+    controls.append({El("seaLocC"), Kind::Choice});
+    controls.append({El("seaPatSimElmPatIC"), Kind::Choice});
+    for (const QString& tag : {QStringLiteral("INPUT"), QStringLiteral("TEXTAREA")}) {
+        for (HtmlElement* e : Page().body()->getElementsByTagName(tag)) {
+            const QString type = e->getAttribute(QStringLiteral("type")).toString().toLower();
+            if (tag == QLatin1String("TEXTAREA") || type.isEmpty() || type == QLatin1String("text"))
+                controls.append({e, Kind::TextBox});
+        }
+    }
+    ASSERT_GT(controls.size(), 10);
+    auto sim = Sim();
+    for (const auto& [control, kind] : controls) {
+        ASSERT_NE(control, nullptr);
+        for (int code : {kEnter, kSpace}) {
+            if (kind == Kind::TextBox && code == kSpace)
+                continue;
+            const std::string where = control->id().toStdString() + (code == kEnter ? " Enter" : " Space");
+            ASSERT_TRUE(view->SelectXmlNode(price));
+            const bool pressed = sim.keyDown(control, code).returnValue;
+            if (pressed && ((kind == Kind::Button) || (kind == Kind::Choice && code == kSpace)))
+                sim.click(control);
+            sim.keyUp(control, code);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(scripts.calls.isEmpty()) << where << ": " << scripts.calls.join(u' ').toStdString();
+            EXPECT_FALSE(view->EditSession().IsOpen()) << where;
+            EXPECT_EQ(document->DomDocument().xml(), before) << where;
+            EXPECT_EQ(document->UndoDepth(), 0) << where;
+            EXPECT_TRUE(document->Unchanged()) << where;
+            scripts.calls.clear();
+        }
+    }
+    // F2 on a button is a key of the view.
+    ASSERT_TRUE(view->SelectXmlNode(price));
+    sim.keyDown(El("seaSeaAddNewBtn"), kF2);
+    EXPECT_EQ(scripts.calls, QStringList{QStringLiteral("run p.edit")});
+    EXPECT_TRUE(view->EditSession().IsOpen());
+    view->CommitEdit();
+    EXPECT_EQ(document->UndoDepth(), 0) << "an untouched form commits nothing";
+    m().SetShortcutKeyDispatcher(nullptr);
 }
 
 } // namespace

@@ -242,6 +242,54 @@ TEST_F(ToolsPrograms, AFailedSaveRunsNothing)
     EXPECT_TRUE(messages[1].startsWith(QStringLiteral("Quorix XML Editor|"))) << messages[1].toStdString();
 }
 
+// A form open on a saved document: its text goes into the document first, so
+// the question counts it and Yes saves it into the file the program gets; a
+// form left untouched changes nothing and nothing is asked; a refused text
+// is told and nothing runs.
+TEST_F(ToolsPrograms, AnOpenFormIsCommittedBeforeTheProgramRuns)
+{
+    Start();
+    const QString tool = Program();
+    Add(QStringLiteral("Edit"), tool, QStringLiteral("%1"));
+    frmView* view = OpenView(QStringLiteral("<r><a>old</a></r>"));
+    const auto document = view->Document();
+    const QString path = dir.filePath(QStringLiteral("doc.xml"));
+    ASSERT_TRUE(document->SaveAs(path));
+    const auto openForm = [&] {
+        ASSERT_TRUE(view->SelectXmlNode(document->DomDocument().selectSingleNode(QStringLiteral("/r/a/text()"))));
+        ASSERT_TRUE(view->BeginEdit(ModifyMode::Node));
+    };
+    const auto field = [&] { return view->HtmlBody()->getElementsByTagName(QStringLiteral("TEXTAREA")).value(0); };
+
+    openForm();
+    window->RunExternalProgram(1);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(started.takeFirst(), (QStringList{tool, path}));
+    EXPECT_TRUE(document->SavedToFile()) << "an untouched form is no change";
+    EXPECT_FALSE(view->EditSession().IsOpen());
+
+    openForm();
+    ASSERT_NE(field(), nullptr);
+    field()->setValue(QStringLiteral("new"));
+    answer = 6;
+    window->RunExternalProgram(1);
+    EXPECT_EQ(messages.size(), 1) << "the question 726";
+    EXPECT_EQ(started.takeFirst(), (QStringList{tool, path}));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("<a>new</a>"));
+
+    openForm();
+    field()->setValue(QStringLiteral("bad\x02"));
+    messages.clear();
+    window->RunExternalProgram(1);
+    EXPECT_TRUE(started.isEmpty());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0],
+              QStringLiteral("Quorix XML Editor|") + m().GetUiText(UiTextId::TextContainsSomeForbiddenCharacters));
+    EXPECT_TRUE(view->EditSession().IsOpen()) << "the form stays with its text";
+}
+
 TEST_F(ToolsPrograms, AProgramThatCannotStartIsReportedWithItsReason)
 {
     Start();

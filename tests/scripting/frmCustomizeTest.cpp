@@ -136,7 +136,6 @@ TEST_F(CustomizeTest, RecordsKeysAndEnablesAdd)
     Release(box, Qt::Key_K, Qt::ControlModifier);
     Release(box, Qt::Key_1, Qt::ControlModifier);
     Release(box, Qt::Key_Control, Qt::ControlModifier);
-    Release(box, Qt::Key_Tab, Qt::NoModifier);
     Release(box, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(box->text(), QStringLiteral("Ctrl+K,Ctrl+C"));
     EXPECT_FALSE(dialog->AssignButton()->isEnabled()) << "no job yet";
@@ -146,6 +145,89 @@ TEST_F(CustomizeTest, RecordsKeysAndEnablesAdd)
     EXPECT_EQ(box->text(), QString());
     EXPECT_EQ(dialog->RecordedKeys().Count(), 0);
     EXPECT_FALSE(dialog->AssignButton()->isEnabled());
+}
+
+// The key box as the keyboard drives it: each combination is recorded when
+// its key goes down, with the modifiers held then, whatever comes up first;
+// Tab and Shift+Tab leave the box, Space is never recorded, Escape takes back
+// what was recorded and, in an empty box, closes the dialog.
+TEST_F(CustomizeTest, TheKeyBoxRecordsAtThePressAndLetsTheKeyboardOut)
+{
+    struct Key
+    {
+        bool down;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+        bool autoRepeat = false;
+    };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, none = Qt::NoModifier;
+    const Key ctrlDown{true, Qt::Key_Control, ctrl}, ctrlUp{false, Qt::Key_Control, none};
+    const struct
+    {
+        const char* what;
+        QList<Key> keys;
+        const char* recorded;
+        bool inBox; // the focus is still in the key box
+        bool stillOpen;
+    } cases[] = {
+        {"Ctrl+K, Ctrl up first",
+         {ctrlDown, {true, Qt::Key_K, ctrl}, ctrlUp, {false, Qt::Key_K}},
+         "Ctrl+K",
+         true,
+         true},
+        {"Ctrl+K, K up first",
+         {ctrlDown, {true, Qt::Key_K, ctrl}, {false, Qt::Key_K, ctrl}, ctrlUp},
+         "Ctrl+K",
+         true,
+         true},
+        {"Ctrl held over two keys",
+         {ctrlDown,
+          {true, Qt::Key_K, ctrl},
+          {false, Qt::Key_K, ctrl},
+          {true, Qt::Key_C, ctrl},
+          {false, Qt::Key_C, ctrl},
+          ctrlUp},
+         "Ctrl+K,Ctrl+C",
+         true,
+         true},
+        {"Shift+Alt+F5",
+         {{true, Qt::Key_F5, Qt::ShiftModifier | Qt::AltModifier},
+          {false, Qt::Key_Shift, Qt::AltModifier},
+          {false, Qt::Key_F5, Qt::AltModifier}},
+         "Shift+Alt+F5",
+         true,
+         true},
+        {"a key held down is one combination",
+         {{true, Qt::Key_F2}, {true, Qt::Key_F2, none, true}, {true, Qt::Key_F2, none, true}, {false, Qt::Key_F2}},
+         "F2",
+         true,
+         true},
+        {"Space", {{true, Qt::Key_F2}, {true, Qt::Key_Space}, {false, Qt::Key_Space}}, "F2", true, true},
+        {"Ctrl+Space", {{true, Qt::Key_Space, ctrl}}, "", true, true},
+        {"Tab", {{true, Qt::Key_F2}, {true, Qt::Key_Tab}}, "F2", false, true},
+        {"Shift+Tab", {{true, Qt::Key_Backtab, Qt::ShiftModifier}}, "", false, true},
+        {"Escape after keys", {{true, Qt::Key_F2}, {true, Qt::Key_A}, {true, Qt::Key_Escape}}, "", true, true},
+        {"Escape in an empty box", {{true, Qt::Key_Escape}}, "", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto dialog = Open();
+        dialog->show();
+        QApplication::setActiveWindow(dialog.get());
+        QLineEdit* box = dialog->KeyBox();
+        box->setFocus();
+        ASSERT_TRUE(box->hasFocus());
+        for (const Key& k : c.keys) {
+            QKeyEvent event(k.down ? QEvent::KeyPress : QEvent::KeyRelease, k.key, k.modifiers, QString(),
+                            k.autoRepeat);
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : box;
+            QApplication::sendEvent(target, &event);
+        }
+        EXPECT_EQ(box->text(), QLatin1String(c.recorded));
+        EXPECT_EQ(dialog->RecordedKeys().Description(), QLatin1String(c.recorded));
+        EXPECT_EQ(box->hasFocus(), c.inBox);
+        EXPECT_EQ(dialog->isVisible(), c.stillOpen);
+    }
 }
 
 // Add makes a binding in the live table; the same keys again replace its job

@@ -4,6 +4,8 @@
 #include "document/CommandInterface.h"
 #include "platform/html/HeadlessHtmlHost.h"
 
+#include <functional>
+
 namespace viewtest {
 namespace {
 
@@ -493,36 +495,58 @@ TEST_F(NewNodes, APrefixedElementAsksForItsNamespace)
 
 using ChangesUnderAForm = EditFixtureWithRows;
 
-// A value changed elsewhere takes the open form down and ends the edit: a
-// later commit (the page losing the focus) finds nothing to commit.
-TEST_F(ChangesUnderAForm, AValueChangeEndsTheEdit)
+// A form left as it opened commits nothing, whichever way its commit comes
+// (OK, the focus leaving the page, a save or close): the document stays
+// unchanged with nothing to undo, the form closes and its node is selected.
+// One character changed is a change again.
+TEST_F(ChangesUnderAForm, AnUntouchedFormCommitsNothing)
 {
     struct Row
     {
         const char* edited;
         ModifyMode kind;
-        const char* changed;
     };
     constexpr ModifyMode node = ModifyMode::Node, source = ModifyMode::Source;
     const Row rows[] = {
-        {"/r/a/text()", node, "/r/a/text()"}, // the node in the form itself
-        {"/r/a/text()", node, "/r/b/@v"},     {"/r/b/@v", node, "/r/a/text()"}, {"/r/b", source, "/r/a/text()"},
-        {"/r/b", source, "/r/b/text()"}, // inside the element whose source is open
+        {"/r/e", node},        {"/r/e/@a", node},      {"/r/e/@*[local-name()='b']", node},
+        {"/r/e/text()", node}, {"/r/comment()", node}, {"/r/processing-instruction()", node},
+        {"/r/c/text()", node}, {"first:/r/e/f", node}, {"/r/c", source},
+    };
+    const QString xml =
+        QStringLiteral("<!DOCTYPE r [<!ENTITY ent 'v'>]><r xmlns:x='urn:x'><e a='1' x:b='2'>t<f>&ent;</f>"
+                       "</e><!-- note --><?pi some data?><c><![CDATA[ <raw> ]]></c></r>");
+    const std::pair<const char*, std::function<void()>> commits[] = {
+        {"OK", [this] { simulator->click(Button("editOK")); }},
+        {"the focus leaving", [this] { emit view->WebBrowser1()->lostFocus(); }},
+        {"a save or close", [this] { ASSERT_TRUE(view->CommitPendingEdit()); }},
     };
     for (const Row& row : rows) {
-        const std::string where = std::string(row.edited) + " while " + row.changed + " changes";
-        OpenEdit(QStringLiteral("<r><a>one</a><b v='1'>two</b></r>"));
+        for (const auto& [how, commit] : commits) {
+            const std::string where = std::string(row.edited) + (row.kind == source ? " source" : "") + ", " + how;
+            OpenEdit(xml);
+            const QString before = Xml();
+            Begin(QLatin1String(row.edited), row.kind);
+            commit();
+            EXPECT_EQ(view->EditSession().Kind(), EditKind::None) << where;
+            EXPECT_EQ(Xml(), before) << where;
+            EXPECT_TRUE(document->Unchanged()) << where;
+            EXPECT_EQ(document->UndoDepth(), 0) << where;
+            EXPECT_EQ(view->SelectedNode(), Locate(document, QLatin1String(row.edited))) << where;
+            ExpectInStep(where);
+            TearDown();
+            SetUp();
+        }
+        OpenEdit(xml);
         Begin(QLatin1String(row.edited), row.kind);
-        Fill({Controls().size() == 2 ? QStringList{Controls()[0]->value(), QStringLiteral("typed")}
-                                     : QStringList{QStringLiteral("typed")}});
-        ASSERT_TRUE(view->SetNodeValueWithUndo(Select(QLatin1String(row.changed)), QStringLiteral("changed")));
-        EXPECT_EQ(view->EditSession().Kind(), EditKind::None) << where;
-        ExpectInStep(where);
-        const QString after = Xml();
-        view->CommitEdit();
-        EXPECT_FALSE(view->CommitNodeEdit());
-        EXPECT_EQ(Xml(), after) << where;
-        EXPECT_EQ(document->UndoDepth(), 1) << where;
+        QList<HtmlElement*> fields = Controls();
+        ASSERT_FALSE(fields.isEmpty());
+        // An element's name, or any text, with one more character.
+        HtmlElement* last = fields.last();
+        last->setValue(row.kind == source ? last->value().replace(QStringLiteral("</c>"), QStringLiteral(" </c>"))
+                                          : last->value() + QStringLiteral("z"));
+        ASSERT_TRUE(view->CommitPendingEdit()) << row.edited << " " << Status().toStdString();
+        EXPECT_EQ(document->UndoDepth(), 1) << row.edited;
+        EXPECT_FALSE(document->Unchanged()) << row.edited;
         TearDown();
         SetUp();
     }

@@ -55,8 +55,8 @@ struct EditedNodeRemoved : EditFixture
         // A new-node form remembers this selection.
         ASSERT_TRUE(view->SelectXmlNode(Select(QStringLiteral("/r/z"))));
         if (kind == "text" || kind == "element" || kind == "attribute" || kind == "source") {
-            const QString path = kind == "text"      ? QStringLiteral("/r/w/text()")
-                                 : kind == "element" ? QStringLiteral("/r/w/v")
+            const QString path = kind == "text"        ? QStringLiteral("/r/w/text()")
+                                 : kind == "element"   ? QStringLiteral("/r/w/v")
                                  : kind == "attribute" ? QStringLiteral("/r/w/v/@c")
                                                        : QStringLiteral("/r/w/v");
             ASSERT_TRUE(view->SelectXmlNode(Select(path))) << path.toStdString();
@@ -146,8 +146,7 @@ TEST_F(EditedNodeRemoved, EveryFormEndsWhenItsNodeLeavesTheDocument)
             EXPECT_EQ(FieldsOnPage(), 0) << where << ": a form is left on the page";
             EXPECT_FALSE(Xml().contains(QLatin1String("typed"))) << where;
             ExpectInStep(where);
-            const DomNode expected =
-                kind.startsWith(QLatin1String("new")) ? Select(QStringLiteral("/r/z")) : parent;
+            const DomNode expected = kind.startsWith(QLatin1String("new")) ? Select(QStringLiteral("/r/z")) : parent;
             EXPECT_EQ(view->SelectedNode(), expected) << where;
             EXPECT_TRUE(WaitFor([&] { return window.statusTexts.contains(UiTextId::TheNodeBeingEditedWasRemoved); }))
                 << where << ": the status bar says nothing";
@@ -209,6 +208,126 @@ TEST_F(EditedNodeRemoved, FormsWhoseNodeStaysAreKept)
         QCoreApplication::processEvents();
         EXPECT_FALSE(window.statusTexts.contains(UiTextId::TheNodeBeingEditedWasRemoved)) << where;
     }
+}
+
+// Changes made from outside while a form is open in the view (automation and
+// scripts act on the active view), under every form kind. A value set on
+// another node keeps the form and its typed text, which then commits as
+// usual; a value set on the form's own node (for a source form, anything in
+// its element) ends the form as a removal does; a delete of an ancestor ends
+// it and says so; Refresh Window commits it first.
+TEST_F(EditedNodeRemoved, ChangesFromOutsideUnderEveryFormKind)
+{
+    enum class End { Kept, Ended, Committed };
+    struct Kind
+    {
+        const char* kind;
+        QStringList typed;
+        const char* committed; // /r/w once the typed text is in
+        const char* ownValue;  // the node whose value is the form's own
+    };
+    const Kind kinds[] = {
+        {"text", {"text2"}, "<w b=\"2\">text2<v c=\"3\"/></w>", "/r/w/text()"},
+        {"element", {"v2"}, "<w b=\"2\">u<v2 c=\"3\"/></w>", nullptr},
+        {"attribute", {"c", "typed"}, "<w b=\"2\">u<v c=\"typed\"/></w>", "/r/w/v/@c"},
+        {"source", {"<s/><t/>"}, "<w b=\"2\">u<s/><t/></w>", "/r/w/v/@c"},
+        {"new element", {"n"}, "<w b=\"2\">u<v c=\"3\"><n/></v></w>", nullptr},
+        {"new attribute", {"e", "5"}, "<w b=\"2\">u<v c=\"3\" e=\"5\"/></w>", nullptr},
+    };
+    struct Change
+    {
+        const char* how;
+        std::function<void(EditedNodeRemoved&, const Kind&)> run;
+        std::function<End(const Kind&)> end;
+    };
+    const Change changes[] = {
+        {"another node's value",
+         [](EditedNodeRemoved& f, const Kind&) {
+             ASSERT_TRUE(f.view->SetNodeValueWithUndo(f.Select(QStringLiteral("/r/x/text()")), "changed"));
+         },
+         [](const Kind&) { return End::Kept; }},
+        // An element's name form and the new-node forms have no value of
+        // their own: the value set is that of an attribute of the element
+        // they edit or go into, which must leave them alone.
+        {"the form's own value",
+         [](EditedNodeRemoved& f, const Kind& k) {
+             const char* path = k.ownValue ? k.ownValue : "/r/w/v/@c";
+             ASSERT_TRUE(f.view->SetNodeValueWithUndo(f.Select(QString::fromUtf8(path)), "changed"));
+         },
+         [](const Kind& k) { return k.ownValue ? End::Ended : End::Kept; }},
+        {"an ancestor's delete",
+         [](EditedNodeRemoved& f, const Kind&) {
+             ASSERT_TRUE(f.view->SelectXmlNode(f.Select(QStringLiteral("/r/w"))));
+             ASSERT_TRUE(f.view->DeleteSelectedNode(DeleteMode::WithDescendants));
+         },
+         [](const Kind&) { return End::Ended; }},
+        {"Refresh Window", [](EditedNodeRemoved& f, const Kind&) { ASSERT_TRUE(f.view->RefreshView()); },
+         [](const Kind&) { return End::Committed; }},
+    };
+    for (const Change& change : changes) {
+        for (const Kind& kind : kinds) {
+            const std::string where = std::string(change.how) + ", " + kind.kind + " form";
+            Prepare();
+            OpenForm(QString::fromUtf8(kind.kind));
+            Fill(kind.typed);
+            const qint32 depth = document->UndoDepth();
+            change.run(*this, kind);
+            const End end = change.end(kind);
+            const DomNode w = Select(QStringLiteral("/r/w"));
+            if (end == End::Kept) {
+                ASSERT_TRUE(view->EditSession().IsOpen()) << where;
+                EXPECT_EQ(Controls().size(), kind.typed.size()) << where;
+                for (int i = 0; i < Controls().size() && i < kind.typed.size(); ++i)
+                    EXPECT_EQ(Controls()[i]->value(), kind.typed[i]) << where << ": typed text lost";
+                view->CommitEdit();
+                EXPECT_EQ(view->EditSession().Kind(), EditKind::None) << where << " " << Status().toStdString();
+                QString expected = QString::fromUtf8(kind.committed);
+                if (QLatin1String(change.how) != QLatin1String("another node's value"))
+                    expected.replace(QStringLiteral("c=\"3\""), QStringLiteral("c=\"changed\""));
+                EXPECT_EQ(Select(QStringLiteral("/r/w")).xml(), expected) << where;
+                EXPECT_EQ(document->UndoDepth(), depth + 2) << where;
+            } else if (end == End::Committed) {
+                EXPECT_EQ(view->EditSession().Kind(), EditKind::None) << where;
+                EXPECT_EQ(FieldsOnPage(), 0) << where;
+                EXPECT_EQ(w.xml(), QString::fromUtf8(kind.committed)) << where;
+                EXPECT_EQ(document->UndoDepth(), depth + 1) << where;
+            } else {
+                EXPECT_EQ(view->EditSession().Kind(), EditKind::None) << where;
+                EXPECT_EQ(FieldsOnPage(), 0) << where << ": a form is left on the page";
+                EXPECT_FALSE(Xml().contains(QLatin1String("typed")) || Xml().contains(QLatin1String("text2"))) << where;
+                EXPECT_EQ(document->UndoDepth(), depth + 1) << where << ": only the change itself";
+                if (!w.isNull()) {
+                    const DomNode own = Select(QString::fromUtf8(kind.ownValue));
+                    EXPECT_EQ(own.nodeValue(), QStringLiteral("changed")) << where;
+                    // The edited node again, showing its new value.
+                    const bool source = QLatin1String(kind.kind) == QLatin1String("source");
+                    const DomNode edited = source ? Select(QStringLiteral("/r/w/v")) : own;
+                    EXPECT_EQ(view->SelectedNode(), edited) << where;
+                }
+            }
+            ExpectInStep(where);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(window.statusTexts.contains(UiTextId::TheNodeBeingEditedWasRemoved), end == End::Ended)
+                << where << ": the status bar";
+        }
+    }
+}
+
+// Refresh Window over a form whose text is refused keeps the form with what
+// was typed, says why, and renders nothing.
+TEST_F(EditedNodeRemoved, RefreshWindowOverARefusedFormRefreshesNothing)
+{
+    Prepare();
+    OpenForm(QStringLiteral("element"));
+    Fill({QStringLiteral("not a name")});
+    HtmlElement* form = Controls().first();
+    EXPECT_FALSE(view->RefreshView());
+    EXPECT_EQ(view->EditSession().Kind(), EditKind::Node);
+    ASSERT_FALSE(Controls().isEmpty());
+    EXPECT_EQ(Controls().first(), form) << "the page was rendered anew";
+    EXPECT_EQ(form->value(), QStringLiteral("not a name"));
+    EXPECT_EQ(Status(), UiText(UiTextId::NameContainsSomeForbiddenCharacters));
+    EXPECT_EQ(Xml(), original);
 }
 
 // Automation and scripts select by XPath while a form is open, then delete:

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QKeySequence>
+#include <QTest>
 #include <QWidget>
 
 namespace {
@@ -78,6 +80,37 @@ TEST(HelpViewer, WindowGoesWithItsOwner)
     // And it can be shown again.
     EXPECT_TRUE(viewer.Show(nullptr, HelpFile("QuorixJa.chm"), HelpCommand::ByContextId, 3901));
     EXPECT_TRUE(viewer.Window()->toPlainText().contains(QStringLiteral("最初に")));
+}
+
+// The help window ("First steps" too) closes from the keyboard, with Escape
+// or Ctrl+W, and opens again on the next topic; other keys stay its own.
+TEST(HelpViewer, EscapeAndCtrlWCloseTheWindow)
+{
+    REQUIRE_HELP_FILES();
+    QWidget owner;
+    HelpViewer viewer;
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool closes;
+    } keys[] = {
+        {Qt::Key_Escape, Qt::NoModifier, true},
+        {Qt::Key_W, Qt::ControlModifier, true},
+        {Qt::Key_W, Qt::NoModifier, false},
+        {Qt::Key_Escape, Qt::ShiftModifier, false},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(QKeySequence(k.key | k.modifiers).toString().toStdString());
+        ASSERT_TRUE(viewer.Show(&owner, HelpFile("Quorix.chm"), HelpCommand::ByContextId, 3901));
+        QWidget* window = viewer.Window();
+        ASSERT_TRUE(window->isVisible());
+        QTest::keyClick(window, k.key, k.modifiers);
+        EXPECT_EQ(window->isVisible(), !k.closes);
+    }
+    // The keys page says how to get back to the tree.
+    ASSERT_TRUE(viewer.Show(&owner, HelpFile("Quorix.chm"), HelpCommand::Contents, 0));
+    EXPECT_TRUE(viewer.Window()->toPlainText().contains(QStringLiteral("F6")));
 }
 
 } // namespace

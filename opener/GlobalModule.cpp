@@ -47,15 +47,16 @@ QStringList GlobalModule::PathArguments(const QStringList& arguments, const QStr
 int GlobalModule::OpenerMain()
 {
     bool done = true;
-    if (m_paths.isEmpty() && !m_refused.isEmpty())
-        ; // nothing to hand over: the editor is not disturbed
-    else if (ConnectToEditor())
-        done = OpenArguments();
-    else if (m_connect == AutomationClient::Outcome::Failed)
-        done = false; // an editor is there but failed to answer: starting another would be refused
-    else {
-        m_error.clear(); // no editor is no failure: one is started
-        done = StartEditor();
+    // With nothing to hand over (only items that name nothing) the editor is not disturbed.
+    if (!m_paths.isEmpty() || m_refused.isEmpty()) {
+        if (ConnectToEditor()) {
+            done = OpenArguments();
+        } else if (m_connect == AutomationClient::Outcome::Failed) {
+            done = false; // an editor is there but failed to answer: starting another would be refused
+        } else {
+            m_error.clear(); // no editor is no failure: one is started
+            done = StartEditor();
+        }
     }
     if (!m_notOpened.isEmpty() && m_error.isEmpty())
         m_error = QStringLiteral("not opened: ") + m_notOpened.join(QStringLiteral(", "));

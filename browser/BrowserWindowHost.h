@@ -22,6 +22,8 @@ struct BrowserWindowHost
     // The Save dialog (HTML files) with the overwrite question; false when
     // cancelled or not confirmed.
     std::function<bool(const QString& initialFolder, const QString& proposedName, QString& path)> ShowSaveFileDialog;
+    // The folder that Save dialog opens in when asked for initialFolder (which may be empty).
+    std::function<QString(const QString& initialFolder)> SaveDialogFolder;
     // The Save dialog with the file-extension sets' filter, proposing a path, without the
     // overwrite question (the file is appended to, not replaced); false when cancelled.
     std::function<bool(const QString& proposedPath, QString& path)> ShowSaveFileDialogForTarget;

@@ -52,7 +52,7 @@ QString SafeFileName(const QString& address)
 }
 
 // The name the save dialog proposes for a converted page: one that names no file in the folder
-// the dialog starts in (the working folder when none is remembered), so that Enter alone never
+// the dialog opens in (the working folder when none is given), so that Enter alone never
 // writes over a file, the page's own among them: "page-1.html", "page-2.html" when taken.
 QString UnusedFileName(const QString& name, const QString& folder)
 {
@@ -253,8 +253,11 @@ void frmBrowser::DeliverConverted(const DomDocument& dom, XhtmlOutputMode mode, 
             name = QStringLiteral("index.html");
         Manager* m = GlobalModule::gManager.get();
         DomElement settings = m ? m->GetSettingsObject(QStringLiteral("FormBrowser"), true) : DomElement();
-        const QString folder =
+        const QString remembered =
             m ? m->GetParamString(settings, QStringLiteral("FileSaveAsDialogInitialPath"), QString()) : QString();
+        // The name is free in the very folder the dialog is then told to open in: with none
+        // remembered it opens where the last file dialog left off, the page's own folder, say.
+        const QString folder = Host.SaveDialogFolder ? Host.SaveDialogFolder(remembered) : remembered;
         name = UnusedFileName(name, folder);
         QString target;
         if (!Host.ShowSaveFileDialog || !Host.ShowSaveFileDialog(folder, name, target) || target.isEmpty())

@@ -6,11 +6,22 @@
 #include "platform/fs/Fso.h"
 #include "platform/ui/CommonDialog.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 FileDialogs::FileDialogs(QWidget* owner)
     : m_owner(owner)
 { }
+
+QString FileDialogs::SaveStartFolder(const QString& initialFolder) const
+{
+    for (const QString& folder : {initialFolder, m_place.Folder()}) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QDir::currentPath();
+}
 
 QString FileDialogs::FixedFileFilter(FileFilterKind kind)
 {

@@ -27,6 +27,10 @@ public:
     bool ShowSave(const QString& initialFolder, bool useExtensionSets, FileFilterKind filterKind, int filterIndex,
                   bool joinFolderAndName, QString& name);
     const FileDialogPlace& Place() const { return m_place; }
+    // The folder a save dialog asked to start in initialFolder is to open in, so that a name
+    // proposed there can be checked against it: that folder, else the folder of the file chosen
+    // last, else the working folder; a folder that is gone is passed over.
+    QString SaveStartFolder(const QString& initialFolder) const;
 
     // The fixed dialog filters; "" for None. The long form names each
     // pattern beside its title, as when the file manager shows extensions.

@@ -366,15 +366,18 @@ public:
     bool OpenFile(const QString& path, frmView*& view);
     bool OpenFileAndRunScript(const QString& path, const QString& moduleName, const QString& functionName) override;
     // The one routine behind every open: an open document only gets its view
-    // activated; a file that is missing, no file, too large or not loadable is
-    // reported in a message box and opens nothing.
+    // activated; a file that is missing, no file, too large or not loadable
+    // opens nothing and is reported, whoever asked, on the status bar (the
+    // reason and the file, one line) and in a message box that does not hold
+    // the caller's answer back.
     bool OpenDocumentFile(const QString& path, frmView*& view, const QString& moduleName, const QString& functionName);
     // A large file's load, off the UI thread under the please-wait window (frmMainFile.cpp).
     bool OpenOffThread(Document& document, const QString& path, bool& cancelled);
     // A wait of its own in the please-wait window, which waits nest in (frmMainMessages.cpp).
     int BeginPleaseWait();
     void EndPleaseWait(int wait);
-    // Shows the load's error with the file and its place; the text shown.
+    // Shows the load's error with the file and its place, without waiting for the
+    // box; the text shown.
     QString ShowParseError(const qrx::xml::DomDocument& dom, const QString& path);
     void CloseActiveWindow();
     bool SaveActiveWindow() override;
@@ -455,6 +458,9 @@ private:
                                                        QWidget* owner);
     // The answer number of a box's button (QMessageBox::StandardButton).
     static int MessageBoxAnswer(int button);
+    // An OK box that stays up for the user while the caller goes on (through the
+    // message hook when one is set): for failures the caller answers at once.
+    void ShowMessageBoxNoWait(const QString& prompt, const QString& title);
 
     // ---- child windows and browser windows
     // Adds a document view or web-browser window as a child of the frame.

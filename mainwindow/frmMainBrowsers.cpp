@@ -96,6 +96,7 @@ void frmMain::ConnectBrowserWindow(frmBrowser* window)
         ConfirmOverwrite(path, mayWrite);
         return mayWrite;
     };
+    host.SaveDialogFolder = [this](const QString& folder) { return m_fileDialogs.SaveStartFolder(folder); };
     host.ShowSaveFileDialogForTarget = [this](const QString& proposed, QString& path) {
         path = proposed;
         return ShowSaveFileDialog(QString(), true, FileFilterKind::None, 1, false, path);

@@ -321,30 +321,30 @@ bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QStrin
         return true;
     }
 
-    // The reason and the file stay on the status bar after the message box is gone, where the
-    // command reports its result.
-    const auto keepReason = [&](const QString& text) {
+    // Whoever asked for the open (a menu, the command line, a script, another program over the
+    // bus) learns of the failure at once: the reason and the file go on the status bar, where
+    // they stay after the box is gone, and the box waits for the user without holding the
+    // caller's answer back.
+    const auto fail = [&](const QString& text, std::optional<UiTextId> boxTitle) {
         if (Manager* m = Controller()) {
             m->SetStatusOk(false);
             m->SetStatusMessage(text);
         }
+        ReportCommandResult(false);
+        if (boxTitle)
+            ShowMessageBoxNoWait(text, UiText(*boxTitle));
+        return false;
+    };
+    const auto withFile = [&](UiTextId reason) {
+        return UiText(reason) + QLatin1Char('\r') + UiText(UiTextId::File) + path;
     };
     const QFileInfo info(path);
-    if (!info.exists()) {
-        // Which file: one of several opened at once, or one from the recent list.
-        const QString text = UiText(UiTextId::FileDoesntExist) + QLatin1Char('\r') + UiText(UiTextId::File) + path;
-        keepReason(text);
-        ShowMessageBox(text, kButtonsOk, UiText(UiTextId::QuorixXMLEditor));
-        return false;
-    }
+    // Which file: one of several opened at once, or one from the recent list.
+    if (!info.exists())
+        return fail(withFile(UiTextId::FileDoesntExist), UiTextId::QuorixXMLEditor);
     // What the loader would report without a position, said plainly. Nothing
     // was parsed: the title is the plain one of errors, not "Parse error".
-    const auto refuse = [&](UiTextId reason) {
-        const QString text = UiText(reason) + QLatin1Char('\r') + UiText(UiTextId::File) + path;
-        keepReason(text);
-        ShowMessageBox(text, kButtonsOk, UiText(UiTextId::Error));
-        return false;
-    };
+    const auto refuse = [&](UiTextId reason) { return fail(withFile(reason), UiTextId::Error); };
     if (info.isDir())
         return refuse(UiTextId::ThisIsAFolderNotA);
     if (!info.isFile())
@@ -354,34 +354,24 @@ bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QStrin
     if (info.size() > kLargestLoadableFile)
         return refuse(UiTextId::TheFileIsLargerThanGB);
 
-    if (g_loadingFiles.contains(ShellPath::ComparablePath(path))) {
-        // Its load runs below this call: a second document of the file would come of it.
-        if (Manager* m = Controller()) {
-            m->SetStatusOk(false);
-            m->SetStatusMessage(UiText(UiTextId::ThisFileIsStillBeingOpened));
-        }
-        return false;
-    }
+    // Its load runs below this call: a second document of the file would come of it.
+    if (g_loadingFiles.contains(ShellPath::ComparablePath(path)))
+        return fail(withFile(UiTextId::ThisFileIsStillBeingOpened), std::nullopt);
     auto document = std::make_shared<Document>();
     // Loads started meanwhile (from the menus, a script, automation) wait in their own turn
     // under the same please-wait window.
     const bool slow = info.size() >= kSlowLoadSize;
     bool cancelled = false;
     const bool loaded = slow ? OpenOffThread(*document, path, cancelled) : document->OpenFile(path);
-    if (cancelled) {
-        // The user's own doing: nothing opened, no message box; the status bar says so.
-        if (Manager* m = Controller()) {
-            m->SetStatusOk(false);
-            m->SetStatusMessage(UiText(UiTextId::TheOpenWasCancelled));
-        }
-        return false;
-    }
+    // The user's own doing: nothing opened, no message box; the status bar says so.
+    if (cancelled)
+        return fail(withFile(UiTextId::TheOpenWasCancelled), std::nullopt);
     if (!loaded) {
         // Refused when opened (after the checks above): it was never parsed.
         if (document->DomDocument().parseError().errorCode == qrx::xml::hr::AccessDenied)
             return refuse(UiTextId::TheFileCannotBeRead);
-        keepReason(ShowParseError(document->DomDocument(), path));
-        return false;
+        // The box is up before the status bar says it too: neither waits for the user.
+        return fail(ShowParseError(document->DomDocument(), path), std::nullopt);
     }
     document->UpdateTitle(DocumentWindowTitleMode());
     documents.Add(document);
@@ -405,7 +395,7 @@ QString frmMain::ShowParseError(const qrx::xml::DomDocument& dom, const QString&
     if (error.line > 0)
         text += QLatin1Char('\r') + UiText(UiTextId::Line) + QString::number(error.line) + QLatin1Char('\r')
                 + UiText(UiTextId::Column) + QString::number(error.linepos);
-    ShowMessageBox(text, kButtonsOk, UiText(UiTextId::ParseError));
+    ShowMessageBoxNoWait(text, UiText(UiTextId::ParseError));
     return text;
 }
 

@@ -94,6 +94,22 @@ int frmMain::ShowMessageBox(const QString& prompt, int buttons, const QString& t
     return MessageBoxAnswer(box->exec());
 }
 
+void frmMain::ShowMessageBoxNoWait(const QString& prompt, const QString& title)
+{
+    if (m_endingWithoutUser)
+        return;
+    if (m_messageHook) {
+        m_messageHook(prompt, 0, title);
+        return;
+    }
+    // Owned by this window, not by whatever is active now: a dialog that closes
+    // would take the box with it.
+    QMessageBox* box = MakeMessageBox(prompt, 0, title, this).release();
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
 std::unique_ptr<QMessageBox> frmMain::MakeMessageBox(const QString& prompt, int buttons, const QString& title,
                                                      QWidget* owner)
 {

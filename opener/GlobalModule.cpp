@@ -46,22 +46,27 @@ QStringList GlobalModule::PathArguments(const QStringList& arguments, const QStr
 
 int GlobalModule::OpenerMain()
 {
-    int rc = 0;
-    if (m_paths.isEmpty() && !m_refused.isEmpty())
-        rc = 0; // nothing to hand over: the editor is not disturbed
-    else if (ConnectToEditor())
-        rc = OpenArguments() && m_notOpened.isEmpty() ? 0 : 1;
-    else if (m_connect == AutomationClient::Outcome::Failed)
-        rc = 1; // an editor is there but failed to answer: starting another would be refused
-    else
-        rc = StartEditor() ? 0 : 1;
+    bool done = true;
+    // With nothing to hand over (only items that name nothing) the editor is not disturbed.
+    if (!m_paths.isEmpty() || m_refused.isEmpty()) {
+        if (ConnectToEditor()) {
+            done = OpenArguments();
+        } else if (m_connect == AutomationClient::Outcome::Failed) {
+            done = false; // an editor is there but failed to answer: starting another would be refused
+        } else {
+            m_error.clear(); // no editor is no failure: one is started
+            done = StartEditor();
+        }
+    }
     if (!m_notOpened.isEmpty() && m_error.isEmpty())
         m_error = QStringLiteral("not opened: ") + m_notOpened.join(QStringLiteral(", "));
-    if (rc == 0 && !m_refused.isEmpty()) {
+    if (!done || !m_notOpened.isEmpty())
+        return 1;
+    if (!m_refused.isEmpty()) {
         m_error = QStringLiteral("no such file: ") + m_refused.join(QStringLiteral(", "));
         return 2;
     }
-    return rc;
+    return 0;
 }
 
 bool GlobalModule::ConnectToEditor()
@@ -88,11 +93,36 @@ bool GlobalModule::OpenArguments()
     return true;
 }
 
+QString GlobalModule::CannotOpen(const QString& path)
+{
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.exists())
+        return QStringLiteral("no such file");
+    if (file.isDir())
+        return QStringLiteral("a folder, not a file");
+    if (!file.isFile())
+        return QStringLiteral("not a regular file");
+    if (!file.isReadable())
+        return QStringLiteral("not readable");
+    return QString();
+}
+
 bool GlobalModule::StartEditor()
 {
+    // No editor is there yet to say why a file cannot open: what can be seen from here is said
+    // here, and the editor starts with the rest (with none left, it is not started for nothing).
+    QStringList openable;
+    for (const QString& path : std::as_const(m_paths)) {
+        if (const QString reason = CannotOpen(path); reason.isEmpty())
+            openable << path;
+        else
+            m_notOpened << path + QStringLiteral(" (") + reason + QLatin1Char(')');
+    }
+    if (openable.isEmpty() && !m_paths.isEmpty())
+        return true;
     const QString program = QDir(m_programFolder).filePath(QStringLiteral("Quorix"));
     QStringList arguments{QString(automation::AutomationSwitch)};
-    arguments << m_paths;
+    arguments << openable;
     if (!QProcess::startDetached(program, arguments)) {
         m_error = QStringLiteral("cannot start ") + program;
         return false;

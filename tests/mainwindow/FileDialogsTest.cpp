@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -94,6 +95,42 @@ TEST(FileDialogs, TheChosenFileComesBackAbsoluteAndIsRemembered)
     EXPECT_FALSE(dialogs.ShowOpen(QString(), false, FileFilterKind::None, 1, false, path));
     EXPECT_EQ(user.calls.size(), 2);
     EXPECT_EQ(dialogs.Place().Path(), absolute);
+}
+
+// A name proposed in a save dialog is checked against the folder the dialog then opens in: the
+// one asked for, else the folder of the file chosen last, else the working folder; a folder that
+// is gone is passed over, as the dialog could not open there.
+TEST(FileDialogs, TheSaveStartFolderIsOneThatExists)
+{
+    QTemporaryDir root;
+    const QString asked = QDir(root.path()).filePath(QStringLiteral("asked"));
+    const QString last = QDir(root.path()).filePath(QStringLiteral("last"));
+    const QString gone = QDir(root.path()).filePath(QStringLiteral("gone"));
+    ASSERT_TRUE(QDir().mkpath(asked) && QDir().mkpath(last));
+    const struct
+    {
+        const char* name;
+        QString chosenBefore; // a file chosen in an earlier dialog, "" for none
+        QString initial;
+        QString opensIn;
+    } cases[] = {
+        {"the folder asked for", last + "/a.xml", asked, asked},
+        {"none asked for: where the last dialog left off", last + "/a.xml", QString(), last},
+        {"the folder asked for is gone", last + "/a.xml", gone, last},
+        {"nothing chosen yet", QString(), QString(), QDir::currentPath()},
+        {"every folder gone", gone + "/a.xml", gone, QDir::currentPath()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileDialogs dialogs(nullptr);
+        CommonDialogDouble user;
+        if (!c.chosenBefore.isEmpty()) {
+            user.ChooseFile(c.chosenBefore);
+            QString chosen;
+            ASSERT_TRUE(dialogs.ShowOpen(QString(), false, FileFilterKind::Xml, 1, false, chosen));
+        }
+        EXPECT_EQ(dialogs.SaveStartFolder(c.initial), c.opensIn);
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -175,33 +176,100 @@ TEST_F(OpenerProcess, TheExitStatusSaysWhetherTheEditorOpenedEveryFile)
 }
 
 // With no editor on the bus the opener starts the program beside it with the
-// automation switch and the paths, which the editor opens once it is ready.
-TEST_F(OpenerProcess, WithoutAnEditorItStartsOneWithThePaths)
+// automation switch and the paths, which the editor opens once it is ready. What
+// no editor can open (a missing file, a folder, an unreadable file) it says
+// itself and leaves out, and it exits with 1; with nothing left the editor is not
+// started.
+class OpenerStartingTheEditor : public OpenerProcess
 {
-    qrx::test::PrivateSessionBus bus;
-    ASSERT_TRUE(bus.Ok());
-    QTemporaryDir programs;
-    const QString opener = QDir(programs.path()).filePath(QStringLiteral("QuorixOpener"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QRX_OPENER), opener));
-    const QString log = QDir(programs.path()).filePath(QStringLiteral("started.txt"));
-    // A stand-in for the editor that records the command line it was started with.
-    QFile stub(QDir(programs.path()).filePath(QStringLiteral("Quorix")));
-    ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
-    stub.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"[$a]\"; done > \"$0.tmp\"\nmv \"$0.tmp\" \""
-               + log.toUtf8() + "\"\n");
-    stub.close();
-    stub.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bus.Ok());
+        opener = QDir(programs.path()).filePath(QStringLiteral("QuorixOpener"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QRX_OPENER), opener));
+        // A stand-in for the editor that adds the command line of each start to the log, one line
+        // of bracketed arguments.
+        QFile stub(QDir(programs.path()).filePath(QStringLiteral("Quorix")));
+        ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+        stub.write("#!/bin/sh\nline=\nfor a in \"$@\"; do line=\"$line[$a]\"; done\nprintf '%s\\n' \"$line\" >> \""
+                   + Log().toUtf8() + "\"\n");
+        stub.close();
+        stub.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    QString Log() const { return QDir(programs.path()).filePath(QStringLiteral("started.txt")); }
+    QString Write(const QString& name)
+    {
+        QFile file(WorkPath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<r/>");
+        return file.fileName();
+    }
+    // The first start's command line, once the stand-in has written it.
+    QString Started()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        QFile log(Log());
+        while (waited.elapsed() < 10000) {
+            if (log.open(QIODevice::ReadOnly)) {
+                const QByteArray text = log.readAll();
+                log.close();
+                if (text.contains('\n'))
+                    return QString::fromUtf8(text.left(text.indexOf('\n')));
+            }
+            QThread::msleep(20);
+        }
+        return QString();
+    }
+    static QString Switch() { return QStringLiteral("[%1]").arg(QString(qrx::automation::AutomationSwitch)); }
 
-    ASSERT_EQ(RunOpener({"a.xml", "b c.xml", "-x", "/abs/d.xml"}, opener), 2);
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFileInfo::exists(log) && waited.elapsed() < 10000)
-        QThread::msleep(20);
-    QFile started(log);
-    ASSERT_TRUE(started.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(started.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-              QStringList({"[" + QString(qrx::automation::AutomationSwitch) + "]", "[" + WorkPath("a.xml") + "]",
-                           "[" + WorkPath("b c.xml") + "]", "[/abs/d.xml]"}));
+    qrx::test::PrivateSessionBus bus;
+    QTemporaryDir programs;
+    QString opener;
+};
+
+TEST_F(OpenerStartingTheEditor, ItStartsOneWithThePaths)
+{
+    Write("a.xml");
+    Write("b c.xml");
+    ASSERT_EQ(RunOpener({"a.xml", "b c.xml", "-x"}, opener), 2);
+    EXPECT_EQ(Started(), Switch() + "[" + WorkPath("a.xml") + "][" + WorkPath("b c.xml") + "]");
+}
+
+TEST_F(OpenerStartingTheEditor, FilesNoEditorCouldOpenAreSaidAndLeftOut)
+{
+    Write("good.xml");
+    ASSERT_TRUE(QDir().mkpath(WorkPath("folder.xml")));
+    const QString locked = Write("locked.xml");
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+    const bool unreadable = !QFileInfo(locked).isReadable(); // not so for root
+    QProcess run;
+    run.setWorkingDirectory(work.path());
+    run.start(opener, {"missing.xml", "folder.xml", "locked.xml", "good.xml", "/abs/d.xml"});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    EXPECT_EQ(run.exitCode(), 1);
+    const QString said = QString::fromUtf8(run.readAllStandardError());
+    for (const QString& reason :
+         QStringList{WorkPath("missing.xml") + " (no such file)", WorkPath("folder.xml") + " (a folder, not a file)",
+                     "/abs/d.xml (no such file)"})
+        EXPECT_TRUE(said.contains(reason)) << said.toStdString();
+    QString expected = Switch();
+    if (unreadable)
+        EXPECT_TRUE(said.contains(locked + " (not readable)")) << said.toStdString();
+    else
+        expected += "[" + locked + "]";
+    EXPECT_EQ(Started(), expected + "[" + WorkPath("good.xml") + "]");
+}
+
+TEST_F(OpenerStartingTheEditor, WithNothingLeftToOpenNoEditorIsStarted)
+{
+    EXPECT_EQ(RunOpener({"missing.xml"}, opener), 1);
+    EXPECT_EQ(RunOpener({"missing.xml", "-x"}, opener), 1);
+    // The first start is this one's: none came before it.
+    Write("good.xml");
+    EXPECT_EQ(RunOpener({"good.xml"}, opener), 0);
+    EXPECT_EQ(Started(), Switch() + "[" + WorkPath("good.xml") + "]");
 }
 
 // The editor as the session bus starts it from a service file: this very test
@@ -267,6 +335,9 @@ TEST_F(OpenerProcess, WithoutAnEditorOrAProgramToStartItFails)
     QTemporaryDir programs;
     const QString opener = QDir(programs.path()).filePath(QStringLiteral("QuorixOpener"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(QRX_OPENER), opener));
+    QFile file(WorkPath(QStringLiteral("a.xml")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
     EXPECT_EQ(RunOpener({"a.xml"}, opener), 1);
 }
 

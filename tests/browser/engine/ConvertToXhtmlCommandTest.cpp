@@ -230,6 +230,35 @@ TEST_F(ConvertToXhtmlCommand, SaveToFileProposesANameNoFileHas)
     }
 }
 
+// With no folder remembered for the command, the dialog opens where the main window's last file
+// dialog left off (File > Open in the page's own folder, say): the name proposed is free there,
+// and the dialog is told to open in that very folder.
+TEST_F(ConvertToXhtmlCommand, SaveToFileProposesANameFreeInTheFolderTheDialogOpensIn)
+{
+    ASSERT_NO_FATAL_FAILURE(Show(QStringLiteral("/page.html")));
+    output = XhtmlOutputMode::SaveToFile;
+    const QString opensIn = qrx::test::TempRoot() + QStringLiteral("/visited");
+    ASSERT_TRUE(QDir().mkpath(opensIn));
+    QFile own(opensIn + QStringLiteral("/page.html"));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.close();
+    QStringList askedFor;
+    window.Host.SaveDialogFolder = [&](const QString& folder) {
+        askedFor << folder;
+        return opensIn;
+    };
+    QString initial, proposed;
+    window.Host.ShowSaveFileDialog = [&](const QString& folder, const QString& name, QString&) {
+        initial = folder;
+        proposed = name;
+        return false;
+    };
+    window.ConvertToXhtml();
+    EXPECT_EQ(askedFor, QStringList{QString()});
+    EXPECT_EQ(initial, opensIn);
+    EXPECT_EQ(proposed, QStringLiteral("page-1.html"));
+}
+
 // The converted page replaces a file as every save does: whole or not at
 // all, through a link to its target, never over a read-only file; a failure
 // tells the user why and names the file.

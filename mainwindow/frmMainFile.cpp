@@ -11,6 +11,7 @@
 #include "core/UiTextNames.h"
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
+#include "document/DocumentHold.h"
 #include "document/Documents.h"
 #include "document/XmlTools.h"
 #include "mainwindow/frmXmlFileNew.h"
@@ -362,7 +363,12 @@ bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QStrin
     // under the same please-wait window.
     const bool slow = info.size() >= kSlowLoadSize;
     bool cancelled = false;
-    const bool loaded = slow ? OpenOffThread(*document, path, cancelled) : document->OpenFile(path);
+    bool loaded = false;
+    {
+        // A large file's load lets events run (its repair of the DOCTYPE and entity expansion too).
+        const DocumentHold hold(document);
+        loaded = slow ? OpenOffThread(*document, path, cancelled) : document->OpenFile(path);
+    }
     if (cancelled) {
         // The user's own doing: nothing opened, no message box; the status bar says so.
         if (Manager* m = Controller()) {

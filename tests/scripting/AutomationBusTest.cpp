@@ -8,6 +8,7 @@
 #include "scripting/Application.h"
 #include "tools/TransformWatch.h"
 
+#include "CancellingWaitWindow.h"
 #include "FakeAutomationWindow.h"
 #include "PrivateSessionBus.h"
 #include "QtPrinters.h"
@@ -516,6 +517,26 @@ TEST_F(AutomationBusTest, NodeExistsInDocumentOnGoodAndBadArguments)
         {{"NodeExistsInDocument", "s:/no/such.xml", "s:/r"}, "= false", {"dom /no/such.xml"}},
     };
     ExpectRows(rows);
+}
+
+// The expression runs under the please-wait watch: a Cancel pressed as its window shows
+// answers false, as for a node not found.
+TEST_F(AutomationBusTest, NodeExistsInDocumentAnswersTheCancelOfItsWindow)
+{
+    const QString file = Fixture();
+    QString xml = QStringLiteral("<r>");
+    for (int i = 0; i < 5000; ++i)
+        xml += QStringLiteral("<a/>");
+    window.dom = qrx::xml::DomDocument::create();
+    ASSERT_TRUE(window.dom.loadXML(xml + QStringLiteral("</r>")));
+    OpenGate();
+    const QStringList call = {"NodeExistsInDocument", "s:" + file, "s://a[last()]"};
+    {
+        CancellingWaitWindow cancelling;
+        EXPECT_EQ(CallOne(call), QStringLiteral("= false"));
+        EXPECT_EQ(cancelling.waits, QStringList({"show", "cancel", "hide"}));
+    }
+    EXPECT_EQ(CallOne(call), QStringLiteral("= true"));
 }
 
 TEST_F(AutomationBusTest, ScriptVariablesAndPackagesGoThroughTheScriptRegistry)

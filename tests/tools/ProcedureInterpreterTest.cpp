@@ -252,7 +252,7 @@ TEST_F(ProcedureInterpreterTest, TheCancelOfASelectionEndsTheProcedure)
     window.onCancelSet = [this] { window.pleaseWaitCancel(); };
     auto cancelled = Open(xml);
     RunOn(1, cancelled, QStringLiteral("/r"));
-    EXPECT_FALSE(cancelled->DomDocument().documentElement().hasAttributes());
+    EXPECT_EQ(Xml(cancelled), Xml(Open(xml)));
     EXPECT_TRUE(window.calls.contains(QStringLiteral("ShowPleaseWait")));
 
     window.onCancelSet = nullptr;

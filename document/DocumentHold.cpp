@@ -22,9 +22,8 @@ std::shared_ptr<Document> OwnerOf(const qrx::xml::DomNode& node)
 {
     if (node.isNull() || !DocumentGlobals::gDocuments)
         return nullptr;
-    const qrx::xml::DomNode owner = node.nodeType() == qrx::xml::DomNodeType::Document
-                                        ? node
-                                        : qrx::xml::DomNode(node.ownerDocument());
+    const qrx::xml::DomNode owner =
+        node.nodeType() == qrx::xml::DomNodeType::Document ? node : qrx::xml::DomNode(node.ownerDocument());
     for (const std::shared_ptr<Document>& document : DocumentGlobals::DocumentList()) {
         if (document && qrx::xml::DomNode(document->DomDocument()) == owner)
             return document;

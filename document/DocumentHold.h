@@ -16,7 +16,8 @@ class DocumentHold
 {
 public:
     struct EveryDocument
-    { };
+    {
+    };
 
     explicit DocumentHold(EveryDocument);
     // Holds the document, and keeps it alive until the hold ends; a null one holds nothing.

@@ -32,6 +32,7 @@ public:
     // How long a transform runs before the window shows, for every watch
     // (tests: 0, so that a short transform shows it too).
     static void SetShowAfter(qint64 ms) { s_showAfterMs = ms; }
+
 private:
     DocumentHold m_hold{DocumentHold::EveryDocument{}};
     WaitWatch m_wait;

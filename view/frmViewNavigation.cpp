@@ -135,8 +135,9 @@ bool frmView::MoveSelection(NavigationCode code, const QString& xpath)
     DomNode target;
 
     if (selected.isNull()) {
-        target = code == NavigationCode::XPathFromDocument ? Watched(dom, [&] { return tools.SelectSingleNode(dom, xpath); })
-                                                           : DomNode(dom.documentElement());
+        target = code == NavigationCode::XPathFromDocument
+                     ? Watched(dom, [&] { return tools.SelectSingleNode(dom, xpath); })
+                     : DomNode(dom.documentElement());
     } else if (selected.nodeType() == DomNodeType::Attribute) {
         // Attributes follow the order the view shows them in.
         switch (code) {
@@ -226,9 +227,9 @@ bool frmView::MoveSelection(NavigationCode code, const QString& xpath)
     }
     if (target.isNull()) {
         // A cancelled selection says so: an empty bar would read as "not found".
-        const bool cancelled = !tools.LastSucceeded() && tools.LastErrorNumber() == qrx::xml::hr::E_ABORT
-                               && (code == NavigationCode::XPathFromDocument
-                                   || code == NavigationCode::XPathFromSelection);
+        const bool cancelled =
+            !tools.LastSucceeded() && tools.LastErrorNumber() == qrx::xml::hr::E_ABORT
+            && (code == NavigationCode::XPathFromDocument || code == NavigationCode::XPathFromSelection);
         SetStatus(false, cancelled ? std::optional(UiTextId::TheSelectionWasCancelled) : MissingTargetText(code));
         return false;
     }
@@ -352,7 +353,8 @@ frmView::DomNode frmView::GetXmlNodeByXPath(const QString& xpath, bool fromDocum
         return DomNode();
     XmlTools& tools = DocumentGlobals::Tools();
     if (fromDocument)
-        return xpath.isEmpty() ? DomNode(dom) : Watched(dom, [&] { return tools.SelectRelativeNode(dom, xpath, position); });
+        return xpath.isEmpty() ? DomNode(dom)
+                               : Watched(dom, [&] { return tools.SelectRelativeNode(dom, xpath, position); });
     if (m_selectedNode.isNull())
         return dom;
     if (xpath.isEmpty())

@@ -6,6 +6,7 @@
 #include "document/ManagerEdits.h"
 #include "document/SelectionWatch.h"
 #include "platform/automation/AutomationServer.h"
+#include "platform/html/HtmlHostFactory.h"
 #include "scripting/Application.h"
 #include "tools/ManagerTools.h"
 #include "tools/TransformWatch.h"
@@ -28,6 +29,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(bus.Ok());
+        // The views on the headless host, as in the main window's own tests.
+        qrx::html::HtmlHostFactory::setCreator({});
         FileFixture::SetUp();
         Start();
         // Each box answers No: a close goes without saving.
@@ -141,10 +144,29 @@ TEST_F(BusyDocumentTest, MembersThatChangeOrCloseAnswerBusyWhileWorkHoldsTheDocu
         QTimer::singleShot(0, window.get(), [&] {
             ran = true;
             held = DocumentHold::Any();
-            lines = Call({"EditCommand",     "i:4",    "i:0",    ";;",     "SetXmlNodeValue", "s:/r/a[1]/@k",
-                          "i:1",             "i:0",    "s:9",    ";;",     "EditInsertNode",  "i:1",
-                          "i:1",             "s:e",    "s:",     ";;",     "WindowCommand",   "i:1",
-                          ";;",              "GetXmlNodeType", "s:/r", "i:1", "i:0"});
+            lines = Call({"EditCommand",
+                          "i:4",
+                          "i:0",
+                          ";;",
+                          "SetXmlNodeValue",
+                          "s:/r/a[1]/@k",
+                          "i:1",
+                          "i:0",
+                          "s:9",
+                          ";;",
+                          "EditInsertNode",
+                          "i:1",
+                          "i:1",
+                          "s:e",
+                          "s:",
+                          ";;",
+                          "WindowCommand",
+                          "i:1",
+                          ";;",
+                          "GetXmlNodeType",
+                          "s:/r",
+                          "i:1",
+                          "i:0"});
             if (k.holdsTheWindow) {
                 frame->close();
                 frameStayed = !frame.isNull() && frame->isVisible();

@@ -11,9 +11,11 @@
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
 #include "document/ManagerEdits.h"
+#include "document/SelectionWatch.h"
 #include "document/XmlTools.h"
 #include "mainwindow/frmMain.h"
 #include "platform/automation/AutomationSettings.h"
+#include "platform/script/ScriptDomNode.h"
 #include "prolog/EntityCatalog.h"
 #include "scripting/Application.h"
 #include "scripting/ManagerScripts.h"
@@ -51,6 +53,7 @@ QList<CompositionRoot::Seam> CompositionRoot::RequiredSeams()
          [] { return GlobalModule::gManager && GlobalModule::gManager->StoreLoaders(); }},
         {QStringLiteral("helper library: web engine"), [] { return HelperLibrary::WebEngine() != nullptr; }},
         {QStringLiteral("XHTML filter factory"), [] { return XhtmlFilter::HasFactory(); }},
+        {QStringLiteral("script DOM: watched selections"), [] { return ScriptDomNode::HasSelectionWatch(); }},
         {QStringLiteral("tools: window services"),
          [] {
              auto* tools =
@@ -97,6 +100,12 @@ bool CompositionRoot::CreateSharedObjects()
     XhtmlGlobals::gXhtmlTools = std::make_unique<XhtmlTools>();
     // The filter command's real filter: a new XHTML tools object per run.
     XhtmlFilter::SetFactory([] { return std::make_unique<XhtmlTools>(); });
+    // A script's own XPath shows the please-wait window and answers its Cancel, as the
+    // editor's do, and holds the open document it runs in.
+    ScriptDomNode::SetSelectionWatch([](const qrx::xml::DomNode& context, const std::function<void()>& select) {
+        const SelectionWatch watch(context);
+        select();
+    });
     DocumentGlobals::gDocuments = std::make_unique<Documents>();
     // The shared XHTML tools write htm and html documents when the option asks
     // for HTML compatibility.
@@ -227,6 +236,7 @@ void CompositionRoot::UninstallWindowSeams()
 void CompositionRoot::ReleaseSharedObjects()
 {
     XhtmlFilter::SetFactory({});
+    ScriptDomNode::SetSelectionWatch({});
     DocumentGlobals::gHtmlWriter = nullptr;
     XhtmlGlobals::Reset();
     DocumentGlobals::Reset();

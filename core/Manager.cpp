@@ -89,6 +89,7 @@ void Manager::SetInsertErrorStatus(qrx::xml::DomNodeType nodeType)
 void Manager::CaptureCommandLine(const QStringList& args)
 {
     m_queuedFiles = args;
+    m_commandLineQueued = args.size();
 }
 
 void Manager::QueueFileOpen(const QString& path)
@@ -102,12 +103,15 @@ void Manager::OpenQueuedFiles()
     // being opened (a message box runs events) is opened in turn, not dropped.
     while (!m_queuedFiles.isEmpty()) {
         const QString entry = m_queuedFiles.takeFirst();
-        if (entry == qrx::automation::AutomationSwitch) {
+        const bool commandLine = m_commandLineQueued > 0;
+        if (commandLine)
+            --m_commandLineQueued;
+        if (commandLine && entry == qrx::automation::AutomationSwitch) {
             GlobalModule::gFileOpenAllowed = true;
             continue;
         }
         // Only "-" starts a switch; "/" starts an absolute path.
-        if (entry.startsWith(QLatin1Char('-')))
+        if (commandLine && entry.startsWith(QLatin1Char('-')))
             continue;
         const bool opened = m_mainWindow && m_mainWindow->OpenFile(entry);
         if (m_queuedFileOpened)

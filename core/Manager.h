@@ -358,6 +358,9 @@ private:
     QHash<QString, QString> m_uiTextOverrides;
 
     QStringList m_queuedFiles;
+    // How many entries at the front of the queue came from the command line, where "-"
+    // starts a switch; a path automation queued is a path whatever it starts with.
+    qsizetype m_commandLineQueued = 0;
     std::function<void(const QString&, bool)> m_queuedFileOpened;
 
     QList<QuorixWindowType> m_windowTypes;

@@ -369,7 +369,9 @@ constexpr Entry kEnglish[] = {
     {11876, u"Not renamed to \"%1\": %2"},
     {11877, u"No attribute set, \"%1\" is not a valid name"},
     {11878, u"No element added, \"%1\" is not a valid name"},
-    {11880, u"A search, a transform or a procedure is running on this document: it cannot be changed until that ends."},
+    {11880, u"Other work is running on this document (a search, a selection, a transform, a sort, an open or a save): it cannot be changed or closed until that ends."},
+    {11895, u"The selection was cancelled."},
+    {11896, u"The sort was cancelled."},
     {12001, u"Since the source's some HTML tags nest improperly, result of conversion may be corrupted."},
     {12101, u"No script has matched current HTML document."},
     {13101, u"Remove Node"},
@@ -456,7 +458,9 @@ constexpr Entry kGerman[] = {
     {11876, u"Nicht in \"%1\" umbenannt: %2"},
     {11877, u"Kein Attribut gesetzt, \"%1\" ist kein gültiger Name"},
     {11878, u"Kein Element hinzugefügt, \"%1\" ist kein gültiger Name"},
-    {11880, u"Auf diesem Dokument läuft eine Suche, eine Transformation oder eine Prozedur: Es kann erst danach geändert werden."},
+    {11880, u"Auf diesem Dokument läuft eine andere Arbeit (eine Suche, eine Auswahl, eine Transformation, eine Sortierung, ein Öffnen oder ein Speichern): Es kann erst danach geändert oder geschlossen werden."},
+    {11895, u"Die Auswahl wurde abgebrochen."},
+    {11896, u"Das Sortieren wurde abgebrochen."},
 };
 
 constexpr Entry kJapanese[] = {
@@ -534,7 +538,9 @@ constexpr Entry kJapanese[] = {
     {11876, u"\"%1\" に名前を変更していません: %2"},
     {11877, u"属性を設定していません。\"%1\" は有効な名前ではありません"},
     {11878, u"要素を追加していません。\"%1\" は有効な名前ではありません"},
-    {11880, u"この文書では検索、変換、またはプロシージャが実行中です。終了するまで変更できません。"},
+    {11880, u"この文書では別の処理（検索、選択、変換、並べ替え、開く、保存）が実行中です。終了するまで変更したり閉じたりできません。"},
+    {11895, u"選択は取り消されました。"},
+    {11896, u"並べ替えは取り消されました。"},
 };
 
 constexpr Entry kSpanish[] = {
@@ -610,7 +616,9 @@ constexpr Entry kSpanish[] = {
     {11876, u"No se cambió el nombre a \"%1\": %2"},
     {11877, u"No se estableció el atributo, \"%1\" no es un nombre válido"},
     {11878, u"No se agregó el elemento, \"%1\" no es un nombre válido"},
-    {11880, u"Se está ejecutando una búsqueda, una transformación o un procedimiento en este documento: no se puede cambiar hasta que termine."},
+    {11880, u"Se está ejecutando otro trabajo en este documento (una búsqueda, una selección, una transformación, una ordenación, una apertura o un guardado): no se puede cambiar ni cerrar hasta que termine."},
+    {11895, u"La selección se canceló."},
+    {11896, u"La ordenación se canceló."},
 };
 
 constexpr Entry kKorean[] = {
@@ -677,7 +685,9 @@ constexpr Entry kKorean[] = {
     {11876, u"\"%1\"(으)로 이름을 바꾸지 않았습니다: %2"},
     {11877, u"속성을 설정하지 않았습니다. \"%1\"은(는) 올바른 이름이 아닙니다"},
     {11878, u"요소를 추가하지 않았습니다. \"%1\"은(는) 올바른 이름이 아닙니다"},
-    {11880, u"이 문서에서 검색, 변환 또는 프로시저가 실행 중입니다. 끝날 때까지 변경할 수 없습니다."},
+    {11880, u"이 문서에서 다른 작업(검색, 선택, 변환, 정렬, 열기 또는 저장)이 실행 중입니다. 끝날 때까지 변경하거나 닫을 수 없습니다."},
+    {11895, u"선택이 취소되었습니다."},
+    {11896, u"정렬이 취소되었습니다."},
 };
 
 constexpr Entry kChinese[] = {
@@ -744,7 +754,9 @@ constexpr Entry kChinese[] = {
     {11876, u"未重命名为“%1”：%2"},
     {11877, u"未设置属性，“%1”不是有效的名称"},
     {11878, u"未添加元素，“%1”不是有效的名称"},
-    {11880, u"此文档上正在运行搜索、转换或过程：在其结束之前无法更改。"},
+    {11880, u"此文档上正在运行其他工作（搜索、选择、转换、排序、打开或保存）：在其结束之前无法更改或关闭。"},
+    {11895, u"选择已取消。"},
+    {11896, u"排序已取消。"},
 };
 
 struct Table

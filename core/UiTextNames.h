@@ -714,8 +714,12 @@ enum class UiTextId : int {
     NoAttributeSetIsNotA = 11877,
     // No element added, \"%1\" is not a valid name
     NoElementAddedIsNotA = 11878,
-    // A search, a transform or a procedure is running on this document: i...
-    ASearchATransformOrA = 11880,
+    // Other work is running on this document (a search, a selection, a tr...
+    OtherWorkIsRunningOnThis = 11880,
+    // The selection was cancelled.
+    TheSelectionWasCancelled = 11895,
+    // The sort was cancelled.
+    TheSortWasCancelled = 11896,
     // Since the source's some HTML tags nest improperly, result of conver...
     SinceTheSourcesSomeHTMLTags = 12001,
     // No script has matched current HTML document.
@@ -1101,8 +1105,8 @@ inline constexpr int kNumbers[] = {
     11812, 11813, 11830, 11831, 11832, 11850, 11851, 11852, 11853, 11854,
     11855, 11856, 11860, 11862, 11863, 11864, 11865, 11866, 11867, 11868,
     11869, 11870, 11871, 11872, 11873, 11874, 11875, 11876, 11877, 11878,
-    11880, 12001, 12101, 13101, 13102, 13103, 13104, 13105, 13106, 13107,
-    13108, 13109, 13110,
+    11880, 11895, 11896, 12001, 12101, 13101, 13102, 13103, 13104, 13105,
+    13106, 13107, 13108, 13109, 13110,
 };
 // clang-format on
 

@@ -4,6 +4,7 @@
 #include "core/UiTextNames.h"
 #include "document/CommandInterface.h"
 #include "document/DocumentGlobals.h"
+#include "document/DocumentHold.h"
 #include "document/DocumentViewServices.h"
 #include "document/DocumentWindowServices.h"
 #include "document/Documents.h"
@@ -187,6 +188,8 @@ bool Document::Save()
     // Text typed into an open form is part of what the user saves.
     if (!CommitPendingEdits())
         return false;
+    // Its questions and the file steps may let events run: nothing changes it meanwhile.
+    const DocumentHold hold(weak_from_this().lock());
     ClearStatus();
     if (m_filePath.isEmpty())
         return false;
@@ -250,6 +253,7 @@ bool Document::SaveAs(const QString& path)
     ClearStatus();
     if (!CommitPendingEdits())
         return false;
+    const DocumentHold hold(weak_from_this().lock());
     ClearStatus();
     const QString absolute = Fso::GetAbsolutePathName(path);
     // Its own file is simply saved again; another open document's file is

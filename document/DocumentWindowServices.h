@@ -27,4 +27,9 @@ public:
     // `then` once it has ended and returns true. False, with nothing done,
     // when no such work runs.
     virtual bool CancelWorkThen(std::function<void()> /*then*/) { return false; }
+    // The please-wait window, for work of the model that runs long (an XPath the user
+    // started), and the Cancel of its innermost wait (empty: none).
+    virtual void ShowPleaseWait() { }
+    virtual void HidePleaseWait() { }
+    virtual void SetPleaseWaitCancel(std::function<void()> /*onCancel*/) { }
 };

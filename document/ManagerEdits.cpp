@@ -10,6 +10,7 @@
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
 #include "document/Documents.h"
+#include "document/SelectionWatch.h"
 #include "document/XmlTools.h"
 
 #include "core/CommonSort.h"
@@ -198,6 +199,9 @@ bool ManagerEdits::SortNodes(Document* document, const QString& xpath, const QSt
     if (!document)
         return false;
     XmlTools& tools = DocumentGlobals::Tools();
+    // Both expressions may be costly: the please-wait window with a Cancel; a cancel ends the
+    // sort with nothing moved and the toolkit's error E_ABORT.
+    const SelectionWatch watch(document->DomDocument());
     const std::optional<qrx::xml::DomNodeList> nodes = tools.SelectNodes(document->DomDocument(), xpath);
     if (!nodes || nodes->length() == 0)
         return false;
@@ -208,6 +212,8 @@ bool ManagerEdits::SortNodes(Document* document, const QString& xpath, const QSt
     for (int i = 0; i < nodes->length(); ++i) {
         const DomNode node = nodes->item(i);
         const DomNode key = tools.SelectSingleNode(node, keyXPath);
+        if (watch.Cancelled())
+            return false;
         if (key.isNull())
             continue;
         auto item = std::make_unique<SortXmlNode>();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/xml/DomNode.h"
 #include "platform/xml/xpath/engine.h"
 
+#include "document/DocumentHold.h"
 #include "document/WaitWatch.h"
 
 #include <functional>
@@ -13,14 +15,18 @@
 // on lets window events run every few milliseconds (the window keeps other
 // input away), so the Cancel is answered and the selection ends as cancelled
 // (DomError E_ABORT) with no node. Before the window shows no events run.
+// Since events may run, the open document the selection starts in is held
+// (DocumentHold) while the watch lives.
 class SelectionWatch
 {
 public:
     // Shows the please-wait window with a Cancel that calls the function.
     using ShowCancellable = WaitWatch::ShowCancellable;
 
-    // `hide` runs at the end when `show` ran.
-    SelectionWatch(ShowCancellable show, std::function<void()> hide);
+    // `hide` runs at the end when `show` ran. `context`: the node the selection starts from.
+    SelectionWatch(ShowCancellable show, std::function<void()> hide, const qrx::xml::DomNode& context = {});
+    // With the main window's please-wait window (none without a main window).
+    explicit SelectionWatch(const qrx::xml::DomNode& context);
     ~SelectionWatch();
     SelectionWatch(const SelectionWatch&) = delete;
     SelectionWatch& operator=(const SelectionWatch&) = delete;
@@ -32,6 +38,7 @@ public:
     static void SetShowAfter(qint64 ms) { s_showAfterMs = ms; }
 
 private:
+    DocumentHold m_hold;
     WaitWatch m_wait;
     qrx::xml::xpath::ContinueHook m_previous;
     static inline qint64 s_showAfterMs = 400;

@@ -11,6 +11,7 @@
 #include "core/UiTextNames.h"
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
+#include "document/DocumentHold.h"
 #include "document/Documents.h"
 #include "document/XmlTools.h"
 #include "mainwindow/frmXmlFileNew.h"
@@ -28,10 +29,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QUrl>
 
+#include <algorithm>
 #include <climits>
 
 using qrx::xml::DomElement;
@@ -50,6 +54,55 @@ constexpr qint64 kSlowLoadSize = 4 * 1024 * 1024;
 
 // The files whose loads run off the UI thread under the please-wait window.
 QStringList g_loadingFiles;
+
+// The local file a document's external DTD names (its system literal), read from the
+// start of the file; empty when it names none or none on this machine. A large DTD makes a
+// small file's load long: it is loaded off the UI thread too.
+QString ExternalDtdFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    // The markup before the DTD's name is ASCII in every encoding the prolog allows but the
+    // UTF-16 ones, which are left to load as before.
+    const QString head = QString::fromLatin1(file.read(64 * 1024));
+    const qsizetype start = head.indexOf(QLatin1String("<!DOCTYPE"));
+    if (start < 0)
+        return QString();
+    qsizetype end = head.indexOf(QLatin1Char('>'), start);
+    const qsizetype subset = head.indexOf(QLatin1Char('['), start);
+    if (subset >= 0 && (end < 0 || subset < end))
+        end = subset;
+    if (end < 0)
+        return QString();
+    const QString declaration = head.mid(start, end - start);
+    QStringList literals;
+    qsizetype firstQuote = declaration.size();
+    for (qsizetype i = 0; i < declaration.size(); ++i) {
+        const QChar quote = declaration.at(i);
+        if (quote != QLatin1Char('"') && quote != QLatin1Char('\''))
+            continue;
+        const qsizetype close = declaration.indexOf(quote, i + 1);
+        if (close < 0)
+            break;
+        firstQuote = std::min(firstQuote, i);
+        literals << declaration.mid(i + 1, close - i - 1);
+        i = close;
+    }
+    const QString keywords = declaration.left(firstQuote);
+    const QString system = keywords.contains(QLatin1String("PUBLIC"))   ? literals.value(1)
+                           : keywords.contains(QLatin1String("SYSTEM")) ? literals.value(0)
+                                                                        : QString();
+    if (system.isEmpty())
+        return QString();
+    const QUrl url(system);
+    if (url.isLocalFile())
+        return url.toLocalFile();
+    // Another scheme (http:) names nothing here; one letter is a drive.
+    if (url.scheme().size() > 1)
+        return QString();
+    return QFileInfo(QFileInfo(path).dir(), system).absoluteFilePath();
+}
 
 qint32 DocumentWindowTitleMode()
 {
@@ -360,9 +413,14 @@ bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QStrin
     auto document = std::make_shared<Document>();
     // Loads started meanwhile (from the menus, a script, automation) wait in their own turn
     // under the same please-wait window.
-    const bool slow = info.size() >= kSlowLoadSize;
+    const bool slow = info.size() >= kSlowLoadSize || QFileInfo(ExternalDtdFile(path)).size() >= kSlowLoadSize;
     bool cancelled = false;
-    const bool loaded = slow ? OpenOffThread(*document, path, cancelled) : document->OpenFile(path);
+    bool loaded = false;
+    {
+        // A large file's load lets events run (its repair of the DOCTYPE and entity expansion too).
+        const DocumentHold hold(document);
+        loaded = slow ? OpenOffThread(*document, path, cancelled) : document->OpenFile(path);
+    }
     // The user's own doing: nothing opened, no message box; the status bar says so.
     if (cancelled)
         return fail(withFile(UiTextId::TheOpenWasCancelled), std::nullopt);

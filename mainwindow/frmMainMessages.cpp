@@ -9,6 +9,7 @@
 #include "core/UiTextNames.h"
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
+#include "document/DocumentHold.h"
 #include "document/XmlTools.h"
 #include "mainwindow/frmInputBox.h"
 #include "mainwindow/frmLengthyProcess.h"
@@ -246,7 +247,7 @@ void frmMain::SetPleaseWaitCancel(std::function<void()> onCancel)
 
 bool frmMain::WorkRunning() const
 {
-    return GlobalModule::gSearchRunning || (m_pleaseWait && m_pleaseWait->AnyCancellable());
+    return GlobalModule::gSearchRunning || DocumentHold::Any() || (m_pleaseWait && m_pleaseWait->AnyCancellable());
 }
 
 bool frmMain::CancelWorkThen(std::function<void()> then)

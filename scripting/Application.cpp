@@ -6,7 +6,9 @@
 #include "core/ManagerUtil.h"
 #include "core/UiTextNames.h"
 #include "core/UrlOrFile.h"
+#include "document/DocumentHold.h"
 #include "document/ManagerEdits.h"
+#include "document/SelectionWatch.h"
 #include "document/XmlTools.h"
 #include "platform/automation/AutomationNames.h"
 #include "platform/fs/Fso.h"
@@ -21,7 +23,6 @@
 #include "scripting/ScriptPackagePart.h"
 #include "scripting/WindowCommandMode.h"
 #include "tools/ManagerTools.h"
-#include "tools/TransformWatch.h"
 
 #include <climits>
 #include <exception>
@@ -231,9 +232,9 @@ QString Application::Answer(const QString& text)
 
 bool Application::RefusedWhileBusy(const ScriptHostCall& call)
 {
-    if (!GlobalModule::gSearchRunning && !TransformWatch::Running())
+    if (!DocumentHold::Any())
         return false;
-    const QString text = GlobalModule::gManager ? GlobalModule::gManager->GetUiText(UiTextId::ASearchATransformOrA)
+    const QString text = GlobalModule::gManager ? GlobalModule::gManager->GetUiText(UiTextId::OtherWorkIsRunningOnThis)
                                                 : QStringLiteral("busy");
     // A caller in-process without a script has only the member's result.
     if (!call.ThrowError(text, kBusy))
@@ -422,6 +423,9 @@ bool Application::WindowCommand(int iMode)
     const std::optional<WindowCommandMode> mode = WindowCommandModeOf(iMode);
     if (!mode)
         return true;
+    // A window that work holds stays until the work ends; the others are shown as ever.
+    if (*mode == WindowCommandMode::Close && RefusedWhileBusy(call))
+        return false;
     Guarded("WindowCommand", 0, [&] {
         switch (*mode) {
         case WindowCommandMode::Close:
@@ -518,7 +522,9 @@ bool Application::NodeExistsInDocument(const QString& sFilePath, const QString& 
         qrx::xml::DomDocument dom;
         if (!g_window->OpenFileForDom(sFilePath, dom) || dom.isNull())
             return false;
-        // A bad expression throws, and ends as false.
+        // A bad expression throws, and ends as false; a costly one shows the please-wait
+        // window and may be cancelled, which ends as false too.
+        const SelectionWatch watch(dom);
         return !dom.selectSingleNode(sXPath).isNull();
     });
 }
@@ -533,9 +539,9 @@ QString Application::TextFilterRegExp(const QString& sText, const QString& sPatt
         return QString();
     // The answer is counted as it grows ($` and $' copy the text around each match, so
     // text and replacement alone do not bound it): over the bus it stops where a reply
-    // ends, for scripts at four times that.
+    // ends, for scripts where their string space does.
     VbRegExp re(sPattern, fGlobal, fIgnoreCase, true);
-    re.SetResultLimit(CalledOverBus() ? AutomationObject::MaxReplyChars : 4 * AutomationObject::MaxReplyChars);
+    re.SetResultLimit(CalledOverBus() ? AutomationObject::MaxReplyChars : VbRegExp::StringSpace);
     const QString out = Guarded("TextFilterRegExp", QString(), [&] { return re.Replace(sText, sReplace); });
     if (re.ResultTooLong()) {
         // Over the bus the error of a reply too long; a script gets an error it may catch;

@@ -5,6 +5,7 @@
 #include "core/ScriptBrowserWindow.h"
 #include "core/LogCategories.h"
 #include "core/UiTextNames.h"
+#include "document/SelectionWatch.h"
 #include "platform/script/ScriptHost.h"
 #include "platform/script/ScriptModule.h"
 #include "platform/script/ScriptText.h"
@@ -623,9 +624,11 @@ bool ScriptPackages::RunMatchingJobs(const DomDocument& document, ScriptBrowserW
     for (const Candidate& c : candidates) {
         bool matched = false;
         try {
+            // A costly expression shows the please-wait window, and its Cancel matches nothing.
+            const SelectionWatch watch(document);
             matched = !document.selectSingleNode(c.xpath).isNull();
         } catch (const DomError&) {
-            matched = false; // an XPath the library rejects matches nothing
+            matched = false; // an XPath the library rejects (or a cancelled one) matches nothing
         }
         if (matched && Run(false, c.module, c.procedure, ScriptRunMode::Document, &window, document))
             ran = true;

@@ -6,10 +6,12 @@
 #include "core/UiTextNames.h"
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
+#include "document/DocumentHold.h"
 #include "document/Documents.h"
 #include "document/ManagerEdits.h"
 #include "document/XmlTools.h"
 #include "platform/html/HtmlDocument.h"
+#include "platform/xml/DomError.h"
 #include "taskpane/PalettePane.h"
 #include "taskpane/TaskPaneState.h"
 #include "taskpane/TaskPaneWindowServices.h"
@@ -32,7 +34,8 @@ constexpr int kBringToFront = 1;
 } // namespace
 
 // The please-wait window from Show() until Hide() or the end of the scope;
-// one window for a transform and the writing of its output.
+// one window for a transform and the writing of its output. Showing it lets
+// events run, so the documents are held from the start.
 class TransformPane::PleaseWait
 {
 public:
@@ -56,6 +59,7 @@ public:
     }
 
 private:
+    DocumentHold m_hold{DocumentHold::EveryDocument{}};
     TaskPaneWindowServices& m_window;
     bool m_shown = false;
 };
@@ -259,10 +263,15 @@ void TransformPane::SortElements()
     tools.SetLastSucceeded(true);
     const bool sorted = ManagerEdits::SortNodes(active.get(), xpath, keyXPath, kind, ascending);
     if (!sorted) {
-        if (!tools.LastSucceeded() && !tools.LastErrorDescription().isEmpty()) {
+        Manager* m = Controller();
+        if (!tools.LastSucceeded() && tools.LastErrorNumber() == qrx::xml::hr::E_ABORT && m) {
+            // The user's own Cancel: said on the status bar, as for a transform.
+            m->SetStatusOk(false);
+            m->SetStatusMessage(m->GetUiText(UiTextId::TheSortWasCancelled));
+        } else if (!tools.LastSucceeded() && !tools.LastErrorDescription().isEmpty()) {
             // An invalid XPath: the reason the toolkit gave.
             m_window.TakeXmlToolsError();
-        } else if (Manager* m = Controller()) {
+        } else if (m) {
             m->SetStatusOk(false);
             m->SetStatusMessage(m->GetUiText(UiTextId::NoNodeFound));
         }

@@ -14,7 +14,10 @@
 #include "document/CmdSetNodeValue.h"
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
+#include "document/SelectionWatch.h"
 #include "document/XmlTools.h"
+#include "platform/xml/DomError.h"
+#include "platform/xml/xpath/engine.h"
 #include "tools/SearchEngine.h"
 
 using namespace qrx::xml;
@@ -68,11 +71,12 @@ bool ProcedureInterpreter::Apply(const DomElement& operations, DomNode& node, Do
 {
     m_document = document;
     m_changed = false;
+    m_cancelled = false;
     if (operations.isNull() || node.isNull())
         return false;
     const QString kMethod = QStringLiteral("method");
     DomNode op = XmlTools::GetFirstChildElement(operations);
-    while (!op.isNull() && !node.isNull()) {
+    while (!op.isNull() && !node.isNull() && !m_cancelled) {
         // An earlier operation removed or replaced the node: nothing more
         // applies to it.
         if (node.nodeType() == DomNodeType::Attribute ? node.toAttribute().ownerElement().isNull()
@@ -125,7 +129,18 @@ ProcedureInterpreter::DomNode ProcedureInterpreter::Select(const DomNode& contex
     // trip through the expression engine.
     if (expression == QLatin1String("."))
         return context;
-    return Tools().SelectSingleNode(context, expression);
+    XmlTools& tools = Tools();
+    DomNode hit;
+    if (xpath::continueHook()) {
+        // Inside work that watches its selections already (a search): its watch answers.
+        hit = tools.SelectSingleNode(context, expression);
+    } else {
+        const SelectionWatch watch(context);
+        hit = tools.SelectSingleNode(context, expression);
+    }
+    if (hit.isNull() && !tools.LastSucceeded() && tools.LastErrorNumber() == hr::E_ABORT)
+        m_cancelled = true;
+    return hit;
 }
 
 ProcedureInterpreter::DomNode
@@ -281,6 +296,8 @@ QString ProcedureInterpreter::RegExpReplace(const QString& pattern, bool global,
     m_regExp.SetGlobal(global);
     m_regExp.SetIgnoreCase(ignoreCase);
     m_regExp.SetMultiline(multiline);
+    // $` and $' copy the text around each match: the answer is bounded as a script's is.
+    m_regExp.SetResultLimit(VbRegExp::StringSpace);
     const QString result = m_regExp.Replace(text, replacement);
     ok = !m_regExp.HasError();
     if (!ok)

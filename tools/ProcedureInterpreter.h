@@ -71,6 +71,8 @@ private:
 
     Document* m_document = nullptr;
     bool m_changed = false;
+    // A selection was cancelled from the please-wait window: no further operation runs.
+    bool m_cancelled = false;
     VbRegExp m_regExp;
     QStringList m_problems;
 };

@@ -5,6 +5,7 @@
 #include "core/UiTextNames.h"
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
+#include "document/DocumentHold.h"
 #include "document/Documents.h"
 #include "document/ManagerEdits.h"
 #include "document/XmlTools.h"
@@ -92,6 +93,8 @@ void SearchEngine::RunSearch(const QString& queryId, const DomNode& startNode)
         SearchEngine& engine;
         ToolsWindowServices* window;
         bool wasRunning = GlobalModule::gSearchRunning;
+        // Events run between its steps; it may walk any open document.
+        const DocumentHold hold{DocumentHold::EveryDocument{}};
         ~Running()
         {
             engine.m_running = false;
@@ -370,6 +373,23 @@ void SearchEngine::SearchFile(const QString& path)
         Skip(path, m.GetUiText(UiTextId::NotWrittenBack).arg(m.StatusMessage()));
 }
 
+class SearchEngine::Ticking
+{
+public:
+    explicit Ticking(SearchEngine& engine)
+        : m_outer(xpath::exchangeContinueHook([&engine] {
+            engine.StepProgress();
+            return !engine.Stopped();
+        }))
+    { }
+    ~Ticking() { xpath::exchangeContinueHook(std::move(m_outer)); }
+    Ticking(const Ticking&) = delete;
+    Ticking& operator=(const Ticking&) = delete;
+
+private:
+    xpath::ContinueHook m_outer;
+};
+
 void SearchEngine::SearchTarget(Target& target, const DomNode& start)
 {
     XmlTools& tools = Tools();
@@ -378,12 +398,11 @@ void SearchEngine::SearchTarget(Target& target, const DomNode& start)
         tools.SetSelectionLanguage(dom, 1, m_methodKind);
         // One costly expression runs long inside a single evaluation: it ticks
         // like a walk, so the please-wait window answers and its Cancel stops it.
-        xpath::ContinueHook outer = xpath::exchangeContinueHook([this] {
-            StepProgress();
-            return !Stopped();
-        });
-        const auto hits = tools.SelectNodes(start, m_pattern);
-        xpath::exchangeContinueHook(std::move(outer));
+        std::optional<XmlTools::DomNodeList> hits;
+        {
+            const Ticking ticking(*this);
+            hits = tools.SelectNodes(start, m_pattern);
+        }
         const bool rejected = !hits && !tools.LastSucceeded();
         const QString reason = tools.LastErrorDescription();
         tools.SetSelectionLanguage(dom, 1, 1);
@@ -568,6 +587,8 @@ void SearchEngine::HandleSearchHit(DomNode& node, Target& target)
                 Tools().RecordDomError(e);
             }
         } else if (!m_procedure.isNull()) {
+            // The procedure's own selections tick as the search's do.
+            const Ticking ticking(*this);
             if (m_tools.Interpreter().Apply(m_procedure, node, target.isDocument ? target.document.get() : nullptr))
                 target.changed = true;
         }

@@ -130,6 +130,8 @@ private:
     void HandleSearchHit(DomNode& node, Target& target);
     void RefreshAfterExecute(Document& document);
     bool Stopped() const { return m_cancelled || m_runawayPattern; }
+    // While one lives, every XPath evaluation on this thread ticks the search (events, Cancel).
+    class Ticking;
     void Skip(const QString& path, const QString& reason);
     void Report(const QString& message);
     void ReportOutcome();

@@ -3,12 +3,10 @@
 TransformWatch::TransformWatch(ShowCancellable show, std::function<void()> hide)
     : m_wait(std::move(show), std::move(hide))
 {
-    ++s_live;
     m_previous = qrx::xml::xslt::exchangeStepHook([this] { return m_wait.Step(s_showAfterMs); });
 }
 
 TransformWatch::~TransformWatch()
 {
     qrx::xml::xslt::exchangeStepHook(std::move(m_previous));
-    --s_live;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/xml/Xslt.h"
 
+#include "document/DocumentHold.h"
 #include "document/WaitWatch.h"
 
 #include <functional>
@@ -12,6 +13,8 @@
 // events run every few milliseconds (the window keeps other input away), so
 // the Cancel is answered and stops the transform at its next step. Before the
 // window shows no events run: nothing may reach the documents meanwhile.
+// Since events may run, every document is held (DocumentHold) while the watch
+// lives: a transform reads its source and style sheet wherever they are.
 class TransformWatch
 {
 public:
@@ -29,12 +32,10 @@ public:
     // How long a transform runs before the window shows, for every watch
     // (tests: 0, so that a short transform shows it too).
     static void SetShowAfter(qint64 ms) { s_showAfterMs = ms; }
-    // True while a watch lives: a transform is running, and may let events run.
-    static bool Running() { return s_live > 0; }
 
 private:
+    DocumentHold m_hold{DocumentHold::EveryDocument{}};
     WaitWatch m_wait;
     qrx::xml::xslt::StepHook m_previous;
     static inline qint64 s_showAfterMs = 400;
-    static inline int s_live = 0;
 };

@@ -4,6 +4,7 @@
 #include "core/ManagerUtil.h"
 #include "core/UiTextNames.h"
 #include "document/DocumentGlobals.h"
+#include "document/SelectionWatch.h"
 #include "document/XmlTools.h"
 #include "tools/XhtmlLibraryOutput.h"
 #include "tools/ManagerTools.h"
@@ -22,6 +23,27 @@ const QString kXhtml = QStringLiteral("http://www.w3.org/1999/xhtml");
 bool IsBrowserMode(qint32 mode)
 {
     return mode >= 32 && mode <= 63;
+}
+
+// The window's please-wait window with a watch's Cancel, and its end.
+WaitWatch::ShowCancellable ShowWaitOn(ToolsWindowServices* window)
+{
+    return [window](std::function<void()> onCancel) {
+        if (!window)
+            return;
+        window->ShowPleaseWait();
+        window->SetPleaseWaitCancel(std::move(onCancel));
+    };
+}
+
+std::function<void()> HideWaitOn(ToolsWindowServices* window)
+{
+    return [window] {
+        if (!window)
+            return;
+        window->SetPleaseWaitCancel({});
+        window->HidePleaseWait();
+    };
 }
 
 } // namespace
@@ -66,19 +88,7 @@ QString XsltTransform::TransformXslt(const DomNode& sourceNode, const QString& s
     DomNode outputNode;
     QString text;
     ToolsWindowServices* waitWindow = m_tools.WindowServices();
-    TransformWatch watch(
-        [waitWindow](std::function<void()> onCancel) {
-            if (!waitWindow)
-                return;
-            waitWindow->ShowPleaseWait();
-            waitWindow->SetPleaseWaitCancel(std::move(onCancel));
-        },
-        [waitWindow] {
-            if (!waitWindow)
-                return;
-            waitWindow->SetPleaseWaitCancel({});
-            waitWindow->HidePleaseWait();
-        });
+    TransformWatch watch(ShowWaitOn(waitWindow), HideWaitOn(waitWindow));
     const auto failed = [&] {
         return Fail(watch.Cancelled() ? m_tools.Controller().GetUiText(UiTextId::TheTransformWasCancelled)
                                       : tools.LastErrorDescription());
@@ -128,7 +138,10 @@ XsltTransform::DomNode XsltTransform::SourceNode(const DomNode& given, const QSt
         keep = tools.CreateDomDocument(false, false, false);
         if (keep.isNull() || !tools.LoadDocument(file, keep, false, false, false, 0))
             return DomNode();
-        return xpath.isEmpty() ? DomNode(keep) : tools.SelectSingleNode(keep, xpath);
+        if (xpath.isEmpty())
+            return keep;
+        const SelectionWatch watch(ShowWaitOn(m_tools.WindowServices()), HideWaitOn(m_tools.WindowServices()), keep);
+        return tools.SelectSingleNode(keep, xpath);
     }
     ToolsWindowServices* window = m_tools.WindowServices();
     return window ? window->GetViewNode(xpath, absolute != 0, RelativeStep::Hit) : DomNode();
@@ -138,8 +151,16 @@ bool XsltTransform::StyleSheet(const QString& file, const QString& argument, Dom
 {
     XmlTools& tools = Tools();
     if (!file.isEmpty()) {
-        if (!QFileInfo(file).isFile()) {
-            Fail(QStringLiteral("The style sheet does not exist: ") + file);
+        // A pipe, a device or a folder would never load (a pipe would not even end): it is
+        // named as what it is, as an open names it.
+        const QFileInfo info(file);
+        if (!info.isFile()) {
+            if (!info.exists())
+                Fail(QStringLiteral("The style sheet does not exist: ") + file);
+            else
+                Fail(m_tools.Controller().GetUiText(info.isDir() ? UiTextId::ThisIsAFolderNotA
+                                                                 : UiTextId::ThisIsNotARegularFile)
+                     + QLatin1Char(' ') + file);
             return false;
         }
         keep = tools.CreateDomDocument(false, false, false);
@@ -147,7 +168,13 @@ bool XsltTransform::StyleSheet(const QString& file, const QString& argument, Dom
             Fail(QStringLiteral("The style sheet does not load: ") + keep.parseError().reason.trimmed());
             return false;
         }
-        styleSheet = argument.isEmpty() ? DomNode(keep) : tools.SelectSingleNode(keep, argument);
+        if (argument.isEmpty()) {
+            styleSheet = keep;
+        } else {
+            const SelectionWatch watch(ShowWaitOn(m_tools.WindowServices()), HideWaitOn(m_tools.WindowServices()),
+                                       keep);
+            styleSheet = tools.SelectSingleNode(keep, argument);
+        }
         if (styleSheet.isNull()) {
             Fail(QStringLiteral("Nothing in the style sheet's file is selected by ") + argument);
             return false;

@@ -7,6 +7,7 @@
 #include "core/UiTextNames.h"
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
+#include "document/DocumentHold.h"
 #include "document/DocumentWindowServices.h"
 
 #include <QPointer>
@@ -70,9 +71,10 @@ bool frmView::QueryUnload()
 {
     if (AppIsClosingUrgent || !m_document)
         return true;
-    // A running search lets window events through and may be walking this document: it is
-    // cancelled, and the close comes again, with its save question, once the search has ended.
-    if (GlobalModule::gSearchRunning && DocumentGlobals::gFrmMain) {
+    // Work that lets window events through holds this document (a search, a selection, a
+    // transform, a sort, a load): it is cancelled, and the close comes again, with its save
+    // question, once the work has ended.
+    if (DocumentHold::Held(m_document.get()) && DocumentGlobals::gFrmMain) {
         QPointer<QWidget> target = parentWidget() ? parentWidget() : this;
         if (DocumentGlobals::gFrmMain->CancelWorkThen([target] {
                 if (target)

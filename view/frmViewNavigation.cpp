@@ -15,6 +15,7 @@
 #include "platform/xml/DomAttribute.h"
 #include "platform/xml/DomDocument.h"
 #include "platform/xml/DomElement.h"
+#include "platform/xml/DomError.h"
 #include "platform/xml/DomNamedNodeMap.h"
 #include "view/ViewWindowServices.h"
 
@@ -25,10 +26,10 @@ using qrx::xml::DomNodeType;
 
 namespace {
 
-// Runs a selection under a watch: one that runs long shows the please-wait
-// window with a Cancel, and a cancelled one finds nothing.
+// Runs a selection from `context` under a watch: one that runs long shows the
+// please-wait window with a Cancel, and a cancelled one finds nothing.
 template <class F>
-auto Watched(F&& select)
+auto Watched(const qrx::xml::DomNode& context, F&& select)
 {
     ViewWindowServices* window = ViewWindowServices::gFrmMain;
     const SelectionWatch watch(
@@ -43,7 +44,8 @@ auto Watched(F&& select)
                 return;
             window->SetPleaseWaitCancel({});
             window->HidePleaseWait();
-        });
+        },
+        context);
     return select();
 }
 
@@ -133,8 +135,9 @@ bool frmView::MoveSelection(NavigationCode code, const QString& xpath)
     DomNode target;
 
     if (selected.isNull()) {
-        target = code == NavigationCode::XPathFromDocument ? Watched([&] { return tools.SelectSingleNode(dom, xpath); })
-                                                           : DomNode(dom.documentElement());
+        target = code == NavigationCode::XPathFromDocument
+                     ? Watched(dom, [&] { return tools.SelectSingleNode(dom, xpath); })
+                     : DomNode(dom.documentElement());
     } else if (selected.nodeType() == DomNodeType::Attribute) {
         // Attributes follow the order the view shows them in.
         switch (code) {
@@ -153,10 +156,10 @@ bool frmView::MoveSelection(NavigationCode code, const QString& xpath)
             target = OwnerElementOfAttributeHtml(m_selectedDiv.get());
             break;
         case NavigationCode::XPathFromDocument:
-            target = Watched([&] { return tools.SelectSingleNode(dom, xpath); });
+            target = Watched(dom, [&] { return tools.SelectSingleNode(dom, xpath); });
             break;
         case NavigationCode::XPathFromSelection:
-            target = Watched([&] { return tools.SelectSingleNode(selected, xpath); });
+            target = Watched(selected, [&] { return tools.SelectSingleNode(selected, xpath); });
             break;
         default:
             break;
@@ -200,10 +203,10 @@ bool frmView::MoveSelection(NavigationCode code, const QString& xpath)
             target = parent.isNull() ? DomNode() : parent.lastChild();
             break;
         case NavigationCode::XPathFromDocument:
-            target = Watched([&] { return tools.SelectSingleNode(dom, xpath); });
+            target = Watched(dom, [&] { return tools.SelectSingleNode(dom, xpath); });
             break;
         case NavigationCode::XPathFromSelection:
-            target = Watched([&] { return tools.SelectSingleNode(selected, xpath); });
+            target = Watched(selected, [&] { return tools.SelectSingleNode(selected, xpath); });
             break;
         default:
             break;
@@ -223,7 +226,11 @@ bool frmView::MoveSelection(NavigationCode code, const QString& xpath)
             target = DomNode();
     }
     if (target.isNull()) {
-        SetStatus(false, MissingTargetText(code));
+        // A cancelled selection says so: an empty bar would read as "not found".
+        const bool cancelled =
+            !tools.LastSucceeded() && tools.LastErrorNumber() == qrx::xml::hr::E_ABORT
+            && (code == NavigationCode::XPathFromDocument || code == NavigationCode::XPathFromSelection);
+        SetStatus(false, cancelled ? std::optional(UiTextId::TheSelectionWasCancelled) : MissingTargetText(code));
         return false;
     }
 
@@ -304,7 +311,7 @@ bool frmView::SelectNodeByXPathFrom(const QString& xpath, bool fromDocument, int
             tools.SetSelectionLanguage(dom, 1, 1);
             const DomNode context = fromDocument ? DomNode(dom) : m_selectedNode;
             if (!context.isNull())
-                node = Watched([&] { return tools.SelectSingleNodeSkippingEntityRefs(context, xpath); });
+                node = Watched(context, [&] { return tools.SelectSingleNodeSkippingEntityRefs(context, xpath); });
         }
     }
     return SelectXmlNodeAt(node, percent);
@@ -346,12 +353,13 @@ frmView::DomNode frmView::GetXmlNodeByXPath(const QString& xpath, bool fromDocum
         return DomNode();
     XmlTools& tools = DocumentGlobals::Tools();
     if (fromDocument)
-        return xpath.isEmpty() ? DomNode(dom) : Watched([&] { return tools.SelectRelativeNode(dom, xpath, position); });
+        return xpath.isEmpty() ? DomNode(dom)
+                               : Watched(dom, [&] { return tools.SelectRelativeNode(dom, xpath, position); });
     if (m_selectedNode.isNull())
         return dom;
     if (xpath.isEmpty())
         return m_selectedNode;
-    return Watched([&] { return tools.SelectRelativeNode(m_selectedNode, xpath, position); });
+    return Watched(m_selectedNode, [&] { return tools.SelectRelativeNode(m_selectedNode, xpath, position); });
 }
 
 QString frmView::SelectedNodePath()

@@ -128,7 +128,8 @@ bool VbRegExp::append(QString& out, QStringView piece)
 {
     if (m_resultLimit >= 0 && out.size() + piece.size() > m_resultLimit) {
         m_tooLong = true;
-        m_error = QStringLiteral("The result would be longer than %1 characters").arg(m_resultLimit);
+        // What scripts know for a string that would grow too long.
+        m_error = QStringLiteral("Out of string space");
         return false;
     }
     m_steps += piece.size();

@@ -37,6 +37,9 @@ public:
     // copy text around each match, so the answer may be far longer than text and
     // replacement together.
     void SetResultLimit(qsizetype units) { m_resultLimit = units; }
+    // The bound of the answers built for scripts and procedures: past it the error is the
+    // scripting engine's own, "Out of string space".
+    static constexpr qsizetype StringSpace = qsizetype(64) * 1024 * 1024;
     qsizetype ResultLimit() const { return m_resultLimit; }
 
     // The outcome of the last Test, Execute or Replace.

@@ -4,6 +4,7 @@
 #include "platform/script/ScriptHostCall.h"
 #include "platform/script/ScriptNodeTypeStrings.h"
 #include "platform/xml/DomDocument.h"
+#include "platform/xml/DomNodeList.h"
 
 using namespace qrx::xml;
 
@@ -185,18 +186,37 @@ QJSValue ScriptDomNode::cloneNode(bool deep)
     return Try([&] { return Wrap(m_node.cloneNode(deep)); });
 }
 
+ScriptDomNode::SelectionWatch& ScriptDomNode::Watch()
+{
+    static SelectionWatch watch;
+    return watch;
+}
+
+void ScriptDomNode::SetSelectionWatch(SelectionWatch watch)
+{
+    Watch() = std::move(watch);
+}
+
+bool ScriptDomNode::HasSelectionWatch()
+{
+    return bool(Watch());
+}
+
 QJSValue ScriptDomNode::selectNodes(const QString& expression)
 {
     ScriptHostCall call;
     return Try([&] {
-        return m_factory ? m_factory->WrapList(m_node.selectNodes(expression)) : QJSValue(QJSValue::NullValue);
+        if (!m_factory)
+            return QJSValue(QJSValue::NullValue);
+        const qrx::xml::DomNodeList hits = Watched([&] { return m_node.selectNodes(expression); });
+        return m_factory->WrapList(hits);
     });
 }
 
 QJSValue ScriptDomNode::selectSingleNode(const QString& expression)
 {
     ScriptHostCall call;
-    return Try([&] { return Wrap(m_node.selectSingleNode(expression)); });
+    return Try([&] { return Wrap(Watched([&] { return m_node.selectSingleNode(expression); })); });
 }
 
 QString ScriptDomNode::transformNode(const QJSValue& styleSheet)

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class ScriptDomFactory;
 
 // A DOM node as scripts see it, with the member names scripts written for the
@@ -40,6 +42,12 @@ public:
     ~ScriptDomNode() override;
 
     const qrx::xml::DomNode& Node() const { return m_node; }
+
+    // Runs a script's XPath selection from `context` (`select`, which may throw DomError)
+    // where the editor watches its selections; none: it simply runs.
+    using SelectionWatch = std::function<void(const qrx::xml::DomNode& context, const std::function<void()>& select)>;
+    static void SetSelectionWatch(SelectionWatch watch);
+    static bool HasSelectionWatch();
 
     QString nodeName();
     QJSValue nodeValue();
@@ -94,6 +102,18 @@ protected:
     // The node an argument stands for; a DomError when it is none (or null,
     // unless null is allowed).
     static qrx::xml::DomNode NodeArgument(const QJSValue& value, bool allowNull);
+    // A selection run through the installed watch.
+    template <typename F>
+    auto Watched(F&& select) -> decltype(select())
+    {
+        decltype(select()) result{};
+        if (const SelectionWatch& watch = Watch())
+            watch(m_node, [&] { result = select(); });
+        else
+            result = select();
+        return result;
+    }
+    static SelectionWatch& Watch();
 
     qrx::xml::DomNode m_node;
     QPointer<ScriptDomFactory> m_factory;

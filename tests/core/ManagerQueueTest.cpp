@@ -28,6 +28,8 @@ TEST_F(CoreTest, QueuedFilesOpenInOrderSwitchesSkippedGateOpened)
          {"C:\\My Files\\a b.xml", "q1.xml", "q2.xml"},
          false},
         {{}, {"q.xml"}, {"q.xml"}, false},
+        // What automation queued is a path, never a switch: its caller waits for the answer.
+        {{"-x"}, {"-notes.xml", sw}, {"-notes.xml", sw}, false},
     };
     for (const auto& c : cases) {
         GlobalModule::gFileOpenAllowed = false;

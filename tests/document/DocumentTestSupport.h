@@ -254,6 +254,20 @@ public:
         ++savesAs;
         return false;
     }
+    // The please-wait window: what was asked of it, and the Cancel it would call
+    // (`onCancelSet` runs when one is given).
+    QStringList waits;
+    std::function<void()> pleaseWaitCancel;
+    std::function<void()> onCancelSet;
+    void ShowPleaseWait() override { waits << QStringLiteral("show"); }
+    void HidePleaseWait() override { waits << QStringLiteral("hide"); }
+    void SetPleaseWaitCancel(std::function<void()> onCancel) override
+    {
+        waits << (onCancel ? QStringLiteral("cancel") : QStringLiteral("cancel none"));
+        pleaseWaitCancel = std::move(onCancel);
+        if (pleaseWaitCancel && onCancelSet)
+            onCancelSet();
+    }
 };
 
 // A controller, options and a main window for each test; the shared toolkit

@@ -2,8 +2,10 @@
 #include "NamespaceTestSupport.h"
 
 #include "document/ManagerEdits.h"
+#include "document/SelectionWatch.h"
 
 #include "platform/xml/DomAttribute.h"
+#include "platform/xml/DomError.h"
 #include "platform/xml/DomElement.h"
 
 #include <QDir>
@@ -213,6 +215,40 @@ TEST_F(ManagerEditsTest, SortByNumberOrText)
     EXPECT_FALSE(ManagerEdits::SortNodes(doc.get(), "/r/none", "@k", SortKey::Number, true));
     EXPECT_FALSE(ManagerEdits::SortNodes(doc.get(), "/r/n", "@missing", SortKey::Number, true));
     EXPECT_FALSE(ManagerEdits::SortNodes(nullptr, "/r/n", "@k", SortKey::Number, true));
+}
+
+// Both expressions of a sort run under the please-wait watch: a Cancel pressed as its window
+// shows ends the sort with nothing moved and the cancel as the toolkit's error.
+TEST_F(ManagerEditsTest, ACancelledSortMovesNothing)
+{
+    QString xml = "<r>";
+    for (int i = 3000; i > 0; --i)
+        xml += QStringLiteral("<n k='%1'/>").arg(i);
+    xml += "</r>";
+    SelectionWatch::SetShowAfter(0);
+    window.onCancelSet = [this] { window.pleaseWaitCancel(); };
+    const struct
+    {
+        const char* name;
+        const char* nodes;
+        const char* key;
+    } rows[] = {
+        {"in the nodes' expression", "//n[count(preceding::n) >= 0]", "@k"},
+        {"in the key's expression", "/r/n", "@k[count(//n) + count(//n) > 0]"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        window.waits.clear();
+        auto doc = NewDocument(xml);
+        const QString before = Xml(doc);
+        EXPECT_FALSE(ManagerEdits::SortNodes(doc.get(), r.nodes, r.key, SortKey::Number, true));
+        EXPECT_EQ(Xml(doc), before);
+        EXPECT_EQ(doc->UndoDepth(), 0);
+        EXPECT_EQ(tools().LastErrorNumber(), qrx::xml::hr::E_ABORT);
+        EXPECT_EQ(window.waits, QStringList({"show", "cancel", "cancel none", "hide"}));
+    }
+    window.onCancelSet = nullptr;
+    SelectionWatch::SetShowAfter(400);
 }
 
 TEST_F(ManagerEditsTest, AppendAtThreePositions)

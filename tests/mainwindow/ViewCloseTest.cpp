@@ -3,6 +3,7 @@
 #include "CommonDialogDouble.h"
 
 #include "core/ShortcutKeyDispatcher.h"
+#include "document/DocumentHold.h"
 #include "platform/html/HtmlEventSimulator.h"
 
 #include <QCloseEvent>
@@ -89,17 +90,20 @@ TEST_F(ViewClose, UrgentClosesAndUnchangedDocumentsAskNothing)
     EXPECT_TRUE(messages[0].endsWith("|Save changes?\r" + changed->Document()->Title())) << messages[0].toStdString();
 }
 
-// While a search runs (it lets window events through and may be walking the
-// document) a close of the view cancels it and closes the view once the
-// search has ended.
-TEST_F(ViewClose, WaitsForARunningSearchToEnd)
+// While work holds the document (a search, a selection... lets window events through and
+// may be walking it) a close of the view cancels it and closes the view once the work has
+// ended; the view of a document no work holds closes at once.
+TEST_F(ViewClose, WaitsForWorkThatHoldsTheDocumentToEnd)
 {
     Start();
+    frmView* free = OpenView(QStringLiteral("<f/>"));
     frmView* view = OpenView(QStringLiteral("<r/>"));
-    GlobalModule::gSearchRunning = true;
+    auto hold = std::make_unique<DocumentHold>(view->Document());
     Close(view);
+    EXPECT_EQ(Windows(), 2);
+    Close(free);
     EXPECT_EQ(Windows(), 1);
-    GlobalModule::gSearchRunning = false;
+    hold.reset();
     EXPECT_TRUE(QTest::qWaitFor([this] { return Windows() == 0; }));
 }
 

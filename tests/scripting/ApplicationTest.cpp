@@ -229,9 +229,9 @@ TEST_F(ApplicationTest, ARegExpAnswerPastItsBoundIsAnErrorTheScriptCanCatch)
     for (const char* token : {"$`", "$'"}) {
         SCOPED_TRACE(token);
         EXPECT_EQ(Run(QStringLiteral("try { return qrx.TextFilterRegExp('a'.repeat(45000), 'a', \"%1\", true, false)"
-                                     ".length; } catch (e) { return e.number; }")
+                                     ".length; } catch (e) { return e.number + ' ' + e.message; }")
                           .arg(QLatin1String(token))),
-                  QStringLiteral("-2146828274"));
+                  QStringLiteral("-2146828274 Out of string space"));
     }
     EXPECT_EQ(Run(QStringLiteral("return qrx.TextFilterRegExp('abc', '.', \"[$`|$']\", true, false);")),
               QStringLiteral("[|bc][a|c][ab|]"));

@@ -6,8 +6,11 @@
 #include "platform/automation/AutomationServer.h"
 #include "platform/script/ScriptHost.h"
 #include "scripting/Application.h"
+#include "document/Document.h"
+#include "document/DocumentHold.h"
 #include "tools/TransformWatch.h"
 
+#include "CancellingWaitWindow.h"
 #include "FakeAutomationWindow.h"
 #include "PrivateSessionBus.h"
 #include "QtPrinters.h"
@@ -518,6 +521,26 @@ TEST_F(AutomationBusTest, NodeExistsInDocumentOnGoodAndBadArguments)
     ExpectRows(rows);
 }
 
+// The expression runs under the please-wait watch: a Cancel pressed as its window shows
+// answers false, as for a node not found.
+TEST_F(AutomationBusTest, NodeExistsInDocumentAnswersTheCancelOfItsWindow)
+{
+    const QString file = Fixture();
+    QString xml = QStringLiteral("<r>");
+    for (int i = 0; i < 5000; ++i)
+        xml += QStringLiteral("<a/>");
+    window.dom = qrx::xml::DomDocument::create();
+    ASSERT_TRUE(window.dom.loadXML(xml + QStringLiteral("</r>")));
+    OpenGate();
+    const QStringList call = {"NodeExistsInDocument", "s:" + file, "s://a[last()]"};
+    {
+        CancellingWaitWindow cancelling;
+        EXPECT_EQ(CallOne(call), QStringLiteral("= false"));
+        EXPECT_EQ(cancelling.waits, QStringList({"show", "cancel", "hide"}));
+    }
+    EXPECT_EQ(CallOne(call), QStringLiteral("= true"));
+}
+
 TEST_F(AutomationBusTest, ScriptVariablesAndPackagesGoThroughTheScriptRegistry)
 {
     // Without the registry the members answer nothing, and claim nothing.
@@ -567,14 +590,14 @@ TEST_F(AutomationBusTest, ScriptVariablesAndPackagesGoThroughTheScriptRegistry)
     EXPECT_EQ(written, QStringList({"nsvx"}));
 }
 
-// While a search or a transform lets events run, a client of the bus cannot
-// change a document: each member that would answers the busy error and
-// reaches no routine; members that read, select or show answer as ever.
-TEST_F(AutomationBusTest, DuringASearchOrATransformEditsAreRefusedAndReadsAnswered)
+// While work holds a document (it lets events run), a client of the bus cannot
+// change a document or close a window: each member that would answers the busy
+// error and reaches no routine; members that read, select or show answer as ever.
+TEST_F(AutomationBusTest, WhileWorkHoldsADocumentEditsAndClosesAreRefusedAndReadsAnswered)
 {
     GlobalModule::gUiReady = true;
     OpenGate();
-    const char* busy = "failed Quorix.Error.Busy: A search, a transform or a procedure is running on this document";
+    const char* busy = "failed Quorix.Error.Busy: Other work is running on this document";
     const CallRow rows[] = {
         {{"EditCommand", "i:1", "i:2"}, busy, {}},
         {{"EditCommand", "i:2", "i:0"}, busy, {}},
@@ -587,6 +610,8 @@ TEST_F(AutomationBusTest, DuringASearchOrATransformEditsAreRefusedAndReadsAnswer
         {{"EditSetXmlDecl", "s:1.0", "s:UTF-8", "s:"}, busy, {}},
         {{"EditInsertPalette", "i:1", "s:p"}, busy, {}},
         {{"SetXmlNodeValue", "s:/r/a", "i:1", "i:0", "s:v"}, busy, {}},
+        {{"WindowCommand", "i:1"}, busy, {}},
+        {{"WindowCommand", "i:2"}, "= true", {"tile h"}},
         {{"EditSelectNode", "i:0", "s:/r/a", "i:0", "i:0"}, "= true", {"select 0 /r/a"}},
         {{"EditCommand", "i:6", "i:2"}, "= true", {"hidden 2"}},
         {{"EditCommand", "i:7", "i:128"}, "= true", {"to palette 128"}},
@@ -605,9 +630,15 @@ TEST_F(AutomationBusTest, DuringASearchOrATransformEditsAreRefusedAndReadsAnswer
             EXPECT_EQ(window.calls, r.recorded);
         }
     };
-    GlobalModule::gSearchRunning = true;
-    expectRows("a search");
-    GlobalModule::gSearchRunning = false;
+    {
+        const DocumentHold search{DocumentHold::EveryDocument{}};
+        expectRows("work over every document (a search)");
+    }
+    {
+        auto document = std::make_shared<Document>();
+        const DocumentHold selection(document);
+        expectRows("work over one document (a selection)");
+    }
     {
         TransformWatch transform({}, {});
         expectRows("a transform");

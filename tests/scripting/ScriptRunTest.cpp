@@ -1,3 +1,4 @@
+#include "CancellingWaitWindow.h"
 #include "ScriptFixture.h"
 
 #include "core/UiTextNames.h"
@@ -188,6 +189,31 @@ TEST_F(ScriptRunTest, MatchingJobsRunInRegistryOrder)
     window.boxes.clear();
     EXPECT_FALSE(packages->RunMatchingJobs(other, page));
     EXPECT_TRUE(window.boxes.isEmpty());
+}
+
+// A job's match runs under the please-wait watch: a Cancel pressed as its window shows
+// matches nothing, and the job does not run.
+TEST_F(ScriptRunTest, TheCancelOfAMatchesWindowRunsNoJob)
+{
+    Write(QStringLiteral("Script/m1.xml"), R"(<package publicId="m1" moduleName="M1">
+<script><![CDATA[function a(d) { qrx.alert("m1 a"); }]]></script>
+<job id="a" onDocument="a" match="//a[last()]"/>
+</package>)");
+    NewRegistry();
+    LoadList(QStringLiteral("<script type=\"package\" fileName=\"m1.xml\"/>"));
+    QString xml = QStringLiteral("<html><body>");
+    for (int i = 0; i < 5000; ++i)
+        xml += QStringLiteral("<a/>");
+    qrx::xml::DomDocument many = qrx::xml::DomDocument::create();
+    ASSERT_TRUE(many.loadXML(xml + QStringLiteral("</body></html>")));
+    {
+        CancellingWaitWindow cancelling;
+        EXPECT_FALSE(packages->RunMatchingJobs(many, page));
+        EXPECT_EQ(cancelling.waits, QStringList({"show", "cancel", "hide"}));
+    }
+    EXPECT_TRUE(window.boxes.isEmpty());
+    EXPECT_TRUE(packages->RunMatchingJobs(many, page));
+    EXPECT_EQ(window.boxes, QStringList({Alert("m1 a")}));
 }
 
 TEST_F(ScriptRunTest, PerPageProcedureArgumentsAndFailures)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/Document.h"
+#include "document/DocumentWindowServices.h"
 #include "tools/ToolsWindowServices.h"
 
 #include <QStringList>
@@ -9,9 +10,15 @@
 
 // The main window as the tools see it: an active document set by the test,
 // a view node answered from it, and every request written down.
-class FakeToolsWindow : public ToolsWindowServices
+// It stands for the main window as the documents see it too (a procedure's selections
+// show its please-wait window).
+class FakeToolsWindow : public ToolsWindowServices, public DocumentWindowServices
 {
 public:
+    QString NextViewId() override { return QStringLiteral("v1"); }
+    void UpdateUndoRedoState() override { }
+    void RefreshTransformPane() override { }
+
     std::shared_ptr<Document> activeDocument;
     qrx::xml::DomNode selectedNode;
     QStringList calls;

@@ -1,5 +1,8 @@
 #include "EngineFixture.h"
 
+#include "document/DocumentGlobals.h"
+#include "document/SelectionWatch.h"
+#include "platform/regex/VbRegExp.h"
 #include "tools/ProcedureInterpreter.h"
 
 namespace {
@@ -192,6 +195,73 @@ TEST_F(ProcedureInterpreterTest, InvalidNamesAndRunawayPatternsAreReported)
         EXPECT_TRUE(Controller().StatusMessage().contains(QLatin1String(r.message)))
             << Controller().StatusMessage().toStdString();
     }
+}
+
+// $` copies the text before each match, so the answer is counted as it grows: up to the
+// bound of a script's strings it is made, one character more is refused with the scripts'
+// error and the text stays as it was.
+TEST_F(ProcedureInterpreterTest, ReplaceByRegularExpressionIsBoundedAsForScripts)
+{
+    // The n-th of these matches copies n - 1 characters; the rest of the text is kept as it is.
+    const qsizetype matches = 11585;
+    const qsizetype atTheBound = VbRegExp::StringSpace - matches * (matches - 1) / 2;
+    Tools(QString(), QStringLiteral("<procedure id='p1'><operations>"
+                                    "<operation method='replaceRegExp' pattern='a' replace='$`'/>"
+                                    "</operations></procedure>"));
+    const struct
+    {
+        const char* name;
+        qsizetype kept;
+        bool replaced;
+    } rows[] = {{"at the bound", atTheBound, true}, {"one over", atTheBound + 1, false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString text = QString(matches, QLatin1Char('a')) + QString(r.kept, QLatin1Char('b'));
+        auto document = Open(QStringLiteral("<r>") + text + QStringLiteral("</r>"));
+        RunOn(1, document, QStringLiteral("/r/text()"));
+        const QString after = document->DomDocument().documentElement().firstChild().nodeValue();
+        if (r.replaced) {
+            EXPECT_EQ(after.size(), VbRegExp::StringSpace);
+            EXPECT_TRUE(Controller().StatusOk());
+        } else {
+            EXPECT_EQ(after, text);
+            EXPECT_FALSE(Controller().StatusOk());
+            EXPECT_TRUE(Controller().StatusMessage().startsWith(QLatin1String("Out of string space")))
+                << Controller().StatusMessage().toStdString();
+        }
+    }
+}
+
+// A procedure run on its own watches each of its selections: a costly one shows the
+// please-wait window, and its Cancel ends the procedure, no later operation running.
+TEST_F(ProcedureInterpreterTest, TheCancelOfASelectionEndsTheProcedure)
+{
+    Tools(QString(), QStringLiteral("<procedure id='p1'><operations>"
+                                    "<operation method='setAttribute' "
+                                    "node='self::*[count(//a[count(preceding::a) >= 0]) > 0]' "
+                                    "nodeName='x' nodeValue='1'/>"
+                                    "<operation method='setAttribute' node='.' nodeName='y' nodeValue='1'/>"
+                                    "</operations></procedure>"));
+    DocumentGlobals::gFrmMain = &window;
+    SelectionWatch::SetShowAfter(0);
+    QString xml = QStringLiteral("<r>");
+    for (int i = 0; i < 3000; ++i)
+        xml += QStringLiteral("<a/>");
+    xml += QStringLiteral("</r>");
+
+    window.onCancelSet = [this] { window.pleaseWaitCancel(); };
+    auto cancelled = Open(xml);
+    RunOn(1, cancelled, QStringLiteral("/r"));
+    EXPECT_EQ(Xml(cancelled), Xml(Open(xml)));
+    EXPECT_TRUE(window.calls.contains(QStringLiteral("ShowPleaseWait")));
+
+    window.onCancelSet = nullptr;
+    auto done = Open(xml);
+    RunOn(1, done, QStringLiteral("/r"));
+    EXPECT_EQ(done->DomDocument().documentElement().getAttribute(QStringLiteral("y")), QStringLiteral("1"));
+    EXPECT_EQ(done->DomDocument().documentElement().getAttribute(QStringLiteral("x")), QStringLiteral("1"));
+    SelectionWatch::SetShowAfter(400);
+    DocumentGlobals::gFrmMain = nullptr;
 }
 
 // Without a document the commands act on the DOM directly: nothing is

@@ -301,6 +301,31 @@ TEST_F(SearchEngineTest, EventsDuringASearch)
     EXPECT_EQ(HitPaths().size(), 1000);
 }
 
+// A procedure's own selections tick as the search's do: a Cancel from the window's events
+// stops a costly one, and the procedure changes nothing.
+TEST_F(SearchEngineTest, TheCancelReachesAProceduresSelection)
+{
+    // Every x counts the x before it: millions of steps, enough for the window's events.
+    ManagerTools& t = Tools(Query(QStringLiteral("current"), QStringLiteral("pattern='//a'"),
+                                  QStringLiteral("<onResult type='execute' idref='p1'/>")),
+                            QStringLiteral("<procedure id='p1'><operations>"
+                                           "<operation method='setAttribute' "
+                                           "node='self::*[count(//x[count(preceding::x) >= 0]) > 0]' "
+                                           "nodeName='x' nodeValue='1'/></operations></procedure>"));
+    t.Search().SetEventInterval(60 * 60 * 1000);
+    QString xml = QStringLiteral("<r><a/>");
+    for (int i = 0; i < 2000; ++i)
+        xml += QStringLiteral("<x/>");
+    window.activeDocument = Open(xml + QStringLiteral("</r>"));
+    const QString before = Xml(window.activeDocument);
+    window.onCancelSet = [&] { QTimer::singleShot(0, [&] { window.pleaseWaitCancel(); }); };
+    t.RunSearch(QStringLiteral("s1"), DomNode());
+    EXPECT_EQ(Xml(window.activeDocument), before);
+    EXPECT_TRUE(Controller().StatusMessage().startsWith(QLatin1String("The search was cancelled")))
+        << Controller().StatusMessage().toStdString();
+    window.onCancelSet = nullptr;
+}
+
 // The please-wait window's Cancel stops a search at any point; the hits
 // found so far stay listed, the status says how many, and the next search
 // runs in full.

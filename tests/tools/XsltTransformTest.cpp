@@ -1,11 +1,15 @@
 #include "EngineFixture.h"
 
+#include "document/SelectionWatch.h"
 #include "tools/XhtmlLibraryOutput.h"
 #include "tools/TransformWatch.h"
 #include "tools/XsltTransform.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -225,6 +229,51 @@ TEST_F(XsltTransformTest, StyleSheetFailuresAreReported)
         }
     }
     EXPECT_TRUE(clipboard.isEmpty());
+}
+
+// A style sheet path that names no regular file is refused at once (a pipe would never
+// end), named as what it is.
+TEST_F(XsltTransformTest, AStyleSheetThatIsNoRegularFileIsNamedAsWhatItIs)
+{
+    const QString folder = qrx::test::TempRoot();
+    const QString pipe = QDir(folder).filePath(QStringLiteral("pipe.xsl"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString missing = QDir(folder).filePath(QStringLiteral("missing.xsl"));
+    const struct
+    {
+        QString file;
+        QString status;
+    } rows[] = {
+        {pipe, QStringLiteral("This is not a regular file. ") + pipe},
+        {folder, QStringLiteral("This is a folder, not a file. ") + folder},
+        {missing, QStringLiteral("The style sheet does not exist: ") + missing},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(Transform(Node("/r"), 1, QString(), r.file), QString());
+        EXPECT_EQ(Controller().StatusMessage(), r.status);
+    }
+}
+
+// The XPath into a source file runs under the please-wait watch: a Cancel pressed as its
+// window shows ends the transform with nothing delivered.
+TEST_F(XsltTransformTest, TheSourceFilesXPathAnswersTheCancel)
+{
+    const QString source = QDir(qrx::test::TempRoot()).filePath(QStringLiteral("many.xml"));
+    QByteArray xml = "<s>";
+    for (int i = 0; i < 5000; ++i)
+        xml += "<a/>";
+    WriteFile(source, xml + "</s>");
+    SelectionWatch::SetShowAfter(0);
+    window.onCancelSet = [this] { window.pleaseWaitCancel(); };
+    const QString last = QStringLiteral("//a[last()]");
+    EXPECT_EQ(t->TransformXslt(DomNode(), source, last, 0, QString(), QString(), 1, QString(), 0), QString());
+    EXPECT_EQ(window.calls.filter(QStringLiteral("PleaseWait")),
+              (QStringList{QStringLiteral("ShowPleaseWait"), QStringLiteral("SetPleaseWaitCancel"),
+                           QStringLiteral("SetPleaseWaitCancel none"), QStringLiteral("HidePleaseWait")}));
+    window.onCancelSet = nullptr;
+    EXPECT_EQ(t->TransformXslt(DomNode(), source, last, 0, QString(), QString(), 1, QString(), 0),
+              QStringLiteral("<a/>"));
+    SelectionWatch::SetShowAfter(400);
 }
 
 // The DOM layer's rules hold inside a transform: no file is written.

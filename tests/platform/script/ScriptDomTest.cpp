@@ -1,4 +1,5 @@
 #include "platform/script/ScriptDomFactory.h"
+#include "platform/script/ScriptDomNode.h"
 #include "platform/script/ScriptHost.h"
 #include "platform/xml/DomDocument.h"
 
@@ -201,6 +202,29 @@ TEST_F(ScriptDomTest, DomErrorsBecomeScriptExceptions)
     EXPECT_EQ(Run(QStringLiteral("try { doc.documentElement.appendChild(doc); } catch (e) {} return "
                                  "doc.documentElement.childNodes.length;")),
               QStringLiteral("5"));
+}
+
+// A script's own selections go through the editor's watch from the node they start at;
+// one the watch stops (its Cancel) is a script exception, and the next runs as usual.
+TEST_F(ScriptDomTest, SelectionsRunThroughTheWatch)
+{
+    QStringList contexts;
+    bool stop = false;
+    ScriptDomNode::SetSelectionWatch([&](const DomNode& context, const std::function<void()>& select) {
+        contexts << context.nodeName();
+        if (stop)
+            throw DomError(hr::E_ABORT, QStringLiteral("The selection was cancelled."));
+        select();
+    });
+    EXPECT_EQ(Run(QStringLiteral("return doc.selectNodes('//item').length + ' ' + "
+                                 "doc.documentElement.selectSingleNode('item').text;")),
+              QStringLiteral("2 one"));
+    EXPECT_EQ(contexts, QStringList({"#document", "root"}));
+    stop = true;
+    EXPECT_EQ(Run(QStringLiteral("try { doc.selectNodes('//item'); return 'ran'; } "
+                                 "catch (e) { return e.number + ' ' + e.description; }")),
+              QStringLiteral("%1 The selection was cancelled.").arg(int(hr::E_ABORT)));
+    ScriptDomNode::SetSelectionWatch({});
 }
 
 TEST_F(ScriptDomTest, TheSameNodeReachedTwiceIsOneObject)

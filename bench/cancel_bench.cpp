@@ -8,9 +8,9 @@
 // - a transform whose one xsl:value-of holds such an expression, cancelled
 //   the same way (target: 100 ms);
 // - selections whose time goes into gathering many contexts' nodes and sorting
-//   them into document order: the longest stretch between two questions to
-//   the continue hook (a cancel waits at most that long; target: 100 ms), and
-//   the time of "//a/preceding::a" over 10,000 elements;
+//   them into document order: the longest stretch of work between two
+//   questions to the continue hook (a cancel waits about that long; target:
+//   100 ms), and the time of "//a/preceding::a" over 10,000 elements;
 // - TextFilterRegExp's replace (the regular-expression layer it calls) over
 //   texts of 131,072 to 1,048,576 characters holding a match every ten or so
 //   (100,000 matches in the largest; target: 1,000 ms, linear).
@@ -36,6 +36,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <utility>
@@ -221,22 +222,31 @@ double CancelInsideXslt()
     return slowest;
 }
 
-// The longest stretch, in ms, between two questions to the continue hook while
-// the expression is selected from the document's root; the hits through `hits`.
-double LongestStretch(const DomDocument& dom, const QString& expr, qsizetype& hits)
+// The thread's processor time in ms: on a loaded machine the wall clock would
+// count the time the thread waited for a processor as work.
+double ThreadMs()
 {
-    QElapsedTimer clock;
-    double last = 0;
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The longest stretch of work, in ms of processor time, between two questions
+// to the continue hook while the expression is selected from the document's
+// root; the hits through `hits`, and through `tail` the work from the last
+// question to the nodes handed out.
+double LongestStretch(const DomDocument& dom, const QString& expr, qsizetype& hits, double& tail)
+{
+    double last = ThreadMs();
     double longest = 0;
     const qrx::xml::xpath::ContinueHook previous = qrx::xml::xpath::exchangeContinueHook([&] {
-        const double now = Ms(clock);
+        const double now = ThreadMs();
         longest = std::max(longest, now - last);
         last = now;
         return true;
     });
-    clock.start();
     hits = dom.selectNodes(expr).length();
-    longest = std::max(longest, Ms(clock) - last);
+    tail = ThreadMs() - last;
     qrx::xml::xpath::exchangeContinueHook(previous);
     return longest;
 }
@@ -269,11 +279,13 @@ void SortSteps()
             return;
         }
         qsizetype hits = 0;
+        double tail = 0;
         QElapsedTimer total;
         total.start();
-        const double longest = LongestStretch(dom, QString::fromLatin1(c.expr), hits);
-        std::printf("%s over %s elements: %s hits in %.0f ms, longest stretch without a question %.1f ms\n", c.expr,
-                    qPrintable(Grouped(c.elements)), qPrintable(Grouped(hits)), Ms(total), longest);
+        const double longest = LongestStretch(dom, QString::fromLatin1(c.expr), hits, tail);
+        std::printf("%s over %s elements: %s hits in %.0f ms, longest stretch without a question %.1f ms, "
+                    "then %.1f ms to hand the nodes out\n",
+                    c.expr, qPrintable(Grouped(c.elements)), qPrintable(Grouped(hits)), Ms(total), longest, tail);
         std::fflush(stdout);
     }
 }

@@ -17,9 +17,11 @@
 
 namespace qrx::xml::xpath::nodeorder {
 
-// -1, 0, 1 as a comes before, is, or comes after b in document order
+// -1, 0, 1 as a comes before, is, or comes after b in document order. The search among
+// siblings counts its steps on `steps` when given: far-apart siblings of a flat tree take as
+// many steps as there are siblings between them.
 template <class M>
-int compare(const M& m, XNode a, XNode b)
+int compare(const M& m, XNode a, XNode b, StepCounter* steps = nullptr)
 {
     if (a == b)
         return 0;
@@ -56,6 +58,8 @@ int compare(const M& m, XNode a, XNode b)
     // siblings: search outwards from x in both directions
     XNode f = x, bk = x;
     while (f || bk) {
+        if (steps)
+            steps->step();
         if (f) {
             f = m.nextSibling(f);
             if (f == y)
@@ -156,14 +160,14 @@ void sortUnique(const M& m, std::vector<XNode>& v, StepCounter& steps)
     bool sorted = true;
     for (size_t i = 1; i < v.size() && sorted; ++i) {
         steps.step();
-        sorted = compare(m, v[i - 1], v[i]) <= 0;
+        sorted = compare(m, v[i - 1], v[i], &steps) <= 0;
     }
     if (sorted) {
         v.erase(std::unique(v.begin(), v.end()), v.end());
         return;
     }
     if (v.size() <= 32) {
-        std::sort(v.begin(), v.end(), [&m](XNode a, XNode b) { return compare(m, a, b) < 0; });
+        std::sort(v.begin(), v.end(), [&](XNode a, XNode b) { return compare(m, a, b, &steps) < 0; });
         v.erase(std::unique(v.begin(), v.end()), v.end());
         return;
     }

@@ -15,10 +15,12 @@ namespace {
 std::atomic<qint64> g_live{0};
 thread_local LibxmlMemory::Budget* t_budget = nullptr;
 
+// Keeps the first reason. A stopped call refuses block after block: only the first writes.
 void refuse(LibxmlMemory::Budget& b, LibxmlMemory::Refusal why)
 {
     LibxmlMemory::Refusal none = LibxmlMemory::Refusal::None;
-    b.refused.compare_exchange_strong(none, why);
+    if (b.refused.load(std::memory_order_relaxed) == none)
+        b.refused.compare_exchange_strong(none, why);
 }
 
 // Whether the calling thread may grow by `growth` bytes in a block of `size`.

@@ -281,7 +281,8 @@ TEST(DomXslt, AStepHookStopsARunawayTransform)
 // A stop reaches inside one instruction: a single xsl:value-of whose
 // expression would run for a long time (every node counts all the nodes
 // before it) ends as cancelled at the hook's second question, of text or
-// into a document, and the output stays as it was.
+// into a document, and the output stays as it was. The hook may be asked on
+// while the transform winds down: only its events matter then.
 TEST(DomXslt, AStopReachesInsideOneInstruction)
 {
     QString nodes;
@@ -295,7 +296,7 @@ TEST(DomXslt, AStopReachesInsideOneInstruction)
     int asked = 0;
     const xslt::StepHook previous = xslt::exchangeStepHook([&] { return ++asked < 2; });
     EXPECT_EQ(codeOf([&] { src.transformNode(costly); }), xslt::kTransformCancelled);
-    EXPECT_EQ(asked, 2);
+    EXPECT_GE(asked, 2);
     asked = 0;
     DomDocument output = parse("<kept/>");
     EXPECT_EQ(codeOf([&] { src.transformNodeToObject(costly, output); }), xslt::kTransformCancelled);
@@ -411,6 +412,17 @@ DomDocument callSheet(const char* call)
                      .arg(QLatin1String(call)));
 }
 
+// What the libraries set up once, at the first transform (the extension
+// functions they register), stays for the process: a baseline of their memory
+// is taken after one.
+void warmUp()
+{
+    EXPECT_EQ(parse("<r/>").transformNode(parse(kHead
+                                                + "<xsl:template match='/'><out/></xsl:template>"
+                                                  "</xsl:stylesheet>")),
+              "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<out/>\n");
+}
+
 // The limits of a transform's memory, for the scope's life.
 class MemoryLimitsScope
 {
@@ -441,6 +453,7 @@ TEST(DomXslt, AStopInsideOneLongLibraryCallKeepsAskingTheCaller)
     DomDocument src = parse("<r/>");
     DomDocument sheet = callSheet("long");
     registerTestCalls();
+    warmUp();
     const qint64 before = LibxmlMemory::liveBytes();
     bool stopped = false;
     const xslt::StepHook previous = xslt::exchangeStepHook([&] {
@@ -471,6 +484,7 @@ TEST(DomXslt, TheMemoryLimitHoldsInsideOneLibraryCall)
                                  "xmlns:str='http://exslt.org/strings'><xsl:template match='/'>"
                                  "<xsl:value-of select='count(str:tokenize(r))'/></xsl:template></xsl:stylesheet>");
     registerTestCalls();
+    warmUp();
     const qint64 before = LibxmlMemory::liveBytes();
 
     QString text;
@@ -503,7 +517,7 @@ TEST(DomXslt, ARunawayStringEndsOnTheBlockBoundAndLeavesNothing)
                            .arg(until));
     };
     const MemoryLimitsScope limits(0, 8 * 1024 * 1024);
-    // What the libraries set up on first use stays; the baseline is after it.
+    warmUp();
     EXPECT_EQ(codeOf([&] { src.transformNode(doubling(1000)); }), 0);
     DomDocument runaway = doubling(1 << 30);
     const qint64 before = LibxmlMemory::liveBytes();

@@ -8,6 +8,7 @@
 #include "platform/automation/AutomationServer.h"
 #include "platform/htmlview/EngineSetup.h"
 #include "platform/shell/EndSignals.h"
+#include "platform/xml/LibxmlMemory.h"
 #include "platform/ui/FirstPaintWatch.h"
 
 #include <QApplication>
@@ -39,6 +40,8 @@ void LeaveWhenExitedFromTheLoop()
 
 int main(int argc, char* argv[])
 {
+    // Before any thread of ours or of the web engine can be inside libxml2.
+    qrx::xml::LibxmlMemory::install();
     // The web engine needs these before the application object exists: the
     // qrx: scheme, one renderer for internal pages, the engine as page host.
     qrx::html::EngineSetup::beforeApplication();

@@ -7,10 +7,14 @@
 //   request to the work having returned (target: 100 ms);
 // - a transform whose one xsl:value-of holds such an expression, cancelled
 //   the same way (target: 100 ms);
+// - selections whose time goes into gathering many contexts' nodes and sorting
+//   them into document order: the longest stretch of work between two
+//   questions to the continue hook (a cancel waits about that long; target:
+//   100 ms), and the time of "//a/preceding::a" over 10,000 elements;
 // - TextFilterRegExp's replace (the regular-expression layer it calls) over
 //   texts of 131,072 to 1,048,576 characters holding a match every ten or so
 //   (100,000 matches in the largest; target: 1,000 ms, linear).
-// Figures only; nothing is asserted. An argument ("xpath", "xslt" or
+// Figures only; nothing is asserted. An argument ("xpath", "xslt", "sort" or
 // "regex") runs one part alone.
 #include "BenchProcess.h"
 
@@ -22,6 +26,7 @@
 #include "document/SelectionWatch.h"
 #include "document/XmlTools.h"
 #include "platform/regex/VbRegExp.h"
+#include "platform/xml/xpath/engine.h"
 #include "tools/ManagerTools.h"
 #include "tools/ToolsWindowServices.h"
 #include "tools/TransformWatch.h"
@@ -31,6 +36,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <utility>
@@ -216,6 +222,74 @@ double CancelInsideXslt()
     return slowest;
 }
 
+// The thread's processor time in ms: on a loaded machine the wall clock would
+// count the time the thread waited for a processor as work.
+double ThreadMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The longest stretch of work, in ms of processor time, between two questions
+// to the continue hook while the expression is selected from the document's
+// root; the hits through `hits`, and through `tail` the work from the last
+// question to the nodes handed out.
+double LongestStretch(const DomDocument& dom, const QString& expr, qsizetype& hits, double& tail)
+{
+    double last = ThreadMs();
+    double longest = 0;
+    const qrx::xml::xpath::ContinueHook previous = qrx::xml::xpath::exchangeContinueHook([&] {
+        const double now = ThreadMs();
+        longest = std::max(longest, now - last);
+        last = now;
+        return true;
+    });
+    hits = dom.selectNodes(expr).length();
+    tail = ThreadMs() - last;
+    qrx::xml::xpath::exchangeContinueHook(previous);
+    return longest;
+}
+
+QString ElementsWithAttributes(int count)
+{
+    QString xml = QStringLiteral("<r>");
+    for (int i = 0; i < count; ++i)
+        xml += QStringLiteral("<a n='%1'><b/></a>").arg(i);
+    return xml + QStringLiteral("</r>");
+}
+
+void SortSteps()
+{
+    XmlTools& tools = DocumentGlobals::Tools();
+    const struct
+    {
+        int elements;
+        const char* expr;
+    } cases[] = {
+        {200000, "//b/@* | //b | //a/@n | //a"},
+        {200000, "//b/ancestor::* | //b/preceding-sibling::node()"},
+        {10000, "//a/preceding::a"},
+        {10000, "//b/preceding::a[last()]"},
+    };
+    for (const auto& c : cases) {
+        DomDocument dom = tools.CreateDomDocument(false, false, false);
+        if (!dom.loadXML(ElementsWithAttributes(c.elements))) {
+            std::printf("the document does not load\n");
+            return;
+        }
+        qsizetype hits = 0;
+        double tail = 0;
+        QElapsedTimer total;
+        total.start();
+        const double longest = LongestStretch(dom, QString::fromLatin1(c.expr), hits, tail);
+        std::printf("%s over %s elements: %s hits in %.0f ms, longest stretch without a question %.1f ms, "
+                    "then %.1f ms to hand the nodes out\n",
+                    c.expr, qPrintable(Grouped(c.elements)), qPrintable(Grouped(hits)), Ms(total), longest, tail);
+        std::fflush(stdout);
+    }
+}
+
 // A text of `length` characters with a match ("x") every length / matches
 // characters, the rest plain letters.
 QString TextWithMatches(qsizetype length, qsizetype matches)
@@ -265,6 +339,8 @@ int main(int argc, char** argv)
         std::printf("cancel inside one XSLT instruction answered in %.0f ms\n", ms);
         std::fflush(stdout);
     }
+    if (only.isEmpty() || only == QLatin1String("sort"))
+        SortSteps();
     if (only.isEmpty() || only == QLatin1String("regex"))
         RegExpReplace();
     std::printf("load average: %s\n", qPrintable(qrx::bench::LoadAverage()));

@@ -24,8 +24,13 @@ WaitWatch::~WaitWatch()
 
 bool WaitWatch::Step(qint64 showAfterMs)
 {
-    if (m_cancelled)
+    if (m_cancelled) {
+        // Work that cannot end at once (a transform inside one long library call) goes on
+        // asking until it has returned: the windows keep answering meanwhile.
+        if (m_shown)
+            RunEventsWhenDue();
         return false;
+    }
     if (!m_shown) {
         if (m_running.elapsed() < showAfterMs)
             return true;
@@ -33,9 +38,16 @@ bool WaitWatch::Step(qint64 showAfterMs)
         if (m_show)
             m_show([this] { Cancel(); });
         m_sinceEvents.start();
-    } else if (m_sinceEvents.elapsed() >= kEventsEveryMs && QCoreApplication::instance()) {
+    } else {
+        RunEventsWhenDue();
+    }
+    return !m_cancelled;
+}
+
+void WaitWatch::RunEventsWhenDue()
+{
+    if (m_sinceEvents.elapsed() >= kEventsEveryMs && QCoreApplication::instance()) {
         QCoreApplication::processEvents();
         m_sinceEvents.start();
     }
-    return !m_cancelled;
 }

@@ -27,6 +27,8 @@ public:
     bool Step(qint64 showAfterMs);
 
 private:
+    void RunEventsWhenDue();
+
     ShowCancellable m_show;
     std::function<void()> m_hide;
     QElapsedTimer m_running;

@@ -1,5 +1,6 @@
 #include "platform/xml/XmlGlobal.h"
 
+#include "platform/xml/LibxmlMemory.h"
 #include "platform/xml/ResourceFile.h"
 #include "platform/xml/StartTagBudget.h"
 #include "platform/xml/SystemCatalog.h"
@@ -38,6 +39,10 @@ xmlExternalEntityLoader g_defaultLoader = nullptr;
 void structuredError(void*, xmlErrorPtr error)
 {
     if (!g_current || !error)
+        return;
+    // Work whose allocations are refused reports each refused block: one record says it.
+    if (error->code == XML_ERR_NO_MEMORY && !g_current->records.empty()
+        && g_current->records.back().code == XML_ERR_NO_MEMORY)
         return;
     try {
         ErrorRecord r;
@@ -326,6 +331,15 @@ void* xsltSecurityPrefs()
     return g_secPrefs;
 }
 
+qint64 defaultMemoryLimit()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return qint64(1) << 30;
+    return qint64(pages) * pageSize / 4;
+}
+
 void ensureInitialized()
 {
     // The process-wide part runs once, on the UI thread (a worker's load starts from there);
@@ -348,6 +362,8 @@ void ensureInitialized()
     mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
     mallopt(M_TOP_PAD, 16 * 1024 * 1024);
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    // Normally in place since start-up already; never later than the parser's own set-up.
+    LibxmlMemory::install();
     xmlInitParser();
     // libxml2 refuses documents nested deeper than 256 levels unless told XML_PARSE_HUGE, which
     // would also lift its limits on text and name sizes and its entity checks. Depth costs

@@ -72,4 +72,8 @@ QString localPathForUrl(const QString& url, bool* refused);
 // The shared XSLT security preferences (forbid writes, directories, network).
 void* xsltSecurityPrefs();
 
+// What one transform or one selection may take of memory unless told otherwise: a quarter of
+// the machine's, so that a runaway one ends with an error before the machine runs short.
+qint64 defaultMemoryLimit();
+
 } // namespace qrx::xml::global

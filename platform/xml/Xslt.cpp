@@ -1,6 +1,7 @@
 #include "platform/xml/Xslt.h"
 
 #include "platform/xml/DomDocument.h"
+#include "platform/xml/LibxmlMemory.h"
 #include "platform/xml/LibxmlOwned.h"
 #include "platform/xml/Loader.h"
 #include "platform/xml/Mirror.h"
@@ -50,7 +51,7 @@ const char* const kWrapperUri = "/.qrx-internal/wrapper.xsl";
 const char* const kMsxslNs = "urn:schemas-microsoft-com:xslt";
 
 // Why a transform was stopped before its end.
-enum class StopReason : int { None, Cancelled, Memory };
+enum class StopReason : int { None, Cancelled, Memory, LargeBlock };
 
 struct RunState
 {
@@ -58,28 +59,32 @@ struct RunState
     xmlNodePtr start = nullptr;    // the node the transform starts at
     xsltTransformContextPtr context = nullptr;
     std::atomic<StopReason> stop{StopReason::None};
-    // Bytes the transform's thread holds beyond what it held at its start.
-    qint64 bytes = 0;
-    qint64 memoryLimit = 0;
+    // What the transform's thread may take of memory.
+    LibxmlMemory::Budget budget;
 };
 // Per thread: the transform runs on a worker of its own, and the thread that waits for it may
 // start another from the events it lets run.
 thread_local RunState* g_run = nullptr;
 StepHook g_stepHook;
 std::atomic<qint64> g_memoryLimit{0};
-// The transform whose worker this thread is; its allocations are counted.
-thread_local RunState* t_counted = nullptr;
+// libxml2 keeps lengths in ints and loses a string that grows past INT_MAX; no single block a
+// transform makes comes near that.
+constexpr qint64 kDefaultBlockLimit = qint64(512) * 1024 * 1024;
+std::atomic<qint64> g_blockLimit{kDefaultBlockLimit};
 // How often the waiting thread asks the hook.
 constexpr std::chrono::milliseconds kHookEvery(5);
 
 // Ends the transform soon wherever it is: libxslt checks its state before each instruction,
-// and libxml2 counts the operations of an XPath evaluation against its limit, inside one long
-// expression too. Called from the worker itself or from the thread that waits for it.
+// libxml2 counts the operations of an XPath evaluation against its limit, inside one long
+// expression too, and a long library call of its own (an extension function over a large
+// string) gets no more memory, so it fails at its next allocation. Called from the worker itself
+// or from the thread that waits for it.
 void requestStop(RunState& state, StopReason why)
 {
     StopReason none = StopReason::None;
     if (!state.stop.compare_exchange_strong(none, why))
         return;
+    state.budget.closed.store(true);
     if (xsltTransformContextPtr tc = state.context) {
         // libxml2 reads the limit afresh at each operation; a store of one word is seen there
         // at once, whichever thread makes it.
@@ -89,75 +94,37 @@ void requestStop(RunState& state, StopReason why)
     }
 }
 
+// A block the budget refused stops the transform with the reason, rather than leave libxml2 to
+// go on with a failed step.
+void stopOnRefusal(RunState& state)
+{
+    switch (state.budget.refused.load(std::memory_order_relaxed)) {
+    case LibxmlMemory::Refusal::OverLimit:
+        requestStop(state, StopReason::Memory);
+        break;
+    case LibxmlMemory::Refusal::BlockTooLarge:
+        requestStop(state, StopReason::LargeBlock);
+        break;
+    default:
+        break;
+    }
+}
+
 // libxslt's debugger entry, called before each instruction of a transform whose context
 // asks for it: a stop asked for ends the transform there.
 void onInstruction(xmlNodePtr, xmlNodePtr, xsltTemplatePtr, xsltTransformContextPtr ctxt)
 {
-    if (g_run && g_run->stop.load(std::memory_order_relaxed) != StopReason::None)
+    if (!g_run)
+        return;
+    stopOnRefusal(*g_run);
+    if (g_run->stop.load(std::memory_order_relaxed) != StopReason::None)
         ctxt->state = XSLT_STATE_STOPPED;
-}
-
-// libxml2's allocations, counted on the thread that runs a transform: past the limit the
-// transform stops with a clear error instead of taking the machine's memory.
-void account(qint64 delta)
-{
-    RunState* state = t_counted;
-    state->bytes += delta;
-    if (state->bytes > state->memoryLimit && state->stop.load(std::memory_order_relaxed) == StopReason::None)
-        requestStop(*state, StopReason::Memory);
-}
-
-bool counting()
-{
-    return t_counted != nullptr;
-}
-
-void* countedMalloc(size_t size)
-{
-    void* p = std::malloc(size);
-    if (p && counting())
-        account(qint64(malloc_usable_size(p)));
-    return p;
-}
-
-void* countedRealloc(void* p, size_t size)
-{
-    const qint64 before = p && counting() ? qint64(malloc_usable_size(p)) : 0;
-    void* q = std::realloc(p, size);
-    if (q && counting())
-        account(qint64(malloc_usable_size(q)) - before);
-    return q;
-}
-
-void countedFree(void* p)
-{
-    if (p && counting())
-        account(-qint64(malloc_usable_size(p)));
-    std::free(p);
-}
-
-char* countedStrdup(const char* s)
-{
-    const size_t n = std::strlen(s) + 1;
-    auto* d = static_cast<char*>(countedMalloc(n));
-    if (d)
-        std::memcpy(d, s, n);
-    return d;
-}
-
-qint64 defaultMemoryLimit()
-{
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0)
-        return qint64(1) << 30;
-    return qint64(pages) * pageSize / 4;
 }
 
 qint64 memoryLimit()
 {
     const qint64 set = g_memoryLimit.load();
-    return set > 0 ? set : defaultMemoryLimit();
+    return set > 0 ? set : global::defaultMemoryLimit();
 }
 
 xsltDocLoaderFunc g_defaultDocLoader = nullptr;
@@ -202,9 +169,6 @@ void ensureRegistered()
     // Only contexts that set their debug status call it (see run()).
     void* callbacks[3] = {reinterpret_cast<void*>(onInstruction), nullptr, nullptr};
     xsltSetDebuggerCallbacks(3, callbacks);
-    // Plain malloc beneath, so blocks taken before this free as well after it; only the
-    // thread of a running transform counts.
-    xmlMemSetup(countedFree, countedMalloc, countedRealloc, countedStrdup);
     // The EXSLT modules, as xsltproc has them: style sheets such as DocBook's test for them and
     // take other paths without.
     exsltRegisterAll();
@@ -311,9 +275,9 @@ xmlDocPtr applyWatched(xsltStylesheetPtr style, xmlDocPtr input, xsltTransformCo
         global::ensureInitialized();
         global::CollectorScope scope(&errors);
         g_run = &state;
-        t_counted = state.memoryLimit > 0 ? &state : nullptr;
+        LibxmlMemory::exchangeThreadBudget(&state.budget);
         xmlDocPtr d = xsltApplyStylesheetUser(style, input, nullptr, nullptr, nullptr, tc);
-        t_counted = nullptr;
+        LibxmlMemory::exchangeThreadBudget(nullptr);
         g_run = nullptr;
         const std::lock_guard lock(mutex);
         doc = d;
@@ -334,10 +298,14 @@ xmlDocPtr applyWatched(xsltStylesheetPtr style, xmlDocPtr input, xsltTransformCo
         }
     } join{worker, state};
     const auto ask = [&] {
-        if (!g_stepHook || state.stop.load() != StopReason::None)
+        stopOnRefusal(state);
+        if (!g_stepHook)
             return;
         // A copy: the hook lets events run, and a nested transform exchanges the hook.
         const StepHook hook = g_stepHook;
+        // Once stopped, the hook is still asked until the worker returns: its answer no longer
+        // matters, but the events it lets run keep the windows answering while a long library
+        // call finishes.
         if (!hook())
             requestStop(state, StopReason::Cancelled);
     };
@@ -433,18 +401,27 @@ void run(const DomNode& source, const DomNode& sheet, Result& result, global::Er
     if (tc->xpathCtxt)
         tc->xpathCtxt->opLimit = ~0UL;
     state.context = tc;
-    state.memoryLimit = memoryLimit();
+    state.budget.limit = memoryLimit();
+    state.budget.blockLimit = g_blockLimit.load();
     result.doc = applyWatched(result.style, input, tc, state, errors);
     state.context = nullptr;
     const int state_ = tc->state;
     xsltFreeTransformContext(tc);
-    const StopReason stop = state.stop.load();
-    if (stop == StopReason::Cancelled)
+    stopOnRefusal(state);
+    switch (state.stop.load()) {
+    case StopReason::Cancelled:
         throw DomError(kTransformCancelled, QStringLiteral("The transform was cancelled."));
-    if (stop == StopReason::Memory)
+    case StopReason::Memory:
         throw DomError(hr::E_OUTOFMEMORY,
                        QStringLiteral("The transform needed more than %1 MB of memory and was stopped.")
-                           .arg(state.memoryLimit / (1024 * 1024)));
+                           .arg(state.budget.limit / (1024 * 1024)));
+    case StopReason::LargeBlock:
+        throw DomError(hr::E_OUTOFMEMORY,
+                       QStringLiteral("The transform built a value of more than %1 MB and was stopped.")
+                           .arg(state.budget.blockLimit / (1024 * 1024)));
+    case StopReason::None:
+        break;
+    }
     if (errors.outOfMemory)
         throw std::bad_alloc();
     for (const global::ErrorRecord& r : errors.records) {
@@ -544,6 +521,11 @@ StepHook exchangeStepHook(StepHook hook)
 qint64 setMemoryLimit(qint64 bytes)
 {
     return g_memoryLimit.exchange(bytes);
+}
+
+qint64 setBlockLimit(qint64 bytes)
+{
+    return g_blockLimit.exchange(bytes > 0 ? bytes : kDefaultBlockLimit);
 }
 
 QString transformToString(const DomNode& source, const DomNode& styleSheet)

@@ -1,5 +1,7 @@
 #include "TestMain.h"
 
+#include "platform/xml/LibxmlMemory.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -56,6 +58,8 @@ bool MissingDataFails()
 
 int main(int argc, char** argv)
 {
+    // As the editor does, before any thread can be inside libxml2.
+    qrx::xml::LibxmlMemory::install();
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();

@@ -309,9 +309,9 @@ int DomNodeModel::compare(XNode a, XNode b) const
     return nodeorder::compare(*this, a, b);
 }
 
-void DomNodeModel::sortUnique(std::vector<XNode>& v) const
+void DomNodeModel::sortUnique(std::vector<XNode>& v, StepCounter& steps) const
 {
-    nodeorder::sortUnique(*this, v);
+    nodeorder::sortUnique(*this, v, steps);
 }
 
 } // namespace qrx::xml::xpath

@@ -8,6 +8,7 @@
 #include "platform/xml/NodeImpl.h"
 #include "platform/xml/xpath/eval.h"
 
+#include <functional>
 #include <vector>
 
 namespace qrx::xml::xpath {
@@ -22,6 +23,19 @@ struct XNode
     bool operator==(const XNode& o) const { return p == o.p && synth == o.synth; }
     bool operator!=(const XNode& o) const { return !(*this == o); }
 };
+
+} // namespace qrx::xml::xpath
+
+template <>
+struct std::hash<qrx::xml::xpath::XNode>
+{
+    size_t operator()(const qrx::xml::xpath::XNode& n) const noexcept
+    {
+        return std::hash<const void*>()(n.p) ^ size_t(n.synth);
+    }
+};
+
+namespace qrx::xml::xpath {
 
 class DomNodeModel
 {
@@ -119,7 +133,7 @@ public:
     QString domText(XNode n) const;
     QString domValue(XNode n) const;
     XNode elementById(XNode n, const QString& id) const;
-    void sortUnique(std::vector<XNode>& v) const;
+    void sortUnique(std::vector<XNode>& v, StepCounter& steps) const;
 
     // -1, 0, 1 as a comes before, is, or comes after b in document order
     int compare(XNode a, XNode b) const;

@@ -10,6 +10,7 @@
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <utility>
 
@@ -73,6 +74,7 @@ NamespaceBindings parseSelectionNamespaces(const QString& text)
 namespace {
 
 thread_local ContinueHook t_continueHook;
+std::atomic<qint64> g_nodeSetLimit{0};
 
 } // namespace
 
@@ -84,6 +86,17 @@ ContinueHook exchangeContinueHook(ContinueHook hook)
 const ContinueHook& continueHook()
 {
     return t_continueHook;
+}
+
+qint64 setNodeSetLimit(qint64 bytes)
+{
+    return g_nodeSetLimit.exchange(bytes);
+}
+
+qint64 nodeSetLimit()
+{
+    const qint64 set = g_nodeSetLimit.load();
+    return set > 0 ? set : global::defaultMemoryLimit();
 }
 
 EngineKind configuredEngine()

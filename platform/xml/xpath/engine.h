@@ -49,6 +49,13 @@ ContinueHook exchangeContinueHook(ContinueHook hook);
 // The hook in force on this thread (empty when none).
 const ContinueHook& continueHook();
 
+// The memory one node set of a native evaluation may take (bytes; 0: a quarter of the
+// machine's): a set that would grow past it stops the evaluation, which throws DomError
+// hr::E_OUTOFMEMORY naming the limit. Returns the limit it replaces.
+qint64 setNodeSetLimit(qint64 bytes);
+// The limit in force, in bytes.
+qint64 nodeSetLimit();
+
 QList<DomNode> select(const DomNode& context, const QString& expr, Language language,
                       const NamespaceBindings& namespaces, bool firstOnly = false);
 

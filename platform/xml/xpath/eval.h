@@ -4,6 +4,8 @@
 #include "platform/xml/xpath/cancelled.h"
 #include "platform/xml/xpath/error.h"
 #include "platform/xml/xpath/functions.h"
+#include "platform/xml/xpath/stepcounter.h"
+#include "platform/xml/xpath/toolarge.h"
 #include "platform/xml/xpath/values.h"
 
 #include <QString>
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <unordered_set>
 #include <vector>
 
 namespace qrx::xml::xpath {
@@ -32,7 +35,9 @@ enum class NodeKind : quint8 { Root, Element, Attribute, Text, CData, Comment, P
 //   QString localName(Node), namespaceUri(Node), qualifiedName(Node), stringValue(Node);
 //   QString domNodeName(Node), domText(Node), domValue(Node);  int domNodeType(Node);
 //   Node elementById(Node anyNodeOfTheTree, const QString& id);
-//   void sortUnique(std::vector<Node>&);  document order, duplicates removed
+//   void sortUnique(std::vector<Node>&, StepCounter&);  document order, duplicates removed; each
+//                                      node sorted or walked past counts as a step
+//   std::hash<Node>                    for the sets of nodes seen
 // and may provide, for speed:
 //   bool forEachDescendant(Node, F);  the descendant axis in document order until F returns false
 //   bool forEachAttributeNamed(Node, const NodeTest&, F);  attributes passing a Name test, likewise
@@ -89,9 +94,12 @@ public:
         , q(query)
     { }
 
-    // Asked every few thousand steps (a node visited, an expression entered); a false answer
-    // ends the evaluation with XPathCancelled. Nothing is asked without one.
-    void setContinueCheck(std::function<bool()> check) { m_continue = std::move(check); }
+    // Asked every few thousand steps (a node visited, an expression entered, a node sorted); a
+    // false answer ends the evaluation with XPathCancelled. Nothing is asked without one.
+    void setContinueCheck(std::function<bool()> check) { m_steps.setCheck(std::move(check)); }
+
+    // The most nodes one node set may hold; past it the evaluation ends with XPathTooLarge.
+    void setNodeLimit(size_t nodes) { m_nodeLimit = nodes; }
 
     Value evaluate(Node context)
     {
@@ -156,18 +164,21 @@ private:
 
     const M& m;
     const Query& q;
-    std::function<bool()> m_continue;
-    mutable unsigned m_ticks = 0;
-    // Steps between two questions: a step costs tens of nanoseconds, so a cancel is seen
-    // within a fraction of a millisecond while the question stays cheap.
-    static constexpr unsigned kStepsPerCheck = 4096;
+    mutable StepCounter m_steps;
+    size_t m_nodeLimit = std::numeric_limits<size_t>::max();
 
-    // One step of work; every kStepsPerCheck-th asks whether to go on.
-    void tick() const
+    // One step of work; every few thousandth asks whether to go on.
+    void tick() const { m_steps.step(); }
+
+    // Every node set grows through here, so that none passes the bound.
+    void add(NodeSet& s, Node n) const
     {
-        if (++m_ticks % kStepsPerCheck == 0 && m_continue && !m_continue())
-            throw XPathCancelled();
+        if (s.size() >= m_nodeLimit)
+            throw XPathTooLarge();
+        s.push_back(n);
     }
+
+    void sortUnique(NodeSet& s) const { m.sortUnique(s, m_steps); }
 
     [[noreturn]] void fail(const QString& message, const Expr& e) const { throw XPathError(message, e.pos, q.source); }
 
@@ -423,7 +434,7 @@ private:
             });
             if (!hit)
                 return;
-            out.push_back(hit);
+            add(out, hit);
             for (size_t i = 1; i < s.predicates.size(); ++i)
                 filter(*s.predicates[i], out, base);
             return;
@@ -432,12 +443,12 @@ private:
             // Each node is judged alone: the nodes the predicates refuse are never kept.
             forMatching(s, c, [&](Node n) {
                 if (predicatesHold(s, n))
-                    out.push_back(n);
+                    add(out, n);
                 return true;
             });
         } else {
             forMatching(s, c, [&](Node n) {
-                out.push_back(n);
+                add(out, n);
                 return true;
             });
             for (const auto& p : s.predicates)
@@ -529,16 +540,64 @@ private:
                 return out;
             }
             break;
+        case Axis::Preceding:
+        case Axis::Following:
+            if (!s.positional && !hasAttributeLike(in) && m.root(in.front()) == m.root(in.back())) {
+                stepFrom(s, coveringContext(s.axis, in), out);
+                return out;
+            }
+            break;
         default:
             break;
         }
+        if (sorted) {
+            for (Node c : in) {
+                tick();
+                stepFrom(s, c, out);
+            }
+            return out;
+        }
+        return stepEach(s, in);
+    }
+
+    // The step from each context, each node kept once, then in document order. Contexts whose
+    // nodes overlap (the parents, ancestors or neighbours of many nodes) would otherwise repeat
+    // them as often as there are contexts, and the set would grow with the square of the tree.
+    NodeSet stepEach(const Step& s, const NodeSet& in)
+    {
+        NodeSet out;
+        std::unordered_set<Node, std::hash<Node>> seen;
         for (Node c : in) {
             tick();
+            const size_t base = out.size();
             stepFrom(s, c, out);
+            size_t w = base;
+            for (size_t i = base; i < out.size(); ++i) {
+                tick();
+                if (seen.insert(out[i]).second)
+                    out[w++] = out[i];
+            }
+            out.resize(w);
         }
-        if (!sorted)
-            m.sortUnique(out);
+        sortUnique(out);
         return out;
+    }
+
+    // The context (of sorted ones, in one tree, no attributes) whose preceding or following nodes
+    // hold every other context's, for a step whose nodes pass its predicates alone: whatever
+    // precedes a context precedes the last one too; whatever follows a context follows its
+    // descendants too, and whatever follows a context after another's subtree follows that one.
+    Node coveringContext(Axis axis, const NodeSet& in) const
+    {
+        if (axis == Axis::Preceding)
+            return in.back();
+        Node deepest = in.front();
+        for (Node c : in) {
+            tick();
+            if (isAncestor(deepest, c))
+                deepest = c;
+        }
+        return deepest;
     }
 
     NodeSet evalPath(const Expr& e, const Ctx& c)
@@ -601,7 +660,7 @@ private:
                                    && predicatesHold(a, p);
                 }
                 if (parentPasses && predicatesHold(b, n))
-                    out.push_back(n);
+                    add(out, n);
                 return true;
             });
         }
@@ -669,7 +728,7 @@ private:
                 tick();
                 if (test(step.test, NodeKind::Element, n) && kept.size() - frames.back() < limit) {
                     kept.push_back(out.size());
-                    out.push_back(n);
+                    add(out, n);
                 }
                 if (Node d = m.firstChild(n)) {
                     frames.push_back(kept.size());
@@ -735,7 +794,7 @@ private:
                 tick();
                 Frame& f = stack.back();
                 if (f.next < f.end && buf[f.next] == n) {
-                    out.push_back(n);
+                    add(out, n);
                     ++f.next;
                 }
                 const bool context = isContext(n);
@@ -942,8 +1001,10 @@ private:
             if (a.nodes.empty())
                 return b;
             if (!b.nodes.empty()) {
+                if (b.nodes.size() > m_nodeLimit - std::min(m_nodeLimit, a.nodes.size()))
+                    throw XPathTooLarge();
                 a.nodes.insert(a.nodes.end(), b.nodes.begin(), b.nodes.end());
-                m.sortUnique(a.nodes);
+                sortUnique(a.nodes);
             }
             a.method = Fn::None;
             return a;
@@ -1196,8 +1257,8 @@ private:
             NodeSet out;
             for (const QString& t : tokens)
                 if (Node n = m.elementById(c.node, t))
-                    out.push_back(n);
-            m.sortUnique(out);
+                    add(out, n);
+            sortUnique(out);
             return Value::nodeSet(std::move(out));
         }
         case Fn::LocalName: {
@@ -1342,9 +1403,9 @@ private:
         NodeSet out;
         for (Node start : starts)
             if (Node a = nearestMatchingAncestor(e, start))
-                out.push_back(a);
+                add(out, a);
         if (out.size() > 1)
-            m.sortUnique(out);
+            sortUnique(out);
         return Value::nodeSet(std::move(out));
     }
 

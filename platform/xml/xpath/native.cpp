@@ -77,6 +77,7 @@ QList<DomNode> run(const Model& model, XNode context, const QString& expr, Langu
         // A copy: the hook may let events run, and one of them may exchange it.
         if (const ContinueHook& hook = continueHook())
             ev.setContinueCheck(hook);
+        ev.setNodeLimit(size_t(nodeSetLimit()) / sizeof(XNode));
         const std::vector<XNode> hits = ev.select(context);
         out.reserve(firstOnly ? 1 : qsizetype(hits.size()));
         for (const XNode& n : hits) {
@@ -90,6 +91,10 @@ QList<DomNode> run(const Model& model, XNode context, const QString& expr, Langu
         throw DomError(hr::E_FAIL, e.description());
     } catch (const XPathCancelled&) {
         throw DomError(hr::E_ABORT, QStringLiteral("The selection was cancelled."));
+    } catch (const XPathTooLarge&) {
+        throw DomError(hr::E_OUTOFMEMORY, QStringLiteral("The selection needed more than %1 MB of memory for its "
+                                                         "nodes and was stopped.")
+                                              .arg(QString::number(double(nodeSetLimit()) / (1024 * 1024), 'g', 3)));
     }
     return out;
 }

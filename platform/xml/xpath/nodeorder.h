@@ -6,6 +6,7 @@
 
 #include "platform/xml/NodeImpl.h"
 #include "platform/xml/xpath/domnodemodel.h"
+#include "platform/xml/xpath/stepcounter.h"
 
 #include <QSet>
 #include <QVarLengthArray>
@@ -16,9 +17,11 @@
 
 namespace qrx::xml::xpath::nodeorder {
 
-// -1, 0, 1 as a comes before, is, or comes after b in document order
+// -1, 0, 1 as a comes before, is, or comes after b in document order. The search among
+// siblings counts its steps on `steps` when given: far-apart siblings of a flat tree take as
+// many steps as there are siblings between them.
 template <class M>
-int compare(const M& m, XNode a, XNode b)
+int compare(const M& m, XNode a, XNode b, StepCounter* steps = nullptr)
 {
     if (a == b)
         return 0;
@@ -55,6 +58,8 @@ int compare(const M& m, XNode a, XNode b)
     // siblings: search outwards from x in both directions
     XNode f = x, bk = x;
     while (f || bk) {
+        if (steps)
+            steps->step();
         if (f) {
             f = m.nextSibling(f);
             if (f == y)
@@ -71,12 +76,13 @@ int compare(const M& m, XNode a, XNode b)
 
 // Large sets: mark the nodes, then walk their trees once in document order and collect them.
 template <class M>
-void walkSorted(const M& m, std::vector<XNode>& v)
+void walkSorted(const M& m, std::vector<XNode>& v, StepCounter& steps)
 {
     QSet<const detail::NodeImpl*> wanted;
     wanted.reserve(qsizetype(v.size()));
     std::vector<XNode> roots;
     for (XNode n : v) {
+        steps.step();
         if (n.synth) {
             if (std::find(roots.begin(), roots.end(), n) == roots.end())
                 roots.push_back(n);
@@ -86,6 +92,7 @@ void walkSorted(const M& m, std::vector<XNode>& v)
     }
     for (XNode n : v)
         if (!n.synth) {
+            steps.step();
             const XNode r = m.root(n);
             if (std::find(roots.begin(), roots.end(), r) == roots.end())
                 roots.push_back(r);
@@ -104,17 +111,20 @@ void walkSorted(const M& m, std::vector<XNode>& v)
             v.push_back(r);
         // pre-order walk; attributes (and declarations, for namespace nodes) after their element
         auto visit = [&](XNode n) {
+            steps.step();
             if (!n.synth && wanted.contains(n.p)) {
                 v.push_back(n);
                 --remaining;
             }
             if (!n.synth && n.p->type == DomNodeType::Element) {
                 const auto& attrs = detail::asElement(n.p)->attrs;
-                for (size_t i = 0; i < attrs.size() && remaining > 0; ++i)
+                for (size_t i = 0; i < attrs.size() && remaining > 0; ++i) {
+                    steps.step();
                     if (wanted.contains(attrs[i])) {
                         v.push_back(XNode{attrs[i], quint32(i), false});
                         --remaining;
                     }
+                }
             }
         };
         visit(r);
@@ -141,25 +151,27 @@ void walkSorted(const M& m, std::vector<XNode>& v)
 }
 
 template <class M>
-void sortUnique(const M& m, std::vector<XNode>& v)
+void sortUnique(const M& m, std::vector<XNode>& v, StepCounter& steps)
 {
     if (v.size() < 2)
         return;
     // Steps from sorted contexts often give sorted nodes already (a sibling step with [1], parents
     // and ancestors with repeats): neighbours are cheap to check, a walk over the tree is not.
     bool sorted = true;
-    for (size_t i = 1; i < v.size() && sorted; ++i)
-        sorted = compare(m, v[i - 1], v[i]) <= 0;
+    for (size_t i = 1; i < v.size() && sorted; ++i) {
+        steps.step();
+        sorted = compare(m, v[i - 1], v[i], &steps) <= 0;
+    }
     if (sorted) {
         v.erase(std::unique(v.begin(), v.end()), v.end());
         return;
     }
     if (v.size() <= 32) {
-        std::sort(v.begin(), v.end(), [&m](XNode a, XNode b) { return compare(m, a, b) < 0; });
+        std::sort(v.begin(), v.end(), [&](XNode a, XNode b) { return compare(m, a, b, &steps) < 0; });
         v.erase(std::unique(v.begin(), v.end()), v.end());
         return;
     }
-    walkSorted(m, v);
+    walkSorted(m, v, steps);
 }
 
 // The namespace nodes of an element: the nearest declaration of each prefix up the model's

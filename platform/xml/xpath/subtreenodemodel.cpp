@@ -144,9 +144,9 @@ int SubtreeNodeModel::compare(XNode a, XNode b) const
     return nodeorder::compare(*this, a, b);
 }
 
-void SubtreeNodeModel::sortUnique(std::vector<XNode>& v) const
+void SubtreeNodeModel::sortUnique(std::vector<XNode>& v, StepCounter& steps) const
 {
-    nodeorder::sortUnique(*this, v);
+    nodeorder::sortUnique(*this, v, steps);
 }
 
 } // namespace qrx::xml::xpath

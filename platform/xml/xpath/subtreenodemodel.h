@@ -63,7 +63,7 @@ public:
     QString domText(XNode n) const;
     QString domValue(XNode n) const;
     XNode elementById(XNode n, const QString& id) const;
-    void sortUnique(std::vector<XNode>& v) const;
+    void sortUnique(std::vector<XNode>& v, StepCounter& steps) const;
     int compare(XNode a, XNode b) const;
 
     // The descendant axis in document order until f returns false, over the links themselves.

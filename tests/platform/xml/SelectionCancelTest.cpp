@@ -1,16 +1,22 @@
 // A selection stopped from outside while it runs: the continue hook is asked
-// inside predicates, unions, function arguments and long steps, a false answer
-// ends the evaluation as cancelled with no node handed out and nothing left
-// behind, and the hook in place before comes back.
+// inside predicates, unions, function arguments, long steps and the sorts into
+// document order, a false answer ends the evaluation as cancelled with no node
+// handed out and nothing left behind, and the hook in place before comes back.
+// A node set that would pass its memory bound ends the selection with an error
+// naming the bound.
 
 #include "platform/xml/DomDocument.h"
 #include "platform/xml/DomError.h"
+#include "platform/xml/xpath/domnodemodel.h"
 #include "platform/xml/xpath/engine.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <random>
+#include <vector>
 
 using namespace qrx::xml;
 
@@ -76,6 +82,9 @@ const Point kPoints[] = {
     {"a location step over a large node set", "/r/a/b/text()", 10000},
     {"a step from many contexts", "//a/parent::r", 1},
     {"a comparison over a node set", "/r[a/@n = '-1']", 0},
+    {"the preceding nodes of many contexts", "//b/preceding::a", 9999},
+    {"the following nodes of many contexts", "//a/following::b", 9999},
+    {"the ancestors of many contexts, sorted", "//b/ancestor::* | //b", 20001},
 };
 
 // Each point stops at the first question, and after two that went on: the
@@ -158,6 +167,90 @@ TEST(SelectionCancel, TheHookBeforeComesBack)
     EXPECT_EQ(selectAll(d, QStringLiteral("//a[@n >= 0]")).hits, 10000);
     EXPECT_GT(outerAsked, 0);
     xpath::exchangeContinueHook({});
+}
+
+// The sort into document order counts its steps with the evaluation's: a large
+// set out of order (the nodes of a union, of a reverse step) asks the hook as
+// it goes, a false answer stops it inside, and a hook that goes on gets the
+// set in order.
+TEST(SelectionCancel, TheSortIntoDocumentOrderAsksTheHook)
+{
+    DomDocument d = largeDocument();
+    std::vector<xpath::XNode> shuffled;
+    const DomNodeList as = d.selectNodes(QStringLiteral("//a | //b"));
+    for (qsizetype i = 0; i < as.length(); ++i)
+        shuffled.push_back(xpath::DomNodeModel::fromImpl(as.item(i).impl()));
+    std::vector<xpath::XNode> inOrder = shuffled;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+    shuffled.insert(shuffled.end(), inOrder.begin(), inOrder.begin() + 100); // repeats go too
+
+    const xpath::DomNodeModel model;
+    for (const int stopAt : {1, 3}) {
+        int asked = 0;
+        xpath::StepCounter steps;
+        steps.setCheck([&] { return ++asked < stopAt; });
+        std::vector<xpath::XNode> v = shuffled;
+        EXPECT_THROW(model.sortUnique(v, steps), xpath::XPathCancelled) << "stop at " << stopAt;
+        EXPECT_EQ(asked, stopAt);
+    }
+    int asked = 0;
+    xpath::StepCounter steps;
+    steps.setCheck([&] {
+        ++asked;
+        return true;
+    });
+    std::vector<xpath::XNode> v = shuffled;
+    model.sortUnique(v, steps);
+    EXPECT_TRUE(v == inOrder);
+    EXPECT_GE(asked, int(shuffled.size() / xpath::StepCounter::kStepsPerCheck));
+}
+
+// The limit on a node set's memory, for the scope's life.
+class NodeSetLimitScope
+{
+public:
+    explicit NodeSetLimitScope(qint64 bytes)
+        : m_previous(xpath::setNodeSetLimit(bytes))
+    { }
+    ~NodeSetLimitScope() { xpath::setNodeSetLimit(m_previous); }
+
+private:
+    qint64 m_previous;
+};
+
+// A node set past its bound stops the selection with an error that names the
+// bound; under it the same document answers as usual. Steps from many contexts
+// whose nodes overlap (neighbours, ancestors) keep each node once, so their sets
+// stay within the nodes of the tree instead of growing with its square.
+TEST(SelectionCancel, NodeSetsStayWithinTheirBound)
+{
+    DomDocument d = largeDocument();
+    // 12,000 nodes: more than any one kind of node the document holds, far less
+    // than the overlapping steps below would gather if each context kept its own.
+    const NodeSetLimitScope limit(qint64(12000) * qint64(sizeof(xpath::XNode)));
+    QString text;
+    try {
+        d.selectNodes(QStringLiteral("//a | //b"));
+        ADD_FAILURE() << "the selection passed its bound";
+    } catch (const DomError& e) {
+        EXPECT_EQ(e.hresult(), hr::E_OUTOFMEMORY);
+        text = e.description();
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("0.183 MB"))) << text.toStdString();
+
+    const struct
+    {
+        const char* expr;
+        qsizetype hits;
+    } kWithin[] = {
+        {"//a/preceding::a", 9999},           {"//a/preceding::a[1]", 9999}, {"//a/following::b", 9999},
+        {"//b/text()/following::a[1]", 9999}, {"//b/ancestor::*", 10001},    {"//b/ancestor-or-self::*[2]", 10000},
+    };
+    for (const auto& row : kWithin) {
+        const Outcome o = selectAll(d, QString::fromLatin1(row.expr));
+        EXPECT_FALSE(o.code.has_value()) << row.expr;
+        EXPECT_EQ(o.hits, row.hits) << row.expr;
+    }
 }
 
 } // namespace

@@ -1,11 +1,20 @@
 // transformNode / transformNodeToObject on libxslt.
 
 #include "platform/xml/DomDocument.h"
+#include "platform/xml/LibxmlMemory.h"
 #include "platform/xml/Xslt.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
+#include <vector>
+
+#include <libxml/xpathInternals.h>
+#include <libxslt/extensions.h>
+
+#include <QDeadlineTimer>
 
 #include <QDir>
 #include <QFile>
@@ -272,7 +281,8 @@ TEST(DomXslt, AStepHookStopsARunawayTransform)
 // A stop reaches inside one instruction: a single xsl:value-of whose
 // expression would run for a long time (every node counts all the nodes
 // before it) ends as cancelled at the hook's second question, of text or
-// into a document, and the output stays as it was.
+// into a document, and the output stays as it was. The hook may be asked on
+// while the transform winds down: only its events matter then.
 TEST(DomXslt, AStopReachesInsideOneInstruction)
 {
     QString nodes;
@@ -286,7 +296,7 @@ TEST(DomXslt, AStopReachesInsideOneInstruction)
     int asked = 0;
     const xslt::StepHook previous = xslt::exchangeStepHook([&] { return ++asked < 2; });
     EXPECT_EQ(codeOf([&] { src.transformNode(costly); }), xslt::kTransformCancelled);
-    EXPECT_EQ(asked, 2);
+    EXPECT_GE(asked, 2);
     asked = 0;
     DomDocument output = parse("<kept/>");
     EXPECT_EQ(codeOf([&] { src.transformNodeToObject(costly, output); }), xslt::kTransformCancelled);
@@ -342,4 +352,179 @@ TEST(DomXslt, ExsltFunctionsAreAvailable)
                                + target + "'>x</exsl:document></xsl:template></xsl:stylesheet>");
     EXPECT_EQ(codeOf([&] { src.transformNode(writer); }), hr::E_FAIL);
     EXPECT_FALSE(QFile::exists(target));
+}
+
+namespace {
+
+const char* const kTestNs = "urn:x-quorix:test";
+
+// An extension call that runs long without looking at the transform's state,
+// as str:tokenize over a large string does: it lasts until the caller has been
+// asked a few times after its stop, then tries for one more block.
+std::atomic<bool> g_inLongCall{false};
+std::atomic<int> g_asksAfterStop{0};
+std::atomic<bool> g_blockRefusedAfterStop{false};
+
+void longCall(xmlXPathParserContextPtr ctxt, int)
+{
+    g_inLongCall = true;
+    const QDeadlineTimer guard(10000); // only ends a faulty run; a sound one ends on the asks
+    while (g_asksAfterStop < 3 && !guard.hasExpired())
+        std::this_thread::yield();
+    void* block = xmlMalloc(64);
+    g_blockRefusedAfterStop = block == nullptr;
+    xmlFree(block);
+    valuePush(ctxt, xmlXPathNewCString("done"));
+}
+
+// An extension call that takes blocks until one is refused (at most 1 GB), gives
+// them back and keeps how many bytes it held.
+std::atomic<qint64> g_heldBytes{0};
+
+void grabCall(xmlXPathParserContextPtr ctxt, int)
+{
+    std::vector<void*> blocks;
+    constexpr size_t kBlock = 64 * 1024;
+    while (blocks.size() < 16384) {
+        void* b = xmlMalloc(kBlock);
+        if (!b)
+            break;
+        blocks.push_back(b);
+    }
+    for (void* b : blocks)
+        xmlFree(b);
+    g_heldBytes = qint64(blocks.size() * kBlock);
+    valuePush(ctxt, xmlXPathNewCString("done"));
+}
+
+void registerTestCalls()
+{
+    xsltRegisterExtModuleFunction(BAD_CAST "long", BAD_CAST kTestNs, longCall);
+    xsltRegisterExtModuleFunction(BAD_CAST "grab", BAD_CAST kTestNs, grabCall);
+}
+
+DomDocument callSheet(const char* call)
+{
+    return parse(QStringLiteral("<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' "
+                                "xmlns:t='urn:x-quorix:test'><xsl:output method='text'/>"
+                                "<xsl:template match='/'><xsl:value-of select='t:%1()'/></xsl:template>"
+                                "</xsl:stylesheet>")
+                     .arg(QLatin1String(call)));
+}
+
+// What the libraries set up once, at the first transform (the extension
+// functions they register), stays for the process: a baseline of their memory
+// is taken after one.
+void warmUp()
+{
+    EXPECT_EQ(parse("<r/>").transformNode(parse(kHead
+                                                + "<xsl:template match='/'><out/></xsl:template>"
+                                                  "</xsl:stylesheet>")),
+              "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<out/>\n");
+}
+
+// The limits of a transform's memory, for the scope's life.
+class MemoryLimitsScope
+{
+public:
+    MemoryLimitsScope(qint64 total, qint64 block)
+        : m_total(xslt::setMemoryLimit(total))
+        , m_block(xslt::setBlockLimit(block))
+    { }
+    ~MemoryLimitsScope()
+    {
+        xslt::setMemoryLimit(m_total);
+        xslt::setBlockLimit(m_block);
+    }
+
+private:
+    qint64 m_total;
+    qint64 m_block;
+};
+
+} // namespace
+
+// A stop asked while the transform is inside one long library call: the
+// caller goes on being asked (so its events run) until the call has returned,
+// the call gets no more memory, and the transform ends as cancelled with
+// nothing of the libraries' left behind.
+TEST(DomXslt, AStopInsideOneLongLibraryCallKeepsAskingTheCaller)
+{
+    DomDocument src = parse("<r/>");
+    DomDocument sheet = callSheet("long");
+    registerTestCalls();
+    warmUp();
+    const qint64 before = LibxmlMemory::liveBytes();
+    bool stopped = false;
+    const xslt::StepHook previous = xslt::exchangeStepHook([&] {
+        if (!g_inLongCall)
+            return true;
+        if (stopped)
+            ++g_asksAfterStop;
+        stopped = true;
+        return false;
+    });
+    EXPECT_EQ(codeOf([&] { src.transformNode(sheet); }), xslt::kTransformCancelled);
+    xslt::exchangeStepHook(previous);
+    EXPECT_GE(g_asksAfterStop, 3);
+    EXPECT_TRUE(g_blockRefusedAfterStop);
+    EXPECT_EQ(LibxmlMemory::liveBytes(), before);
+}
+
+// The memory limit holds inside one library call too: its blocks past the
+// limit are refused, and the transform ends naming the limit, whether the call
+// is one of ours or str:tokenize over millions of characters; what the call
+// took is given back.
+TEST(DomXslt, TheMemoryLimitHoldsInsideOneLibraryCall)
+{
+    const MemoryLimitsScope limits(32 * 1024 * 1024, 0);
+    DomDocument src = parse("<r>" + QString("a ").repeated(2000000) + "</r>");
+    DomDocument grab = callSheet("grab");
+    DomDocument tokenize = parse("<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' "
+                                 "xmlns:str='http://exslt.org/strings'><xsl:template match='/'>"
+                                 "<xsl:value-of select='count(str:tokenize(r))'/></xsl:template></xsl:stylesheet>");
+    registerTestCalls();
+    warmUp();
+    const qint64 before = LibxmlMemory::liveBytes();
+
+    QString text;
+    EXPECT_EQ(codeOf([&] { src.transformNode(grab); }, &text), hr::E_OUTOFMEMORY) << text.toStdString();
+    EXPECT_TRUE(text.contains("32 MB")) << text.toStdString();
+    EXPECT_LE(g_heldBytes, 32 * 1024 * 1024);
+    EXPECT_EQ(LibxmlMemory::liveBytes(), before);
+
+    text.clear();
+    EXPECT_EQ(codeOf([&] { src.transformNode(tokenize); }, &text), hr::E_OUTOFMEMORY) << text.toStdString();
+    EXPECT_TRUE(text.contains("32 MB")) << text.toStdString();
+    EXPECT_EQ(LibxmlMemory::liveBytes(), before);
+}
+
+// A template that doubles a string until something gives ends on the bound of
+// a single block, long before libxml2's lengths overflow, and leaves none of
+// its strings behind, run after run.
+TEST(DomXslt, ARunawayStringEndsOnTheBlockBoundAndLeavesNothing)
+{
+    DomDocument src = parse("<r/>");
+    // Doubles the string until it has `until` characters.
+    auto doubling = [](int until) {
+        return parse(kHead
+                     + QStringLiteral("<xsl:template match='/'><xsl:call-template name='d'><xsl:with-param name='s' "
+                                      "select=\"'ab'\"/></xsl:call-template></xsl:template>"
+                                      "<xsl:template name='d'><xsl:param name='s'/><xsl:if test='string-length($s) "
+                                      "&lt; %1'><xsl:call-template name='d'><xsl:with-param name='s' "
+                                      "select='concat($s, $s)'/></xsl:call-template></xsl:if>"
+                                      "<xsl:value-of select='string-length($s)'/></xsl:template></xsl:stylesheet>")
+                           .arg(until));
+    };
+    const MemoryLimitsScope limits(0, 8 * 1024 * 1024);
+    warmUp();
+    EXPECT_EQ(codeOf([&] { src.transformNode(doubling(1000)); }), 0);
+    DomDocument runaway = doubling(1 << 30);
+    const qint64 before = LibxmlMemory::liveBytes();
+    for (int run = 0; run < 3; ++run) {
+        QString text;
+        EXPECT_EQ(codeOf([&] { src.transformNode(runaway); }, &text), hr::E_OUTOFMEMORY) << run;
+        EXPECT_TRUE(text.contains("8 MB")) << text.toStdString();
+        EXPECT_EQ(LibxmlMemory::liveBytes(), before) << run;
+    }
 }

@@ -123,8 +123,10 @@ struct LibxmlModel
         xmlAttr* a = xmlGetID(n->doc, reinterpret_cast<const xmlChar*>(id.toUtf8().constData()));
         return a ? a->parent : nullptr;
     }
-    void sortUnique(std::vector<Node>& v) const
+    void sortUnique(std::vector<Node>& v, StepCounter& steps) const
     {
+        for (size_t i = 0; i < v.size(); ++i)
+            steps.step();
         std::sort(v.begin(), v.end(), [](Node a, Node b) { return a != b && xmlXPathCmpNodes(a, b) == 1; });
         v.erase(std::unique(v.begin(), v.end()), v.end());
     }

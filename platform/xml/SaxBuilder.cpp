@@ -491,8 +491,12 @@ void SaxBuilder::arrangeAsWritten(xmlParserCtxtPtr ctxt, NodeImpl* e, int nbName
             setSourceText(a, std::move(source));
         }
     }
-    for (int i = decl; i < nbNamespaces; ++i)
+    // Declarations the start tag does not write come from the DTD's defaults (XHTML 1.1 gives
+    // every element xmlns:xsi): like any default they are not specified, and a save leaves them out.
+    for (int i = decl; i < nbNamespaces; ++i) {
+        attrs[size_t(i)]->flags &= ~FlagSpecified;
         m_ordered.push_back(attrs[size_t(i)]);
+    }
     for (size_t i = size_t(nbNamespaces + attr); i < attrs.size(); ++i)
         m_ordered.push_back(attrs[i]);
     for (size_t i = 0; i < attrs.size(); ++i)

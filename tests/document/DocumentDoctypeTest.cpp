@@ -110,7 +110,7 @@ TEST_F(DocumentDoctypeTest, PagesOpenWithEveryDtdOptionAndSaveTheirDoctypeAsWrit
             const DomNode paragraph = doc->DomDocument().selectSingleNode("//*[local-name()='p' or self::para]");
             EXPECT_EQ(paragraph.text(), QString::fromUtf8("a\u00a0b"));
             ASSERT_TRUE(doc->Save()) << manager().StatusMessage().toStdString();
-            EXPECT_EQ(Read(path), written);
+            EXPECT_EQ(QString::fromUtf8(Read(path)), QString::fromUtf8(written));
         }
     }
 }

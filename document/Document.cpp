@@ -344,8 +344,8 @@ Document::Answer Document::Ask(const QString& name, const QString& question)
     constexpr int kYesNoWarningNoDefault = 4 | 48 | 256;
     constexpr int kAnswerYes = 6;
     constexpr int kAnswerNo = 7;
-    const int answer = window ? window->ShowMessageBox(name + QStringLiteral("\r\n\r\n") + question,
-                                                       kYesNoWarningNoDefault, UiText(UiTextId::Confirmation))
+    const int answer = window ? window->ShowMessageBox(name + QStringLiteral("\r\n\r\n") + question, kYesNoWarningNoDefault,
+                                                       UiText(UiTextId::Confirmation))
                               : 0;
     return answer == kAnswerYes ? Answer::Yes : answer == kAnswerNo ? Answer::No : Answer::NotAsked;
 }

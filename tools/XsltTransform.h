@@ -20,8 +20,9 @@ class XmlTools;
 // A source file or a style sheet that was named but is missing or does not
 // load, a style sheet that selects nothing, or a transform that fails ends
 // the operation with the reason in the controller's status: the user asked
-// for a transform and must not be shown the untransformed copy instead. Transforms run under the DOM layer's rules
-// (no file writes, no network; local reads allowed).
+// for a transform and must not be shown the untransformed copy instead.
+// Transforms run under the DOM layer's rules (no file writes, no network;
+// local reads allowed).
 class XsltTransform
 {
 public:

@@ -746,7 +746,9 @@ TEST_F(AutomationBusTest, OversizedArgumentsAreRefusedBeforeAnyWork)
         [&](const QString& id, QString&) { return window.calls << "package " + id, false; },
     });
     OpenGate();
-    const QString big = QStringLiteral("r:10000000:x");
+    // One past the longest text any member takes (a value, 4 Mi): each copy crosses the bus
+    // twice, so a longer one only makes the test slower.
+    const QString big = QStringLiteral("r:4194305:x");
     const QString cut = QString(8191, QLatin1Char('x')) + QChar(0x2026);
     const QString longest = QLatin1Char('/') + QString(4095, QLatin1Char('a'));
     const CallRow rows[] = {

@@ -86,13 +86,11 @@ bool Document::OpenFile(const QString& path, const OpenSteps& steps)
     OfferInterruptedSave(m_filePath);
     // Taken before the file is read: a change made while it loads counts too.
     m_fileStamp = FileStamp::Of(m_filePath);
-    // Read once, before the load: the options may change while it runs.
-    const qint32 retryMode = OptionLong("modifyDoctypeSystemId") != 0 ? 2 : 1;
+    // Read before the load: the options may change while it runs.
     const bool replaceEntity = OptionBoolean("replaceEntity");
-    XmlTools& tools = DocumentGlobals::Tools();
-    if (!tools.LoadDocument(m_filePath, m_dom, OptionBoolean("resolveExternals"), OptionBoolean("validateOnParse"),
-                            OptionBoolean("preserveWhiteSpace"), retryMode, steps.offThread))
+    if (!LoadFile(m_filePath, m_dom, steps.offThread))
         return false;
+    XmlTools& tools = DocumentGlobals::Tools();
     m_title = m_filePath;
     if (replaceEntity) {
         if (!tools.ExpandEntityReferences(m_dom, steps.onProgress))
@@ -104,6 +102,16 @@ bool Document::OpenFile(const QString& path, const OpenSteps& steps)
         m_savedToFile = true;
     }
     return true;
+}
+
+bool Document::LoadFile(const QString& path, qrx::xml::DomDocument& dom,
+                        const std::function<bool(const std::function<bool()>& step)>& offThread)
+{
+    // Read once, before the load: the options may change while it runs.
+    const qint32 retryMode = OptionLong("modifyDoctypeSystemId") != 0 ? 2 : 1;
+    return DocumentGlobals::Tools().LoadDocument(path, dom, OptionBoolean("resolveExternals"),
+                                                 OptionBoolean("validateOnParse"), OptionBoolean("preserveWhiteSpace"),
+                                                 retryMode, offThread);
 }
 
 bool Document::OpenTemplate(const QString& path)

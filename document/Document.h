@@ -52,6 +52,11 @@ public:
         std::function<bool(qint64 done, qint64 total)> onProgress;
     };
     bool OpenFile(const QString& path, const OpenSteps& steps = {});
+    // Loads a file into a DOM as an open does: the parser settings and the
+    // retries of the options, a DTD named on the web read from a local copy.
+    // The parse error says why it did not load.
+    static bool LoadFile(const QString& path, qrx::xml::DomDocument& dom,
+                         const std::function<bool(const std::function<bool()>& step)>& offThread = {});
     // Loads a file as the content of an untitled document (no file path).
     bool OpenTemplate(const QString& path);
     // A new DOM: with a document type declaration, or with an XML declaration

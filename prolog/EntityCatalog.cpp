@@ -6,7 +6,6 @@
 #include "platform/xml/SystemCatalog.h"
 
 #include <QFileInfo>
-#include <QSet>
 
 namespace qrx::prolog {
 
@@ -38,14 +37,10 @@ bool EntityCatalog::LoadFile(const QString& path)
     if (root.isNull())
         return false;
     CollectCatalogEntries(root, path);
-    // The process's own catalog comes before the system's: identifiers it lists are left to
-    // the DOCTYPE repair, as they were before the system's catalog was read.
-    if (this == &Shared()) {
-        QSet<QString> ids;
-        for (auto it = m_table.cbegin(); it != m_table.cend(); ++it)
-            ids.insert(it.key());
-        qrx::xml::SystemCatalog::setDeferredPublicIds(ids);
-    }
+    // The process's own copies are read where a DTD named on the web is wanted, before the
+    // system's catalog, so that the document keeps its DOCTYPE as written.
+    if (this == &Shared())
+        qrx::xml::SystemCatalog::setOwnCopies(m_table);
     return true;
 }
 

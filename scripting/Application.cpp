@@ -48,6 +48,9 @@ constexpr int kOutOfStringSpace = int(0x800A000Eu);
 // "The application is busy": the call may be made again later.
 constexpr int kBusy = int(0x8001010Au);
 constexpr QLatin1StringView kBusyError{"Quorix.Error.Busy"};
+// "Unspecified error", with the reason: the work asked for failed.
+constexpr int kFailed = int(0x80004005u);
+constexpr QLatin1StringView kFailedError{"org.freedesktop.DBus.Error.Failed"};
 
 // The longest text each kind of argument may be, checked before any work:
 // longer ones are refused at once (the member's empty result), so that no
@@ -746,10 +749,20 @@ QString Application::Xslt(const QString& sFilePath, const QString& sXPath, int i
     if (!GlobalModule::gManager || !GlobalModule::gManager->StoreLoaders()
         || !Within(kMaxPath, sFilePath, sXsltFilePath, sOutputDest) || !Within(kMaxXPath, sXPath, sXsltXpath))
         return QString();
-    return Answer(Guarded("Xslt", QString(), [&] {
+    Manager& m = *GlobalModule::gManager;
+    m.ClearStatus();
+    const QString out = Guarded("Xslt", QString(), [&] {
         return ManagerTools::Shared().TransformXslt(qrx::xml::DomNode(), sFilePath, sXPath, iAbsolute, sXsltFilePath,
                                                     sXsltXpath, iOutputMode, sOutputDest, 0);
-    }));
+    });
+    if (!m.StatusOk()) {
+        // The transform left its reason: never an empty answer that looks like an empty output.
+        const QString text = m.StatusMessage();
+        if (!call.ThrowError(text, kFailed) && !ReplyError(QString(kFailedError), text))
+            qWarning("automation: Xslt failed: %s", qPrintable(text));
+        return QString();
+    }
+    return Answer(out);
 }
 
 bool Application::PathIs(const QString& sPath, int iType)

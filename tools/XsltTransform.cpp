@@ -3,6 +3,7 @@
 #include "core/Manager.h"
 #include "core/ManagerUtil.h"
 #include "core/UiTextNames.h"
+#include "document/Document.h"
 #include "document/DocumentGlobals.h"
 #include "document/SelectionWatch.h"
 #include "document/XmlTools.h"
@@ -133,11 +134,17 @@ XsltTransform::DomNode XsltTransform::SourceNode(const DomNode& given, const QSt
         return given;
     XmlTools& tools = Tools();
     if (!file.isEmpty()) {
-        if (!QFileInfo(file).isFile())
+        if (!QFileInfo(file).isFile()) {
+            Fail(QStringLiteral("The source file does not exist: ") + file);
             return DomNode();
+        }
+        // As an open loads it: entities its DTD declares need the DTD.
         keep = tools.CreateDomDocument(false, false, false);
-        if (keep.isNull() || !tools.LoadDocument(file, keep, false, false, false, 0))
+        if (keep.isNull() || !Document::LoadFile(file, keep)) {
+            Fail(QStringLiteral("The source file does not load: %1: %2")
+                     .arg(file, keep.isNull() ? QString() : keep.parseError().reason.trimmed()));
             return DomNode();
+        }
         if (xpath.isEmpty())
             return keep;
         const SelectionWatch watch(ShowWaitOn(m_tools.WindowServices()), HideWaitOn(m_tools.WindowServices()), keep);

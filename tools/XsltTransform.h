@@ -17,11 +17,12 @@ class XmlTools;
 // window (32 to 63), into the palette's scratch item (64) or in a new
 // document window (128). Any other mode does nothing.
 //
-// A style sheet that was named but is missing, does not load, selects
-// nothing or fails ends the operation with the reason in the controller's
-// status: the user asked for a transform and must not be shown the
-// untransformed copy instead. Transforms run under the DOM layer's rules
-// (no file writes, no network; local reads allowed).
+// A source file or a style sheet that was named but is missing or does not
+// load, a style sheet that selects nothing, or a transform that fails ends
+// the operation with the reason in the controller's status: the user asked
+// for a transform and must not be shown the untransformed copy instead.
+// Transforms run under the DOM layer's rules (no file writes, no network;
+// local reads allowed).
 class XsltTransform
 {
 public:

@@ -84,7 +84,7 @@ SaxBuilder::SaxBuilder(DocImpl* doc, ExpansionBudget* budget, bool dropWhitespac
 {
     m_converter.setBudget(budget);
     m_converter.setDefaulted(&m_defaulted);
-    m_stack.push_back({doc, false, false, {}});
+    m_stack.push_back({doc, false, false, {}, -1});
 }
 
 SaxBuilder::~SaxBuilder()
@@ -181,6 +181,7 @@ void SaxBuilder::onEndElement(void* ctx, const xmlChar* localname, const xmlChar
             if (!f.mixed && !f.node->first && f.blanks.size() == 1)
                 b->keepBlanks();
             b->m_stack.pop_back();
+            b->m_stack.back().sameLineRuns = 0;
         }
     });
 }
@@ -208,6 +209,7 @@ void SaxBuilder::onCdata(void* ctx, const xmlChar* value, int len)
     }
     b->guarded(ctx, [&] {
         b->flushText();
+        b->m_stack.back().sameLineRuns = -1;
         b->add(newNode(b->m_doc, DomNodeType::CDataSection, nullptr, fromXml(value, len)));
     });
 }
@@ -223,6 +225,7 @@ void SaxBuilder::onComment(void* ctx, const xmlChar* value)
             return;
     }
     b->guarded(ctx, [&] {
+        b->continueSameLine();
         b->flushText();
         b->add(newNode(b->m_doc, DomNodeType::Comment, nullptr, fromXml(value)));
     });
@@ -239,6 +242,7 @@ void SaxBuilder::onProcessingInstruction(void* ctx, const xmlChar* target, const
             return;
     }
     b->guarded(ctx, [&] {
+        b->continueSameLine();
         b->flushText();
         b->add(newNode(b->m_doc, DomNodeType::ProcessingInstruction, b->plainName(target), fromXml(data)));
     });
@@ -256,6 +260,7 @@ void SaxBuilder::onReference(void* ctx, const xmlChar* name)
     }
     b->guarded(ctx, [&] {
         b->flushText();
+        b->m_stack.back().sameLineRuns = -1;
         NodeImpl* ref = b->add(newNode(b->m_doc, DomNodeType::EntityReference, b->plainName(name), QString()));
         b->m_converter.expand(ref, xmlGetDocEntity(ctxt->myDoc, name), b->m_stack.back().preserve);
     });
@@ -356,7 +361,7 @@ void SaxBuilder::startElement(xmlParserCtxtPtr ctxt, const xmlChar* localname, c
     // past ASCII) send the builder back to the tag: plain elements cost nothing more.
     if (nbNamespaces > 0 || copied)
         arrangeAsWritten(ctxt, e, nbNamespaces, namespaces, firstDefault, attributes);
-    m_stack.push_back({e, preserve, false, {}});
+    m_stack.push_back({e, preserve, false, {}, -1});
 }
 
 namespace {
@@ -486,8 +491,12 @@ void SaxBuilder::arrangeAsWritten(xmlParserCtxtPtr ctxt, NodeImpl* e, int nbName
             setSourceText(a, std::move(source));
         }
     }
-    for (int i = decl; i < nbNamespaces; ++i)
+    // Declarations the start tag does not write come from the DTD's defaults (XHTML 1.1 gives
+    // every element xmlns:xsi): like any default they are not specified, and a save leaves them out.
+    for (int i = decl; i < nbNamespaces; ++i) {
+        attrs[size_t(i)]->flags &= ~FlagSpecified;
         m_ordered.push_back(attrs[size_t(i)]);
+    }
     for (size_t i = size_t(nbNamespaces + attr); i < attrs.size(); ++i)
         m_ordered.push_back(attrs[i]);
     for (size_t i = 0; i < attrs.size(); ++i)
@@ -593,18 +602,49 @@ void SaxBuilder::flushText()
     }
 }
 
+namespace {
+
+bool hasLineBreak(const QByteArray& run)
+{
+    return run.contains('\n') || run.contains('\r');
+}
+
+} // namespace
+
 // `<em>a</em> <em>b</em>`: a run on one line between two sibling elements separates them as a
-// word space does, so it is content; indentation always brings a line break and still goes.
+// word space does, so it is content; so are the runs of `<em>a</em> <!--c--> <em>b</em>`, where
+// only comments and processing instructions stand between. Indentation always brings a line
+// break and still goes.
 void SaxBuilder::keepBlankBetweenElements()
 {
-    if (m_blank.isEmpty() || m_blank.contains('\n') || m_blank.contains('\r'))
+    Frame& f = m_stack.back();
+    const int held = f.sameLineRuns;
+    f.sameLineRuns = -1;
+    if (held < 0 || f.mixed || hasLineBreak(m_blank))
         return;
-    const NodeImpl* before = lastChild(m_stack.back().node);
-    if (!before || before->type != DomNodeType::Element)
+    // The runs before it on the line wait at the end of the element's held runs.
+    for (int i = 0; i < held; ++i) {
+        auto& [after, run] = f.blanks.back();
+        linkBefore(f.node, newNode(m_doc, DomNodeType::Text, nullptr, std::move(run)),
+                   after ? after->next : f.node->first);
+        f.blanks.pop_back();
+    }
+    if (m_blank.isEmpty())
         return;
     add(newNode(m_doc, DomNodeType::Text, nullptr,
                 text(reinterpret_cast<const xmlChar*>(m_blank.constData()), m_blank.size())));
     m_blank.clear();
+}
+
+void SaxBuilder::continueSameLine()
+{
+    Frame& f = m_stack.back();
+    if (f.sameLineRuns < 0)
+        return;
+    if (f.mixed || !m_text.isNull() || hasLineBreak(m_blank))
+        f.sameLineRuns = -1;
+    else if (!m_blank.isEmpty())
+        ++f.sameLineRuns; // flushText holds it next
 }
 
 void SaxBuilder::keepBlanks()

@@ -51,6 +51,9 @@ private:
         // (mixed content) or nothing else: each run with the child it follows.
         bool mixed = false;
         std::vector<std::pair<NodeImpl*, QString>> blanks;
+        // Since the last child element ended with only comments, processing instructions and
+        // blank runs on one line after it: how many of those runs end `blanks`; -1 otherwise.
+        int sameLineRuns = -1;
     };
     struct NameKey
     {
@@ -118,8 +121,11 @@ private:
     void flushText();
     // Puts back the blank runs held for the innermost element.
     void keepBlanks();
-    // Keeps the pending blank run when it is content between two sibling elements.
+    // Keeps the pending blank run, and those on the same line before it, when they are content
+    // between two sibling elements.
     void keepBlankBetweenElements();
+    // A comment or processing instruction comes: the line since the last child element goes on.
+    void continueSameLine();
     NodeImpl* add(NodeImpl* n);
     const QualifiedName* elementName(const xmlChar* local, const xmlChar* prefix, const xmlChar* uri);
     const QualifiedName* attributeName(const xmlChar* local, const xmlChar* prefix, const xmlChar* uri);

@@ -15,7 +15,7 @@ namespace qrx::xml {
 namespace {
 
 QMutex g_mutex;
-QSet<QString> g_deferred;
+QHash<QString, QString> g_ownCopies;
 
 } // namespace
 
@@ -26,18 +26,22 @@ QString SystemCatalog::files()
     return listed ? QString::fromLocal8Bit(listed).simplified() : QStringLiteral("/etc/xml/catalog");
 }
 
-void SystemCatalog::setDeferredPublicIds(const QSet<QString>& ids)
+void SystemCatalog::setOwnCopies(const QHash<QString, QString>& copies)
 {
     const QMutexLocker lock(&g_mutex);
-    g_deferred = ids;
+    g_ownCopies = copies;
+}
+
+QString SystemCatalog::ownCopy(const QString& publicId)
+{
+    const QMutexLocker lock(&g_mutex);
+    return g_ownCopies.value(publicId);
 }
 
 QString SystemCatalog::resolve(const QString& publicId, const QString& systemId)
 {
     global::ensureInitialized();
     const QMutexLocker lock(&g_mutex);
-    if (!publicId.isEmpty() && g_deferred.contains(publicId))
-        return QString();
     if (publicId.isEmpty() && systemId.isEmpty())
         return QString();
     const QByteArray pub = publicId.toUtf8();

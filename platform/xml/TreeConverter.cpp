@@ -204,16 +204,43 @@ NodeImpl* link(NodeImpl* parent, NodeImpl* n, bool readOnly)
     return n;
 }
 
+bool onOneLine(xmlNodePtr text)
+{
+    return text->content && !std::strpbrk(reinterpret_cast<const char*>(text->content), "\r\n");
+}
+
+// Whether the siblings from `n` on, in one direction, reach an element over nothing but comments,
+// processing instructions and blank runs without a line break.
+bool reachesElementOnLine(xmlNodePtr n, bool forward)
+{
+    for (; n; n = forward ? n->next : n->prev) {
+        switch (n->type) {
+        case XML_ELEMENT_NODE:
+            return true;
+        case XML_COMMENT_NODE:
+        case XML_PI_NODE:
+            break;
+        case XML_TEXT_NODE:
+            if (!onOneLine(n) || !names::isWhitespaceOnly(fromXml(n->content)))
+                return false;
+            break;
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 // The load's rule: white space stays when it is an element's only content or when the element
 // also holds non-blank text.
 bool TreeConverter::blankIsContent(xmlNodePtr text)
 {
-    // On one line between two sibling elements it separates them, as SaxBuilder keeps it; an
-    // entity's content counts too, its top level being among the referencing element's children.
-    if (text->prev && text->prev->type == XML_ELEMENT_NODE && text->next && text->next->type == XML_ELEMENT_NODE
-        && text->content && !std::strpbrk(reinterpret_cast<const char*>(text->content), "\r\n"))
+    // On one line between two sibling elements, comments and processing instructions aside, it
+    // separates them, as SaxBuilder keeps it; an entity's content counts too, its top level being
+    // among the referencing element's children.
+    if (onOneLine(text) && reachesElementOnLine(text->prev, false) && reachesElementOnLine(text->next, true))
         return true;
     const xmlNodePtr parent = text->parent;
     if (!parent || parent->type != XML_ELEMENT_NODE)

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QUrl>
 
 #include <libxml/catalog.h>
@@ -106,10 +107,37 @@ void record(xmlParserCtxtPtr ctxt, int code, int level, const QString& message, 
     g_current->records.push_back(std::move(r));
 }
 
-// Whether the path names nothing at all (so that the system's catalog may stand in for it).
+// Whether the path names nothing at all (so that a local copy may stand in for it).
 bool missing(const QString& path)
 {
     return path.isEmpty() || !QFileInfo::exists(path);
+}
+
+// Where a DTD or entity that cannot be reached as named is read from instead: the program's own
+// copy for its public identifier, else what the system's catalog maps it to. `tried` says, for a
+// refusal, what was looked at.
+QString localCopy(const QString& publicId, const QString& name, QString* tried)
+{
+    QStringList looked;
+    if (!publicId.isEmpty()) {
+        const QString own = SystemCatalog::ownCopy(publicId);
+        bool refused = false;
+        const QString path = own.isEmpty() ? QString() : localPathForUrl(own, &refused);
+        if (!refused && !missing(path))
+            return path;
+        if (own.isEmpty())
+            looked << QStringLiteral("the editor's entity catalog does not list it");
+        else
+            looked << QStringLiteral("the editor's entity catalog names \"%1\", which %2")
+                          .arg(refused ? own : path,
+                               refused ? QStringLiteral("is not a local file") : QStringLiteral("does not exist"));
+    }
+    const QString mapped = SystemCatalog::resolve(publicId, name);
+    if (!mapped.isEmpty())
+        return mapped;
+    looked << QStringLiteral("the XML catalog (%1) does not map it").arg(SystemCatalog::files());
+    *tried = looked.join(QStringLiteral("; "));
+    return QString();
 }
 
 xmlParserInputPtr loadEntity(const char* url, const char* id, xmlParserCtxtPtr ctxt)
@@ -118,28 +146,26 @@ xmlParserInputPtr loadEntity(const char* url, const char* id, xmlParserCtxtPtr c
     const QString publicId = QString::fromUtf8(id ? id : "");
     bool refused = false;
     QString path = url ? localPathForUrl(name, &refused) : QString();
-    // Unreachable as named: the system's XML catalog may know a local copy.
+    // Unreachable as named: a local copy may stand in.
     if (refused || missing(path)) {
-        const QString mapped = SystemCatalog::resolve(publicId, name);
-        if (!mapped.isEmpty()) {
+        QString tried;
+        const QString copy = localCopy(publicId, name, &tried);
+        if (!copy.isEmpty()) {
             refused = false;
-            path = mapped;
-        }
-    }
-    if (refused || !url) {
-        if (g_current) {
+            path = copy;
+        } else if (refused && g_current) {
             g_current->refusedUrls.push_back(name);
             const QString what = publicId.isEmpty()
                                      ? QStringLiteral("\"%1\"").arg(name)
                                      : QStringLiteral("\"%1\" (public identifier \"%2\")").arg(name, publicId);
-            record(ctxt, XML_IO_LOAD_ERROR, XML_ERR_WARNING,
-                   QStringLiteral("Refused to load external resource %1: only local files are read, and the "
-                                  "XML catalog (%2) has no local copy of it.")
-                       .arg(what, SystemCatalog::files()),
-                   url, false);
+            record(
+                ctxt, XML_IO_LOAD_ERROR, XML_ERR_WARNING,
+                QStringLiteral("Refused to load external resource %1: only local files are read; %2.").arg(what, tried),
+                url, false);
         }
-        return nullptr;
     }
+    if (refused)
+        return nullptr;
     // Read once, through the guarded reader: a pipe, a device or a folder is refused at once.
     ResourceFile::Read file = ResourceFile::read(path);
     if (!file.ok()) {

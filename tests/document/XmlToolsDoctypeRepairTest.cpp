@@ -4,6 +4,7 @@
 #include "XmlToolsTestSupport.h"
 
 #include "platform/xml/LoadWatch.h"
+#include "platform/xml/SystemCatalog.h"
 #include "platform/xml/ThreadedLoad.h"
 #include "prolog/EntityCatalog.h"
 
@@ -44,6 +45,9 @@ protected:
                               " xmlns:x=\"http://www.w3.org/1999/xlink\" xml:base=\"dtd/\">"
                               "<c:resource public=\"-//Quorix Test//DTD T//EN\" x:href=\"t.dtd\"/></catalog>"));
         ASSERT_TRUE(qrx::prolog::EntityCatalog::Shared().LoadFile(dir.filePath(QStringLiteral("entity.xml"))));
+        // A load reads the catalog's copies by itself (XmlToolsExternalResources); here it knows
+        // none, so that only the repair reaches the DTD.
+        qrx::xml::SystemCatalog::setOwnCopies({});
         path = dir.filePath(QStringLiteral("doc.xml"));
         ASSERT_TRUE(WriteFile(path, original));
         QDir(dir.path()).mkpath(QStringLiteral("scratch"));

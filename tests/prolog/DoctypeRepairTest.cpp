@@ -1,6 +1,7 @@
 #include "PrologTestUtil.h"
 
 #include "platform/xml/DomDocument.h"
+#include "platform/xml/SystemCatalog.h"
 #include "prolog/DoctypeRepair.h"
 #include "prolog/EntityCatalog.h"
 
@@ -37,6 +38,9 @@ protected:
                                    + kPublicId + "\" x:href=\"repair.dtd\"/></catalog>";
         ASSERT_TRUE(WriteBytes(dir.filePath(QStringLiteral("entity.xml")), catalog));
         ASSERT_TRUE(EntityCatalog::Shared().LoadFile(dir.filePath(QStringLiteral("entity.xml"))));
+        // A load reads the catalog's copies by itself; here it knows none, so that only the
+        // repaired copy reaches the DTD.
+        qrx::xml::SystemCatalog::setOwnCopies({});
         location = EntityCatalog::Shared().ResolvePublicId(QString::fromLatin1(kPublicId));
         ASSERT_FALSE(location.isEmpty());
     }

@@ -8,6 +8,7 @@
 #include "scripting/Application.h"
 #include "document/Document.h"
 #include "document/DocumentHold.h"
+#include "tools/ManagerTools.h"
 #include "tools/TransformWatch.h"
 
 #include "CancellingWaitWindow.h"
@@ -669,6 +670,38 @@ TEST_F(AutomationBusTest, ARefusedVariableWriteIsAnErrorAsForAScript)
     EXPECT_EQ(written, QStringList({"nskepty"}));
 }
 
+// The Xslt member loads its source file as an open does, so entities its DTD declares come
+// through; a source it cannot load is an error naming the file, not an empty answer.
+TEST_F(AutomationBusTest, TheXsltMemberLoadsItsSourceAsAnOpenDoesOrAnswersAnError)
+{
+    ManagerTools::Shared(); // the engines the member reaches
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        return file.fileName();
+    };
+    write("docbookx.dtd", "<!ENTITY mdash \"&#x2014;\">");
+    qputenv("XML_CATALOG_FILES",
+            QFile::encodeName(write("catalog.xml", "<catalog xmlns='urn:oasis:names:tc:entity:xmlns:xml:catalog'>"
+                                                   "<public publicId='-//OASIS//DTD DocBook XML V4.5//EN'"
+                                                   " uri='docbookx.dtd'/></catalog>")));
+    const QString article =
+        write("article.xml", "<!DOCTYPE article PUBLIC '-//OASIS//DTD DocBook XML V4.5//EN' "
+                             "'http://www.oasis-open.org/docbook/xml/4.5/docbookx.dtd'><article>a&mdash;b</article>");
+    const QString broken = write("broken.xml", "<article>a&nbsp;b</article>");
+    const QString sheet = "s:<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                          "<xsl:output method='text'/><xsl:template match='/'>[<xsl:value-of select='article'/>]"
+                          "</xsl:template></xsl:stylesheet>";
+    EXPECT_EQ(
+        Call({"Xslt", "s:" + article,          "s:", "i:0", "s:", sheet, "i:1", "s:", ";;",
+              "Xslt", "s:" + broken,           "s:", "i:0", "s:", sheet, "i:1", "s:", ";;",
+              "Xslt", "s:" + broken + ".gone", "s:", "i:0", "s:", sheet, "i:1", "s:"}),
+        QStringList({QString::fromUtf8("= [a\u2014b]"),
+                     "failed org.freedesktop.DBus.Error.Failed: The source file does not load: " + broken
+                         + ": Entity 'nbsp' not defined",
+                     "failed org.freedesktop.DBus.Error.Failed: The source file does not exist: " + broken + ".gone"}));
+}
+
 // Each client of the bus has its own gate: another client's handshake or wrong
 // number does not touch it, and the gate scripts share is apart from both.
 TEST_F(AutomationBusTest, EachClientHasItsOwnGate)
@@ -744,7 +777,9 @@ TEST_F(AutomationBusTest, OversizedArgumentsAreRefusedBeforeAnyWork)
         [&](const QString& id, QString&) { return window.calls << "package " + id, false; },
     });
     OpenGate();
-    const QString big = QStringLiteral("r:10000000:x");
+    // One past the longest text any member takes (a value, 4 Mi): each copy crosses the bus
+    // twice, so a longer one only makes the test slower.
+    const QString big = QStringLiteral("r:4194305:x");
     const QString cut = QString(8191, QLatin1Char('x')) + QChar(0x2026);
     const QString longest = QLatin1Char('/') + QString(4095, QLatin1Char('a'));
     const CallRow rows[] = {

@@ -194,6 +194,57 @@ TEST_F(XsltTransformTest, SourcesFromAFileAndFromTheActiveView)
     EXPECT_TRUE(window.calls.contains(QStringLiteral("GetViewNode /r/a 1 0")));
 }
 
+// A source file loads as an open loads it: entities its DTD declares come through a DTD named on
+// the web, read from the system's catalog. One that cannot be loaded is a failure with its reason.
+TEST_F(XsltTransformTest, SourceFilesLoadAsAnOpenDoesOrFailWithTheReason)
+{
+    const QDir root(qrx::test::TempRoot());
+    WriteFile(root.filePath(QStringLiteral("docbookx.dtd")), "<!ENTITY mdash \"&#x2014;\">");
+    WriteFile(root.filePath(QStringLiteral("catalog.xml")),
+              "<catalog xmlns='urn:oasis:names:tc:entity:xmlns:xml:catalog'>"
+              "<public publicId='-//OASIS//DTD DocBook XML V4.5//EN' uri='docbookx.dtd'/></catalog>");
+    qputenv("XML_CATALOG_FILES", QFile::encodeName(root.filePath(QStringLiteral("catalog.xml"))));
+    const QString article = root.filePath(QStringLiteral("article.xml"));
+    WriteFile(article, "<?xml version='1.0'?>\n<!DOCTYPE article PUBLIC '-//OASIS//DTD DocBook XML V4.5//EN' "
+                       "'http://www.oasis-open.org/docbook/xml/4.5/docbookx.dtd'>\n<article>a&mdash;b</article>");
+    const QString sheet =
+        QStringLiteral("<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                       "<xsl:output method='text'/><xsl:template match='/'>[<xsl:value-of "
+                       "select='article'/>]</xsl:template></xsl:stylesheet>");
+    EXPECT_EQ(t->TransformXslt(DomNode(), article, QString(), 0, QString(), sheet, 1, QString(), 0),
+              QString::fromUtf8("[a\u2014b]"));
+
+    const QString undeclared = root.filePath(QStringLiteral("undeclared.xml"));
+    WriteFile(undeclared, "<article>a&nbsp;b</article>");
+    const QString broken = root.filePath(QStringLiteral("broken.xml"));
+    WriteFile(broken, "<article>");
+    const QString missing = root.filePath(QStringLiteral("missing.xml"));
+    const struct
+    {
+        const char* what;
+        QString file;
+        QStringList named;
+    } rows[] = {
+        {"an entity nobody declares", undeclared, {undeclared, "nbsp"}},
+        {"a file that is not well-formed", broken, {broken}},
+        {"a missing file", missing, {missing}},
+    };
+    for (const auto& r : rows) {
+        for (qint32 mode : {1, 2, 34}) {
+            SCOPED_TRACE(testing::Message() << r.what << ", mode " << mode);
+            Controller().ClearStatus();
+            window.calls.clear();
+            EXPECT_EQ(t->TransformXslt(DomNode(), r.file, QString(), 0, QString(), sheet, mode, QString(), 0),
+                      QString());
+            EXPECT_FALSE(Controller().StatusOk());
+            for (const QString& name : r.named)
+                EXPECT_TRUE(Controller().StatusMessage().contains(name)) << Controller().StatusMessage().toStdString();
+            EXPECT_TRUE(window.calls.filter(QRegularExpression(QStringLiteral("Open|Show"))).isEmpty());
+        }
+    }
+    EXPECT_TRUE(clipboard.isEmpty());
+}
+
 // A style sheet asked for and not had is a failure, never the plain copy.
 TEST_F(XsltTransformTest, StyleSheetFailuresAreReported)
 {

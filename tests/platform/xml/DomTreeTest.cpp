@@ -334,6 +334,15 @@ TEST(DomTree, DtdDefaultsAreUnspecifiedAndReappearAfterRemoval)
     r.setAttribute("d", "new");
     EXPECT_TRUE(r.getAttributeNode("d").specified());
     EXPECT_EQ(r.xml(), "<r d=\"new\"/>");
+
+    // Namespace declarations too: a save writes one only where a name needs it.
+    DomDocument ns = parse("<!DOCTYPE r [<!ATTLIST r xmlns:x CDATA #FIXED 'urn:x' xmlns:y CDATA 'urn:y'>"
+                           "<!ATTLIST a xmlns:x CDATA #FIXED 'urn:x'>]><r xmlns:y='urn:y'><a/><x:a/></r>");
+    DomElement root = ns.documentElement();
+    EXPECT_FALSE(root.getAttributeNode("xmlns:x").specified());
+    EXPECT_TRUE(root.getAttributeNode("xmlns:y").specified());
+    EXPECT_EQ(root.lastChild().namespaceURI(), "urn:x");
+    EXPECT_EQ(root.xml(), "<r xmlns:y=\"urn:y\"><a/><x:a xmlns:x=\"urn:x\"/></r>");
 }
 
 TEST(DomTree, EntityReferencesHaveReadOnlyExpansionAndDefinition)

@@ -85,8 +85,25 @@ TEST(DomLoader, BlankRunsBetweenSiblingElementsOnOneLineAreContent)
         // Not between two elements.
         {"<p> <a/></p>", {"a"}, {"' '", "a"}},
         {"<p><a/> </p>", {"a"}, {"a", "' '"}},
-        {"<p><a/> <!--c--> <b/></p>", {"a", "#comment", "b"}, {"a", "' '", "#comment", "' '", "b"}},
-        {"<p><a/> <?pi x?><b/></p>", {"a", "pi", "b"}, {"a", "' '", "pi", "b"}},
+        {"<p><a/> <!--c--></p>", {"a", "#comment"}, {"a", "' '", "#comment"}},
+        {"<p><!--c--> <b/></p>", {"#comment", "b"}, {"#comment", "' '", "b"}},
+        {"<p><a/> <![CDATA[x]]> <b/></p>", {"a", "#cdata-section", "b"}, {"a", "' '", "#cdata-section", "' '", "b"}},
+        // Comments and processing instructions between the elements: the line goes on across them.
+        {"<p><a/> <!--c--> <b/></p>", {"a", "' '", "#comment", "' '", "b"}, {"a", "' '", "#comment", "' '", "b"}},
+        {"<p><a/> <?pi x?><b/></p>", {"a", "' '", "pi", "b"}, {"a", "' '", "pi", "b"}},
+        {"<p><a/><!--c--> <?pi x?> <!--d--><b/></p>",
+         {"a", "#comment", "' '", "pi", "' '", "#comment", "b"},
+         {"a", "#comment", "' '", "pi", "' '", "#comment", "b"}},
+        // ... but not across a line break anywhere between them.
+        {"<p><a/> <!--c-->\n<b/></p>", {"a", "#comment", "b"}, {"a", "' '", "#comment", "'\n'", "b"}},
+        {"<p><a/>\n<!--c--> <b/></p>", {"a", "#comment", "b"}, {"a", "'\n'", "#comment", "' '", "b"}},
+        {"<p>\n  <a/> <!--c--> <?pi?>\n  <b/>\n</p>",
+         {"a", "#comment", "pi", "b"},
+         {"'\n  '", "a", "' '", "#comment", "' '", "pi", "'\n  '", "b", "'\n'"}},
+        // A run on the line after the elements' line, held since before, is left as it was.
+        {"<p><a/>\n<!--c--> <b/> <!--d--> <c/></p>",
+         {"a", "#comment", "b", "' '", "#comment", "' '", "c"},
+         {"a", "'\n'", "#comment", "' '", "b", "' '", "#comment", "' '", "c"}},
         // The only content.
         {"<p> </p>", {"' '"}, {"' '"}},
         // Beside text, where every run is content.
@@ -108,22 +125,25 @@ TEST(DomLoader, BlankRunsBetweenSiblingElementsOnOneLineAreContent)
 TEST(DomLoader, ASpaceBetweenInlineElementsSurvivesADefaultOpenAndSave)
 {
     DomDocument entity = DomDocument::create();
-    ASSERT_TRUE(entity.loadXML("<!DOCTYPE p [<!ENTITY e '<a/> <b/>\n<c/>'>]><p>&e;</p>"));
-    EXPECT_EQ(childSummary(entity.documentElement().firstChild()), (QStringList{"a", "' '", "b", "c"}));
+    ASSERT_TRUE(entity.loadXML("<!DOCTYPE p [<!ENTITY e '<a/> <b/>\n<c/> <!--k--> <d/>\n<!--l--> <e/>'>]><p>&e;</p>"));
+    EXPECT_EQ(childSummary(entity.documentElement().firstChild()),
+              (QStringList{"a", "' '", "b", "c", "' '", "#comment", "' '", "d", "#comment", "e"}));
 
     QTemporaryDir dir;
     const QString path = dir.filePath("p.xml");
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<p><em>a</em> <em>b</em></p>");
+    const QByteArray written = "<r><p><em>a</em> <em>b</em></p><p><em>a</em> <!--c--> <?pi x?> <em>b</em></p></r>";
+    f.write(written);
     f.close();
     DomDocument d = DomDocument::create();
     ASSERT_FALSE(d.preserveWhiteSpace());
     ASSERT_TRUE(d.load(path)) << d.parseError().reason.toStdString();
     d.save(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.readAll().contains("<p><em>a</em> <em>b</em></p>"));
-    EXPECT_EQ(d.documentElement().text(), "a b");
+    EXPECT_TRUE(f.readAll().contains(written));
+    EXPECT_EQ(d.documentElement().firstChild().text(), "a b");
+    EXPECT_EQ(d.documentElement().lastChild().text(), "a   b");
 }
 
 // A style sheet's `<xsl:text> </xsl:text>` writes a space; loaded and saved with the default

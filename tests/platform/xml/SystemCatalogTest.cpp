@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <sys/stat.h>
 
@@ -153,7 +154,7 @@ TEST_F(SystemCatalogFiles, StyleSheetsAndDocumentFunctionTargetsResolveThroughTh
     }
 }
 
-TEST_F(SystemCatalogFiles, WithoutResolutionNothingIsReadAndTheEditorsOwnCatalogComesFirst)
+TEST_F(SystemCatalogFiles, WithoutResolutionNothingIsReadAndTheEditorsOwnCopiesComeFirst)
 {
     // Loads that read no external resources read none through the catalog either.
     DomDocument plain = DomDocument::create();
@@ -162,15 +163,82 @@ TEST_F(SystemCatalogFiles, WithoutResolutionNothingIsReadAndTheEditorsOwnCatalog
                       "\"http://www.oasis-open.org/docbook/xml/4.5/docbookx.dtd\"><article>&mdash;</article>"));
     EXPECT_EQ(plain.parseError().errorCode, hr::UndefinedEntity);
 
-    // An identifier the editor's own catalog lists is left to it.
-    SystemCatalog::setDeferredPublicIds({QStringLiteral("-//OASIS//DTD DocBook XML V4.5//EN")});
-    EXPECT_TRUE(SystemCatalog::resolve(QStringLiteral("-//OASIS//DTD DocBook XML V4.5//EN"), QString()).isEmpty());
-    EXPECT_EQ(SystemCatalog::resolve(QString(), QStringLiteral("http://example.invalid/mapped.dtd")),
-              dir.filePath(QStringLiteral("dtd/docbookx.dtd")));
-    SystemCatalog::setDeferredPublicIds({});
-    EXPECT_EQ(SystemCatalog::resolve(QStringLiteral("-//OASIS//DTD DocBook XML V4.5//EN"), QString()),
-              dir.filePath(QStringLiteral("dtd/docbookx.dtd")));
+    ASSERT_TRUE(write(dir.filePath(QStringLiteral("own.dtd")), "<!ENTITY mdash \"own\">\n"));
+    const QString docBook = QStringLiteral("-//OASIS//DTD DocBook XML V4.5//EN");
+    struct Case
+    {
+        const char* what;
+        QString ownCopy; // the editor's own copy of DocBook's DTD
+        const char* text;
+    };
+    const Case cases[] = {
+        {"the editor's own copy, as a path", dir.filePath(QStringLiteral("own.dtd")), "own"},
+        {"the editor's own copy, as a file URL",
+         QUrl::fromLocalFile(dir.filePath(QStringLiteral("own.dtd"))).toString(), "own"},
+        {"an own copy that is missing leaves it to the system's catalog", dir.filePath(QStringLiteral("none.dtd")),
+         "\u2014"},
+        {"an own copy on the web is never fetched", QStringLiteral("http://example.invalid/own.dtd"), "\u2014"},
+        {"no own copy", QString(), "\u2014"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SystemCatalog::setOwnCopies(c.ownCopy.isEmpty() ? QHash<QString, QString>()
+                                                        : QHash<QString, QString>{{docBook, c.ownCopy}});
+        DomDocument d = DomDocument::create();
+        d.setResolveExternals(true);
+        ASSERT_TRUE(
+            d.loadXML("<!DOCTYPE article PUBLIC \"" + docBook
+                      + "\" \"http://www.oasis-open.org/docbook/xml/4.5/docbookx.dtd\"><article>&mdash;</article>"))
+            << d.parseError().reason.toStdString();
+        EXPECT_EQ(d.documentElement().text(), QString::fromUtf8(c.text));
+        // What the document says stays as written.
+        EXPECT_EQ(d.doctype().systemId(), QStringLiteral("http://www.oasis-open.org/docbook/xml/4.5/docbookx.dtd"));
+    }
+    SystemCatalog::setOwnCopies({});
     EXPECT_EQ(SystemCatalog::files(), catalogPath);
+}
+
+// A refusal says what was looked at, and only that.
+TEST_F(SystemCatalogFiles, ARefusalNamesWhatWasTried)
+{
+    const QString missingCopy = dir.filePath(QStringLiteral("none.dtd"));
+    SystemCatalog::setOwnCopies({{QStringLiteral("-//Quorix Test//DTD Listed//EN"), missingCopy}});
+    struct Case
+    {
+        const char* what;
+        QString doctype;
+        QStringList said;
+        QStringList notSaid;
+    };
+    const Case cases[] = {
+        {"a public identifier nobody knows",
+         "PUBLIC \"-//Nobody//DTD None//EN\" \"http://example.invalid/none.dtd\"",
+         {"\"http://example.invalid/none.dtd\" (public identifier \"-//Nobody//DTD None//EN\")",
+          "the editor's entity catalog does not list it", "the XML catalog (" + catalogPath + ") does not map it"},
+         {"no local copy"}},
+        {"a public identifier whose own copy is missing",
+         "PUBLIC \"-//Quorix Test//DTD Listed//EN\" \"http://example.invalid/listed.dtd\"",
+         {"the editor's entity catalog names \"" + missingCopy + "\", which does not exist",
+          "the XML catalog (" + catalogPath + ") does not map it"},
+         {}},
+        {"a system identifier alone",
+         "SYSTEM \"http://example.invalid/none.dtd\"",
+         {"the XML catalog (" + catalogPath + ") does not map it"},
+         {"entity catalog", "public identifier"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DomDocument d = DomDocument::create();
+        d.setResolveExternals(true);
+        EXPECT_FALSE(d.loadXML("<!DOCTYPE article " + c.doctype + "><article/>"));
+        EXPECT_EQ(d.parseError().errorCode, hr::ObjectNotFound);
+        const QString reason = d.parseError().reason;
+        for (const QString& text : c.said)
+            EXPECT_TRUE(reason.contains(text)) << reason.toStdString();
+        for (const QString& text : c.notSaid)
+            EXPECT_FALSE(reason.contains(text)) << reason.toStdString();
+    }
+    SystemCatalog::setOwnCopies({});
 }
 
 // A catalog that names a pipe as a further catalog is refused like any other such file: the load

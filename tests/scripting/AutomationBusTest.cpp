@@ -702,7 +702,8 @@ TEST_F(AutomationBusTest, EachClientHasItsOwnGate)
 
 // Texts far longer than a member takes, with -1 for every number: each call
 // answers at once with its empty result (a message box shows its text cut),
-// reaches no routine, and the editor answers the call that follows it.
+// or, where the member stores what it is given, with the error of a refused
+// text; it reaches no routine, and the editor answers the call that follows it.
 TEST_F(AutomationBusTest, OversizedArgumentsAreRefusedBeforeAnyWork)
 {
     GlobalModule::gUiReady = true;
@@ -745,7 +746,18 @@ TEST_F(AutomationBusTest, OversizedArgumentsAreRefusedBeforeAnyWork)
         {{"SetXmlNodeValue", "s:/r/a", "i:-1", "i:-1", big}, "= false", {}},
         {{"UriResolve", big, "s:a"}, "= ", {}},
         {{"ReadVarString", big, "s:v"}, "= ", {}},
-        {{"WriteVarString", "s:ns", "s:v", big}, "none", {}},
+        {{"WriteVarString", "s:ns", "s:v", big},
+         "failed org.freedesktop.DBus.Error.InvalidArgs: The value is longer than 4194304 characters; nothing was "
+         "stored.",
+         {}},
+        {{"WriteVarString", "s:ns", big, "s:x"},
+         "failed org.freedesktop.DBus.Error.InvalidArgs: The namespace or variable name is longer than 4096 "
+         "characters; nothing was stored.",
+         {}},
+        {{"WriteVarString", big, "s:v", "s:x"},
+         "failed org.freedesktop.DBus.Error.InvalidArgs: The namespace or variable name is longer than 4096 "
+         "characters; nothing was stored.",
+         {}},
         {{"WebOpen", big, "s:w", "s:", "s:", "i:-1", "s:"}, "= ", {}},
         {{"WebOpen", "s:http://h/", big, "s:", "s:", "i:-1", "s:"}, "= ", {}},
         {{"HtmlGet", big, "i:1", "s:p", "i:-1", "i:1", "s:"}, "= ", {}},

@@ -222,10 +222,7 @@ FileReplacer::Result replaceFile(const QString& path, const FileReplacer::Writer
             return fail(error, ELOOP, cannot + QStringLiteral(": it has been replaced by a symbolic link"));
         return fail(error, lock.Error(), cannot);
     case TargetLock::State::Missing:
-        // Gone since it was read: a new file is made in its place, unless
-        // the file read was to be compared.
-        if (loaded && loaded->exists)
-            return FileReplacer::Result::Changed;
+        // Gone since it was read: nobody's text is lost by making it anew.
         break;
     case TargetLock::State::Held:
         break;

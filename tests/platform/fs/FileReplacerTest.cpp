@@ -540,7 +540,11 @@ TEST_F(FileReplacerTest, ASecondSaverFindsTheFileChangedAndAHeldFileIsNotWritten
              ASSERT_TRUE(
                  file.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
          }},
-        {"another program removed it", false, [](const QString& a) { QFile::remove(a); }},
+        {"another program replaced it with an empty file", false,
+         [](const QString& a) {
+             QFile::remove(a);
+             Write(a, "");
+         }},
     };
     int n = 0;
     for (const auto& c : cases) {

@@ -635,7 +635,19 @@ TEST_F(AutomationBusTest, ARefusedVariableWriteIsAnErrorAsForAScript)
     });
     EXPECT_EQ(Call({"WriteVarString", "s:ns", "s:refused", "s:x", ";;", "WriteVarString", "s:ns", "s:kept", "s:y"}),
               QStringList({"failed org.freedesktop.DBus.Error.InvalidArgs: the variable cannot be stored", "none"}));
-    EXPECT_EQ(written, QStringList({"nskepty"}));
+    // Names and values longer than a variable keeps are refused the same way;
+    // the longest ones are stored.
+    const QString name = QStringLiteral("failed org.freedesktop.DBus.Error.InvalidArgs: The namespace or variable name "
+                                        "is longer than 4096 characters; nothing was stored.");
+    EXPECT_EQ(Call({"WriteVarString", "r:4097:n", "s:v", "s:x", ";;", "WriteVarString", "s:ns", "r:4097:v", "s:x", ";;",
+                    "WriteVarString", "s:ns", "s:v", "r:4194305:x", ";;", "WriteVarString", "r:4096:n", "r:4096:v",
+                    "r:4194304:x"}),
+              QStringList({name, name,
+                           "failed org.freedesktop.DBus.Error.InvalidArgs: The value is longer than 4194304 "
+                           "characters; nothing was stored.",
+                           "none"}));
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_EQ(written[1].size(), 4096 * 2 + 4194304);
 }
 
 // Each client of the bus has its own gate: another client's handshake or wrong
@@ -749,14 +761,6 @@ TEST_F(AutomationBusTest, OversizedArgumentsAreRefusedBeforeAnyWork)
         {{"WriteVarString", "s:ns", "s:v", big},
          "failed org.freedesktop.DBus.Error.InvalidArgs: The value is longer than 4194304 characters; nothing was "
          "stored.",
-         {}},
-        {{"WriteVarString", "s:ns", big, "s:x"},
-         "failed org.freedesktop.DBus.Error.InvalidArgs: The namespace or variable name is longer than 4096 "
-         "characters; nothing was stored.",
-         {}},
-        {{"WriteVarString", big, "s:v", "s:x"},
-         "failed org.freedesktop.DBus.Error.InvalidArgs: The namespace or variable name is longer than 4096 "
-         "characters; nothing was stored.",
          {}},
         {{"WebOpen", big, "s:w", "s:", "s:", "i:-1", "s:"}, "= ", {}},
         {{"WebOpen", "s:http://h/", big, "s:", "s:", "i:-1", "s:"}, "= ", {}},

@@ -34,11 +34,19 @@ int FileDescriptor::close()
     return result == 0 ? 0 : errno;
 }
 
-bool FileDescriptor::tryHoldAlone() const
+bool FileDescriptor::tryHoldAlone(bool* unsupported) const
 {
     int result = 0;
     do
         result = ::flock(m_fd, LOCK_EX | LOCK_NB);
     while (result != 0 && errno == EINTR);
+    if (unsupported)
+        *unsupported = result != 0 && errno != EWOULDBLOCK;
     return result == 0;
+}
+
+bool FileDescriptor::holdOwn() const
+{
+    bool unsupported = false;
+    return tryHoldAlone(&unsupported) || unsupported;
 }

@@ -20,8 +20,13 @@ public:
     // The close that can still report a failed write: 0, else the errno.
     int close();
     // Takes the exclusive hold without waiting: true when taken, false when
-    // another holds it (or the file system knows no holds).
-    bool tryHoldAlone() const;
+    // another holds it or the file system knows no holds (*unsupported then
+    // says which).
+    bool tryHoldAlone(bool* unsupported = nullptr) const;
+    // The hold a file of one's own takes while it is in use: taken, or the
+    // file system knows no holds (then nothing can take it for a leftover
+    // either); false only when another holds it.
+    bool holdOwn() const;
 
 private:
     int m_fd = -1;

@@ -259,7 +259,7 @@ FileReplacer::Result replaceFile(const QString& path, const FileReplacer::Writer
             return fail(error, EACCES, cannot);
         const FileDescriptor placeFd = besideTarget ? FileDescriptor(::dup(folder.get())) : std::move(placeFolder);
         const InPlaceSave::Place journal{placeFd.get(), place.folder, place.prefix};
-        if (InPlaceSave::Run(*room, text.get(), lock.Fd(), target.path, journal, error) != 0)
+        if (InPlaceSave::Run(*room, text, lock.Fd(), target.path, journal, error) != 0)
             return FileReplacer::Result::Failed;
         if (written)
             *written = FileStamp::OfOpenFile(lock.Fd());

@@ -90,13 +90,15 @@ int InPlaceSave::CopyBytes(int in, int out, off_t size, const std::function<int(
     return 0;
 }
 
-int InPlaceSave::Run(const SaveRoom& room, int textFd, int targetFd, const QString& targetPath, const Place& place,
-                     FsoError* error)
+int InPlaceSave::Run(const SaveRoom& room, const FileDescriptor& text, int targetFd, const QString& targetPath,
+                     const Place& place, FsoError* error)
 {
+    const int textFd = text.get();
     const QString cannot = QStringLiteral("Cannot write ") + targetPath;
     // The copies hold what the file holds: its owner's alone, whoever else
-    // may read the file.
-    if (::fsync(textFd) != 0 || !FileTraits::NarrowToOwner(textFd))
+    // may read the file. Held before it is named, so no other editor takes
+    // it for what a killed save left.
+    if (::fsync(textFd) != 0 || !FileTraits::NarrowToOwner(textFd) || !text.holdOwn())
         return describe(error, errno != 0 ? errno : EACCES, cannot);
     int number = 0;
     QString suffix;
@@ -124,7 +126,7 @@ int InPlaceSave::Run(const SaveRoom& room, int textFd, int targetFd, const QStri
     const QString oldInRoom = QStringLiteral("before-save");
     FileDescriptor old = room.CreateFile(oldInRoom, &number);
     struct stat target;
-    if (!old.valid() || !old.tryHoldAlone() || ::fstat(targetFd, &target) != 0)
+    if (!old.valid() || !old.holdOwn() || ::fstat(targetFd, &target) != 0)
         return dropNew(number != 0 ? number : errno);
     number = CopyBytes(targetFd, old.get(), target.st_size);
     if (number == 0 && ::fsync(old.get()) != 0)
@@ -145,10 +147,10 @@ int InPlaceSave::Run(const SaveRoom& room, int textFd, int targetFd, const QStri
         drop(newName, textFd);
         return describe(error, failure, cannot);
     };
-    struct stat text;
-    if (::fstat(textFd, &text) != 0)
+    struct stat st;
+    if (::fstat(textFd, &st) != 0)
         return untouched(errno);
-    const off_t size = text.st_size;
+    const off_t size = st.st_size;
     if (const int injected = FsFaults::At(FsFaults::Step::Reserve, targetPath))
         return untouched(injected);
     // Room is reserved first, so a full disk is found while the old text is

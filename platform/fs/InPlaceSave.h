@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class FileDescriptor;
 class SaveRoom;
 
 // A save into the target file itself, journalled (see FileReplacer): the
@@ -26,8 +27,8 @@ public:
     };
     // Copies the text (open, in the room) into the target (open for writing,
     // held); 0 when the target holds it, else the errno with *error set.
-    static int Run(const SaveRoom& room, int textFd, int targetFd, const QString& targetPath, const Place& place,
-                   FsoError* error);
+    static int Run(const SaveRoom& room, const FileDescriptor& text, int targetFd, const QString& targetPath,
+                   const Place& place, FsoError* error);
 
     // Writes size bytes of in into out from their start; afterBlock runs
     // after each block written (its answer, when not 0, stops the copy).

@@ -51,7 +51,7 @@ SaveRoom::SaveRoom(int folderFd, const QString& folderPath, const QString& fileN
         m_room = FileDescriptor(::openat(folderFd, entry.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         // Held at once, so no clean-up takes it for a leftover; what stands
         // there now is checked to be the folder just made, the user's alone.
-        if (!m_room.valid() || !m_room.tryHoldAlone() || !ownerOnly(m_room.get())) {
+        if (!m_room.valid() || !m_room.holdOwn() || !ownerOnly(m_room.get())) {
             m_error = m_room.valid() ? EACCES : errno;
             m_room = FileDescriptor();
             return;

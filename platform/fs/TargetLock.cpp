@@ -52,7 +52,9 @@ TargetLock::TargetLock(int folderFd, const QString& name)
             m_file = FileDescriptor();
             return;
         }
-        if (!m_file.tryHoldAlone()) {
+        // A file system without holds cannot tell two writers apart: the
+        // comparison with what was read still does.
+        if (!m_file.holdOwn()) {
             m_error = EWOULDBLOCK;
             m_state = State::Busy;
             continue;

@@ -726,7 +726,9 @@ TEST_F(AutomationBusTest, OversizedArgumentsAreRefusedBeforeAnyWork)
         [&](const QString& id, QString&) { return window.calls << "package " + id, false; },
     });
     OpenGate();
-    const QString big = QStringLiteral("r:10000000:x");
+    // Past the longest limit (a value's, 4 Mi characters), and no longer: each
+    // such text crosses the bus twice a row.
+    const QString big = QStringLiteral("r:4200000:x");
     const QString cut = QString(8191, QLatin1Char('x')) + QChar(0x2026);
     const QString longest = QLatin1Char('/') + QString(4095, QLatin1Char('a'));
     const CallRow rows[] = {

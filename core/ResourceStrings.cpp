@@ -341,6 +341,8 @@ constexpr Entry kEnglish[] = {
     {11811, u"The whole text that was being saved is kept in"},
     {11812, u"The text the file had before that save is kept in"},
     {11813, u"Put that whole text back into the file? No opens the file as it is and keeps the copies."},
+    {11814, u"These copies are newer than the text now in the file: the copies were last written %1, the file %2."},
+    {11815, u"The document has no root element: a file without one is not XML and could not be opened again. It was not saved, and the file was left as it was."},
     {11830, u"When the editor last ended, unsaved changes were kept as copies in this folder:"},
     {11831, u"Open them now?"},
     {11832, u"and %1 more"},

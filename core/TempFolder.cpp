@@ -1,22 +1,22 @@
 #include "core/TempFolder.h"
 
 #include "platform/fs/FolderClaim.h"
+#include "platform/fs/FileDescriptor.h"
 #include "platform/fs/Fso.h"
+#include "platform/fs/Leftovers.h"
+#include "platform/fs/OwnNames.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <memory>
 
 namespace {
-
-const QString kPrefix = QStringLiteral("quorix-");
 
 std::unique_ptr<QTemporaryDir>& Holder()
 {
@@ -45,8 +45,7 @@ QString TempFolder::Path()
         // for a leftover, as it is not held yet) is left to it.
         constexpr int kAttempts = 8;
         for (int attempt = 0; attempt < kAttempts && !dir; ++attempt) {
-            dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/') + kPrefix
-                                                  + QStringLiteral("XXXXXX"));
+            dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/') + OwnNames::RunFolderTemplate());
             if (!dir->isValid()) {
                 dir.reset();
                 return QString();
@@ -80,19 +79,11 @@ void TempFolder::Remove()
 
 void TempFolder::RemoveLeftovers()
 {
-    const QRegularExpression ours(QStringLiteral("^") + kPrefix + QStringLiteral("[A-Za-z0-9]{6}$"));
-    const QDir temp(QDir::tempPath());
-    for (const QString& name : temp.entryList({kPrefix + QStringLiteral("*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (!ours.match(name).hasMatch())
-            continue;
-        const QString path = temp.filePath(name);
-        struct stat st;
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-            continue;
-        // Held by its editor while that runs; a file system without holds
-        // keeps every folder.
-        const FolderClaim alone(path, FolderClaim::Kind::Sole);
-        if (alone.Held() && alone.StillThere())
-            QDir(path).removeRecursively();
-    }
+    // Only folders of our marked name, the user's own, that no running editor
+    // holds (a file system without holds keeps every folder); a user's own
+    // folders there, whatever their names, stay.
+    const FileDescriptor temp(
+        ::open(QFile::encodeName(QDir::tempPath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (temp.valid())
+        Leftovers::Remove(temp.get(), &OwnNames::IsRunFolder, true, 0);
 }

@@ -16,7 +16,7 @@ public:
     // deleted its registered files); a later Path() makes a new one.
     static void Remove();
     // Removes the folders of editors that no longer run (killed ones leave
-    // theirs): the user's own, of our name, held by nobody. Run before a new
+    // theirs): the user's own, of our marked name, held by nobody. Run before a new
     // folder is made.
     static void RemoveLeftovers();
 };

@@ -658,6 +658,10 @@ enum class UiTextId : int {
     TheTextTheFileHadBefore = 11812,
     // Put that whole text back into the file? No opens the file as it is ...
     PutThatWholeTextBackInto = 11813,
+    // These copies are newer than the text now in the file: the copies we...
+    TheseCopiesAreNewerThanThe = 11814,
+    // The document has no root element: a file without one is not XML and...
+    TheDocumentHasNoRootElement = 11815,
     // When the editor last ended, unsaved changes were kept as copies in ...
     WhenTheEditorLastEndedUnsaved = 11830,
     // Open them now?
@@ -1102,11 +1106,11 @@ inline constexpr int kNumbers[] = {
     11702, 11710, 11711, 11712, 11713, 11714, 11715, 11716, 11717, 11718,
     11719, 11720, 11721, 11722, 11723, 11724, 11725, 11730, 11731, 11732,
     11740, 11741, 11742, 11743, 11744, 11745, 11790, 11791, 11810, 11811,
-    11812, 11813, 11830, 11831, 11832, 11850, 11851, 11852, 11853, 11854,
-    11855, 11856, 11860, 11862, 11863, 11864, 11865, 11866, 11867, 11868,
-    11869, 11870, 11871, 11872, 11873, 11874, 11875, 11876, 11877, 11878,
-    11880, 11895, 11896, 12001, 12101, 13101, 13102, 13103, 13104, 13105,
-    13106, 13107, 13108, 13109, 13110,
+    11812, 11813, 11814, 11815, 11830, 11831, 11832, 11850, 11851, 11852,
+    11853, 11854, 11855, 11856, 11860, 11862, 11863, 11864, 11865, 11866,
+    11867, 11868, 11869, 11870, 11871, 11872, 11873, 11874, 11875, 11876,
+    11877, 11878, 11880, 11895, 11896, 12001, 12101, 13101, 13102, 13103,
+    13104, 13105, 13106, 13107, 13108, 13109, 13110,
 };
 // clang-format on
 

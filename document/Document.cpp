@@ -21,6 +21,7 @@
 #include "platform/fs/Fso.h"
 #include "platform/shell/ShellPath.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -201,7 +202,10 @@ bool Document::Save()
     ClearStatus();
     if (m_filePath.isEmpty())
         return false;
-    switch (ClearToReplace(m_filePath, &m_fileStamp, !m_views.isEmpty())) {
+    // The file the user knows of: the one read or last written, or the one
+    // they agreed to replace. It is compared again while the save holds it.
+    FileStamp known = m_fileStamp;
+    switch (ClearToReplace(m_filePath, &m_fileStamp, !m_views.isEmpty(), &known)) {
     case Clearance::Proceed:
         break;
     case Clearance::SaveUnderAnotherName:
@@ -212,9 +216,11 @@ bool Document::Save()
     // Also when backups are off now: a killed backup copy may be older.
     FileReplacer::RemoveStaleTemporaries(BackupPath(m_filePath));
     MakeBackup(m_filePath);
-    if (!WriteFile(m_filePath))
+    FileStamp written;
+    if (!WriteAtomically(m_dom, m_filePath, HtmlWriterFor(m_filePath), &known, &written))
         return false;
-    m_fileStamp = FileStamp::Of(m_filePath);
+    MarkSaved();
+    m_fileStamp = written;
     return true;
 }
 
@@ -286,10 +292,15 @@ bool Document::WriteFile(const QString& path)
 {
     if (!WriteAtomically(m_dom, path, HtmlWriterFor(path)))
         return false;
+    MarkSaved();
+    return true;
+}
+
+void Document::MarkSaved()
+{
     ClearStatus();
     m_unchanged = true;
     m_savedToFile = true;
-    return true;
 }
 
 bool Document::WriteCopy(const QString& path) const
@@ -305,7 +316,8 @@ bool Document::WriteCopy(const QString& path) const
 // another name instead); a file that another program changed since it was
 // loaded is replaced only when the user says so. Without a window to ask, the
 // answer is no.
-Document::Clearance Document::ClearToReplace(const QString& path, const FileStamp* loaded, bool mayOfferSaveAs)
+Document::Clearance Document::ClearToReplace(const QString& path, const FileStamp* loaded, bool mayOfferSaveAs,
+                                             FileStamp* agreed)
 {
     const FileReplacer::Target target = FileReplacer::Inspect(path);
     const QString name = QDir::toNativeSeparators(path);
@@ -324,15 +336,23 @@ Document::Clearance Document::ClearToReplace(const QString& path, const FileStam
         return Clearance::Stop;
     }
     if (loaded && loaded->exists && target.stamp.exists && target.stamp != *loaded) {
-        const Answer answer = Ask(name, UiTextId::TheFileHasBeenChangedBy);
-        if (answer != Answer::Yes) {
-            SetStatus(false, answer == Answer::No ? SaveCancelled : qrx::xml::hr::AccessDenied,
-                      name + QStringLiteral("\r\n") + UiText(UiTextId::TheFileHasBeenChangedBy) + QStringLiteral("\r\n")
-                          + UiText(UiTextId::TheDocumentWasNotSaved));
+        if (!AgreeToReplaceChanged(name))
             return Clearance::Stop;
-        }
+        if (agreed)
+            *agreed = target.stamp;
     }
     return Clearance::Proceed;
+}
+
+bool Document::AgreeToReplaceChanged(const QString& name)
+{
+    const Answer answer = Ask(name, UiTextId::TheFileHasBeenChangedBy);
+    if (answer == Answer::Yes)
+        return true;
+    SetStatus(false, answer == Answer::No ? SaveCancelled : qrx::xml::hr::AccessDenied,
+              name + QStringLiteral("\r\n") + UiText(UiTextId::TheFileHasBeenChangedBy) + QStringLiteral("\r\n")
+                  + UiText(UiTextId::TheDocumentWasNotSaved));
+    return false;
 }
 
 Document::Answer Document::Ask(const QString& name, UiTextId question)
@@ -348,8 +368,8 @@ Document::Answer Document::Ask(const QString& name, const QString& question)
     constexpr int kYesNoWarningNoDefault = 4 | 48 | 256;
     constexpr int kAnswerYes = 6;
     constexpr int kAnswerNo = 7;
-    const int answer = window ? window->ShowMessageBox(name + QStringLiteral("\r\n\r\n") + question, kYesNoWarningNoDefault,
-                                                       UiText(UiTextId::Confirmation))
+    const int answer = window ? window->ShowMessageBox(name + QStringLiteral("\r\n\r\n") + question,
+                                                       kYesNoWarningNoDefault, UiText(UiTextId::Confirmation))
                               : 0;
     return answer == kAnswerYes ? Answer::Yes : answer == kAnswerNo ? Answer::No : Answer::NotAsked;
 }
@@ -368,6 +388,10 @@ void Document::OfferInterruptedSave(const QString& path)
         FileReplacer::Discard(save);
         return;
     }
+    // The file has had a later text since (another program wrote it): the
+    // copies are older, and stay where they are, unoffered.
+    if (!save.NewerThanFile())
+        return;
     QString text = UiText(UiTextId::ASaveOfThisFileWas);
     if (!save.newText.isEmpty())
         text += QStringLiteral("\r\n") + UiText(UiTextId::TheWholeTextThatWasBeing) + QStringLiteral("\r\n")
@@ -375,6 +399,11 @@ void Document::OfferInterruptedSave(const QString& path)
     if (!save.oldText.isEmpty())
         text += QStringLiteral("\r\n") + UiText(UiTextId::TheTextTheFileHadBefore) + QStringLiteral("\r\n")
                 + QDir::toNativeSeparators(save.oldText);
+    const auto when = [](qint64 ns) {
+        return QDateTime::fromMSecsSinceEpoch(ns / 1000000).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    };
+    text += QStringLiteral("\r\n")
+            + UiText(UiTextId::TheseCopiesAreNewerThanThe).arg(when(save.copiedNs), when(save.fileNs));
     text += QStringLiteral("\r\n\r\n") + UiText(UiTextId::PutThatWholeTextBackInto);
     if (Ask(QDir::toNativeSeparators(path), text) != Answer::Yes)
         return;
@@ -401,8 +430,16 @@ bool Document::SaveUnderAnotherName()
 // The text goes to a new file beside the target, which then takes the
 // target's place (FileReplacer keeps links, owner and mode). A failure names
 // the document, never the temporary file, and says so when the disk is full.
-bool Document::WriteAtomically(const qrx::xml::DomDocument& dom, const QString& path, HtmlCompatibleWriter* htmlWriter)
+bool Document::WriteAtomically(const qrx::xml::DomDocument& dom, const QString& path, HtmlCompatibleWriter* htmlWriter,
+                               const FileStamp* known, FileStamp* written)
 {
+    const QString name = QDir::toNativeSeparators(path);
+    // Such a file is no XML and would not open again: nothing is written.
+    if (dom.isNull() || dom.documentElement().isNull()) {
+        SetStatus(false, qrx::xml::hr::E_FAIL,
+                  name + QStringLiteral("\r\n") + UiText(UiTextId::TheDocumentHasNoRootElement));
+        return false;
+    }
     QString temporary;
     const auto write = [&](const QString& file) {
         temporary = file;
@@ -420,10 +457,21 @@ bool Document::WriteAtomically(const qrx::xml::DomDocument& dom, const QString& 
         return false;
     };
     FsoError error;
-    const QString name = QDir::toNativeSeparators(path);
-    switch (FileReplacer::Replace(path, write, &error)) {
+    FileReplacer::Result result = FileReplacer::Replace(path, write, &error, known, written);
+    // Another program wrote the file while this save was being made: the
+    // user decides, as for a change found before the save.
+    if (result == FileReplacer::Result::Changed) {
+        if (!AgreeToReplaceChanged(name))
+            return false;
+        result = FileReplacer::Replace(path, write, &error, nullptr, written);
+    }
+    switch (result) {
     case FileReplacer::Result::Replaced:
         return true;
+    case FileReplacer::Result::Changed:
+        // Changed again under the second try: said as any failed write.
+        error = FsoError{EAGAIN, name + QStringLiteral("\r\n") + UiText(UiTextId::TheFileHasBeenChangedBy)};
+        break;
     case FileReplacer::Result::WriterFailed:
         if (Manager* m = Controller()) {
             if (m->StatusCode() == qrx::xml::hr::DiskFull)

@@ -178,14 +178,23 @@ private:
     // Whether the node stands in the tree of a document other than this one.
     bool InOtherDocument(const DomNode& node) const;
     enum class Clearance { Proceed, SaveUnderAnotherName, Stop };
-    static Clearance ClearToReplace(const QString& path, const FileStamp* loaded, bool mayOfferSaveAs);
+    // *agreed receives the file the user agreed to replace, when asked.
+    static Clearance ClearToReplace(const QString& path, const FileStamp* loaded, bool mayOfferSaveAs,
+                                    FileStamp* agreed = nullptr);
+    // Asks whether to replace a file another program changed; on no, says so
+    // in the status.
+    static bool AgreeToReplaceChanged(const QString& name);
+    void MarkSaved();
     enum class Answer { Yes, No, NotAsked };
     static Answer Ask(const QString& name, UiTextId question);
     static Answer Ask(const QString& name, const QString& question);
     bool SaveUnderAnotherName();
-    // Writes through htmlWriter when given, else as plain XML.
-    static bool WriteAtomically(const qrx::xml::DomDocument& dom, const QString& path,
-                                HtmlCompatibleWriter* htmlWriter);
+    // Writes through htmlWriter when given, else as plain XML; never a
+    // document without a root element. With known, a file that is no longer
+    // that one is replaced only when the user agrees; *written receives the
+    // file as written.
+    static bool WriteAtomically(const qrx::xml::DomDocument& dom, const QString& path, HtmlCompatibleWriter* htmlWriter,
+                                const FileStamp* known = nullptr, FileStamp* written = nullptr);
     // The writer a save to path goes through; null for plain XML.
     static HtmlCompatibleWriter* HtmlWriterFor(const QString& path);
     static void MakeBackup(const QString& path);

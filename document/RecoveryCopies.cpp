@@ -5,7 +5,6 @@
 #include "document/Document.h"
 #include "document/Documents.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,8 +20,9 @@ namespace {
 
 constexpr mode_t kFolderMode = 0700;
 constexpr mode_t kCopyMode = 0600;
-// Touched by every start that looked at the folder: copies newer than it are news.
-const QString kStartMark = QStringLiteral(".last-start");
+// The names of the copies written since the last start looked, one a line:
+// what the next start names, and nothing else the folder holds.
+const QString kWrittenList = QStringLiteral(".written");
 
 // The document's file name (its title when it has none), made safe for a file name.
 QString BaseName(const Document& document)
@@ -94,6 +94,18 @@ QString ReserveName(const QString& stem, const QString& suffix)
     return QString();
 }
 
+void NoteWritten(const QString& folder, const QString& name)
+{
+    const QByteArray line = QFile::encodeName(name) + '\n';
+    const int fd = ::open(QFile::encodeName(QDir(folder).filePath(kWrittenList)).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kCopyMode);
+    if (fd < 0)
+        return; // the copy is made and reported; only the next start's notice misses it
+    const ssize_t put = ::write(fd, line.constData(), size_t(line.size()));
+    (void)put; // as above: a short write costs the notice its line, no copy
+    ::close(fd);
+}
+
 } // namespace
 
 RecoveryCopies::Outcome RecoveryCopies::Write(const Documents& documents, const QString& folder)
@@ -119,6 +131,7 @@ RecoveryCopies::Outcome RecoveryCopies::Write(const Documents& documents, const 
             if (mode != kCopyMode)
                 ::chmod(QFile::encodeName(path).constData(), mode);
             outcome.written << path;
+            NoteWritten(folder, QFileInfo(path).fileName());
             continue;
         }
         if (!path.isEmpty())
@@ -151,16 +164,27 @@ QStringList RecoveryCopies::TakeUnannounced(const QString& folder)
         return {};
     // A folder that an earlier version left open to others is closed now.
     OwnerOnlyFolder(folder);
-    const QString mark = dir.filePath(kStartMark);
-    const QFileInfo lastStart(mark);
-    const QDateTime since = lastStart.exists() ? lastStart.lastModified() : QDateTime();
+    const QByteArray list = QFile::encodeName(dir.filePath(kWrittenList));
+    const int fd = ::open(list.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    QFile file;
+    QByteArray names;
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        names = file.readAll();
+    else
+        ::close(fd);
+    // Named once: the next start names only what is written after this.
+    ::unlink(list.constData());
     QStringList copies;
-    for (const QFileInfo& file : dir.entryInfoList(QDir::Files, QDir::Time | QDir::Reversed)) {
-        if (!since.isValid() || file.lastModified() > since)
-            copies << file.absoluteFilePath();
+    for (const QByteArray& line : names.split('\n')) {
+        const QString name = QFile::decodeName(line);
+        if (name.isEmpty() || name.contains(QLatin1Char('/')))
+            continue;
+        const QString path = dir.absoluteFilePath(name);
+        // One the user has since removed is no news.
+        if (QFileInfo(path).isFile() && !copies.contains(path))
+            copies << path;
     }
-    QFile touched(mark);
-    if (touched.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        touched.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
     return copies;
 }

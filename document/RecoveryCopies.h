@@ -30,8 +30,9 @@ public:
     // One line on the standard error for each copy made and each document
     // that could not be kept: there is no window left to say it in.
     static void Report(const Outcome& outcome);
-    // The copies in the folder that no start has seen yet (newer than the
-    // last call), oldest first; then marks this start, so that they are
-    // named once. Empty, and nothing written, when the folder is missing.
+    // The copies Write made in the folder since the last call that are still
+    // there, oldest first; each is named once. Nothing else the folder holds
+    // (files the user saved there, their backups) is ever named. Empty, and
+    // nothing written, when the folder is missing.
     static QStringList TakeUnannounced(const QString& folder);
 };

@@ -637,16 +637,25 @@ QString Application::ReadVarString(const QString& sNameSpaceName, const QString&
 void Application::WriteVarString(const QString& sNameSpaceName, const QString& sVarName, const QString& sVarValue)
 {
     ScriptHostCall call;
-    if (!g_scripts.writeVariable || !Within(kMaxName, sNameSpaceName, sVarName) || !Within(kMaxValue, sVarValue))
+    if (!g_scripts.writeVariable)
         return;
+    // Nothing was stored: a script gets an error it may catch, a client of
+    // the bus the same text as an error reply.
+    const auto refuse = [&call, this](const QString& text) {
+        if (!call.ThrowError(text, kInvalidArgument) && !ReplyError(QString(InvalidArgumentError), text))
+            qWarning("automation: WriteVarString failed: %s", qPrintable(text));
+    };
+    // A text too long to keep is refused as a character XML cannot hold is,
+    // never dropped with a success.
+    if (!Within(kMaxName, sNameSpaceName, sVarName))
+        return refuse(QStringLiteral("The namespace or variable name is longer than %1 characters; nothing was stored.")
+                          .arg(kMaxName));
+    if (!Within(kMaxValue, sVarValue))
+        return refuse(QStringLiteral("The value is longer than %1 characters; nothing was stored.").arg(kMaxValue));
     try {
         g_scripts.writeVariable(sNameSpaceName, sVarName, sVarValue);
     } catch (const std::exception& e) {
-        // Nothing was stored: a script gets an error it may catch, a client
-        // of the bus the same text as an error reply.
-        const QString text = QString::fromUtf8(e.what());
-        if (!call.ThrowError(text, kInvalidArgument) && !ReplyError(QString(InvalidArgumentError), text))
-            qWarning("automation: WriteVarString failed: %s", e.what());
+        refuse(QString::fromUtf8(e.what()));
     }
 }
 

@@ -8,24 +8,29 @@
 #include <functional>
 
 // Puts a new text in the place of a file without ever leaving less than the
-// old file or the whole new one.
+// old file or the whole new one, and without touching anything but that file
+// and what the save itself makes.
 //
-// The text is first written to a temporary file beside the target (named
-// "." + file name + "." + six characters). Then, as a rule, that file is given
-// the target's owner, group, mode and extended attributes (its ACL among them)
-// and renamed over it: atomic, and a symbolic link keeps pointing at the
-// replaced file. Where a rename would lose something the target has, the text
-// is copied into the target itself: a target with more than one hard link
-// (the other names would keep the old text), one whose owner, group or
-// attributes the user cannot give to a new file. That copy is not atomic, so it
-// is journalled: the whole new text is first kept under the name
-// file name + ".saving." + six characters, the whole old text under
-// file name + ".before-save." + the same six, both synced; only once the
-// target holds the new text, synced, do the two go. A save stopped in between
-// leaves them for the next open of the file to offer (FindInterruptedSave).
+// The text is written into a working folder of the save's own beside the
+// target (SaveRoom: owner-only, reached by the writer through its open
+// descriptor). Then, as a rule, it is given the target's owner, group, mode
+// and extended attributes (its ACL among them) through its descriptor and
+// renamed over the target inside the target's folder (held open): atomic,
+// and a symbolic link keeps pointing at the replaced file. Where a rename
+// would lose something the target has, the text is copied into the target
+// itself: a target with more than one hard link (the other names would keep
+// the old text), one whose owner, group or attributes the user cannot give to
+// a new file. That copy is not atomic, so it is journalled: the whole new
+// text and the whole old text are first kept under names of their own
+// (OwnNames::Journal), synced; only once the target holds the new text,
+// synced, do the two go. A save stopped in between leaves them for the next
+// open of the file to offer (FindInterruptedSave); the next complete save of
+// the file retires them.
 //
-// Writers hold the folder shared (FolderClaim) while they work there, so the
-// leftovers of killed saves are removed only when no save runs in the folder.
+// While it compares the target with what was read and puts the new text in,
+// a save holds the target alone (TargetLock): two saves of one file take
+// turns. Every file and folder a save makes is held by it while it lives, so
+// clean-ups (Leftovers) take only what killed editors left.
 class FileReplacer
 {
 public:
@@ -40,26 +45,29 @@ public:
     };
     static Target Inspect(const QString& path);
 
-    // Fills the temporary file at the path it is given; false when it could
-    // not (its reason is the writer's to keep).
+    // Fills the file at the path it is given (a new name, inside the save's
+    // own folder); false when it could not (its reason is the writer's to keep).
     using Writer = std::function<bool(const QString& temporary)>;
 
     enum class Result {
         Replaced,
         WriterFailed, // the writer said no; nothing was changed
         Failed,       // a file-system step failed: *error says which and why
+        Changed,      // the file is not the one that was read (loaded); nothing was changed
     };
-    // Writes the file a path names (links followed). Leftover temporary files
-    // of killed saves of the same file are removed first.
-    static Result Replace(const QString& path, const Writer& write, FsoError* error = nullptr);
-
-    // A new empty temporary file beside path, for a text that is to take its
-    // place; empty (and *error set) when none can be made. The caller holds
-    // the folder shared while it fills the file.
-    static QString CreateTemporary(const QString& path, FsoError* error = nullptr);
-    // Removes temporary files of ours that a killed save of path left: only
-    // names of our pattern, regular files of the user's own, and only when no
-    // save runs in the folder (nobody holds it).
+    // Writes the file a path names (links followed). Leftovers of killed
+    // saves of the same file are removed first. With loaded, a file that is
+    // no longer the one read (device, inode, size and modification time) is
+    // left alone; *written receives the file as this save left it.
+    static Result Replace(const QString& path, const Writer& write, FsoError* error = nullptr,
+                          const FileStamp* loaded = nullptr, FileStamp* written = nullptr);
+    // Copies a file over another (made or replaced as Replace does) with the
+    // source's owner, group, mode and attributes; where they cannot all be
+    // given, the copy is its owner's alone: never wider than the source.
+    static bool Copy(const QString& source, const QString& destination, FsoError* error = nullptr);
+    // Removes what killed saves of path left beside it: names of ours only,
+    // the user's own files and folders, held by nobody and left alone for a
+    // while. Waits for nothing.
     static void RemoveStaleTemporaries(const QString& path);
     // Whether an errno says the disk, or the user's share of it, is full.
     static bool IsDiskFull(int errorNumber);
@@ -71,10 +79,17 @@ public:
         QString newText;       // the whole text that was being saved; empty when gone
         QString oldText;       // the whole text the file had before; empty when gone
         bool finished = false; // the file holds the new text already: nothing was lost
+        qint64 copiedNs = 0;   // when the copies were last written to
+        qint64 fileNs = 0;     // when the file was last written to
         bool Found() const { return !newText.isEmpty() || !oldText.isEmpty(); }
+        // The copies are at least as new as the text in the file: a save
+        // stopped half-way, not one that the file has had a later text since.
+        // The copies are touched after each part written into the file, so a
+        // save killed between the two leaves them a moment older.
+        bool NewerThanFile() const { return copiedNs + kTouchSlackNs >= fileNs; }
+        static constexpr qint64 kTouchSlackNs = 2'000'000'000;
     };
-    // The latest interrupted save of the file a path names, when no save runs
-    // in its folder now.
+    // The latest interrupted save of the file a path names whose editor is gone.
     static InterruptedSave FindInterruptedSave(const QString& path);
     // Puts the whole text that was being saved (else the old one) back into
     // the file; the copies go once it is there.

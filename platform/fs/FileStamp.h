@@ -13,5 +13,11 @@ struct FileStamp
     quint64 inode = 0;
 
     static FileStamp Of(const QString& path);
+    static FileStamp OfOpenFile(int fd);
+    // The same file, as far as its place on disk goes (device and inode).
+    bool SameFile(const FileStamp& other) const
+    {
+        return exists && other.exists && device == other.device && inode == other.inode;
+    }
     bool operator==(const FileStamp&) const = default;
 };

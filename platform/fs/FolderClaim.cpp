@@ -15,7 +15,9 @@ FolderClaim::FolderClaim(const QString& folder, Kind kind)
     m_fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_fd < 0)
         return;
-    const int operation = kind == Kind::Shared ? LOCK_SH : LOCK_EX | LOCK_NB;
+    // Never waited for: a hold someone else keeps (any local user can take
+    // one on a shared folder) must not stop the editor.
+    const int operation = (kind == Kind::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
     int result = 0;
     do
         result = ::flock(m_fd, operation);

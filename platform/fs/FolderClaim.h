@@ -3,15 +3,14 @@
 #include <QString>
 
 // An advisory hold on a folder, released when the object goes (or the process
-// ends, however it ends). Editors writing files into a folder hold it shared;
-// whoever removes leftovers there needs it alone, so nothing a running save
-// still uses is ever taken for a leftover. A private folder of a running
-// editor is held alone for the editor's whole life.
+// ends, however it ends). A private folder of a running editor is held alone
+// for the editor's whole life, so other editors tell it from the folder of an
+// editor that was killed. Holds are only ever tried, never waited for.
 class FolderClaim
 {
 public:
     enum class Kind {
-        Shared, // waits while the folder is held alone
+        Shared, // taken unless the folder is held alone
         Sole,   // taken only when nobody holds the folder at all
     };
     FolderClaim(const QString& folder, Kind kind);

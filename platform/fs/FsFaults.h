@@ -10,12 +10,15 @@
 // than 0 is the errno that step then fails with. Without a hook nothing fails.
 // A hook may also throw, to stop a save where it stands as a kill would:
 // nothing after that step runs, open files close, and what is on disk stays.
+// Or it may play another program at that moment: plant a link or a file of
+// its own where the save has made or will make one.
 class FsFaults
 {
 public:
     enum class Step {
         CopyFile,       // a copy's bytes are in its temporary file
-        WriteTemporary, // a replacement's text is in its temporary file
+        WriteTemporary, // a replacement's text is in its temporary file (in the save's own folder)
+        Held,           // the target is held; it is compared with what was read and replaced next
         Reserve,        // room for a text written into the file itself
         Place,          // the temporary file takes the target's place
         KeepOld,        // the new text is kept whole beside the target; its old text is copied next

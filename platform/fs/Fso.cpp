@@ -1,8 +1,6 @@
 #include "platform/fs/Fso.h"
 
 #include "platform/fs/FileReplacer.h"
-#include "platform/fs/FolderClaim.h"
-#include "platform/fs/FsFaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,40 +126,10 @@ bool Fso::CopyFile(const QString& source, const QString& destination, bool overw
         if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
             return fromErrno(error, EINVAL);
     }
-    // The copy is made beside the destination and takes its place only once
-    // it is whole: a copy that fails (a full disk) leaves the old file as it was.
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return setError(error, in.error(), in.errorString());
-    // What a killed copy to the same name left goes first; then the folder
-    // is held while this copy's temporary file is in it.
-    FileReplacer::RemoveStaleTemporaries(target);
-    const FolderClaim writing(GetParentFolderName(GetAbsolutePathName(target)), FolderClaim::Kind::Shared);
-    const QString temporary = FileReplacer::CreateTemporary(target, error);
-    if (temporary.isEmpty())
-        return false;
-    const QByteArray from = QFile::encodeName(temporary);
-    QFile out(temporary);
-    bool copied = out.open(QIODevice::WriteOnly);
-    while (copied && !in.atEnd()) {
-        const QByteArray block = in.read(1 << 16);
-        copied = !block.isEmpty() && out.write(block) == block.size();
-    }
-    copied = copied && out.flush() && ::fsync(out.handle()) == 0;
-    const int writeErrno = errno;
-    out.close();
-    int failure = 0;
-    if (!copied)
-        failure = FileReplacer::IsDiskFull(writeErrno) || out.error() == QFileDevice::ResourceError ? ENOSPC : EIO;
-    else if (const int injected = FsFaults::At(FsFaults::Step::CopyFile, temporary))
-        failure = injected;
-    else if (!out.setPermissions(in.permissions()) || std::rename(from.constData(), QFile::encodeName(target)) != 0)
-        failure = errno != 0 ? errno : EACCES;
-    if (failure != 0) {
-        ::unlink(from.constData());
-        return fromErrno(error, failure);
-    }
-    return true;
+    // The copy is made apart and takes the destination's place only once it
+    // is whole: a copy that fails (a full disk) leaves the old file as it was.
+    // It has the source's owner, mode and attributes, or less.
+    return FileReplacer::Copy(source, target, error);
 }
 
 bool Fso::MoveFile(const QString& source, const QString& destination, FsoError* error)

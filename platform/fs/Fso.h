@@ -30,7 +30,8 @@ public:
 
     // Copies one file. destination may be an existing folder (the file keeps
     // its name). An existing destination file is replaced only when overwrite
-    // is set.
+    // is set. The copy has the source's owner, mode and attributes (ACLs
+    // among them), or less where they cannot all be given: never more.
     static bool CopyFile(const QString& source, const QString& destination, bool overwrite = true,
                          FsoError* error = nullptr);
     // Moves (renames) a file; fails when the destination exists.

@@ -34,8 +34,9 @@ TEST(TempFolder, PrivateFolderUnderTheSystemTempRemovedWithItsContent)
 }
 
 // The folders of editors that were killed go when the next one makes its
-// own; those of running editors (they hold theirs), other names and other
-// users' stay.
+// own: only those of our marked name, the user's own, held by nobody. Those
+// of running editors (they hold theirs), a user's own folders and files of
+// names like ours ("quorix-backup"), and other users' stay.
 TEST(TempFolder, FoldersOfEditorsNoLongerRunningAreRemoved)
 {
     const QDir temp(QDir::tempPath());
@@ -45,29 +46,34 @@ TEST(TempFolder, FoldersOfEditorsNoLongerRunningAreRemoved)
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         return temp.filePath(name);
     };
-    const QString dead = make(QStringLiteral("quorix-Dead01"));
-    const QString empty = QStringLiteral("quorix-Empty1");
+    const QString dead = make(QStringLiteral("~quorix~run~Dead01"));
+    const QString empty = QStringLiteral("~quorix~run~Empty1");
     EXPECT_TRUE(temp.mkdir(empty));
-    const QString running = make(QStringLiteral("quorix-Live01"));
+    const QString running = make(QStringLiteral("~quorix~run~Live01"));
     const FolderClaim runningEditor(running, FolderClaim::Kind::Sole);
     ASSERT_TRUE(runningEditor.Held());
-    const QString otherName = make(QStringLiteral("quorix-notours"));
-    QFile file(temp.filePath(QStringLiteral("quorix-File01")));
+    const QStringList users = {make(QStringLiteral("quorix-backup")), make(QStringLiteral("quorix-Dead01")),
+                               make(QStringLiteral("~quorix~run~notours"))};
+    QFile file(temp.filePath(QStringLiteral("~quorix~run~File01")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
+    ASSERT_TRUE(QFile::link(users[0], temp.filePath(QStringLiteral("~quorix~run~Link01"))));
     const bool superuser = ::geteuid() == 0;
-    const QString otherUser = make(QStringLiteral("quorix-Other1"));
+    const QString otherUser = make(QStringLiteral("~quorix~run~Other1"));
     if (superuser) {
         ASSERT_EQ(::chown(QFile::encodeName(otherUser).constData(), 4242, 4242), 0);
     }
 
     const QString own = TempFolder::Path();
     ASSERT_FALSE(own.isEmpty());
+    EXPECT_TRUE(QFileInfo(own).fileName().startsWith(QStringLiteral("~quorix~run~"))) << own.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dead));
     EXPECT_FALSE(QFileInfo::exists(temp.filePath(empty)));
     EXPECT_TRUE(QFileInfo::exists(running + "/left.xml"));
-    EXPECT_TRUE(QFileInfo::exists(otherName + "/left.xml"));
-    EXPECT_TRUE(QFileInfo(temp.filePath(QStringLiteral("quorix-File01"))).isFile());
+    for (const QString& user : users)
+        EXPECT_TRUE(QFileInfo::exists(user + "/left.xml")) << user.toStdString();
+    EXPECT_TRUE(QFileInfo(temp.filePath(QStringLiteral("~quorix~run~File01"))).isFile());
+    EXPECT_TRUE(QFileInfo(temp.filePath(QStringLiteral("~quorix~run~Link01"))).isSymLink());
     if (superuser) {
         EXPECT_TRUE(QFileInfo::exists(otherUser + "/left.xml"));
     }

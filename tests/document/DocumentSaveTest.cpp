@@ -2,9 +2,11 @@
 // or the disk cannot take the new text: the old or the new file is whole, and
 // the user is asked or told.
 #include "DocumentTestSupport.h"
+#include "PosixAcl.h"
 
 #include "core/MainWindowServices.h"
-#include "platform/fs/FolderClaim.h"
+#include "core/TempFolder.h"
+#include "platform/fs/FileDescriptor.h"
 #include "platform/fs/FsFaults.h"
 #include "platform/xml/DomError.h"
 
@@ -13,12 +15,17 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace doctest;
 
@@ -263,7 +270,8 @@ TEST_F(DocumentSaveTest, SaveConditionsEndWithAWholeFileAndTheUserTold)
         }
         EXPECT_TRUE(manager().StatusMessage().contains(c.told)) << manager().StatusMessage().toStdString();
         // The user hears of the document, never of a temporary file beside it.
-        EXPECT_FALSE(manager().StatusMessage().contains("/.a.xml.")) << manager().StatusMessage().toStdString();
+        EXPECT_FALSE(manager().StatusMessage().contains("~quorix~")) << manager().StatusMessage().toStdString();
+        EXPECT_FALSE(manager().StatusMessage().contains("/proc/")) << manager().StatusMessage().toStdString();
         if (!c.saved) {
             EXPECT_TRUE(manager().StatusMessage().contains(folder + "/" + opened))
                 << "the failure names the document: " << manager().StatusMessage().toStdString();
@@ -330,38 +338,57 @@ TEST_F(DocumentSaveTest, ReadOnlyFilesAreNeverReplaced)
     doc->RemoveView(&view);
 }
 
-// Temporary files killed saves left beside the document (its own and its
-// backup's) go on its next save and its next open, however new they are;
-// files that may be someone else's stay, and so does everything while
-// another editor is saving in the folder.
-TEST_F(DocumentSaveTest, StaleTemporaryFilesOfOursAreRemoved)
+// What killed saves of the document (and of its backup) left beside it goes
+// on its next save and its next open: names of ours only, the user's own,
+// held by nobody, and left alone for a while. A user's backups, another
+// program's temporary files, other users' files, links and what a running
+// save holds stay; and a hold someone keeps on the folder stops nothing.
+TEST_F(DocumentSaveTest, OnlyTheEditorsOwnDeadLeftoversAreRemoved)
 {
+    const bool superuser = ::geteuid() == 0;
     const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    enum class Kind { File, Folder, Held, OtherUser, Link };
     const struct
     {
         const char* name;
+        Kind kind;
         bool old;
         bool stays;
-    } files[] = {
-        {".a.xml.Ab3dE9", true, false},      {".a.xml.Ab3dE9.x1Y2z3", true, false}, {".a.xml.Fresh1", false, false},
-        {".a.bak.Ab3dE9", false, false},     {".a.bak.Ab3dE9.x1Y2z3", true, false}, {".a.xml.tmp", true, true},
-        {".a.xml.Ab3dE9.bak", true, true},   {".b.xml.Ab3dE9", true, true},         {"a.xml.Ab3dE9", true, true},
-        {"a.xml.saving.Ab3dE9", true, true},
+    } entries[] = {
+        {".a.xml~quorix~Room12ab", Kind::Folder, true, false},
+        {".a.bak~quorix~Room12ab", Kind::Folder, true, false},
+        {".a.xml~quorix~File12ab", Kind::File, true, true}, // a save makes no such file
+        {".a.xml~quorix~Fresh123", Kind::File, false, true},
+        {".a.xml~quorix~Fresh456", Kind::Folder, false, true},
+        {".a.xml~quorix~Held1234", Kind::Held, true, true},
+        {".a.xml~quorix~Other123", Kind::OtherUser, true, true},
+        {".a.xml~quorix~Link1234", Kind::Link, true, true},
+        {".a.xml.backup", Kind::File, true, true},
+        {".a.xml.Before", Kind::File, true, true},
+        {".a.xml.backup.v2copy", Kind::File, true, true},
+        {".a.xml.h8YISL", Kind::File, false, true}, // rsync's, in flight
+        {".a.xml.Ab3dE9", Kind::File, true, true},
+        {".a.xml.tmp", Kind::File, true, true},
+        {".b.xml~quorix~Ab3dE9x1", Kind::File, true, true},
+        {".a.xml~quorix~Ab3dE9", Kind::File, true, true},
+        {"a.xml~quorix~Ab3dE9x1", Kind::File, true, true},
     };
     const struct
     {
         const char* name;
-        bool anotherSaveRuns;
+        bool folderHeld; // another process holds the folder alone
         std::function<void(const QString& folder)> occasion;
     } occasions[] = {
         {"a save", false,
          [this](const QString& folder) {
+             options().Set("XmlSaveBackup", 1);
              auto doc = OpenedAndEdited(folder + "/a.xml");
              EXPECT_TRUE(doc->Save());
              doc->RemoveView(&view);
+             options().Set("XmlSaveBackup", 0);
          }},
         {"an open", false, [](const QString& folder) { EXPECT_TRUE(Document().OpenFile(folder + "/a.xml")); }},
-        {"a save while another editor saves in the folder", true,
+        {"a save while another process holds the folder", true,
          [this](const QString& folder) {
              auto doc = OpenedAndEdited(folder + "/a.xml");
              EXPECT_TRUE(doc->Save());
@@ -371,24 +398,75 @@ TEST_F(DocumentSaveTest, StaleTemporaryFilesOfOursAreRemoved)
     for (const auto& occasion : occasions) {
         SCOPED_TRACE(occasion.name);
         const QString folder = NewFolder(QStringLiteral("stale-") + occasion.name);
-        for (const auto& f : files) {
-            Write(folder + "/" + f.name, "");
-            if (f.old) {
-                QFile file(folder + "/" + f.name);
-                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-                ASSERT_TRUE(file.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+        const QString elsewhere = NewFolder(QStringLiteral("stale-target-") + occasion.name);
+        std::vector<FileDescriptor> holds;
+        for (const auto& e : entries) {
+            const QString entry = folder + "/" + e.name;
+            switch (e.kind) {
+            case Kind::Folder:
+            case Kind::Held:
+            case Kind::OtherUser:
+                ASSERT_TRUE(QDir().mkdir(entry));
+                Write(entry + "/a.xml", "");
+                break;
+            case Kind::Link:
+                ASSERT_TRUE(QFile::link(elsewhere + "/a.xml", entry));
+                break;
+            default:
+                Write(entry, "");
+                break;
+            }
+            if (e.kind == Kind::OtherUser && superuser) {
+                ASSERT_EQ(::chown(QFile::encodeName(entry), 4242, 4242), 0);
+            }
+            if (e.kind == Kind::Held) {
+                // A running save holds its folder.
+                holds.emplace_back(::open(QFile::encodeName(entry).constData(), O_RDONLY | O_DIRECTORY));
+                ASSERT_TRUE(holds.back().tryHoldAlone());
+            }
+            if (e.old) {
+                const timespec times[2] = {{hourAgo.toSecsSinceEpoch(), 0}, {hourAgo.toSecsSinceEpoch(), 0}};
+                ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(entry).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
             }
         }
         {
-            std::unique_ptr<FolderClaim> otherEditor;
-            if (occasion.anotherSaveRuns)
-                otherEditor = std::make_unique<FolderClaim>(folder, FolderClaim::Kind::Shared);
+            // flock -x on the folder, as any local user can take it.
+            FileDescriptor folderHold;
+            if (occasion.folderHeld) {
+                folderHold = FileDescriptor(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY));
+                ASSERT_TRUE(folderHold.tryHoldAlone());
+            }
             occasion.occasion(folder);
         }
-        const QStringList left = FilesIn(folder);
-        for (const auto& f : files)
-            EXPECT_EQ(left.contains(f.name), f.stays || occasion.anotherSaveRuns) << f.name;
+        const QStringList left =
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const auto& e : entries) {
+            if (e.kind == Kind::OtherUser && !superuser)
+                continue; // the user's own without the superuser to give it away
+            EXPECT_EQ(left.contains(e.name), e.stays) << e.name;
+        }
+        EXPECT_EQ(Read(elsewhere + "/a.xml"), "<r>old</r>");
+        // Nothing of the save's own is left behind.
+        QStringList known{"a.xml", "a.bak"};
+        for (const auto& e : entries)
+            known << e.name;
+        for (const QString& name : left)
+            EXPECT_TRUE(known.contains(name)) << name.toStdString();
     }
+}
+
+// A save never waits on a hold it does not need: not on the folder's, held
+// for good by the running editor's private folder when the file is in it.
+TEST_F(DocumentSaveTest, AFileInTheEditorsOwnTemporaryFolderIsSaved)
+{
+    const QString own = TempFolder::Path();
+    ASSERT_FALSE(own.isEmpty());
+    Write(own + "/a.xml", "<r>old</r>");
+    auto doc = OpenedAndEdited(own + "/a.xml");
+    EXPECT_TRUE(doc->Save());
+    EXPECT_TRUE(Read(own + "/a.xml").contains("<r>new</r>"));
+    doc->RemoveView(&view);
+    TempFolder::Remove();
 }
 
 // Stops a save at one step, as a kill there would.
@@ -447,8 +525,11 @@ TEST_F(DocumentSaveTest, AnInterruptedSaveIsToldOnTheNextOpen)
         if (c.asked) {
             ASSERT_EQ(asking.asked.size(), 1);
             EXPECT_TRUE(asking.asked[0].contains("interrupted")) << asking.asked[0].toStdString();
-            EXPECT_TRUE(asking.asked[0].contains(folder + "/a.xml.saving.")) << asking.asked[0].toStdString();
-            EXPECT_TRUE(asking.asked[0].contains(folder + "/a.xml.before-save.")) << asking.asked[0].toStdString();
+            EXPECT_TRUE(asking.asked[0].contains(folder + "/a.xml~quorix~saving~")) << asking.asked[0].toStdString();
+            EXPECT_TRUE(asking.asked[0].contains(folder + "/a.xml~quorix~before-save~"))
+                << asking.asked[0].toStdString();
+            EXPECT_TRUE(asking.asked[0].contains("newer than the text now in the file"))
+                << asking.asked[0].toStdString();
         } else {
             EXPECT_EQ(asking.asked, QStringList());
         }
@@ -465,6 +546,236 @@ TEST_F(DocumentSaveTest, AnInterruptedSaveIsToldOnTheNextOpen)
             EXPECT_EQ(asking.asked.size(), 1) << "asked again while the copies are there";
         }
     }
+}
+
+// A save stopped half-way, then a complete save: the complete one retires the
+// copies, and the next open asks nothing. Copies older than the text the file
+// has since had (another program wrote it later) are not offered either;
+// they stay where they are.
+TEST_F(DocumentSaveTest, ALaterSaveRetiresTheCopiesOfAnInterruptedOne)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(const QString& folder)> after; // once the next open said no
+        bool copiesLeft;
+    } cases[] = {
+        {"saved completely",
+         [this](const QString& folder) {
+             auto doc = OpenedAndEdited(folder + "/a.xml");
+             asking.asked.clear();
+             EXPECT_TRUE(doc->Save());
+             doc->RemoveView(&view);
+         },
+         false},
+        {"written later by another program",
+         [](const QString& folder) {
+             Write(folder + "/a.xml", "<r>another program's</r>");
+             QFile file(folder + "/a.xml");
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(
+                 file.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+         },
+         true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = NewFolder(QStringLiteral("retired") + QString::number(++n));
+        ASSERT_EQ(::link(QFile::encodeName(folder + "/a.xml"), QFile::encodeName(folder + "/b.xml")), 0);
+        {
+            auto doc = OpenedAndEdited(folder + "/a.xml");
+            // Stopped with both copies made, the file not yet written to.
+            FsFaults::SetHook([](FsFaults::Step step, const QString&) -> int {
+                if (step == FsFaults::Step::Reserve)
+                    throw Killed{};
+                return 0;
+            });
+            EXPECT_THROW(doc->Save(), Killed); // the editor ends here, as a killed one would
+            FsFaults::SetHook({});
+            doc->RemoveView(&view);
+        }
+        asking.answer = kNo;
+        asking.asked.clear();
+        Document().OpenFile(folder + "/a.xml");
+        ASSERT_EQ(asking.asked.size(), 1);
+        c.after(folder);
+
+        asking.asked.clear();
+        Document reopened;
+        EXPECT_TRUE(reopened.OpenFile(folder + "/a.xml"));
+        EXPECT_EQ(asking.asked, QStringList());
+        EXPECT_EQ(FilesIn(folder).size(), c.copiesLeft ? 4 : 2) << FilesIn(folder).join(' ').toStdString();
+    }
+}
+
+// Two editors saving one file: the second one to save is asked, as for any
+// change by another program, also when the first saved while the second was
+// writing; a file another program holds is not written, and the user is told
+// at once why.
+TEST_F(DocumentSaveTest, TwoEditorsSavingOneFileTakeTurns)
+{
+    for (const bool hardLinked : {false, true}) {
+        SCOPED_TRACE(hardLinked ? "hard-linked" : "plain");
+        const struct
+        {
+            const char* name;
+            bool whileWriting; // the first saves while the second writes its text
+            int answer;
+            const char* holds;
+        } cases[] = {
+            {"one after the other, kept", false, kNo, "<r>first</r>"},
+            {"at the same time, kept", true, kNo, "<r>first</r>"},
+            {"at the same time, overwritten", true, kYes, "<r>new</r>"},
+        };
+        int n = 0;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const QString folder =
+                NewFolder(QStringLiteral("two-") + (hardLinked ? "linked" : "plain") + QString::number(++n));
+            if (hardLinked) {
+                ASSERT_EQ(::link(QFile::encodeName(folder + "/a.xml"), QFile::encodeName(folder + "/b.xml")), 0);
+            }
+            auto second = OpenedAndEdited(folder + "/a.xml");
+            auto first = std::make_shared<Document>();
+            ASSERT_TRUE(first->OpenFile(folder + "/a.xml"));
+            At(first, "/r/text()").setNodeValue("first");
+            first->MarkModified();
+            const auto firstSaves = [&] {
+                asking.asked.clear();
+                EXPECT_TRUE(first->Save());
+                EXPECT_EQ(asking.asked, QStringList());
+            };
+            bool once = false;
+            if (c.whileWriting) {
+                FsFaults::SetHook([&](FsFaults::Step step, const QString&) {
+                    if (step == FsFaults::Step::WriteTemporary && !once) {
+                        once = true;
+                        firstSaves();
+                    }
+                    return 0;
+                });
+            } else {
+                firstSaves();
+            }
+            asking.answer = c.answer;
+            asking.asked.clear();
+            EXPECT_EQ(second->Save(), c.answer == kYes);
+            FsFaults::SetHook({});
+            ASSERT_EQ(asking.asked.size(), 1);
+            EXPECT_TRUE(asking.asked[0].contains(kChanged)) << asking.asked[0].toStdString();
+            EXPECT_TRUE(Read(folder + "/a.xml").contains(c.holds)) << Read(folder + "/a.xml").toStdString();
+            if (hardLinked) {
+                EXPECT_EQ(Read(folder + "/b.xml"), Read(folder + "/a.xml"));
+            }
+            second->RemoveView(&view);
+        }
+    }
+
+    const QString folder = NewFolder(QStringLiteral("held"));
+    auto doc = OpenedAndEdited(folder + "/a.xml");
+    QFile other(folder + "/a.xml");
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(other.handle(), LOCK_EX | LOCK_NB), 0);
+    asking.asked.clear();
+    EXPECT_FALSE(doc->Save());
+    EXPECT_EQ(asking.asked, QStringList());
+    EXPECT_TRUE(manager().StatusMessage().contains("another program")) << manager().StatusMessage().toStdString();
+    EXPECT_EQ(Read(folder + "/a.xml"), "<r>old</r>");
+    EXPECT_FALSE(doc->Unchanged());
+    other.close();
+    EXPECT_TRUE(doc->Save());
+    EXPECT_TRUE(Read(folder + "/a.xml").contains("<r>new</r>"));
+    doc->RemoveView(&view);
+}
+
+// The backup copy has what its file has: the same mode and ACL (and owner),
+// never more; an old backup that was wider is replaced by a copy that is not.
+TEST_F(DocumentSaveTest, ABackupIsNeverWiderThanItsFile)
+{
+    using namespace qrx::test;
+    const struct
+    {
+        const char* name;
+        mode_t mode;
+        QByteArray acl; // empty: none
+    } cases[] = {
+        {"owner only", 0600, {}},
+        {"owner only, read granted to nobody", 0600,
+         Acl({{kAclUserObj, 6, kAclNoId},
+              {kAclUser, 4, 65534},
+              {kAclGroupObj, 0, kAclNoId},
+              {kAclMask, 4, kAclNoId},
+              {kAclOther, 0, kAclNoId}})},
+        {"group read, nobody may write", 0640,
+         Acl({{kAclUserObj, 6, kAclNoId},
+              {kAclUser, 6, 65534},
+              {kAclGroupObj, 4, kAclNoId},
+              {kAclMask, 6, kAclNoId},
+              {kAclOther, 0, kAclNoId}})},
+    };
+    const auto aclOf = [](const QString& path) {
+        char value[1024];
+        const ssize_t got = ::getxattr(QFile::encodeName(path).constData(), kAccessAcl, value, sizeof value);
+        return got > 0 ? QByteArray(value, int(got)) : QByteArray();
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = NewFolder(QStringLiteral("backup") + QString::number(++n));
+        const QByteArray a = QFile::encodeName(folder + "/a.xml");
+        ASSERT_EQ(::chmod(a.constData(), c.mode), 0);
+        if (!c.acl.isEmpty()
+            && ::setxattr(a.constData(), kAccessAcl, c.acl.constData(), size_t(c.acl.size()), 0) != 0) {
+            GTEST_SKIP() << "the file system refuses ACLs: " << std::strerror(errno);
+        }
+        Write(folder + "/a.bak", "an older, wider backup");
+        ::chmod(QFile::encodeName(folder + "/a.bak").constData(), 0666);
+        options().Set("XmlSaveBackup", 1);
+        auto doc = OpenedAndEdited(folder + "/a.xml");
+        EXPECT_TRUE(doc->Save());
+        options().Set("XmlSaveBackup", 0);
+        doc->RemoveView(&view);
+
+        EXPECT_EQ(Read(folder + "/a.bak"), "<r>old</r>");
+        const struct stat original = StatOf(folder + "/a.xml");
+        const struct stat backup = StatOf(folder + "/a.bak");
+        EXPECT_EQ(backup.st_mode & 07777, original.st_mode & 07777);
+        EXPECT_EQ(backup.st_uid, original.st_uid);
+        EXPECT_EQ(backup.st_gid, original.st_gid);
+        EXPECT_EQ(aclOf(folder + "/a.bak"), aclOf(folder + "/a.xml"));
+        EXPECT_EQ(aclOf(folder + "/a.bak"), c.acl);
+    }
+}
+
+// A document without a root element is not written: such a file would not
+// open again. The user is told why, and the file stays as it was.
+TEST_F(DocumentSaveTest, ADocumentWithoutARootElementIsNotSaved)
+{
+    const QString folder = NewFolder(QStringLiteral("rootless"));
+    auto doc = OpenedAndEdited(folder + "/a.xml");
+    doc->DomDocument().removeChild(doc->DomDocument().documentElement());
+    const struct
+    {
+        const char* name;
+        std::function<bool()> save;
+        QString file;
+    } ways[] = {
+        {"Save", [&] { return doc->Save(); }, folder + "/a.xml"},
+        {"Save As", [&] { return doc->SaveAs(folder + "/b.xml"); }, folder + "/b.xml"},
+        {"a copy", [&] { return doc->WriteCopy(folder + "/c.xml"); }, folder + "/c.xml"},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        EXPECT_FALSE(way.save());
+        EXPECT_FALSE(manager().StatusOk());
+        EXPECT_TRUE(manager().StatusMessage().contains("no root element")) << manager().StatusMessage().toStdString();
+        EXPECT_TRUE(manager().StatusMessage().contains(way.file)) << manager().StatusMessage().toStdString();
+    }
+    EXPECT_EQ(Read(folder + "/a.xml"), "<r>old</r>");
+    EXPECT_EQ(FilesIn(folder), QStringList{"a.xml"});
+    EXPECT_FALSE(doc->Unchanged());
+    doc->RemoveView(&view);
 }
 
 } // namespace

@@ -143,6 +143,7 @@ TEST_F(DocumentsTest, UpdateAllTitlesReadsTheOption)
 {
     const QString folder = qrx::test::TempRoot();
     auto doc = std::make_shared<Document>();
+    ASSERT_TRUE(doc->DomDocument().loadXML(QStringLiteral("<r/>")));
     ASSERT_TRUE(doc->SaveAs(folder + "/t.one.xml"));
     list().Add(doc);
     auto untitled = Add("Untitled 2");

@@ -5,7 +5,6 @@
 #include "document/HtmlCompatibleWriter.h"
 #include "document/RecoveryCopies.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,13 +21,6 @@ mode_t ModeOf(const QString& path)
     struct stat st = {};
     EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
     return st.st_mode & 07777;
-}
-
-void SetModified(const QString& path, const QDateTime& when)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
 }
 
 // Writes HTML-compatible files with a mark of its own.
@@ -133,7 +125,9 @@ TEST_F(RecoveryCopiesTest, CopiesAreTheOwnersAloneAndNamedWithTheirTime)
         // The documents' own files are as they were.
         EXPECT_EQ(Read(sources + QStringLiteral("/shared.xml")), "<r>old</r>");
         // Nothing else in the folder: no temporary file, no backup.
-        EXPECT_EQ(FilesIn(folder).size(), outcome.written.size()) << FilesIn(folder).join(u' ').toStdString();
+        QStringList files = FilesIn(folder);
+        files.removeAll(QStringLiteral(".written")); // the next start's notice
+        EXPECT_EQ(files.size(), outcome.written.size()) << files.join(u' ').toStdString();
     }
 }
 
@@ -150,7 +144,12 @@ TEST_F(RecoveryCopiesTest, ACopyNeverReplacesAFile)
     ASSERT_EQ(outcome.written.size(), 2);
     EXPECT_NE(outcome.written[0], outcome.written[1]);
     EXPECT_TRUE(outcome.written[1].endsWith(QStringLiteral("-2.xml"))) << outcome.written[1].toStdString();
-    EXPECT_EQ(FilesIn(folder).size(), 2) << FilesIn(folder).join(u' ').toStdString();
+    QStringList expected{QStringLiteral(".written"), QFileInfo(outcome.written[0]).fileName(),
+                         QFileInfo(outcome.written[1]).fileName()};
+    expected.sort();
+    QStringList files = FilesIn(folder);
+    files.sort();
+    EXPECT_EQ(files, expected);
 }
 
 // The copy's bytes are those a save of the document writes: its encoding, its line ends, and
@@ -190,36 +189,49 @@ TEST_F(RecoveryCopiesTest, ACopyIsWrittenAsASaveOfTheDocumentWrites)
     }
 }
 
-// At a start, the copies that came after the last start, oldest first; each is named once.
-TEST_F(RecoveryCopiesTest, CopiesNewerThanTheLastStartAreNamedOnce)
+// At a start, the copies written since the last start that are still there,
+// oldest first; each is named once. Nothing else in the folder is ever named:
+// a copy the user opened and saved, its backup, files the user put there.
+TEST_F(RecoveryCopiesTest, OnlyCopiesWrittenSinceTheLastStartAreNamedOnce)
 {
     const QString folder = root + QStringLiteral("/Recovered");
     // No folder: nothing to name, and nothing is made.
     EXPECT_TRUE(RecoveryCopies::TakeUnannounced(folder).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(folder));
 
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
-    const QDateTime now = QDateTime::currentDateTime();
-    const auto copy = [&](const char* name, int secondsAgo) {
-        const QString path = folder + QLatin1Char('/') + QLatin1String(name);
-        Write(path, "<r/>");
-        SetModified(path, now.addSecs(-secondsAgo));
-        return path;
+    const QString sources = root + QStringLiteral("/sources");
+    ASSERT_TRUE(QDir().mkpath(sources));
+    const auto writeCopies = [&](QStringList names) {
+        Documents list;
+        for (const QString& name : names)
+            list.Add(Changed(name, 0644, sources));
+        return RecoveryCopies::Write(list, folder).written;
     };
-    // Never seen by a start: every copy is news.
-    const QString second = copy("b-20261216-120000.xml", 8000);
-    const QString first = copy("a-20261216-110000.xml", 9000);
-    EXPECT_EQ(RecoveryCopies::TakeUnannounced(folder), (QStringList{first, second}));
+    const QStringList first = writeCopies({QStringLiteral("a.xml"), QStringLiteral("b.xml")});
+    ASSERT_EQ(first.size(), 2);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    EXPECT_EQ(RecoveryCopies::TakeUnannounced(folder), first);
     EXPECT_EQ(ModeOf(folder), mode_t(0700));
     EXPECT_TRUE(RecoveryCopies::TakeUnannounced(folder).isEmpty());
 
-    // A start an hour ago; one copy before it, one after.
-    const QString mark = folder + QStringLiteral("/.last-start");
-    SetModified(mark, now.addSecs(-3600));
-    copy("before-20261216-100000.xml", 7200);
-    const QString after = copy("after-20261217-050000.xml", 60);
-    EXPECT_EQ(RecoveryCopies::TakeUnannounced(folder), QStringList{after});
+    // The user opens a copy and saves it, with a backup; and puts a file there.
+    options().Set("XmlSaveBackup", 1);
+    {
+        auto doc = std::make_shared<Document>();
+        ASSERT_TRUE(doc->OpenFile(first[0]));
+        doc->DomDocument().documentElement().setAttribute(QStringLiteral("edited"), QStringLiteral("1"));
+        doc->MarkModified();
+        ASSERT_TRUE(doc->Save());
+    }
+    options().Set("XmlSaveBackup", 0);
+    Write(folder + QStringLiteral("/mine.xml"), "<mine/>");
+    EXPECT_TRUE(RecoveryCopies::TakeUnannounced(folder).isEmpty());
+
+    // Copies of a later end, one of them removed by the user before the start.
+    const QStringList later = writeCopies({QStringLiteral("c.xml"), QStringLiteral("d.xml")});
+    ASSERT_EQ(later.size(), 2);
+    ASSERT_TRUE(QFile::remove(later[0]));
+    EXPECT_EQ(RecoveryCopies::TakeUnannounced(folder), QStringList{later[1]});
     EXPECT_TRUE(RecoveryCopies::TakeUnannounced(folder).isEmpty());
 }
 

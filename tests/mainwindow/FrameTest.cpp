@@ -369,10 +369,13 @@ TEST_F(Frame, TheNextStartNamesTheKeptCopiesOnceAndOpensThem)
         EXPECT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
         return f.fileName();
     };
-    file(QStringLiteral(".last-start"), QByteArray(), now.addSecs(-3600));
+    // The copies the last end wrote are listed there; a copy an earlier start
+    // named, and a file the user put there, are not.
     file(QStringLiteral("seen-20261216-090000.xml"), "<seen/>", now.addSecs(-7200));
+    file(QStringLiteral("mine.xml"), "<mine/>", now.addSecs(-60));
     const QString first = file(QStringLiteral("notes-20261217-041500.xml"), "<notes/>", now.addSecs(-600));
     const QString second = file(QStringLiteral("Untitled 1-20261217-041500.xml"), "<u/>", now.addSecs(-300));
+    file(QStringLiteral(".written"), "notes-20261217-041500.xml\nUntitled 1-20261217-041500.xml\n", now);
     answer = 6;
     Start();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !messages.isEmpty(); }));

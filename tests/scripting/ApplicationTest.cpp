@@ -293,7 +293,22 @@ TEST_F(ApplicationTest, AVariableXmlCannotHoldIsAnErrorTheScriptCanCatch)
             EXPECT_TRUE(uncaught.startsWith(QStringLiteral("!"))) << uncaught.toStdString();
         }
     }
+    // Texts longer than a variable keeps: the same error, nothing stored.
+    const char* const tooLong[] = {"qrx.WriteVarString('n'.repeat(4097), 'v', 'x')",
+                                   "qrx.WriteVarString('n', 'v'.repeat(4097), 'x')",
+                                   "qrx.WriteVarString('n', 'v', 'x'.repeat(4 * 1024 * 1024 + 1))"};
+    for (const char* call : tooLong) {
+        SCOPED_TRACE(call);
+        EXPECT_EQ(Run(QStringLiteral("try { %1; return 'stored'; } catch (e) { return e.number + ' ' + "
+                                     "(e.description.indexOf('longer than') >= 0); }")
+                          .arg(QLatin1String(call))),
+                  QStringLiteral("-2146828283 true"));
+    }
     EXPECT_EQ(store.Namespaces().Count(), 0);
+    // The longest ones are kept.
+    EXPECT_EQ(Run(QStringLiteral("qrx.WriteVarString('n'.repeat(4096), 'v'.repeat(4096), 'x'.repeat(4 * 1024 * 1024)); "
+                                 "return qrx.ReadVarString('n'.repeat(4096), 'v'.repeat(4096)).length;")),
+              QStringLiteral("4194304"));
     // Tab, line ends and the rest of Unicode are stored.
     EXPECT_EQ(Run(QStringLiteral("qrx.WriteVarString('n', 'v', 'a\\t\\r\\n\\uD83D\\uDE00'); "
                                  "return qrx.ReadVarString('n', 'v') === 'a\\t\\r\\n\\uD83D\\uDE00';")),

@@ -667,7 +667,19 @@ TEST_F(AutomationBusTest, ARefusedVariableWriteIsAnErrorAsForAScript)
     });
     EXPECT_EQ(Call({"WriteVarString", "s:ns", "s:refused", "s:x", ";;", "WriteVarString", "s:ns", "s:kept", "s:y"}),
               QStringList({"failed org.freedesktop.DBus.Error.InvalidArgs: the variable cannot be stored", "none"}));
-    EXPECT_EQ(written, QStringList({"nskepty"}));
+    // Names and values longer than a variable keeps are refused the same way;
+    // the longest ones are stored.
+    const QString name = QStringLiteral("failed org.freedesktop.DBus.Error.InvalidArgs: The namespace or variable name "
+                                        "is longer than 4096 characters; nothing was stored.");
+    EXPECT_EQ(Call({"WriteVarString", "r:4097:n", "s:v", "s:x", ";;", "WriteVarString", "s:ns", "r:4097:v", "s:x", ";;",
+                    "WriteVarString", "s:ns", "s:v", "r:4194305:x", ";;", "WriteVarString", "r:4096:n", "r:4096:v",
+                    "r:4194304:x"}),
+              QStringList({name, name,
+                           "failed org.freedesktop.DBus.Error.InvalidArgs: The value is longer than 4194304 "
+                           "characters; nothing was stored.",
+                           "none"}));
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_EQ(written[1].size(), 4096 * 2 + 4194304);
 }
 
 // The Xslt member loads its source file as an open does, so entities its DTD declares come
@@ -766,7 +778,8 @@ TEST_F(AutomationBusTest, EachClientHasItsOwnGate)
 
 // Texts far longer than a member takes, with -1 for every number: each call
 // answers at once with its empty result (a message box shows its text cut),
-// reaches no routine, and the editor answers the call that follows it.
+// or, where the member stores what it is given, with the error of a refused
+// text; it reaches no routine, and the editor answers the call that follows it.
 TEST_F(AutomationBusTest, OversizedArgumentsAreRefusedBeforeAnyWork)
 {
     GlobalModule::gUiReady = true;
@@ -811,7 +824,10 @@ TEST_F(AutomationBusTest, OversizedArgumentsAreRefusedBeforeAnyWork)
         {{"SetXmlNodeValue", "s:/r/a", "i:-1", "i:-1", big}, "= false", {}},
         {{"UriResolve", big, "s:a"}, "= ", {}},
         {{"ReadVarString", big, "s:v"}, "= ", {}},
-        {{"WriteVarString", "s:ns", "s:v", big}, "none", {}},
+        {{"WriteVarString", "s:ns", "s:v", big},
+         "failed org.freedesktop.DBus.Error.InvalidArgs: The value is longer than 4194304 characters; nothing was "
+         "stored.",
+         {}},
         {{"WebOpen", big, "s:w", "s:", "s:", "i:-1", "s:"}, "= ", {}},
         {{"WebOpen", "s:http://h/", big, "s:", "s:", "i:-1", "s:"}, "= ", {}},
         {{"HtmlGet", big, "i:1", "s:p", "i:-1", "i:1", "s:"}, "= ", {}},

@@ -1,16 +1,18 @@
 // What a replace keeps of the file it replaces, and what is on disk at every
 // step of a save into the file itself, a save stopped at any of them included.
 #include "platform/fs/FileReplacer.h"
-#include "platform/fs/FolderClaim.h"
 #include "platform/fs/FsFaults.h"
+#include "PosixAcl.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -19,39 +21,18 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
-constexpr const char* kAccessAcl = "system.posix_acl_access";
-constexpr const char* kDefaultAcl = "system.posix_acl_default";
-
-// The kernel's form of a POSIX ACL: a version, then (tag, permissions, id)
-// entries ordered by tag and id.
-struct AclEntry
-{
-    quint16 tag;
-    quint16 perm;
-    quint32 id;
-};
-constexpr quint16 kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kMask = 0x10, kOther = 0x20;
-constexpr quint32 kNoId = 0xFFFFFFFFu;
-
-QByteArray Acl(std::initializer_list<AclEntry> entries)
-{
-    QByteArray bytes;
-    const auto put = [&bytes](quint32 value, int size) {
-        for (int i = 0; i < size; ++i)
-            bytes.append(char((value >> (8 * i)) & 0xFF));
-    };
-    put(2, 4);
-    for (const AclEntry& e : entries) {
-        put(e.tag, 2);
-        put(e.perm, 2);
-        put(e.id, 4);
-    }
-    return bytes;
-}
+using qrx::test::Acl;
+using qrx::test::kAccessAcl;
+using qrx::test::kDefaultAcl;
+constexpr quint16 kUserObj = qrx::test::kAclUserObj, kUser = qrx::test::kAclUser, kGroupObj = qrx::test::kAclGroupObj,
+                  kMask = qrx::test::kAclMask, kOther = qrx::test::kAclOther;
+constexpr quint32 kNoId = qrx::test::kAclNoId;
 
 // A grant of reading to nobody, with a mask that lets the owning group write
 // too while the group's own entry only reads: the mode's group bits show the
@@ -293,7 +274,7 @@ TEST_F(FileReplacerTest, AnInPlaceSaveStoppedAtAnyStepLeavesAWholeTextToRestore)
             if (now == oldText || now == newText)
                 return true;
             for (const QString& name : FilesIn(folder))
-                if (name.startsWith("a.xml.saving.") && Read(folder + "/" + name) == newText)
+                if (name.startsWith("a.xml~quorix~saving~") && Read(folder + "/" + name) == newText)
                     return true;
             return false;
         };
@@ -339,9 +320,16 @@ TEST_F(FileReplacerTest, AnInPlaceSaveStoppedAtAnyStepLeavesAWholeTextToRestore)
             EXPECT_EQ(Read(found.oldText), oldText);
         }
 
-        // Another editor saving there now: the copies are its own, not told of.
+        // Another editor saving there now holds its copies: not told of.
         {
-            const FolderClaim saving(folder, FolderClaim::Kind::Shared);
+            std::vector<std::unique_ptr<QFile>> held;
+            for (const QString& copy : {found.newText, found.oldText}) {
+                if (copy.isEmpty())
+                    continue;
+                held.push_back(std::make_unique<QFile>(copy));
+                ASSERT_TRUE(held.back()->open(QIODevice::ReadOnly));
+                ASSERT_EQ(::flock(held.back()->handle(), LOCK_EX | LOCK_NB), 0);
+            }
             EXPECT_FALSE(FileReplacer::FindInterruptedSave(a).Found());
         }
 
@@ -395,6 +383,219 @@ TEST_F(FileReplacerTest, AFailedInPlaceSaveNamesItsCopiesOnlyWhenTheFileWasTouch
             EXPECT_EQ(FilesIn(folder), (QStringList{"a.xml", "b.xml"}));
         }
     }
+}
+
+enum class Plant { Link, ForeignFile };
+
+struct PlantCase
+{
+    const char* name;
+    bool hardLinked;     // the file has a second name: its text is copied into it
+    FsFaults::Step step; // when the other account acts
+    bool target;         // it swaps the document itself, else what the save made
+    Plant plant;
+};
+
+// What another account in the folder sees of it: every entry, its kind and,
+// for files, the text.
+std::map<std::string, std::string> Snapshot(const QString& folder)
+{
+    std::map<std::string, std::string> seen;
+    for (const QFileInfo& entry :
+         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const struct stat st = StatOf(entry.absoluteFilePath());
+        seen[entry.fileName().toStdString()] = entry.isSymLink() ? "link to " + entry.symLinkTarget().toStdString()
+                                               : entry.isDir()   ? "folder"
+                                                               : Read(entry.absoluteFilePath()).toStdString() + " mode "
+                                                                     + std::to_string(st.st_mode & 07777) + " owner "
+                                                                     + std::to_string(st.st_uid);
+    }
+    return seen;
+}
+
+// Another account that may write the folder swaps, at each step of a save,
+// what the save made there (or the document itself) for a link to a file of
+// its choosing, or for a file or folder of its own. The save goes on through
+// what it holds open, or refuses; the file it was pointed at and what the
+// other account put there stay as they were, and the document holds the old
+// or the new text, never another.
+TEST_F(FileReplacerTest, WhatIsPlantedInTheSavesWayIsNeverFollowedNorTaken)
+{
+    using S = FsFaults::Step;
+    std::vector<PlantCase> cases;
+    for (const Plant plant : {Plant::Link, Plant::ForeignFile}) {
+        for (const S step : {S::WriteTemporary, S::Held, S::Place})
+            cases.push_back({"a plain file", false, step, false, plant});
+        for (const S step : {S::WriteTemporary, S::Held, S::KeepOld, S::Reserve, S::CopyInPlace, S::DropCopies})
+            cases.push_back({"a hard-linked file", true, step, false, plant});
+        cases.push_back({"a plain file swapped itself", false, S::Held, true, plant});
+        cases.push_back({"a hard-linked file swapped itself", true, S::Held, true, plant});
+    }
+    const bool superuser = ::geteuid() == 0;
+    const QByteArray oldText = "<r>the old text, longer than the new one</r>";
+    const QByteArray newText = "<r>new</r>";
+    int n = 0;
+    for (const PlantCase& c : cases) {
+        // Only the superuser can make a file another account's.
+        if (c.plant == Plant::ForeignFile && !superuser)
+            continue;
+        SCOPED_TRACE(std::string(c.name) + ", step " + std::to_string(int(c.step)) + ", "
+                     + (c.plant == Plant::Link ? "links" : "foreign files"));
+        const QString folder = path(QString::number(++n));
+        const QString outside = path(QStringLiteral("outside") + QString::number(n));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QDir().mkpath(outside + "/inner"));
+        Write(outside + "/secret", "the root-only text");
+        ASSERT_EQ(::chmod(Encoded(outside + "/secret"), 0600), 0);
+        const auto outsideBefore = Snapshot(outside);
+        const ino_t secretInode = StatOf(outside + "/secret").st_ino;
+        const QString a = folder + "/a.xml";
+        Write(a, oldText);
+        if (c.hardLinked) {
+            ASSERT_EQ(::link(Encoded(a).constData(), Encoded(folder + "/b.xml").constData()), 0);
+        }
+
+        std::map<std::string, std::string> planted;
+        bool acted = false;
+        FsFaults::SetHook([&](FsFaults::Step step, const QString&) {
+            if (step != c.step || acted)
+                return 0;
+            acted = true;
+            for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+                if (c.target ? name != "a.xml" : !name.contains("~quorix~"))
+                    continue;
+                const QString entry = folder + "/" + name;
+                const bool isFolder = QFileInfo(entry).isDir();
+                EXPECT_EQ(std::rename(Encoded(entry), Encoded(entry + ".moved")), 0);
+                if (c.plant == Plant::Link) {
+                    EXPECT_TRUE(QFile::link(isFolder ? outside + "/inner" : outside + "/secret", entry));
+                } else if (isFolder) {
+                    EXPECT_TRUE(QDir().mkdir(entry));
+                    Write(entry + "/a.xml", "the other account's");
+                    EXPECT_EQ(::chown(Encoded(entry + "/a.xml"), 4242, 4242), 0);
+                    EXPECT_EQ(::chown(Encoded(entry), 4242, 4242), 0);
+                } else {
+                    Write(entry, "the other account's");
+                    EXPECT_EQ(::chown(Encoded(entry), 4242, 4242), 0);
+                }
+            }
+            for (const auto& [name, what] : Snapshot(folder))
+                if (c.target ? name == "a.xml" : QString::fromStdString(name).contains("~quorix~"))
+                    planted[name] = what;
+            return 0;
+        });
+        FsoError error;
+        const FileReplacer::Result result = FileReplacer::Replace(a, Writing(newText), &error);
+        FsFaults::SetHook({});
+        ASSERT_TRUE(acted) << "the save never reached the step";
+
+        EXPECT_EQ(Snapshot(outside), outsideBefore);
+        EXPECT_EQ(StatOf(outside + "/secret").st_ino, secretInode);
+        const auto after = Snapshot(folder);
+        for (const auto& [name, what] : planted) {
+            if (c.target && c.plant == Plant::ForeignFile && !c.hardLinked && result == FileReplacer::Result::Replaced)
+                continue; // the document's name is the document's again
+            if (c.target && c.plant == Plant::Link && !c.hardLinked)
+                continue; // replaced by the new text, never followed (outside is unchanged)
+            ASSERT_TRUE(after.count(name)) << name;
+            EXPECT_EQ(after.at(name), what) << name;
+        }
+        // The document, as the save found it when it held it.
+        const QString document = c.target ? a + ".moved" : a;
+        const QByteArray now =
+            c.target && !c.hardLinked && result == FileReplacer::Result::Replaced ? Read(a) : Read(document);
+        if (result == FileReplacer::Result::Replaced) {
+            EXPECT_EQ(now, newText);
+        } else {
+            EXPECT_EQ(Read(document), oldText) << error.Description.toStdString();
+        }
+        if (c.hardLinked) {
+            EXPECT_EQ(Read(folder + "/b.xml"), Read(document));
+        }
+    }
+}
+
+// Two saves of one file: the one that comes second, having read the file
+// before the first wrote it, finds it changed once it holds it (whatever
+// way the first wrote it) and writes nothing; while another holds the file,
+// a save tries a little, then says so and writes nothing.
+TEST_F(FileReplacerTest, ASecondSaverFindsTheFileChangedAndAHeldFileIsNotWritten)
+{
+    const struct
+    {
+        const char* name;
+        bool hardLinked;
+        std::function<void(const QString& a)> meanwhile; // while the second save writes its text
+    } cases[] = {
+        {"another save replaced it", false,
+         [](const QString& a) { FileReplacer::Replace(a, Writing("<r>first</r>")); }},
+        {"another save wrote into it", true,
+         [](const QString& a) { FileReplacer::Replace(a, Writing("<r>first</r>")); }},
+        {"another program wrote the same size", false,
+         [](const QString& a) {
+             Write(a, "<r>OLD</r>");
+             // Apart from the first write, however coarse the file system's clock.
+             QFile file(a);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(
+                 file.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+         }},
+        {"another program replaced it with an empty file", false,
+         [](const QString& a) {
+             QFile::remove(a);
+             Write(a, "");
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = path(QString::number(++n));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString a = folder + "/a.xml";
+        Write(a, "<r>old</r>");
+        if (c.hardLinked) {
+            ASSERT_EQ(::link(Encoded(a).constData(), Encoded(folder + "/b.xml").constData()), 0);
+        }
+        const FileStamp read = FileStamp::Of(a);
+        bool once = false;
+        FsFaults::SetHook([&](FsFaults::Step step, const QString&) {
+            if (step == FsFaults::Step::WriteTemporary && !once) {
+                once = true;
+                c.meanwhile(a);
+            }
+            return 0;
+        });
+        FileStamp written;
+        EXPECT_EQ(FileReplacer::Replace(a, Writing("<r>second</r>"), nullptr, &read, &written),
+                  FileReplacer::Result::Changed);
+        FsFaults::SetHook({});
+        EXPECT_NE(Read(a), "<r>second</r>");
+        if (c.hardLinked) {
+            EXPECT_EQ(Read(folder + "/b.xml"), "<r>first</r>");
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter("~quorix~"),
+                  QStringList());
+        // Told and agreed, the second save writes, and says what it wrote.
+        ASSERT_EQ(FileReplacer::Replace(a, Writing("<r>second</r>"), nullptr, nullptr, &written),
+                  FileReplacer::Result::Replaced);
+        EXPECT_EQ(written, FileStamp::Of(a));
+        EXPECT_EQ(Read(a), "<r>second</r>");
+    }
+
+    // Held by another program: a short wait, then a failure that says why.
+    const QString a = path("held.xml");
+    Write(a, "<r>old</r>");
+    QFile other(a);
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(other.handle(), LOCK_EX | LOCK_NB), 0);
+    FsoError error;
+    EXPECT_EQ(FileReplacer::Replace(a, Writing("<r>new</r>"), &error), FileReplacer::Result::Failed);
+    EXPECT_EQ(error.Number, EWOULDBLOCK);
+    EXPECT_TRUE(error.Description.contains("another program")) << error.Description.toStdString();
+    EXPECT_EQ(Read(a), "<r>old</r>");
+    other.close();
+    EXPECT_EQ(FileReplacer::Replace(a, Writing("<r>new</r>"), &error), FileReplacer::Result::Replaced);
+    EXPECT_EQ(Read(a), "<r>new</r>");
 }
 
 } // namespace

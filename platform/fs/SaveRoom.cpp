@@ -1,0 +1,105 @@
+#include "platform/fs/SaveRoom.h"
+
+#include "platform/fs/Leftovers.h"
+#include "platform/fs/OwnNames.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A folder's default ACL is inherited by a folder made in it, and could let
+// others in: the room keeps its owner alone.
+bool ownerOnly(int fd)
+{
+    for (const char* acl : {"system.posix_acl_access", "system.posix_acl_default"})
+        if (::fremovexattr(fd, acl) != 0 && errno != ENODATA && errno != ENOTSUP)
+            return false;
+    struct stat st;
+    return ::fchmod(fd, 0700) == 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+           && (st.st_mode & 07777) == 0700;
+}
+
+} // namespace
+
+SaveRoom::SaveRoom(int folderFd, const QString& folderPath, const QString& fileName)
+    : m_folderFd(folderFd)
+    , m_fileName(fileName)
+{
+    for (int attempt = 0; attempt < 16 && !m_room.valid(); ++attempt) {
+        const QString name = OwnNames::Working(fileName, OwnNames::Suffix());
+        const QByteArray entry = QFile::encodeName(name);
+        if (::mkdirat(folderFd, entry.constData(), 0700) != 0) {
+            m_error = errno;
+            if (m_error == EEXIST)
+                continue;
+            return;
+        }
+        m_roomName = name;
+        m_room = FileDescriptor(::openat(folderFd, entry.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        // Held at once, so no clean-up takes it for a leftover; what stands
+        // there now is checked to be the folder just made, the user's alone.
+        if (!m_room.valid() || !m_room.holdOwn() || !ownerOnly(m_room.get())) {
+            m_error = m_room.valid() ? EACCES : errno;
+            m_room = FileDescriptor();
+            return;
+        }
+    }
+    if (!m_room.valid()) {
+        m_error = EEXIST;
+        return;
+    }
+    m_error = 0;
+    // The path through the open descriptor; where /proc is missing, the
+    // room's own name (owner-only, but found again by its name).
+    const QString magic = QStringLiteral("/proc/self/fd/") + QString::number(m_room.get());
+    struct stat viaMagic;
+    struct stat held;
+    const bool magicWorks = ::stat(QFile::encodeName(magic).constData(), &viaMagic) == 0
+                            && ::fstat(m_room.get(), &held) == 0 && sameFile(viaMagic, held);
+    const QString room = magicWorks ? magic : QDir(folderPath).filePath(m_roomName);
+    m_textPath = room + QLatin1Char('/') + fileName;
+}
+
+SaveRoom::~SaveRoom()
+{
+    if (m_room.valid())
+        Leftovers::RemoveHeld(m_folderFd, m_roomName, m_room);
+}
+
+FileDescriptor SaveRoom::OpenText(int* error) const
+{
+    FileDescriptor text(
+        ::openat(m_room.get(), QFile::encodeName(m_fileName).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (!text.valid() || ::fstat(text.get(), &st) != 0) {
+        *error = errno;
+        return FileDescriptor();
+    }
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) {
+        *error = EACCES;
+        return FileDescriptor();
+    }
+    return text;
+}
+
+FileDescriptor SaveRoom::CreateFile(const QString& name, int* error) const
+{
+    FileDescriptor file(::openat(m_room.get(), QFile::encodeName(name).constData(),
+                                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!file.valid())
+        *error = errno;
+    return file;
+}

@@ -32,6 +32,7 @@ namespace {
 std::atomic<quint64> g_nextId = 0;
 std::atomic<quint64> g_nextStamp = 0;
 std::atomic<qint64> g_liveNodes = 0;
+std::atomic<qint64> g_liveDocuments = 0;
 
 [[noreturn]] void fail(const char* text)
 {
@@ -482,10 +483,12 @@ DocImpl::DocImpl()
     doc = this;
     stamp = ++g_nextStamp;
     parseError = new DomParseError;
+    ++g_liveDocuments;
 }
 
 DocImpl::~DocImpl()
 {
+    --g_liveDocuments;
     delete parseError;
     freeMirror(this);
 }
@@ -568,6 +571,11 @@ void dropSourceText(NodeImpl* attr)
 qint64 liveNodeCount()
 {
     return g_liveNodes;
+}
+
+qint64 liveDocumentCount()
+{
+    return g_liveDocuments;
 }
 
 void retain(NodeImpl* n)

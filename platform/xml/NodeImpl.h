@@ -119,6 +119,8 @@ quint64 nextStamp();
 size_t pooledHugeBytes();
 // Nodes allocated and not yet freed, documents included, of every document of the process.
 qint64 liveNodeCount();
+// Documents not yet freed, of the whole process.
+qint64 liveDocumentCount();
 // A large document's tree is freed on a thread of its own once nothing holds it. This waits
 // until every tree handed to that thread has gone; the other, how many have so far.
 void awaitFreedTrees();

@@ -77,7 +77,12 @@ Document::Document()
     m_dom = DocumentGlobals::Tools().CreateDomDocument(false, false, false);
 }
 
-Document::~Document() = default;
+Document::~Document()
+{
+    // The shared toolkit keeps the last attribute it checked, which may be this document's.
+    if (DocumentGlobals::gXmlTools && !m_dom.isNull())
+        DocumentGlobals::gXmlTools->ForgetNodesOf(m_dom);
+}
 
 // ---- loading and creating ---------------------------------------------------
 

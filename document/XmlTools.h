@@ -129,6 +129,9 @@ public:
     bool NameSpaceMustBeDeclared = false;
     QString NodeNameSpaceUri;
     DomAttribute XmlAttributeInConflict;
+    // Lets go of what the fields above hold of the document, which is going:
+    // the toolkit is shared, and a node it keeps would keep the whole document.
+    void ForgetNodesOf(const DomDocument& document);
 
     // The question for the namespace of an undeclared element prefix: (title,
     // prompt) to the answer, "" when cancelled. The window layer installs a

@@ -163,6 +163,12 @@ bool XmlTools::CheckAttributeName(const DomElement& element, const QString& qual
     return true;
 }
 
+void XmlTools::ForgetNodesOf(const DomDocument& document)
+{
+    if (!XmlAttributeInConflict.isNull() && XmlAttributeInConflict.ownerDocument() == document)
+        XmlAttributeInConflict = DomAttribute();
+}
+
 // --- redundant declarations ---------------------------------------------------------
 
 bool XmlTools::RemoveRedundantNamespaceDecls(DomNode node, const DomElement& target)

@@ -14,7 +14,9 @@
 namespace qrx::html {
 
 int BlockingCall::s_depth = 0;
+int BlockingCall::s_engineReports = 0;
 unsigned long long BlockingCall::s_waits = 0;
+unsigned long long BlockingCall::s_unanswered = 0;
 
 namespace {
 std::vector<std::function<void()>>& idleQueue()
@@ -49,6 +51,11 @@ bool BlockingCall::wait(const std::function<bool()>& done, int timeoutMs, QWebEn
 {
     if (done())
         return true;
+    if (s_engineReports > 0) {
+        ++s_unanswered;
+        qWarning() << "html: a blocking page call from inside the engine's own report cannot be answered; not waiting";
+        return false;
+    }
     ++s_waits;
     QEventLoop loop;
     bool timedOut = false;
@@ -76,6 +83,8 @@ bool BlockingCall::wait(const std::function<bool()>& done, int timeoutMs, QWebEn
     --s_depth;
     QObject::disconnect(dead);
     const bool ok = done();
+    if (!ok)
+        ++s_unanswered;
     if (!ok && timedOut)
         qWarning() << "html: blocking page call got no answer within" << timeoutMs << "ms";
     if (!ok && died)

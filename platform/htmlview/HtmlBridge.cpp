@@ -19,6 +19,7 @@ void HtmlBridge::reset()
 
 void HtmlBridge::applied(double seq)
 {
+    const BlockingCall::EngineReport report;
     m_appliedSeq = quint64(seq);
 }
 
@@ -43,6 +44,7 @@ QJsonValue HtmlBridge::pullBlocking(const QString& kind, const QJsonValue& args,
 
 void HtmlBridge::ready(int protocolVersion)
 {
+    const BlockingCall::EngineReport report;
     if (protocolVersion != kProtocolVersion) {
         qWarning() << "html: page bridge speaks protocol" << protocolVersion << "not" << kProtocolVersion;
         return;
@@ -53,6 +55,7 @@ void HtmlBridge::ready(int protocolVersion)
 
 void HtmlBridge::post(const QString& json)
 {
+    const BlockingCall::EngineReport report;
     // Events are dispatched from the program's own event loop, never inside
     // the engine's delivery of the message: a handler that reads the page
     // (layout, form state) waits for an answer the engine would otherwise
@@ -95,6 +98,7 @@ void HtmlBridge::drain()
 
 void HtmlBridge::reply(double seq, const QString& json)
 {
+    const BlockingCall::EngineReport report;
     if (seq != m_pullSeq)
         return; // a late answer to a pull that timed out
     m_answer = QJsonDocument::fromJson(QStringLiteral("[%1]").arg(json).toUtf8()).array().at(0);

@@ -100,6 +100,12 @@ HtmlView::HtmlView(QWidget* parent)
     connect(m_bridge, &HtmlBridge::pageReady, this, &HtmlView::onPageReady);
     connect(m_bridge, &HtmlBridge::pageEvent, this, &HtmlView::onPageEvent);
     connect(qApp, &QApplication::focusChanged, this, &HtmlView::onFocusChanged);
+    // A timer rather than a posted event, as the bridge's events: the engine's
+    // own work arrives as posted events.
+    m_completeTimer = new QTimer(this);
+    m_completeTimer->setSingleShot(true);
+    m_completeTimer->setInterval(0);
+    connect(m_completeTimer, &QTimer::timeout, this, &HtmlView::complete);
 }
 
 void HtmlView::usePage(QWebEngineProfile* profile)
@@ -110,7 +116,10 @@ void HtmlView::usePage(QWebEngineProfile* profile)
     m_page->setWebChannel(m_channel, QWebEngineScript::MainWorld);
     m_view->setPage(m_page);
     connect(m_page, &QWebEnginePage::loadFinished, this, &HtmlView::onLoadFinished);
-    connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] { onRendererGone(); });
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        const BlockingCall::EngineReport report;
+        onRendererGone();
+    });
     if (old) {
         old->disconnect(this);
         old->setWebChannel(nullptr);
@@ -174,12 +183,14 @@ void HtmlView::navigateInternal(const HtmlPageTemplate& page)
     m_lastRendererEnd.invalidate();
     m_readyState = 1;
     m_loaded = false;
+    m_completeTimer->stop();
     m_bridge->reset();
     m_page->load(QUrl(m_url));
 }
 
 void HtmlView::onLoadFinished(bool ok)
 {
+    const BlockingCall::EngineReport report;
     m_loaded = ok;
     if (!ok)
         qWarning() << "html: internal page failed to load" << m_url;
@@ -208,6 +219,17 @@ void HtmlView::maybeComplete()
         m_readyState = 4;
         return;
     }
+    // The page is the program's from the next turn of its own event loop: this
+    // runs inside the engine's report of the load or of the bridge, where the
+    // engine answers no read of the page, and the page's first user (a view
+    // showing a bookmarked node) reads its layout at once.
+    m_completeTimer->start();
+}
+
+void HtmlView::complete()
+{
+    if (!m_loaded || !m_bridge->isReady() || m_readyState == 4 || m_recovering)
+        return;
     m_doc = std::make_unique<HtmlDocument>();
     m_doc->setTitle(m_template.title());
     m_doc->setPatchSink(this);

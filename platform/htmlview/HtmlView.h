@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class QTimer;
 class QWebChannel;
 class QWebEngineView;
 class QWebEnginePage;
@@ -63,6 +64,7 @@ private:
     void onLoadFinished(bool ok);
     void onPageReady();
     void maybeComplete();
+    void complete();
     void onPageEvent(const QJsonArray& msg);
     void onRendererGone();
     void onFocusChanged(QWidget* old, QWidget* now);
@@ -89,6 +91,7 @@ private:
     int m_printTimeoutMs = 120000;
     bool m_hasFocus = false;
     bool m_ownRenderer = false;
+    QTimer* m_completeTimer = nullptr;
 };
 
 } // namespace qrx::html

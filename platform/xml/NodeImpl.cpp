@@ -32,6 +32,7 @@ namespace {
 std::atomic<quint64> g_nextId = 0;
 std::atomic<quint64> g_nextStamp = 0;
 std::atomic<qint64> g_liveNodes = 0;
+std::atomic<qint64> g_liveDocuments = 0;
 
 [[noreturn]] void fail(const char* text)
 {
@@ -482,10 +483,12 @@ DocImpl::DocImpl()
     doc = this;
     stamp = ++g_nextStamp;
     parseError = new DomParseError;
+    ++g_liveDocuments;
 }
 
 DocImpl::~DocImpl()
 {
+    --g_liveDocuments;
     delete parseError;
     freeMirror(this);
 }
@@ -570,6 +573,11 @@ qint64 liveNodeCount()
     return g_liveNodes;
 }
 
+qint64 liveDocumentCount()
+{
+    return g_liveDocuments;
+}
+
 void retain(NodeImpl* n)
 {
     ++n->handles;
@@ -582,21 +590,82 @@ namespace {
 // own, and once it has gone the pools and the heap give their memory back to the system.
 constexpr qint64 kLargeTree = 200000;
 
+// What the heap keeps free at the top of each arena for the next large tree, as set at start-up
+// with the rest of the library's settings (XmlGlobal).
+constexpr int kKeptTrimThreshold = 128 * 1024 * 1024;
+constexpr int kKeptTopPad = 16 * 1024 * 1024;
+
+// Blocks left by threads that built trees, one in each arena they filled (see below).
+std::mutex& arenaKeyLock()
+{
+    static auto* lock = new std::mutex;
+    return *lock;
+}
+std::vector<void*>& arenaKeys()
+{
+    static auto* keys = new std::vector<void*>;
+    return *keys;
+}
+// Large enough that its free makes its arena consolidate and trim, small enough to come from it.
+constexpr size_t kArenaKeyBytes = 128 * 1024;
+
+// While a large tree is freed the heap gives back the free memory of every arena. malloc_trim
+// gives back the main arena's top but only the holes of the others, and a worker's arena (a
+// threaded load fills its own) gives back its top only when a large block of it is freed under
+// a threshold its heaps can reach: they are never larger than 64 MB, the kept threshold is
+// twice that. The tree's values are small, so the blocks its loading threads left are freed
+// last. Scopes of two threads overlap: the last one out restores the threshold.
+class GiveBackWhileFreeing
+{
+public:
+    GiveBackWhileFreeing()
+    {
+        const std::lock_guard lock(s_lock);
+        if (s_depth++ == 0) {
+            mallopt(M_TRIM_THRESHOLD, 0);
+            mallopt(M_TOP_PAD, 0);
+        }
+    }
+    ~GiveBackWhileFreeing()
+    {
+        const std::lock_guard lock(s_lock);
+        if (--s_depth == 0) {
+            mallopt(M_TRIM_THRESHOLD, kKeptTrimThreshold);
+            mallopt(M_TOP_PAD, kKeptTopPad);
+        }
+    }
+    GiveBackWhileFreeing(const GiveBackWhileFreeing&) = delete;
+    GiveBackWhileFreeing& operator=(const GiveBackWhileFreeing&) = delete;
+
+private:
+    static inline std::mutex s_lock;
+    static inline int s_depth = 0;
+};
+
 void freeWholeTree(DocImpl* doc)
 {
     const qint64 nodes = doc->nodes;
+    if (nodes < kLargeTree) {
+        FreeBatch batch(false);
+        freeOwned(doc, batch);
+        return;
+    }
+    // Once a large document is gone its memory goes back to the system, in every arena.
+    const GiveBackWhileFreeing giveBack;
     {
-        FreeBatch batch(nodes >= kLargeTree);
+        FreeBatch batch(true);
         freeOwned(doc, batch);
     }
-    // The heap keeps up to its trim threshold for the next large tree; once a large
-    // document is gone its values' memory goes back to the system, in every arena
-    // (a threaded load fills its worker's own).
-    if (nodes >= kLargeTree) {
-        SmallPool::releaseEmptyBlocks();
-        ElementPool::releaseEmptyBlocks();
-        malloc_trim(0);
+    SmallPool::releaseEmptyBlocks();
+    ElementPool::releaseEmptyBlocks();
+    std::vector<void*> keys;
+    {
+        const std::lock_guard lock(arenaKeyLock());
+        keys.swap(arenaKeys());
     }
+    for (void* key : keys)
+        std::free(key);
+    malloc_trim(0);
 }
 
 // Frees large trees one after another on a thread of its own, so that whoever let go of
@@ -668,6 +737,21 @@ private:
 };
 
 } // namespace
+
+void leaveArenaKey()
+{
+    void* key = std::malloc(kArenaKeyBytes);
+    if (!key)
+        return; // the arena then keeps its free memory, as it did before
+    const std::lock_guard lock(arenaKeyLock());
+    // Threads reuse the arenas of those that ended: a few keys cover them all.
+    constexpr size_t kKeptKeys = 16;
+    if (arenaKeys().size() >= kKeptKeys) {
+        std::free(arenaKeys().front());
+        arenaKeys().erase(arenaKeys().begin());
+    }
+    arenaKeys().push_back(key);
+}
 
 void awaitFreedTrees()
 {

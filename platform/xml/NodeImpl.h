@@ -119,9 +119,14 @@ quint64 nextStamp();
 size_t pooledHugeBytes();
 // Nodes allocated and not yet freed, documents included, of every document of the process.
 qint64 liveNodeCount();
+// Documents not yet freed, of the whole process.
+qint64 liveDocumentCount();
 // A large document's tree is freed on a thread of its own once nothing holds it. This waits
 // until every tree handed to that thread has gone; the other, how many have so far.
 void awaitFreedTrees();
+// Called at the end of a thread that built trees: leaves a block in the heap arena the thread
+// filled, so that freeing a large tree later can make that arena give back its free memory.
+void leaveArenaKey();
 quint64 treesFreedApart();
 // How often the node pools' locks were taken: once per node made, and once per tree freed.
 quint64 poolLockCount();

@@ -3,6 +3,7 @@
 #include "platform/xml/DomDocument.h"
 #include "platform/xml/LoadWatch.h"
 #include "platform/xml/Loader.h"
+#include "platform/xml/NodeImpl.h"
 #include "platform/xml/XmlGlobal.h"
 
 #include <QCoreApplication>
@@ -48,6 +49,7 @@ bool ThreadedLoad::RunWork(const std::function<bool()>& work, LoadWatch& watch, 
             } catch (...) {
                 failure = std::current_exception(); // rethrown on the calling thread
             }
+            detail::leaveArenaKey();
             done = true;
         });
     } catch (const std::system_error&) {

@@ -2,6 +2,7 @@
 
 #include "platform/html/HtmlDocument.h"
 #include "platform/html/HtmlSerializer.h"
+#include "platform/htmlview/BlockingCall.h"
 #include "platform/htmlview/HtmlView.h"
 #include "platform/htmlview/PrintSupport.h"
 
@@ -269,6 +270,33 @@ TEST_F(ViewFixture, aHandlerReadsTheLayoutOfThePage)
     clickAt(in, centerOf(row.get()));
     ASSERT_TRUE(waitUntil([&] { return height >= 0; }, 10000)) << "the click never arrived";
     EXPECT_GT(height, 0);
+}
+
+// The page's first user reads it as soon as it is told the page is there (a
+// view opened on a bookmark scrolls to the node at once): the reads are
+// answered, and no wait of the window goes unanswered.
+TEST_F(ViewFixture, theFirstHandlerOfACompletePageReadsItsLayout)
+{
+    view = new HtmlView(nullptr);
+    widget.reset(view->widget());
+    widget->resize(800, 600);
+    widget->show();
+    const unsigned long long unanswered = BlockingCall::waitsUnanswered();
+    int viewport = -1;
+    int rowHeight = -1;
+    QObject::connect(view, &HtmlHost::documentComplete, [&] {
+        HtmlDocument* page = view->document();
+        auto row = page->createElement(QStringLiteral("DIV"));
+        row->setInnerText(QStringLiteral("a row shown at once"));
+        page->body()->appendChild(row);
+        rowHeight = row->offsetHeight();
+        viewport = page->viewportHeight();
+    });
+    view->navigateInternal(HtmlPageTemplate::view(QString()));
+    ASSERT_TRUE(waitUntil([&] { return viewport >= 0; })) << "the internal page never became ready";
+    EXPECT_GT(rowHeight, 0);
+    EXPECT_GT(viewport, 0);
+    EXPECT_EQ(BlockingCall::waitsUnanswered(), unanswered);
 }
 
 TEST_F(ViewFixture, typedTextIsReadBackSynchronouslyAndBlockedKeysStayBlocked)

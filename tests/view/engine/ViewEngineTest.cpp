@@ -8,9 +8,11 @@
 #include "mainwindow/frmMain.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/html/HtmlSerializer.h"
+#include "platform/htmlview/BlockingCall.h"
 #include "platform/htmlview/EngineSetup.h"
 #include "platform/htmlview/HtmlView.h"
 #include "platform/xml/DomDocument.h"
+#include "tools/ManagerTools.h"
 
 #include "../../platform/htmlview/EngineTestSupport.h"
 #include "EditorHost.h"
@@ -376,6 +378,37 @@ TEST(ViewEngine, TheEditorStartedWithAFileShowsItsTree)
     EXPECT_TRUE(host.MainWindow()->OpenFile(path));
     EXPECT_EQ(host.MainWindow()->MdiArea()->subWindowList().size(), 1);
 
+    host.ReleaseMainWindow();
+    GlobalModule::Shutdown();
+}
+
+// A bookmark of a closed file opens it and shows its node: the view reads the
+// page's layout to scroll to the node as soon as its page is there, and each
+// read is answered (one that is not leaves the window blank until its limit).
+TEST(ViewEngine, ABookmarkOfAClosedFileShowsItsNodeWithEveryPageReadAnswered)
+{
+    QByteArray content = "<?xml version=\"1.0\"?>\n<list>";
+    for (int i = 0; i < 200; ++i)
+        content += "<item n=\"" + QByteArray::number(i) + "\">text</item>";
+    const QString path = WriteTempFile(QStringLiteral("marked.xml"), content + "</list>\n");
+    EditorHost host;
+    ASSERT_TRUE(GlobalModule::Main(host)) << host.messages.join(QLatin1Char('\n')).toStdString();
+    const QString id = ManagerTools::Shared().AddBookmark(path, QStringLiteral("/list/item[150]"), QString());
+    QMdiArea* area = host.MainWindow()->MdiArea();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const unsigned long long unanswered = qrx::html::BlockingCall::waitsUnanswered();
+        ASSERT_TRUE(ManagerTools::Shared().JumpToBookmark(id));
+        frmView* view = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            view = area->subWindowList().isEmpty() ? nullptr : qobject_cast<frmView*>(area->subWindowList()[0]->widget());
+            return view && view->IsViewReady() && frmViewTestAccess::SelectedDiv(*view);
+        })) << host.messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(view->SelectedNode().nodeName(), QStringLiteral("item"));
+        EXPECT_EQ(qrx::html::BlockingCall::waitsUnanswered(), unanswered);
+        ASSERT_TRUE(host.MainWindow()->CloseAllWindows(false));
+        ASSERT_TRUE(waitUntil([&] { return area->subWindowList().isEmpty(); }));
+    }
     host.ReleaseMainWindow();
     GlobalModule::Shutdown();
 }

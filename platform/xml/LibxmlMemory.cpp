@@ -2,6 +2,7 @@
 
 #include <libxml/xmlmemory.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -47,8 +48,10 @@ bool allowed(size_t size, qint64 growth)
 void counted(qint64 delta)
 {
     g_live.fetch_add(delta, std::memory_order_relaxed);
-    if (LibxmlMemory::Budget* b = t_budget)
+    if (LibxmlMemory::Budget* b = t_budget) {
         b->used += delta;
+        b->peak = std::max(b->peak, b->used);
+    }
 }
 
 void* countedMalloc(size_t size)

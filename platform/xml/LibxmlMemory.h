@@ -21,6 +21,7 @@ public:
         qint64 limit = 0;      // bytes the thread may hold beyond what it held at the start
         qint64 blockLimit = 0; // the largest single block
         qint64 used = 0;       // the thread's own count; nobody else touches it
+        qint64 peak = 0;       // the most `used` has been
         // Set by any thread: every further allocation is refused (the work was told to stop).
         std::atomic<bool> closed{false};
         // The first refusal, for the thread that waits for the work to read.

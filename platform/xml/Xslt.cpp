@@ -20,6 +20,7 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <type_traits>
 #include <utility>
 
 #include <malloc.h>
@@ -71,6 +72,10 @@ std::atomic<qint64> g_memoryLimit{0};
 // transform makes comes near that.
 constexpr qint64 kDefaultBlockLimit = qint64(512) * 1024 * 1024;
 std::atomic<qint64> g_blockLimit{kDefaultBlockLimit};
+// The most the last transform's worker held, read when the transform has ended.
+thread_local qint64 t_workerPeak = 0;
+// A transform whose worker held this much trims the heap when it ends.
+constexpr qint64 kTrimAfterPeak = qint64(32) * 1024 * 1024;
 // How often the waiting thread asks the hook.
 constexpr std::chrono::milliseconds kHookEvery(5);
 
@@ -404,6 +409,7 @@ void run(const DomNode& source, const DomNode& sheet, Result& result, global::Er
     state.budget.limit = memoryLimit();
     state.budget.blockLimit = g_blockLimit.load();
     result.doc = applyWatched(result.style, input, tc, state, errors);
+    t_workerPeak = state.budget.peak;
     state.context = nullptr;
     const int state_ = tc->state;
     xsltFreeTransformContext(tc);
@@ -433,19 +439,33 @@ void run(const DomNode& source, const DomNode& sheet, Result& result, global::Er
 }
 
 // An exhausted heap refuses the transform like any other failure, as a DomError.
-// A transform that failed or was stopped may have grown the heap far: it goes back to the
-// system at once rather than stay with the process.
+// A transform that failed, was stopped or built much may have grown the heap far: the C library
+// would keep the worker's freed blocks in its arena (hundreds of megabytes after one large
+// transform), so they go back to the system when the transform ends.
 template <class F>
 auto outOfMemoryAsDomError(F&& f)
 {
+    t_workerPeak = 0;
+    struct TrimAtEnd
+    {
+        bool ended = false;
+        ~TrimAtEnd()
+        {
+            if (!ended || t_workerPeak >= kTrimAfterPeak)
+                malloc_trim(0);
+        }
+    } trim;
     try {
-        return f();
+        if constexpr (std::is_void_v<decltype(f())>) {
+            f();
+            trim.ended = true;
+        } else {
+            auto out = f();
+            trim.ended = true;
+            return out;
+        }
     } catch (const std::bad_alloc&) {
-        malloc_trim(0);
         throw DomError(hr::E_OUTOFMEMORY, QStringLiteral("There is not enough memory for the transform."));
-    } catch (const DomError&) {
-        malloc_trim(0);
-        throw;
     }
 }
 

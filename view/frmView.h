@@ -97,6 +97,8 @@ public:
     // ---- document notifications: each changes only the HTML of the nodes
     // concerned, read from the tree as it stands (once the first render has
     // finished; before it they do nothing).
+    // The whole page anew: an open form opens again on it with what was
+    // typed into it, or ends as a removal ends it when its node has gone.
     void UpdateWholeDocument() override;
     void UpdateNodeValue(const DomNode& node) override;
     void UpdateReplacedNode(const DomNode& oldNode, const DomNode& newNode, const DomNode& parent,

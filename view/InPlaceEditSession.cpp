@@ -1,5 +1,6 @@
 #include "view/InPlaceEditSession.h"
 
+#include "view/ElementSiblings.h"
 #include "view/frmView.h"
 
 #include "core/GlobalModule.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -105,6 +107,7 @@ void InPlaceEditSession::Reset()
     m_sourceContainer = nullptr;
     m_savedSelectedDiv = nullptr;
     m_savedSelectedNode = DomNode();
+    m_heldForm.reset();
 }
 
 bool InPlaceEditSession::TryBeginCommit()
@@ -113,6 +116,92 @@ bool InPlaceEditSession::TryBeginCommit()
         return false;
     m_committing = true;
     return true;
+}
+
+// ---- a redraw of the whole page
+
+QList<InPlaceEditSession::HtmlElement*> InPlaceEditSession::FormControls() const
+{
+    HtmlElement* form =
+        m_kind == EditKind::Source
+            ? (m_sourceContainer ? ElementSiblings::AsElement(m_sourceContainer->firstChild()) : nullptr)
+            : m_view.ContentSpanOf(m_editedHtml.get());
+    QList<HtmlElement*> controls;
+    if (!form || !form->isConnected())
+        return controls;
+    for (qrx::html::HtmlNode* c = form->firstChild(); c; c = c->nextSibling()) {
+        HtmlElement* e = ElementSiblings::AsElement(c);
+        if (e && (e->is("INPUT") || e->is("TEXTAREA") || e->is("BUTTON")))
+            controls << e;
+    }
+    return controls;
+}
+
+KeptEditForm InPlaceEditSession::Keep() const
+{
+    KeptEditForm kept;
+    kept.kind = m_kind;
+    if (m_kind == EditKind::NewNode) {
+        kept.newNodeType = m_newNodeType;
+        kept.parent = m_insertParent;
+        kept.reference = m_insertReference;
+        kept.savedSelection = m_savedSelectedNode;
+    } else {
+        kept.node = m_editedNode;
+    }
+    const QList<HtmlElement*> controls = FormControls();
+    const qrx::html::HtmlDocument* page = Page();
+    const HtmlElement* active = page ? page->activeElement() : nullptr;
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        if (controls[i] == active)
+            kept.focused = int(i);
+        if (controls[i]->isTextControl())
+            kept.values << controls[i]->value();
+    }
+    return kept;
+}
+
+void InPlaceEditSession::PutBack(const KeptEditForm& kept)
+{
+    const QList<HtmlElement*> controls = FormControls();
+    HtmlElement* first = nullptr;
+    qsizetype next = 0;
+    for (HtmlElement* control : controls) {
+        if (!control->isTextControl())
+            continue;
+        if (!first)
+            first = control;
+        // Setting the value leaves the caret at its end.
+        if (next < kept.values.size())
+            control->setValue(kept.values[next++]);
+    }
+    HtmlElement* focus = kept.focused >= 0 && kept.focused < controls.size() ? controls[kept.focused] : first;
+    if (focus)
+        focus->focus();
+}
+
+void InPlaceEditSession::ForgetPage()
+{
+    m_editedHtml = nullptr;
+    m_sourceContainer = nullptr;
+    m_savedSelectedDiv = nullptr;
+}
+
+void InPlaceEditSession::HoldUntilCommitEnds(const KeptEditForm& kept)
+{
+    if (!m_heldForm)
+        m_heldForm = kept;
+}
+
+std::optional<KeptEditForm> InPlaceEditSession::TakeHeldForm()
+{
+    return std::exchange(m_heldForm, std::nullopt);
+}
+
+void InPlaceEditSession::SetSavedSelection(HtmlElement* div, const DomNode& node)
+{
+    m_savedSelectedDiv = div;
+    m_savedSelectedNode = node;
 }
 
 // ---- forms

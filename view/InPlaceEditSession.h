@@ -1,6 +1,7 @@
 #pragma once
 
 #include "view/EditKind.h"
+#include "view/KeptEditForm.h"
 
 #include "core/UiTextNames.h"
 
@@ -8,6 +9,7 @@
 #include "platform/xml/DomNode.h"
 #include "platform/xml/DomNodeType.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -77,6 +79,28 @@ public:
     // commits again: TryBeginCommit is false while one is under way.
     bool TryBeginCommit();
     void EndCommit() { m_committing = false; }
+    bool IsCommitting() const { return m_committing; }
+
+    // ---- a redraw of the whole page
+    // The open form as the page model holds it (the caller brings the model
+    // up to date with the page first).
+    KeptEditForm Keep() const;
+    // Puts the kept text into the form now open, of the same kind, and the
+    // page's focus into the control that had it (else the first field).
+    void PutBack(const KeptEditForm& kept);
+    // A commit under way finishes on the page drawn anew: the edit forgets
+    // the old page and nothing else, and holds what its form held (the first
+    // redraw's, which has the typed text) until the commit has ended.
+    void ForgetPage();
+    void HoldUntilCommitEnds(const KeptEditForm& kept);
+    std::optional<KeptEditForm> TakeHeldForm();
+    // A form opened again takes the focus where it was kept, not where a new
+    // form would.
+    void SetReopening(bool on) { m_reopening = on; }
+    bool IsReopening() const { return m_reopening; }
+    // What a new-node form opened again falls back to on Cancel: what was
+    // selected when it first opened.
+    void SetSavedSelection(HtmlElement* div, const DomNode& node);
 
     // ---- forms
     // A form takes a value of at most this many characters: the page gets
@@ -111,11 +135,15 @@ private:
     // "Name: " with its INPUT, a line break, "Value: " with its TEXTAREA.
     void AppendNameValueFields(HtmlElement* form, const QString& name, const QString& value, int rows);
     ElementRef NewNodeDiv(DomNodeType type);
+    // The open form's fields and buttons in page order; none when the form is
+    // not on the page.
+    QList<HtmlElement*> FormControls() const;
 
     frmView& m_view;
     EditKind m_kind = EditKind::None;
     EditKind m_kindAtKeyDown = EditKind::None;
     bool m_committing = false;
+    bool m_reopening = false;
     ElementRef m_editedHtml;
     DomNode m_editedNode;
     DomNodeType m_newNodeType = DomNodeType(0);
@@ -125,4 +153,5 @@ private:
     ElementRef m_sourceContainer;
     ElementRef m_savedSelectedDiv;
     DomNode m_savedSelectedNode;
+    std::optional<KeptEditForm> m_heldForm;
 };

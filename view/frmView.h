@@ -97,6 +97,8 @@ public:
     // ---- document notifications: each changes only the HTML of the nodes
     // concerned, read from the tree as it stands (once the first render has
     // finished; before it they do nothing).
+    // The whole page anew: an open form opens again on it with what was
+    // typed into it, or ends as a removal ends it when its node has gone.
     void UpdateWholeDocument() override;
     void UpdateNodeValue(const DomNode& node) override;
     void UpdateReplacedNode(const DomNode& oldNode, const DomNode& newNode, const DomNode& parent,
@@ -426,6 +428,25 @@ private:
     // A form ended by a change made elsewhere: the keys go back to the tree
     // and the status bar says why.
     void SayEditEnded();
+    // A commit runs, or its own command does.
+    bool CommitUnderWay() const { return m_edit->IsCommitting() || m_applyingEdit; }
+    // ---- an open form across a redraw of the whole page
+    // The open form, read from the page, with the selection and whether the
+    // view has the keys.
+    KeptEditForm KeepOpenForm();
+    // The kept form opens again on the page drawn anew, with its text and
+    // focus; when its node (for a new node, its place) has left the
+    // document, or the form cannot open there, it ends as a removal ends it.
+    void ReopenKeptForm(const KeptEditForm& kept, bool lost);
+    // The same kind of form on the same node or at the same place, opened
+    // as the edit and insert commands open it.
+    bool OpenFormLike(const KeptEditForm& kept);
+    bool OpenNewNodeFormLike(const KeptEditForm& kept);
+    // A commit that ran while the page was drawn anew and left its edit open
+    // (its command failed): the form comes back.
+    void ReopenFormHeldByCommit();
+    // The node itself or its nearest ancestor that the document still holds.
+    DomNode NearestHeldAncestor(const DomNode& node) const;
 
     void OnDocumentComplete();
     // The page stopped showing the document for good: the user is told.

@@ -174,7 +174,8 @@ void frmView::ClearElementWrapper(HtmlElement* nodeDiv, const DomNode&)
 
 void frmView::FocusEditControl(HtmlElement* control)
 {
-    if (!m_edit->IsOpen() || !control)
+    // A form opened again after a redraw is focused where it was kept.
+    if (!m_edit->IsOpen() || !control || m_edit->IsReopening())
         return;
     control->focus();
     control->select();
@@ -631,6 +632,7 @@ bool frmView::RunCommit()
         break;
     }
     m_edit->EndCommit();
+    ReopenFormHeldByCommit();
     return ok;
 }
 

@@ -219,7 +219,12 @@ frmView::ElementRef frmView::CreateAttributeContainer()
 void frmView::RenderDocument()
 {
     ForgetSelection();
-    ResetEditState();
+    // A commit under way finishes on the new page with its node and place;
+    // any other edit ends here (UpdateWholeDocument opens its form again).
+    if (CommitUnderWay())
+        m_edit->ForgetPage();
+    else
+        ResetEditState();
     m_tabPressed = false;
     SetViewStatusText(QString());
     if (GlobalModule::Options().Long(QStringLiteral("DocumentWindowMax"), 0) != 0) {

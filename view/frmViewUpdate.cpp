@@ -21,7 +21,22 @@ using qrx::xml::DomNodeType;
 
 void frmView::UpdateWholeDocument()
 {
+    // The render drops every form on the page: an open one is kept first and
+    // opens again on the new page with what was typed into it.
+    const KeptEditForm kept = m_ready && m_edit->IsOpen() ? KeepOpenForm() : KeptEditForm();
+    if (kept.kind == EditKind::None)
+        return RenderDocument();
+    const bool lost = EditLostItsNode();
+    const bool committing = CommitUnderWay();
     RenderDocument();
+    if (!committing)
+        return ReopenKeptForm(kept, lost);
+    // The commit goes on with the edit's node and place; an edit it leaves
+    // open gets its form back once it has ended.
+    if (lost)
+        EndEditOfRemovedNode(NearestHeldAncestor(kept.kind == EditKind::NewNode ? kept.parent : kept.node));
+    else
+        m_edit->HoldUntilCommitEnds(kept);
 }
 
 void frmView::UpdateInsertedNode(const DomNode& node, const DomNode& parent, const DomNode&)

@@ -1,11 +1,17 @@
 #include "EditTestSupport.h"
 
 #include "core/UiTextNames.h"
+#include "document/CmdCompound.h"
+#include "document/CmdFilter.h"
 #include "document/CmdInsertNode.h"
+#include "document/CmdMoveNode.h"
 #include "document/CmdRemoveAttribute.h"
 #include "document/CmdRemoveNode.h"
+#include "document/ManagerEdits.h"
+#include "tools/ManagerTools.h"
 
 #include <functional>
+#include <map>
 
 namespace viewtest {
 namespace {
@@ -17,14 +23,15 @@ namespace {
 // palette insertions do; Undo in another view.
 struct EditedNodeRemoved : EditFixture
 {
-    // A fresh document and its two views, with the subtree inserted.
-    void Prepare()
+    // A fresh document and its two views, with the subtree inserted before
+    // /r/z.
+    void Prepare(const QString& xml = QStringLiteral("<r><x>t</x><z/></r>"))
     {
         other.reset();
         window.statusTexts.clear();
         window.reports.clear();
         keys.keys.clear();
-        OpenEdit(QStringLiteral("<r><x>t</x><z/></r>"));
+        OpenEdit(xml);
         other = std::make_unique<frmView>();
         other->AttachDocument(document);
         ASSERT_TRUE(WaitFor([&] { return other->IsViewReady(); }));
@@ -65,6 +72,8 @@ struct EditedNodeRemoved : EditFixture
             ASSERT_NE(OpenNewForm(DomNodeType::Element, QStringLiteral("/r/w/v")), nullptr);
         } else if (kind == "new attribute") {
             ASSERT_NE(OpenNewForm(DomNodeType::Attribute, QStringLiteral("/r/w/v")), nullptr);
+        } else if (kind == "new text") {
+            ASSERT_NE(OpenNewForm(DomNodeType::Text, QStringLiteral("/r/w"), QStringLiteral("/r/w/v")), nullptr);
         } else {
             FAIL() << kind.toStdString();
         }
@@ -343,6 +352,211 @@ TEST_F(EditedNodeRemoved, ACommandActsOnWhatWasSelectedWhileTheFormWasOpen)
     EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
     EXPECT_EQ(FieldsOnPage(), 0);
     ExpectInStep();
+}
+
+// Changes that draw the whole page again instead of telling the views node
+// by node, as they reach a view from a bus client or a script while a form is
+// open in it.
+struct Redraw
+{
+    const char* how;
+    // The document, before the subtree /r/w goes in.
+    const char* xml;
+    std::function<void(EditedNodeRemoved&)> run;
+    // The form kinds the redraw ends: their node, or the place of their new
+    // node, leaves the document.
+    QStringList ends;
+};
+
+std::shared_ptr<CmdMoveNode> MoveToEnd(const DomNode& node, const DomNode& parent)
+{
+    auto move = std::make_shared<CmdMoveNode>();
+    move->SetFirstNode(node);
+    move->SetStopNode(node.nextSibling());
+    move->SetNewParent(parent);
+    return move;
+}
+
+QString ManyItems()
+{
+    // More than a sort shows move by move: it draws the page once.
+    QString items;
+    for (int n = 300; n > 0; --n)
+        items += QStringLiteral("<i n='%1'/>").arg(n);
+    return QStringLiteral("<r><x>t</x><z>") + items + QStringLiteral("</z></r>");
+}
+
+const QStringList kRedrawnKinds{"text", "element", "attribute", "source", "new element", "new attribute", "new text"};
+
+const Redraw kRedraws[] = {
+    {"a procedure run through the stores",
+     "<r><x>t</x><z/></r>",
+     [](EditedNodeRemoved& f) {
+         ASSERT_TRUE(f.manager().ToolsStore().loadXML(
+             QStringLiteral("<tools><procedures><procedure id='p1'><operations>"
+                            "<operation method='setAttribute' node='.' nodeName='k' nodeValue='1'/>"
+                            "</operations></procedure></procedures></tools>")));
+         ManagerTools::Shared().RunProcedureOnNode(QStringLiteral("p1"), f.Select(QStringLiteral("/r/x")), *f.document);
+     },
+     {}},
+    {"a filter of another subtree",
+     "<r><x>t</x><z/></r>",
+     [](EditedNodeRemoved& f) {
+         auto filter = std::make_shared<CmdFilter>();
+         filter->SetTargetNode(f.Select(QStringLiteral("/r/x")));
+         filter->SetLevel(1);
+         filter->SetSubtreeMode(true);
+         ASSERT_TRUE(f.document->ExecuteCommand(filter));
+     },
+     {}},
+    {"Sort Elements over many elements",
+     nullptr,
+     [](EditedNodeRemoved& f) {
+         ASSERT_TRUE(ManagerEdits::SortNodes(f.document.get(), QStringLiteral("/r/z/i"), QStringLiteral("@n"),
+                                             SortKey::Number, true));
+     },
+     {}},
+    // The form's element goes elsewhere: its forms follow it; a new node
+    // that was to go before it has no place any more.
+    {"a command drawn once that moves the edited element",
+     "<r><x>t</x><z/></r>",
+     [](EditedNodeRemoved& f) {
+         auto compound = std::make_shared<CmdCompound>(QStringLiteral("move"));
+         compound->Add(MoveToEnd(f.Select(QStringLiteral("/r/w/v")), f.Select(QStringLiteral("/r"))));
+         compound->SetRedrawViewsOnce(true);
+         ASSERT_TRUE(f.document->ExecuteCommand(compound));
+     },
+     {"new text"}},
+    // As Tools' filter runs it: the whole content is put back as copies.
+    {"a filter of the whole document", "<r><x>t</x><z/></r>",
+     [](EditedNodeRemoved& f) {
+         auto filter = std::make_shared<CmdFilter>();
+         filter->SetTargetNode(f.Select(QStringLiteral("/r")));
+         filter->SetLevel(1);
+         filter->SetSubtreeMode(false);
+         ASSERT_TRUE(f.document->ExecuteCommand(filter));
+     },
+     kRedrawnKinds},
+};
+
+// Every form kind under every whole-page redraw. A form whose node (or
+// place) stays opens again where it was with what was typed and the focus
+// in the field that had it, changing nothing in the document or its undo
+// list, and commits as usual; one whose node left ends as a removal ends it.
+// What the document and its undo list hold afterwards is what the same
+// redraw leaves without a form.
+TEST_F(EditedNodeRemoved, AFormSurvivesAWholePageRedraw)
+{
+    // Where each committed form's text lands, wherever the redraw moved v.
+    const std::map<QString, QString> committedAt{
+        {"text", "/r/w/text()[.='typed0']"},
+        {"element", "//typed0[@c='3']"},
+        {"attribute", "//v[@typed0='typed1']"},
+        {"source", "/r[not(//v)]//text()[.='typed0']"},
+        {"new element", "//v/typed0"},
+        {"new attribute", "//v[@c='3'][@typed0='typed1']"},
+        {"new text", "/r/w/text()[.='typed0'][following-sibling::node()[1][self::v]]"},
+    };
+    for (const Redraw& redraw : kRedraws) {
+        const QString xml = redraw.xml ? QString::fromUtf8(redraw.xml) : ManyItems();
+        Prepare(xml);
+        const qint32 depthBefore = document->UndoDepth();
+        redraw.run(*this);
+        const QString redrawn = Xml();
+        const qint32 redrawSteps = document->UndoDepth() - depthBefore;
+        for (const QString& kind : kRedrawnKinds) {
+            const std::string where = std::string(redraw.how) + ", " + kind.toStdString() + " form";
+            Prepare(xml);
+            OpenForm(kind);
+            const QList<HtmlElement*> typed = Controls();
+            ASSERT_FALSE(typed.isEmpty()) << where;
+            const ElementRef old = typed.last();
+            old->focus();
+            const qint32 depth = document->UndoDepth();
+            redraw.run(*this);
+
+            EXPECT_FALSE(old->isConnected()) << where << ": the page was not drawn again";
+            EXPECT_EQ(Xml(), redrawn) << where;
+            EXPECT_EQ(document->UndoDepth(), depth + redrawSteps) << where;
+            if (redraw.ends.contains(kind)) {
+                EXPECT_EQ(view->EditSession().Kind(), EditKind::None) << where;
+                EXPECT_EQ(FieldsOnPage(), 0) << where << ": a form is left on the page";
+                ExpectInStep(where);
+                EXPECT_TRUE(WaitFor([&] {
+                    return window.statusTexts.contains(UiTextId::TheNodeBeingEditedWasRemoved);
+                })) << where
+                    << ": the status bar says nothing";
+                continue;
+            }
+            ASSERT_TRUE(view->EditSession().IsOpen()) << where << ": the form is gone";
+            const QList<HtmlElement*> fields = Controls();
+            ASSERT_EQ(fields.size(), typed.size()) << where;
+            for (int i = 0; i < fields.size(); ++i)
+                EXPECT_EQ(fields[i]->value(), QStringLiteral("typed%1").arg(i)) << where << ": typed text lost";
+            EXPECT_EQ(view->HtmlDocument()->activeElement(), fields.last()) << where << ": the focus";
+            EXPECT_EQ(frmViewTestAccess::SelectedDiv(*view), nullptr) << where << ": a selection beside the form";
+            if (kind.startsWith(QLatin1String("new"))) {
+                EXPECT_EQ(view->EditSession().SavedSelectedNode(), Select(QStringLiteral("/r/z"))) << where;
+            }
+
+            view->CommitEdit();
+            EXPECT_EQ(view->EditSession().Kind(), EditKind::None) << where << " " << Status().toStdString();
+            EXPECT_FALSE(Select(committedAt.at(kind)).isNull()) << where << "\n" << Xml().toStdString();
+            EXPECT_EQ(document->UndoDepth(), depth + redrawSteps + 1) << where;
+            ExpectInStep(where);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(window.statusTexts.contains(UiTextId::TheNodeBeingEditedWasRemoved)) << where;
+        }
+    }
+}
+
+// A redraw while a commit waits for its answer (the namespace of a new
+// element) leaves the commit its node and place: the element goes in where
+// the form stood. When the redraw took that place away, the edit ends as a
+// removal ends it and nothing goes in.
+TEST_F(EditedNodeRemoved, ARedrawWhileACommitAsksForANamespace)
+{
+    struct Row
+    {
+        const char* how;
+        const char* changed; // the node the redraw-once command takes out
+        bool inserted;
+    };
+    const Row rows[] = {
+        {"a redraw that leaves the place", "/r/x", true},
+        {"a redraw that takes the place away", "/r/w", false},
+    };
+    for (const Row& row : rows) {
+        Prepare();
+        OpenForm(QStringLiteral("new element"));
+        Fill({QStringLiteral("p:n")});
+        const qint32 depth = document->UndoDepth();
+        DocumentGlobals::Tools().SetNamespacePrompt([&](const QString&, const QString&) {
+            auto remove = std::make_shared<CmdRemoveNode>();
+            remove->SetTargetNode(Select(QString::fromUtf8(row.changed)));
+            remove->SetMode(0);
+            auto compound = std::make_shared<CmdCompound>(QStringLiteral("remove"));
+            compound->Add(remove);
+            compound->SetRedrawViewsOnce(true);
+            EXPECT_TRUE(document->ExecuteCommand(compound)) << row.how;
+            return QStringLiteral("urn:p");
+        });
+        view->CommitEdit();
+        DocumentGlobals::Tools().SetNamespacePrompt({});
+
+        EXPECT_EQ(view->EditSession().Kind(), EditKind::None) << row.how;
+        EXPECT_EQ(FieldsOnPage(), 0) << row.how;
+        const DomNode n = Select(QStringLiteral("//*[local-name()='n']"));
+        EXPECT_EQ(!n.isNull(), row.inserted) << row.how << "\n" << Xml().toStdString();
+        if (!n.isNull()) {
+            EXPECT_EQ(n.parentNode(), Select(QStringLiteral("/r/w/v"))) << row.how;
+            EXPECT_EQ(n.namespaceURI(), QStringLiteral("urn:p")) << row.how;
+        }
+        EXPECT_EQ(document->UndoDepth(), depth + (row.inserted ? 2 : 1)) << row.how;
+        ExpectInStep(row.how);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.statusTexts.contains(UiTextId::TheNodeBeingEditedWasRemoved), !row.inserted) << row.how;
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "document/DocumentGlobals.h"
 #include "document/DocumentHold.h"
 #include "document/XmlTools.h"
+#include "mainwindow/HeldOpenFailures.h"
 #include "mainwindow/frmInputBox.h"
 #include "mainwindow/frmLengthyProcess.h"
 #include "platform/ui/CloseDeferral.h"
@@ -41,27 +42,29 @@ void frmMain::ReportCommandResult(bool ok)
 {
     Manager* m = Controller();
     if (ok) {
-        SetStatusText(QString());
+        // Empty, unless opens failed that the user has given no command since: a later file of
+        // their batch, or the window it brings forward, leaves them on the panel.
+        SetStatusText(m_heldOpenFailures->Line(UiText(UiTextId::AndMore)));
         if (m)
             m->ClearStatus();
         return;
     }
     // A failure with no reason stored still shows something.
-    SetStatusText(m && !m->StatusOk() ? m->StatusMessage() : UiText(UiTextId::Error));
+    const QString failure = m && !m->StatusOk() ? m->StatusMessage() : UiText(UiTextId::Error);
+    // A failed open shows with those of its batch before it.
+    SetStatusText(m_heldOpenFailures->Holds(failure) ? m_heldOpenFailures->Line(UiText(UiTextId::AndMore)) : failure);
 }
 
 void frmMain::SetStatusText(const QString& text)
 {
     // The panel has room for one line: a message of several (a reason, then the file, the line
     // and the column) shows whole, its lines joined.
-    QStringList lines;
-    QString unified = text;
-    unified.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    for (const QString& line : unified.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        if (const QString trimmed = line.trimmed(); !trimmed.isEmpty())
-            lines.append(trimmed);
-    }
-    m_status->SetPanelText(kStatusPanel, lines.join(QStringLiteral(" \u2014 ")));
+    m_status->SetPanelText(kStatusPanel, HeldOpenFailures::OneLine(text));
+}
+
+void frmMain::BeginOpenBatch()
+{
+    m_heldOpenFailures->Clear();
 }
 
 void frmMain::SetStatusTextById(UiTextId text)

@@ -35,6 +35,9 @@ public:
     // Panel 1 of the status bar after a command: cleared on success, else the
     // controller's last-operation message (or "Error" without one).
     virtual void ReportCommandResult(bool /*ok*/) { }
+    // The files queued for the ready window are about to open, as one batch:
+    // failed opens of an earlier one make way for its own.
+    virtual void BeginOpenBatch() { }
     // Panel 1 of the status bar shows a UI text.
     virtual void SetStatusTextById(UiTextId /*text*/) { }
     // Makes every hidden document view and browser window visible again.

@@ -99,6 +99,8 @@ void Manager::QueueFileOpen(const QString& path)
 
 void Manager::OpenQueuedFiles()
 {
+    if (m_mainWindow && !m_queuedFiles.isEmpty())
+        m_mainWindow->BeginOpenBatch();
     // Entries are taken one at a time: a path queued while an earlier one is
     // being opened (a message box runs events) is opened in turn, not dropped.
     while (!m_queuedFiles.isEmpty()) {

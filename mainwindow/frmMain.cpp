@@ -15,6 +15,7 @@
 #include "mainwindow/DeferredHtmlHost.h"
 #include "mainwindow/FrameKeyStage.h"
 #include "mainwindow/FrameLayout.h"
+#include "mainwindow/HeldOpenFailures.h"
 #include "mainwindow/RecentLists.h"
 #include "mainwindow/frmLengthyProcess.h"
 #include "platform/html/HtmlHost.h"
@@ -67,6 +68,7 @@ frmMain::frmMain(QWidget* parent)
     , m_mdi(new QMdiArea)
     , m_client(new QWidget(this))
     , m_help(std::make_unique<qrx::shell::HelpViewer>())
+    , m_heldOpenFailures(new HeldOpenFailures(*this))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(ResourceStrings::LoadResText(UiTextId::QuorixXMLEditor));

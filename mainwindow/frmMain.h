@@ -54,6 +54,7 @@ class QTimer;
 class frmView;
 class Document;
 class FrameLayout;
+class HeldOpenFailures;
 class RecentLists;
 
 namespace qrx::xml {
@@ -277,7 +278,9 @@ public:
     void UpdateUndoRedoState() override;
 
     // ---- messages and status bar
+    // Success empties panel 1, but for failed opens the user has given no command since.
     void ReportCommandResult(bool ok) override;
+    void BeginOpenBatch() override;
     void SetStatusText(const QString& text) override;
     void SetStatusTextById(UiTextId text) override;
     void SetKeySequenceText(const QString& text);
@@ -639,6 +642,8 @@ private:
     QTimer* m_afterWorkTimer = nullptr;
     MessageBoxHook m_messageHook;
     DialogRunner m_dialogRunner;
+    // Failed opens that panel 1 keeps showing until the user's next command (a child of the frame).
+    HeldOpenFailures* m_heldOpenFailures;
     ProcessStarter m_processStarter;
 
     // Made with the task pane, whose parts it places.

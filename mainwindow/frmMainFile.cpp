@@ -14,6 +14,7 @@
 #include "document/DocumentHold.h"
 #include "document/Documents.h"
 #include "document/XmlTools.h"
+#include "mainwindow/HeldOpenFailures.h"
 #include "mainwindow/frmXmlFileNew.h"
 #include "platform/fs/Fso.h"
 #include "platform/shell/ShellPath.h"
@@ -376,13 +377,14 @@ bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QStrin
 
     // Whoever asked for the open (a menu, the command line, a script, another program over the
     // bus) learns of the failure at once: the reason and the file go on the status bar, where
-    // they stay after the box is gone, and the box waits for the user without holding the
-    // caller's answer back.
+    // they stay after the box is gone and after the later files of the batch (HeldOpenFailures),
+    // and the box waits for the user without holding the caller's answer back.
     const auto fail = [&](const QString& text, std::optional<UiTextId> boxTitle) {
         if (Manager* m = Controller()) {
             m->SetStatusOk(false);
             m->SetStatusMessage(text);
         }
+        m_heldOpenFailures->Add(text);
         ReportCommandResult(false);
         if (boxTitle)
             ShowMessageBoxNoWait(text, UiText(*boxTitle));

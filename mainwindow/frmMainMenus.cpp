@@ -11,6 +11,7 @@
 #include "core/ShortcutKeyDispatcher.h"
 #include "core/UiTextNames.h"
 #include "mainwindow/FrameLayout.h"
+#include "mainwindow/HeldOpenFailures.h"
 #include "mainwindow/frmAbout.h"
 #include "platform/ui/KeyCodes.h"
 
@@ -313,8 +314,9 @@ QAction* frmMain::AddItem(QMenu* parent, const char* name, const QString& captio
     QAction* item = parent->addAction(caption);
     item->setObjectName(QLatin1String(name));
     // A bare "Error" of a command before goes when the next one starts (connected before the
-    // item's own handler, so a failure of this one shows again).
+    // item's own handler, so a failure of this one shows again), and so do held failed opens.
     connect(item, &QAction::triggered, this, [this] {
+        m_heldOpenFailures->Clear();
         Manager* m = GlobalModule::gManager.get();
         if (StatusText() == (m ? m->GetUiText(UiTextId::Error) : ResourceStrings::LoadResText(UiTextId::Error)))
             SetStatusText(QString());

@@ -11,10 +11,12 @@
 #include "document/DocumentGlobals.h"
 #include "document/DocumentHold.h"
 #include "document/XmlTools.h"
+#include "mainwindow/HeldOpenFailures.h"
 #include "mainwindow/frmInputBox.h"
 #include "mainwindow/frmLengthyProcess.h"
 #include "platform/ui/CloseDeferral.h"
 #include "platform/ui/PanelStatusBar.h"
+#include "scripting/WaitingCaller.h"
 #include "tools/ManagerTools.h"
 #include "tools/SearchEngine.h"
 
@@ -27,6 +29,8 @@
 namespace {
 
 constexpr int kStatusPanel = 1;
+// The bits of a buttons code that choose the buttons; 0 is OK alone.
+constexpr int kButtonsMask = 7;
 constexpr int kKeySequencePanel = 2;
 
 // The platform's answer values.
@@ -38,27 +42,29 @@ void frmMain::ReportCommandResult(bool ok)
 {
     Manager* m = Controller();
     if (ok) {
-        SetStatusText(QString());
+        // Empty, unless opens failed that the user has given no command since: a later file of
+        // their batch, or the window it brings forward, leaves them on the panel.
+        SetStatusText(m_heldOpenFailures->Line(UiText(UiTextId::AndMore)));
         if (m)
             m->ClearStatus();
         return;
     }
     // A failure with no reason stored still shows something.
-    SetStatusText(m && !m->StatusOk() ? m->StatusMessage() : UiText(UiTextId::Error));
+    const QString failure = m && !m->StatusOk() ? m->StatusMessage() : UiText(UiTextId::Error);
+    // A failed open shows with those of its batch before it.
+    SetStatusText(m_heldOpenFailures->Holds(failure) ? m_heldOpenFailures->Line(UiText(UiTextId::AndMore)) : failure);
 }
 
 void frmMain::SetStatusText(const QString& text)
 {
     // The panel has room for one line: a message of several (a reason, then the file, the line
     // and the column) shows whole, its lines joined.
-    QStringList lines;
-    QString unified = text;
-    unified.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    for (const QString& line : unified.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        if (const QString trimmed = line.trimmed(); !trimmed.isEmpty())
-            lines.append(trimmed);
-    }
-    m_status->SetPanelText(kStatusPanel, lines.join(QStringLiteral(" \u2014 ")));
+    m_status->SetPanelText(kStatusPanel, HeldOpenFailures::OneLine(text));
+}
+
+void frmMain::BeginOpenBatch()
+{
+    m_heldOpenFailures->Clear();
 }
 
 void frmMain::SetStatusTextById(UiTextId text)
@@ -83,11 +89,19 @@ QString frmMain::KeySequenceText() const
 
 int frmMain::ShowMessageBox(const QString& prompt, int buttons, const QString& title)
 {
+    // A box that only tells (OK alone) does not hold back the answer a caller of automation
+    // waits for: it stays up for the user while the caller learns its text. A question
+    // ("Save changes?", "Overwrite?") waits, for its answer decides what the work does.
+    if ((buttons & kButtonsMask) == 0 && WaitingCaller::Waiting()) {
+        ShowMessageBoxNoWait(prompt, title);
+        return m_endingWithoutUser ? AnswerNone : AnswerOk;
+    }
     // Whoever asked goes on after the answer: no window closes under it meanwhile.
     const CloseDeferral::Hold hold;
     // Nobody is there to answer while the program ends unattended.
     if (m_endingWithoutUser)
         return AnswerNone;
+    const WaitingCaller::UserTurn userTurn;
     if (m_messageHook)
         return m_messageHook(prompt, buttons, title);
     QWidget* owner = QApplication::activeWindow();
@@ -99,6 +113,7 @@ void frmMain::ShowMessageBoxNoWait(const QString& prompt, const QString& title)
 {
     if (m_endingWithoutUser)
         return;
+    WaitingCaller::NoteTold(prompt);
     if (m_messageHook) {
         m_messageHook(prompt, 0, title);
         return;
@@ -115,7 +130,7 @@ std::unique_ptr<QMessageBox> frmMain::MakeMessageBox(const QString& prompt, int 
                                                      QWidget* owner)
 {
     QList<QMessageBox::StandardButton> shown;
-    switch (buttons & 7) {
+    switch (buttons & kButtonsMask) {
     case 1:
         shown = {QMessageBox::Ok, QMessageBox::Cancel};
         break;
@@ -292,6 +307,8 @@ int frmMain::RunDialog(QDialog& dialog)
     const CloseDeferral::Hold hold;
     if (m_endingWithoutUser)
         return QDialog::Rejected;
+    // The dialog's own boxes (a name it refuses) wait above it: the user is answering it.
+    const WaitingCaller::UserTurn userTurn;
     if (m_dialogRunner)
         return m_dialogRunner(dialog);
     return dialog.exec();

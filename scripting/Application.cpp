@@ -21,6 +21,7 @@
 #include "scripting/FileCommandType.h"
 #include "scripting/PathTest.h"
 #include "scripting/ScriptPackagePart.h"
+#include "scripting/WaitingCaller.h"
 #include "scripting/WindowCommandMode.h"
 #include "tools/ManagerTools.h"
 
@@ -142,6 +143,9 @@ bool Application::HasScriptAccess()
 void Application::alert(const QString& sMessage)
 {
     ScriptHostCall call;
+    // The message is what the caller asked to show: it waits for its OK, also inside the
+    // work of another member (a document's procedure that FileOpen2 runs).
+    const WaitingCaller::UserTurn userTurn;
     MainWindowServices* w = ReadyWindow();
     if (!w)
         return;
@@ -178,6 +182,7 @@ bool Application::confirm(const QString& sMessage)
 bool Application::FileCommand(int iCommandType, int iMode)
 {
     ScriptHostCall call;
+    const WaitingCaller waiting;
     const std::optional<FileCommandType> type = FileCommandTypeOf(iCommandType);
     if (!type)
         return false;
@@ -190,33 +195,40 @@ bool Application::FileCommand(int iCommandType, int iMode)
     MainWindowServices* w = ReadyWindow();
     if (!w)
         return false;
+    bool done = true;
     switch (*type) {
     case FileCommandType::OpenWithDialog:
         w->OpenFileWithDialog();
-        return true;
+        break;
     case FileCommandType::New:
         w->NewDocument();
-        return true;
+        break;
     case FileCommandType::NewFromTemplate:
         w->NewDocumentFromTemplate();
-        return true;
-    case FileCommandType::Save:
-        return w->SaveActiveWindow();
-    case FileCommandType::Handshake:
         break;
+    case FileCommandType::Save:
+        done = w->SaveActiveWindow();
+        break;
+    case FileCommandType::Handshake:
+        return false;
     }
-    return false;
+    // A failed save, a file that did not open, a document that was not made: each told in a box.
+    if (!done || *type != FileCommandType::Save)
+        ReplyToldFailure(waiting);
+    return done;
 }
 
 bool Application::FileOpen(const QString& sFilePath)
 {
     ScriptHostCall call;
+    const WaitingCaller waiting;
     return Open(sFilePath, [&](MainWindowServices& w) { return w.OpenFile(sFilePath); });
 }
 
 bool Application::FileOpen2(const QString& sFilePath, const QString& sModuleName, const QString& sFunctionName)
 {
     ScriptHostCall call;
+    const WaitingCaller waiting;
     if (!Within(kMaxName, sModuleName, sFunctionName))
         return false;
     return Open(sFilePath,
@@ -231,6 +243,13 @@ bool Application::AutomationGateOpen() const
 QString Application::Answer(const QString& text)
 {
     return ReplyFits(text.size()) ? text : QString();
+}
+
+void Application::ReplyToldFailure(const WaitingCaller& waiting)
+{
+    // In-process the member's answer stands: the box has told the user.
+    if (const QString told = waiting.Told(); !told.isEmpty())
+        ReplyError(QString(kFailedError), told);
 }
 
 bool Application::RefusedWhileBusy(const ScriptHostCall& call)
@@ -281,6 +300,7 @@ void Application::QueuedFileOpened(const QString& path, bool opened)
 bool Application::EditCommand(int iCommandType, int iMode)
 {
     ScriptHostCall call;
+    const WaitingCaller waiting;
     const std::optional<EditCommandType> type = EditCommandTypeOf(iCommandType);
     if (!g_window || !type)
         return false;
@@ -317,6 +337,7 @@ bool Application::EditCommand(int iCommandType, int iMode)
 void Application::EditInsertNodeUI(int iDomNodeType, int iPosition)
 {
     ScriptHostCall call;
+    const WaitingCaller waiting;
     if (RefusedWhileBusy(call))
         return;
     if (!g_window)
@@ -358,6 +379,7 @@ void Application::EditInsertNodeUI(int iDomNodeType, int iPosition)
 bool Application::EditInsertNode(int iDomNodeType, int iPosition, const QString& sNodeName, const QString& sNodeValue)
 {
     ScriptHostCall call;
+    const WaitingCaller waiting;
     if (RefusedWhileBusy(call))
         return false;
     if (!g_window)
@@ -385,6 +407,7 @@ bool Application::EditInsertNode(int iDomNodeType, int iPosition, const QString&
 bool Application::EditSetXmlDecl(const QString& sVersion, const QString& sEncName, const QString& sStandAlone)
 {
     ScriptHostCall call;
+    const WaitingCaller waiting;
     if (RefusedWhileBusy(call))
         return false;
     if (!g_window || !Within(kMaxName, sVersion, sEncName, sStandAlone))
@@ -396,6 +419,7 @@ bool Application::EditSetXmlDecl(const QString& sVersion, const QString& sEncNam
 bool Application::EditSelectNode(int iMode, const QString& sXPath, int /*iPosition*/, int /*iPositionRatio*/)
 {
     ScriptHostCall call;
+    const WaitingCaller waiting;
     if (!g_window)
         return false;
     const std::optional<NavigationCode> code = NavigationCodeOf(iMode);
@@ -407,6 +431,7 @@ bool Application::EditSelectNode(int iMode, const QString& sXPath, int /*iPositi
 bool Application::EditInsertPalette(int iPosition, const QString& sPaletteName)
 {
     ScriptHostCall call;
+    const WaitingCaller waiting;
     if (RefusedWhileBusy(call))
         return false;
     const InsertPosition position = InsertPositionOf(iPosition);
@@ -420,6 +445,7 @@ bool Application::EditInsertPalette(int iPosition, const QString& sPaletteName)
 bool Application::WindowCommand(int iMode)
 {
     ScriptHostCall call;
+    const WaitingCaller waiting;
     if (!g_window)
         return false;
     // Any other mode does nothing and still answers true, as it always has.
@@ -433,6 +459,8 @@ bool Application::WindowCommand(int iMode)
         switch (*mode) {
         case WindowCommandMode::Close:
             g_window->CloseActiveWindow();
+            // A window that stays open (its form refused its text, its save failed) says why.
+            ReplyToldFailure(waiting);
             break;
         case WindowCommandMode::TileHorizontal:
             g_window->TileHorizontal();
@@ -458,6 +486,7 @@ bool Application::WindowCommand(int iMode)
 void Application::ClipboardCopy(int iMode)
 {
     ScriptHostCall call;
+    const WaitingCaller waiting;
     const std::optional<ClipboardCopyCode> code = ClipboardCopyCodeOf(iMode);
     if (!g_window || !code)
         return;
@@ -470,6 +499,7 @@ void Application::ClipboardCopy(int iMode)
 void Application::ClipboardSetText(const QString& sText)
 {
     ScriptHostCall call;
+    const WaitingCaller waiting;
     if (!Within(kMaxValue, sText))
         return;
     Guarded("ClipboardSetText", false, [&] { return ManagerUtil::SetClipboardText(sText); });
@@ -480,6 +510,7 @@ void Application::ClipboardSetText(const QString& sText)
 int Application::GetXmlNodeType(const QString& sXPath, int iAbsolute, int iRelativePosition)
 {
     ScriptHostCall call;
+    const WaitingCaller waiting;
     if (!g_window || !Within(kMaxXPath, sXPath))
         return 0;
     return Guarded("GetXmlNodeType", 0, [&] {
@@ -491,6 +522,7 @@ int Application::GetXmlNodeType(const QString& sXPath, int iAbsolute, int iRelat
 QJSValue Application::GetXmlNodeClone(const QString& sXPath, int iAbsolute, int iRelativePosition)
 {
     ScriptHostCall call;
+    const WaitingCaller waiting;
     if (!g_window || !GlobalModule::gScriptControl || !Within(kMaxXPath, sXPath))
         return QJSValue(QJSValue::NullValue);
     return Guarded("GetXmlNodeClone", QJSValue(QJSValue::NullValue), [&] {
@@ -504,6 +536,7 @@ QJSValue Application::GetXmlNodeClone(const QString& sXPath, int iAbsolute, int 
 QString Application::GetXmlNodeNameValue(const QString& sXPath, int iAbsolute, int iRelativePosition, int iName)
 {
     ScriptHostCall call;
+    const WaitingCaller waiting;
     if (!g_window || !Within(kMaxXPath, sXPath))
         return QString();
     // Part codes: 1 name, 2 namespace URI, 0 (every other value) the value.
@@ -517,6 +550,7 @@ QString Application::GetXmlNodeNameValue(const QString& sXPath, int iAbsolute, i
 bool Application::NodeExistsInDocument(const QString& sFilePath, const QString& sXPath)
 {
     ScriptHostCall call;
+    const WaitingCaller waiting;
     // Opening a file is what the automation gate guards, whichever member opens it.
     if (!AutomationGateOpen() || !g_window || sFilePath.isEmpty() || sXPath.isEmpty() || !Within(kMaxPath, sFilePath)
         || !Within(kMaxXPath, sXPath))
@@ -538,6 +572,7 @@ QString Application::TextFilterRegExp(const QString& sText, const QString& sPatt
                                       bool fGlobal, bool fIgnoreCase)
 {
     ScriptHostCall call;
+    const WaitingCaller waiting;
     if (!Within(kMaxFilterText, sText, sPattern, sReplace))
         return QString();
     // The answer is counted as it grows ($` and $' copy the text around each match, so
@@ -559,6 +594,7 @@ QString Application::TextFilterRegExp(const QString& sText, const QString& sPatt
 QString Application::TextFilterNarrowWide(const QString& sText, bool fToNarrow, bool fToWide)
 {
     ScriptHostCall call;
+    const WaitingCaller waiting;
     if (!Within(kMaxFilterText, sText))
         return QString();
     return Answer(Manager::ConvertNarrowWide(sText, fToNarrow, fToWide));
@@ -567,6 +603,7 @@ QString Application::TextFilterNarrowWide(const QString& sText, bool fToNarrow, 
 QString Application::TextFilter(const QString& sText, int iMode)
 {
     ScriptHostCall call;
+    const WaitingCaller waiting;
     if (!Within(kMaxFilterText, sText))
         return QString();
     if (iMode < kTextFilterEscapeModes)
@@ -586,6 +623,7 @@ bool Application::AppendNodeToDocument(const QString& sFilePath, const QString& 
                                        const QJSValue& oXmlNode, int iPosition, bool fShowNode)
 {
     ScriptHostCall call;
+    const WaitingCaller waiting;
     if (RefusedWhileBusy(call))
         return false;
     if (!AutomationGateOpen() || !Within(kMaxPath, sFilePath) || !Within(kMaxXPath, sXPath))
@@ -602,6 +640,7 @@ bool Application::AppendNodeToDocument(const QString& sFilePath, const QString& 
 bool Application::SetXmlNodeValue(const QString& sXPath, int iAbsolute, int iRelativePosition, const QString& sText)
 {
     ScriptHostCall call;
+    const WaitingCaller waiting;
     if (RefusedWhileBusy(call))
         return false;
     if (!g_window || !Within(kMaxXPath, sXPath) || !Within(kMaxValue, sText))
@@ -614,6 +653,7 @@ bool Application::SetXmlNodeValue(const QString& sXPath, int iAbsolute, int iRel
 QString Application::UriResolve(const QString& sBaseUri, const QString& sRelativeUri)
 {
     ScriptHostCall call;
+    const WaitingCaller waiting;
     if (!Within(kMaxUrl, sBaseUri, sRelativeUri))
         return QString();
     return Answer(Guarded("UriResolve", QString(), [&] {
@@ -628,6 +668,7 @@ QString Application::UriResolve(const QString& sBaseUri, const QString& sRelativ
 QString Application::ReadVarString(const QString& sNameSpaceName, const QString& sVarName)
 {
     ScriptHostCall call;
+    const WaitingCaller waiting;
     if (!g_scripts.readVariable || !Within(kMaxName, sNameSpaceName, sVarName))
         return QString();
     return Answer(
@@ -637,6 +678,7 @@ QString Application::ReadVarString(const QString& sNameSpaceName, const QString&
 void Application::WriteVarString(const QString& sNameSpaceName, const QString& sVarName, const QString& sVarValue)
 {
     ScriptHostCall call;
+    const WaitingCaller waiting;
     if (!g_scripts.writeVariable)
         return;
     // Nothing was stored: a script gets an error it may catch, a client of
@@ -665,6 +707,7 @@ QString Application::WebOpen(const QString& sUrl, const QString& sBrowserId, con
                              const QString& sFunctionName, int iType, const QString& sNavigateId)
 {
     ScriptHostCall call;
+    const WaitingCaller waiting;
     if (!ReadyWindow() || !AutomationGateOpen() || !g_window || !Within(kMaxUrl, sUrl)
         || !Within(kMaxName, sBrowserId, sModuleName, sFunctionName, sNavigateId))
         return QString();
@@ -677,6 +720,7 @@ QString Application::WebOpen(const QString& sUrl, const QString& sBrowserId, con
 QString Application::WebGetProperty(int iMode)
 {
     ScriptHostCall call;
+    const WaitingCaller waiting;
     const std::optional<BrowserProperty> property = BrowserPropertyOf(iMode);
     if (!g_window || !property)
         return QString();
@@ -687,6 +731,7 @@ QString Application::HtmlGet(const QString& sBrowserId, int iGetElementMode, con
                              int iGetTextMode, const QString& sAttributeName)
 {
     ScriptHostCall call;
+    const WaitingCaller waiting;
     const std::optional<HtmlElementMode> elementMode = HtmlElementModeOf(iGetElementMode);
     const std::optional<HtmlTextMode> textMode = HtmlTextModeOf(iGetTextMode);
     if (!g_window || !elementMode || !textMode || !Within(kMaxName, sBrowserId, sAttributeName)
@@ -701,6 +746,7 @@ bool Application::HtmlSet(const QString& sBrowserId, int iGetElementMode, const 
                           const QString& sText)
 {
     ScriptHostCall call;
+    const WaitingCaller waiting;
     const std::optional<HtmlElementMode> elementMode = HtmlElementModeOf(iGetElementMode);
     if (!g_window || !elementMode || !Within(kMaxName, sBrowserId) || !Within(kMaxXPath, sElement)
         || !Within(kMaxValue, sText))
@@ -713,6 +759,7 @@ bool Application::HtmlMethod(const QString& sBrowserId, int iGetElementMode, con
                              int iMethod)
 {
     ScriptHostCall call;
+    const WaitingCaller waiting;
     const std::optional<HtmlElementMode> elementMode = HtmlElementModeOf(iGetElementMode);
     if (!AutomationGateOpen() || !g_window || !elementMode || !Within(kMaxName, sBrowserId)
         || !Within(kMaxXPath, sElement))
@@ -728,6 +775,7 @@ bool Application::HtmlMethod(const QString& sBrowserId, int iGetElementMode, con
 QString Application::QScriptPackage(const QString& sId, int iMode)
 {
     ScriptHostCall call;
+    const WaitingCaller waiting;
     const std::optional<ScriptPackagePart> part = ScriptPackagePartOf(iMode);
     if (!part || sId.isEmpty() || !g_scripts.packageFile || !Within(kMaxName, sId))
         return QString();
@@ -742,6 +790,7 @@ QString Application::QScriptPackage(const QString& sId, int iMode)
 QString Application::ShowHTMLDialog(const QString& sUrl, const QString& sDialogArguments, const QString& sOption)
 {
     ScriptHostCall call;
+    const WaitingCaller waiting;
     if (!g_window || !Within(kMaxUrl, sUrl) || !Within(kMaxValue, sDialogArguments) || !Within(kMaxName, sOption))
         return QString();
     return Answer(Guarded("ShowHTMLDialog", QString(), [&] {
@@ -755,6 +804,7 @@ QString Application::Xslt(const QString& sFilePath, const QString& sXPath, int i
                           const QString& sXsltXpath, int iOutputMode, const QString& sOutputDest)
 {
     ScriptHostCall call;
+    const WaitingCaller waiting;
     if (!GlobalModule::gManager || !GlobalModule::gManager->StoreLoaders()
         || !Within(kMaxPath, sFilePath, sXsltFilePath, sOutputDest) || !Within(kMaxXPath, sXPath, sXsltXpath))
         return QString();
@@ -777,6 +827,7 @@ QString Application::Xslt(const QString& sFilePath, const QString& sXPath, int i
 bool Application::PathIs(const QString& sPath, int iType)
 {
     ScriptHostCall call;
+    const WaitingCaller waiting;
     if (!Within(kMaxUrl, sPath))
         return false;
     if (const std::optional<PathTest> test = PathTestOf(iType)) {

@@ -12,6 +12,7 @@
 
 class AutomationWindowServices;
 class MainWindowServices;
+class WaitingCaller;
 
 // The automation object. Scripts reach the controller's instance as "qrx";
 // other programs reach the very same object over the session bus. The
@@ -21,7 +22,8 @@ class MainWindowServices;
 // own with the handshake, scripts share the one the start-up switch or a
 // script's handshake opens) and when its arguments are out of range or too
 // long; failures inside the editor end as a result, never as an exception.
-// Over the bus a text answer too long for the bus becomes an error.
+// Over the bus a text answer too long for the bus becomes an error. No caller
+// waits on a box that only tells (WaitingCaller): it stays up for the user.
 class ScriptHostCall;
 
 class Application : public qrx::automation::AutomationObject
@@ -60,7 +62,8 @@ public Q_SLOTS:
     Q_SCRIPTABLE bool confirm(const QString& sMessage);
     // 0: the handshake (opens the automation gate with the right number,
     // closes it with any other; false); 1 open with the dialog, 2 new,
-    // 3 new from template (true); 4 save (its result); other: false.
+    // 3 new from template (true); 4 save (its result); other: false. Over
+    // the bus a failure the window told in a box is an error with its text.
     Q_SCRIPTABLE bool FileCommand(int iCommandType, int iMode);
     // Opens a document once the user interface is ready; before that the path
     // is queued and the answer is false.
@@ -75,6 +78,8 @@ public Q_SLOTS:
     Q_SCRIPTABLE bool EditSetXmlDecl(const QString& sVersion, const QString& sEncName, const QString& sStandAlone);
     Q_SCRIPTABLE bool EditSelectNode(int iMode, const QString& sXPath, int iPosition, int iPositionRatio);
     Q_SCRIPTABLE bool EditInsertPalette(int iPosition, const QString& sPaletteName);
+    // Over the bus a window that stays open on Close, its reason told in a
+    // box, is an error with the box's text.
     Q_SCRIPTABLE bool WindowCommand(int iMode);
     Q_SCRIPTABLE void ClipboardCopy(int iMode);
     Q_SCRIPTABLE void ClipboardSetText(const QString& sText);
@@ -134,6 +139,11 @@ private:
     // true, with the caller told (a script's error, the bus's error reply),
     // when a member that changes a document is called meanwhile.
     bool RefusedWhileBusy(const ScriptHostCall& call);
+    // A failure the window told the user in a box that did not wait: a client of the bus gets
+    // the box's text as an error, as its answer alone would not say why. A script keeps the
+    // member's answer: the box has told the user already, and an exception would add a second
+    // box to a job that does not catch it (Ctrl+S, Ctrl+W).
+    void ReplyToldFailure(const WaitingCaller& waiting);
 
     // Bus calls waiting for their queued path: path and ticket, in call order.
     QList<QPair<QString, int>> m_waitingOpens;

@@ -1,7 +1,8 @@
 // A failed open, whoever asked for it (File > Open, the recent list, a drop,
 // the command line, automation, another program through the opener), names the
-// file and the reason on one line of the status bar; its box stays for the user
-// without holding back the answer a caller over the bus waits for.
+// file and the reason on one line of the status bar, where it stays after the
+// rest of its batch; its box stays for the user without holding back the
+// answer a caller over the bus waits for.
 #include "FileFixture.h"
 
 #include "CommonDialogDouble.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -51,6 +53,18 @@ protected:
     int Windows() const { return int(window->MdiArea()->subWindowList().size()); }
     // The status line the box's text makes: its lines joined on one.
     static QString OneLine(QString text) { return text.replace(QLatin1Char('\r'), kDash); }
+    // The file of the active document window; "" without one.
+    QString ActiveFile() const
+    {
+        frmView* view = frmMain::ViewOf(window->MdiArea()->activeSubWindow());
+        return view && view->Document() ? view->Document()->FilePath() : QString();
+    }
+    // Closes every document window and waits until their documents are gone.
+    void CloseAll()
+    {
+        window->MdiArea()->closeAllSubWindows();
+        ASSERT_TRUE(QTest::qWaitFor([] { return DocumentGlobals::DocumentList().Count() == 0; }));
+    }
 };
 
 // Every way of asking for a file ends in the same report.
@@ -184,6 +198,8 @@ TEST_F(OpenFailures, TheOpenerIsAnsweredAtOnceWhileTheBoxWaitsForTheUser)
     EXPECT_TRUE(blocking.isEmpty()) << blocking.join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(Windows(), 1);
     EXPECT_EQ(frmMain::ViewOf(window->MdiArea()->subWindowList().first())->Document()->FilePath(), good);
+    // The good file's window came forward; the bad file's reason is still on the status bar.
+    EXPECT_TRUE(StatusText().contains(kDash + QStringLiteral("File : ") + bad + kDash)) << StatusText().toStdString();
 
     // Both boxes are still there for the user, each naming the file.
     QList<QMessageBox*> shown;
@@ -195,6 +211,100 @@ TEST_F(OpenFailures, TheOpenerIsAnsweredAtOnceWhileTheBoxWaitsForTheUser)
         EXPECT_EQ(box->windowTitle(), QStringLiteral("Parse error"));
         EXPECT_TRUE(box->text().contains(QStringLiteral("File : ") + bad)) << box->text().toStdString();
         box->done(QMessageBox::Ok);
+    }
+}
+
+// Several files opened as one batch, a bad one before a good one: the good one's window comes
+// forward, and its success would leave panel 1 empty, but the bad one's reason stays there,
+// whichever way the batch came.
+TEST_F(OpenFailures, ABatchLeavesItsFailureOnTheStatusBarAfterTheGoodFile)
+{
+    const QString bad = Write("bad.xml", "<r>\n  <a></r>");
+    const QString good = Write("good.xml");
+    Application automation;
+    const struct
+    {
+        const char* batch;
+        std::function<void()> open;
+    } batches[] = {
+        {"the command line",
+         [&] {
+             m().CaptureCommandLine({bad, good});
+             m().OpenQueuedFiles();
+         }},
+        {"files queued by automation before the window was ready",
+         [&] {
+             GlobalModule::gUiReady = false;
+             EXPECT_FALSE(automation.FileOpen(bad));
+             EXPECT_FALSE(automation.FileOpen(good));
+             GlobalModule::gUiReady = true;
+             m().OpenQueuedFiles();
+         }},
+        {"a call for each file, as the opener makes",
+         [&] {
+             EXPECT_FALSE(automation.FileOpen(bad));
+             EXPECT_TRUE(automation.FileOpen(good));
+         }},
+        {"a drop of both files",
+         [&] {
+             QMimeData mime;
+             mime.setUrls({QUrl::fromLocalFile(bad), QUrl::fromLocalFile(good)});
+             frmMainTestAccess::WindowDrop(*window, &mime);
+         }},
+    };
+    for (const auto& b : batches) {
+        SCOPED_TRACE(b.batch);
+        messages.clear();
+        b.open();
+        ASSERT_EQ(messages.size(), 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ActiveFile() == good; }));
+        EXPECT_EQ(StatusText(), OneLine(messages[0].section(QLatin1Char('|'), 1)));
+        CloseAll();
+        Item("mnuWindowCascade")->trigger(); // the user's next command
+    }
+}
+
+// Three failures of a batch are named on the panel, the rest counted. The user's next command
+// in the frame (a key, a click, a menu item) lets them go, and panel 1 shows that command's
+// result again; a key in another window (a failure's box) is no command of the frame's.
+TEST_F(OpenFailures, TheUsersNextCommandLetsTheFailuresOfABatchGo)
+{
+    QStringList missing;
+    QStringList lines;
+    for (int i = 1; i <= 4; ++i) {
+        missing << QDir(folder).filePath(QStringLiteral("none%1.xml").arg(i));
+        lines << QStringLiteral("File doesn't exist.") + kDash + QStringLiteral("File : ") + missing.last();
+    }
+    const QString good = Write("good.xml");
+    m().CaptureCommandLine(missing + QStringList{good});
+    m().OpenQueuedFiles();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ActiveFile() == good; }));
+    EXPECT_EQ(StatusText(), lines.mid(0, 3).join(QStringLiteral("; ")) + QStringLiteral("; and 1 more"));
+
+    const struct
+    {
+        const char* command;
+        std::function<void()> give;
+    } commands[] = {
+        {"a key in the frame", [&] { QTest::keyClick(window->MdiArea(), Qt::Key_Escape); }},
+        {"a click in the frame", [&] { QTest::mouseClick(window->MdiArea()->viewport(), Qt::LeftButton); }},
+        {"a menu item", [&] { Item("mnuWindowCascade")->trigger(); }},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.command);
+        CloseAll();
+        m().CaptureCommandLine({missing[0], good});
+        m().OpenQueuedFiles();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ActiveFile() == good; }));
+        const std::unique_ptr<QMessageBox> box = frmMainTestAccess::MakeMessageBox(lines[0], 0, QStringLiteral("t"));
+        box->show();
+        QTest::keyClick(box.get(), Qt::Key_Escape);
+        window->ReportCommandResult(true);
+        EXPECT_EQ(StatusText(), lines[0]);
+
+        c.give();
+        window->ReportCommandResult(true);
+        EXPECT_EQ(StatusText(), QString());
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // What the controller asks of the main window. The window implements it; the
 // controller never sees a widget, and tests attach a recording fake.
 class MainWindowServices
@@ -56,4 +58,8 @@ public:
     virtual void NewDocument() { }
     virtual void NewDocumentFromTemplate() { }
     virtual bool SaveActiveWindow() { return false; }
+    // Calls `then` once the active document window shows its document: at once when it does
+    // already or when there is none (as here), else when its first drawing has ended or the
+    // window has gone.
+    virtual void WhenActiveViewShown(std::function<void()> then) { then(); }
 };

@@ -384,6 +384,7 @@ public:
     QString ShowParseError(const qrx::xml::DomDocument& dom, const QString& path);
     void CloseActiveWindow();
     bool SaveActiveWindow() override;
+    void WhenActiveViewShown(std::function<void()> then) override;
     bool SaveActiveWindowAs();
     bool SaveViewAs(frmView* view);
     bool SaveViewAs(DocumentViewServices* view) override;
@@ -602,6 +603,9 @@ private:
     // The command shape: the loaded active view or nothing; the result is
     // reported on panel 1.
     bool RunOnActiveView(const std::function<bool(frmView&)>& operation);
+    // False, with the reason on the status bar, while the view has not yet drawn its document:
+    // a command then finds no node to act on.
+    bool ViewShownForCommand(frmView& view);
     void SetItemEnabled(const QString& name, bool enabled);
     static QString TaskPaneTabKey(int index);
     bool AnyDocumentUnsaved() const;

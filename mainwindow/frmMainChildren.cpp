@@ -14,6 +14,9 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <memory>
+#include <utility>
+
 QMdiSubWindow* frmMain::AddChildWindow(QWidget* child)
 {
     QMdiSubWindow* window = m_mdi->addSubWindow(child);
@@ -83,6 +86,31 @@ bool frmMain::GetActiveView(frmView*& view)
             page->syncFromPage();
     }
     return active->IsLoaded();
+}
+
+void frmMain::WhenActiveViewShown(std::function<void()> then)
+{
+    frmView* view = ViewOf(m_mdi->currentSubWindow());
+    if (!view || !view->IsLoaded() || view->IsViewReady()) {
+        then();
+        return;
+    }
+    // Whichever comes first: the first drawing, the renderer giving up, the window going.
+    auto pending = std::make_shared<std::function<void()>>(std::move(then));
+    auto* watch = new QObject(view);
+    const auto fire = [pending, watch] {
+        if (!*pending)
+            return;
+        const std::function<void()> call = std::exchange(*pending, nullptr);
+        watch->deleteLater();
+        call();
+    };
+    connect(view, &frmView::Rendered, watch, fire);
+    connect(view, &frmView::RendererGaveUp, watch, fire);
+    connect(watch, &QObject::destroyed, this, [pending] {
+        if (*pending)
+            std::exchange(*pending, nullptr)();
+    });
 }
 
 frmView* frmMain::LoadedActiveView() const

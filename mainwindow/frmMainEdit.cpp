@@ -2,6 +2,7 @@
 // share: each acts on the active document view and reports on panel 1.
 #include "mainwindow/frmMain.h"
 
+#include "core/Controller.h"
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
 #include "document/Document.h"
@@ -15,11 +16,27 @@
 bool frmMain::RunOnActiveView(const std::function<bool(frmView&)>& operation)
 {
     frmView* view = nullptr;
-    if (!GetActiveView(view))
+    if (!GetActiveView(view) || !ViewShownForCommand(*view))
         return false;
     const bool ok = operation(*view);
     ReportCommandResult(ok);
     return ok;
+}
+
+bool frmMain::ViewShownForCommand(frmView& view)
+{
+    if (view.IsViewReady())
+        return true;
+    if (Manager* m = Controller()) {
+        const std::shared_ptr<Document> document = view.Document();
+        QString text = UiText(UiTextId::ThisFileIsStillBeingOpened);
+        if (document && document->HasFilePath())
+            text += QLatin1Char('\r') + UiText(UiTextId::File) + document->FilePath();
+        m->SetStatusOk(false);
+        m->SetStatusMessage(text);
+    }
+    ReportCommandResult(false);
+    return false;
 }
 
 bool frmMain::Undo()
@@ -45,6 +62,8 @@ bool frmMain::SelectNode(NavigationCode code, const QString& xpath)
         ReportCommandResult(false);
         return false;
     }
+    if (!ViewShownForCommand(*view))
+        return false;
     bool ok = true;
     if (code == NavigationCode::ShowSelection)
         view->ScrollToSelection();

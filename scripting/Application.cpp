@@ -25,6 +25,8 @@
 #include "scripting/WindowCommandMode.h"
 #include "tools/ManagerTools.h"
 
+#include <QPointer>
+
 #include <climits>
 #include <exception>
 
@@ -215,7 +217,9 @@ bool Application::FileCommand(int iCommandType, int iMode)
     // A failed save, a file that did not open, a document that was not made: each told in a box.
     if (!done || *type != FileCommandType::Save)
         ReplyToldFailure(waiting);
-    return done;
+    if (*type == FileCommandType::Save || !waiting.Told().isEmpty())
+        return done;
+    return AnswerOnceShown(*w, done);
 }
 
 bool Application::FileOpen(const QString& sFilePath)
@@ -274,7 +278,7 @@ bool Application::Open(const QString& path, const std::function<bool(MainWindowS
     if (path.isEmpty() || path.size() > kMaxPath)
         return false;
     if (MainWindowServices* w = ReadyWindow())
-        return Guarded("FileOpen", false, [&] { return open(*w); });
+        return AnswerOnceShown(*w, Guarded("FileOpen", false, [&] { return open(*w); }));
     if (GlobalModule::gManager) {
         GlobalModule::gManager->QueueFileOpen(path);
         // A client of the bus waits for the open, so that it learns whether
@@ -283,6 +287,21 @@ bool Application::Open(const QString& path, const std::function<bool(MainWindowS
             m_waitingOpens.append({path, ticket});
     }
     return false;
+}
+
+bool Application::AnswerOnceShown(MainWindowServices& window, bool result)
+{
+    if (!result || !CalledOverBus())
+        return result;
+    const int ticket = DelayReply();
+    if (!ticket)
+        return result;
+    const QPointer<Application> self(this);
+    window.WhenActiveViewShown([self, ticket, result] {
+        if (self)
+            self->SendDelayedReply(ticket, result);
+    });
+    return result;
 }
 
 void Application::QueuedFileOpened(const QString& path, bool opened)

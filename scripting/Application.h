@@ -144,6 +144,11 @@ private:
     // member's answer: the box has told the user already, and an exception would add a second
     // box to a job that does not catch it (Ctrl+S, Ctrl+W).
     void ReplyToldFailure(const WaitingCaller& waiting);
+    // A client of the bus goes on with the window its call opened or made: the answer waits
+    // until that window shows its document, so that the client's next call finds it drawn. A
+    // script cannot wait (the window draws from the events that run after it): it is answered
+    // at once, as is a call that failed.
+    bool AnswerOnceShown(MainWindowServices& window, bool result);
 
     // Bus calls waiting for their queued path: path and ticket, in call order.
     QList<QPair<QString, int>> m_waitingOpens;

@@ -112,6 +112,7 @@ void frmView::Unload()
 
 void frmView::OnRendererGaveUp()
 {
+    emit RendererGaveUp();
     Manager* manager = GlobalModule::gManager.get();
     MainWindowServices* window = manager ? manager->MainWindow() : nullptr;
     if (!window)

@@ -338,6 +338,8 @@ public:
 signals:
     // A full render has finished.
     void Rendered();
+    // The page's renderer gave up: no render comes until the window is opened anew.
+    void RendererGaveUp();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

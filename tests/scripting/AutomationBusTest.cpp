@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -712,6 +713,44 @@ TEST_F(AutomationBusTest, TheXsltMemberLoadsItsSourceAsAnOpenDoesOrAnswersAnErro
                      "failed org.freedesktop.DBus.Error.Failed: The source file does not load: " + broken
                          + ": Entity 'nbsp' not defined",
                      "failed org.freedesktop.DBus.Error.Failed: The source file does not exist: " + broken + ".gone"}));
+}
+
+// A client goes on with the window its open or its new document made: the answer waits until
+// that window shows its document, so that the client's next call finds the nodes. A failed
+// open is answered at once, and so is a script, which cannot wait for the drawing.
+TEST_F(AutomationBusTest, OpensAndNewDocumentsAreAnsweredOnceTheWindowShowsThem)
+{
+    OpenGate();
+    GlobalModule::gUiReady = true;
+    window.holdShown = true;
+    int shown = 0;
+    QTimer draw;
+    QObject::connect(&draw, &QTimer::timeout, [&] {
+        auto waiting = std::exchange(window.waitingForShown, {});
+        for (auto& then : waiting) {
+            ++shown;
+            then();
+        }
+    });
+    draw.start(5);
+    EXPECT_EQ(Call({"FileOpen", "s:/tmp/a.xml", ";;", "FileOpen2", "s:/tmp/b.xml", "s:M", "s:f", ";;",
+                    "FileCommand", "i:2", "i:0", ";;", "FileCommand", "i:3", "i:0", ";;", "FileCommand", "i:1", "i:0"}),
+              QStringList({"= true", "= true", "= true", "= true", "= true"}));
+    EXPECT_EQ(shown, 5);
+
+    shown = 0;
+    window.answer = false;
+    EXPECT_EQ(CallOne({"FileOpen", "s:/tmp/gone.xml"}), QStringLiteral("= false"));
+    EXPECT_EQ(shown, 0);
+    draw.stop();
+
+    // In-process nothing waits: the answer is the open's own.
+    window.answer = true;
+    GlobalModule::gFileOpenAllowed = true;
+    Application script;
+    EXPECT_TRUE(script.FileOpen(QStringLiteral("/tmp/a.xml")));
+    EXPECT_TRUE(window.waitingForShown.empty());
+    GlobalModule::gFileOpenAllowed = false;
 }
 
 // Each client of the bus has its own gate: another client's handshake or wrong

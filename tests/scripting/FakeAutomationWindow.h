@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
 // The main window as the automation object sees it, both faces: records each
 // routine it was asked for, in one list, and answers as told. Nodes come from
 // a small document of its own; a bad XPath throws as the DOM does.
@@ -47,6 +50,17 @@ public:
     void NewDocument() override { Record(QStringLiteral("new")); }
     void NewDocumentFromTemplate() override { Record(QStringLiteral("new from template")); }
     bool SaveActiveWindow() override { return Record(QStringLiteral("save")); }
+    // With holdShown, the window is still drawing: the calls wait here until a test makes the
+    // window show its document.
+    bool holdShown = false;
+    std::vector<std::function<void()>> waitingForShown;
+    void WhenActiveViewShown(std::function<void()> then) override
+    {
+        if (holdShown)
+            waitingForShown.push_back(std::move(then));
+        else
+            then();
+    }
 
     // ---- AutomationWindowServices
     bool ModifyNode(ModifyMode kind) override { return Record(QStringLiteral("modify %1").arg(int(kind))); }

@@ -1,21 +1,16 @@
 // The members of automation over the bus, as the composed editor serves them: no failure's box
 // holds back the answer a client waits for.
-#include "app/AutomationWindowAdapter.h"
 #include "platform/automation/AutomationNames.h"
-#include "platform/automation/AutomationServer.h"
-#include "platform/html/HtmlHostFactory.h"
 #include "scripting/Application.h"
-#include "tests/mainwindow/FileFixture.h"
 
+#include "AutomatedWindowFixture.h"
 #include "BoxWatch.h"
 #include "CommonDialogDouble.h"
-#include "PrivateSessionBus.h"
+#include "ServedCall.h"
 
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusMessage>
-#include <QtDBus/QDBusPendingCallWatcher>
 #include <QDir>
-#include <QEventLoop>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QTest>
@@ -26,34 +21,22 @@ namespace {
 
 using qrx::test::CommonDialogDouble;
 
-class AutomationFailureBoxes : public FileFixture
+class AutomationFailureBoxes : public AutomatedWindowFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(bus.Ok());
-        qrx::html::HtmlHostFactory::setCreator({});
-        FileFixture::SetUp();
-        Start();
-        GlobalModule::gFrmMain = window.get();
-        GlobalModule::gUiReady = true;
-        adapter = std::make_unique<AutomationWindowAdapter>(*window);
-        Application::SetWindowServices(adapter.get());
-        ASSERT_TRUE(server.Register(&automation)) << server.LastError().toStdString();
+        AutomatedWindowFixture::SetUp();
         client = QDBusConnection::connectToBus(bus.Address(), QStringLiteral("client"));
         ASSERT_TRUE(client.isConnected());
     }
     void TearDown() override
     {
         QDBusConnection::disconnectFromBus(QStringLiteral("client"));
-        server.Unregister();
-        Application::SetWindowServices(nullptr);
-        GlobalModule::gFrmMain = nullptr;
-        GlobalModule::gUiReady = false;
         // What a failed case leaves open closes without a question nobody would answer.
         frmMainTestAccess::SetMessageBoxHook(*window, [](const QString&, int, const QString&) { return 7; });
         qrx::test::BoxWatch::CloseVisible();
-        FileFixture::TearDown();
+        AutomatedWindowFixture::TearDown();
     }
 
     // A call from another client of the bus, answered while this process serves it: "= " and
@@ -61,16 +44,7 @@ protected:
     // text.
     QString Call(const QString& member, const QVariantList& arguments)
     {
-        QDBusMessage message =
-            QDBusMessage::createMethodCall(QString(qrx::automation::BusName), QString(qrx::automation::ObjectPath),
-                                           QString(qrx::automation::InterfaceName), member);
-        message.setArguments(arguments);
-        QDBusPendingCallWatcher watcher(client.asyncCall(message, 60000));
-        QEventLoop loop;
-        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
-        if (!watcher.isFinished())
-            loop.exec();
-        const QDBusMessage reply = watcher.reply();
+        const QDBusMessage reply = qrx::test::ServedCall(client, member, arguments, 60000);
         if (reply.type() != QDBusMessage::ReplyMessage)
             return QStringLiteral("failed ") + reply.errorName() + QStringLiteral(": ") + reply.errorMessage();
         return reply.arguments().isEmpty() ? QStringLiteral("none")
@@ -94,10 +68,6 @@ protected:
         frmMainTestAccess::SetMessageBoxHook(*window, {});
     }
 
-    qrx::test::PrivateSessionBus bus;
-    std::unique_ptr<AutomationWindowAdapter> adapter;
-    Application automation;
-    qrx::automation::AutomationServer server;
     QDBusConnection client{QString()};
 };
 

@@ -1,18 +1,14 @@
 // Work that lets window events run holds its document: while it runs, a client of the
 // session bus cannot change the document or close its window, and a close asked by the
 // window system waits for the work to end.
-#include "app/AutomationWindowAdapter.h"
 #include "document/DocumentHold.h"
 #include "document/ManagerEdits.h"
 #include "document/SelectionWatch.h"
-#include "platform/automation/AutomationServer.h"
-#include "platform/html/HtmlHostFactory.h"
 #include "scripting/Application.h"
 #include "tools/ManagerTools.h"
 #include "tools/TransformWatch.h"
-#include "tests/mainwindow/FileFixture.h"
 
-#include "PrivateSessionBus.h"
+#include "AutomatedWindowFixture.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -23,22 +19,14 @@ namespace {
 
 constexpr int kElements = 5000;
 
-class BusyDocumentTest : public FileFixture
+class BusyDocumentTest : public AutomatedWindowFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(bus.Ok());
-        // The views on the headless host, as in the main window's own tests.
-        qrx::html::HtmlHostFactory::setCreator({});
-        FileFixture::SetUp();
-        Start();
+        AutomatedWindowFixture::SetUp();
         // Each box answers No: a close goes without saving.
         answer = 7;
-        adapter = std::make_unique<AutomationWindowAdapter>(*window);
-        Application::SetWindowServices(adapter.get());
-        m().SetAutomationObject(std::make_unique<Application>());
-        ASSERT_TRUE(server.Register(m().AutomationObject())) << server.LastError().toStdString();
         SelectionWatch::SetShowAfter(0);
         TransformWatch::SetShowAfter(0);
     }
@@ -46,9 +34,7 @@ protected:
     {
         SelectionWatch::SetShowAfter(400);
         TransformWatch::SetShowAfter(400);
-        server.Unregister();
-        Application::SetWindowServices(nullptr);
-        FileFixture::TearDown();
+        AutomatedWindowFixture::TearDown();
     }
 
     // Calls from a second process, one line per call.
@@ -78,9 +64,6 @@ protected:
         t.SetWindowServices(window.get());
     }
 
-    qrx::test::PrivateSessionBus bus;
-    std::unique_ptr<AutomationWindowAdapter> adapter;
-    qrx::automation::AutomationServer server;
 };
 
 // Each kind of work over the active document; meanwhile (from the first events it lets

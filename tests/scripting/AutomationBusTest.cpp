@@ -14,15 +14,14 @@
 #include "CancellingWaitWindow.h"
 #include "FakeAutomationWindow.h"
 #include "PrivateSessionBus.h"
+#include "ServedCall.h"
 #include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusMessage>
-#include <QtDBus/QDBusPendingCallWatcher>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -763,16 +762,7 @@ TEST_F(AutomationBusTest, EachClientHasItsOwnGate)
     ASSERT_TRUE(a.isConnected() && b.isConnected());
     // A call from a connection of this process, answered while it serves.
     const auto call = [](QDBusConnection& client, const QString& member, const QVariantList& arguments) {
-        QDBusMessage message =
-            QDBusMessage::createMethodCall(QString(qrx::automation::BusName), QString(qrx::automation::ObjectPath),
-                                           QString(qrx::automation::InterfaceName), member);
-        message.setArguments(arguments);
-        QDBusPendingCallWatcher watcher(client.asyncCall(message, 30000));
-        QEventLoop loop;
-        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
-        if (!watcher.isFinished())
-            loop.exec();
-        const QDBusMessage reply = watcher.reply();
+        const QDBusMessage reply = qrx::test::ServedCall(client, member, arguments, 30000);
         if (reply.type() != QDBusMessage::ReplyMessage)
             return QStringLiteral("failed ") + reply.errorName();
         return reply.arguments().value(0).toString();

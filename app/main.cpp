@@ -2,6 +2,7 @@
 
 #include "core/GlobalModule.h"
 #include "core/Manager.h"
+#include "core/TempFolder.h"
 #include "document/DocumentGlobals.h"
 #include "document/RecoveryCopies.h"
 #include "mainwindow/frmMain.h"
@@ -67,6 +68,17 @@ int main(int argc, char* argv[])
         else
             QCoreApplication::quit();
     });
+    // Work still inside one long library call after its cancel is left behind: the copies of
+    // unsaved work and the settings files are written by then, and the process ends without
+    // unwinding past the work.
+    if (frmMain* window = host.MainWindow()) {
+        window->SetLeaveWithoutWork([] {
+            std::fprintf(stderr, "quorix: cancelled work did not end; leaving without it\n");
+            TempFolder::Remove();
+            std::fflush(nullptr);
+            ::_exit(0);
+        });
+    }
 
     // bench/startup measures start-up through this: report once the window is
     // shown and the first events have run, then close the window the normal

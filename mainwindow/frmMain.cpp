@@ -61,6 +61,9 @@ constexpr int kMinimumHeight = 5400;
 // Bit of "WindowState".
 constexpr int kMaximizedBit = 2;
 
+// How long an end asked by the system waits for cancelled work to return.
+constexpr int kWorkGraceMs = 300;
+
 } // namespace
 
 frmMain::frmMain(QWidget* parent)
@@ -272,6 +275,8 @@ void frmMain::UnloadHandler()
     if (m_unloaded)
         return;
     m_unloaded = true;
+    if (m_workGraceTimer)
+        m_workGraceTimer->stop();
     // Every wait goes: what still waits below this call finds no window.
     if (m_pleaseWait) {
         m_pleaseWait->hide();
@@ -348,6 +353,19 @@ void frmMain::EndWithoutUser()
         if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible() && dialog->isModal())
             dialog->reject();
     close();
+    // The close waits for cancelled work to return; work inside one long library call may take
+    // seconds to, and the system expects the program gone at once.
+    if (WorkRunning() && m_leaveWithoutWork) {
+        m_workGraceTimer = new QTimer(this);
+        m_workGraceTimer->setSingleShot(true);
+        connect(m_workGraceTimer, &QTimer::timeout, this, [this] {
+            if (!WorkRunning() || m_unloaded)
+                return;
+            SaveWindowSettings();
+            m_leaveWithoutWork();
+        });
+        m_workGraceTimer->start(kWorkGraceMs);
+    }
 }
 
 void frmMain::AnnounceRecoveryCopies()

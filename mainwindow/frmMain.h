@@ -108,7 +108,12 @@ public:
     // on the standard error, its own file left untouched; open dialogs and
     // message boxes are dismissed and no new one opens; then the window closes
     // as File > Exit does, writing the settings and script variables.
+    // Work that does not end soon after its cancel (one long library call) is
+    // not waited for: past a short grace the window's settings are kept and
+    // the program leaves through the function given here (the editor writes
+    // its settings files and ends the process; none: it waits on).
     void EndWithoutUser();
+    void SetLeaveWithoutWork(std::function<void()> leave) { m_leaveWithoutWork = std::move(leave); }
 
     void ApplyVisibility();
     void ApplyMenuState();
@@ -659,6 +664,9 @@ private:
     BrowserWindowFactory m_browserFactory;
     bool m_unloaded = false;
     bool m_endingWithoutUser = false;
+    std::function<void()> m_leaveWithoutWork;
+    // The grace an unattended end gives cancelled work; stopped when the window unloads.
+    QTimer* m_workGraceTimer = nullptr;
     // The colour chosen last in the colour dialog (red in the low byte).
     quint32 m_lastColor = 0;
     DialogFactory m_customizeFactory;

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "document/DocumentHold.h"
 #include "mainwindow/FrameLayout.h"
 #include "mainwindow/frmSplash.h"
 #include "platform/ui/HelpViewer.h"
@@ -352,6 +353,55 @@ TEST_F(Frame, EndingWithoutAUserKeepsChangedDocumentsAndAsksNothing)
     const QByteArray settings = app.readAll();
     EXPECT_TRUE(QString::fromUtf16(reinterpret_cast<const char16_t*>(settings.constData()), settings.size() / 2)
                     .contains(QStringLiteral("WrittenAtTheEnd")));
+}
+
+// Ended by a signal while work holds a document and does not end after its cancel (one long
+// library call): the copies of the changed documents and the settings are written, and the
+// program leaves without waiting for the work. Work that ends on its cancel is waited for.
+TEST_F(Frame, EndingWithoutAUserLeavesWorkThatDoesNotEnd)
+{
+    Start();
+    bool left = false;
+    window->SetLeaveWithoutWork([&] { left = true; });
+    const std::shared_ptr<Document> document = OpenView(QStringLiteral("<held/>"))->Document();
+    document->MarkModified();
+    m().SetParamLong(Form(), QStringLiteral("WrittenBeforeLeaving"), 3);
+    {
+        const DocumentHold work(document);
+        window->EndWithoutUser();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return left; }, 10000));
+        EXPECT_TRUE(window->isVisible()) << "the close still waits for the work";
+        const QDir recovered(QDir(m().SettingsFolder()).filePath(QStringLiteral("Recovered")));
+        EXPECT_EQ(recovered.entryList(QDir::Files).size(), 1);
+        QFile app(QDir(m().SettingsFolder()).filePath(QStringLiteral("app.xml")));
+        ASSERT_TRUE(app.open(QIODevice::ReadOnly));
+        const QByteArray settings = app.readAll();
+        EXPECT_TRUE(QString::fromUtf16(reinterpret_cast<const char16_t*>(settings.constData()), settings.size() / 2)
+                        .contains(QStringLiteral("WrittenBeforeLeaving")));
+    }
+}
+
+TEST_F(Frame, EndingWithoutAUserWaitsForWorkThatEndsOnItsCancel)
+{
+    Start();
+    bool left = false;
+    window->SetLeaveWithoutWork([&] { left = true; });
+    const std::shared_ptr<Document> document = OpenView(QStringLiteral("<held/>"))->Document();
+    {
+        auto work = std::make_unique<DocumentHold>(document);
+        // The work ends once it has been told to stop, as a search or a transform does.
+        QTimer ends;
+        QObject::connect(&ends, &QTimer::timeout, [&] {
+            if (!window->isVisible() || !frmMainTestAccess::AfterWorkPending(*window))
+                return;
+            work.reset();
+            ends.stop();
+        });
+        ends.start(1);
+        window->EndWithoutUser();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
+    }
+    EXPECT_FALSE(left);
 }
 
 // At the next start the copies kept since the last start are named, with their folder, once;

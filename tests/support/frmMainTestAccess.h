@@ -34,6 +34,8 @@ struct frmMainTestAccess
     static void StatusBarDrop(frmMain& w, const QMimeData* data) { w.StatusBarDrop(data); }
     static void WindowDrop(frmMain& w, const QMimeData* data) { w.WindowDrop(data); }
     static bool SaveAll(frmMain& w) { return w.SaveAll(); }
+    // A close (or other step) waits for cancelled work to end.
+    static bool AfterWorkPending(frmMain& w) { return !w.m_afterWork.isEmpty(); }
     static void ShowDocumentProperties(frmMain& w) { w.ShowDocumentProperties(); }
     static void CopyRelativeUriOfFile(frmMain& w) { w.CopyRelativeUriOfFile(); }
     static QString ClipboardPathText(const QString& text, ClipboardCopyCode code, bool isPageAddress)

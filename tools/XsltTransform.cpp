@@ -127,6 +127,22 @@ QString XsltTransform::TransformXslt(const DomNode& sourceNode, const QString& s
     }
 }
 
+// A pipe, a device or a folder would never load (a pipe would not even end): it is
+// named as what it is, as an open names it.
+bool XsltTransform::RegularFile(const QString& file, const QString& missing)
+{
+    const QFileInfo info(file);
+    if (info.isFile())
+        return true;
+    if (!info.exists())
+        Fail(missing + file);
+    else
+        Fail(
+            m_tools.Controller().GetUiText(info.isDir() ? UiTextId::ThisIsAFolderNotA : UiTextId::ThisIsNotARegularFile)
+            + QLatin1Char(' ') + file);
+    return false;
+}
+
 XsltTransform::DomNode XsltTransform::SourceNode(const DomNode& given, const QString& file, const QString& xpath,
                                                  int absolute, DomDocument& keep)
 {
@@ -134,10 +150,8 @@ XsltTransform::DomNode XsltTransform::SourceNode(const DomNode& given, const QSt
         return given;
     XmlTools& tools = Tools();
     if (!file.isEmpty()) {
-        if (!QFileInfo(file).isFile()) {
-            Fail(QStringLiteral("The source file does not exist: ") + file);
+        if (!RegularFile(file, QStringLiteral("The source file does not exist: ")))
             return DomNode();
-        }
         // As an open loads it: entities its DTD declares need the DTD.
         keep = tools.CreateDomDocument(false, false, false);
         if (keep.isNull() || !Document::LoadFile(file, keep)) {
@@ -158,18 +172,8 @@ bool XsltTransform::StyleSheet(const QString& file, const QString& argument, Dom
 {
     XmlTools& tools = Tools();
     if (!file.isEmpty()) {
-        // A pipe, a device or a folder would never load (a pipe would not even end): it is
-        // named as what it is, as an open names it.
-        const QFileInfo info(file);
-        if (!info.isFile()) {
-            if (!info.exists())
-                Fail(QStringLiteral("The style sheet does not exist: ") + file);
-            else
-                Fail(m_tools.Controller().GetUiText(info.isDir() ? UiTextId::ThisIsAFolderNotA
-                                                                 : UiTextId::ThisIsNotARegularFile)
-                     + QLatin1Char(' ') + file);
+        if (!RegularFile(file, QStringLiteral("The style sheet does not exist: ")))
             return false;
-        }
         keep = tools.CreateDomDocument(false, false, false);
         if (keep.isNull() || !tools.LoadDocument(file, keep, false, false, false, 0)) {
             Fail(QStringLiteral("The style sheet does not load: ") + keep.parseError().reason.trimmed());

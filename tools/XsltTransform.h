@@ -51,6 +51,9 @@ public:
 
 private:
     XmlTools& Tools() const;
+    // True for a regular file; otherwise fails naming it: `missing` + path when
+    // there is nothing, else what it is (a folder, a pipe, a device).
+    bool RegularFile(const QString& file, const QString& missing);
     DomNode SourceNode(const DomNode& given, const QString& file, const QString& xpath, int absolute,
                        DomDocument& keep);
     // False when a style sheet was named and cannot be had; `styleSheet`

@@ -282,9 +282,9 @@ TEST_F(XsltTransformTest, StyleSheetFailuresAreReported)
     EXPECT_TRUE(clipboard.isEmpty());
 }
 
-// A style sheet path that names no regular file is refused at once (a pipe would never
-// end), named as what it is.
-TEST_F(XsltTransformTest, AStyleSheetThatIsNoRegularFileIsNamedAsWhatItIs)
+// A style sheet or source path that names no regular file is refused at once (a pipe
+// would never end), named as what it is.
+TEST_F(XsltTransformTest, FilesThatAreNoRegularFileAreNamedAsWhatTheyAre)
 {
     const QString folder = qrx::test::TempRoot();
     const QString pipe = QDir(folder).filePath(QStringLiteral("pipe.xsl"));
@@ -293,15 +293,20 @@ TEST_F(XsltTransformTest, AStyleSheetThatIsNoRegularFileIsNamedAsWhatItIs)
     const struct
     {
         QString file;
-        QString status;
+        QString what;
     } rows[] = {
-        {pipe, QStringLiteral("This is not a regular file. ") + pipe},
-        {folder, QStringLiteral("This is a folder, not a file. ") + folder},
-        {missing, QStringLiteral("The style sheet does not exist: ") + missing},
+        {pipe, QStringLiteral("This is not a regular file. ")},
+        {folder, QStringLiteral("This is a folder, not a file. ")},
+        {missing, QString()},
     };
     for (const auto& r : rows) {
+        SCOPED_TRACE(r.file.toStdString());
         EXPECT_EQ(Transform(Node("/r"), 1, QString(), r.file), QString());
-        EXPECT_EQ(Controller().StatusMessage(), r.status);
+        EXPECT_EQ(Controller().StatusMessage(),
+                  (r.what.isEmpty() ? QStringLiteral("The style sheet does not exist: ") : r.what) + r.file);
+        EXPECT_EQ(t->TransformXslt(DomNode(), r.file, QString(), 0, QString(), QString(), 1, QString(), 0), QString());
+        EXPECT_EQ(Controller().StatusMessage(),
+                  (r.what.isEmpty() ? QStringLiteral("The source file does not exist: ") : r.what) + r.file);
     }
 }
 

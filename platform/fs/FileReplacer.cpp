@@ -34,6 +34,19 @@ FileReplacer::Result fail(FsoError* error, int number, const QString& what)
     return FileReplacer::Result::Failed;
 }
 
+FileReplacer::Result failRoom(FsoError* error, const SaveRoom& room, const QString& folder)
+{
+    const QString what = QStringLiteral("Cannot create a file in ") + QDir::toNativeSeparators(folder);
+    if (!room.Replaced())
+        return fail(error, room.Error(), what);
+    if (error)
+        *error = FsoError{room.Error(), what
+                                            + QStringLiteral(": another program put something else in place of "
+                                                             "the folder the save had just made there; nothing "
+                                                             "was written")};
+    return FileReplacer::Result::Failed;
+}
+
 bool inGroup(gid_t gid)
 {
     if (::getegid() == gid)
@@ -187,17 +200,15 @@ FileReplacer::Result replaceFile(const QString& path, const FileReplacer::Writer
     const CopyPlace place = besideTarget ? besidePlace(target.path) : elsewherePlace(target.path);
     FileDescriptor placeFolder;
     if (!besideTarget) {
-        if (room->Error() != EACCES || !target.stamp.exists || given)
-            return fail(error, room->Error(),
-                        QStringLiteral("Cannot create a file in ") + QDir::toNativeSeparators(target.folder));
+        if (room->Replaced() || room->Error() != EACCES || !target.stamp.exists || given)
+            return failRoom(error, *room, target.folder);
         placeFolder = openFolder(place.folder);
         if (!placeFolder.valid())
             return fail(error, errno, cannot);
         removeStale(placeFolder.get(), place.prefix);
         room = std::make_unique<SaveRoom>(placeFolder.get(), place.folder, place.prefix);
         if (!room->Valid())
-            return fail(error, room->Error(),
-                        QStringLiteral("Cannot create a file in ") + QDir::toNativeSeparators(place.folder));
+            return failRoom(error, *room, place.folder);
     }
     if (!write(room->TextPath()))
         return FileReplacer::Result::WriterFailed;

@@ -16,6 +16,7 @@ class FsFaults
 {
 public:
     enum class Step {
+        MadeRoom,       // the save's own folder is made; it is opened and held next (answer unused)
         CopyFile,       // a copy's bytes are in its temporary file
         WriteTemporary, // a replacement's text is in its temporary file (in the save's own folder)
         Held,           // the target is held; it is compared with what was read and replaced next

@@ -1,5 +1,6 @@
 #include "platform/fs/SaveRoom.h"
 
+#include "platform/fs/FsFaults.h"
 #include "platform/fs/Leftovers.h"
 #include "platform/fs/OwnNames.h"
 
@@ -20,6 +21,15 @@ bool sameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Only a folder of the user's own can be the one just made: nobody else can
+// make one that is theirs. Anything else was put in its place, and is left
+// exactly as it is.
+bool ownFolder(int fd)
+{
+    struct stat st;
+    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
+
 // A folder's default ACL is inherited by a folder made in it, and could let
 // others in: the room keeps its owner alone.
 bool ownerOnly(int fd)
@@ -28,8 +38,7 @@ bool ownerOnly(int fd)
         if (::fremovexattr(fd, acl) != 0 && errno != ENODATA && errno != ENOTSUP)
             return false;
     struct stat st;
-    return ::fchmod(fd, 0700) == 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
-           && (st.st_mode & 07777) == 0700;
+    return ::fchmod(fd, 0700) == 0 && ::fstat(fd, &st) == 0 && (st.st_mode & 07777) == 0700;
 }
 
 } // namespace
@@ -48,11 +57,20 @@ SaveRoom::SaveRoom(int folderFd, const QString& folderPath, const QString& fileN
             return;
         }
         m_roomName = name;
+        FsFaults::At(FsFaults::Step::MadeRoom, QDir(folderPath).filePath(name));
         m_room = FileDescriptor(::openat(folderFd, entry.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        // Held at once, so no clean-up takes it for a leftover; what stands
-        // there now is checked to be the folder just made, the user's alone.
-        if (!m_room.valid() || !m_room.holdOwn() || !ownerOnly(m_room.get())) {
+        // What stands there now must be the folder just made: a link or
+        // anything else put in its place (another account may write the
+        // folder) is never followed nor changed.
+        if (!m_room.valid() || !ownFolder(m_room.get())) {
             m_error = m_room.valid() ? EACCES : errno;
+            m_replaced = !m_room.valid() ? (m_error == ENOTDIR || m_error == ELOOP || m_error == ENOENT) : true;
+            m_room = FileDescriptor();
+            return;
+        }
+        // Held at once, so no clean-up takes it for a leftover.
+        if (!m_room.holdOwn() || !ownerOnly(m_room.get())) {
+            m_error = EACCES;
             m_room = FileDescriptor();
             return;
         }

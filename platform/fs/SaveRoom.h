@@ -22,6 +22,9 @@ public:
 
     bool Valid() const { return m_room.valid(); }
     int Error() const { return m_error; }
+    // Whether the folder it made was put out of the way by another program
+    // before it could be opened: no room, and nothing of that program's touched.
+    bool Replaced() const { return m_replaced; }
     int Fd() const { return m_room.get(); }
     // What the writer fills: fileName inside the room.
     QString TextPath() const { return m_textPath; }
@@ -39,4 +42,5 @@ private:
     QString m_textPath;
     FileDescriptor m_room;
     int m_error = 0;
+    bool m_replaced = false;
 };

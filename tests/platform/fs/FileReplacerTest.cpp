@@ -404,11 +404,12 @@ std::map<std::string, std::string> Snapshot(const QString& folder)
     for (const QFileInfo& entry :
          QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         const struct stat st = StatOf(entry.absoluteFilePath());
+        const std::string modeAndOwner =
+            " mode " + std::to_string(st.st_mode & 07777) + " owner " + std::to_string(st.st_uid);
         seen[entry.fileName().toStdString()] = entry.isSymLink() ? "link to " + entry.symLinkTarget().toStdString()
-                                               : entry.isDir()   ? "folder"
-                                                               : Read(entry.absoluteFilePath()).toStdString() + " mode "
-                                                                     + std::to_string(st.st_mode & 07777) + " owner "
-                                                                     + std::to_string(st.st_uid);
+                                               : entry.isDir()
+                                                   ? "folder" + modeAndOwner
+                                                   : Read(entry.absoluteFilePath()).toStdString() + modeAndOwner;
     }
     return seen;
 }
@@ -424,7 +425,7 @@ TEST_F(FileReplacerTest, WhatIsPlantedInTheSavesWayIsNeverFollowedNorTaken)
     using S = FsFaults::Step;
     std::vector<PlantCase> cases;
     for (const Plant plant : {Plant::Link, Plant::ForeignFile}) {
-        for (const S step : {S::WriteTemporary, S::Held, S::Place})
+        for (const S step : {S::MadeRoom, S::WriteTemporary, S::Held, S::Place})
             cases.push_back({"a plain file", false, step, false, plant});
         for (const S step : {S::WriteTemporary, S::Held, S::KeepOld, S::Reserve, S::CopyInPlace, S::DropCopies})
             cases.push_back({"a hard-linked file", true, step, false, plant});
@@ -508,6 +509,12 @@ TEST_F(FileReplacerTest, WhatIsPlantedInTheSavesWayIsNeverFollowedNorTaken)
             EXPECT_EQ(now, newText);
         } else {
             EXPECT_EQ(Read(document), oldText) << error.Description.toStdString();
+        }
+        // With its own folder taken away before it could open it, a save has nowhere to write.
+        if (c.step == S::MadeRoom) {
+            EXPECT_EQ(result, FileReplacer::Result::Failed);
+            EXPECT_TRUE(error.Description.contains("another program put something else in place of the folder"))
+                << error.Description.toStdString();
         }
         if (c.hardLinked) {
             EXPECT_EQ(Read(folder + "/b.xml"), Read(document));

@@ -153,7 +153,8 @@ public:
     // alive; with OrFirstLive otherwise the first live browser window.
     bool GetActiveBrowser(BrowserWindowServices*& browser, ActiveBrowserMode mode);
     void FocusView(frmView* view);
-    void FocusActiveWindow();
+    // The active child window's content takes the focus; false without one.
+    bool FocusActiveWindow();
     void ShowHiddenChildWindows();
     // Visits the child windows from the last to the first and closes each;
     // true when no document is open afterwards.
@@ -436,6 +437,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void changeEvent(QEvent* event) override;

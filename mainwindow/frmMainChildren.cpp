@@ -9,13 +9,46 @@
 #include "platform/ui/CloseDeferral.h"
 #include "view/frmView.h"
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStyle>
+#include <QStyleHints>
 #include <QTimer>
 
 #include <memory>
 #include <utility>
+
+namespace {
+
+// The control Tab (or Shift+Tab) moves to from `from` in the window, found as
+// the window's own traversal finds it: along the chain forward, backward
+// being the last match before it comes round; a control with a focus proxy
+// counts by its proxy, and a child window once reached keeps the walk inside.
+QWidget* NextTabStop(QWidget* window, QWidget* from, bool next)
+{
+    const Qt::FocusPolicy wanted =
+        QGuiApplication::styleHints()->tabFocusBehavior() == Qt::TabFocusAllControls ? Qt::TabFocus : Qt::StrongFocus;
+    QWidget* found = from;
+    for (QWidget* test = from->nextInFocusChain(); test && test != from; test = test->nextInFocusChain()) {
+        QWidget* proxy = test->focusProxy();
+        while (proxy && proxy->focusProxy())
+            proxy = proxy->focusProxy();
+        const QWidget* taker = proxy ? proxy : test;
+        const bool takesFocus = taker->isEnabled() && (taker->focusPolicy() & wanted) == wanted;
+        const bool composite = proxy && (next ? proxy->isAncestorOf(test) : test->isAncestorOf(proxy));
+        if (takesFocus && !composite && test->isVisibleTo(window) && test->isEnabled() && proxy != from
+            && !(found->windowType() == Qt::SubWindow && !found->isAncestorOf(test))) {
+            found = test;
+            if (next)
+                break;
+        }
+    }
+    return found == from ? nullptr : found;
+}
+
+} // namespace
 
 QMdiSubWindow* frmMain::AddChildWindow(QWidget* child)
 {
@@ -163,14 +196,27 @@ bool frmMain::FocusActiveView()
     return true;
 }
 
-void frmMain::FocusActiveWindow()
+bool frmMain::FocusActiveWindow()
 {
     // The page inside a view: its body, or the field of an open edit form.
     if (FocusActiveView())
-        return;
+        return true;
     BrowserWindowServices* browser = nullptr;
-    if (GetActiveBrowser(browser, ActiveBrowserMode::ActiveChild))
-        browser->FocusContent();
+    if (!GetActiveBrowser(browser, ActiveBrowserMode::ActiveChild))
+        return false;
+    browser->FocusContent();
+    return true;
+}
+
+// Tab within a child window stays in it; from the frame's own controls (the
+// task pane) it runs along a chain through every child window, and would
+// bring forward whichever comes next. It enters the active one instead.
+bool frmMain::focusNextPrevChild(bool next)
+{
+    QWidget* from = QApplication::focusWidget();
+    if (from && !m_mdi->isAncestorOf(from) && m_mdi->isAncestorOf(NextTabStop(this, from, next)) && FocusActiveWindow())
+        return true;
+    return QMainWindow::focusNextPrevChild(next);
 }
 
 void frmMain::ShowHiddenChildWindows()

@@ -6,6 +6,8 @@
 #include "tests/scripting/RecordingShortcutScripts.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
@@ -246,6 +248,33 @@ TEST_F(KeyStage, F6LeadsBackToTheTree)
     Type({{Qt::Key_F6}});
     EXPECT_EQ(scripts.calls, QStringList{QStringLiteral("run p.f6")});
     EXPECT_EQ(QApplication::focusWidget(), tree) << "the binding wins";
+}
+
+// Tab and Shift+Tab from the task pane's own controls lead into the active
+// document only: the focus chain runs through every child window, and the
+// next one in it may be another document, which the key would bring forward.
+TEST_F(KeyStage, TabFromThePaneEntersTheActiveDocumentOnly)
+{
+    frmView* first = OpenView();
+    frmView* second = OpenView();
+    frmView* active = OpenView();
+    ASSERT_TRUE(first->IsViewReady() && second->IsViewReady() && active->IsViewReady());
+    QMdiSubWindow* activeWindow = SubWindowOf(active);
+    ASSERT_EQ(window->MdiArea()->activeSubWindow(), activeWindow);
+    QWidget* tree = frmMainTestAccess::ScriptTree(*window);
+    frmMainTestAccess::TaskPaneTabs(*window)->setCurrentIndex(5);
+    for (const Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ShiftModifier}) {
+        SCOPED_TRACE(modifiers == Qt::NoModifier ? "Tab" : "Shift+Tab");
+        window->MdiArea()->setActiveSubWindow(activeWindow);
+        tree->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), tree);
+        // Out of the pane within as many presses as it has controls.
+        for (int press = 0; press < 20 && !window->MdiArea()->isAncestorOf(QApplication::focusWidget()); ++press)
+            Type({{Qt::Key_Tab, modifiers}});
+        EXPECT_EQ(window->MdiArea()->activeSubWindow(), activeWindow);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && active->isAncestorOf(focus)) << (focus ? focus->metaObject()->className() : "none");
+    }
 }
 
 // Each menu item of a shipped job shows the keys bound to it.

@@ -84,6 +84,9 @@ frmMain::frmMain(QWidget* parent)
     setCentralWidget(m_client);
     m_mdi->setParent(m_client);
     m_mdi->setObjectName(QStringLiteral("mdiChildren"));
+    // As the system's multiple-document windows do: closing the active child
+    // brings back the one used before it, not the next one opened.
+    m_mdi->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { RefreshCommandState(w); });
 
     // Its height is one text line in the application font: the height of

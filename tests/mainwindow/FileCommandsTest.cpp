@@ -469,6 +469,28 @@ TEST_F(FileCommands, ClosingOneOfTwoViewsAsksNothingAndCloseWorksOnBrowsersToo)
     EXPECT_EQ(Windows(), 1);
 }
 
+// Closing the active window brings back the one used just before it, as the
+// system's multiple-document windows do, not the next one opened: the keys
+// then go where the user was.
+TEST_F(FileCommands, ClosingTheActiveWindowBringsBackTheOneUsedBeforeIt)
+{
+    Start();
+    frmView* a = Open(Write("a.xml", "<a/>"));
+    frmView* b = Open(Write("b.xml", "<b/>"));
+    frmView* c = Open(Write("c.xml", "<c/>"));
+    frmView* d = Open(Write("d.xml", "<d/>"));
+    ASSERT_TRUE(a && b && c && d);
+    for (frmView* used : {b, c})
+        window->MdiArea()->setActiveSubWindow(SubWindowOf(used));
+    Item("mnuFileClose")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Active(), b) << "not d, the next one opened";
+    Item("mnuFileClose")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Active(), d);
+    EXPECT_EQ(Windows(), 2);
+}
+
 TEST_F(FileCommands, TheSaveDialogTakesItsDefaultExtensionFromTheChosenFilter)
 {
     const struct

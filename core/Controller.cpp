@@ -9,6 +9,11 @@ Manager* Controller()
     return GlobalModule::gManager.get();
 }
 
+QString TextNamingFile(const QString& text, const QString& path)
+{
+    return text + QLatin1Char('\r') + UiText(UiTextId::File) + path;
+}
+
 QString UiText(UiTextId id)
 {
     Manager* m = Controller();

@@ -278,8 +278,6 @@ void frmMain::UnloadHandler()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    if (m_workGraceTimer)
-        m_workGraceTimer->stop();
     // Every wait goes: what still waits below this call finds no window.
     if (m_pleaseWait) {
         m_pleaseWait->hide();
@@ -359,15 +357,13 @@ void frmMain::EndWithoutUser()
     // The close waits for cancelled work to return; work inside one long library call may take
     // seconds to, and the system expects the program gone at once.
     if (WorkRunning() && m_leaveWithoutWork) {
-        m_workGraceTimer = new QTimer(this);
-        m_workGraceTimer->setSingleShot(true);
-        connect(m_workGraceTimer, &QTimer::timeout, this, [this] {
+        QTimer::singleShot(kWorkGraceMs, this, [this] {
+            // Unloaded meanwhile: the work ended and the close went its usual way.
             if (!WorkRunning() || m_unloaded)
                 return;
             SaveWindowSettings();
             m_leaveWithoutWork();
         });
-        m_workGraceTimer->start(kWorkGraceMs);
     }
 }
 

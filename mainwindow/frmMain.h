@@ -667,8 +667,6 @@ private:
     bool m_unloaded = false;
     bool m_endingWithoutUser = false;
     std::function<void()> m_leaveWithoutWork;
-    // The grace an unattended end gives cancelled work; stopped when the window unloads.
-    QTimer* m_workGraceTimer = nullptr;
     // The colour chosen last in the colour dialog (red in the low byte).
     quint32 m_lastColor = 0;
     DialogFactory m_customizeFactory;

@@ -31,7 +31,7 @@ bool frmMain::ViewShownForCommand(frmView& view)
         const std::shared_ptr<Document> document = view.Document();
         QString text = UiText(UiTextId::ThisFileIsStillBeingOpened);
         if (document && document->HasFilePath())
-            text += QLatin1Char('\r') + UiText(UiTextId::File) + document->FilePath();
+            text = TextNamingFile(text, document->FilePath());
         m->SetStatusOk(false);
         m->SetStatusMessage(text);
     }

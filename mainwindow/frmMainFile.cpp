@@ -390,9 +390,7 @@ bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QStrin
             ShowMessageBoxNoWait(text, UiText(*boxTitle));
         return false;
     };
-    const auto withFile = [&](UiTextId reason) {
-        return UiText(reason) + QLatin1Char('\r') + UiText(UiTextId::File) + path;
-    };
+    const auto withFile = [&](UiTextId reason) { return TextNamingFile(UiText(reason), path); };
     const QFileInfo info(path);
     // Which file: one of several opened at once, or one from the recent list.
     if (!info.exists())
@@ -449,7 +447,7 @@ bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QStrin
 QString frmMain::ShowParseError(const qrx::xml::DomDocument& dom, const QString& path)
 {
     const qrx::xml::DomParseError& error = dom.parseError();
-    QString text = error.reason + QLatin1Char('\r') + UiText(UiTextId::File) + path;
+    QString text = TextNamingFile(error.reason, path);
     // A failure that has no place in the text (an unreadable file, memory)
     // shows none rather than line 0.
     if (error.line > 0)

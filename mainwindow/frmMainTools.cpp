@@ -119,7 +119,7 @@ void frmMain::RunExternalProgram(int index)
     const QString program = ExternalProgramCommand::ProgramPath(stored);
     const QFileInfo file(program);
     if (!file.exists() || file.isDir()) {
-        ShowMessageBox(UiText(UiTextId::FileDoesntExist) + QLatin1Char('\r') + UiText(UiTextId::File) + program, 0,
+        ShowMessageBox(TextNamingFile(UiText(UiTextId::FileDoesntExist), program), 0,
                        UiText(UiTextId::QuorixXMLEditor));
         return;
     }

@@ -64,7 +64,7 @@ SaveRoom::SaveRoom(int folderFd, const QString& folderPath, const QString& fileN
         // folder) is never followed nor changed.
         if (!m_room.valid() || !ownFolder(m_room.get())) {
             m_error = m_room.valid() ? EACCES : errno;
-            m_replaced = !m_room.valid() ? (m_error == ENOTDIR || m_error == ELOOP || m_error == ENOENT) : true;
+            m_replaced = m_room.valid() || m_error == ENOTDIR || m_error == ELOOP || m_error == ENOENT;
             m_room = FileDescriptor();
             return;
         }

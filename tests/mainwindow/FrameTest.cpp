@@ -36,6 +36,16 @@ mode_t ModeOf(const QString& path)
     return st.st_mode & 07777;
 }
 
+// What a settings file of the folder holds (they are written in UTF-16); "" when unreadable.
+QString SettingsText(const QString& folder, const QString& name)
+{
+    QFile file(QDir(folder).filePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray bytes = file.readAll();
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+}
+
 TEST_F(Frame, AFreshSectionOpensWithTheDefaultsAndWritesThemBack)
 {
     Start();
@@ -347,12 +357,8 @@ TEST_F(Frame, EndingWithoutAUserKeepsChangedDocumentsAndAsksNothing)
     QFile original(path);
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     EXPECT_EQ(original.readAll(), QByteArray("<own/>"));
-    QFile app(QDir(m().SettingsFolder()).filePath(QStringLiteral("app.xml")));
-    ASSERT_TRUE(app.open(QIODevice::ReadOnly));
-    // The settings files are written in UTF-16.
-    const QByteArray settings = app.readAll();
-    EXPECT_TRUE(QString::fromUtf16(reinterpret_cast<const char16_t*>(settings.constData()), settings.size() / 2)
-                    .contains(QStringLiteral("WrittenAtTheEnd")));
+    EXPECT_TRUE(
+        SettingsText(m().SettingsFolder(), QStringLiteral("app.xml")).contains(QStringLiteral("WrittenAtTheEnd")));
 }
 
 // Ended by a signal while work holds a document and does not end after its cancel (one long
@@ -373,10 +379,7 @@ TEST_F(Frame, EndingWithoutAUserLeavesWorkThatDoesNotEnd)
         EXPECT_TRUE(window->isVisible()) << "the close still waits for the work";
         const QDir recovered(QDir(m().SettingsFolder()).filePath(QStringLiteral("Recovered")));
         EXPECT_EQ(recovered.entryList(QDir::Files).size(), 1);
-        QFile app(QDir(m().SettingsFolder()).filePath(QStringLiteral("app.xml")));
-        ASSERT_TRUE(app.open(QIODevice::ReadOnly));
-        const QByteArray settings = app.readAll();
-        EXPECT_TRUE(QString::fromUtf16(reinterpret_cast<const char16_t*>(settings.constData()), settings.size() / 2)
+        EXPECT_TRUE(SettingsText(m().SettingsFolder(), QStringLiteral("app.xml"))
                         .contains(QStringLiteral("WrittenBeforeLeaving")));
     }
 }

@@ -11,8 +11,9 @@
 // transform asks it between its steps; once one has run a moment, the watch
 // shows the please-wait window with a Cancel and from then on lets window
 // events run every few milliseconds (the window keeps other input away), so
-// the Cancel is answered and stops the transform at its next step. Before the
-// window shows no events run: nothing may reach the documents meanwhile.
+// the Cancel is answered and ends the transform's worker process at once.
+// Before the window shows no events run: nothing may reach the documents
+// meanwhile.
 // Since events may run, every document is held (DocumentHold) while the watch
 // lives: a transform reads its source and style sheet wherever they are.
 class TransformWatch

@@ -2,7 +2,7 @@
 
 #include <libxml/xmlmemory.h>
 
-#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -14,51 +14,33 @@ namespace qrx::xml {
 namespace {
 
 std::atomic<qint64> g_live{0};
-thread_local LibxmlMemory::Budget* t_budget = nullptr;
-
-// Keeps the first reason. A stopped call refuses block after block: only the first writes.
-void refuse(LibxmlMemory::Budget& b, LibxmlMemory::Refusal why)
-{
-    LibxmlMemory::Refusal none = LibxmlMemory::Refusal::None;
-    if (b.refused.load(std::memory_order_relaxed) == none)
-        b.refused.compare_exchange_strong(none, why);
-}
-
-// Whether the calling thread may grow by `growth` bytes in a block of `size`.
-bool allowed(size_t size, qint64 growth)
-{
-    LibxmlMemory::Budget* b = t_budget;
-    if (!b)
-        return true;
-    if (b->closed.load(std::memory_order_relaxed)) {
-        refuse(*b, LibxmlMemory::Refusal::Closed);
-        return false;
-    }
-    if (qint64(size) > b->blockLimit) {
-        refuse(*b, LibxmlMemory::Refusal::BlockTooLarge);
-        return false;
-    }
-    if (growth > 0 && b->used + growth > b->limit) {
-        refuse(*b, LibxmlMemory::Refusal::OverLimit);
-        return false;
-    }
-    return true;
-}
+// Set once, before the libraries run, by a process that ends where a block cannot be had.
+qint64 g_blockLimit = 0;
+LibxmlMemory::EndProcess g_end = nullptr;
 
 void counted(qint64 delta)
 {
     g_live.fetch_add(delta, std::memory_order_relaxed);
-    if (LibxmlMemory::Budget* b = t_budget) {
-        b->used += delta;
-        b->peak = std::max(b->peak, b->used);
-    }
+}
+
+// A block past the bound ends a bounded process before the libraries see anything.
+void checkSize(size_t size)
+{
+    if (g_end && g_blockLimit > 0 && qint64(size) > g_blockLimit)
+        g_end(LibxmlMemory::Exhaustion::BlockTooLarge);
+}
+
+void* given(void* p)
+{
+    if (!p && g_end)
+        g_end(LibxmlMemory::Exhaustion::OutOfMemory);
+    return p;
 }
 
 void* countedMalloc(size_t size)
 {
-    if (!allowed(size, qint64(size)))
-        return nullptr;
-    void* p = std::malloc(size);
+    checkSize(size);
+    void* p = given(std::malloc(size));
     if (p)
         counted(qint64(malloc_usable_size(p)));
     return p;
@@ -66,11 +48,9 @@ void* countedMalloc(size_t size)
 
 void* countedRealloc(void* p, size_t size)
 {
+    checkSize(size);
     const qint64 before = p ? qint64(malloc_usable_size(p)) : 0;
-    // A block that shrinks is never refused: libxml2 trims its buffers that way at their end.
-    if (qint64(size) > before && !allowed(size, qint64(size) - before))
-        return nullptr;
-    void* q = std::realloc(p, size);
+    void* q = given(std::realloc(p, size));
     if (q)
         counted(qint64(malloc_usable_size(q)) - before);
     return q;
@@ -106,11 +86,11 @@ qint64 LibxmlMemory::liveBytes()
     return g_live.load(std::memory_order_relaxed);
 }
 
-LibxmlMemory::Budget* LibxmlMemory::exchangeThreadBudget(Budget* budget)
+void LibxmlMemory::endProcessWhenExhausted(qint64 blockLimit, EndProcess end)
 {
-    Budget* previous = t_budget;
-    t_budget = budget;
-    return previous;
+    g_blockLimit = blockLimit;
+    g_end = end;
+    install();
 }
 
 } // namespace qrx::xml

@@ -38,6 +38,12 @@ QString SystemCatalog::ownCopy(const QString& publicId)
     return g_ownCopies.value(publicId);
 }
 
+QHash<QString, QString> SystemCatalog::ownCopies()
+{
+    const QMutexLocker lock(&g_mutex);
+    return g_ownCopies;
+}
+
 QString SystemCatalog::resolve(const QString& publicId, const QString& systemId)
 {
     global::ensureInitialized();

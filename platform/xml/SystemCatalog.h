@@ -27,6 +27,8 @@ public:
     // The editor's own copy for the public identifier, as recorded (a path or a file URL, which
     // need not exist); empty when it has none.
     static QString ownCopy(const QString& publicId);
+    // All of them (the transform worker gets the editor's).
+    static QHash<QString, QString> ownCopies();
 };
 
 } // namespace qrx::xml

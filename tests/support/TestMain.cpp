@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include "platform/xml/LibxmlMemory.h"
+#include "platform/xml/Xslt.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,8 @@ int main(int argc, char** argv)
 {
     // As the editor does, before any thread can be inside libxml2.
     qrx::xml::LibxmlMemory::install();
+    // The test programs live apart from the program folder.
+    qrx::xml::xslt::setWorkerProgram(QStringLiteral(QRX_XSLT_WORKER));
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();

@@ -6,15 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <functional>
-#include <thread>
-#include <vector>
-
-#include <libxml/xpathInternals.h>
-#include <libxslt/extensions.h>
-
-#include <QDeadlineTimer>
 
 #include <QDir>
 #include <QFile>
@@ -356,62 +348,6 @@ TEST(DomXslt, ExsltFunctionsAreAvailable)
 
 namespace {
 
-const char* const kTestNs = "urn:x-quorix:test";
-
-// An extension call that runs long without looking at the transform's state,
-// as str:tokenize over a large string does: it lasts until the caller has been
-// asked a few times after its stop, then tries for one more block.
-std::atomic<bool> g_inLongCall{false};
-std::atomic<int> g_asksAfterStop{0};
-std::atomic<bool> g_blockRefusedAfterStop{false};
-
-void longCall(xmlXPathParserContextPtr ctxt, int)
-{
-    g_inLongCall = true;
-    const QDeadlineTimer guard(10000); // only ends a faulty run; a sound one ends on the asks
-    while (g_asksAfterStop < 3 && !guard.hasExpired())
-        std::this_thread::yield();
-    void* block = xmlMalloc(64);
-    g_blockRefusedAfterStop = block == nullptr;
-    xmlFree(block);
-    valuePush(ctxt, xmlXPathNewCString("done"));
-}
-
-// An extension call that takes blocks until one is refused (at most 1 GB), gives
-// them back and keeps how many bytes it held.
-std::atomic<qint64> g_heldBytes{0};
-
-void grabCall(xmlXPathParserContextPtr ctxt, int)
-{
-    std::vector<void*> blocks;
-    constexpr size_t kBlock = 64 * 1024;
-    while (blocks.size() < 16384) {
-        void* b = xmlMalloc(kBlock);
-        if (!b)
-            break;
-        blocks.push_back(b);
-    }
-    for (void* b : blocks)
-        xmlFree(b);
-    g_heldBytes = qint64(blocks.size() * kBlock);
-    valuePush(ctxt, xmlXPathNewCString("done"));
-}
-
-void registerTestCalls()
-{
-    xsltRegisterExtModuleFunction(BAD_CAST "long", BAD_CAST kTestNs, longCall);
-    xsltRegisterExtModuleFunction(BAD_CAST "grab", BAD_CAST kTestNs, grabCall);
-}
-
-DomDocument callSheet(const char* call)
-{
-    return parse(QStringLiteral("<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' "
-                                "xmlns:t='urn:x-quorix:test'><xsl:output method='text'/>"
-                                "<xsl:template match='/'><xsl:value-of select='t:%1()'/></xsl:template>"
-                                "</xsl:stylesheet>")
-                     .arg(QLatin1String(call)));
-}
-
 // What the libraries set up once, at the first transform (the extension
 // functions they register), stays for the process: a baseline of their memory
 // is taken after one.
@@ -444,56 +380,48 @@ private:
 
 } // namespace
 
-// A stop asked while the transform is inside one long library call: the
-// caller goes on being asked (so its events run) until the call has returned,
-// the call gets no more memory, and the transform ends as cancelled with
-// nothing of the libraries' left behind.
-TEST(DomXslt, AStopInsideOneLongLibraryCallKeepsAskingTheCaller)
+// A stop reaches the transform wherever it is, inside one long library call too: the worker
+// paused at a chosen instruction is killed at the hook's answer, the transform ends as
+// cancelled, nothing of the libraries' is left behind in this process, and the next transform
+// runs as usual.
+TEST(DomXslt, AStopEndsTheWorkerWhereverItIs)
 {
-    DomDocument src = parse("<r/>");
-    DomDocument sheet = callSheet("long");
-    registerTestCalls();
+    DomDocument src = parse("<r>" + QString("<n/>").repeated(200) + "</r>");
+    DomDocument sheet = parse(kHead
+                              + "<xsl:output method='text'/><xsl:template match='/'><xsl:for-each select='//n'>"
+                                "<xsl:value-of select='position()'/>,</xsl:for-each></xsl:template>"
+                                "</xsl:stylesheet>");
     warmUp();
+    const QString full = src.transformNode(sheet);
+    const qint64 instructions = xslt::lastInstructionCount();
+    ASSERT_GT(instructions, 10);
     const qint64 before = LibxmlMemory::liveBytes();
-    bool stopped = false;
-    const xslt::StepHook previous = xslt::exchangeStepHook([&] {
-        if (!g_inLongCall)
-            return true;
-        if (stopped)
-            ++g_asksAfterStop;
-        stopped = true;
-        return false;
-    });
-    EXPECT_EQ(codeOf([&] { src.transformNode(sheet); }), xslt::kTransformCancelled);
+    const xslt::StepHook previous = xslt::exchangeStepHook([] { return !xslt::workerPaused(); });
+    for (const qint64 at : {qint64(1), instructions / 2, instructions - 1}) {
+        SCOPED_TRACE(at);
+        xslt::setPauseAt(at);
+        QString text;
+        EXPECT_EQ(codeOf([&] { src.transformNode(sheet); }, &text), xslt::kTransformCancelled);
+        EXPECT_EQ(text, "The transform was cancelled.");
+        EXPECT_EQ(LibxmlMemory::liveBytes(), before);
+        xslt::setPauseAt(0);
+        EXPECT_EQ(src.transformNode(sheet), full);
+    }
     xslt::exchangeStepHook(previous);
-    EXPECT_GE(g_asksAfterStop, 3);
-    EXPECT_TRUE(g_blockRefusedAfterStop);
-    EXPECT_EQ(LibxmlMemory::liveBytes(), before);
 }
 
-// The memory limit holds inside one library call too: its blocks past the
-// limit are refused, and the transform ends naming the limit, whether the call
-// is one of ours or str:tokenize over millions of characters; what the call
-// took is given back.
+// The memory limit holds inside one library call too: str:tokenize over millions of characters
+// ends naming the limit, and nothing is left behind in this process.
 TEST(DomXslt, TheMemoryLimitHoldsInsideOneLibraryCall)
 {
     const MemoryLimitsScope limits(32 * 1024 * 1024, 0);
     DomDocument src = parse("<r>" + QString("a ").repeated(2000000) + "</r>");
-    DomDocument grab = callSheet("grab");
     DomDocument tokenize = parse("<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' "
                                  "xmlns:str='http://exslt.org/strings'><xsl:template match='/'>"
                                  "<xsl:value-of select='count(str:tokenize(r))'/></xsl:template></xsl:stylesheet>");
-    registerTestCalls();
     warmUp();
     const qint64 before = LibxmlMemory::liveBytes();
-
     QString text;
-    EXPECT_EQ(codeOf([&] { src.transformNode(grab); }, &text), hr::E_OUTOFMEMORY) << text.toStdString();
-    EXPECT_TRUE(text.contains("32 MB")) << text.toStdString();
-    EXPECT_LE(g_heldBytes, 32 * 1024 * 1024);
-    EXPECT_EQ(LibxmlMemory::liveBytes(), before);
-
-    text.clear();
     EXPECT_EQ(codeOf([&] { src.transformNode(tokenize); }, &text), hr::E_OUTOFMEMORY) << text.toStdString();
     EXPECT_TRUE(text.contains("32 MB")) << text.toStdString();
     EXPECT_EQ(LibxmlMemory::liveBytes(), before);
@@ -526,5 +454,121 @@ TEST(DomXslt, ARunawayStringEndsOnTheBlockBoundAndLeavesNothing)
         EXPECT_EQ(codeOf([&] { src.transformNode(runaway); }, &text), hr::E_OUTOFMEMORY) << run;
         EXPECT_TRUE(text.contains("8 MB")) << text.toStdString();
         EXPECT_EQ(LibxmlMemory::liveBytes(), before) << run;
+    }
+}
+
+// A runaway that grows without end is bounded by the system, not by the editor: the worker's
+// address space is, and the transform ends naming the limit (in KB below one MB), run after run,
+// with nothing left behind in this process.
+TEST(DomXslt, ARunawayIsBoundedByTheSystem)
+{
+    DomDocument src = parse("<r>" + QString("<n/>").repeated(3000) + "</r>");
+    DomDocument growing = parse(kHead
+                                + "<xsl:template match='/'><out><xsl:for-each select='//n'>"
+                                  "<xsl:for-each select='//n'><x/></xsl:for-each>"
+                                  "</xsl:for-each></out></xsl:template></xsl:stylesheet>");
+    warmUp();
+    const qint64 before = LibxmlMemory::liveBytes();
+    const struct
+    {
+        qint64 limit;
+        const char* named;
+    } rows[] = {{48 * 1024, "more than 48 KB of memory"}, {64 * 1024 * 1024, "more than 64 MB of memory"}};
+    for (const auto& r : rows) {
+        const MemoryLimitsScope limits(r.limit, 0);
+        for (int run = 0; run < 3; ++run) {
+            SCOPED_TRACE(testing::Message() << r.named << ", run " << run);
+            QString text;
+            EXPECT_EQ(codeOf([&] { src.transformNode(growing); }, &text), hr::E_OUTOFMEMORY);
+            EXPECT_TRUE(text.contains(QLatin1String(r.named))) << text.toStdString();
+            EXPECT_EQ(LibxmlMemory::liveBytes(), before);
+        }
+    }
+}
+
+namespace {
+
+struct XsltprocCase
+{
+    const char* what;
+    const char* sheet;
+};
+
+// Style sheets that use what users' sheets use, for the comparison with xsltproc.
+const XsltprocCase kXsltprocCases[] = {
+    {"xml output, sorting, copies",
+     "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' xmlns:x='urn:x'>"
+     "<xsl:output method='xml' indent='yes'/><xsl:template match='/list'><out><xsl:for-each select='x:i'>"
+     "<xsl:sort select='@n'/><row pos='{position()}'><xsl:value-of select='.'/></row></xsl:for-each>"
+     "<xsl:copy-of select='comment()|processing-instruction()'/></out></xsl:template></xsl:stylesheet>"},
+    {"html output",
+     "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' xmlns:x='urn:x'>"
+     "<xsl:output method='html'/><xsl:template match='/'><html><body><p><xsl:value-of select='//x:i[1]'/></p>"
+     "<br/></body></html></xsl:template></xsl:stylesheet>"},
+    {"text output, parameters",
+     "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' xmlns:x='urn:x'>"
+     "<xsl:output method='text'/><xsl:param name='sep' select=\"'; '\"/><xsl:template match='/'>"
+     "<xsl:for-each select='//x:i'><xsl:call-template name='item'><xsl:with-param name='v' select='@n'/>"
+     "</xsl:call-template><xsl:value-of select='$sep'/></xsl:for-each></xsl:template>"
+     "<xsl:template name='item'><xsl:param name='v'/>[<xsl:value-of select='$v * 2'/>]</xsl:template>"
+     "</xsl:stylesheet>"},
+    {"EXSLT",
+     "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' "
+     "xmlns:exsl='http://exslt.org/common' xmlns:str='http://exslt.org/strings' "
+     "xmlns:math='http://exslt.org/math' xmlns:set='http://exslt.org/sets' xmlns:x='urn:x'>"
+     "<xsl:output method='text'/><xsl:variable name='v'><a>3</a><a>1</a><a>3</a></xsl:variable>"
+     "<xsl:template match='/'><xsl:value-of select='count(exsl:node-set($v)/a)'/>,"
+     "<xsl:value-of select='math:max(exsl:node-set($v)/a)'/>,"
+     "<xsl:value-of select='count(set:distinct(exsl:node-set($v)/a))'/>,"
+     "<xsl:for-each select=\"str:tokenize('p q r')\"><xsl:value-of select='.'/></xsl:for-each>"
+     "</xsl:template></xsl:stylesheet>"},
+    {"document() beside the source",
+     "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+     "<xsl:output method='xml'/><xsl:template match='/'><got><xsl:copy-of select=\"document('side.xml')/side\"/>"
+     "</got></xsl:template></xsl:stylesheet>"},
+    {"xsl:import with an override",
+     "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' xmlns:x='urn:x'>"
+     "<xsl:import href='base.xsl'/><xsl:output method='xml' omit-xml-declaration='yes'/>"
+     "<xsl:template match='x:i'><mine><xsl:apply-imports/></mine></xsl:template></xsl:stylesheet>"},
+};
+
+} // namespace
+
+// The result of a transform in the worker equals xsltproc's on the same files, for every kind of
+// style sheet above; the one intended difference is that our text says it is UTF-16.
+TEST(DomXslt, ResultsEqualXsltprocAcrossFeatures)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return dir.filePath(name);
+    };
+    const QString srcPath =
+        write("src.xml", "<?xml version=\"1.0\"?>\n<list xmlns:x=\"urn:x\"><x:i n=\"2\">b &amp; c</x:i>"
+                         "<x:i n=\"1\">a</x:i><!--note--><?keep me?></list>");
+    write("side.xml", "<side k=\"1\">found</side>");
+    write("base.xsl", "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' "
+                      "xmlns:x='urn:x'><xsl:template match='/'><all><xsl:apply-templates select='//x:i'/></all>"
+                      "</xsl:template><xsl:template match='x:i'><base><xsl:value-of select='.'/></base>"
+                      "</xsl:template></xsl:stylesheet>");
+    DomDocument src = DomDocument::create();
+    ASSERT_TRUE(src.load(srcPath));
+    for (const XsltprocCase& c : kXsltprocCases) {
+        SCOPED_TRACE(c.what);
+        const QString sheetPath = write("sheet.xsl", c.sheet);
+        QProcess proc;
+        proc.start("xsltproc", {"--nonet", sheetPath, srcPath});
+        if (!proc.waitForStarted(30000))
+            GTEST_SKIP() << "xsltproc is not available";
+        ASSERT_TRUE(proc.waitForFinished(30000));
+        ASSERT_EQ(proc.exitCode(), 0) << proc.readAllStandardError().toStdString();
+        QString expected = QString::fromUtf8(proc.readAllStandardOutput());
+        expected.replace("<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>");
+        expected.replace("charset=UTF-8", "charset=UTF-16");
+        DomDocument sheet = DomDocument::create();
+        ASSERT_TRUE(sheet.load(sheetPath));
+        EXPECT_EQ(src.transformNode(sheet).toStdString(), expected.toStdString());
     }
 }

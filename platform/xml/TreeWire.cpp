@@ -1,0 +1,460 @@
+#include "platform/xml/TreeWire.h"
+
+#include <libxml/tree.h>
+#include <libxml/dict.h>
+#include <libxml/parserInternals.h>
+#include <libxml/valid.h>
+
+#include <cstring>
+#include <limits>
+#include <new>
+#include <vector>
+
+namespace qrx::xml::detail {
+
+namespace {
+
+constexpr char kMagic[4] = {'Q', 'X', 'T', '1'};
+constexpr quint64 kNoMark = std::numeric_limits<quint64>::max();
+
+// Record tags.
+enum Tag : char {
+    kElement = 'E',
+    kText = 'T',
+    kCData = 'D',
+    kComment = 'M',
+    kPi = 'P',
+    kEndChildren = ')',
+};
+
+class Writer
+{
+public:
+    QByteArray out;
+
+    void byte(char c) { out.append(c); }
+    void u64(quint64 v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); }
+    void u32(quint32 v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); }
+    void text(const xmlChar* s)
+    {
+        const size_t n = s ? std::strlen(reinterpret_cast<const char*>(s)) : 0;
+        if (n > std::numeric_limits<quint32>::max())
+            throw std::bad_alloc();
+        u32(quint32(n));
+        out.append(reinterpret_cast<const char*>(s), qsizetype(n));
+    }
+    // A prefix, where none differs from an empty one.
+    void maybe(const xmlChar* s)
+    {
+        byte(s ? 1 : 0);
+        if (s)
+            text(s);
+    }
+    void nsRef(xmlNsPtr ns)
+    {
+        byte(ns ? 1 : 0);
+        if (ns) {
+            maybe(ns->prefix);
+            text(ns->href);
+        }
+    }
+};
+
+// An attribute's value as the text of its children.
+void attributeValue(Writer& w, xmlAttrPtr a)
+{
+    std::vector<char> value;
+    for (xmlNodePtr c = a->children; c; c = c->next) {
+        if ((c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) && c->content) {
+            const char* s = reinterpret_cast<const char*>(c->content);
+            value.insert(value.end(), s, s + std::strlen(s));
+        }
+    }
+    value.push_back(0);
+    w.text(reinterpret_cast<const xmlChar*>(value.data()));
+}
+
+class Reader
+{
+public:
+    Reader(const char* begin, const char* end)
+        : m_p(begin)
+        , m_end(end)
+    { }
+
+    bool ok() const { return m_ok; }
+    bool atEnd() const { return m_p >= m_end; }
+    char byte()
+    {
+        if (!need(1))
+            return 0;
+        return *m_p++;
+    }
+    template <class T>
+    T number()
+    {
+        T v{};
+        if (need(sizeof v)) {
+            std::memcpy(&v, m_p, sizeof v);
+            m_p += sizeof v;
+        }
+        return v;
+    }
+    // NUL-terminated in `scratch`, valid until the next call.
+    const xmlChar* text()
+    {
+        const quint32 n = number<quint32>();
+        if (!need(n))
+            return nullptr;
+        m_scratch.assign(m_p, m_p + n);
+        m_scratch.push_back(0);
+        m_p += n;
+        return reinterpret_cast<const xmlChar*>(m_scratch.data());
+    }
+    // A second string, kept apart from text()'s.
+    const xmlChar* text2()
+    {
+        const quint32 n = number<quint32>();
+        if (!need(n))
+            return nullptr;
+        m_scratch2.assign(m_p, m_p + n);
+        m_scratch2.push_back(0);
+        m_p += n;
+        return reinterpret_cast<const xmlChar*>(m_scratch2.data());
+    }
+
+private:
+    bool need(size_t n)
+    {
+        if (!m_ok || size_t(m_end - m_p) < n) {
+            m_ok = false;
+            return false;
+        }
+        return true;
+    }
+
+    const char* m_p;
+    const char* m_end;
+    bool m_ok = true;
+    std::vector<char> m_scratch;
+    std::vector<char> m_scratch2;
+};
+
+// Links by hand: xmlAddChild merges adjacent text nodes and frees the one passed in.
+void append(xmlNodePtr parent, xmlNodePtr child)
+{
+    child->parent = parent;
+    child->doc = parent->doc;
+    child->next = nullptr;
+    if (!parent->children) {
+        parent->children = parent->last = child;
+        child->prev = nullptr;
+    } else {
+        child->prev = parent->last;
+        parent->last->next = child;
+        parent->last = child;
+    }
+}
+
+struct Decoder
+{
+    Reader& in;
+    xmlDocPtr doc;
+    quint64 mark;
+    quint64 index = 0;
+    xmlNodePtr marked = nullptr;
+    // The declarations in scope, innermost last.
+    std::vector<xmlNsPtr> scope;
+
+    void count(xmlNodePtr n)
+    {
+        if (index++ == mark)
+            marked = n;
+    }
+
+    // The declaration a reference names: the innermost in scope with its prefix and name, else
+    // one made on `element`.
+    bool nsRef(xmlNodePtr element, xmlNsPtr* out)
+    {
+        *out = nullptr;
+        if (!in.byte())
+            return in.ok();
+        const bool hasPrefix = in.byte() != 0;
+        QByteArray prefix;
+        if (hasPrefix) {
+            const xmlChar* p = in.text();
+            if (!p)
+                return false;
+            prefix = QByteArray(reinterpret_cast<const char*>(p));
+        }
+        const xmlChar* href = in.text();
+        if (!href)
+            return false;
+        if (hasPrefix && prefix == "xml") {
+            *out = xmlSearchNs(doc, element, reinterpret_cast<const xmlChar*>("xml"));
+            return *out != nullptr;
+        }
+        for (auto it = scope.rbegin(); it != scope.rend(); ++it) {
+            xmlNsPtr ns = *it;
+            const bool samePrefix = hasPrefix ? ns->prefix && prefix == reinterpret_cast<const char*>(ns->prefix)
+                                              : !ns->prefix;
+            if (samePrefix && xmlStrEqual(ns->href, href)) {
+                *out = ns;
+                return true;
+            }
+        }
+        *out = xmlNewNs(element, href, hasPrefix ? reinterpret_cast<const xmlChar*>(prefix.constData()) : nullptr);
+        if (!*out)
+            return false;
+        scope.push_back(*out);
+        return true;
+    }
+
+    bool element(xmlNodePtr under, xmlNodePtr* made)
+    {
+        const xmlChar* name = in.text();
+        if (!name)
+            return false;
+        xmlNodePtr x = xmlNewDocNode(doc, nullptr, name, nullptr);
+        if (!x)
+            throw std::bad_alloc();
+        append(under, x);
+        count(x);
+        *made = x;
+        const quint32 defs = in.number<quint32>();
+        for (quint32 i = 0; i < defs && in.ok(); ++i) {
+            const bool hasPrefix = in.byte() != 0;
+            QByteArray prefix;
+            if (hasPrefix) {
+                const xmlChar* p = in.text();
+                if (!p)
+                    return false;
+                prefix = QByteArray(reinterpret_cast<const char*>(p));
+            }
+            const xmlChar* href = in.text();
+            if (!href)
+                return false;
+            xmlNsPtr ns = xmlNewNs(x, href, hasPrefix ? reinterpret_cast<const xmlChar*>(prefix.constData()) : nullptr);
+            if (!ns)
+                return false; // a second declaration of one prefix on one element
+            scope.push_back(ns);
+        }
+        if (!nsRef(x, &x->ns))
+            return false;
+        const quint32 attrs = in.number<quint32>();
+        for (quint32 i = 0; i < attrs && in.ok(); ++i) {
+            const QByteArray attrName(reinterpret_cast<const char*>(in.text()));
+            xmlNsPtr ns = nullptr;
+            if (!in.ok() || !nsRef(x, &ns))
+                return false;
+            const xmlChar* value = in.text();
+            const bool isId = in.byte() != 0;
+            if (!value)
+                return false;
+            xmlAttrPtr a = xmlNewNsProp(x, ns, reinterpret_cast<const xmlChar*>(attrName.constData()), value);
+            if (!a)
+                throw std::bad_alloc();
+            count(reinterpret_cast<xmlNodePtr>(a));
+            if (isId)
+                xmlAddID(nullptr, doc, value, a);
+        }
+        return in.ok();
+    }
+
+    bool leaf(char tag, xmlNodePtr under)
+    {
+        xmlNodePtr x = nullptr;
+        switch (tag) {
+        case kText: {
+            const bool noEscape = in.byte() != 0;
+            const xmlChar* s = in.text();
+            if (!s)
+                return false;
+            x = xmlNewDocText(doc, s);
+            if (x && noEscape)
+                x->name = xmlStringTextNoenc;
+            break;
+        }
+        case kCData: {
+            const xmlChar* s = in.text();
+            if (!s)
+                return false;
+            x = xmlNewCDataBlock(doc, s, int(std::strlen(reinterpret_cast<const char*>(s))));
+            break;
+        }
+        case kComment: {
+            const xmlChar* s = in.text();
+            if (!s)
+                return false;
+            x = xmlNewDocComment(doc, s);
+            break;
+        }
+        case kPi: {
+            const xmlChar* target = in.text2();
+            const xmlChar* s = in.text();
+            if (!target || !s)
+                return false;
+            x = xmlNewDocPI(doc, target, s);
+            break;
+        }
+        default:
+            return false;
+        }
+        if (!x)
+            throw std::bad_alloc();
+        append(under, x);
+        count(x);
+        return true;
+    }
+
+    // The children of the document, element by element down and back up: no recursion, as
+    // trees may nest deeper than the stack allows.
+    bool run()
+    {
+        count(reinterpret_cast<xmlNodePtr>(doc));
+        std::vector<size_t> marks;
+        xmlNodePtr parent = reinterpret_cast<xmlNodePtr>(doc);
+        while (in.ok()) {
+            const char tag = in.byte();
+            if (!in.ok())
+                return false;
+            if (tag == kEndChildren) {
+                if (parent == reinterpret_cast<xmlNodePtr>(doc))
+                    return in.atEnd();
+                scope.resize(marks.back());
+                marks.pop_back();
+                parent = parent->parent;
+            } else if (tag == kElement) {
+                marks.push_back(scope.size());
+                xmlNodePtr made = nullptr;
+                if (!element(parent, &made))
+                    return false;
+                parent = made;
+            } else if (!leaf(tag, parent)) {
+                return false;
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+QByteArray TreeWire::encode(xmlDocPtr doc, const xmlNode* mark)
+{
+    Writer w;
+    w.out.append(kMagic, sizeof kMagic);
+    // The mark's place, filled in once the walk has met it.
+    const qsizetype markAt = w.out.size();
+    w.u64(kNoMark);
+    quint64 index = 0;
+    const auto count = [&](const xmlNode* n) {
+        if (n == mark)
+            std::memcpy(w.out.data() + markAt, &index, sizeof index);
+        ++index;
+    };
+    count(reinterpret_cast<const xmlNode*>(doc));
+    xmlNodePtr top = reinterpret_cast<xmlNodePtr>(doc);
+    xmlNodePtr n = doc->children;
+    while (n) {
+        bool descend = false;
+        switch (n->type) {
+        case XML_ELEMENT_NODE: {
+            w.byte(kElement);
+            w.text(n->name);
+            count(n);
+            quint32 defs = 0;
+            for (xmlNsPtr ns = n->nsDef; ns; ns = ns->next)
+                ++defs;
+            w.u32(defs);
+            for (xmlNsPtr ns = n->nsDef; ns; ns = ns->next) {
+                w.maybe(ns->prefix);
+                w.text(ns->href);
+            }
+            w.nsRef(n->ns);
+            quint32 attrs = 0;
+            for (xmlAttrPtr a = n->properties; a; a = a->next)
+                ++attrs;
+            w.u32(attrs);
+            for (xmlAttrPtr a = n->properties; a; a = a->next) {
+                w.text(a->name);
+                w.nsRef(a->ns);
+                attributeValue(w, a);
+                w.byte(a->atype == XML_ATTRIBUTE_ID ? 1 : 0);
+                count(reinterpret_cast<const xmlNode*>(a));
+            }
+            descend = true;
+            break;
+        }
+        case XML_TEXT_NODE:
+            w.byte(kText);
+            w.byte(n->name == xmlStringTextNoenc ? 1 : 0);
+            w.text(n->content);
+            count(n);
+            break;
+        case XML_CDATA_SECTION_NODE:
+            w.byte(kCData);
+            w.text(n->content);
+            count(n);
+            break;
+        case XML_COMMENT_NODE:
+            w.byte(kComment);
+            w.text(n->content);
+            count(n);
+            break;
+        case XML_PI_NODE:
+            w.byte(kPi);
+            w.text(n->name);
+            w.text(n->content);
+            count(n);
+            break;
+        default:
+            // Entity references, document types and the like: not part of these trees.
+            break;
+        }
+        if (descend && n->children) {
+            n = n->children;
+            continue;
+        }
+        if (descend)
+            w.byte(kEndChildren);
+        while (!n->next && n->parent && n->parent != top) {
+            n = n->parent;
+            w.byte(kEndChildren);
+        }
+        n = n->next;
+    }
+    w.byte(kEndChildren);
+    return std::move(w.out);
+}
+
+xmlDocPtr TreeWire::decode(const QByteArray& bytes, xmlNodePtr* marked)
+{
+    if (marked)
+        *marked = nullptr;
+    if (bytes.size() < qsizetype(sizeof kMagic) || std::memcmp(bytes.constData(), kMagic, sizeof kMagic) != 0)
+        return nullptr;
+    Reader in(bytes.constData() + sizeof kMagic, bytes.constData() + bytes.size());
+    const quint64 mark = in.number<quint64>();
+    xmlDocPtr doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+    if (!doc)
+        throw std::bad_alloc();
+    doc->dict = xmlDictCreate();
+    Decoder d{in, doc, mark, 0, nullptr, {}};
+    bool ok = false;
+    try {
+        ok = doc->dict && d.run();
+    } catch (...) {
+        xmlFreeDoc(doc);
+        throw;
+    }
+    if (!ok) {
+        xmlFreeDoc(doc);
+        return nullptr;
+    }
+    if (marked)
+        *marked = d.marked;
+    return doc;
+}
+
+} // namespace qrx::xml::detail

@@ -71,18 +71,19 @@ QString XsltTransform::TransformXslt(const DomNode& sourceNode, const QString& s
                                      int absolute, const QString& styleSheetFile, const QString& styleSheetArgument,
                                      qint32 outputMode, const QString& destination, int bringToFront)
 {
-    // Modes 16 to 31 would save to a file that no argument names: they do
-    // nothing, like every other mode without an output.
-    if (outputMode != 1 && outputMode != 2 && !IsBrowserMode(outputMode) && outputMode != 64 && outputMode != 128)
-        return QString();
     XmlTools& tools = Tools();
-
+    // The source and the style sheet come first, in every mode: a source that cannot be read or
+    // a selection the user cancelled is a failure even where nothing would be delivered.
     DomDocument sourceDocument, styleDocument;
     const DomNode source = SourceNode(sourceNode, sourceFile, sourceXPath, absolute, sourceDocument);
     if (source.isNull())
         return QString();
     DomNode styleSheet;
     if (!StyleSheet(styleSheetFile, styleSheetArgument, styleSheet, styleDocument))
+        return QString();
+    // Modes 16 to 31 would save to a file that no argument names: they do
+    // nothing, like every other mode without an output.
+    if (outputMode != 1 && outputMode != 2 && !IsBrowserMode(outputMode) && outputMode != 64 && outputMode != 128)
         return QString();
 
     DomDocument output;
@@ -162,7 +163,12 @@ XsltTransform::DomNode XsltTransform::SourceNode(const DomNode& given, const QSt
         if (xpath.isEmpty())
             return keep;
         const SelectionWatch watch(ShowWaitOn(m_tools.WindowServices()), HideWaitOn(m_tools.WindowServices()), keep);
-        return tools.SelectSingleNode(keep, xpath);
+        const DomNode hit = tools.SelectSingleNode(keep, xpath);
+        // Only a selection that ran to its end and found nothing leaves the result empty
+        // without a reason.
+        if (watch.Cancelled())
+            Fail(tools.LastErrorDescription());
+        return hit;
     }
     ToolsWindowServices* window = m_tools.WindowServices();
     return window ? window->GetViewNode(xpath, absolute != 0, RelativeStep::Hit) : DomNode();
@@ -185,6 +191,10 @@ bool XsltTransform::StyleSheet(const QString& file, const QString& argument, Dom
             const SelectionWatch watch(ShowWaitOn(m_tools.WindowServices()), HideWaitOn(m_tools.WindowServices()),
                                        keep);
             styleSheet = tools.SelectSingleNode(keep, argument);
+            if (watch.Cancelled()) {
+                Fail(tools.LastErrorDescription());
+                return false;
+            }
         }
         if (styleSheet.isNull()) {
             Fail(QStringLiteral("Nothing in the style sheet's file is selected by ") + argument);

@@ -707,10 +707,13 @@ TEST_F(AutomationBusTest, TheXsltMemberLoadsItsSourceAsAnOpenDoesOrAnswersAnErro
     EXPECT_EQ(
         Call({"Xslt", "s:" + article,          "s:", "i:0", "s:", sheet, "i:1", "s:", ";;",
               "Xslt", "s:" + broken,           "s:", "i:0", "s:", sheet, "i:1", "s:", ";;",
-              "Xslt", "s:" + broken + ".gone", "s:", "i:0", "s:", sheet, "i:1", "s:"}),
+              "Xslt", "s:" + broken + ".gone", "s:", "i:0", "s:", sheet, "i:1", "s:", ";;",
+              // A mode without an output reads its source all the same.
+              "Xslt", "s:" + broken + ".gone", "s:", "i:0", "s:", sheet, "i:0", "s:"}),
         QStringList({QString::fromUtf8("= [a\u2014b]"),
                      "failed org.freedesktop.DBus.Error.Failed: The source file does not load: " + broken
                          + ": Entity 'nbsp' not defined",
+                     "failed org.freedesktop.DBus.Error.Failed: The source file does not exist: " + broken + ".gone",
                      "failed org.freedesktop.DBus.Error.Failed: The source file does not exist: " + broken + ".gone"}));
 }
 

@@ -322,14 +322,63 @@ TEST_F(XsltTransformTest, TheSourceFilesXPathAnswersTheCancel)
     SelectionWatch::SetShowAfter(0);
     window.onCancelSet = [this] { window.pleaseWaitCancel(); };
     const QString last = QStringLiteral("//a[last()]");
-    EXPECT_EQ(t->TransformXslt(DomNode(), source, last, 0, QString(), QString(), 1, QString(), 0), QString());
-    EXPECT_EQ(window.calls.filter(QStringLiteral("PleaseWait")),
-              (QStringList{QStringLiteral("ShowPleaseWait"), QStringLiteral("SetPleaseWaitCancel"),
-                           QStringLiteral("SetPleaseWaitCancel none"), QStringLiteral("HidePleaseWait")}));
+    // A cancel is a failure with its reason in every mode, one without an output too: never the
+    // empty answer of a selection that found nothing.
+    for (const qint32 mode : {0, 1, 2, 3, 34, 64, 128}) {
+        SCOPED_TRACE(mode);
+        Controller().ClearStatus();
+        window.calls.clear();
+        EXPECT_EQ(t->TransformXslt(DomNode(), source, last, 0, QString(), QString(), mode, QString(), 0), QString());
+        EXPECT_FALSE(Controller().StatusOk());
+        EXPECT_EQ(Controller().StatusMessage(), QStringLiteral("The selection was cancelled."));
+        EXPECT_EQ(window.calls.filter(QStringLiteral("PleaseWait")),
+                  (QStringList{QStringLiteral("ShowPleaseWait"), QStringLiteral("SetPleaseWaitCancel"),
+                               QStringLiteral("SetPleaseWaitCancel none"), QStringLiteral("HidePleaseWait")}));
+    }
+    // The style sheet's XPath likewise.
+    Controller().ClearStatus();
+    EXPECT_EQ(t->TransformXslt(Node("/r"), QString(), QString(), 0, source, last, 1, QString(), 0), QString());
+    EXPECT_EQ(Controller().StatusMessage(), QStringLiteral("The selection was cancelled."));
     window.onCancelSet = nullptr;
+    // A selection that runs to its end and finds nothing is the one empty answer without a reason.
+    Controller().ClearStatus();
+    EXPECT_EQ(t->TransformXslt(DomNode(), source, QStringLiteral("//none"), 0, QString(), QString(), 1, QString(), 0),
+              QString());
+    EXPECT_TRUE(Controller().StatusOk());
     EXPECT_EQ(t->TransformXslt(DomNode(), source, last, 0, QString(), QString(), 1, QString(), 0),
               QStringLiteral("<a/>"));
     SelectionWatch::SetShowAfter(400);
+}
+
+// A source file that cannot be read (missing, a pipe, a folder) is a failure naming it in every
+// mode, the modes without an output included: the caller asked for that file.
+TEST_F(XsltTransformTest, AnUnreadableSourceIsAFailureInEveryMode)
+{
+    const QString folder = qrx::test::TempRoot();
+    const QString pipe = QDir(folder).filePath(QStringLiteral("source.xml"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString missing = QDir(folder).filePath(QStringLiteral("missing.xml"));
+    const struct
+    {
+        QString file;
+        QString message;
+    } rows[] = {
+        {missing, QStringLiteral("The source file does not exist: ") + missing},
+        {pipe, QStringLiteral("This is not a regular file. ") + pipe},
+        {folder, QStringLiteral("This is a folder, not a file. ") + folder},
+    };
+    for (const auto& r : rows) {
+        for (const qint32 mode : {0, 1, 2, 3, 5, 16, 34, 64, 128, 129}) {
+            SCOPED_TRACE(testing::Message() << r.file.toStdString() << ", mode " << mode);
+            Controller().ClearStatus();
+            EXPECT_EQ(t->TransformXslt(DomNode(), r.file, QString(), 0, QString(), QString(), mode, QString(), 0),
+                      QString());
+            EXPECT_FALSE(Controller().StatusOk());
+            EXPECT_EQ(Controller().StatusMessage(), r.message);
+        }
+    }
+    EXPECT_TRUE(window.calls.isEmpty());
+    EXPECT_TRUE(clipboard.isEmpty());
 }
 
 // The DOM layer's rules hold inside a transform: no file is written.

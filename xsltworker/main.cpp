@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <new>
@@ -90,8 +91,15 @@ qint64 mappedBytes()
 // allocator ends the process (the editor already set a looser bound before the start).
 void boundMemory(qint64 limit)
 {
+    if (limit <= 0)
+        return;
+    // The heap grows in steps that fit the limit, so that a small bound is met close to where
+    // it lies and a large one does not cost a system call per block; what the set-up left free at
+    // its top goes back first, or the transform would have it beyond the bound.
+    mallopt(M_TOP_PAD, int(std::clamp<qint64>(limit / 8, 16 * 1024, 16 * 1024 * 1024)));
+    malloc_trim(0);
     const qint64 now = mappedBytes();
-    if (now < 0 || limit <= 0)
+    if (now < 0)
         return;
     const rlim_t bound = rlim_t(now + limit);
     struct rlimit current = {};
@@ -178,10 +186,8 @@ int main()
     LibxmlMemory::endProcessWhenExhausted(job.request.blockLimit, endOnExhaustion);
     SystemCatalog::setOwnCopies(job.request.ownCopies);
     global::ensureInitialized();
-    // One heap that grows in small steps, so that the bound is met close to where it lies.
+    // One heap for both threads: a second arena would reserve its own address space.
     mallopt(M_ARENA_MAX, 1);
-    mallopt(M_TOP_PAD, 64 * 1024);
-    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
 
     pthread_attr_t attr;
     pthread_attr_init(&attr);

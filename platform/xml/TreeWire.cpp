@@ -111,6 +111,18 @@ public:
         m_p += n;
         return reinterpret_cast<const xmlChar*>(m_scratch.data());
     }
+    // A string in place, not NUL-terminated: null with an empty length when the bytes end.
+    const char* view(quint32* length)
+    {
+        *length = number<quint32>();
+        if (!need(*length)) {
+            *length = 0;
+            return nullptr;
+        }
+        const char* p = m_p;
+        m_p += *length;
+        return p;
+    }
     // A second string, kept apart from text()'s.
     const xmlChar* text2()
     {
@@ -172,6 +184,30 @@ struct Decoder
             marked = n;
     }
 
+    // A string of the bytes, NUL-terminated and interned in the document's dictionary (names,
+    // prefixes and namespace names repeat; the dictionary keeps one copy of each).
+    const xmlChar* interned()
+    {
+        quint32 n = 0;
+        const char* p = in.view(&n);
+        if (!in.ok())
+            return nullptr;
+        const xmlChar* s = xmlDictLookup(doc->dict, reinterpret_cast<const xmlChar*>(p ? p : ""), int(n));
+        if (!s)
+            throw std::bad_alloc();
+        return s;
+    }
+
+    // A prefix: null for none, which differs from an empty one.
+    bool prefix(const xmlChar** out)
+    {
+        *out = nullptr;
+        if (!in.byte())
+            return in.ok();
+        *out = interned();
+        return *out != nullptr;
+    }
+
     // The declaration a reference names: the innermost in scope with its prefix and name, else
     // one made on `element`.
     bool nsRef(xmlNodePtr element, xmlNsPtr* out)
@@ -179,31 +215,25 @@ struct Decoder
         *out = nullptr;
         if (!in.byte())
             return in.ok();
-        const bool hasPrefix = in.byte() != 0;
-        QByteArray prefix;
-        if (hasPrefix) {
-            const xmlChar* p = in.text();
-            if (!p)
-                return false;
-            prefix = QByteArray(reinterpret_cast<const char*>(p));
-        }
-        const xmlChar* href = in.text();
+        const xmlChar* pre = nullptr;
+        if (!prefix(&pre))
+            return false;
+        const xmlChar* href = interned();
         if (!href)
             return false;
-        if (hasPrefix && prefix == "xml") {
+        if (pre && xmlStrEqual(pre, reinterpret_cast<const xmlChar*>("xml"))) {
             *out = xmlSearchNs(doc, element, reinterpret_cast<const xmlChar*>("xml"));
             return *out != nullptr;
         }
         for (auto it = scope.rbegin(); it != scope.rend(); ++it) {
             xmlNsPtr ns = *it;
-            const bool samePrefix = hasPrefix ? ns->prefix && prefix == reinterpret_cast<const char*>(ns->prefix)
-                                              : !ns->prefix;
+            const bool samePrefix = pre ? ns->prefix && xmlStrEqual(ns->prefix, pre) : !ns->prefix;
             if (samePrefix && xmlStrEqual(ns->href, href)) {
                 *out = ns;
                 return true;
             }
         }
-        *out = xmlNewNs(element, href, hasPrefix ? reinterpret_cast<const xmlChar*>(prefix.constData()) : nullptr);
+        *out = xmlNewNs(element, href, pre);
         if (!*out)
             return false;
         scope.push_back(*out);
@@ -212,10 +242,11 @@ struct Decoder
 
     bool element(xmlNodePtr under, xmlNodePtr* made)
     {
-        const xmlChar* name = in.text();
+        const xmlChar* name = interned();
         if (!name)
             return false;
-        xmlNodePtr x = xmlNewDocNode(doc, nullptr, name, nullptr);
+        // The name belongs to the dictionary, which the node then uses as its own.
+        xmlNodePtr x = xmlNewDocNodeEatName(doc, nullptr, const_cast<xmlChar*>(name), nullptr);
         if (!x)
             throw std::bad_alloc();
         append(under, x);
@@ -223,18 +254,13 @@ struct Decoder
         *made = x;
         const quint32 defs = in.number<quint32>();
         for (quint32 i = 0; i < defs && in.ok(); ++i) {
-            const bool hasPrefix = in.byte() != 0;
-            QByteArray prefix;
-            if (hasPrefix) {
-                const xmlChar* p = in.text();
-                if (!p)
-                    return false;
-                prefix = QByteArray(reinterpret_cast<const char*>(p));
-            }
-            const xmlChar* href = in.text();
+            const xmlChar* pre = nullptr;
+            if (!prefix(&pre))
+                return false;
+            const xmlChar* href = interned();
             if (!href)
                 return false;
-            xmlNsPtr ns = xmlNewNs(x, href, hasPrefix ? reinterpret_cast<const xmlChar*>(prefix.constData()) : nullptr);
+            xmlNsPtr ns = xmlNewNs(x, href, pre);
             if (!ns)
                 return false; // a second declaration of one prefix on one element
             scope.push_back(ns);
@@ -243,20 +269,27 @@ struct Decoder
             return false;
         const quint32 attrs = in.number<quint32>();
         for (quint32 i = 0; i < attrs && in.ok(); ++i) {
-            const QByteArray attrName(reinterpret_cast<const char*>(in.text()));
+            const xmlChar* attrName = interned();
             xmlNsPtr ns = nullptr;
-            if (!in.ok() || !nsRef(x, &ns))
+            if (!attrName || !nsRef(x, &ns))
                 return false;
-            const xmlChar* value = in.text();
+            quint32 length = 0;
+            const char* value = in.view(&length);
             const bool isId = in.byte() != 0;
-            if (!value)
+            if (!in.ok())
                 return false;
-            xmlAttrPtr a = xmlNewNsProp(x, ns, reinterpret_cast<const xmlChar*>(attrName.constData()), value);
+            xmlAttrPtr a = xmlNewNsPropEatName(x, ns, const_cast<xmlChar*>(attrName), nullptr);
             if (!a)
                 throw std::bad_alloc();
+            // The value as one text child, as the library makes it.
+            xmlNodePtr t = xmlNewDocTextLen(doc, reinterpret_cast<const xmlChar*>(value ? value : ""), int(length));
+            if (!t)
+                throw std::bad_alloc();
+            t->parent = reinterpret_cast<xmlNodePtr>(a);
+            a->children = a->last = t;
             count(reinterpret_cast<xmlNodePtr>(a));
             if (isId)
-                xmlAddID(nullptr, doc, value, a);
+                xmlAddID(nullptr, doc, t->content, a);
         }
         return in.ok();
     }
@@ -267,19 +300,21 @@ struct Decoder
         switch (tag) {
         case kText: {
             const bool noEscape = in.byte() != 0;
-            const xmlChar* s = in.text();
-            if (!s)
+            quint32 n = 0;
+            const char* s = in.view(&n);
+            if (!in.ok())
                 return false;
-            x = xmlNewDocText(doc, s);
+            x = xmlNewDocTextLen(doc, reinterpret_cast<const xmlChar*>(s ? s : ""), int(n));
             if (x && noEscape)
                 x->name = xmlStringTextNoenc;
             break;
         }
         case kCData: {
-            const xmlChar* s = in.text();
-            if (!s)
+            quint32 n = 0;
+            const char* s = in.view(&n);
+            if (!in.ok())
                 return false;
-            x = xmlNewCDataBlock(doc, s, int(std::strlen(reinterpret_cast<const char*>(s))));
+            x = xmlNewCDataBlock(doc, reinterpret_cast<const xmlChar*>(s ? s : ""), int(n));
             break;
         }
         case kComment: {

@@ -26,6 +26,7 @@
 #include "document/SelectionWatch.h"
 #include "document/XmlTools.h"
 #include "platform/regex/VbRegExp.h"
+#include "platform/xml/Xslt.h"
 #include "platform/xml/xpath/engine.h"
 #include "tools/ManagerTools.h"
 #include "tools/ToolsWindowServices.h"
@@ -324,6 +325,7 @@ void RegExpReplace()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    qrx::xml::xslt::setWorkerProgram(QStringLiteral(QRX_PROGRAM_DIR "/QuorixXslt"));
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     std::printf("load average: %s\n", qPrintable(qrx::bench::LoadAverage()));
     ManagerTools& t = ManagerTools::Shared();

@@ -19,6 +19,7 @@
 #include "platform/xml/DomDocument.h"
 #include "platform/xml/NodeImpl.h"
 #include "platform/xml/TreeConverter.h"
+#include "platform/xml/Xslt.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -338,6 +339,9 @@ void row(const char* what, double ms, double reference, const Fresh& fresh = {})
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Transforms run in the worker beside the program; its time is not in this process's CPU
+    // time (bench/xslt_bench measures the wall time).
+    xslt::setWorkerProgram(QStringLiteral(QRX_PROGRAM_DIR "/QuorixXslt"));
     const QStringList args = app.arguments();
     if (args.value(1) == u"--fresh")
         return measureFresh(args.value(2), args.value(3), args.value(4) == u"glibc");

@@ -572,3 +572,28 @@ TEST(DomXslt, ResultsEqualXsltprocAcrossFeatures)
         EXPECT_EQ(src.transformNode(sheet).toStdString(), expected.toStdString());
     }
 }
+
+// The worker gets the source node for node: two adjacent texts stay two, a CDATA section stays
+// one, attributes a DTD declares as IDs are found by id(), namespaces and xml:lang hold, and a
+// transform of a node inside it starts at that very node.
+TEST(DomXslt, TheSourceReachesTheWorkerNodeForNode)
+{
+    DomDocument src = parse("<!DOCTYPE r [<!ATTLIST a key ID #IMPLIED>]>"
+                            "<r xmlns:p='urn:p' xml:lang='fr'><a key='k1'>x<![CDATA[<y>]]></a><p:b/><a key='k2'/>"
+                            "<!--c--><?pi d?></r>");
+    DomElement first = src.selectSingleNode("/r/a").toElement();
+    first.appendChild(src.createTextNode("z"));
+    DomDocument sheet = parse(kHead
+                              + "<xsl:output method='text'/><xsl:template match='/'>"
+                                "<xsl:value-of select='count(/r/a[1]/text())'/>|"
+                                "<xsl:value-of select=\"name(id('k2'))\"/>|"
+                                "<xsl:value-of select=\"count(//*[lang('fr')])\"/>|"
+                                "<xsl:value-of select=\"namespace-uri(/r/*[2])\"/>|"
+                                "<xsl:value-of select='count(/r/comment() | /r/processing-instruction())'/>|"
+                                "<xsl:value-of select='/r/a[1]'/></xsl:template>"
+                                "<xsl:template match='text()'>[<xsl:value-of select='.'/>@"
+                                "<xsl:value-of select='count(preceding-sibling::node())'/>]</xsl:template>"
+                                "</xsl:stylesheet>");
+    EXPECT_EQ(src.transformNode(sheet), "3|a|4|urn:p|2|x<y>z");
+    EXPECT_EQ(src.selectSingleNode("/r/a[1]/text()[2]").transformNode(sheet), "[<y>@1]");
+}

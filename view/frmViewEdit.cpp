@@ -18,6 +18,7 @@
 #include "document/CmdSetNodeValue.h"
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
+#include "document/DocumentHold.h"
 #include "document/XmlTools.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/html/HtmlHost.h"
@@ -601,8 +602,17 @@ void frmView::CommitEdit()
     RunCommit();
 }
 
+bool frmView::CommitWouldInterrupt() const
+{
+    return m_document && DocumentHold::Held(m_document.get());
+}
+
 bool frmView::RunCommit()
 {
+    // Work that lets events run holds the document: a commit now would
+    // change the tree under it. The form stays open with its text.
+    if (CommitWouldInterrupt())
+        return Refuse(UiTextId::OtherWorkIsRunningOnThis);
     // A commit that asks a question (a new element's namespace) takes the
     // focus from the page, which commits again: once is enough.
     if (!m_edit->TryBeginCommit())

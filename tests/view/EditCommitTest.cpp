@@ -517,7 +517,7 @@ TEST_F(ChangesUnderAForm, AnUntouchedFormCommitsNothing)
                        "</e><!-- note --><?pi some data?><c><![CDATA[ <raw> ]]></c></r>");
     const std::pair<const char*, std::function<void()>> commits[] = {
         {"OK", [this] { simulator->click(Button("editOK")); }},
-        {"the focus leaving", [this] { emit view->WebBrowser1()->lostFocus(); }},
+        {"the focus moved beside the page", [this] { MoveFocusTo(*view, ControlBesidePage(*view)); }},
         {"a save or close", [this] { ASSERT_TRUE(view->CommitPendingEdit()); }},
     };
     for (const Row& row : rows) {
@@ -552,23 +552,32 @@ TEST_F(ChangesUnderAForm, AnUntouchedFormCommitsNothing)
     }
 }
 
-// The page losing the focus commits the open form as OK would; a refused
-// commit leaves it open.
-TEST_F(ChangesUnderAForm, LosingTheFocusCommits)
+// The focus moved to another control of the view commits the open form as
+// OK would; a refused commit leaves it open. The focus taken by another
+// window leaves the form open with its text.
+TEST_F(ChangesUnderAForm, LosingTheFocusWithinTheViewCommits)
 {
     OpenEdit(QStringLiteral("<r>one</r>"));
+    QWidget* beside = ControlBesidePage(*view);
     Begin(QStringLiteral("/r/text()"), ModifyMode::Node);
     Fill({QStringLiteral("two")});
-    emit view->WebBrowser1()->lostFocus();
+    MoveFocusTo(*view, beside);
     EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
     EXPECT_EQ(Xml(), Canon(QStringLiteral("<r>two</r>")));
 
     Begin(QStringLiteral("/r/text()"), ModifyMode::Node);
     Fill({QStringLiteral("bad\x02")});
-    emit view->WebBrowser1()->lostFocus();
+    MoveFocusTo(*view, beside);
     EXPECT_EQ(view->EditSession().Kind(), EditKind::Node);
     EXPECT_EQ(Xml(), Canon(QStringLiteral("<r>two</r>")));
     EXPECT_EQ(window.reports, QList<bool>()) << "a commit on focus loss reports nothing";
+
+    Fill({QStringLiteral("three")});
+    QWidget elsewhere;
+    MoveFocusTo(*view, &elsewhere);
+    EXPECT_EQ(view->EditSession().Kind(), EditKind::Node);
+    EXPECT_EQ(Xml(), Canon(QStringLiteral("<r>two</r>")));
+    EXPECT_EQ(Controls().first()->value(), QStringLiteral("three"));
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 using qrx::xml::DomError;
 
@@ -572,6 +573,7 @@ bool Document::ExecuteCommand(const CommandPtr& command)
     if (!command)
         return false;
     command->SetEventListener(this);
+    const QScopedValueRollback<qint32> running(m_commandDepth, m_commandDepth + 1);
     bool result = false;
     try {
         result = command->Execute();
@@ -597,11 +599,15 @@ bool Document::Undo()
         if (Manager* m = Controller())
             m->SetStatusMessage(m->GetUiText(UiTextId::CantUndo));
     } else {
-        result = m_undoList[size_t(m_undoDepth - 1)]->Undo();
+        // The step is fixed before the command runs: what its updates set
+        // off cannot move it.
+        const qint32 step = m_undoDepth - 1;
+        const QScopedValueRollback<qint32> running(m_commandDepth, m_commandDepth + 1);
+        result = m_undoList[size_t(step)]->Undo();
         if (result) {
             m_unchanged = false;
             m_savedToFile = false;
-            --m_undoDepth;
+            m_undoDepth = step;
         }
     }
     if (Manager* m = Controller())
@@ -614,9 +620,11 @@ bool Document::Redo()
 {
     bool result = false;
     if (m_undoDepth < qint32(m_undoList.size())) {
-        result = m_undoList[size_t(m_undoDepth)]->Execute();
+        const qint32 step = m_undoDepth;
+        const QScopedValueRollback<qint32> running(m_commandDepth, m_commandDepth + 1);
+        result = m_undoList[size_t(step)]->Execute();
         if (result)
-            ++m_undoDepth;
+            m_undoDepth = step + 1;
         m_unchanged = false;
         m_savedToFile = false;
     } else if (Manager* m = Controller()) {

@@ -154,6 +154,10 @@ public:
     bool CanRedo() const { return m_undoDepth < qint32(m_undoList.size()); }
     void ClearUndo();
     qint32 UndoDepth() const { return m_undoDepth; }
+    // Whether a command, an Undo or a Redo of this document is running: what
+    // its updates set off (a redraw that moves the focus) must not run one
+    // more inside it.
+    bool InCommand() const { return m_commandDepth > 0; }
     const std::vector<CommandPtr>& UndoList() const { return m_undoList; }
 
     // ---- notifications: every view, in attach order, synchronously. What
@@ -211,5 +215,6 @@ private:
     QList<DocumentViewServices*> m_views;
     std::vector<CommandPtr> m_undoList;
     qint32 m_undoDepth = 0;
+    qint32 m_commandDepth = 0;
     Documents* m_list = nullptr; // the list that holds this document, if any
 };

@@ -2,6 +2,7 @@
 
 #include "core/Manager.h"
 #include "document/Document.h"
+#include "document/DocumentHold.h"
 #include "document/XmlTools.h"
 #include "tools/ProcedureInterpreter.h"
 
@@ -253,6 +254,9 @@ void ManagerTools::ApplyProcedureOperations(DomNode& node, bool isDocument, Docu
 void ManagerTools::RunProcedureOnNode(const QString& id, DomNode node, Document& document)
 {
     m_manager.ClearStatus();
+    // Its watched selections let events run, and its steps are one action:
+    // nothing else changes the document (an open form commits nothing) meanwhile.
+    const DocumentHold hold(document.weak_from_this().lock());
     // A search that runs meanwhile keeps its own problems.
     const qsizetype known = m_interpreter->Problems().size();
     ClearCurrentProcedure();

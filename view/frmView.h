@@ -408,7 +408,7 @@ private:
     // are not held for a form no one can see.
     void EndEditOfLostForm();
     // The commit of the open edit, never two at once, and never while work
-    // holds the document.
+    // holds the document or one of its commands runs.
     bool RunCommit();
     bool CommitWouldInterrupt() const;
     // The open node or source form holds what its node holds now.

@@ -604,13 +604,14 @@ void frmView::CommitEdit()
 
 bool frmView::CommitWouldInterrupt() const
 {
-    return m_document && DocumentHold::Held(m_document.get());
+    return m_document && (DocumentHold::Held(m_document.get()) || m_document->InCommand());
 }
 
 bool frmView::RunCommit()
 {
-    // Work that lets events run holds the document: a commit now would
-    // change the tree under it. The form stays open with its text.
+    // Work that lets events run holds the document, or one of its commands
+    // (an Undo, a Redo) is under way: a commit now would change the tree
+    // under them. The form stays open with its text.
     if (CommitWouldInterrupt())
         return Refuse(UiTextId::OtherWorkIsRunningOnThis);
     // A commit that asks a question (a new element's namespace) takes the

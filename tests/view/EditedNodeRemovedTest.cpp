@@ -8,6 +8,7 @@
 #include "document/CmdRemoveAttribute.h"
 #include "document/CmdRemoveNode.h"
 #include "document/DocumentHold.h"
+#include "document/DocumentViewServices.h"
 #include "document/ManagerEdits.h"
 #include "document/SelectionWatch.h"
 #include "tools/ManagerTools.h"
@@ -567,6 +568,30 @@ TEST_F(EditedNodeRemoved, ARedrawWhileACommitAsksForANamespace)
     }
 }
 
+// Another view of the document whose drawing takes the keyboard focus, as the
+// engine's redraw of a second window does: each change it hears of runs
+// `heard`.
+struct FocusTakingView : DocumentViewServices
+{
+    std::function<void()> heard;
+    void Heard()
+    {
+        if (heard)
+            heard();
+    }
+    void RefreshCaption() override { }
+    void UpdateNodeValue(const DomNode&) override { Heard(); }
+    void UpdateReplacedNode(const DomNode&, const DomNode&, const DomNode&, const DomNode&, const DomNode&) override
+    {
+        Heard();
+    }
+    void UpdateRemovedNode(const DomNode&, const DomNode&) override { Heard(); }
+    void UpdateInsertedNode(const DomNode&, const DomNode&, const DomNode&) override { Heard(); }
+    void UpdateInsertedAttribute(const DomNode&, const DomNode&) override { Heard(); }
+    void UpdateChildPlaceholders(const DomNode&, const DomNode&) override { }
+    void UpdateWholeDocument() override { Heard(); }
+};
+
 // The program moves the keyboard focus while a form is open: the form's view
 // is a window of its own with a control beside the page, and the windows the
 // program shows meanwhile (the please-wait window, a message box, a dialog a
@@ -575,6 +600,8 @@ struct FocusThieves : EditedNodeRemoved
 {
     void TearDown() override
     {
+        if (document)
+            document->RemoveView(&drawn);
         dialog.reset();
         box.reset();
         pleaseWait.reset();
@@ -582,14 +609,21 @@ struct FocusThieves : EditedNodeRemoved
     }
     void Prepare(bool twoViews)
     {
+        if (document)
+            document->RemoveView(&drawn);
         EditedNodeRemoved::Prepare(ManyItems());
         if (!twoViews)
             other.reset();
         beside = ControlBesidePage(*view);
         view->show();
+        document->AddView(&drawn);
     }
     void MoveFocusTo(QWidget* to) { viewtest::MoveFocusTo(*view, to); }
+    // The view that runs a command from outside: the other one, or with one
+    // view the form's own.
+    frmView& Acting() { return other ? *other : *view; }
 
+    FocusTakingView drawn;
     QWidget* beside = nullptr; // owned by the view
     std::unique_ptr<QWidget> pleaseWait;
     std::unique_ptr<QMessageBox> box;
@@ -603,6 +637,33 @@ struct Thief
     std::function<void(FocusThieves&)> before;
     std::function<void(FocusThieves&)> run;
 };
+
+void Sort(FocusThieves& f)
+{
+    ASSERT_TRUE(ManagerEdits::SortNodes(f.document.get(), QStringLiteral("/r/z/i"), QStringLiteral("@n"),
+                                        SortKey::Number, true));
+}
+
+void Filter(FocusThieves& f)
+{
+    auto filter = std::make_shared<CmdFilter>();
+    filter->SetTargetNode(f.Select(QStringLiteral("/r/z")));
+    filter->SetLevel(1);
+    filter->SetSubtreeMode(true);
+    ASSERT_TRUE(f.document->ExecuteCommand(filter));
+}
+
+// Undo from another program while a view's drawing takes the focus into the
+// form's own view: inside the command no commit may run.
+void UndoWhileTheFocusMoves(FocusThieves& f)
+{
+    f.drawn.heard = [&f] {
+        f.drawn.heard = nullptr;
+        f.MoveFocusTo(f.beside);
+    };
+    ASSERT_TRUE(f.Acting().Undo());
+    EXPECT_FALSE(f.drawn.heard) << "no view heard of the undo";
+}
 
 const Thief kThieves[] = {
     {"the please-wait window of a costly selection", nullptr,
@@ -646,6 +707,8 @@ const Thief kThieves[] = {
          const DocumentHold work(f.document);
          f.MoveFocusTo(f.beside);
      }},
+    {"the Undo of a sort", Sort, UndoWhileTheFocusMoves},
+    {"the Undo of a filter", Filter, UndoWhileTheFocusMoves},
 };
 
 // Every form kind under every way the program moves the focus, with one view

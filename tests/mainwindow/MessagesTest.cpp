@@ -6,6 +6,7 @@
 #include "mainwindow/frmLengthyProcess.h"
 #include "platform/ui/PanelStatusBar.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -223,6 +224,39 @@ TEST_F(Messages, ACancellableWaitKeepsInputFromTheMainWindow)
     window->HidePleaseWait();
     QTest::keyClicks(field, QStringLiteral("abc"));
     EXPECT_EQ(field->text(), QStringLiteral("abc"));
+}
+
+// A dialog or box opened during a cancellable wait (a client's New dialog, a
+// script's alert) takes the user's typing, clicks and Escape; Escape there
+// leaves the work running. The main window stays shut.
+TEST_F(Messages, ADialogOpenedDuringAWaitTakesInput)
+{
+    Start();
+    auto* mainField = new QLineEdit(window.get());
+    mainField->show();
+    window->ShowPleaseWait();
+    int cancels = 0;
+    window->SetPleaseWaitCancel([&cancels] { ++cancels; });
+    for (const bool box : {false, true}) {
+        SCOPED_TRACE(box ? "a message box" : "a dialog");
+        std::unique_ptr<QDialog> dialog = box ? std::make_unique<QMessageBox>(QMessageBox::Information,
+                                                                               QStringLiteral("t"), QStringLiteral("m"))
+                                              : std::make_unique<QDialog>(window.get());
+        auto* field = new QLineEdit(dialog.get());
+        int answered = 0;
+        QObject::connect(dialog.get(), &QDialog::finished, [&answered] { ++answered; });
+        dialog->open();
+        ASSERT_TRUE(dialog->isModal());
+        QTest::keyClicks(field, QStringLiteral("abc"));
+        EXPECT_EQ(field->text(), QStringLiteral("abc"));
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        EXPECT_EQ(answered, 1) << "Escape never reached the dialog";
+        EXPECT_EQ(cancels, 0) << "Escape in the dialog cancelled the work";
+    }
+    QTest::keyClicks(mainField, QStringLiteral("abc"));
+    EXPECT_EQ(mainField->text(), QString());
+    window->SetPleaseWaitCancel({});
+    window->HidePleaseWait();
 }
 
 // Work that runs while other work waits (a transform started during a large open) shows its own

@@ -389,6 +389,9 @@ public:
     // box; the text shown.
     QString ShowParseError(const qrx::xml::DomDocument& dom, const QString& path);
     void CloseActiveWindow();
+    // Whether work holds the active child window: a view's document, or a
+    // browser window running its page work (or every document at once).
+    bool ActiveWindowHeld() const;
     bool SaveActiveWindow() override;
     void WhenActiveViewShown(std::function<void()> then) override;
     bool SaveActiveWindowAs();

@@ -305,6 +305,11 @@ bool frmMain::CommitSessionData(bool interactionAllowed)
     // Without a chance to ask, ending the session would drop the changes.
     if (!interactionAllowed)
         return false;
+    // Running work holds documents: the session end is refused, and nothing
+    // is left queued to close the windows, with its questions, once the
+    // work has ended.
+    if (WorkRunning())
+        return false;
     if (!CloseAllWindows(true))
         return false;
     // The process may be ended at any moment from here on.

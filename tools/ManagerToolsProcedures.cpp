@@ -246,9 +246,9 @@ void ManagerTools::MarkModifiedAndRefresh(Document& document)
     document.RefreshAllViews();
 }
 
-void ManagerTools::ApplyProcedureOperations(DomNode& node, bool isDocument, Document* document)
+bool ManagerTools::ApplyProcedureOperations(DomNode& node, bool isDocument, Document* document)
 {
-    m_interpreter->Apply(m_currentProcedure, node, isDocument ? document : nullptr);
+    return m_interpreter->Apply(m_currentProcedure, node, isDocument ? document : nullptr);
 }
 
 void ManagerTools::RunProcedureOnNode(const QString& id, DomNode node, Document& document)
@@ -261,8 +261,10 @@ void ManagerTools::RunProcedureOnNode(const QString& id, DomNode node, Document&
     const qsizetype known = m_interpreter->Problems().size();
     ClearCurrentProcedure();
     SetCurrentProcedure(id);
-    ApplyProcedureOperations(node, true, &document);
-    MarkModifiedAndRefresh(document);
+    // Operations that changed nothing (a refused replacement) leave the
+    // document as unchanged as it was.
+    if (ApplyProcedureOperations(node, true, &document))
+        MarkModifiedAndRefresh(document);
     ClearCurrentProcedure();
     const QStringList problems = m_interpreter->Problems().mid(known);
     if (!problems.isEmpty()) {

@@ -432,7 +432,7 @@ private:
     void EndEditOfChangedNode();
     // A form ended by a change made elsewhere: the keys go back to the tree
     // and the status bar says why.
-    void SayEditEnded();
+    void SayEditEnded(UiTextId why = UiTextId::TheNodeBeingEditedWasRemoved);
     // A commit runs, or its own command does.
     bool CommitUnderWay() const { return m_edit->IsCommitting() || m_applyingEdit; }
     // ---- an open form across a redraw of the whole page

@@ -232,7 +232,7 @@ TEST_F(EditedNodeRemoved, FormsWhoseNodeStaysAreKept)
 // scripts act on the active view), under every form kind. A value set on
 // another node keeps the form and its typed text, which then commits as
 // usual; a value set on the form's own node (for a source form, anything in
-// its element) ends the form as a removal does; a delete of an ancestor ends
+// its element) ends the form and says the node changed; a delete of an ancestor ends
 // it and says so; Refresh Window commits it first.
 TEST_F(EditedNodeRemoved, ChangesFromOutsideUnderEveryFormKind)
 {
@@ -325,7 +325,11 @@ TEST_F(EditedNodeRemoved, ChangesFromOutsideUnderEveryFormKind)
             }
             ExpectInStep(where);
             QCoreApplication::processEvents();
-            EXPECT_EQ(window.statusTexts.contains(UiTextId::TheNodeBeingEditedWasRemoved), end == End::Ended)
+            // A node whose value changed is still there, and the bar says so.
+            const bool ownValue = QLatin1String(change.how) == QLatin1String("the form's own value");
+            EXPECT_EQ(window.statusTexts.contains(UiTextId::TheNodeBeingEditedWasRemoved), end == End::Ended && !ownValue)
+                << where << ": the status bar";
+            EXPECT_EQ(window.statusTexts.contains(UiTextId::TheNodeBeingEditedWasChanged), end == End::Ended && ownValue)
                 << where << ": the status bar";
         }
     }

@@ -4,6 +4,7 @@
 #include "platform/fs/FileTraits.h"
 #include "platform/fs/FsFaults.h"
 #include "platform/fs/InPlaceSave.h"
+#include "platform/fs/JournalMark.h"
 #include "platform/fs/Leftovers.h"
 #include "platform/fs/OwnNames.h"
 #include "platform/fs/SaveRoom.h"
@@ -143,6 +144,40 @@ struct Found
     qint64 modified = 0;
 };
 
+// A journal copy, held, when the mark of its suffix names it and no running
+// save holds it: a file merely renamed to a copy's name is no copy.
+FileDescriptor provenCopy(int folderFd, const QString& name, const QString& prefix, const QString& suffix,
+                          struct stat* st = nullptr)
+{
+    const JournalMark mark = JournalMark::Read(folderFd, OwnNames::Journal(prefix, OwnNames::Copy::Mark, suffix));
+    struct stat own;
+    FileDescriptor held = mark.Valid() ? Leftovers::Abandoned(folderFd, name, false, 0, &own) : FileDescriptor();
+    if (!held.valid() || !mark.Names(own))
+        return FileDescriptor();
+    if (st)
+        *st = own;
+    return held;
+}
+
+// Removes the proven copies of a suffix, then its mark once neither copy is left.
+void retireJournal(int folderFd, const QString& prefix, const QString& suffix)
+{
+    for (const OwnNames::Copy kind : {OwnNames::Copy::NewText, OwnNames::Copy::OldText}) {
+        const QString name = OwnNames::Journal(prefix, kind, suffix);
+        Leftovers::RemoveHeld(folderFd, name, provenCopy(folderFd, name, prefix, suffix));
+    }
+    for (const OwnNames::Copy kind : {OwnNames::Copy::NewText, OwnNames::Copy::OldText}) {
+        struct stat st;
+        if (::fstatat(folderFd, QFile::encodeName(OwnNames::Journal(prefix, kind, suffix)).constData(), &st,
+                      AT_SYMLINK_NOFOLLOW)
+            == 0)
+            return;
+    }
+    const QString markName = OwnNames::Journal(prefix, OwnNames::Copy::Mark, suffix);
+    if (JournalMark::Read(folderFd, markName).Valid())
+        Leftovers::RemoveHeld(folderFd, markName, Leftovers::Abandoned(folderFd, markName, false, 0));
+}
+
 // The journal copies of a kind in a place whose editor is gone, with their suffixes.
 std::vector<std::pair<Found, QString>> abandonedCopies(int folderFd, const CopyPlace& place, OwnNames::Copy kind)
 {
@@ -154,7 +189,7 @@ std::vector<std::pair<Found, QString>> abandonedCopies(int folderFd, const CopyP
             continue;
         struct stat st;
         // Held by a save running now: its own, no interrupted one.
-        if (!Leftovers::Abandoned(folderFd, name, false, 0, &st).valid())
+        if (!provenCopy(folderFd, name, place.prefix, suffix, &st).valid())
             continue;
         found.push_back({{folder.filePath(name), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec}, suffix});
     }
@@ -168,13 +203,14 @@ void retireCopies(const QString& target)
         const FileDescriptor folder = openFolder(place.folder);
         if (!folder.valid())
             continue;
-        for (const QString& name : Leftovers::NamesIn(folder.get())) {
-            if (OwnNames::JournalSuffix(name, place.prefix, OwnNames::Copy::NewText).isEmpty()
-                && OwnNames::JournalSuffix(name, place.prefix, OwnNames::Copy::OldText).isEmpty())
-                continue;
-            const FileDescriptor held = Leftovers::Abandoned(folder.get(), name, false, 0);
-            Leftovers::RemoveHeld(folder.get(), name, held);
-        }
+        QStringList suffixes;
+        for (const QString& name : Leftovers::NamesIn(folder.get()))
+            for (const OwnNames::Copy kind : {OwnNames::Copy::NewText, OwnNames::Copy::OldText, OwnNames::Copy::Mark})
+                if (const QString suffix = OwnNames::JournalSuffix(name, place.prefix, kind);
+                    !suffix.isEmpty() && !suffixes.contains(suffix))
+                    suffixes << suffix;
+        for (const QString& suffix : suffixes)
+            retireJournal(folder.get(), place.prefix, suffix);
     }
 }
 
@@ -429,11 +465,14 @@ void FileReplacer::Discard(const InterruptedSave& save)
         if (copy.isEmpty())
             continue;
         const QFileInfo info(copy);
+        const QString name = info.fileName();
+        const QString prefix = name.left(name.lastIndexOf(QStringLiteral("~quorix~")));
         const FileDescriptor folder = openFolder(info.absolutePath());
-        if (!folder.valid())
+        if (!folder.valid() || prefix.isEmpty())
             continue;
-        // Only a copy no running save holds, and only while it is one.
-        const FileDescriptor held = Leftovers::Abandoned(folder.get(), info.fileName(), false, 0);
-        Leftovers::RemoveHeld(folder.get(), info.fileName(), held);
+        // Only copies no running save holds, and only while their mark names them.
+        for (const OwnNames::Copy kind : {OwnNames::Copy::NewText, OwnNames::Copy::OldText})
+            if (const QString suffix = OwnNames::JournalSuffix(name, prefix, kind); !suffix.isEmpty())
+                retireJournal(folder.get(), prefix, suffix);
     }
 }

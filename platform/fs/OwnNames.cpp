@@ -20,7 +20,15 @@ bool IsSuffix(QStringView text, qsizetype length)
 
 QString JournalWord(OwnNames::Copy kind)
 {
-    return kind == OwnNames::Copy::NewText ? QStringLiteral("saving~") : QStringLiteral("before-save~");
+    switch (kind) {
+    case OwnNames::Copy::NewText:
+        return QStringLiteral("saving~");
+    case OwnNames::Copy::OldText:
+        return QStringLiteral("before-save~");
+    case OwnNames::Copy::Mark:
+        break;
+    }
+    return QStringLiteral("journal~");
 }
 
 } // namespace
@@ -56,6 +64,11 @@ QString OwnNames::JournalSuffix(const QString& name, const QString& prefix, Copy
     if (!name.startsWith(start) || !IsSuffix(QStringView(name).mid(start.size()), kSuffixLength))
         return QString();
     return name.mid(start.size());
+}
+
+QString OwnNames::FolderMark()
+{
+    return QLatin1Char('.') + kMarker + QStringLiteral("made-here");
 }
 
 QString OwnNames::RunFolderTemplate()

@@ -8,6 +8,7 @@
 #include "core/TempFolder.h"
 #include "platform/fs/FileDescriptor.h"
 #include "platform/fs/FsFaults.h"
+#include "platform/fs/Leftovers.h"
 #include "platform/xml/DomError.h"
 
 #include <QDateTime>
@@ -347,7 +348,9 @@ TEST_F(DocumentSaveTest, OnlyTheEditorsOwnDeadLeftoversAreRemoved)
 {
     const bool superuser = ::geteuid() == 0;
     const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
-    enum class Kind { File, Folder, Held, OtherUser, Link };
+    // Folders, but for Unmarked, carry the mark an editor writes into the
+    // folders it makes.
+    enum class Kind { File, Folder, Held, OtherUser, Link, Unmarked, ForeignInside };
     const struct
     {
         const char* name;
@@ -357,6 +360,10 @@ TEST_F(DocumentSaveTest, OnlyTheEditorsOwnDeadLeftoversAreRemoved)
     } entries[] = {
         {".a.xml~quorix~Room12ab", Kind::Folder, true, false},
         {".a.bak~quorix~Room12ab", Kind::Folder, true, false},
+        // A folder of the user's own that another account renamed to our name.
+        {".a.xml~quorix~ABCDEFGH", Kind::Unmarked, true, true},
+        // Marked, holding what is not the editor's: that stays, and so does the folder.
+        {".a.xml~quorix~Foreign1", Kind::ForeignInside, true, true},
         {".a.xml~quorix~File12ab", Kind::File, true, true}, // a save makes no such file
         {".a.xml~quorix~Fresh123", Kind::File, false, true},
         {".a.xml~quorix~Fresh456", Kind::Folder, false, true},
@@ -406,9 +413,29 @@ TEST_F(DocumentSaveTest, OnlyTheEditorsOwnDeadLeftoversAreRemoved)
             case Kind::Folder:
             case Kind::Held:
             case Kind::OtherUser:
+            case Kind::Unmarked:
+            case Kind::ForeignInside: {
                 ASSERT_TRUE(QDir().mkdir(entry));
                 Write(entry + "/a.xml", "");
+                if (e.kind == Kind::Unmarked) {
+                    ASSERT_TRUE(QDir().mkdir(entry + "/project"));
+                    Write(entry + "/project/notes.txt", "the user's notes");
+                    break;
+                }
+                const FileDescriptor made(::open(QFile::encodeName(entry).constData(), O_RDONLY | O_DIRECTORY));
+                ASSERT_TRUE(Leftovers::Mark(made.get()));
+                if (e.kind == Kind::ForeignInside) {
+                    // A folder in it that the editor did not make, and, with
+                    // the superuser to give it away, another account's file.
+                    ASSERT_TRUE(QDir().mkdir(entry + "/project"));
+                    Write(entry + "/project/notes.txt", "the user's notes");
+                    Write(entry + "/theirs.txt", "another account's");
+                    if (superuser) {
+                        ASSERT_EQ(::chown(QFile::encodeName(entry + "/theirs.txt"), 4242, 4242), 0);
+                    }
+                }
                 break;
+            }
             case Kind::Link:
                 ASSERT_TRUE(QFile::link(elsewhere + "/a.xml", entry));
                 break;
@@ -446,6 +473,14 @@ TEST_F(DocumentSaveTest, OnlyTheEditorsOwnDeadLeftoversAreRemoved)
             EXPECT_EQ(left.contains(e.name), e.stays) << e.name;
         }
         EXPECT_EQ(Read(elsewhere + "/a.xml"), "<r>old</r>");
+        // Never entered: what the user's renamed folder holds is all there.
+        EXPECT_EQ(Read(folder + "/.a.xml~quorix~ABCDEFGH/a.xml"), "");
+        EXPECT_TRUE(QFileInfo::exists(folder + "/.a.xml~quorix~ABCDEFGH/a.xml"));
+        EXPECT_EQ(Read(folder + "/.a.xml~quorix~ABCDEFGH/project/notes.txt"), "the user's notes");
+        // The editor's own went; the rest stays.
+        EXPECT_FALSE(QFileInfo::exists(folder + "/.a.xml~quorix~Foreign1/a.xml"));
+        EXPECT_EQ(Read(folder + "/.a.xml~quorix~Foreign1/project/notes.txt"), "the user's notes");
+        EXPECT_EQ(QFileInfo::exists(folder + "/.a.xml~quorix~Foreign1/theirs.txt"), superuser);
         // Nothing of the save's own is left behind.
         QStringList known{"a.xml", "a.bak"};
         for (const auto& e : entries)
@@ -537,8 +572,9 @@ TEST_F(DocumentSaveTest, AnInterruptedSaveIsToldOnTheNextOpen)
             EXPECT_EQ(Read(folder + "/a.xml"), Read(folder + "/b.xml"));
             EXPECT_TRUE(Read(folder + "/a.xml").contains(c.loads)) << Read(folder + "/a.xml").toStdString();
         }
+        // The file, its second name, the two copies and the mark that proves them a save's.
         const QStringList files = FilesIn(folder);
-        EXPECT_EQ(files.size(), c.copiesLeft ? 4 : 2) << files.join(' ').toStdString();
+        EXPECT_EQ(files.size(), c.copiesLeft ? 5 : 2) << files.join(' ').toStdString();
         if (c.copiesLeft) {
             asking.asked.clear();
             Document again;
@@ -605,7 +641,7 @@ TEST_F(DocumentSaveTest, ALaterSaveRetiresTheCopiesOfAnInterruptedOne)
         Document reopened;
         EXPECT_TRUE(reopened.OpenFile(folder + "/a.xml"));
         EXPECT_EQ(asking.asked, QStringList());
-        EXPECT_EQ(FilesIn(folder).size(), c.copiesLeft ? 4 : 2) << FilesIn(folder).join(' ').toStdString();
+        EXPECT_EQ(FilesIn(folder).size(), c.copiesLeft ? 5 : 2) << FilesIn(folder).join(' ').toStdString();
     }
 }
 

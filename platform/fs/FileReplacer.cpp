@@ -35,6 +35,14 @@ FileReplacer::Result fail(FsoError* error, int number, const QString& what)
     return FileReplacer::Result::Failed;
 }
 
+// A refusal that says itself what is in the way.
+FileReplacer::Result refuse(FsoError* error, int number, const QString& what)
+{
+    if (error)
+        *error = FsoError{number, what};
+    return FileReplacer::Result::Failed;
+}
+
 FileReplacer::Result failRoom(FsoError* error, const SaveRoom& room, const QString& folder)
 {
     const QString what = QStringLiteral("Cannot create a file in ") + QDir::toNativeSeparators(folder);
@@ -77,7 +85,32 @@ bool modeDeniesWriting(const struct stat& st)
 
 FileDescriptor openFolder(const QString& folder)
 {
-    return FileDescriptor(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return FileDescriptor(
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+}
+
+// The old text of the file held, kept under the backup's name beside it: copied
+// in the save's own folder, given the file's owner, group, mode and attributes
+// (else its owner's alone), synced, then renamed into place, which replaces
+// whatever stands at that name without following it. Best effort: a backup
+// that cannot be made does not stop the save.
+void keepBackup(const SaveRoom& room, int folderFd, int fileFd, const QString& name)
+{
+    static const QString kInRoom = QStringLiteral(".~quorix~backup");
+    int number = 0;
+    FileDescriptor copy = room.CreateFile(kInRoom, &number);
+    struct stat st;
+    if (!copy.valid() || ::fstat(fileFd, &st) != 0)
+        return;
+    const std::optional<FileTraits> traits = FileTraits::Of(fileFd);
+    if (InPlaceSave::CopyBytes(fileFd, copy.get(), st.st_size) != 0
+        || FsFaults::At(FsFaults::Step::CopyFile, room.TextPath()) != 0)
+        return;
+    if (!(traits && traits->GiveTo(copy.get())) && !FileTraits::NarrowToOwner(copy.get(), st.st_mode & 0700))
+        return;
+    if (::fsync(copy.get()) != 0 || FsFaults::At(FsFaults::Step::PlaceBackup, room.TextPath()) != 0)
+        return;
+    ::renameat(room.Fd(), QFile::encodeName(kInRoom).constData(), folderFd, QFile::encodeName(name).constData());
 }
 
 // Where the whole copies of a save into a file go, and how their names begin:
@@ -217,16 +250,32 @@ void retireCopies(const QString& target)
 // The save itself. given: the traits the new file gets (a copy's source's),
 // instead of the replaced file's; such a file is never written in place.
 FileReplacer::Result replaceFile(const QString& path, const FileReplacer::Writer& write, FsoError* error,
-                                 const FileStamp* loaded, FileStamp* written, const FileTraits* given)
+                                 const FileStamp* loaded, FileStamp* written, const FileTraits* given,
+                                 const FileReplacer::Checks* checks = nullptr)
 {
-    const FileReplacer::Target target = FileReplacer::Inspect(path);
+    const bool opened = checks && checks->origin.Known();
+    FileReplacer::Target target = FileReplacer::Inspect(path);
+    // A name that was no link at open is written as a name: a link put there
+    // since is never followed.
+    if (opened && !checks->origin.ViaLink()) {
+        target.path = QFileInfo(path).absoluteFilePath();
+        target.folder = QFileInfo(target.path).absolutePath();
+        target.folderMissing = !QFileInfo(target.folder).isDir();
+    }
     const QString cannot = QStringLiteral("Cannot write ") + target.path;
     if (target.folderMissing)
         return fail(error, ENOENT, QStringLiteral("The folder does not exist: ") + target.folder);
     const QString fileName = QFileInfo(target.path).fileName();
+    if (const int injected = FsFaults::At(FsFaults::Step::OpenFolder, target.path))
+        return fail(error, injected, cannot);
     const FileDescriptor folder = openFolder(target.folder);
     if (!folder.valid())
         return fail(error, errno, cannot);
+    if (opened) {
+        const QString changed = checks->origin.FolderChange(folder.get(), target.folder);
+        if (!changed.isEmpty())
+            return refuse(error, ESTALE, cannot + QStringLiteral(": ") + changed);
+    }
     removeStale(folder.get(), fileName);
 
     // A folder the user may not add to can still hold a file the user may
@@ -264,10 +313,15 @@ FileReplacer::Result replaceFile(const QString& path, const FileReplacer::Writer
     case TargetLock::State::Busy:
         return fail(error, EWOULDBLOCK,
                     cannot + QStringLiteral(": another program is writing it now and holds it locked; try again"));
-    case TargetLock::State::Failed:
-        if (lock.Error() == ELOOP)
-            return fail(error, ELOOP, cannot + QStringLiteral(": it has been replaced by a symbolic link"));
+    case TargetLock::State::Failed: {
+        const bool agreedLink = opened && checks->replaceLink && lock.Error() == ELOOP;
+        if (agreedLink)
+            break;
+        const QString changed = FileOrigin::NameChange(folder.get(), fileName);
+        if (!changed.isEmpty())
+            return refuse(error, lock.Error(), cannot + QStringLiteral(": ") + changed);
         return fail(error, lock.Error(), cannot);
+    }
     case TargetLock::State::Missing:
         // Gone since it was read: nobody's text is lost by making it anew.
         break;
@@ -291,6 +345,12 @@ FileReplacer::Result replaceFile(const QString& path, const FileReplacer::Writer
     struct stat old = {};
     if (exists && ::fstat(lock.Fd(), &old) != 0)
         return fail(error, errno, cannot);
+    // Every check has passed: the old text may now be kept.
+    if (exists && besideTarget && checks && checks->backupName) {
+        const QString backup = checks->backupName(fileName);
+        if (!backup.isEmpty() && backup != fileName)
+            keepBackup(*room, folder.get(), lock.Fd(), backup);
+    }
     bool inPlace = exists && !given && (!besideTarget || old.st_nlink > 1);
     if (!inPlace && !(traits && traits->GiveTo(text.get()))) {
         if (given) {
@@ -360,9 +420,9 @@ bool FileReplacer::IsDiskFull(int errorNumber)
 }
 
 FileReplacer::Result FileReplacer::Replace(const QString& path, const Writer& write, FsoError* error,
-                                           const FileStamp* loaded, FileStamp* written)
+                                           const FileStamp* loaded, FileStamp* written, const Checks* checks)
 {
-    return replaceFile(path, write, error, loaded, written, nullptr);
+    return replaceFile(path, write, error, loaded, written, nullptr, checks);
 }
 
 bool FileReplacer::Copy(const QString& source, const QString& destination, FsoError* error)

@@ -645,6 +645,159 @@ TEST_F(DocumentSaveTest, ALaterSaveRetiresTheCopiesOfAnInterruptedOne)
     }
 }
 
+// Another account that may write the document's folder (or the one above it)
+// swaps, between the open and the save or while the save runs, the folder,
+// the file or the backup's name for a link, another folder or a pipe. The save
+// writes into the folder and the file that were opened, or refuses and says
+// what changed; nothing outside them changes, and a refused save leaves the
+// backup as it was.
+TEST_F(DocumentSaveTest, ASaveWritesIntoTheFolderAndFileItOpenedOrNowhere)
+{
+    const auto encoded = [](const QString& path) { return QFile::encodeName(path); };
+    const auto folderToLink = [=](const QString& base) {
+        ASSERT_EQ(std::rename(encoded(base + "/sub"), encoded(base + "/sub-away")), 0);
+        ASSERT_TRUE(QFile::link(base + "/outside", base + "/sub"));
+    };
+    const auto folderToOther = [=](const QString& base) {
+        ASSERT_EQ(std::rename(encoded(base + "/sub"), encoded(base + "/sub-away")), 0);
+        ASSERT_TRUE(QDir().mkdir(base + "/sub"));
+    };
+    const auto fileToLink = [=](const QString& base) {
+        ASSERT_EQ(std::rename(encoded(base + "/sub/a.xml"), encoded(base + "/sub/a.xml.moved")), 0);
+        ASSERT_TRUE(QFile::link(base + "/outside/secret", base + "/sub/a.xml"));
+    };
+    const auto fileToPipe = [=](const QString& base) {
+        ASSERT_EQ(std::rename(encoded(base + "/sub/a.xml"), encoded(base + "/sub/a.xml.moved")), 0);
+        ASSERT_EQ(::mkfifo(encoded(base + "/sub/a.xml").constData(), 0666), 0);
+    };
+    const auto backupToLink = [=](const QString& base) {
+        ASSERT_TRUE(QFile::remove(base + "/sub/a.bak"));
+        ASSERT_TRUE(QFile::link(base + "/outside/secret", base + "/sub/a.bak"));
+    };
+    const auto held = std::make_shared<FileDescriptor>();
+    const auto fileHeld = [=](const QString& base) {
+        *held = FileDescriptor(::open(encoded(base + "/sub/a.xml").constData(), O_RDONLY));
+        ASSERT_TRUE(held->tryHoldAlone());
+    };
+    const auto changed = [](const QString& base) { Write(base + "/sub/a.xml", "<r>another program's</r>"); };
+    const auto nothing = [](const QString&) { };
+    enum class When { BeforeSave, OpenFolder, PlaceBackup };
+    enum class After { Old, New, Moved, Other };
+    const struct
+    {
+        const char* name;
+        std::function<void(const QString& base)> act;
+        When when;
+        int answer;
+        const char* asked; // "" when no question is expected
+        bool saved;
+        const char* told; // "" when the status is cleared
+        After a;          // what the document's text is afterwards
+        const char* backup; // what a.bak holds afterwards
+    } cases[] = {
+        {"folder swapped for a link before the save", folderToLink, When::BeforeSave, kYes, "", false,
+         "replaced by a symbolic link", After::Moved, "previous backup"},
+        {"folder swapped for a link while saving", folderToLink, When::OpenFolder, kYes, "", false,
+         "replaced by a symbolic link", After::Moved, "previous backup"},
+        {"folder swapped for another folder", folderToOther, When::BeforeSave, kYes, "", false,
+         "not the one the document was opened from", After::Moved, "previous backup"},
+        {"folder swapped for another folder while saving", folderToOther, When::OpenFolder, kYes, "", false,
+         "not the one the document was opened from", After::Moved, "previous backup"},
+        {"file swapped for a link, kept", fileToLink, When::BeforeSave, kNo, "points to another file", false,
+         "not saved", After::Moved, "previous backup"},
+        {"file swapped for a link, replaced", fileToLink, When::BeforeSave, kYes, "points to another file", true, "",
+         After::New, "previous backup"},
+        {"file swapped for a link while saving", fileToLink, When::OpenFolder, kYes, "", false, "symbolic link",
+         After::Moved, "previous backup"},
+        {"file swapped for a pipe", fileToPipe, When::BeforeSave, kYes, "", false, "named pipe", After::Moved,
+         "previous backup"},
+        {"file swapped for a pipe while saving", fileToPipe, When::OpenFolder, kYes, "", false, "named pipe",
+         After::Moved, "previous backup"},
+        {"backup planted as a link", backupToLink, When::BeforeSave, kYes, "", true, "", After::New, "<r>old</r>"},
+        {"backup planted as a link while saving", backupToLink, When::PlaceBackup, kYes, "", true, "", After::New,
+         "<r>old</r>"},
+        {"file held by another program", fileHeld, When::BeforeSave, kYes, "", false, "holds it locked", After::Old,
+         "previous backup"},
+        {"changed by another program, kept", changed, When::BeforeSave, kNo, kChanged, false, "not saved",
+         After::Other, "previous backup"},
+        {"nothing in the way", nothing, When::BeforeSave, kYes, "", true, "", After::New, "<r>old</r>"},
+    };
+    const bool superuser = ::geteuid() == 0;
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString base = NewFolder(QStringLiteral("swapped") + QString::number(++n));
+        ASSERT_TRUE(QDir().mkpath(base + "/sub"));
+        ASSERT_TRUE(QDir().mkpath(base + "/outside"));
+        Write(base + "/sub/a.xml", "<r>old</r>");
+        Write(base + "/sub/a.bak", "previous backup");
+        Write(base + "/outside/secret", "the superuser's secret");
+        ASSERT_EQ(::chmod(encoded(base + "/outside/secret").constData(), 0600), 0);
+        const QStringList outsideBefore = FilesIn(base + "/outside");
+        options().Set("XmlSaveBackup", 1);
+        auto doc = OpenedAndEdited(base + "/sub/a.xml");
+        const FsFaults::Step step = c.when == When::OpenFolder ? FsFaults::Step::OpenFolder : FsFaults::Step::PlaceBackup;
+        bool acted = c.when == When::BeforeSave;
+        if (acted)
+            c.act(base);
+        else
+            FsFaults::SetHook([&](FsFaults::Step at, const QString&) {
+                if (at == step && !acted) {
+                    acted = true;
+                    c.act(base);
+                }
+                return 0;
+            });
+        asking.answer = c.answer;
+        asking.asked.clear();
+
+        EXPECT_EQ(doc->Save(), c.saved) << manager().StatusMessage().toStdString();
+        FsFaults::SetHook({});
+        options().Set("XmlSaveBackup", 0);
+        *held = FileDescriptor();
+        EXPECT_TRUE(acted);
+
+        if (*c.asked) {
+            ASSERT_EQ(asking.asked.size(), 1);
+            EXPECT_TRUE(asking.asked[0].contains(c.asked)) << asking.asked[0].toStdString();
+        } else {
+            EXPECT_EQ(asking.asked, QStringList());
+        }
+        EXPECT_TRUE(manager().StatusMessage().contains(c.told)) << manager().StatusMessage().toStdString();
+        if (!c.saved) {
+            EXPECT_TRUE(manager().StatusMessage().contains(base + "/sub/a.xml"))
+                << manager().StatusMessage().toStdString();
+        }
+        // Nothing outside what was opened has changed.
+        EXPECT_EQ(FilesIn(base + "/outside"), outsideBefore);
+        EXPECT_EQ(Read(base + "/outside/secret"), "the superuser's secret");
+        EXPECT_EQ(StatOf(base + "/outside/secret").st_mode & 07777, 0600u);
+        const QString document = QFileInfo::exists(base + "/sub-away") ? base + "/sub-away/a.xml"
+                                 : QFileInfo::exists(base + "/sub/a.xml.moved") ? base + "/sub/a.xml.moved"
+                                                                                : base + "/sub/a.xml";
+        const QString backup = QFileInfo::exists(base + "/sub-away") ? base + "/sub-away/a.bak" : base + "/sub/a.bak";
+        switch (c.a) {
+        case After::Old:
+        case After::Moved:
+            EXPECT_EQ(Read(document), "<r>old</r>") << document.toStdString();
+            break;
+        case After::New:
+            EXPECT_TRUE(Read(base + "/sub/a.xml").contains("<r>new</r>"));
+            EXPECT_FALSE(QFileInfo(base + "/sub/a.xml").isSymLink());
+            break;
+        case After::Other:
+            EXPECT_EQ(Read(base + "/sub/a.xml"), "<r>another program's</r>");
+            break;
+        }
+        EXPECT_FALSE(QFileInfo(backup).isSymLink() && c.saved);
+        EXPECT_EQ(Read(backup), c.backup) << backup.toStdString();
+        if (c.saved && superuser) {
+            EXPECT_EQ(StatOf(backup).st_mode & 07777, StatOf(base + "/sub/a.xml").st_mode & 07777);
+        }
+        doc->RemoveView(&view);
+    }
+}
+
 // Two editors saving one file: the second one to save is asked, as for any
 // change by another program, also when the first saved while the second was
 // writing; a file another program holds is not written, and the user is told

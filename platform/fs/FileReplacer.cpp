@@ -157,11 +157,28 @@ FileDescriptor openCopy(const QString& path)
     return fd;
 }
 
+// A file to read, opened without waiting (a named pipe put at its name would
+// hold a blocking open for ever) and only when it is a regular file.
+FileDescriptor openRegular(const QString& path)
+{
+    FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd.valid())
+            errno = EINVAL;
+        return FileDescriptor();
+    }
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 bool sameBytes(int a, const QString& b)
 {
+    const FileDescriptor other = openRegular(b);
     QFile first;
-    QFile second(b);
-    if (!first.open(a, QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size())
+    QFile second;
+    if (!other.valid() || !first.open(a, QIODevice::ReadOnly) || !second.open(other.get(), QIODevice::ReadOnly)
+        || first.size() != second.size())
         return false;
     while (!first.atEnd()) {
         const QByteArray block = first.read(1 << 16);
@@ -427,7 +444,7 @@ FileReplacer::Result FileReplacer::Replace(const QString& path, const Writer& wr
 
 bool FileReplacer::Copy(const QString& source, const QString& destination, FsoError* error)
 {
-    const FileDescriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
+    const FileDescriptor in = openRegular(source);
     struct stat st;
     const std::optional<FileTraits> traits =
         in.valid() && ::fstat(in.get(), &st) == 0 ? FileTraits::Of(in.get()) : std::nullopt;

@@ -188,6 +188,57 @@ bool sameBytes(int a, const QString& b)
     return true;
 }
 
+// The length of the bytes two open files start with alike.
+off_t commonStart(int a, int b, off_t limit)
+{
+    std::vector<char> first(1 << 16);
+    std::vector<char> second(1 << 16);
+    off_t at = 0;
+    while (at < limit) {
+        const size_t want = size_t(std::min<off_t>(limit - at, off_t(first.size())));
+        const ssize_t got = ::pread(a, first.data(), want, at);
+        const ssize_t other = got > 0 ? ::pread(b, second.data(), size_t(got), at) : 0;
+        if (got <= 0 || other != got)
+            return at;
+        const auto differ = std::mismatch(first.begin(), first.begin() + got, second.begin());
+        at += off_t(differ.first - first.begin());
+        if (differ.first != first.begin() + got)
+            return at;
+    }
+    return at;
+}
+
+// Whether two open files hold the same bytes from an offset to their ends.
+bool sameFrom(int a, int b, off_t from, off_t size)
+{
+    std::vector<char> first(1 << 16);
+    std::vector<char> second(1 << 16);
+    for (off_t at = from; at < size;) {
+        const size_t want = size_t(std::min<off_t>(size - at, off_t(first.size())));
+        const ssize_t got = ::pread(a, first.data(), want, at);
+        if (got <= 0 || ::pread(b, second.data(), size_t(got), at) != got
+            || !std::equal(first.begin(), first.begin() + got, second.begin()))
+            return false;
+        at += got;
+    }
+    return true;
+}
+
+// Whether the file holds what a save into it leaves at any moment: the new
+// text written from the start over the old one, not yet cut to its length.
+bool midwayBetween(int file, int newer, int older)
+{
+    struct stat f;
+    struct stat n;
+    struct stat o;
+    if (::fstat(file, &f) != 0 || ::fstat(newer, &n) != 0 || ::fstat(older, &o) != 0)
+        return false;
+    const off_t written = commonStart(file, newer, std::min(f.st_size, n.st_size));
+    if (written >= o.st_size)
+        return f.st_size == written;
+    return f.st_size == o.st_size && sameFrom(file, older, written, o.st_size);
+}
+
 struct Found
 {
     QString path;
@@ -509,6 +560,9 @@ FileReplacer::InterruptedSave FileReplacer::FindInterruptedSave(const QString& p
     if (!found.newText.isEmpty()) {
         const FileDescriptor copy = openCopy(found.newText);
         found.finished = copy.valid() && sameBytes(copy.get(), target.path);
+        const FileDescriptor old = found.oldText.isEmpty() ? FileDescriptor() : openCopy(found.oldText);
+        const FileDescriptor file = openRegular(target.path);
+        found.midway = copy.valid() && old.valid() && file.valid() && midwayBetween(file.get(), copy.get(), old.get());
     }
     return found;
 }

@@ -97,15 +97,18 @@ public:
         QString newText;       // the whole text that was being saved; empty when gone
         QString oldText;       // the whole text the file had before; empty when gone
         bool finished = false; // the file holds the new text already: nothing was lost
-        qint64 copiedNs = 0;   // when the copies were last written to
-        qint64 fileNs = 0;     // when the file was last written to
+        // The file holds exactly what the save left: the new text's start and
+        // the old text's rest (or the old text whole).
+        bool midway = false;
+        qint64 copiedNs = 0; // when the copies were last written to
+        qint64 fileNs = 0;   // when the file was last written to
         bool Found() const { return !newText.isEmpty() || !oldText.isEmpty(); }
-        // The copies are at least as new as the text in the file: a save
-        // stopped half-way, not one that the file has had a later text since.
-        // The copies are touched after each part written into the file, so a
-        // save killed between the two leaves them a moment older.
-        bool NewerThanFile() const { return copiedNs + kTouchSlackNs >= fileNs; }
-        static constexpr qint64 kTouchSlackNs = 2'000'000'000;
+        // The file still holds the stopped save's text, not one another
+        // program wrote since: its bytes show it, or, without the old text to
+        // compare with, the copies are at least as new as the file (they are
+        // touched after each part written into it). Times are compared
+        // exactly: a file written after the copies is never called older.
+        bool NewerThanFile() const { return midway || copiedNs >= fileNs; }
     };
     // The latest interrupted save of the file a path names whose editor is gone.
     static InterruptedSave FindInterruptedSave(const QString& path);

@@ -645,6 +645,58 @@ TEST_F(DocumentSaveTest, ALaterSaveRetiresTheCopiesOfAnInterruptedOne)
     }
 }
 
+// Copies are offered while the file holds what the stopped save left, told
+// by its bytes, whatever its time says; a file another program wrote after
+// the copies, even a second after, is not called older than them.
+TEST_F(DocumentSaveTest, CopiesAreOfferedOnlyWhileTheFileHoldsTheStoppedSavesText)
+{
+    const struct
+    {
+        const char* name;
+        FsFaults::Step step;
+        bool otherText; // another program writes the file
+        bool asked;
+    } cases[] = {
+        {"another program wrote it a second after the copies", FsFaults::Step::Reserve, true, false},
+        {"another program wrote it a second after the copies, mid-copy", FsFaults::Step::CopyInPlace, true, false},
+        {"stopped mid-copy, the file's time a second after the copies", FsFaults::Step::CopyInPlace, false, true},
+        {"stopped before the copy, the file's time a second after the copies", FsFaults::Step::Reserve, false, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = NewFolder(QStringLiteral("exact") + QString::number(++n));
+        Write(folder + "/a.xml", "<r>the old text, longer than the new one</r>");
+        ASSERT_EQ(::link(QFile::encodeName(folder + "/a.xml"), QFile::encodeName(folder + "/b.xml")), 0);
+        {
+            auto doc = OpenedAndEdited(folder + "/a.xml");
+            FsFaults::SetHook([&c](FsFaults::Step step, const QString&) -> int {
+                if (step == c.step)
+                    throw Killed{};
+                return 0;
+            });
+            EXPECT_THROW(doc->Save(), Killed); // the editor ends here, as a killed one would
+            FsFaults::SetHook({});
+            doc->RemoveView(&view);
+        }
+        const QStringList copies = FilesIn(folder).filter("~quorix~saving~");
+        ASSERT_EQ(copies.size(), 1);
+        const QDateTime copied = QFileInfo(folder + "/" + copies[0]).lastModified();
+        if (c.otherText)
+            Write(folder + "/a.xml", "<r>another program's</r>");
+        QFile file(folder + "/a.xml");
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(copied.addSecs(1), QFileDevice::FileModificationTime));
+        file.close();
+
+        asking.answer = kNo;
+        asking.asked.clear();
+        Document next;
+        next.OpenFile(folder + "/a.xml");
+        EXPECT_EQ(asking.asked.size(), c.asked ? 1 : 0);
+    }
+}
+
 // Another account that may write the document's folder (or the one above it)
 // swaps, between the open and the save or while the save runs, the folder,
 // the file or the backup's name for a link, another folder or a pipe. The save

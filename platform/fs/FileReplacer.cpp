@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -128,12 +129,45 @@ CopyPlace besidePlace(const QString& target)
     return {info.absolutePath(), info.fileName()};
 }
 
-CopyPlace elsewherePlace(const QString& target)
+// A folder of the user's own that outlives a restart, for those copies: the
+// temporary folder may be held in memory only, and the copies may be the only
+// whole text after a power cut. The temporary folder when there is none.
+QString journalFolder()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString folder = base + QStringLiteral("/quorix/interrupted-saves");
+    if (base.isEmpty() || !QDir().mkpath(folder))
+        return QDir::tempPath();
+    const FileDescriptor fd(
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || st.st_uid != ::geteuid() || ::fchmod(fd.get(), 0700) != 0)
+        return QDir::tempPath();
+    return folder;
+}
+
+CopyPlace placeIn(const QString& folder, const QString& target)
 {
     const QFileInfo info(target);
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
-    const QString tag = QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(8));
-    return {QDir::tempPath(), info.fileName() + QLatin1Char('.') + tag};
+    const QByteArray targetFolder = QFile::encodeName(info.absolutePath());
+    const QString tag =
+        QString::fromLatin1(QCryptographicHash::hash(targetFolder, QCryptographicHash::Sha1).toHex().left(8));
+    return {folder, info.fileName() + QLatin1Char('.') + tag};
+}
+
+CopyPlace elsewherePlace(const QString& target)
+{
+    return placeIn(journalFolder(), target);
+}
+
+// Every place copies of a save of the file may be: beside it, elsewhere, and
+// the temporary folder, where earlier versions put them.
+std::vector<CopyPlace> copyPlaces(const QString& target)
+{
+    std::vector<CopyPlace> places{besidePlace(target), elsewherePlace(target)};
+    if (places.back().folder != QDir::tempPath())
+        places.push_back(placeIn(QDir::tempPath(), target));
+    return places;
 }
 
 // A save makes nothing but its working folder under such a name: a file of
@@ -300,7 +334,7 @@ std::vector<std::pair<Found, QString>> abandonedCopies(int folderFd, const CopyP
 // A complete save retires the copies earlier interrupted saves of the file left.
 void retireCopies(const QString& target)
 {
-    for (const CopyPlace& place : {besidePlace(target), elsewherePlace(target)}) {
+    for (const CopyPlace& place : copyPlaces(target)) {
         const FileDescriptor folder = openFolder(place.folder);
         if (!folder.valid())
             continue;
@@ -441,12 +475,20 @@ FileReplacer::Result replaceFile(const QString& path, const FileReplacer::Writer
         retireCopies(target.path);
         return FileReplacer::Result::Replaced;
     }
+    // Owner, group, mode and attributes are on disk with the text before the
+    // text takes the file's place.
+    if (::fsync(text.get()) != 0)
+        return fail(error, errno, cannot);
     const int injected = FsFaults::At(FsFaults::Step::Place, target.path);
     if (injected != 0
         || ::renameat(room->Fd(), QFile::encodeName(room->TextName()).constData(), folder.get(),
                       QFile::encodeName(fileName).constData())
                != 0)
         return fail(error, injected != 0 ? injected : errno, QStringLiteral("Cannot replace ") + target.path);
+    // The rename itself on disk: a save answered true does not come back
+    // old after a power cut.
+    if (::fsync(folder.get()) != 0)
+        return fail(error, errno, QStringLiteral("Cannot replace ") + target.path);
     if (written)
         *written = FileStamp::OfOpenFile(text.get());
     retireCopies(target.path);
@@ -528,7 +570,7 @@ FileReplacer::InterruptedSave FileReplacer::FindInterruptedSave(const QString& p
     const Target target = Inspect(path);
     InterruptedSave found;
     qint64 latest = -1;
-    for (const CopyPlace& place : {besidePlace(target.path), elsewherePlace(target.path)}) {
+    for (const CopyPlace& place : copyPlaces(target.path)) {
         const FileDescriptor folder = openFolder(place.folder);
         if (!folder.valid())
             continue;

@@ -81,3 +81,14 @@ bool OwnNames::IsRunFolder(const QString& name)
     const QString start = kMarker + QStringLiteral("run~");
     return name.startsWith(start) && IsSuffix(QStringView(name).mid(start.size()), 6);
 }
+
+QString OwnNames::HelpFolderTemplate()
+{
+    return kMarker + QStringLiteral("help~XXXXXX");
+}
+
+bool OwnNames::IsHelpFolder(const QString& name)
+{
+    const QString start = kMarker + QStringLiteral("help~");
+    return name.startsWith(start) && IsSuffix(QStringView(name).mid(start.size()), 6);
+}

@@ -36,4 +36,7 @@ public:
     // the template QTemporaryDir fills in, and the names it gives.
     static QString RunFolderTemplate();
     static bool IsRunFolder(const QString& name);
+    // The help viewer's folder of its own there, likewise.
+    static QString HelpFolderTemplate();
+    static bool IsHelpFolder(const QString& name);
 };

@@ -308,7 +308,19 @@ void Application::QueuedFileOpened(const QString& path, bool opened)
 {
     for (qsizetype i = 0; i < m_waitingOpens.size(); ++i) {
         if (m_waitingOpens[i].first == path) {
-            SendDelayedReply(m_waitingOpens.takeAt(i).second, opened);
+            const int ticket = m_waitingOpens.takeAt(i).second;
+            // Answered as a FileOpen to a ready window is: once the window
+            // shows the document, so the caller's next call finds it drawn.
+            MainWindowServices* window = GlobalModule::gFrmMain;
+            if (!opened || !window) {
+                SendDelayedReply(ticket, opened);
+                return;
+            }
+            const QPointer<Application> self(this);
+            window->WhenActiveViewShown([self, ticket] {
+                if (self)
+                    self->SendDelayedReply(ticket, true);
+            });
             return;
         }
     }

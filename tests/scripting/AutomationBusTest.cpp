@@ -752,6 +752,50 @@ TEST_F(AutomationBusTest, OpensAndNewDocumentsAreAnsweredOnceTheWindowShowsThem)
     GlobalModule::gFileOpenAllowed = false;
 }
 
+// A FileOpen sent while the editor starts is queued; once the window has
+// opened the file, its client is answered as any other FileOpen: when the
+// window shows the document, not before it draws.
+TEST_F(AutomationBusTest, AFileOpenQueuedAtStartIsAnsweredOnceTheWindowShowsIt)
+{
+    OpenGate();
+    GlobalModule::gManager->SetMainWindow(&window);
+    GlobalModule::gManager->SetQueuedFileOpened([](const QString& path, bool opened) {
+        qobject_cast<Application*>(GlobalModule::gManager->AutomationObject())->QueuedFileOpened(path, opened);
+    });
+    window.holdShown = true;
+    bool openedQueued = false;
+    int shown = 0;
+    QTimer start;
+    QObject::connect(&start, &QTimer::timeout, [&] {
+        if (!openedQueued && !GlobalModule::gManager->QueuedFiles().isEmpty()) {
+            openedQueued = true;
+            GlobalModule::gUiReady = true;
+            GlobalModule::gManager->OpenQueuedFiles();
+            return; // drawn on a later turn
+        }
+        auto waiting = std::exchange(window.waitingForShown, {});
+        for (auto& then : waiting) {
+            ++shown;
+            then();
+        }
+    });
+    start.start(5);
+    EXPECT_EQ(CallOne({"FileOpen", "s:/tmp/a.xml"}), QStringLiteral("= true"));
+    EXPECT_TRUE(openedQueued);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(window.calls, QStringList({"open /tmp/a.xml"}));
+
+    // A queued file that does not open is answered at once.
+    GlobalModule::gUiReady = false;
+    openedQueued = false;
+    shown = 0;
+    window.answer = false;
+    EXPECT_EQ(CallOne({"FileOpen", "s:/tmp/gone.xml"}), QStringLiteral("= false"));
+    EXPECT_TRUE(openedQueued);
+    EXPECT_EQ(shown, 0);
+    start.stop();
+}
+
 // Each client of the bus has its own gate: another client's handshake or wrong
 // number does not touch it, and the gate scripts share is apart from both.
 TEST_F(AutomationBusTest, EachClientHasItsOwnGate)

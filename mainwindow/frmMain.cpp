@@ -21,6 +21,7 @@
 #include "platform/html/HtmlHost.h"
 #include "platform/html/HtmlPageTemplate.h"
 #include "platform/htmlview/LocalFileGuard.h"
+#include "platform/ui/AccessKeyGuard.h"
 #include "platform/ui/CloseDeferral.h"
 #include "platform/ui/FirstPaintWatch.h"
 #include "platform/ui/HelpViewer.h"
@@ -107,6 +108,8 @@ frmMain::frmMain(QWidget* parent)
     BuildTaskPane();
     // Bindings come before the menus' shortcuts and access keys.
     new FrameKeyStage(this);
+    // An access key that nothing takes types into no text box, in any window.
+    new AccessKeyGuard(this);
     setMinimumSize(Twips::ToPixels(kMinimumWidth), Twips::ToPixels(kMinimumHeight));
     resize(Twips::ToPixels(kDefaultWidth), Twips::ToPixels(kDefaultHeight));
 

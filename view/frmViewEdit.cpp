@@ -422,7 +422,12 @@ bool frmView::CommitSourceEdit()
     const QString markup = area ? area->value() : QString();
     XmlTools& tools = Tools();
     DomNode fragment;
-    if (!tools.ParseFragment(markup, fragment, GlobalModule::Options().Boolean(QStringLiteral("preserveWhiteSpace")))) {
+    // Parsed with the document's own entities (its DTD's): the form shows them as references.
+    const auto& options = GlobalModule::Options();
+    if (!tools.ParseFragment(markup, fragment, options.Boolean(QStringLiteral("preserveWhiteSpace")),
+                             m_document ? m_document->DomDocument() : qrx::xml::DomDocument(),
+                             m_document ? m_document->FilePath() : QString(),
+                             options.Boolean(QStringLiteral("resolveExternals")))) {
         Manager* manager = GlobalModule::gManager.get();
         if (manager) {
             manager->SetStatusOk(false);

@@ -16,6 +16,7 @@
 #include "mainwindow/FrameKeyStage.h"
 #include "mainwindow/FrameLayout.h"
 #include "mainwindow/HeldOpenFailures.h"
+#include "mainwindow/MessageBoxQueue.h"
 #include "mainwindow/RecentLists.h"
 #include "mainwindow/frmLengthyProcess.h"
 #include "platform/html/HtmlHost.h"
@@ -73,6 +74,7 @@ frmMain::frmMain(QWidget* parent)
     , m_client(new QWidget(this))
     , m_help(std::make_unique<qrx::shell::HelpViewer>())
     , m_heldOpenFailures(new HeldOpenFailures(*this))
+    , m_noWaitBoxes(new MessageBoxQueue(this))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(ResourceStrings::LoadResText(UiTextId::QuorixXMLEditor));

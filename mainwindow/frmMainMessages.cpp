@@ -12,6 +12,7 @@
 #include "document/DocumentHold.h"
 #include "document/XmlTools.h"
 #include "mainwindow/HeldOpenFailures.h"
+#include "mainwindow/MessageBoxQueue.h"
 #include "mainwindow/frmInputBox.h"
 #include "mainwindow/frmLengthyProcess.h"
 #include "platform/ui/CloseDeferral.h"
@@ -121,9 +122,8 @@ void frmMain::ShowMessageBoxNoWait(const QString& prompt, const QString& title)
     // Owned by this window, not by whatever is active now: a dialog that closes
     // would take the box with it.
     QMessageBox* box = MakeMessageBox(prompt, 0, title, this).release();
-    box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
-    box->show();
+    m_noWaitBoxes->Show(box);
 }
 
 std::unique_ptr<QMessageBox> frmMain::MakeMessageBox(const QString& prompt, int buttons, const QString& title,

@@ -7,6 +7,7 @@
 
 #include "CommonDialogDouble.h"
 #include "PrivateSessionBus.h"
+#include "mainwindow/MessageBoxQueue.h"
 #include "platform/automation/AutomationServer.h"
 #include "scripting/Application.h"
 
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -201,16 +203,16 @@ TEST_F(OpenFailures, TheOpenerIsAnsweredAtOnceWhileTheBoxWaitsForTheUser)
     // The good file's window came forward; the bad file's reason is still on the status bar.
     EXPECT_TRUE(StatusText().contains(kDash + QStringLiteral("File : ") + bad + kDash)) << StatusText().toStdString();
 
-    // Both boxes are still there for the user, each naming the file.
-    QList<QMessageBox*> shown;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
-            shown << box;
-    ASSERT_EQ(shown.size(), 2);
-    for (QMessageBox* box : shown) {
-        EXPECT_EQ(box->windowTitle(), QStringLiteral("Parse error"));
-        EXPECT_TRUE(box->text().contains(QStringLiteral("File : ") + bad)) << box->text().toStdString();
-        box->done(QMessageBox::Ok);
+    // Both boxes are there for the user, one at a time, each naming the file.
+    for (int round = 0; round < 2; ++round) {
+        QList<QMessageBox*> shown;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                shown << box;
+        ASSERT_EQ(shown.size(), 1) << round;
+        EXPECT_EQ(shown[0]->windowTitle(), QStringLiteral("Parse error"));
+        EXPECT_TRUE(shown[0]->text().contains(QStringLiteral("File : ") + bad)) << shown[0]->text().toStdString();
+        shown[0]->done(QMessageBox::Ok);
     }
 }
 
@@ -306,6 +308,41 @@ TEST_F(OpenFailures, TheUsersNextCommandLetsTheFailuresOfABatchGo)
         window->ReportCommandResult(true);
         EXPECT_EQ(StatusText(), QString());
     }
+}
+
+// Boxes that tell without waiting come one at a time, each taking the keys as it shows: Enter
+// dismisses each in turn, and none is left behind another.
+TEST(NoWaitBoxes, ComeOneAtATimeAndEachTakesTheKeys)
+{
+    QWidget owner;
+    owner.show();
+    QApplication::setActiveWindow(&owner);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    MessageBoxQueue queue(&owner);
+    QList<QPointer<QMessageBox>> boxes;
+    for (int i = 0; i < 3; ++i) {
+        auto* box =
+            new QMessageBox(QMessageBox::NoIcon, QStringLiteral("t"), QString::number(i), QMessageBox::Ok, &owner);
+        box->setWindowModality(Qt::NonModal);
+        boxes << box;
+        queue.Show(box);
+    }
+    EXPECT_EQ(queue.WaitingCount(), 2);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_FALSE(boxes[i].isNull());
+        EXPECT_EQ(queue.Shown(), boxes[i].data());
+        for (int j = i + 1; j < 3; ++j)
+            EXPECT_FALSE(boxes[j]->isVisible()) << j;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == boxes[i].data(); }))
+            << "the box takes the keys";
+        // Where the system delivers the key: the focus of the active window, or the window.
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow(),
+                        Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes[i].isNull(); })) << "Enter dismissed it";
+    }
+    EXPECT_EQ(queue.Shown(), nullptr);
+    EXPECT_EQ(queue.WaitingCount(), 0);
 }
 
 } // namespace

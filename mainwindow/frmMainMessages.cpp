@@ -42,10 +42,14 @@ enum Answer { AnswerNone = 0, AnswerOk = 1, AnswerCancel = 2, AnswerYes = 6, Ans
 void frmMain::ReportCommandResult(bool ok)
 {
     Manager* m = Controller();
+    const auto showHeld = [this] {
+        SetStatusText(m_heldOpenFailures->Line(UiText(UiTextId::AndMore), UiText(UiTextId::File)));
+        m_status->SetPanelToolTip(kStatusPanel, m_heldOpenFailures->Details());
+    };
     if (ok) {
         // Empty, unless opens failed that the user has given no command since: a later file of
         // their batch, or the window it brings forward, leaves them on the panel.
-        SetStatusText(m_heldOpenFailures->Line(UiText(UiTextId::AndMore)));
+        showHeld();
         if (m)
             m->ClearStatus();
         return;
@@ -53,14 +57,19 @@ void frmMain::ReportCommandResult(bool ok)
     // A failure with no reason stored still shows something.
     const QString failure = m && !m->StatusOk() ? m->StatusMessage() : UiText(UiTextId::Error);
     // A failed open shows with those of its batch before it.
-    SetStatusText(m_heldOpenFailures->Holds(failure) ? m_heldOpenFailures->Line(UiText(UiTextId::AndMore)) : failure);
+    if (m_heldOpenFailures->Holds(failure))
+        showHeld();
+    else
+        SetStatusText(failure);
 }
 
 void frmMain::SetStatusText(const QString& text)
 {
     // The panel has room for one line: a message of several (a reason, then the file, the line
-    // and the column) shows whole, its lines joined.
-    m_status->SetPanelText(kStatusPanel, HeldOpenFailures::OneLine(text));
+    // and the column) shows whole, its lines joined, and whole again where the mouse rests.
+    const QString line = HeldOpenFailures::OneLine(text);
+    m_status->SetPanelText(kStatusPanel, line);
+    m_status->SetPanelToolTip(kStatusPanel, line);
 }
 
 void frmMain::BeginOpenBatch()

@@ -419,9 +419,9 @@ TEST_F(Messages, DropsOnTheStatusBarAndTheWindow)
         else
             frmMainTestAccess::WindowDrop(*window, &data);
         EXPECT_EQ(messages.size(), c.boxes) << c.name;
-        // The status bar names the (last) file refused and why, on one line.
+        // The status bar names the files refused and why, on one line.
         if (c.boxes > 0) {
-            EXPECT_TRUE(StatusText().startsWith(QStringLiteral("File doesn't exist. \u2014 File : /"))) << c.name;
+            EXPECT_TRUE(StatusText().contains(QStringLiteral("File doesn't exist."))) << c.name;
             EXPECT_FALSE(StatusText().contains(QLatin1Char('\r'))) << c.name;
         }
     }

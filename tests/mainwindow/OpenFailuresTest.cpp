@@ -7,7 +7,9 @@
 
 #include "CommonDialogDouble.h"
 #include "PrivateSessionBus.h"
+#include "mainwindow/HeldOpenFailures.h"
 #include "mainwindow/MessageBoxQueue.h"
+#include "platform/ui/PanelStatusBar.h"
 #include "platform/automation/AutomationServer.h"
 #include "scripting/Application.h"
 
@@ -266,9 +268,11 @@ TEST_F(OpenFailures, ABatchLeavesItsFailureOnTheStatusBarAfterTheGoodFile)
     }
 }
 
-// Three failures of a batch are named on the panel, the rest counted. The user's next command
-// in the frame (a key, a click, a menu item) lets them go, and panel 1 shows that command's
-// result again; a key in another window (a failure's box) is no command of the frame's.
+// The failures of a batch name their files first, then each reason once: the names fit where
+// whole lines did not. Where the mouse rests on the panel it shows every failure whole. The
+// user's next command in the frame (a key, a click, a menu item) lets them go, and panel 1
+// shows that command's result again; a key in another window (a failure's box) is no command
+// of the frame's.
 TEST_F(OpenFailures, TheUsersNextCommandLetsTheFailuresOfABatchGo)
 {
     QStringList missing;
@@ -281,7 +285,9 @@ TEST_F(OpenFailures, TheUsersNextCommandLetsTheFailuresOfABatchGo)
     m().CaptureCommandLine(missing + QStringList{good});
     m().OpenQueuedFiles();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ActiveFile() == good; }));
-    EXPECT_EQ(StatusText(), lines.mid(0, 3).join(QStringLiteral("; ")) + QStringLiteral("; and 1 more"));
+    EXPECT_EQ(StatusText(), QStringLiteral("none1.xml, none2.xml, none3.xml, none4.xml") + kDash
+                                + QStringLiteral("File doesn't exist."));
+    EXPECT_EQ(frmMainTestAccess::MainStatusBar(*window)->PanelToolTip(1), lines.join(QLatin1Char('\n')));
 
     const struct
     {
@@ -308,6 +314,32 @@ TEST_F(OpenFailures, TheUsersNextCommandLetsTheFailuresOfABatchGo)
         window->ReportCommandResult(true);
         EXPECT_EQ(StatusText(), QString());
     }
+}
+
+// Many failures: the first names and a count of the rest, then each reason once, in order.
+TEST(HeldOpenFailuresLine, NamesFirstThenEachReasonOnce)
+{
+    QWidget frame;
+    HeldOpenFailures held(frame);
+    const QString missing = QStringLiteral("File doesn't exist.");
+    const QString broken = QStringLiteral("A name was started with an invalid character.");
+    QStringList names;
+    for (int i = 1; i <= 12; ++i) {
+        const QString path = QStringLiteral("/data/batch/f%1.xml").arg(i);
+        names << QStringLiteral("f%1.xml").arg(i);
+        held.Add((i % 3 ? missing : broken) + QStringLiteral("\rFile : ") + path
+                 + (i % 3 ? QString() : QStringLiteral("\rLine : 2\rColumn : 5")));
+    }
+    EXPECT_EQ(held.Line(QStringLiteral("and %1 more"), QStringLiteral("File : ")),
+              names.mid(0, 10).join(QStringLiteral(", ")) + QStringLiteral(", and 2 more") + kDash + missing
+                  + QStringLiteral("; ") + broken + kDash + QStringLiteral("Line : 2") + kDash
+                  + QStringLiteral("Column : 5"));
+    const QStringList details = held.Details().split(QLatin1Char('\n'));
+    ASSERT_EQ(details.size(), 12);
+    EXPECT_EQ(details[11], broken + kDash + QStringLiteral("File : /data/batch/f12.xml") + kDash
+                               + QStringLiteral("Line : 2") + kDash + QStringLiteral("Column : 5"));
+    held.Clear();
+    EXPECT_EQ(held.Line(QStringLiteral("and %1 more"), QStringLiteral("File : ")), QString());
 }
 
 // Boxes that tell without waiting come one at a time, each taking the keys as it shows: Enter

@@ -99,7 +99,7 @@ bool frmView::Refuse(UiTextId uiText)
 bool frmView::BeginEdit(ModifyMode kind)
 {
     if (m_selectedNode.isNull() || !m_selectedDiv)
-        return false;
+        return Refuse(UiTextId::NoNodeIsSelected);
     const DomNode node = m_selectedNode;
     const ElementRef div = m_selectedDiv;
     // A value too long for a form stays selected as it was.

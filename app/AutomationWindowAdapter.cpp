@@ -182,3 +182,8 @@ QWidget* AutomationWindowAdapter::Window()
 {
     return &m_window;
 }
+
+bool AutomationWindowAdapter::ActiveWindowHeld()
+{
+    return m_window.ActiveWindowHeld();
+}

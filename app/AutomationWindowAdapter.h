@@ -53,6 +53,7 @@ public:
     bool InvokeBrowserHtmlMethod(const QString& windowName, qrx::html::HtmlElementMode elementMode,
                                  const QString& element, int index, qrx::html::HtmlFormMethod method) override;
     QWidget* Window() override;
+    bool ActiveWindowHeld() override;
 
 private:
     frmMain& m_window;

@@ -14,6 +14,7 @@
 #include "core/UrlOrFile.h"
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
+#include "document/DocumentHold.h"
 #include "document/Documents.h"
 #include "document/ManagerEdits.h"
 #include "document/XmlTools.h"
@@ -297,6 +298,11 @@ void frmBrowser::ApplyMatchingScripts()
 {
     if (!m_firstPageComplete)
         return;
+    // The page read and a costly match let events run: the window is held
+    // as a document is (a client's close answers busy) and stays until the
+    // jobs have ended.
+    const DocumentHold held(DocumentHold::Window{this});
+    const CloseDeferral::Hold hold;
     const DomDocument dom = ConvertWithOptions(false);
     if (dom.isNull())
         return;

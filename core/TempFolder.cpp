@@ -51,7 +51,10 @@ QString TempFolder::Path()
                 return QString();
             }
             Claim() = std::make_unique<FolderClaim>(dir->path(), FolderClaim::Kind::Sole);
-            if (Claim()->Busy() || (Claim()->Held() && !Claim()->StillThere())) {
+            // Marked only once held: an editor starting at the same moment
+            // takes no unmarked folder for a leftover, and no held one.
+            if (Claim()->Busy() || (Claim()->Held() && !Claim()->StillThere())
+                || !Leftovers::Mark(Claim()->Fd())) {
                 dir->setAutoRemove(false);
                 dir.reset();
                 Claim().reset();
@@ -79,11 +82,13 @@ void TempFolder::Remove()
 
 void TempFolder::RemoveLeftovers()
 {
-    // Only folders of our marked name, the user's own, that no running editor
-    // holds (a file system without holds keeps every folder); a user's own
-    // folders there, whatever their names, stay.
+    // Only folders of our name, the user's own, that carry the mark an editor
+    // writes once it holds its folder and that no running editor holds (a
+    // file system without holds keeps every folder); a user's own folders
+    // there, whatever their names, stay. No age is needed: a folder another
+    // editor is just making is not marked yet.
     const FileDescriptor temp(
         ::open(QFile::encodeName(QDir::tempPath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (temp.valid())
-        Leftovers::Remove(temp.get(), &OwnNames::IsRunFolder, true, 0);
+        Leftovers::Remove(temp.get(), &OwnNames::IsRunFolder, true, 0, Leftovers::Depth::OwnTree);
 }

@@ -25,6 +25,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
+
+#include <cerrno>
 
 using qrx::xml::DomError;
 
@@ -92,6 +95,7 @@ bool Document::OpenFile(const QString& path, const OpenSteps& steps)
     OfferInterruptedSave(m_filePath);
     // Taken before the file is read: a change made while it loads counts too.
     m_fileStamp = FileStamp::Of(m_filePath);
+    m_fileOrigin = FileOrigin::Of(m_filePath);
     // Read before the load: the options may change while it runs.
     const bool replaceEntity = OptionBoolean("replaceEntity");
     if (!LoadFile(m_filePath, m_dom, steps.offThread))
@@ -210,7 +214,8 @@ bool Document::Save()
     // The file the user knows of: the one read or last written, or the one
     // they agreed to replace. It is compared again while the save holds it.
     FileStamp known = m_fileStamp;
-    switch (ClearToReplace(m_filePath, &m_fileStamp, !m_views.isEmpty(), &known)) {
+    FileReplacer::Checks checks = SaveChecks(m_fileOrigin);
+    switch (ClearToReplace(m_filePath, &m_fileStamp, !m_views.isEmpty(), &known, &checks)) {
     case Clearance::Proceed:
         break;
     case Clearance::SaveUnderAnotherName:
@@ -220,22 +225,24 @@ bool Document::Save()
     }
     // Also when backups are off now: a killed backup copy may be older.
     FileReplacer::RemoveStaleTemporaries(BackupPath(m_filePath));
-    MakeBackup(m_filePath);
     FileStamp written;
-    if (!WriteAtomically(m_dom, m_filePath, HtmlWriterFor(m_filePath), &known, &written))
+    if (!WriteAtomically(m_dom, m_filePath, HtmlWriterFor(m_filePath), &known, &written, &checks))
         return false;
     MarkSaved();
     m_fileStamp = written;
     return true;
 }
 
-void Document::MakeBackup(const QString& path)
+FileReplacer::Checks Document::SaveChecks(const FileOrigin& origin)
 {
-    if (OptionLong("XmlSaveBackup") != 0 && Fso::FileExists(path)) {
-        // Best effort: a backup that cannot be made does not stop the save,
-        // and the copy replaces an old backup only once it is whole.
-        Fso::CopyFile(path, BackupPath(path), true);
-    }
+    FileReplacer::Checks checks;
+    checks.origin = origin;
+    // Made by the save itself once the file is held and every check has
+    // passed: a refused save leaves the earlier backup as it was, and a link
+    // planted at the backup's name is replaced, never followed.
+    if (OptionLong("XmlSaveBackup") != 0)
+        checks.backupName = [](const QString& fileName) { return BackupPath(fileName); };
+    return checks;
 }
 
 bool Document::SaveDomToFile(const qrx::xml::DomDocument& dom, const QString& path)
@@ -243,8 +250,8 @@ bool Document::SaveDomToFile(const qrx::xml::DomDocument& dom, const QString& pa
     ClearStatus();
     if (ClearToReplace(path, nullptr, false) != Clearance::Proceed)
         return false;
-    MakeBackup(path);
-    if (!WriteAtomically(dom, path, HtmlWriterFor(path)))
+    const FileReplacer::Checks checks = SaveChecks(FileOrigin());
+    if (!WriteAtomically(dom, path, HtmlWriterFor(path), nullptr, nullptr, &checks))
         return false;
     ClearStatus();
     return true;
@@ -290,6 +297,7 @@ bool Document::SaveAs(const QString& path)
         return false;
     m_filePath = absolute;
     m_fileStamp = FileStamp::Of(m_filePath);
+    m_fileOrigin = FileOrigin::Of(m_filePath);
     return true;
 }
 
@@ -322,10 +330,36 @@ bool Document::WriteCopy(const QString& path) const
 // loaded is replaced only when the user says so. Without a window to ask, the
 // answer is no.
 Document::Clearance Document::ClearToReplace(const QString& path, const FileStamp* loaded, bool mayOfferSaveAs,
-                                             FileStamp* agreed)
+                                             FileStamp* agreed, FileReplacer::Checks* checks)
 {
-    const FileReplacer::Target target = FileReplacer::Inspect(path);
     const QString name = QDir::toNativeSeparators(path);
+    if (checks && checks->origin.NowALink(path)) {
+        // Yes puts the document in place of the link; the file it points to
+        // is never written.
+        const QString question = UiText(UiTextId::TheFileHasBeenChangedBy) + QStringLiteral("\r\n")
+                                 + QStringLiteral("The name now points to another file: a symbolic link was put in "
+                                                  "its place. Yes replaces the link with the document; the file it "
+                                                  "points to stays as it is.");
+        const Answer answer = Ask(name, question);
+        if (answer != Answer::Yes) {
+            SetStatus(false, answer == Answer::No ? SaveCancelled : qrx::xml::hr::AccessDenied,
+                      name + QStringLiteral("\r\n") + question + QStringLiteral("\r\n")
+                          + UiText(UiTextId::TheDocumentWasNotSaved));
+            return Clearance::Stop;
+        }
+        checks->replaceLink = true;
+        return Clearance::Proceed;
+    }
+    if (checks) {
+        // Checked again on descriptors while the save holds the file.
+        QString changed = checks->origin.Change(path);
+        if (!changed.isEmpty()) {
+            changed[0] = changed[0].toUpper(); // a sentence of its own here
+            SetStatus(false, SystemErrorNumber(ESTALE), name + QStringLiteral("\r\n") + changed);
+            return Clearance::Stop;
+        }
+    }
+    const FileReplacer::Target target = FileReplacer::Inspect(path);
     if (target.folderMissing) {
         SetStatus(false, qrx::xml::hr::PathNotFound,
                   name + QStringLiteral("\r\n") + UiText(UiTextId::TheFolderDoesNotExist) + QLatin1Char(' ')
@@ -436,7 +470,7 @@ bool Document::SaveUnderAnotherName()
 // target's place (FileReplacer keeps links, owner and mode). A failure names
 // the document, never the temporary file, and says so when the disk is full.
 bool Document::WriteAtomically(const qrx::xml::DomDocument& dom, const QString& path, HtmlCompatibleWriter* htmlWriter,
-                               const FileStamp* known, FileStamp* written)
+                               const FileStamp* known, FileStamp* written, const FileReplacer::Checks* checks)
 {
     const QString name = QDir::toNativeSeparators(path);
     // Such a file is no XML and would not open again: nothing is written.
@@ -462,13 +496,13 @@ bool Document::WriteAtomically(const qrx::xml::DomDocument& dom, const QString& 
         return false;
     };
     FsoError error;
-    FileReplacer::Result result = FileReplacer::Replace(path, write, &error, known, written);
+    FileReplacer::Result result = FileReplacer::Replace(path, write, &error, known, written, checks);
     // Another program wrote the file while this save was being made: the
     // user decides, as for a change found before the save.
     if (result == FileReplacer::Result::Changed) {
         if (!AgreeToReplaceChanged(name))
             return false;
-        result = FileReplacer::Replace(path, write, &error, nullptr, written);
+        result = FileReplacer::Replace(path, write, &error, nullptr, written, checks);
     }
     switch (result) {
     case FileReplacer::Result::Replaced:
@@ -572,6 +606,7 @@ bool Document::ExecuteCommand(const CommandPtr& command)
     if (!command)
         return false;
     command->SetEventListener(this);
+    const QScopedValueRollback<qint32> running(m_commandDepth, m_commandDepth + 1);
     bool result = false;
     try {
         result = command->Execute();
@@ -597,11 +632,15 @@ bool Document::Undo()
         if (Manager* m = Controller())
             m->SetStatusMessage(m->GetUiText(UiTextId::CantUndo));
     } else {
-        result = m_undoList[size_t(m_undoDepth - 1)]->Undo();
+        // The step is fixed before the command runs: what its updates set
+        // off cannot move it.
+        const qint32 step = m_undoDepth - 1;
+        const QScopedValueRollback<qint32> running(m_commandDepth, m_commandDepth + 1);
+        result = m_undoList[size_t(step)]->Undo();
         if (result) {
             m_unchanged = false;
             m_savedToFile = false;
-            --m_undoDepth;
+            m_undoDepth = step;
         }
     }
     if (Manager* m = Controller())
@@ -614,9 +653,11 @@ bool Document::Redo()
 {
     bool result = false;
     if (m_undoDepth < qint32(m_undoList.size())) {
-        result = m_undoList[size_t(m_undoDepth)]->Execute();
+        const qint32 step = m_undoDepth;
+        const QScopedValueRollback<qint32> running(m_commandDepth, m_commandDepth + 1);
+        result = m_undoList[size_t(step)]->Execute();
         if (result)
-            ++m_undoDepth;
+            m_undoDepth = step + 1;
         m_unchanged = false;
         m_savedToFile = false;
     } else if (Manager* m = Controller()) {

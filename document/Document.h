@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/UiTextNames.h"
+#include "platform/fs/FileReplacer.h"
 #include "platform/fs/FileStamp.h"
 #include "platform/xml/DomDocument.h"
 
@@ -154,6 +155,10 @@ public:
     bool CanRedo() const { return m_undoDepth < qint32(m_undoList.size()); }
     void ClearUndo();
     qint32 UndoDepth() const { return m_undoDepth; }
+    // Whether a command, an Undo or a Redo of this document is running: what
+    // its updates set off (a redraw that moves the focus) must not run one
+    // more inside it.
+    bool InCommand() const { return m_commandDepth > 0; }
     const std::vector<CommandPtr>& UndoList() const { return m_undoList; }
 
     // ---- notifications: every view, in attach order, synchronously. What
@@ -178,9 +183,11 @@ private:
     // Whether the node stands in the tree of a document other than this one.
     bool InOtherDocument(const DomNode& node) const;
     enum class Clearance { Proceed, SaveUnderAnotherName, Stop };
-    // *agreed receives the file the user agreed to replace, when asked.
+    // *agreed receives the file the user agreed to replace, when asked. With
+    // checks, a folder or a name swapped since the open is refused, a link
+    // put at the name asked about (checks->replaceLink says the answer).
     static Clearance ClearToReplace(const QString& path, const FileStamp* loaded, bool mayOfferSaveAs,
-                                    FileStamp* agreed = nullptr);
+                                    FileStamp* agreed = nullptr, FileReplacer::Checks* checks = nullptr);
     // Asks whether to replace a file another program changed; on no, says so
     // in the status.
     static bool AgreeToReplaceChanged(const QString& name);
@@ -194,10 +201,12 @@ private:
     // that one is replaced only when the user agrees; *written receives the
     // file as written.
     static bool WriteAtomically(const qrx::xml::DomDocument& dom, const QString& path, HtmlCompatibleWriter* htmlWriter,
-                                const FileStamp* known = nullptr, FileStamp* written = nullptr);
+                                const FileStamp* known = nullptr, FileStamp* written = nullptr,
+                                const FileReplacer::Checks* checks = nullptr);
     // The writer a save to path goes through; null for plain XML.
     static HtmlCompatibleWriter* HtmlWriterFor(const QString& path);
-    static void MakeBackup(const QString& path);
+    // What a save to path checks and keeps: the backup when XmlSaveBackup is on.
+    static FileReplacer::Checks SaveChecks(const FileOrigin& origin);
     // Before a file loads: removes what killed saves of it left, and tells of
     // a save into it that was stopped half-way, offering the whole text.
     static void OfferInterruptedSave(const QString& path);
@@ -208,8 +217,10 @@ private:
     bool m_savedToFile = false;
     QString m_filePath;
     FileStamp m_fileStamp; // the file as last read or written
+    FileOrigin m_fileOrigin; // where the file was opened: saves write there or nowhere
     QList<DocumentViewServices*> m_views;
     std::vector<CommandPtr> m_undoList;
     qint32 m_undoDepth = 0;
+    qint32 m_commandDepth = 0;
     Documents* m_list = nullptr; // the list that holds this document, if any
 };

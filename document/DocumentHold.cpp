@@ -9,10 +9,11 @@
 
 namespace {
 
-// The user-interface thread alone takes holds: no lock.
-QHash<const Document*, int>& Counts()
+// The user-interface thread alone takes holds: no lock. Keyed by the held
+// document or window.
+QHash<const void*, int>& Counts()
 {
-    static QHash<const Document*, int> counts;
+    static QHash<const void*, int> counts;
     return counts;
 }
 int g_every = 0;
@@ -43,17 +44,28 @@ DocumentHold::DocumentHold(EveryDocument)
 
 DocumentHold::DocumentHold(std::shared_ptr<Document> document)
     : m_document(std::move(document))
+    , m_key(m_document.get())
     , m_counted(m_document != nullptr)
 {
     if (!m_counted)
         return;
-    ++Counts()[m_document.get()];
+    ++Counts()[m_key];
     ++g_all;
 }
 
 DocumentHold::DocumentHold(const qrx::xml::DomNode& node)
     : DocumentHold(OwnerOf(node))
 { }
+
+DocumentHold::DocumentHold(Window window)
+    : m_key(window.window)
+    , m_counted(window.window != nullptr)
+{
+    if (!m_counted)
+        return;
+    ++Counts()[m_key];
+    ++g_all;
+}
 
 DocumentHold::~DocumentHold()
 {
@@ -64,7 +76,7 @@ DocumentHold::~DocumentHold()
         --g_every;
         return;
     }
-    auto it = Counts().find(m_document.get());
+    auto it = Counts().find(m_key);
     if (it != Counts().end() && --it.value() == 0)
         Counts().erase(it);
 }
@@ -72,6 +84,11 @@ DocumentHold::~DocumentHold()
 bool DocumentHold::Held(const Document* document)
 {
     return g_every > 0 || (document && Counts().contains(document));
+}
+
+bool DocumentHold::WindowHeld(const QObject* window)
+{
+    return g_every > 0 || (window && Counts().contains(window));
 }
 
 bool DocumentHold::Any()

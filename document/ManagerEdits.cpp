@@ -264,7 +264,13 @@ bool ManagerEdits::AppendNodeToDocument(const QString& path, const QString& xpat
     if (!DocumentGlobals::DocumentList().FindByPath(path, document) || !document)
         return false;
     XmlTools& tools = DocumentGlobals::Tools();
-    const DomNode target = tools.SelectRelativeNode(document->DomDocument(), xpath, step);
+    DomNode target;
+    {
+        // A costly expression shows the please-wait window with a Cancel; a
+        // cancel finds no node and nothing is appended.
+        const SelectionWatch watch(document->DomDocument());
+        target = tools.SelectRelativeNode(document->DomDocument(), xpath, step);
+    }
     if (target.isNull())
         return false;
 

@@ -3,9 +3,11 @@
 #include "core/TempFolder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryFile>
+#include <QUrl>
 
 #include <algorithm>
 #include <memory>
@@ -255,6 +257,93 @@ bool XmlTools::ParseFragment(const QString& markup, DomNode& fragment, bool pres
     AppendChildren(dom.documentElement(), result, false);
     fragment = result;
     return true;
+}
+
+bool XmlTools::ParseFragment(const QString& markup, DomNode& fragment, bool preserveWhiteSpace,
+                             const DomDocument& context, const QString& contextPath, bool resolveExternals)
+{
+    const qrx::xml::DomDocumentType doctype = context.isNull() ? qrx::xml::DomDocumentType() : context.doctype();
+    const QString declaration = doctype.isNull() ? QString() : FragmentDoctype(doctype, contextPath);
+    if (declaration.isEmpty())
+        return ParseFragment(markup, fragment, preserveWhiteSpace);
+    // A name no DTD is likely to declare: attributes it defaults for the wrapper (a namespace
+    // above all) would reach the fragment's own elements.
+    const QString wrapped = declaration + QStringLiteral("<qrx.fragment>") + markup + QStringLiteral("</qrx.fragment>");
+    DomDocument dom = CreateDomDocument(resolveExternals, false, preserveWhiteSpace);
+    bool loaded = dom.loadXML(wrapped);
+    if (!loaded && !resolveExternals && dom.parseError().errorCode == ErrorUndefinedEntity) {
+        // Resolution stays inside the DOM layer's rules: local files only.
+        dom.setResolveExternals(true);
+        loaded = dom.loadXML(wrapped);
+    }
+    if (!loaded) {
+        m_succeeded = false;
+        m_description = dom.parseError().reason;
+        return false;
+    }
+    DomNode result = CreateDocumentFragment();
+    AppendChildren(dom.documentElement(), result, false);
+    fragment = result;
+    return true;
+}
+
+QString XmlTools::FragmentDoctype(const qrx::xml::DomDocumentType& doctype, const QString& contextPath)
+{
+    const QString name = doctype.name();
+    if (name.isEmpty())
+        return QString();
+    QString systemId = doctype.systemId();
+    // The wrapper is parsed from text, with no file to resolve a relative name against; as a
+    // URL, a name holding what a URL may not ("[", a blank) reaches the file all the same.
+    if (!systemId.isEmpty() && !contextPath.isEmpty() && QUrl(systemId).isRelative()) {
+        const QString file =
+            QDir::isAbsolutePath(systemId) ? systemId : QDir(QFileInfo(contextPath).absolutePath()).filePath(systemId);
+        systemId = QStringLiteral("file://") + QString::fromLatin1(QUrl::toPercentEncoding(file, "/"));
+    }
+    QString text = QStringLiteral("<!DOCTYPE ") + name;
+    const QString publicId = doctype.publicId();
+    if (!publicId.isEmpty()) {
+        const QString quotedPublic = QuoteLiteral(publicId);
+        const QString quotedSystem = QuoteLiteral(systemId);
+        if (quotedPublic.isEmpty() || quotedSystem.isEmpty())
+            return QString();
+        text += QStringLiteral(" PUBLIC ") + quotedPublic + QLatin1Char(' ') + quotedSystem;
+    } else if (!systemId.isEmpty()) {
+        const QString quotedSystem = QuoteLiteral(systemId);
+        if (quotedSystem.isEmpty())
+            return QString();
+        text += QStringLiteral(" SYSTEM ") + quotedSystem;
+    }
+    const QString subset = InternalSubsetOf(doctype.xml());
+    if (!subset.isEmpty())
+        text += QStringLiteral(" [") + subset + QLatin1Char(']');
+    return text + QStringLiteral(">\n");
+}
+
+QString XmlTools::InternalSubsetOf(const QString& doctypeText)
+{
+    // The subset opens at the first "[" outside the literals of the external identifier and
+    // closes at the last "]": only white space and ">" follow it.
+    QChar quote;
+    qsizetype open = -1;
+    for (qsizetype i = 0; i < doctypeText.size(); ++i) {
+        const QChar c = doctypeText.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (c == QLatin1Char('[')) {
+            open = i;
+            break;
+        } else if (c == QLatin1Char('>')) {
+            break;
+        }
+    }
+    const qsizetype close = doctypeText.lastIndexOf(QLatin1Char(']'));
+    if (open < 0 || close <= open)
+        return QString();
+    return doctypeText.mid(open + 1, close - open - 1);
 }
 
 bool XmlTools::SaveDocument(DomDocument& dom, const QString& path)

@@ -77,6 +77,13 @@ public:
     bool LoadDocument(const QString& path, DomDocument& dom, bool resolveExternals, bool validateOnParse,
                       bool preserveWhiteSpace, int retryMode, const OffThread& offThread = {});
     bool ParseFragment(const QString& markup, DomNode& fragment, bool preserveWhiteSpace);
+    // The same, with the entities of the document the fragment goes into: it is parsed
+    // inside a wrapper carrying `context`'s DOCTYPE, its internal subset and its external
+    // DTD (a relative system identifier taken from the folder of `contextPath`), loaded as
+    // a document's open loads it: with `resolveExternals`, and again resolving them when
+    // an entity was undefined without.
+    bool ParseFragment(const QString& markup, DomNode& fragment, bool preserveWhiteSpace, const DomDocument& context,
+                       const QString& contextPath, bool resolveExternals);
     bool SaveDocument(DomDocument& dom, const QString& path);
     void ResetScratchDocument();
 
@@ -352,6 +359,10 @@ private:
     bool Capture(F&& call);
     void CaptureError(HResult number, const QString& description);
     bool LoadOnce(const QString& path, DomDocument& dom, const OffThread& offThread);
+    // The DOCTYPE that gives a fragment the entities of a document; "" when it has none.
+    static QString FragmentDoctype(const qrx::xml::DomDocumentType& doctype, const QString& contextPath);
+    // What stands between "[" and "]" of a DOCTYPE as written; "" for none.
+    static QString InternalSubsetOf(const QString& doctypeText);
     QString ScratchFolder();
     QString LocationPath(const DomNode& node, LocationPathMode mode, SiblingPositions* positions);
     QString SelectionStep(const DomNode& node, LocationPathMode mode, SiblingPositions* positions = nullptr);

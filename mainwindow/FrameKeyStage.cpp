@@ -23,16 +23,6 @@ bool IsFunctionKey(int qtKey)
     return qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24;
 }
 
-// F6 leads back to the active document's tree from wherever the frame's
-// focus is (a text box of the task pane too, which keeps every other key):
-// it goes to the shortcut keys, whose binding of F6 wins over the window's
-// own use of it.
-bool IsWayBackToTree(const QKeyEvent& event)
-{
-    return event.key() == Qt::Key_F6
-           && !(event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-}
-
 } // namespace
 
 FrameKeyStage::FrameKeyStage(QWidget* frame)
@@ -84,11 +74,16 @@ bool FrameKeyStage::Override(QWidget* receiver, QKeyEvent& event)
     // Only a pending sequence claims a key without a code (a modifier on
     // its own): the table holds none.
     const bool pending = keys->ClaimsKey(0, false, false, false);
-    if (!pending && !keys->ClaimsKey(code, shift, ctrl, alt) && !(route == Route::Here && IsWayBackToTree(event)))
-        return false;
+    const bool bound = pending || keys->ClaimsKey(code, shift, ctrl, alt);
     if (route == Route::Page)
-        return true;
+        return bound;
     if (!pending && !ctrl && !alt && !IsFunctionKey(event.key()))
+        return false;
+    // A key no binding takes may still be the frame's own (Ctrl+F, F6), which
+    // works wherever the frame has the focus, the empty frame and the tab
+    // strip too: the dispatch hands it to the window and says whether it
+    // took it. Held keys are bound ones only.
+    if (!bound && !GlobalModule::gUiReady)
         return false;
     if (!GlobalModule::gUiReady) {
         m_held.append({code, shift, ctrl, alt});

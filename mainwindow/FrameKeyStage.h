@@ -13,6 +13,8 @@ class QWidget;
 // before a menu can take it. A document view's page then dispatches the key
 // from its own key handler; anywhere else in the frame the stage dispatches
 // it and, when it was the shortcut keys', the control does not get it too.
+// There a key with Ctrl or Alt, or a function key, that no binding takes is
+// dispatched as well: it may be one of the window's own keys (Ctrl+F, F6).
 //
 // Before the editor is ready, such a key is held and dispatched once it is.
 //

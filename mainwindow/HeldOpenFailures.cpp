@@ -2,12 +2,15 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QWidget>
 
 namespace {
 
-// Named in full on the panel; the rest are counted.
-constexpr qsizetype kNamed = 3;
+// Named on the panel; the rest are counted.
+constexpr qsizetype kNamed = 10;
+// Between the parts of a held line: the reason, the file, the line, the column.
+const QString kPartSeparator = QStringLiteral(" \u2014 ");
 
 } // namespace
 
@@ -40,12 +43,39 @@ void HeldOpenFailures::Clear()
     QCoreApplication::instance()->removeEventFilter(this);
 }
 
-QString HeldOpenFailures::Line(const QString& andMore) const
+QString HeldOpenFailures::Line(const QString& andMore, const QString& filePrefix) const
 {
-    QStringList named = m_lines.mid(0, kNamed);
-    if (m_lines.size() > kNamed)
-        named << andMore.arg(m_lines.size() - kNamed);
-    return named.join(QStringLiteral("; "));
+    if (m_lines.size() <= 1)
+        return m_lines.join(QString());
+    // The names fit where whole lines did not: a line each took the panel's room for two.
+    QStringList names;
+    QStringList reasons;
+    for (const QString& line : m_lines) {
+        QStringList parts = line.split(kPartSeparator);
+        const QString prefix = filePrefix.trimmed();
+        for (qsizetype i = 0; !prefix.isEmpty() && i < parts.size(); ++i) {
+            if (parts[i].startsWith(prefix)) {
+                names << QFileInfo(parts.takeAt(i).mid(prefix.size()).trimmed()).fileName();
+                break;
+            }
+        }
+        const QString reason = parts.join(kPartSeparator);
+        if (!reason.isEmpty() && !reasons.contains(reason))
+            reasons << reason;
+    }
+    if (names.size() > kNamed) {
+        const qsizetype more = names.size() - kNamed;
+        names = names.mid(0, kNamed);
+        names << andMore.arg(more);
+    }
+    const QString named = names.join(QStringLiteral(", "));
+    const QString why = reasons.join(QStringLiteral("; "));
+    return named.isEmpty() ? why : why.isEmpty() ? named : named + kPartSeparator + why;
+}
+
+QString HeldOpenFailures::Details() const
+{
+    return m_lines.join(QLatin1Char('\n'));
 }
 
 QString HeldOpenFailures::OneLine(const QString& text)
@@ -58,7 +88,7 @@ QString HeldOpenFailures::OneLine(const QString& text)
         if (const QString trimmed = line.trimmed(); !trimmed.isEmpty())
             lines.append(trimmed);
     }
-    return lines.join(QStringLiteral(" \u2014 "));
+    return lines.join(kPartSeparator);
 }
 
 bool HeldOpenFailures::eventFilter(QObject* watched, QEvent* event)

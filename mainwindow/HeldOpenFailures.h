@@ -23,9 +23,13 @@ public:
     void Add(const QString& text);
     bool Holds(const QString& text) const;
     void Clear();
-    // Panel 1's line for what is held, "" for nothing: each file with its
-    // reason, the first few named and the rest counted by andMore ("and %1 more").
-    QString Line(const QString& andMore) const;
+    // Panel 1's line for what is held, "" for nothing. One failure shows whole;
+    // of several, the files' names come first (the first few, the rest counted by
+    // andMore, "and %1 more"), then each reason once. `filePrefix` begins the line
+    // of a held text that names its file ("File : ").
+    QString Line(const QString& andMore, const QString& filePrefix) const;
+    // Everything held, one failure a line: where the panel's line has no room.
+    QString Details() const;
 
     // A text of several lines as panel 1 shows it: one line, its lines joined.
     static QString OneLine(const QString& text);

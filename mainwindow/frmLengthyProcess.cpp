@@ -21,6 +21,20 @@
 
 namespace {
 
+// Whether the object belongs to a modal window other than the please-wait
+// window: a widget of it, its native window, or an item the web engine puts
+// under one of its widgets.
+bool InModalWindow(const QObject* object)
+{
+    for (const QObject* o = object; o; o = o->parent()) {
+        if (o->isWidgetType())
+            return static_cast<const QWidget*>(o)->window()->isModal();
+        if (o->isWindowType())
+            return static_cast<const QWindow*>(o)->modality() != Qt::NonModal;
+    }
+    return false;
+}
+
 bool IsUserInput(QEvent::Type type)
 {
     switch (type) {
@@ -290,6 +304,11 @@ __attribute__((no_sanitize("vptr"))) bool frmLengthyProcess::eventFilter(QObject
     if (widget && (widget == this || isAncestorOf(widget)))
         return false;
     if (!widget && watched->isWindowType() && watched == windowHandle())
+        return false;
+    // A dialog or box opened meanwhile (by a client of the bus, a script) is
+    // modal and keeps every other window from the user anyway: it takes its
+    // input, Escape included, and the work waits for it.
+    if (InModalWindow(watched))
         return false;
     // Escape cancels wherever the focus is: the main window may be active.
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {

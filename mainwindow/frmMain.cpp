@@ -16,11 +16,13 @@
 #include "mainwindow/FrameKeyStage.h"
 #include "mainwindow/FrameLayout.h"
 #include "mainwindow/HeldOpenFailures.h"
+#include "mainwindow/MessageBoxQueue.h"
 #include "mainwindow/RecentLists.h"
 #include "mainwindow/frmLengthyProcess.h"
 #include "platform/html/HtmlHost.h"
 #include "platform/html/HtmlPageTemplate.h"
 #include "platform/htmlview/LocalFileGuard.h"
+#include "platform/ui/AccessKeyGuard.h"
 #include "platform/ui/CloseDeferral.h"
 #include "platform/ui/FirstPaintWatch.h"
 #include "platform/ui/HelpViewer.h"
@@ -72,6 +74,7 @@ frmMain::frmMain(QWidget* parent)
     , m_client(new QWidget(this))
     , m_help(std::make_unique<qrx::shell::HelpViewer>())
     , m_heldOpenFailures(new HeldOpenFailures(*this))
+    , m_noWaitBoxes(new MessageBoxQueue(this))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(ResourceStrings::LoadResText(UiTextId::QuorixXMLEditor));
@@ -107,6 +110,8 @@ frmMain::frmMain(QWidget* parent)
     BuildTaskPane();
     // Bindings come before the menus' shortcuts and access keys.
     new FrameKeyStage(this);
+    // An access key that nothing takes types into no text box, in any window.
+    new AccessKeyGuard(this);
     setMinimumSize(Twips::ToPixels(kMinimumWidth), Twips::ToPixels(kMinimumHeight));
     resize(Twips::ToPixels(kDefaultWidth), Twips::ToPixels(kDefaultHeight));
 
@@ -304,6 +309,11 @@ bool frmMain::CommitSessionData(bool interactionAllowed)
     }
     // Without a chance to ask, ending the session would drop the changes.
     if (!interactionAllowed)
+        return false;
+    // Running work holds documents: the session end is refused, and nothing
+    // is left queued to close the windows, with its questions, once the
+    // work has ended.
+    if (WorkRunning())
         return false;
     if (!CloseAllWindows(true))
         return false;

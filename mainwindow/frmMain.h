@@ -55,6 +55,7 @@ class frmView;
 class Document;
 class FrameLayout;
 class HeldOpenFailures;
+class MessageBoxQueue;
 class RecentLists;
 
 namespace qrx::xml {
@@ -389,6 +390,9 @@ public:
     // box; the text shown.
     QString ShowParseError(const qrx::xml::DomDocument& dom, const QString& path);
     void CloseActiveWindow();
+    // Whether work holds the active child window: a view's document, or a
+    // browser window running its page work (or every document at once).
+    bool ActiveWindowHeld() const;
     bool SaveActiveWindow() override;
     void WhenActiveViewShown(std::function<void()> then) override;
     bool SaveActiveWindowAs();
@@ -655,6 +659,8 @@ private:
     DialogRunner m_dialogRunner;
     // Failed opens that panel 1 keeps showing until the user's next command (a child of the frame).
     HeldOpenFailures* m_heldOpenFailures;
+    // The boxes that do not wait for their answer, shown one at a time (a child of the frame).
+    MessageBoxQueue* m_noWaitBoxes;
     ProcessStarter m_processStarter;
 
     // Made with the task pane, whose parts it places.

@@ -4,6 +4,7 @@
 
 #include "browser/BrowserWindowServices.h"
 #include "document/DocumentGlobals.h"
+#include "document/DocumentHold.h"
 #include "document/Documents.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/ui/CloseDeferral.h"
@@ -82,6 +83,16 @@ frmView* frmMain::ViewOf(QMdiSubWindow* window)
 BrowserWindowServices* frmMain::BrowserOf(QMdiSubWindow* window)
 {
     return window ? dynamic_cast<BrowserWindowServices*>(window->widget()) : nullptr;
+}
+
+bool frmMain::ActiveWindowHeld() const
+{
+    QMdiSubWindow* active = m_mdi->currentSubWindow();
+    if (frmView* view = ViewOf(active))
+        return DocumentHold::Held(view->Document().get());
+    if (active && BrowserOf(active))
+        return DocumentHold::WindowHeld(active->widget());
+    return DocumentHold::Held(nullptr);
 }
 
 QList<QMdiSubWindow*> frmMain::ChildWindows() const

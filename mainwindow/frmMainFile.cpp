@@ -23,6 +23,7 @@
 #include "platform/xml/DomError.h"
 #include "platform/xml/DomParseError.h"
 #include "platform/xml/LoadWatch.h"
+#include "platform/xml/ResourceFile.h"
 #include "platform/xml/ThreadedLoad.h"
 #include "view/frmView.h"
 
@@ -35,6 +36,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QUrl>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -61,9 +64,16 @@ QStringList g_loadingFiles;
 // small file's load long: it is loaded off the UI thread too.
 QString ExternalDtdFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened as the loader opens it: a named pipe swapped in since the checks
+    // is refused at once, never waited on.
+    const qrx::xml::ResourceFile::Opened opened = qrx::xml::ResourceFile::open(path, kLargestLoadableFile);
+    if (opened.fd < 0)
         return QString();
+    QFile file;
+    if (!file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(opened.fd);
+        return QString();
+    }
     // The markup before the DTD's name is ASCII in every encoding the prolog allows but the
     // UTF-16 ones, which are left to load as before.
     const QString head = QString::fromLatin1(file.read(64 * 1024));

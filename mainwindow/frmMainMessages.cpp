@@ -12,6 +12,7 @@
 #include "document/DocumentHold.h"
 #include "document/XmlTools.h"
 #include "mainwindow/HeldOpenFailures.h"
+#include "mainwindow/MessageBoxQueue.h"
 #include "mainwindow/frmInputBox.h"
 #include "mainwindow/frmLengthyProcess.h"
 #include "platform/ui/CloseDeferral.h"
@@ -41,10 +42,14 @@ enum Answer { AnswerNone = 0, AnswerOk = 1, AnswerCancel = 2, AnswerYes = 6, Ans
 void frmMain::ReportCommandResult(bool ok)
 {
     Manager* m = Controller();
+    const auto showHeld = [this] {
+        SetStatusText(m_heldOpenFailures->Line(UiText(UiTextId::AndMore), UiText(UiTextId::File)));
+        m_status->SetPanelToolTip(kStatusPanel, m_heldOpenFailures->Details());
+    };
     if (ok) {
         // Empty, unless opens failed that the user has given no command since: a later file of
         // their batch, or the window it brings forward, leaves them on the panel.
-        SetStatusText(m_heldOpenFailures->Line(UiText(UiTextId::AndMore)));
+        showHeld();
         if (m)
             m->ClearStatus();
         return;
@@ -52,14 +57,19 @@ void frmMain::ReportCommandResult(bool ok)
     // A failure with no reason stored still shows something.
     const QString failure = m && !m->StatusOk() ? m->StatusMessage() : UiText(UiTextId::Error);
     // A failed open shows with those of its batch before it.
-    SetStatusText(m_heldOpenFailures->Holds(failure) ? m_heldOpenFailures->Line(UiText(UiTextId::AndMore)) : failure);
+    if (m_heldOpenFailures->Holds(failure))
+        showHeld();
+    else
+        SetStatusText(failure);
 }
 
 void frmMain::SetStatusText(const QString& text)
 {
     // The panel has room for one line: a message of several (a reason, then the file, the line
-    // and the column) shows whole, its lines joined.
-    m_status->SetPanelText(kStatusPanel, HeldOpenFailures::OneLine(text));
+    // and the column) shows whole, its lines joined, and whole again where the mouse rests.
+    const QString line = HeldOpenFailures::OneLine(text);
+    m_status->SetPanelText(kStatusPanel, line);
+    m_status->SetPanelToolTip(kStatusPanel, line);
 }
 
 void frmMain::BeginOpenBatch()
@@ -121,9 +131,8 @@ void frmMain::ShowMessageBoxNoWait(const QString& prompt, const QString& title)
     // Owned by this window, not by whatever is active now: a dialog that closes
     // would take the box with it.
     QMessageBox* box = MakeMessageBox(prompt, 0, title, this).release();
-    box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
-    box->show();
+    m_noWaitBoxes->Show(box);
 }
 
 std::unique_ptr<QMessageBox> frmMain::MakeMessageBox(const QString& prompt, int buttons, const QString& title,

@@ -6,7 +6,10 @@
 #include "core/ManagerUtil.h"
 #include "core/UiTextNames.h"
 #include "core/UrlOrFile.h"
+#include "document/Document.h"
+#include "document/DocumentGlobals.h"
 #include "document/DocumentHold.h"
+#include "document/Documents.h"
 #include "document/ManagerEdits.h"
 #include "document/SelectionWatch.h"
 #include "document/XmlTools.h"
@@ -197,6 +200,9 @@ bool Application::FileCommand(int iCommandType, int iMode)
     MainWindowServices* w = ReadyWindow();
     if (!w)
         return false;
+    // A save commits the open form and writes the tree: not under work.
+    if (*type == FileCommandType::Save && RefusedWhileBusy(call))
+        return false;
     bool done = true;
     switch (*type) {
     case FileCommandType::OpenWithDialog:
@@ -258,7 +264,14 @@ void Application::ReplyToldFailure(const WaitingCaller& waiting)
 
 bool Application::RefusedWhileBusy(const ScriptHostCall& call)
 {
-    if (!DocumentHold::Any())
+    // Work holds one document (or window) at a time unless it says every
+    // one: the members act on the active window, and only its hold counts.
+    return RefusedWhileBusy(call, g_window ? g_window->ActiveWindowHeld() : DocumentHold::Any());
+}
+
+bool Application::RefusedWhileBusy(const ScriptHostCall& call, bool held)
+{
+    if (!held)
         return false;
     const QString text = GlobalModule::gManager ? GlobalModule::gManager->GetUiText(UiTextId::OtherWorkIsRunningOnThis)
                                                 : QStringLiteral("busy");
@@ -308,7 +321,19 @@ void Application::QueuedFileOpened(const QString& path, bool opened)
 {
     for (qsizetype i = 0; i < m_waitingOpens.size(); ++i) {
         if (m_waitingOpens[i].first == path) {
-            SendDelayedReply(m_waitingOpens.takeAt(i).second, opened);
+            const int ticket = m_waitingOpens.takeAt(i).second;
+            // Answered as a FileOpen to a ready window is: once the window
+            // shows the document, so the caller's next call finds it drawn.
+            MainWindowServices* window = GlobalModule::gFrmMain;
+            if (!opened || !window) {
+                SendDelayedReply(ticket, opened);
+                return;
+            }
+            const QPointer<Application> self(this);
+            window->WhenActiveViewShown([self, ticket] {
+                if (self)
+                    self->SendDelayedReply(ticket, true);
+            });
             return;
         }
     }
@@ -471,8 +496,9 @@ bool Application::WindowCommand(int iMode)
     const std::optional<WindowCommandMode> mode = WindowCommandModeOf(iMode);
     if (!mode)
         return true;
-    // A window that work holds stays until the work ends; the others are shown as ever.
-    if (*mode == WindowCommandMode::Close && RefusedWhileBusy(call))
+    // A window that work holds stays until the work ends, and is not drawn
+    // again under it; the others are arranged as ever.
+    if ((*mode == WindowCommandMode::Close || *mode == WindowCommandMode::Refresh) && RefusedWhileBusy(call))
         return false;
     Guarded("WindowCommand", 0, [&] {
         switch (*mode) {
@@ -643,7 +669,11 @@ bool Application::AppendNodeToDocument(const QString& sFilePath, const QString& 
 {
     ScriptHostCall call;
     const WaitingCaller waiting;
-    if (RefusedWhileBusy(call))
+    // The document the node goes to, when it is open already; a file still
+    // to open waits for whatever work runs (it may be that file's load).
+    std::shared_ptr<Document> target;
+    const bool open = DocumentGlobals::gDocuments && DocumentGlobals::DocumentList().FindByPath(sFilePath, target);
+    if (RefusedWhileBusy(call, open ? DocumentHold::Held(target.get()) : DocumentHold::Any()))
         return false;
     if (!AutomationGateOpen() || !Within(kMaxPath, sFilePath) || !Within(kMaxXPath, sXPath))
         return false;

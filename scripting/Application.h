@@ -135,10 +135,12 @@ private:
     bool AutomationGateOpen() const;
     // The text, or "" (over the bus an error) when it is too long to answer.
     QString Answer(const QString& text);
-    // While a search or a transform lets events run, documents hold still:
-    // true, with the caller told (a script's error, the bus's error reply),
-    // when a member that changes a document is called meanwhile.
+    // While work lets events run, the document (or window) it holds stays
+    // still: true, with the caller told (a script's error, the bus's error
+    // reply), when a member that changes the active window's document (or
+    // the one held) is called meanwhile.
     bool RefusedWhileBusy(const ScriptHostCall& call);
+    bool RefusedWhileBusy(const ScriptHostCall& call, bool held);
     // A failure the window told the user in a box that did not wait: a client of the bus gets
     // the box's text as an error, as its answer alone would not say why. A script keeps the
     // member's answer: the box has told the user already, and an exception would add a second

@@ -89,4 +89,7 @@ public:
 
     // The main window, as owner of dialogs.
     virtual QWidget* Window() = 0;
+    // Whether work holds what the active child window shows: its document,
+    // or the browser window itself while its page work runs.
+    virtual bool ActiveWindowHeld() = 0;
 };

@@ -7,6 +7,7 @@
 #include "core/ManagerUtil.h"
 #include "core/QuorixWindowType.h"
 #include "core/UiTextNames.h"
+#include "platform/ui/AccessKeyGuard.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
 #include "platform/xml/DomElement.h"
@@ -168,6 +169,8 @@ void frmCustomize::BuildControls()
     auto* keyLabel = new QLabel(Tr(kCaptionNewKey));
     m_keyBox = new QLineEdit;
     m_keyBox->setObjectName(QStringLiteral("txtShortCutKeyInput"));
+    // It records Alt combinations too.
+    AccessKeyGuard::LeaveKeys(m_keyBox);
     keyLabel->setBuddy(m_keyBox);
     m_clear = new QPushButton(UiText(UiTextId::Clear_606));
     m_clear->setObjectName(QStringLiteral("cmdResetShortcutKeyCombination"));

@@ -143,11 +143,11 @@ public:
     void MarkModifiedAndRefresh(Document& document);
     // Runs the current step list on the node; through the document's undo
     // list when there is one, directly on the DOM otherwise. The node is
-    // replaced when an operation renames it.
-    void ApplyProcedureOperations(DomNode& node, bool isDocument, Document* document);
+    // replaced when an operation renames it. True when anything changed.
+    bool ApplyProcedureOperations(DomNode& node, bool isDocument, Document* document);
     // Runs the procedure on the node as one user action, every edit on the
-    // document's undo list, then marks the document modified and renders its
-    // views again. Problems met (an invalid name, a runaway pattern) are left
+    // document's undo list, then (when anything changed) marks the document
+    // modified and renders its views again. Problems met (an invalid name, a runaway pattern) are left
     // in the controller's status.
     void RunProcedureOnNode(const QString& id, DomNode node, Document& document);
 

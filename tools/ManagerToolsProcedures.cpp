@@ -2,6 +2,7 @@
 
 #include "core/Manager.h"
 #include "document/Document.h"
+#include "document/DocumentHold.h"
 #include "document/XmlTools.h"
 #include "tools/ProcedureInterpreter.h"
 
@@ -245,20 +246,25 @@ void ManagerTools::MarkModifiedAndRefresh(Document& document)
     document.RefreshAllViews();
 }
 
-void ManagerTools::ApplyProcedureOperations(DomNode& node, bool isDocument, Document* document)
+bool ManagerTools::ApplyProcedureOperations(DomNode& node, bool isDocument, Document* document)
 {
-    m_interpreter->Apply(m_currentProcedure, node, isDocument ? document : nullptr);
+    return m_interpreter->Apply(m_currentProcedure, node, isDocument ? document : nullptr);
 }
 
 void ManagerTools::RunProcedureOnNode(const QString& id, DomNode node, Document& document)
 {
     m_manager.ClearStatus();
+    // Its watched selections let events run, and its steps are one action:
+    // nothing else changes the document (an open form commits nothing) meanwhile.
+    const DocumentHold hold(document.weak_from_this().lock());
     // A search that runs meanwhile keeps its own problems.
     const qsizetype known = m_interpreter->Problems().size();
     ClearCurrentProcedure();
     SetCurrentProcedure(id);
-    ApplyProcedureOperations(node, true, &document);
-    MarkModifiedAndRefresh(document);
+    // Operations that changed nothing (a refused replacement) leave the
+    // document as unchanged as it was.
+    if (ApplyProcedureOperations(node, true, &document))
+        MarkModifiedAndRefresh(document);
     ClearCurrentProcedure();
     const QStringList problems = m_interpreter->Problems().mid(known);
     if (!problems.isEmpty()) {

@@ -245,7 +245,9 @@ void SearchEngine::SearchDocument(const std::shared_ptr<Document>& document, con
     if (target.dom.isNull())
         return;
     SearchTarget(target, start.isNull() ? DomNode(target.dom) : start);
-    RefreshAfterExecute(*document);
+    // A procedure that changed nothing leaves the document unchanged.
+    if (target.changed)
+        RefreshAfterExecute(*document);
 }
 
 void SearchEngine::SearchFolders(const DomElement& location)

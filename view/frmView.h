@@ -321,7 +321,8 @@ public:
     void CancelNodeEdit();
     void CancelSourceEdit();
     void CancelNewNode();
-    // The commit of whatever edit is open (the page lost the focus).
+    // The commit of whatever edit is open (the focus left the page for
+    // another control of this view).
     void CommitEdit();
     // Takes any open form down and ends the edit (a value changed under it).
     void CancelEdit();
@@ -406,8 +407,10 @@ private:
     // what it stood in: the edit ends at once, so that clicks and commands
     // are not held for a form no one can see.
     void EndEditOfLostForm();
-    // The commit of the open edit, never two at once.
+    // The commit of the open edit, never two at once, and never while work
+    // holds the document or one of its commands runs.
     bool RunCommit();
+    bool CommitWouldInterrupt() const;
     // The open node or source form holds what its node holds now.
     bool FormHoldsNodeAsItIs() const;
     // The window's keyboard focus to the page, which holds the open form.
@@ -429,7 +432,7 @@ private:
     void EndEditOfChangedNode();
     // A form ended by a change made elsewhere: the keys go back to the tree
     // and the status bar says why.
-    void SayEditEnded();
+    void SayEditEnded(UiTextId why = UiTextId::TheNodeBeingEditedWasRemoved);
     // A commit runs, or its own command does.
     bool CommitUnderWay() const { return m_edit->IsCommitting() || m_applyingEdit; }
     // ---- an open form across a redraw of the whole page

@@ -18,6 +18,7 @@
 #include "document/CmdSetNodeValue.h"
 #include "document/Document.h"
 #include "document/DocumentGlobals.h"
+#include "document/DocumentHold.h"
 #include "document/XmlTools.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/html/HtmlHost.h"
@@ -99,7 +100,7 @@ bool frmView::Refuse(UiTextId uiText)
 bool frmView::BeginEdit(ModifyMode kind)
 {
     if (m_selectedNode.isNull() || !m_selectedDiv)
-        return false;
+        return Refuse(UiTextId::NoNodeIsSelected);
     const DomNode node = m_selectedNode;
     const ElementRef div = m_selectedDiv;
     // A value too long for a form stays selected as it was.
@@ -422,7 +423,12 @@ bool frmView::CommitSourceEdit()
     const QString markup = area ? area->value() : QString();
     XmlTools& tools = Tools();
     DomNode fragment;
-    if (!tools.ParseFragment(markup, fragment, GlobalModule::Options().Boolean(QStringLiteral("preserveWhiteSpace")))) {
+    // Parsed with the document's own entities (its DTD's): the form shows them as references.
+    const auto& options = GlobalModule::Options();
+    if (!tools.ParseFragment(markup, fragment, options.Boolean(QStringLiteral("preserveWhiteSpace")),
+                             m_document ? m_document->DomDocument() : qrx::xml::DomDocument(),
+                             m_document ? m_document->FilePath() : QString(),
+                             options.Boolean(QStringLiteral("resolveExternals")))) {
         Manager* manager = GlobalModule::gManager.get();
         if (manager) {
             manager->SetStatusOk(false);
@@ -601,8 +607,18 @@ void frmView::CommitEdit()
     RunCommit();
 }
 
+bool frmView::CommitWouldInterrupt() const
+{
+    return m_document && (DocumentHold::Held(m_document.get()) || m_document->InCommand());
+}
+
 bool frmView::RunCommit()
 {
+    // Work that lets events run holds the document, or one of its commands
+    // (an Undo, a Redo) is under way: a commit now would change the tree
+    // under them. The form stays open with its text.
+    if (CommitWouldInterrupt())
+        return Refuse(UiTextId::OtherWorkIsRunningOnThis);
     // A commit that asks a question (a new element's namespace) takes the
     // focus from the page, which commits again: once is enough.
     if (!m_edit->TryBeginCommit())

@@ -13,6 +13,7 @@
 #include "platform/html/HtmlHost.h"
 #include "platform/html/HtmlTextRange.h"
 
+#include <QApplication>
 #include <QPointer>
 
 using qrx::html::HtmlEvent;
@@ -246,7 +247,13 @@ bool frmView::OnBodyBlur()
 
 void frmView::OnBrowserLostFocus()
 {
-    // The focus left the page for another window: a pending edit is
-    // committed as OK would, and its result goes unreported.
+    // The user moved the focus to another control of this view: a pending
+    // edit is committed as OK would, and its result goes unreported. A focus
+    // taken elsewhere (the please-wait window, a message box, a dialog a
+    // client opened, another view drawn again) is the program's doing: the
+    // form stays open with its text until its user commits it.
+    QWidget* now = QApplication::focusWidget();
+    if (!now || !isAncestorOf(now) || CommitWouldInterrupt())
+        return;
     CommitEdit();
 }

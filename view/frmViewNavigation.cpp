@@ -227,10 +227,14 @@ bool frmView::MoveSelection(NavigationCode code, const QString& xpath)
     }
     if (target.isNull()) {
         // A cancelled selection says so: an empty bar would read as "not found".
-        const bool cancelled =
-            !tools.LastSucceeded() && tools.LastErrorNumber() == qrx::xml::hr::E_ABORT
-            && (code == NavigationCode::XPathFromDocument || code == NavigationCode::XPathFromSelection);
+        const bool byXPath = code == NavigationCode::XPathFromDocument || code == NavigationCode::XPathFromSelection;
+        const bool failed = byXPath && !tools.LastSucceeded();
+        const bool cancelled = failed && tools.LastErrorNumber() == qrx::xml::hr::E_ABORT;
         SetStatus(false, cancelled ? std::optional(UiTextId::TheSelectionWasCancelled) : MissingTargetText(code));
+        // So does one stopped at the bound of its node sets, with the bound.
+        if (failed && tools.LastErrorNumber() == qrx::xml::hr::E_OUTOFMEMORY)
+            if (Manager* manager = GlobalModule::gManager.get())
+                manager->SetStatusMessage(tools.LastErrorDescription());
         return false;
     }
 

@@ -130,7 +130,8 @@ void frmView::EndEditOfChangedNode()
     ResetEditState();
     ClearSelection();
     ReselectIfShown(edited);
-    SayEditEnded();
+    // The node is still there, with its new value.
+    SayEditEnded(UiTextId::TheNodeBeingEditedWasChanged);
 }
 
 void frmView::UpdateRemovedNode(const DomNode& node, const DomNode& formerParent)
@@ -232,17 +233,17 @@ void frmView::EndEditOfRemovedNode(const DomNode& select)
     SayEditEnded();
 }
 
-void frmView::SayEditEnded()
+void frmView::SayEditEnded(UiTextId why)
 { // The field that had the keys is gone: they go to the tree again.
     if (QWidget* page = m_web ? m_web->widget() : nullptr; page && page->hasFocus())
         FocusBody();
     // Said once the change that did it has reported its own result.
     QMetaObject::invokeMethod(
         this,
-        [this] {
+        [why] {
             Manager* manager = GlobalModule::gManager.get();
             if (MainWindowServices* window = manager ? manager->MainWindow() : nullptr)
-                window->SetStatusTextById(UiTextId::TheNodeBeingEditedWasRemoved);
+                window->SetStatusTextById(why);
         },
         Qt::QueuedConnection);
 }

@@ -4,6 +4,7 @@
 #include "platform/fs/FileTraits.h"
 #include "platform/fs/FsFaults.h"
 #include "platform/fs/InPlaceSave.h"
+#include "platform/fs/JournalMark.h"
 #include "platform/fs/Leftovers.h"
 #include "platform/fs/OwnNames.h"
 #include "platform/fs/SaveRoom.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,6 +33,14 @@ FileReplacer::Result fail(FsoError* error, int number, const QString& what)
 {
     if (error)
         *error = FsoError{number, what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(number))};
+    return FileReplacer::Result::Failed;
+}
+
+// A refusal that says itself what is in the way.
+FileReplacer::Result refuse(FsoError* error, int number, const QString& what)
+{
+    if (error)
+        *error = FsoError{number, what};
     return FileReplacer::Result::Failed;
 }
 
@@ -76,7 +86,32 @@ bool modeDeniesWriting(const struct stat& st)
 
 FileDescriptor openFolder(const QString& folder)
 {
-    return FileDescriptor(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return FileDescriptor(
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+}
+
+// The old text of the file held, kept under the backup's name beside it: copied
+// in the save's own folder, given the file's owner, group, mode and attributes
+// (else its owner's alone), synced, then renamed into place, which replaces
+// whatever stands at that name without following it. Best effort: a backup
+// that cannot be made does not stop the save.
+void keepBackup(const SaveRoom& room, int folderFd, int fileFd, const QString& name)
+{
+    static const QString kInRoom = QStringLiteral(".~quorix~backup");
+    int number = 0;
+    FileDescriptor copy = room.CreateFile(kInRoom, &number);
+    struct stat st;
+    if (!copy.valid() || ::fstat(fileFd, &st) != 0)
+        return;
+    const std::optional<FileTraits> traits = FileTraits::Of(fileFd);
+    if (InPlaceSave::CopyBytes(fileFd, copy.get(), st.st_size) != 0
+        || FsFaults::At(FsFaults::Step::CopyFile, room.TextPath()) != 0)
+        return;
+    if (!(traits && traits->GiveTo(copy.get())) && !FileTraits::NarrowToOwner(copy.get(), st.st_mode & 0700))
+        return;
+    if (::fsync(copy.get()) != 0 || FsFaults::At(FsFaults::Step::PlaceBackup, room.TextPath()) != 0)
+        return;
+    ::renameat(room.Fd(), QFile::encodeName(kInRoom).constData(), folderFd, QFile::encodeName(name).constData());
 }
 
 // Where the whole copies of a save into a file go, and how their names begin:
@@ -94,12 +129,45 @@ CopyPlace besidePlace(const QString& target)
     return {info.absolutePath(), info.fileName()};
 }
 
-CopyPlace elsewherePlace(const QString& target)
+// A folder of the user's own that outlives a restart, for those copies: the
+// temporary folder may be held in memory only, and the copies may be the only
+// whole text after a power cut. The temporary folder when there is none.
+QString journalFolder()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString folder = base + QStringLiteral("/quorix/interrupted-saves");
+    if (base.isEmpty() || !QDir().mkpath(folder))
+        return QDir::tempPath();
+    const FileDescriptor fd(
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || st.st_uid != ::geteuid() || ::fchmod(fd.get(), 0700) != 0)
+        return QDir::tempPath();
+    return folder;
+}
+
+CopyPlace placeIn(const QString& folder, const QString& target)
 {
     const QFileInfo info(target);
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
-    const QString tag = QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(8));
-    return {QDir::tempPath(), info.fileName() + QLatin1Char('.') + tag};
+    const QByteArray targetFolder = QFile::encodeName(info.absolutePath());
+    const QString tag =
+        QString::fromLatin1(QCryptographicHash::hash(targetFolder, QCryptographicHash::Sha1).toHex().left(8));
+    return {folder, info.fileName() + QLatin1Char('.') + tag};
+}
+
+CopyPlace elsewherePlace(const QString& target)
+{
+    return placeIn(journalFolder(), target);
+}
+
+// Every place copies of a save of the file may be: beside it, elsewhere, and
+// the temporary folder, where earlier versions put them.
+std::vector<CopyPlace> copyPlaces(const QString& target)
+{
+    std::vector<CopyPlace> places{besidePlace(target), elsewherePlace(target)};
+    if (places.back().folder != QDir::tempPath())
+        places.push_back(placeIn(QDir::tempPath(), target));
+    return places;
 }
 
 // A save makes nothing but its working folder under such a name: a file of
@@ -123,11 +191,28 @@ FileDescriptor openCopy(const QString& path)
     return fd;
 }
 
+// A file to read, opened without waiting (a named pipe put at its name would
+// hold a blocking open for ever) and only when it is a regular file.
+FileDescriptor openRegular(const QString& path)
+{
+    FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd.valid())
+            errno = EINVAL;
+        return FileDescriptor();
+    }
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 bool sameBytes(int a, const QString& b)
 {
+    const FileDescriptor other = openRegular(b);
     QFile first;
-    QFile second(b);
-    if (!first.open(a, QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size())
+    QFile second;
+    if (!other.valid() || !first.open(a, QIODevice::ReadOnly) || !second.open(other.get(), QIODevice::ReadOnly)
+        || first.size() != second.size())
         return false;
     while (!first.atEnd()) {
         const QByteArray block = first.read(1 << 16);
@@ -137,11 +222,96 @@ bool sameBytes(int a, const QString& b)
     return true;
 }
 
+// The length of the bytes two open files start with alike.
+off_t commonStart(int a, int b, off_t limit)
+{
+    std::vector<char> first(1 << 16);
+    std::vector<char> second(1 << 16);
+    off_t at = 0;
+    while (at < limit) {
+        const size_t want = size_t(std::min<off_t>(limit - at, off_t(first.size())));
+        const ssize_t got = ::pread(a, first.data(), want, at);
+        const ssize_t other = got > 0 ? ::pread(b, second.data(), size_t(got), at) : 0;
+        if (got <= 0 || other != got)
+            return at;
+        const auto differ = std::mismatch(first.begin(), first.begin() + got, second.begin());
+        at += off_t(differ.first - first.begin());
+        if (differ.first != first.begin() + got)
+            return at;
+    }
+    return at;
+}
+
+// Whether two open files hold the same bytes from an offset to their ends.
+bool sameFrom(int a, int b, off_t from, off_t size)
+{
+    std::vector<char> first(1 << 16);
+    std::vector<char> second(1 << 16);
+    for (off_t at = from; at < size;) {
+        const size_t want = size_t(std::min<off_t>(size - at, off_t(first.size())));
+        const ssize_t got = ::pread(a, first.data(), want, at);
+        if (got <= 0 || ::pread(b, second.data(), size_t(got), at) != got
+            || !std::equal(first.begin(), first.begin() + got, second.begin()))
+            return false;
+        at += got;
+    }
+    return true;
+}
+
+// Whether the file holds what a save into it leaves at any moment: the new
+// text written from the start over the old one, not yet cut to its length.
+bool midwayBetween(int file, int newer, int older)
+{
+    struct stat f;
+    struct stat n;
+    struct stat o;
+    if (::fstat(file, &f) != 0 || ::fstat(newer, &n) != 0 || ::fstat(older, &o) != 0)
+        return false;
+    const off_t written = commonStart(file, newer, std::min(f.st_size, n.st_size));
+    if (written >= o.st_size)
+        return f.st_size == written;
+    return f.st_size == o.st_size && sameFrom(file, older, written, o.st_size);
+}
+
 struct Found
 {
     QString path;
     qint64 modified = 0;
 };
+
+// A journal copy, held, when the mark of its suffix names it and no running
+// save holds it: a file merely renamed to a copy's name is no copy.
+FileDescriptor provenCopy(int folderFd, const QString& name, const QString& prefix, const QString& suffix,
+                          struct stat* st = nullptr)
+{
+    const JournalMark mark = JournalMark::Read(folderFd, OwnNames::Journal(prefix, OwnNames::Copy::Mark, suffix));
+    struct stat own;
+    FileDescriptor held = mark.Valid() ? Leftovers::Abandoned(folderFd, name, false, 0, &own) : FileDescriptor();
+    if (!held.valid() || !mark.Names(own))
+        return FileDescriptor();
+    if (st)
+        *st = own;
+    return held;
+}
+
+// Removes the proven copies of a suffix, then its mark once neither copy is left.
+void retireJournal(int folderFd, const QString& prefix, const QString& suffix)
+{
+    for (const OwnNames::Copy kind : {OwnNames::Copy::NewText, OwnNames::Copy::OldText}) {
+        const QString name = OwnNames::Journal(prefix, kind, suffix);
+        Leftovers::RemoveHeld(folderFd, name, provenCopy(folderFd, name, prefix, suffix));
+    }
+    for (const OwnNames::Copy kind : {OwnNames::Copy::NewText, OwnNames::Copy::OldText}) {
+        struct stat st;
+        if (::fstatat(folderFd, QFile::encodeName(OwnNames::Journal(prefix, kind, suffix)).constData(), &st,
+                      AT_SYMLINK_NOFOLLOW)
+            == 0)
+            return;
+    }
+    const QString markName = OwnNames::Journal(prefix, OwnNames::Copy::Mark, suffix);
+    if (JournalMark::Read(folderFd, markName).Valid())
+        Leftovers::RemoveHeld(folderFd, markName, Leftovers::Abandoned(folderFd, markName, false, 0));
+}
 
 // The journal copies of a kind in a place whose editor is gone, with their suffixes.
 std::vector<std::pair<Found, QString>> abandonedCopies(int folderFd, const CopyPlace& place, OwnNames::Copy kind)
@@ -154,7 +324,7 @@ std::vector<std::pair<Found, QString>> abandonedCopies(int folderFd, const CopyP
             continue;
         struct stat st;
         // Held by a save running now: its own, no interrupted one.
-        if (!Leftovers::Abandoned(folderFd, name, false, 0, &st).valid())
+        if (!provenCopy(folderFd, name, place.prefix, suffix, &st).valid())
             continue;
         found.push_back({{folder.filePath(name), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec}, suffix});
     }
@@ -164,33 +334,50 @@ std::vector<std::pair<Found, QString>> abandonedCopies(int folderFd, const CopyP
 // A complete save retires the copies earlier interrupted saves of the file left.
 void retireCopies(const QString& target)
 {
-    for (const CopyPlace& place : {besidePlace(target), elsewherePlace(target)}) {
+    for (const CopyPlace& place : copyPlaces(target)) {
         const FileDescriptor folder = openFolder(place.folder);
         if (!folder.valid())
             continue;
-        for (const QString& name : Leftovers::NamesIn(folder.get())) {
-            if (OwnNames::JournalSuffix(name, place.prefix, OwnNames::Copy::NewText).isEmpty()
-                && OwnNames::JournalSuffix(name, place.prefix, OwnNames::Copy::OldText).isEmpty())
-                continue;
-            const FileDescriptor held = Leftovers::Abandoned(folder.get(), name, false, 0);
-            Leftovers::RemoveHeld(folder.get(), name, held);
-        }
+        QStringList suffixes;
+        for (const QString& name : Leftovers::NamesIn(folder.get()))
+            for (const OwnNames::Copy kind : {OwnNames::Copy::NewText, OwnNames::Copy::OldText, OwnNames::Copy::Mark})
+                if (const QString suffix = OwnNames::JournalSuffix(name, place.prefix, kind);
+                    !suffix.isEmpty() && !suffixes.contains(suffix))
+                    suffixes << suffix;
+        for (const QString& suffix : suffixes)
+            retireJournal(folder.get(), place.prefix, suffix);
     }
 }
 
 // The save itself. given: the traits the new file gets (a copy's source's),
 // instead of the replaced file's; such a file is never written in place.
 FileReplacer::Result replaceFile(const QString& path, const FileReplacer::Writer& write, FsoError* error,
-                                 const FileStamp* loaded, FileStamp* written, const FileTraits* given)
+                                 const FileStamp* loaded, FileStamp* written, const FileTraits* given,
+                                 const FileReplacer::Checks* checks = nullptr)
 {
-    const FileReplacer::Target target = FileReplacer::Inspect(path);
+    const bool opened = checks && checks->origin.Known();
+    FileReplacer::Target target = FileReplacer::Inspect(path);
+    // A name that was no link at open is written as a name: a link put there
+    // since is never followed.
+    if (opened && !checks->origin.ViaLink()) {
+        target.path = QFileInfo(path).absoluteFilePath();
+        target.folder = QFileInfo(target.path).absolutePath();
+        target.folderMissing = !QFileInfo(target.folder).isDir();
+    }
     const QString cannot = QStringLiteral("Cannot write ") + target.path;
     if (target.folderMissing)
         return fail(error, ENOENT, QStringLiteral("The folder does not exist: ") + target.folder);
     const QString fileName = QFileInfo(target.path).fileName();
+    if (const int injected = FsFaults::At(FsFaults::Step::OpenFolder, target.path))
+        return fail(error, injected, cannot);
     const FileDescriptor folder = openFolder(target.folder);
     if (!folder.valid())
         return fail(error, errno, cannot);
+    if (opened) {
+        const QString changed = checks->origin.FolderChange(folder.get(), target.folder);
+        if (!changed.isEmpty())
+            return refuse(error, ESTALE, cannot + QStringLiteral(": ") + changed);
+    }
     removeStale(folder.get(), fileName);
 
     // A folder the user may not add to can still hold a file the user may
@@ -228,10 +415,15 @@ FileReplacer::Result replaceFile(const QString& path, const FileReplacer::Writer
     case TargetLock::State::Busy:
         return fail(error, EWOULDBLOCK,
                     cannot + QStringLiteral(": another program is writing it now and holds it locked; try again"));
-    case TargetLock::State::Failed:
-        if (lock.Error() == ELOOP)
-            return fail(error, ELOOP, cannot + QStringLiteral(": it has been replaced by a symbolic link"));
+    case TargetLock::State::Failed: {
+        const bool agreedLink = opened && checks->replaceLink && lock.Error() == ELOOP;
+        if (agreedLink)
+            break;
+        const QString changed = FileOrigin::NameChange(folder.get(), fileName);
+        if (!changed.isEmpty())
+            return refuse(error, lock.Error(), cannot + QStringLiteral(": ") + changed);
         return fail(error, lock.Error(), cannot);
+    }
     case TargetLock::State::Missing:
         // Gone since it was read: nobody's text is lost by making it anew.
         break;
@@ -255,6 +447,12 @@ FileReplacer::Result replaceFile(const QString& path, const FileReplacer::Writer
     struct stat old = {};
     if (exists && ::fstat(lock.Fd(), &old) != 0)
         return fail(error, errno, cannot);
+    // Every check has passed: the old text may now be kept.
+    if (exists && besideTarget && checks && checks->backupName) {
+        const QString backup = checks->backupName(fileName);
+        if (!backup.isEmpty() && backup != fileName)
+            keepBackup(*room, folder.get(), lock.Fd(), backup);
+    }
     bool inPlace = exists && !given && (!besideTarget || old.st_nlink > 1);
     if (!inPlace && !(traits && traits->GiveTo(text.get()))) {
         if (given) {
@@ -277,12 +475,20 @@ FileReplacer::Result replaceFile(const QString& path, const FileReplacer::Writer
         retireCopies(target.path);
         return FileReplacer::Result::Replaced;
     }
+    // Owner, group, mode and attributes are on disk with the text before the
+    // text takes the file's place.
+    if (::fsync(text.get()) != 0)
+        return fail(error, errno, cannot);
     const int injected = FsFaults::At(FsFaults::Step::Place, target.path);
     if (injected != 0
         || ::renameat(room->Fd(), QFile::encodeName(room->TextName()).constData(), folder.get(),
                       QFile::encodeName(fileName).constData())
                != 0)
         return fail(error, injected != 0 ? injected : errno, QStringLiteral("Cannot replace ") + target.path);
+    // The rename itself on disk: a save answered true does not come back
+    // old after a power cut.
+    if (::fsync(folder.get()) != 0)
+        return fail(error, errno, QStringLiteral("Cannot replace ") + target.path);
     if (written)
         *written = FileStamp::OfOpenFile(text.get());
     retireCopies(target.path);
@@ -324,14 +530,14 @@ bool FileReplacer::IsDiskFull(int errorNumber)
 }
 
 FileReplacer::Result FileReplacer::Replace(const QString& path, const Writer& write, FsoError* error,
-                                           const FileStamp* loaded, FileStamp* written)
+                                           const FileStamp* loaded, FileStamp* written, const Checks* checks)
 {
-    return replaceFile(path, write, error, loaded, written, nullptr);
+    return replaceFile(path, write, error, loaded, written, nullptr, checks);
 }
 
 bool FileReplacer::Copy(const QString& source, const QString& destination, FsoError* error)
 {
-    const FileDescriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
+    const FileDescriptor in = openRegular(source);
     struct stat st;
     const std::optional<FileTraits> traits =
         in.valid() && ::fstat(in.get(), &st) == 0 ? FileTraits::Of(in.get()) : std::nullopt;
@@ -364,7 +570,7 @@ FileReplacer::InterruptedSave FileReplacer::FindInterruptedSave(const QString& p
     const Target target = Inspect(path);
     InterruptedSave found;
     qint64 latest = -1;
-    for (const CopyPlace& place : {besidePlace(target.path), elsewherePlace(target.path)}) {
+    for (const CopyPlace& place : copyPlaces(target.path)) {
         const FileDescriptor folder = openFolder(place.folder);
         if (!folder.valid())
             continue;
@@ -396,6 +602,9 @@ FileReplacer::InterruptedSave FileReplacer::FindInterruptedSave(const QString& p
     if (!found.newText.isEmpty()) {
         const FileDescriptor copy = openCopy(found.newText);
         found.finished = copy.valid() && sameBytes(copy.get(), target.path);
+        const FileDescriptor old = found.oldText.isEmpty() ? FileDescriptor() : openCopy(found.oldText);
+        const FileDescriptor file = openRegular(target.path);
+        found.midway = copy.valid() && old.valid() && file.valid() && midwayBetween(file.get(), copy.get(), old.get());
     }
     return found;
 }
@@ -429,11 +638,14 @@ void FileReplacer::Discard(const InterruptedSave& save)
         if (copy.isEmpty())
             continue;
         const QFileInfo info(copy);
+        const QString name = info.fileName();
+        const QString prefix = name.left(name.lastIndexOf(QStringLiteral("~quorix~")));
         const FileDescriptor folder = openFolder(info.absolutePath());
-        if (!folder.valid())
+        if (!folder.valid() || prefix.isEmpty())
             continue;
-        // Only a copy no running save holds, and only while it is one.
-        const FileDescriptor held = Leftovers::Abandoned(folder.get(), info.fileName(), false, 0);
-        Leftovers::RemoveHeld(folder.get(), info.fileName(), held);
+        // Only copies no running save holds, and only while their mark names them.
+        for (const OwnNames::Copy kind : {OwnNames::Copy::NewText, OwnNames::Copy::OldText})
+            if (const QString suffix = OwnNames::JournalSuffix(name, prefix, kind); !suffix.isEmpty())
+                retireJournal(folder.get(), prefix, suffix);
     }
 }

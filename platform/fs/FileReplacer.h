@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/fs/FileOrigin.h"
 #include "platform/fs/FileStamp.h"
 #include "platform/fs/FsoError.h"
 
@@ -49,6 +50,22 @@ public:
     // own folder); false when it could not (its reason is the writer's to keep).
     using Writer = std::function<bool(const QString& temporary)>;
 
+    // What a save of an opened document adds to a replace.
+    struct Checks
+    {
+        // Where the file was opened: the save writes into that folder or
+        // nowhere, and follows a link at the name only when it was one then.
+        FileOrigin origin;
+        // The name, beside the file, that keeps its old text: given the
+        // file's name, empty for none. Made only once every check has passed,
+        // in the save's own folder, and renamed into place: a link or a file
+        // at that name is replaced, never followed nor written into.
+        std::function<QString(const QString& fileName)> backupName;
+        // The user agreed to put the document in place of a symbolic link put
+        // at its name: the link goes, the file it points to stays as it is.
+        bool replaceLink = false;
+    };
+
     enum class Result {
         Replaced,
         WriterFailed, // the writer said no; nothing was changed
@@ -60,7 +77,8 @@ public:
     // no longer the one read (device, inode, size and modification time) is
     // left alone; *written receives the file as this save left it.
     static Result Replace(const QString& path, const Writer& write, FsoError* error = nullptr,
-                          const FileStamp* loaded = nullptr, FileStamp* written = nullptr);
+                          const FileStamp* loaded = nullptr, FileStamp* written = nullptr,
+                          const Checks* checks = nullptr);
     // Copies a file over another (made or replaced as Replace does) with the
     // source's owner, group, mode and attributes; where they cannot all be
     // given, the copy is its owner's alone: never wider than the source.
@@ -79,15 +97,18 @@ public:
         QString newText;       // the whole text that was being saved; empty when gone
         QString oldText;       // the whole text the file had before; empty when gone
         bool finished = false; // the file holds the new text already: nothing was lost
-        qint64 copiedNs = 0;   // when the copies were last written to
-        qint64 fileNs = 0;     // when the file was last written to
+        // The file holds exactly what the save left: the new text's start and
+        // the old text's rest (or the old text whole).
+        bool midway = false;
+        qint64 copiedNs = 0; // when the copies were last written to
+        qint64 fileNs = 0;   // when the file was last written to
         bool Found() const { return !newText.isEmpty() || !oldText.isEmpty(); }
-        // The copies are at least as new as the text in the file: a save
-        // stopped half-way, not one that the file has had a later text since.
-        // The copies are touched after each part written into the file, so a
-        // save killed between the two leaves them a moment older.
-        bool NewerThanFile() const { return copiedNs + kTouchSlackNs >= fileNs; }
-        static constexpr qint64 kTouchSlackNs = 2'000'000'000;
+        // The file still holds the stopped save's text, not one another
+        // program wrote since: its bytes show it, or, without the old text to
+        // compare with, the copies are at least as new as the file (they are
+        // touched after each part written into it). Times are compared
+        // exactly: a file written after the copies is never called older.
+        bool NewerThanFile() const { return midway || copiedNs >= fileNs; }
     };
     // The latest interrupted save of the file a path names whose editor is gone.
     static InterruptedSave FindInterruptedSave(const QString& path);

@@ -26,6 +26,8 @@ public:
     // The held folder still has its path (it was not removed and made anew
     // before the hold was taken).
     bool StillThere() const;
+    // The folder, open (invalid when it could not be opened).
+    int Fd() const { return m_fd; }
 
 private:
     QString m_folder;

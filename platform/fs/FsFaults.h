@@ -16,11 +16,13 @@ class FsFaults
 {
 public:
     enum class Step {
+        OpenFolder,     // a save begins: the folder it writes into is opened and checked next
         MadeRoom,       // the save's own folder is made; it is opened and held next (answer unused)
         CopyFile,       // a copy's bytes are in its temporary file
         WriteTemporary, // a replacement's text is in its temporary file (in the save's own folder)
         Held,           // the target is held; it is compared with what was read and replaced next
         Reserve,        // room for a text written into the file itself
+        PlaceBackup,    // the backup's text is whole in the save's own folder; it takes the backup's name next
         Place,          // the temporary file takes the target's place
         KeepOld,        // the new text is kept whole beside the target; its old text is copied next
         CopyInPlace,    // the first part of the new text is in the target itself, not synced

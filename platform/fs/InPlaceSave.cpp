@@ -3,6 +3,7 @@
 #include "platform/fs/FileDescriptor.h"
 #include "platform/fs/FileTraits.h"
 #include "platform/fs/FsFaults.h"
+#include "platform/fs/JournalMark.h"
 #include "platform/fs/Leftovers.h"
 #include "platform/fs/OwnNames.h"
 #include "platform/fs/SaveRoom.h"
@@ -101,33 +102,50 @@ int InPlaceSave::Run(const SaveRoom& room, const FileDescriptor& text, int targe
     if (::fsync(textFd) != 0 || !FileTraits::NarrowToOwner(textFd) || !text.holdOwn())
         return describe(error, errno != 0 ? errno : EACCES, cannot);
     int number = 0;
+    // The file for the old text and the mark that names both copies are made
+    // first: the mark is named before either copy, so no copy is ever found
+    // without the proof that it is a save's.
+    const QString oldInRoom = QStringLiteral("before-save");
+    const QString markInRoom = QStringLiteral(".~quorix~journal");
+    FileDescriptor old = room.CreateFile(oldInRoom, &number);
+    if (!old.valid() || !old.holdOwn())
+        return describe(error, number != 0 ? number : EACCES, cannot);
+    FileDescriptor mark = room.CreateFile(markInRoom, &number);
+    if (!mark.valid() || !mark.holdOwn())
+        return describe(error, number != 0 ? number : EACCES, cannot);
+    if ((number = JournalMark::Fill(mark.get(), textFd, old.get())) != 0)
+        return describe(error, number, cannot);
     QString suffix;
-    QString newName;
-    for (int attempt = 0; attempt < 16 && newName.isEmpty(); ++attempt) {
+    QString markName;
+    for (int attempt = 0; attempt < 16 && markName.isEmpty(); ++attempt) {
         suffix = OwnNames::Suffix();
-        newName = nameCopy(room, room.TextName(), place, OwnNames::Copy::NewText, suffix, &number);
-        if (newName.isEmpty() && number != EEXIST)
+        markName = nameCopy(room, markInRoom, place, OwnNames::Copy::Mark, suffix, &number);
+        if (markName.isEmpty() && number != EEXIST)
             return describe(error, number, cannot);
     }
-    if (newName.isEmpty())
+    if (markName.isEmpty())
         return describe(error, EEXIST, cannot);
     const auto drop = [&](const QString& name, int fd) {
         if (Leftovers::StillNamed(place.folderFd, name, fd))
             ::unlinkat(place.folderFd, QFile::encodeName(name).constData(), 0);
     };
+    const QString newName = nameCopy(room, room.TextName(), place, OwnNames::Copy::NewText, suffix, &number);
+    if (newName.isEmpty()) {
+        drop(markName, mark.get());
+        return describe(error, number, cannot);
+    }
     const auto dropNew = [&](int failure) {
         drop(newName, textFd);
+        drop(markName, mark.get());
         return describe(error, failure, cannot);
     };
     if (const int injected = FsFaults::At(FsFaults::Step::KeepOld, targetPath))
         return dropNew(injected);
 
-    // The old text: copied whole into a new file of the room, synced, then named.
-    const QString oldInRoom = QStringLiteral("before-save");
-    FileDescriptor old = room.CreateFile(oldInRoom, &number);
+    // The old text: copied whole into its file of the room, synced, then named.
     struct stat target;
-    if (!old.valid() || !old.holdOwn() || ::fstat(targetFd, &target) != 0)
-        return dropNew(number != 0 ? number : errno);
+    if (::fstat(targetFd, &target) != 0)
+        return dropNew(errno);
     number = CopyBytes(targetFd, old.get(), target.st_size);
     if (number == 0 && ::fsync(old.get()) != 0)
         number = errno;
@@ -145,6 +163,7 @@ int InPlaceSave::Run(const SaveRoom& room, const FileDescriptor& text, int targe
     const auto untouched = [&](int failure) {
         drop(oldName, old.get());
         drop(newName, textFd);
+        drop(markName, mark.get());
         return describe(error, failure, cannot);
     };
     struct stat st;
@@ -173,5 +192,6 @@ int InPlaceSave::Run(const SaveRoom& room, const FileDescriptor& text, int targe
     FsFaults::At(FsFaults::Step::DropCopies, targetPath);
     drop(oldName, old.get());
     drop(newName, textFd);
+    drop(markName, mark.get());
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "platform/fs/Leftovers.h"
 
+#include "platform/fs/OwnNames.h"
+
 #include <QFile>
 
 #include <dirent.h>
@@ -15,25 +17,50 @@ bool sameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// A folder's files (and folders) go before the folder; its links go as
-// names, never followed.
-void emptyFolder(int folderFd)
+// What a folder's mark says: the folder's own device and inode.
+QByteArray markText(int folderFd)
 {
+    struct stat st;
+    if (::fstat(folderFd, &st) != 0)
+        return QByteArray();
+    return "quorix folder " + QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino))
+           + '\n';
+}
+
+// A proven folder's own entries go, the mark last (a removal stopped half-way
+// leaves the folder still provable); other users' entries, links' targets and,
+// unless depth allows, folders in it stay. A folder in it is entered only when
+// it is the user's own and carries its own mark, or depth allows.
+void emptyFolder(int folderFd, Leftovers::Depth depth)
+{
+    const QString mark = OwnNames::FolderMark();
     for (const QString& name : Leftovers::NamesIn(folderFd)) {
+        if (name == mark)
+            continue;
         const QByteArray entry = QFile::encodeName(name);
         struct stat st;
-        if (::fstatat(folderFd, entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        if (::fstatat(folderFd, entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != ::geteuid())
             continue;
-        if (S_ISDIR(st.st_mode)) {
-            const FileDescriptor inner(
-                ::openat(folderFd, entry.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (inner.valid())
-                emptyFolder(inner.get());
-            ::unlinkat(folderFd, entry.constData(), AT_REMOVEDIR);
-        } else {
+        if (!S_ISDIR(st.st_mode)) {
             ::unlinkat(folderFd, entry.constData(), 0);
+            continue;
         }
+        const FileDescriptor inner(
+            ::openat(folderFd, entry.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat held;
+        if (!inner.valid() || ::fstat(inner.get(), &held) != 0 || held.st_uid != ::geteuid()
+            || held.st_dev != st.st_dev || held.st_ino != st.st_ino)
+            continue;
+        if (depth != Leftovers::Depth::OwnTree && !Leftovers::Marked(inner.get()))
+            continue;
+        emptyFolder(inner.get(), depth);
+        ::unlinkat(folderFd, entry.constData(), AT_REMOVEDIR);
     }
+    const QByteArray markEntry = QFile::encodeName(mark);
+    struct stat st;
+    if (::fstatat(folderFd, markEntry.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+        && st.st_uid == ::geteuid())
+        ::unlinkat(folderFd, markEntry.constData(), 0);
 }
 
 } // namespace
@@ -92,7 +119,7 @@ bool Leftovers::StillNamed(int folderFd, const QString& name, int fd)
            && ::fstat(fd, &held) == 0 && sameFile(named, held);
 }
 
-void Leftovers::RemoveHeld(int folderFd, const QString& name, const FileDescriptor& held)
+void Leftovers::RemoveHeld(int folderFd, const QString& name, const FileDescriptor& held, Depth depth)
 {
     struct stat st;
     if (!held.valid() || ::fstat(held.get(), &st) != 0 || !StillNamed(folderFd, name, held.get()))
@@ -100,7 +127,9 @@ void Leftovers::RemoveHeld(int folderFd, const QString& name, const FileDescript
     // Entries another program removed first are as good as removed.
     const QByteArray entry = QFile::encodeName(name);
     if (S_ISDIR(st.st_mode)) {
-        emptyFolder(held.get());
+        if (!Marked(held.get()))
+            return;
+        emptyFolder(held.get(), depth);
         ::unlinkat(folderFd, entry.constData(), AT_REMOVEDIR);
     } else {
         ::unlinkat(folderFd, entry.constData(), 0);
@@ -108,12 +137,34 @@ void Leftovers::RemoveHeld(int folderFd, const QString& name, const FileDescript
 }
 
 void Leftovers::Remove(int folderFd, const std::function<bool(const QString& name)>& ours, bool folders,
-                       int minAgeSeconds)
+                       int minAgeSeconds, Depth depth)
 {
     for (const QString& name : NamesIn(folderFd)) {
         if (!ours(name))
             continue;
         const FileDescriptor held = Abandoned(folderFd, name, folders, minAgeSeconds);
-        RemoveHeld(folderFd, name, held);
+        RemoveHeld(folderFd, name, held, depth);
     }
+}
+
+bool Leftovers::Mark(int folderFd)
+{
+    const QByteArray text = markText(folderFd);
+    FileDescriptor mark(::openat(folderFd, QFile::encodeName(OwnNames::FolderMark()).constData(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    return !text.isEmpty() && mark.valid() && ::write(mark.get(), text.constData(), size_t(text.size())) == text.size()
+           && mark.close() == 0;
+}
+
+bool Leftovers::Marked(int folderFd)
+{
+    const QByteArray expected = markText(folderFd);
+    const FileDescriptor mark(::openat(folderFd, QFile::encodeName(OwnNames::FolderMark()).constData(),
+                                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (expected.isEmpty() || !mark.valid() || ::fstat(mark.get(), &st) != 0 || !S_ISREG(st.st_mode)
+        || st.st_uid != ::geteuid() || st.st_nlink != 1 || st.st_size != expected.size())
+        return false;
+    QByteArray text(expected.size(), Qt::Uninitialized);
+    return ::pread(mark.get(), text.data(), size_t(text.size()), 0) == text.size() && text == expected;
 }

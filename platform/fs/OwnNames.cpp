@@ -20,7 +20,15 @@ bool IsSuffix(QStringView text, qsizetype length)
 
 QString JournalWord(OwnNames::Copy kind)
 {
-    return kind == OwnNames::Copy::NewText ? QStringLiteral("saving~") : QStringLiteral("before-save~");
+    switch (kind) {
+    case OwnNames::Copy::NewText:
+        return QStringLiteral("saving~");
+    case OwnNames::Copy::OldText:
+        return QStringLiteral("before-save~");
+    case OwnNames::Copy::Mark:
+        break;
+    }
+    return QStringLiteral("journal~");
 }
 
 } // namespace
@@ -58,6 +66,11 @@ QString OwnNames::JournalSuffix(const QString& name, const QString& prefix, Copy
     return name.mid(start.size());
 }
 
+QString OwnNames::FolderMark()
+{
+    return QLatin1Char('.') + kMarker + QStringLiteral("made-here");
+}
+
 QString OwnNames::RunFolderTemplate()
 {
     return kMarker + QStringLiteral("run~XXXXXX");
@@ -66,5 +79,16 @@ QString OwnNames::RunFolderTemplate()
 bool OwnNames::IsRunFolder(const QString& name)
 {
     const QString start = kMarker + QStringLiteral("run~");
+    return name.startsWith(start) && IsSuffix(QStringView(name).mid(start.size()), 6);
+}
+
+QString OwnNames::HelpFolderTemplate()
+{
+    return kMarker + QStringLiteral("help~XXXXXX");
+}
+
+bool OwnNames::IsHelpFolder(const QString& name)
+{
+    const QString start = kMarker + QStringLiteral("help~");
     return name.startsWith(start) && IsSuffix(QStringView(name).mid(start.size()), 6);
 }

@@ -20,14 +20,23 @@ public:
     // The whole copies a save into the file itself keeps until the file holds
     // the new text: prefix + "~quorix~saving~" (the new text) or
     // "~quorix~before-save~" (the old text) + suffix.
-    enum class Copy { NewText, OldText };
+    // A third name of the pair: the mark that proves the copies a save's
+    // (JournalMark).
+    enum class Copy { NewText, OldText, Mark };
     static QString Journal(const QString& prefix, Copy kind, const QString& suffix);
     // The suffix of a journal copy's name of that prefix and kind; empty when
     // the name is none.
     static QString JournalSuffix(const QString& name, const QString& prefix, Copy kind);
 
+    // The file an editor writes into each folder it makes, naming that
+    // folder: what proves the folder the editor's (Leftovers::Mark).
+    static QString FolderMark();
+
     // A running editor's private folder under the system's temporary folder:
     // the template QTemporaryDir fills in, and the names it gives.
     static QString RunFolderTemplate();
     static bool IsRunFolder(const QString& name);
+    // The help viewer's folder of its own there, likewise.
+    static QString HelpFolderTemplate();
+    static bool IsHelpFolder(const QString& name);
 };

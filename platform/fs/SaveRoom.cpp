@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 namespace {
 
@@ -28,6 +29,22 @@ bool ownFolder(int fd)
 {
     struct stat st;
     return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+// The folder open as fd is the one mkdirat has just made, not one another
+// account renamed to its name meanwhile (it may rename the user's own folders
+// in a folder it can write): a new folder is empty and, where the file system
+// keeps birth times, born after the save began (less the coarsest clock a
+// file system keeps, two seconds).
+bool justMade(int fd, const timespec& before)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_nlink != 2 || !Leftovers::NamesIn(fd).isEmpty())
+        return false;
+    struct statx born;
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &born) != 0 || !(born.stx_mask & STATX_BTIME))
+        return true;
+    return born.stx_btime.tv_sec + 2 >= before.tv_sec;
 }
 
 // A folder's default ACL is inherited by a folder made in it, and could let
@@ -50,6 +67,8 @@ SaveRoom::SaveRoom(int folderFd, const QString& folderPath, const QString& fileN
     for (int attempt = 0; attempt < 16 && !m_room.valid(); ++attempt) {
         const QString name = OwnNames::Working(fileName, OwnNames::Suffix());
         const QByteArray entry = QFile::encodeName(name);
+        timespec before{};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &before);
         if (::mkdirat(folderFd, entry.constData(), 0700) != 0) {
             m_error = errno;
             if (m_error == EEXIST)
@@ -58,18 +77,21 @@ SaveRoom::SaveRoom(int folderFd, const QString& folderPath, const QString& fileN
         }
         m_roomName = name;
         FsFaults::At(FsFaults::Step::MadeRoom, QDir(folderPath).filePath(name));
-        m_room = FileDescriptor(::openat(folderFd, entry.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        m_room = FileDescriptor(
+            ::openat(folderFd, entry.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         // What stands there now must be the folder just made: a link or
         // anything else put in its place (another account may write the
-        // folder) is never followed nor changed.
-        if (!m_room.valid() || !ownFolder(m_room.get())) {
+        // folder, and rename the user's own folders) is never followed nor
+        // changed, and never taken for the room.
+        if (!m_room.valid() || !ownFolder(m_room.get()) || !justMade(m_room.get(), before)) {
             m_error = m_room.valid() ? EACCES : errno;
             m_replaced = m_room.valid() || m_error == ENOTDIR || m_error == ELOOP || m_error == ENOENT;
             m_room = FileDescriptor();
             return;
         }
-        // Held at once, so no clean-up takes it for a leftover.
-        if (!m_room.holdOwn() || !ownerOnly(m_room.get())) {
+        // Held at once, so no clean-up takes it for a leftover; marked before
+        // its mode is touched, so a clean-up can tell it for the editor's.
+        if (!m_room.holdOwn() || !Leftovers::Mark(m_room.get()) || !ownerOnly(m_room.get())) {
             m_error = EACCES;
             m_room = FileDescriptor();
             return;

@@ -4,9 +4,15 @@
 #include "platform/script/ScriptDomParseError.h"
 #include "platform/script/ScriptHostCall.h"
 #include "platform/script/ScriptNodeTypeStrings.h"
+#include "platform/fs/FileReplacer.h"
 #include "platform/xml/DomDocument.h"
+#include "platform/xml/DomError.h"
 
+#include <QFileInfo>
 #include <QJSEngine>
+#include <QUrl>
+
+#include <optional>
 
 using namespace qrx::xml;
 
@@ -22,6 +28,18 @@ int NodeTypeOf(const QJSValue& type)
             return t;
     }
     return 0;
+}
+
+// The local file a URL or path names; empty for another scheme.
+QString LocalPath(const QString& url)
+{
+    const QUrl parsed(url);
+    if (parsed.isLocalFile())
+        return QFileInfo(parsed.toLocalFile()).absoluteFilePath();
+    // Another scheme (http:) names no file here; one letter is a drive.
+    if (parsed.scheme().size() > 1)
+        return QString();
+    return QFileInfo(url).absoluteFilePath();
 }
 
 } // namespace
@@ -153,7 +171,15 @@ QJSValue ScriptDomDocument::getElementsByTagName(const QString& name)
 bool ScriptDomDocument::load(const QString& url)
 {
     ScriptHostCall call;
-    return Try([&] { return m_node.toDocument().load(url); });
+    // Taken before the file is read, as an open of a document takes it.
+    const QString path = LocalPath(url);
+    const FileStamp stamp = path.isEmpty() ? FileStamp() : FileStamp::Of(path);
+    const FileOrigin origin = path.isEmpty() ? FileOrigin() : FileOrigin::Of(path);
+    const bool loaded = Try([&] { return m_node.toDocument().load(url); });
+    m_loadedPath = loaded ? path : QString();
+    m_loadedStamp = stamp;
+    m_loadedOrigin = origin;
+    return loaded;
 }
 
 bool ScriptDomDocument::loadXML(const QString& text)
@@ -162,10 +188,59 @@ bool ScriptDomDocument::loadXML(const QString& text)
     return Try([&] { return m_node.toDocument().loadXML(text); });
 }
 
+// Written as the editor writes a document's file (FileReplacer): never a
+// document without a root element; hard links, owner, group, mode and ACLs
+// kept; the file held while it is compared and replaced; a file another
+// program changed or swapped since this wrapper loaded it is left alone.
 void ScriptDomDocument::save(const QString& path)
 {
     ScriptHostCall call;
-    Try([&] { m_node.toDocument().save(path); });
+    Try([&] {
+        const DomDocument document = m_node.toDocument();
+        const QString target = LocalPath(path);
+        if (target.isEmpty())
+            throw DomError(hr::E_INVALIDARG, QStringLiteral("Only local files can be written: '%1'.").arg(path));
+        if (document.documentElement().isNull())
+            throw DomError(hr::E_FAIL,
+                           QStringLiteral("The document has no root element; '%1' was not written.").arg(target));
+        const bool loadedFile = !m_loadedPath.isEmpty() && QFileInfo(m_loadedPath) == QFileInfo(target);
+        FileReplacer::Checks checks;
+        if (loadedFile)
+            checks.origin = m_loadedOrigin;
+        std::optional<DomError> writerError;
+        QString temporaryPath;
+        const auto write = [&](const QString& temporary) {
+            temporaryPath = temporary;
+            try {
+                document.save(temporary);
+                return true;
+            } catch (const DomError& e) {
+                writerError = e; // told to the script below, naming the target
+                return false;
+            }
+        };
+        FsoError error;
+        FileStamp written;
+        switch (FileReplacer::Replace(target, write, &error, loadedFile ? &m_loadedStamp : nullptr, &written,
+                                      &checks)) {
+        case FileReplacer::Result::Replaced:
+            if (loadedFile)
+                m_loadedStamp = written;
+            return;
+        case FileReplacer::Result::WriterFailed:
+            // The script hears of its file, never of the save's own.
+            throw DomError(writerError ? writerError->hresult() : hr::E_FAIL,
+                           writerError ? writerError->description().replace(temporaryPath, target)
+                                       : QStringLiteral("Cannot write '%1'.").arg(target));
+        case FileReplacer::Result::Changed:
+            throw DomError(hr::E_FAIL, QStringLiteral("'%1' has been changed by another program since it was loaded; "
+                                                      "it was not written.")
+                                           .arg(target));
+        case FileReplacer::Result::Failed:
+            break;
+        }
+        throw DomError(hr::E_FAIL, error.Description);
+    });
 }
 
 void ScriptDomDocument::setProperty(const QString& name, const QJSValue& value)

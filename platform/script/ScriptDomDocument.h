@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/fs/FileOrigin.h"
+#include "platform/fs/FileStamp.h"
 #include "platform/script/ScriptDomNode.h"
 
 // A document as scripts see it. Loading is always synchronous.
@@ -51,4 +53,10 @@ public:
 private:
     friend class ScriptDomFactory;
     using ScriptDomNode::ScriptDomNode;
+
+    // The file this wrapper loaded, as it was then: a save to it refuses a
+    // file another program changed or swapped since (the script is told).
+    QString m_loadedPath;
+    FileStamp m_loadedStamp;
+    FileOrigin m_loadedOrigin;
 };

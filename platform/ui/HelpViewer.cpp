@@ -1,6 +1,12 @@
 #include "platform/ui/HelpViewer.h"
 
+#include "platform/fs/FileDescriptor.h"
+#include "platform/fs/FolderClaim.h"
+#include "platform/fs/Leftovers.h"
+#include "platform/fs/OwnNames.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHelpEngineCore>
 #include <QHelpLink>
@@ -8,6 +14,8 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+
+#include <fcntl.h>
 
 #include <functional>
 
@@ -78,9 +86,20 @@ bool HelpViewer::Register(const QString& helpFile)
         return true;
     // A fresh collection per help file keeps topics of another language out.
     m_engine.reset();
-    m_collectionDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/qrx-help-XXXXXX"));
+    m_collectionClaim.reset();
+    m_collectionDir.reset();
+    // What killed editors left: only marked folders of ours that nobody holds.
+    const FileDescriptor temp(
+        ::open(QFile::encodeName(QDir::tempPath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (temp.valid())
+        Leftovers::Remove(temp.get(), &OwnNames::IsHelpFolder, true, 0, Leftovers::Depth::OwnTree);
+    m_collectionDir =
+        std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/') + OwnNames::HelpFolderTemplate());
     if (!m_collectionDir->isValid())
         return false;
+    m_collectionClaim = std::make_unique<FolderClaim>(m_collectionDir->path(), FolderClaim::Kind::Sole);
+    if (m_collectionClaim->Held() && m_collectionClaim->StillThere())
+        Leftovers::Mark(m_collectionClaim->Fd());
     m_engine = std::make_unique<QHelpEngineCore>(m_collectionDir->filePath(QStringLiteral("help.qhc")));
     m_engine->setReadOnly(false);
     if (!m_engine->setupData())

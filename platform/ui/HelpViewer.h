@@ -11,6 +11,7 @@
 
 class QWidget;
 class QHelpEngineCore;
+class FolderClaim;
 class QTemporaryDir;
 
 namespace qrx::shell {
@@ -43,6 +44,9 @@ private:
     bool Register(const QString& helpFile);
 
     std::unique_ptr<QTemporaryDir> m_collectionDir;
+    // Held alone and marked while the folder lives: a killed editor's folder
+    // is then a leftover the next viewer removes, and nobody else's is.
+    std::unique_ptr<FolderClaim> m_collectionClaim;
     std::unique_ptr<QHelpEngineCore> m_engine;
     QString m_registered;
     QPointer<QTextBrowser> m_window;

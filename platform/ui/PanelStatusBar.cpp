@@ -38,6 +38,17 @@ void PanelStatusBar::SetPanelText(int index, const QString& text)
         m_panels[index - 1]->setText(text);
 }
 
+QString PanelStatusBar::PanelToolTip(int index) const
+{
+    return index >= 1 && index <= m_panels.size() ? m_panels[index - 1]->toolTip() : QString();
+}
+
+void PanelStatusBar::SetPanelToolTip(int index, const QString& text)
+{
+    if (index >= 1 && index <= m_panels.size())
+        m_panels[index - 1]->setToolTip(text);
+}
+
 void PanelStatusBar::SetStyle(Style style)
 {
     m_style = style;

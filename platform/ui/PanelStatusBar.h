@@ -21,6 +21,9 @@ public:
     // An index outside 1..PanelCount reads "" and sets nothing.
     QString PanelText(int index) const;
     void SetPanelText(int index, const QString& text);
+    // What the panel shows when the mouse rests on it: its whole text, where it has no room.
+    QString PanelToolTip(int index) const;
+    void SetPanelToolTip(int index, const QString& text);
 
     Style GetStyle() const { return m_style; }
     void SetStyle(Style style);

@@ -90,7 +90,7 @@ TEST_F(BusyDocumentTest, MembersThatChangeOrCloseAnswerBusyWhileWorkHoldsTheDocu
     {
         const char* kind;
         std::function<void(frmView*)> run;
-        // Whether the work holds the active document's window (an open holds one of its own).
+        // Whether the work holds the active document's window.
         bool holdsTheWindow;
     } kinds[] = {
         {"search", [](frmView*) { ManagerTools::Shared().RunSearch(QStringLiteral("s1"), {}); }, true},
@@ -109,7 +109,6 @@ TEST_F(BusyDocumentTest, MembersThatChangeOrCloseAnswerBusyWhileWorkHoldsTheDocu
          },
          true},
         {"procedure", [](frmView*) { ManagerTools::Shared().RunSearch(QStringLiteral("s2"), {}); }, true},
-        {"open", [&](frmView*) { window->OpenFile(largeFile); }, false},
     };
     const char* busy = "failed Quorix.Error.Busy: ";
     for (const auto& k : kinds) {
@@ -172,6 +171,40 @@ TEST_F(BusyDocumentTest, MembersThatChangeOrCloseAnswerBusyWhileWorkHoldsTheDocu
         for (QMdiSubWindow* w : window->MdiArea()->subWindowList())
             w->close();
     }
+}
+
+// A large file opens (its load holds its own new document only): meanwhile a second
+// client edits, refreshes and saves the active document, which takes each as ever, and the
+// large file opens.
+TEST_F(BusyDocumentTest, WorkOnOneDocumentLeavesAnotherToItsEdits)
+{
+    QByteArray large = "<r>";
+    while (large.size() < 5 * 1024 * 1024)
+        large += "<b k='1'/>";
+    const QString largeFile = Write(QStringLiteral("large.xml"), large + "</r>");
+    const QString smallFile = Write(QStringLiteral("small.xml"), "<r><a k='0'/></r>");
+    ASSERT_TRUE(window->OpenFile(smallFile));
+    frmView* view = nullptr;
+    ASSERT_TRUE(window->GetActiveView(view));
+    const std::shared_ptr<Document> document = view->Document();
+
+    bool ran = false;
+    bool held = false;
+    QStringList lines;
+    QTimer::singleShot(0, window.get(), [&] {
+        ran = true;
+        held = DocumentHold::Any();
+        lines = Call({"SetXmlNodeValue", "s:/r/a[1]/@k", "i:1", "i:0", "s:9", ";;", "WindowCommand", "i:6", ";;",
+                      "FileCommand", "i:4", "i:0"});
+    });
+    ASSERT_TRUE(window->OpenFile(largeFile));
+    ASSERT_TRUE(ran) << "the open let no events run";
+    EXPECT_TRUE(held);
+    ASSERT_EQ(lines.size(), 3) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines, QStringList({"= true", "= true", "= true"}));
+    EXPECT_EQ(document->DomDocument().selectSingleNode(QStringLiteral("/r/a/@k")).nodeValue(), QStringLiteral("9"));
+    EXPECT_TRUE(document->IsSavedFileUnchanged()) << "the save did not reach the file";
+    EXPECT_EQ(window->MdiArea()->subWindowList().size(), 2);
 }
 
 } // namespace

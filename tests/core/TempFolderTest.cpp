@@ -1,6 +1,8 @@
 #include "core/TempFolder.h"
 #include "TestMain.h"
+#include "platform/fs/FileDescriptor.h"
 #include "platform/fs/FolderClaim.h"
+#include "platform/fs/Leftovers.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -34,14 +37,23 @@ TEST(TempFolder, PrivateFolderUnderTheSystemTempRemovedWithItsContent)
 }
 
 // The folders of editors that were killed go when the next one makes its
-// own: only those of our marked name, the user's own, held by nobody. Those
-// of running editors (they hold theirs), a user's own folders and files of
-// names like ours ("quorix-backup"), and other users' stay.
+// own: only those of our name, the user's own, carrying the mark an editor
+// writes once it holds its folder, held by nobody. Those of running editors
+// (they hold theirs), one not marked yet (an editor starting at the same
+// moment, or a user's folder renamed to our name), a user's own folders and
+// files of names like ours ("quorix-backup"), and other users' stay.
 TEST(TempFolder, FoldersOfEditorsNoLongerRunningAreRemoved)
 {
     const QDir temp(QDir::tempPath());
+    const auto mark = [&](const QString& name) {
+        const FileDescriptor folder(
+            ::open(QFile::encodeName(temp.filePath(name)).constData(), O_RDONLY | O_DIRECTORY));
+        EXPECT_TRUE(Leftovers::Mark(folder.get()));
+    };
     const auto make = [&](const QString& name) {
         EXPECT_TRUE(temp.mkdir(name));
+        mark(name);
+        EXPECT_TRUE(temp.mkdir(name + "/inner"));
         QFile f(temp.filePath(name + "/left.xml"));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         return temp.filePath(name);
@@ -49,6 +61,10 @@ TEST(TempFolder, FoldersOfEditorsNoLongerRunningAreRemoved)
     const QString dead = make(QStringLiteral("~quorix~run~Dead01"));
     const QString empty = QStringLiteral("~quorix~run~Empty1");
     EXPECT_TRUE(temp.mkdir(empty));
+    mark(empty);
+    const QString unmarked = QStringLiteral("~quorix~run~Start1");
+    EXPECT_TRUE(temp.mkdir(unmarked));
+    EXPECT_TRUE(temp.mkdir(unmarked + "/inner"));
     const QString running = make(QStringLiteral("~quorix~run~Live01"));
     const FolderClaim runningEditor(running, FolderClaim::Kind::Sole);
     ASSERT_TRUE(runningEditor.Held());
@@ -69,6 +85,7 @@ TEST(TempFolder, FoldersOfEditorsNoLongerRunningAreRemoved)
     EXPECT_TRUE(QFileInfo(own).fileName().startsWith(QStringLiteral("~quorix~run~"))) << own.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dead));
     EXPECT_FALSE(QFileInfo::exists(temp.filePath(empty)));
+    EXPECT_TRUE(QFileInfo::exists(temp.filePath(unmarked + "/inner")));
     EXPECT_TRUE(QFileInfo::exists(running + "/left.xml"));
     for (const QString& user : users)
         EXPECT_TRUE(QFileInfo::exists(user + "/left.xml")) << user.toStdString();

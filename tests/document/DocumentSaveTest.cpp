@@ -8,6 +8,7 @@
 #include "core/TempFolder.h"
 #include "platform/fs/FileDescriptor.h"
 #include "platform/fs/FsFaults.h"
+#include "platform/fs/Leftovers.h"
 #include "platform/xml/DomError.h"
 
 #include <QDateTime>
@@ -347,7 +348,9 @@ TEST_F(DocumentSaveTest, OnlyTheEditorsOwnDeadLeftoversAreRemoved)
 {
     const bool superuser = ::geteuid() == 0;
     const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
-    enum class Kind { File, Folder, Held, OtherUser, Link };
+    // Folders, but for Unmarked, carry the mark an editor writes into the
+    // folders it makes.
+    enum class Kind { File, Folder, Held, OtherUser, Link, Unmarked, ForeignInside };
     const struct
     {
         const char* name;
@@ -357,6 +360,10 @@ TEST_F(DocumentSaveTest, OnlyTheEditorsOwnDeadLeftoversAreRemoved)
     } entries[] = {
         {".a.xml~quorix~Room12ab", Kind::Folder, true, false},
         {".a.bak~quorix~Room12ab", Kind::Folder, true, false},
+        // A folder of the user's own that another account renamed to our name.
+        {".a.xml~quorix~ABCDEFGH", Kind::Unmarked, true, true},
+        // Marked, holding what is not the editor's: that stays, and so does the folder.
+        {".a.xml~quorix~Foreign1", Kind::ForeignInside, true, true},
         {".a.xml~quorix~File12ab", Kind::File, true, true}, // a save makes no such file
         {".a.xml~quorix~Fresh123", Kind::File, false, true},
         {".a.xml~quorix~Fresh456", Kind::Folder, false, true},
@@ -406,9 +413,29 @@ TEST_F(DocumentSaveTest, OnlyTheEditorsOwnDeadLeftoversAreRemoved)
             case Kind::Folder:
             case Kind::Held:
             case Kind::OtherUser:
+            case Kind::Unmarked:
+            case Kind::ForeignInside: {
                 ASSERT_TRUE(QDir().mkdir(entry));
                 Write(entry + "/a.xml", "");
+                if (e.kind == Kind::Unmarked) {
+                    ASSERT_TRUE(QDir().mkdir(entry + "/project"));
+                    Write(entry + "/project/notes.txt", "the user's notes");
+                    break;
+                }
+                const FileDescriptor made(::open(QFile::encodeName(entry).constData(), O_RDONLY | O_DIRECTORY));
+                ASSERT_TRUE(Leftovers::Mark(made.get()));
+                if (e.kind == Kind::ForeignInside) {
+                    // A folder in it that the editor did not make, and, with
+                    // the superuser to give it away, another account's file.
+                    ASSERT_TRUE(QDir().mkdir(entry + "/project"));
+                    Write(entry + "/project/notes.txt", "the user's notes");
+                    Write(entry + "/theirs.txt", "another account's");
+                    if (superuser) {
+                        ASSERT_EQ(::chown(QFile::encodeName(entry + "/theirs.txt"), 4242, 4242), 0);
+                    }
+                }
                 break;
+            }
             case Kind::Link:
                 ASSERT_TRUE(QFile::link(elsewhere + "/a.xml", entry));
                 break;
@@ -446,6 +473,14 @@ TEST_F(DocumentSaveTest, OnlyTheEditorsOwnDeadLeftoversAreRemoved)
             EXPECT_EQ(left.contains(e.name), e.stays) << e.name;
         }
         EXPECT_EQ(Read(elsewhere + "/a.xml"), "<r>old</r>");
+        // Never entered: what the user's renamed folder holds is all there.
+        EXPECT_EQ(Read(folder + "/.a.xml~quorix~ABCDEFGH/a.xml"), "");
+        EXPECT_TRUE(QFileInfo::exists(folder + "/.a.xml~quorix~ABCDEFGH/a.xml"));
+        EXPECT_EQ(Read(folder + "/.a.xml~quorix~ABCDEFGH/project/notes.txt"), "the user's notes");
+        // The editor's own went; the rest stays.
+        EXPECT_FALSE(QFileInfo::exists(folder + "/.a.xml~quorix~Foreign1/a.xml"));
+        EXPECT_EQ(Read(folder + "/.a.xml~quorix~Foreign1/project/notes.txt"), "the user's notes");
+        EXPECT_EQ(QFileInfo::exists(folder + "/.a.xml~quorix~Foreign1/theirs.txt"), superuser);
         // Nothing of the save's own is left behind.
         QStringList known{"a.xml", "a.bak"};
         for (const auto& e : entries)
@@ -537,8 +572,9 @@ TEST_F(DocumentSaveTest, AnInterruptedSaveIsToldOnTheNextOpen)
             EXPECT_EQ(Read(folder + "/a.xml"), Read(folder + "/b.xml"));
             EXPECT_TRUE(Read(folder + "/a.xml").contains(c.loads)) << Read(folder + "/a.xml").toStdString();
         }
+        // The file, its second name, the two copies and the mark that proves them a save's.
         const QStringList files = FilesIn(folder);
-        EXPECT_EQ(files.size(), c.copiesLeft ? 4 : 2) << files.join(' ').toStdString();
+        EXPECT_EQ(files.size(), c.copiesLeft ? 5 : 2) << files.join(' ').toStdString();
         if (c.copiesLeft) {
             asking.asked.clear();
             Document again;
@@ -605,7 +641,212 @@ TEST_F(DocumentSaveTest, ALaterSaveRetiresTheCopiesOfAnInterruptedOne)
         Document reopened;
         EXPECT_TRUE(reopened.OpenFile(folder + "/a.xml"));
         EXPECT_EQ(asking.asked, QStringList());
-        EXPECT_EQ(FilesIn(folder).size(), c.copiesLeft ? 4 : 2) << FilesIn(folder).join(' ').toStdString();
+        EXPECT_EQ(FilesIn(folder).size(), c.copiesLeft ? 5 : 2) << FilesIn(folder).join(' ').toStdString();
+    }
+}
+
+// Copies are offered while the file holds what the stopped save left, told
+// by its bytes, whatever its time says; a file another program wrote after
+// the copies, even a second after, is not called older than them.
+TEST_F(DocumentSaveTest, CopiesAreOfferedOnlyWhileTheFileHoldsTheStoppedSavesText)
+{
+    const struct
+    {
+        const char* name;
+        FsFaults::Step step;
+        bool otherText; // another program writes the file
+        bool asked;
+    } cases[] = {
+        {"another program wrote it a second after the copies", FsFaults::Step::Reserve, true, false},
+        {"another program wrote it a second after the copies, mid-copy", FsFaults::Step::CopyInPlace, true, false},
+        {"stopped mid-copy, the file's time a second after the copies", FsFaults::Step::CopyInPlace, false, true},
+        {"stopped before the copy, the file's time a second after the copies", FsFaults::Step::Reserve, false, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = NewFolder(QStringLiteral("exact") + QString::number(++n));
+        Write(folder + "/a.xml", "<r>the old text, longer than the new one</r>");
+        ASSERT_EQ(::link(QFile::encodeName(folder + "/a.xml"), QFile::encodeName(folder + "/b.xml")), 0);
+        {
+            auto doc = OpenedAndEdited(folder + "/a.xml");
+            FsFaults::SetHook([&c](FsFaults::Step step, const QString&) -> int {
+                if (step == c.step)
+                    throw Killed{};
+                return 0;
+            });
+            EXPECT_THROW(doc->Save(), Killed); // the editor ends here, as a killed one would
+            FsFaults::SetHook({});
+            doc->RemoveView(&view);
+        }
+        const QStringList copies = FilesIn(folder).filter("~quorix~saving~");
+        ASSERT_EQ(copies.size(), 1);
+        const QDateTime copied = QFileInfo(folder + "/" + copies[0]).lastModified();
+        if (c.otherText)
+            Write(folder + "/a.xml", "<r>another program's</r>");
+        QFile file(folder + "/a.xml");
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(copied.addSecs(1), QFileDevice::FileModificationTime));
+        file.close();
+
+        asking.answer = kNo;
+        asking.asked.clear();
+        Document next;
+        next.OpenFile(folder + "/a.xml");
+        EXPECT_EQ(asking.asked.size(), c.asked ? 1 : 0);
+    }
+}
+
+// Another account that may write the document's folder (or the one above it)
+// swaps, between the open and the save or while the save runs, the folder,
+// the file or the backup's name for a link, another folder or a pipe. The save
+// writes into the folder and the file that were opened, or refuses and says
+// what changed; nothing outside them changes, and a refused save leaves the
+// backup as it was.
+TEST_F(DocumentSaveTest, ASaveWritesIntoTheFolderAndFileItOpenedOrNowhere)
+{
+    const auto encoded = [](const QString& path) { return QFile::encodeName(path); };
+    const auto folderToLink = [=](const QString& base) {
+        ASSERT_EQ(std::rename(encoded(base + "/sub"), encoded(base + "/sub-away")), 0);
+        ASSERT_TRUE(QFile::link(base + "/outside", base + "/sub"));
+    };
+    const auto folderToOther = [=](const QString& base) {
+        ASSERT_EQ(std::rename(encoded(base + "/sub"), encoded(base + "/sub-away")), 0);
+        ASSERT_TRUE(QDir().mkdir(base + "/sub"));
+    };
+    const auto fileToLink = [=](const QString& base) {
+        ASSERT_EQ(std::rename(encoded(base + "/sub/a.xml"), encoded(base + "/sub/a.xml.moved")), 0);
+        ASSERT_TRUE(QFile::link(base + "/outside/secret", base + "/sub/a.xml"));
+    };
+    const auto fileToPipe = [=](const QString& base) {
+        ASSERT_EQ(std::rename(encoded(base + "/sub/a.xml"), encoded(base + "/sub/a.xml.moved")), 0);
+        ASSERT_EQ(::mkfifo(encoded(base + "/sub/a.xml").constData(), 0666), 0);
+    };
+    const auto backupToLink = [=](const QString& base) {
+        ASSERT_TRUE(QFile::remove(base + "/sub/a.bak"));
+        ASSERT_TRUE(QFile::link(base + "/outside/secret", base + "/sub/a.bak"));
+    };
+    const auto held = std::make_shared<FileDescriptor>();
+    const auto fileHeld = [=](const QString& base) {
+        *held = FileDescriptor(::open(encoded(base + "/sub/a.xml").constData(), O_RDONLY));
+        ASSERT_TRUE(held->tryHoldAlone());
+    };
+    const auto changed = [](const QString& base) { Write(base + "/sub/a.xml", "<r>another program's</r>"); };
+    const auto nothing = [](const QString&) { };
+    enum class When { BeforeSave, OpenFolder, PlaceBackup };
+    enum class After { Old, New, Moved, Other };
+    const struct
+    {
+        const char* name;
+        std::function<void(const QString& base)> act;
+        When when;
+        int answer;
+        const char* asked; // "" when no question is expected
+        bool saved;
+        const char* told; // "" when the status is cleared
+        After a;          // what the document's text is afterwards
+        const char* backup; // what a.bak holds afterwards
+    } cases[] = {
+        {"folder swapped for a link before the save", folderToLink, When::BeforeSave, kYes, "", false,
+         "replaced by a symbolic link", After::Moved, "previous backup"},
+        {"folder swapped for a link while saving", folderToLink, When::OpenFolder, kYes, "", false,
+         "replaced by a symbolic link", After::Moved, "previous backup"},
+        {"folder swapped for another folder", folderToOther, When::BeforeSave, kYes, "", false,
+         "not the one the document was opened from", After::Moved, "previous backup"},
+        {"folder swapped for another folder while saving", folderToOther, When::OpenFolder, kYes, "", false,
+         "not the one the document was opened from", After::Moved, "previous backup"},
+        {"file swapped for a link, kept", fileToLink, When::BeforeSave, kNo, "points to another file", false,
+         "not saved", After::Moved, "previous backup"},
+        {"file swapped for a link, replaced", fileToLink, When::BeforeSave, kYes, "points to another file", true, "",
+         After::New, "previous backup"},
+        {"file swapped for a link while saving", fileToLink, When::OpenFolder, kYes, "", false, "symbolic link",
+         After::Moved, "previous backup"},
+        {"file swapped for a pipe", fileToPipe, When::BeforeSave, kYes, "", false, "named pipe", After::Moved,
+         "previous backup"},
+        {"file swapped for a pipe while saving", fileToPipe, When::OpenFolder, kYes, "", false, "named pipe",
+         After::Moved, "previous backup"},
+        {"backup planted as a link", backupToLink, When::BeforeSave, kYes, "", true, "", After::New, "<r>old</r>"},
+        {"backup planted as a link while saving", backupToLink, When::PlaceBackup, kYes, "", true, "", After::New,
+         "<r>old</r>"},
+        {"file held by another program", fileHeld, When::BeforeSave, kYes, "", false, "holds it locked", After::Old,
+         "previous backup"},
+        {"changed by another program, kept", changed, When::BeforeSave, kNo, kChanged, false, "not saved",
+         After::Other, "previous backup"},
+        {"nothing in the way", nothing, When::BeforeSave, kYes, "", true, "", After::New, "<r>old</r>"},
+    };
+    const bool superuser = ::geteuid() == 0;
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString base = NewFolder(QStringLiteral("swapped") + QString::number(++n));
+        ASSERT_TRUE(QDir().mkpath(base + "/sub"));
+        ASSERT_TRUE(QDir().mkpath(base + "/outside"));
+        Write(base + "/sub/a.xml", "<r>old</r>");
+        Write(base + "/sub/a.bak", "previous backup");
+        Write(base + "/outside/secret", "the superuser's secret");
+        ASSERT_EQ(::chmod(encoded(base + "/outside/secret").constData(), 0600), 0);
+        const QStringList outsideBefore = FilesIn(base + "/outside");
+        options().Set("XmlSaveBackup", 1);
+        auto doc = OpenedAndEdited(base + "/sub/a.xml");
+        const FsFaults::Step step = c.when == When::OpenFolder ? FsFaults::Step::OpenFolder : FsFaults::Step::PlaceBackup;
+        bool acted = c.when == When::BeforeSave;
+        if (acted)
+            c.act(base);
+        else
+            FsFaults::SetHook([&](FsFaults::Step at, const QString&) {
+                if (at == step && !acted) {
+                    acted = true;
+                    c.act(base);
+                }
+                return 0;
+            });
+        asking.answer = c.answer;
+        asking.asked.clear();
+
+        EXPECT_EQ(doc->Save(), c.saved) << manager().StatusMessage().toStdString();
+        FsFaults::SetHook({});
+        options().Set("XmlSaveBackup", 0);
+        *held = FileDescriptor();
+        EXPECT_TRUE(acted);
+
+        if (*c.asked) {
+            ASSERT_EQ(asking.asked.size(), 1);
+            EXPECT_TRUE(asking.asked[0].contains(c.asked)) << asking.asked[0].toStdString();
+        } else {
+            EXPECT_EQ(asking.asked, QStringList());
+        }
+        EXPECT_TRUE(manager().StatusMessage().contains(c.told)) << manager().StatusMessage().toStdString();
+        if (!c.saved) {
+            EXPECT_TRUE(manager().StatusMessage().contains(base + "/sub/a.xml"))
+                << manager().StatusMessage().toStdString();
+        }
+        // Nothing outside what was opened has changed.
+        EXPECT_EQ(FilesIn(base + "/outside"), outsideBefore);
+        EXPECT_EQ(Read(base + "/outside/secret"), "the superuser's secret");
+        EXPECT_EQ(StatOf(base + "/outside/secret").st_mode & 07777, 0600u);
+        const QString document = QFileInfo::exists(base + "/sub-away") ? base + "/sub-away/a.xml"
+                                 : QFileInfo::exists(base + "/sub/a.xml.moved") ? base + "/sub/a.xml.moved"
+                                                                                : base + "/sub/a.xml";
+        const QString backup = QFileInfo::exists(base + "/sub-away") ? base + "/sub-away/a.bak" : base + "/sub/a.bak";
+        switch (c.a) {
+        case After::Old:
+        case After::Moved:
+            EXPECT_EQ(Read(document), "<r>old</r>") << document.toStdString();
+            break;
+        case After::New:
+            EXPECT_TRUE(Read(base + "/sub/a.xml").contains("<r>new</r>"));
+            EXPECT_FALSE(QFileInfo(base + "/sub/a.xml").isSymLink());
+            break;
+        case After::Other:
+            EXPECT_EQ(Read(base + "/sub/a.xml"), "<r>another program's</r>");
+            break;
+        }
+        EXPECT_FALSE(QFileInfo(backup).isSymLink() && c.saved);
+        EXPECT_EQ(Read(backup), c.backup) << backup.toStdString();
+        if (c.saved && superuser) {
+            EXPECT_EQ(StatOf(backup).st_mode & 07777, StatOf(base + "/sub/a.xml").st_mode & 07777);
+        }
+        doc->RemoveView(&view);
     }
 }
 

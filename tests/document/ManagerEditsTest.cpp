@@ -251,6 +251,27 @@ TEST_F(ManagerEditsTest, ACancelledSortMovesNothing)
     SelectionWatch::SetShowAfter(400);
 }
 
+// The expression of AppendNodeToDocument runs under the please-wait watch too: a Cancel
+// pressed as its window shows appends nothing.
+TEST_F(ManagerEditsTest, ACancelledAppendAppendsNothing)
+{
+    QString xml = "<r>";
+    for (int i = 0; i < 3000; ++i)
+        xml += "<n/>";
+    auto doc = OpenRegistered(xml + "</r>");
+    const QString before = Xml(doc);
+    SelectionWatch::SetShowAfter(0);
+    window.onCancelSet = [this] { window.pleaseWaitCancel(); };
+    EXPECT_FALSE(ManagerEdits::AppendNodeToDocument(doc->FilePath(), "//n[count(preceding::n) = 2999]",
+                                                    RelativeStep::Hit, doc->DomDocument().createElement("x"),
+                                                    InsertPosition::LastChild, false));
+    window.onCancelSet = nullptr;
+    SelectionWatch::SetShowAfter(400);
+    EXPECT_EQ(window.waits, QStringList({"show", "cancel", "cancel none", "hide"}));
+    EXPECT_EQ(Xml(doc), before);
+    EXPECT_EQ(doc->UndoDepth(), 0);
+}
+
 TEST_F(ManagerEditsTest, AppendAtThreePositions)
 {
     auto doc = OpenRegistered("<r><a/><b><c/></b></r>");

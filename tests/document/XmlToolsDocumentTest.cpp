@@ -226,6 +226,57 @@ TEST(XmlToolsParseFragment, FailureGivesTheReasonAndLeavesTheFragmentAlone)
     }
 }
 
+// A fragment typed for a document is parsed with that document's entities: those of its
+// internal subset and of its external DTD (named relative to the document's file, and read
+// even when the document was loaded without resolving externals, as its open retries).
+TEST(XmlToolsParseFragment, TakesTheEntitiesOfTheDocumentsDtd)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // A "[" in a literal is no internal subset.
+    const QString dtdFolder = QDir(folder.path()).filePath(QStringLiteral("d[1]"));
+    ASSERT_TRUE(QDir().mkpath(dtdFolder));
+    WriteFile(QDir(dtdFolder).filePath(QStringLiteral("e.dtd")), "<!ENTITY ext 'outside'><!ENTITY both 'dtd'>");
+    const QString documentPath = QDir(folder.path()).filePath(QStringLiteral("doc.xml"));
+    const struct
+    {
+        const char* what;
+        const char* doctype;
+        bool resolveExternals;
+        const char* markup;
+        const char* text; // the text of the fragment's element, "" when the parse fails
+    } rows[] = {
+        {"no DOCTYPE", "", false, "<p>&amp;</p>", "&"},
+        {"no DOCTYPE, an entity", "", false, "<p>&in;</p>", ""},
+        {"the internal subset", "<!DOCTYPE r [<!ENTITY in 'inside'>]>", false, "<p>&in;</p>", "inside"},
+        {"the external DTD", "<!DOCTYPE r SYSTEM 'd[1]/e.dtd'>", false, "<p>&ext;</p>", "outside"},
+        {"the external DTD, resolved", "<!DOCTYPE r SYSTEM 'd[1]/e.dtd'>", true, "<p>&ext;</p>", "outside"},
+        {"both", "<!DOCTYPE r PUBLIC '-//Q//none//EN' \"d[1]/e.dtd\" [<!ENTITY in \"]'\">]>", false, "<p>&in;&ext;</p>",
+         "]'outside"},
+        {"the subset comes first", "<!DOCTYPE r SYSTEM 'd[1]/e.dtd' [<!ENTITY both 'subset'>]>", false, "<p>&both;</p>",
+         "subset"},
+        {"undefined still", "<!DOCTYPE r [<!ENTITY in 'inside'>]>", false, "<p>&out;</p>", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        XmlTools tools;
+        DomDocument context = DomDocument::create();
+        context.setResolveExternals(true);
+        WriteFile(documentPath, QByteArray(row.doctype) + "<r/>");
+        ASSERT_TRUE(context.load(documentPath)) << context.parseError().reason.toStdString();
+        DomNode fragment;
+        const bool parsed = tools.ParseFragment(QString::fromUtf8(row.markup), fragment, false, context, documentPath,
+                                                row.resolveExternals);
+        EXPECT_EQ(parsed, *row.text != '\0') << tools.LastErrorDescription().toStdString();
+        if (!parsed)
+            continue;
+        ASSERT_EQ(fragment.childNodes().length(), 1);
+        EXPECT_EQ(fragment.firstChild().nodeName(), QStringLiteral("p"));
+        EXPECT_EQ(fragment.firstChild().text(), QString::fromUtf8(row.text));
+        EXPECT_TRUE(fragment.firstChild().toElement().attributes().length() == 0) << "nothing of the wrapper";
+    }
+}
+
 // --- declarations on new documents --------------------------------------------------
 
 TEST(XmlToolsCreate, DocumentWithDeclarationHoldsOnlyTheDeclaration)

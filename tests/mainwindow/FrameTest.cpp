@@ -315,6 +315,28 @@ TEST_F(Frame, TheEndOfTheSessionNeverDropsUnsavedDocumentsSilently)
     EXPECT_EQ(DocumentGlobals::DocumentList().Count(), 1);
 }
 
+// The end of the session asked while work holds a document is refused, and
+// nothing is left to close the windows with their questions once the work
+// has ended.
+TEST_F(Frame, TheEndOfTheSessionAskedDuringWorkLeavesNothingBehind)
+{
+    Start();
+    const std::shared_ptr<Document> document = OpenView()->Document();
+    document->MarkModified();
+    {
+        const DocumentHold work(document);
+        EXPECT_FALSE(frmMainTestAccess::CommitSessionData(*window, true));
+        EXPECT_FALSE(frmMainTestAccess::AfterWorkPending(*window));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(DocumentGlobals::DocumentList().Count(), 1);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    // Once the work has ended, the session's end asks as ever.
+    answer = 7;
+    EXPECT_TRUE(frmMainTestAccess::CommitSessionData(*window, true));
+    EXPECT_EQ(messages.size(), 1);
+}
+
 // Ended by a signal with nobody to answer: no question, every changed
 // document kept as a copy of its own (the document's file untouched), the
 // window closed and the settings written as File > Exit writes them.

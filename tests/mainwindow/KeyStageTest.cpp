@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "platform/html/HtmlDocument.h"
+#include "platform/ui/PanelStatusBar.h"
 #include "platform/xml/DomDocument.h"
 #include "scripting/ShortcutKeyDispatch.h"
 #include "tests/scripting/RecordingShortcutScripts.h"
@@ -10,8 +11,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 
 namespace {
@@ -248,6 +251,69 @@ TEST_F(KeyStage, F6LeadsBackToTheTree)
     Type({{Qt::Key_F6}});
     EXPECT_EQ(scripts.calls, QStringList{QStringLiteral("run p.f6")});
     EXPECT_EQ(QApplication::focusWidget(), tree) << "the binding wins";
+}
+
+// Ctrl+F is the frame's own key wherever the frame has the focus: with no
+// document (the last one closed) and with one, on each part of the frame, it
+// shows the Search tab with the keys in its keyword box. A binding wins.
+TEST_F(KeyStage, CtrlFWorksWhereverTheFrameHasTheFocus)
+{
+    keys.SetWindow({{}, {}, [this](int code, bool shift, bool ctrl, bool alt) {
+                        return window->TaskPaneShortcutKey(code, shift, ctrl, alt);
+                    }});
+    Bind(QString());
+    ASSERT_TRUE(QTest::qWaitFor([] { return GlobalModule::gUiReady; }));
+    QTabBar* tabs = frmMainTestAccess::TaskPaneTabs(*window);
+    qrx::html::HtmlDocument& page = *frmMainTestAccess::TaskPaneBrowser(*window).document();
+    const struct
+    {
+        const char* part;
+        int tab;        // shown before the key
+        QWidget* focus; // null: nothing in the frame has the focus
+    } parts[] = {
+        {"nothing", 3, nullptr},
+        {"the tab strip", 3, tabs},
+        {"the script tree", 5, frmMainTestAccess::ScriptTree(*window)},
+        {"the Execute button", 5, frmMainTestAccess::ScriptExecuteButton(*window)},
+        {"the task pane's page", 3, frmMainTestAccess::TaskPanePage(*window)},
+        {"the document area", 3, window->MdiArea()},
+        {"the toolbar", 3, frmMainTestAccess::ToolBar(*window)},
+        {"the status bar", 3, frmMainTestAccess::MainStatusBar(*window)},
+    };
+    for (const bool withDocument : {false, true}) {
+        frmView* view = nullptr;
+        if (withDocument) {
+            view = OpenView();
+            ASSERT_TRUE(view->IsViewReady());
+        } else {
+            OpenView();
+            window->MdiArea()->closeAllSubWindows();
+            ASSERT_EQ(window->MdiArea()->subWindowList().size(), 0) << "the last document closed";
+        }
+        for (const auto& p : parts) {
+            SCOPED_TRACE(std::string(p.part) + (withDocument ? ", a document open" : ", no document"));
+            tabs->setCurrentIndex(p.tab);
+            if (p.focus) {
+                p.focus->setFocus();
+                ASSERT_EQ(QApplication::focusWidget(), p.focus);
+            } else if (QWidget* focus = QApplication::focusWidget()) {
+                focus->clearFocus();
+            }
+            page.body()->focus();
+            Type({{Qt::Key_F, Qt::ControlModifier}});
+            EXPECT_EQ(tabs->currentIndex(), 1);
+            EXPECT_EQ(page.activeElement(), page.getElementById(QStringLiteral("seaSeaKeyTxt")));
+            EXPECT_EQ(OpenMenu(), QString());
+        }
+        if (view)
+            window->MdiArea()->closeAllSubWindows();
+    }
+    Bind(Binding("2,70", "find"));
+    tabs->setCurrentIndex(3);
+    tabs->setFocus();
+    Type({{Qt::Key_F, Qt::ControlModifier}});
+    EXPECT_EQ(scripts.calls, QStringList{QStringLiteral("run p.find")});
+    EXPECT_EQ(tabs->currentIndex(), 3) << "the binding wins";
 }
 
 // Tab and Shift+Tab from the task pane's own controls lead into the active

@@ -6,6 +6,7 @@
 #include "mainwindow/frmLengthyProcess.h"
 #include "platform/ui/PanelStatusBar.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -225,6 +226,39 @@ TEST_F(Messages, ACancellableWaitKeepsInputFromTheMainWindow)
     EXPECT_EQ(field->text(), QStringLiteral("abc"));
 }
 
+// A dialog or box opened during a cancellable wait (a client's New dialog, a
+// script's alert) takes the user's typing, clicks and Escape; Escape there
+// leaves the work running. The main window stays shut.
+TEST_F(Messages, ADialogOpenedDuringAWaitTakesInput)
+{
+    Start();
+    auto* mainField = new QLineEdit(window.get());
+    mainField->show();
+    window->ShowPleaseWait();
+    int cancels = 0;
+    window->SetPleaseWaitCancel([&cancels] { ++cancels; });
+    for (const bool box : {false, true}) {
+        SCOPED_TRACE(box ? "a message box" : "a dialog");
+        std::unique_ptr<QDialog> dialog = box ? std::make_unique<QMessageBox>(QMessageBox::Information,
+                                                                               QStringLiteral("t"), QStringLiteral("m"))
+                                              : std::make_unique<QDialog>(window.get());
+        auto* field = new QLineEdit(dialog.get());
+        int answered = 0;
+        QObject::connect(dialog.get(), &QDialog::finished, [&answered] { ++answered; });
+        dialog->open();
+        ASSERT_TRUE(dialog->isModal());
+        QTest::keyClicks(field, QStringLiteral("abc"));
+        EXPECT_EQ(field->text(), QStringLiteral("abc"));
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        EXPECT_EQ(answered, 1) << "Escape never reached the dialog";
+        EXPECT_EQ(cancels, 0) << "Escape in the dialog cancelled the work";
+    }
+    QTest::keyClicks(mainField, QStringLiteral("abc"));
+    EXPECT_EQ(mainField->text(), QString());
+    window->SetPleaseWaitCancel({});
+    window->HidePleaseWait();
+}
+
 // Work that runs while other work waits (a transform started during a large open) shows its own
 // progress and Cancel; the outer work's come back when it ends, with what it reported meanwhile.
 TEST_F(Messages, PleaseWaitsNestAndShowTheInnermost)
@@ -419,9 +453,9 @@ TEST_F(Messages, DropsOnTheStatusBarAndTheWindow)
         else
             frmMainTestAccess::WindowDrop(*window, &data);
         EXPECT_EQ(messages.size(), c.boxes) << c.name;
-        // The status bar names the (last) file refused and why, on one line.
+        // The status bar names the files refused and why, on one line.
         if (c.boxes > 0) {
-            EXPECT_TRUE(StatusText().startsWith(QStringLiteral("File doesn't exist. \u2014 File : /"))) << c.name;
+            EXPECT_TRUE(StatusText().contains(QStringLiteral("File doesn't exist."))) << c.name;
             EXPECT_FALSE(StatusText().contains(QLatin1Char('\r'))) << c.name;
         }
     }

@@ -136,6 +136,12 @@ TEST_F(NodeEditCommands, InsertItemsOpenTheirForms)
 TEST_F(NodeEditCommands, ModifyItemsOpenTheNodeOrSourceForm)
 {
     frmView* view = OpenView(QStringLiteral("<r><b>t</b></r>"));
+    // With nothing selected they say what is missing, not only "Error".
+    for (const char* item : {"mnuEditModifyNode", "mnuEditModifySrc"}) {
+        Trigger(item);
+        EXPECT_EQ(StatusText(), QStringLiteral("No node is selected.")) << item;
+        EXPECT_EQ(view->EditSession().Kind(), EditKind::None) << item;
+    }
     ASSERT_TRUE(view->SelectNodeByXPath(QStringLiteral("/r/b/text()")));
     Trigger("mnuEditModifySrc");
     EXPECT_EQ(StatusText(), QStringLiteral("Please select an element."));

@@ -7,6 +7,9 @@
 
 #include "CommonDialogDouble.h"
 #include "PrivateSessionBus.h"
+#include "mainwindow/HeldOpenFailures.h"
+#include "mainwindow/MessageBoxQueue.h"
+#include "platform/ui/PanelStatusBar.h"
 #include "platform/automation/AutomationServer.h"
 #include "scripting/Application.h"
 
@@ -16,6 +19,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -201,16 +205,16 @@ TEST_F(OpenFailures, TheOpenerIsAnsweredAtOnceWhileTheBoxWaitsForTheUser)
     // The good file's window came forward; the bad file's reason is still on the status bar.
     EXPECT_TRUE(StatusText().contains(kDash + QStringLiteral("File : ") + bad + kDash)) << StatusText().toStdString();
 
-    // Both boxes are still there for the user, each naming the file.
-    QList<QMessageBox*> shown;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
-            shown << box;
-    ASSERT_EQ(shown.size(), 2);
-    for (QMessageBox* box : shown) {
-        EXPECT_EQ(box->windowTitle(), QStringLiteral("Parse error"));
-        EXPECT_TRUE(box->text().contains(QStringLiteral("File : ") + bad)) << box->text().toStdString();
-        box->done(QMessageBox::Ok);
+    // Both boxes are there for the user, one at a time, each naming the file.
+    for (int round = 0; round < 2; ++round) {
+        QList<QMessageBox*> shown;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                shown << box;
+        ASSERT_EQ(shown.size(), 1) << round;
+        EXPECT_EQ(shown[0]->windowTitle(), QStringLiteral("Parse error"));
+        EXPECT_TRUE(shown[0]->text().contains(QStringLiteral("File : ") + bad)) << shown[0]->text().toStdString();
+        shown[0]->done(QMessageBox::Ok);
     }
 }
 
@@ -264,9 +268,11 @@ TEST_F(OpenFailures, ABatchLeavesItsFailureOnTheStatusBarAfterTheGoodFile)
     }
 }
 
-// Three failures of a batch are named on the panel, the rest counted. The user's next command
-// in the frame (a key, a click, a menu item) lets them go, and panel 1 shows that command's
-// result again; a key in another window (a failure's box) is no command of the frame's.
+// The failures of a batch name their files first, then each reason once: the names fit where
+// whole lines did not. Where the mouse rests on the panel it shows every failure whole. The
+// user's next command in the frame (a key, a click, a menu item) lets them go, and panel 1
+// shows that command's result again; a key in another window (a failure's box) is no command
+// of the frame's.
 TEST_F(OpenFailures, TheUsersNextCommandLetsTheFailuresOfABatchGo)
 {
     QStringList missing;
@@ -279,7 +285,9 @@ TEST_F(OpenFailures, TheUsersNextCommandLetsTheFailuresOfABatchGo)
     m().CaptureCommandLine(missing + QStringList{good});
     m().OpenQueuedFiles();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ActiveFile() == good; }));
-    EXPECT_EQ(StatusText(), lines.mid(0, 3).join(QStringLiteral("; ")) + QStringLiteral("; and 1 more"));
+    EXPECT_EQ(StatusText(), QStringLiteral("none1.xml, none2.xml, none3.xml, none4.xml") + kDash
+                                + QStringLiteral("File doesn't exist."));
+    EXPECT_EQ(frmMainTestAccess::MainStatusBar(*window)->PanelToolTip(1), lines.join(QLatin1Char('\n')));
 
     const struct
     {
@@ -306,6 +314,67 @@ TEST_F(OpenFailures, TheUsersNextCommandLetsTheFailuresOfABatchGo)
         window->ReportCommandResult(true);
         EXPECT_EQ(StatusText(), QString());
     }
+}
+
+// Many failures: the first names and a count of the rest, then each reason once, in order.
+TEST(HeldOpenFailuresLine, NamesFirstThenEachReasonOnce)
+{
+    QWidget frame;
+    HeldOpenFailures held(frame);
+    const QString missing = QStringLiteral("File doesn't exist.");
+    const QString broken = QStringLiteral("A name was started with an invalid character.");
+    QStringList names;
+    for (int i = 1; i <= 12; ++i) {
+        const QString path = QStringLiteral("/data/batch/f%1.xml").arg(i);
+        names << QStringLiteral("f%1.xml").arg(i);
+        held.Add((i % 3 ? missing : broken) + QStringLiteral("\rFile : ") + path
+                 + (i % 3 ? QString() : QStringLiteral("\rLine : 2\rColumn : 5")));
+    }
+    EXPECT_EQ(held.Line(QStringLiteral("and %1 more"), QStringLiteral("File : ")),
+              names.mid(0, 10).join(QStringLiteral(", ")) + QStringLiteral(", and 2 more") + kDash + missing
+                  + QStringLiteral("; ") + broken + kDash + QStringLiteral("Line : 2") + kDash
+                  + QStringLiteral("Column : 5"));
+    const QStringList details = held.Details().split(QLatin1Char('\n'));
+    ASSERT_EQ(details.size(), 12);
+    EXPECT_EQ(details[11], broken + kDash + QStringLiteral("File : /data/batch/f12.xml") + kDash
+                               + QStringLiteral("Line : 2") + kDash + QStringLiteral("Column : 5"));
+    held.Clear();
+    EXPECT_EQ(held.Line(QStringLiteral("and %1 more"), QStringLiteral("File : ")), QString());
+}
+
+// Boxes that tell without waiting come one at a time, each taking the keys as it shows: Enter
+// dismisses each in turn, and none is left behind another.
+TEST(NoWaitBoxes, ComeOneAtATimeAndEachTakesTheKeys)
+{
+    QWidget owner;
+    owner.show();
+    QApplication::setActiveWindow(&owner);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    MessageBoxQueue queue(&owner);
+    QList<QPointer<QMessageBox>> boxes;
+    for (int i = 0; i < 3; ++i) {
+        auto* box =
+            new QMessageBox(QMessageBox::NoIcon, QStringLiteral("t"), QString::number(i), QMessageBox::Ok, &owner);
+        box->setWindowModality(Qt::NonModal);
+        boxes << box;
+        queue.Show(box);
+    }
+    EXPECT_EQ(queue.WaitingCount(), 2);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_FALSE(boxes[i].isNull());
+        EXPECT_EQ(queue.Shown(), boxes[i].data());
+        for (int j = i + 1; j < 3; ++j)
+            EXPECT_FALSE(boxes[j]->isVisible()) << j;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == boxes[i].data(); }))
+            << "the box takes the keys";
+        // Where the system delivers the key: the focus of the active window, or the window.
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow(),
+                        Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes[i].isNull(); })) << "Enter dismissed it";
+    }
+    EXPECT_EQ(queue.Shown(), nullptr);
+    EXPECT_EQ(queue.WaitingCount(), 0);
 }
 
 } // namespace

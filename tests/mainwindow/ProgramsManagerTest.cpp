@@ -5,6 +5,7 @@
 #include "CommonDialogDouble.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -120,6 +121,45 @@ TEST_F(ProgramsManager, AddStopsAtNineAndTheBoxesFollowTheSelection)
     EXPECT_EQ(d.Programs()->Count(), 9) << "Add is refused at nine even when called";
     d.RemoveButton()->click();
     EXPECT_TRUE(d.AddButton()->isEnabled());
+}
+
+// The dialog's access keys act on their controls, from whichever text box has
+// the keys; an Alt key that is none of them types nothing there either.
+TEST_F(ProgramsManager, AccessKeysActAndNeverType)
+{
+    Store({"A"});
+    frmProgramsMan d;
+    d.Load();
+    d.show();
+    QApplication::setActiveWindow(&d);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    const auto typed = [&] {
+        return QStringList{d.CaptionBox()->text(), d.ProgramBox()->text(), d.ArgumentBox()->text()};
+    };
+    const QStringList before = typed();
+    for (QLineEdit* box : {d.CaptionBox(), d.ProgramBox(), d.ArgumentBox()}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        box->setFocus();
+        box->setCursorPosition(1);
+        for (const Qt::Key key : {Qt::Key_U, Qt::Key_Z, Qt::Key_1})
+            QTest::keyClick(box, key, Qt::AltModifier);
+        QTest::keyClick(box, Qt::Key_U, Qt::AltModifier | Qt::ShiftModifier);
+        EXPECT_EQ(typed(), before);
+        // The labels' keys lead to their boxes.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), d.ProgramBox());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), d.ArgumentBox());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), d.CaptionBox());
+        EXPECT_EQ(typed(), before);
+    }
+    // A button's key presses it (as a click shows, a moment later); plain typing still types.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.Programs()->Count() == 2; }));
+    d.ProgramBox()->setFocus();
+    QTest::keyClicks(d.ProgramBox(), QStringLiteral("/bin/u"));
+    EXPECT_EQ(d.ProgramBox()->text(), QStringLiteral("/bin/u"));
 }
 
 TEST_F(ProgramsManager, DraggingMovesOrCopiesBeforeTheTarget)

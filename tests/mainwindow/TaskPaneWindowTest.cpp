@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "core/TempFolder.h"
+#include "document/ManagerEdits.h"
 #include "platform/html/HeadlessHtmlHost.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/html/HtmlEventSimulator.h"
@@ -11,8 +12,12 @@
 #include "tests/scripting/RecordingShortcutScripts.h"
 #include "tools/ManagerTools.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -221,6 +226,113 @@ TEST_F(TaskPaneWindow, KeysThePaneTakesNeverReachTheDocument)
     view->CommitEdit();
     EXPECT_EQ(document->UndoDepth(), 0) << "an untouched form commits nothing";
     m().SetShortcutKeyDispatcher(nullptr);
+}
+
+// Down and Up in the result list and in the bookmark list: each step shows its
+// entry's node in the document, and the keys stay in the list for the next
+// step, whether the document was open already or the first step opened it.
+TEST_F(TaskPaneWindow, ArrowKeysStepThroughTheResultAndBookmarkLists)
+{
+    Start();
+    QApplication::setActiveWindow(window.get());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("hits.xml"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<r><t n='0'/><t n='1'/><t n='2'/></r>");
+    }
+    // The jumps' way to the window, as the editor wires it.
+    ManagerEdits::OpenFile = [this](const QString& file) { return window->OpenFile(file); };
+    ManagerEdits::SelectNodeInDocument = [this](const std::shared_ptr<Document>& document, const QString& xpath) {
+        return window->SelectNodeInDocument(document, xpath);
+    };
+    constexpr int kUp = 38, kDown = 40;
+    enum class List { Results, Bookmarks };
+    const struct
+    {
+        const char* what;
+        List list;
+        bool open;
+    } cases[] = {
+        {"search hits, the document open", List::Results, true},
+        {"search hits, the document closed", List::Results, false},
+        {"bookmarks, the document open", List::Bookmarks, true},
+        {"bookmarks, the document closed", List::Bookmarks, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->MdiArea()->closeAllSubWindows();
+        ASSERT_EQ(DocumentGlobals::DocumentList().Count(), 0);
+        if (c.open) {
+            frmView* view = nullptr;
+            ASSERT_TRUE(window->OpenFile(path, view));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return view->IsViewReady(); }));
+        }
+        HtmlElement* list = nullptr;
+        if (c.list == List::Results) {
+            qrx::xml::DomElement root = ManagerTools::Shared().SearchResultsRoot();
+            ASSERT_FALSE(root.isNull());
+            while (root.firstChild())
+                root.removeChild(root.firstChild());
+            for (int i = 1; i <= 3; ++i) {
+                qrx::xml::DomElement hit = m().SearchResultStore().createElement(QStringLiteral("nodePointer"));
+                hit.setAttribute(QStringLiteral("type"), QStringLiteral("file"));
+                hit.setAttribute(QStringLiteral("filepath"), path);
+                hit.setAttribute(QStringLiteral("XPath"), QStringLiteral("/r/t[%1]").arg(i));
+                root.appendChild(hit);
+            }
+            frmMainTestAccess::TaskPaneTabs(*window)->setCurrentIndex(1);
+            window->TaskPaneShell().Search().ShowSearchResults(true, true);
+            list = El("seaResSel");
+        } else {
+            for (int i = 1; i <= 3; ++i)
+                ManagerTools::Shared().AddBookmark(path, QStringLiteral("/r/t[%1]").arg(i), QString());
+            frmMainTestAccess::TaskPaneTabs(*window)->setCurrentIndex(4);
+            window->TaskPaneShell().Bookmark().SearchBookmarks();
+            list = El("bkmResSel");
+        }
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->options().length(), 3);
+        // The keys in the list, as a click or Tab into it leaves them.
+        QWidget* pane = frmMainTestAccess::TaskPanePage(*window);
+        pane->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), pane);
+        auto sim = Sim();
+        int at = -1;
+        for (const int key : {kDown, kDown, kDown, kUp, kUp}) {
+            // The list moves its selection and reports the change (no click).
+            at = key == kDown ? at + 1 : at - 1;
+            sim.keyDown(list, key);
+            qrx::html::HtmlPageEvent change;
+            change.type = qrx::html::HtmlEventType::Change;
+            change.target = list->pageHandle();
+            change.activeElement = list->pageHandle();
+            change.state.append({list->pageHandle(), list->value(), false, at});
+            sim.fire(change);
+
+            sim.keyUp(list, key);
+            QCoreApplication::processEvents();
+            const std::string step = "entry " + std::to_string(at);
+            frmView* view = nullptr;
+            ASSERT_TRUE(window->GetActiveView(view)) << step;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return view->IsViewReady(); })) << step;
+            const qrx::xml::DomNode shown = view->SelectedNode();
+            ASSERT_FALSE(shown.isNull()) << step << ": " << StatusText().toStdString();
+            EXPECT_EQ(shown.toElement().getAttribute(QStringLiteral("n")), QString::number(at)) << step;
+            EXPECT_EQ(QApplication::focusWidget(), pane) << step << ": the keys left the pane";
+            EXPECT_EQ(Page().activeElement(), list) << step;
+            EXPECT_EQ(list->selectedIndex(), at) << step;
+        }
+        EXPECT_EQ(DocumentGlobals::DocumentList().Count(), 1);
+        qrx::xml::DomElement bookmarks = ManagerTools::Shared().BookmarksRoot();
+        ASSERT_FALSE(bookmarks.isNull());
+        while (bookmarks.firstChild())
+            bookmarks.removeChild(bookmarks.firstChild());
+    }
+    ManagerEdits::OpenFile = nullptr;
+    ManagerEdits::SelectNodeInDocument = nullptr;
 }
 
 } // namespace

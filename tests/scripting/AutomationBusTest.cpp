@@ -592,8 +592,9 @@ TEST_F(AutomationBusTest, ScriptVariablesAndPackagesGoThroughTheScriptRegistry)
 }
 
 // While work holds a document (it lets events run), a client of the bus cannot
-// change a document or close a window: each member that would answers the busy
-// error and reaches no routine; members that read, select or show answer as ever.
+// change that document or close its window: each member that would answers the
+// busy error and reaches no routine; members that read, select or show answer
+// as ever. Work on another document leaves the active one to its edits.
 TEST_F(AutomationBusTest, WhileWorkHoldsADocumentEditsAndClosesAreRefusedAndReadsAnswered)
 {
     GlobalModule::gUiReady = true;
@@ -612,6 +613,9 @@ TEST_F(AutomationBusTest, WhileWorkHoldsADocumentEditsAndClosesAreRefusedAndRead
         {{"EditInsertPalette", "i:1", "s:p"}, busy, {}},
         {{"SetXmlNodeValue", "s:/r/a", "i:1", "i:0", "s:v"}, busy, {}},
         {{"WindowCommand", "i:1"}, busy, {}},
+        // Refresh and Save would commit an open form under the work.
+        {{"WindowCommand", "i:6"}, busy, {}},
+        {{"FileCommand", "i:4", "i:0"}, busy, {}},
         {{"WindowCommand", "i:2"}, "= true", {"tile h"}},
         {{"EditSelectNode", "i:0", "s:/r/a", "i:0", "i:0"}, "= true", {"select 0 /r/a"}},
         {{"EditCommand", "i:6", "i:2"}, "= true", {"hidden 2"}},
@@ -637,8 +641,19 @@ TEST_F(AutomationBusTest, WhileWorkHoldsADocumentEditsAndClosesAreRefusedAndRead
     }
     {
         auto document = std::make_shared<Document>();
+        window.activeDocument = document;
         const DocumentHold selection(document);
-        expectRows("work over one document (a selection)");
+        expectRows("work over the active window's document (a selection)");
+    }
+    {
+        // Work on another document: the active one takes edits as ever.
+        window.activeDocument = std::make_shared<Document>();
+        const DocumentHold selection(std::make_shared<Document>());
+        window.calls.clear();
+        EXPECT_EQ(CallOne({"EditCommand", "i:4", "i:3"}), QStringLiteral("= true"));
+        EXPECT_EQ(CallOne({"WindowCommand", "i:1"}), QStringLiteral("= true"));
+        EXPECT_EQ(window.calls, QStringList({"delete 3", "close"}));
+        window.activeDocument.reset();
     }
     {
         TransformWatch transform({}, {});
@@ -753,6 +768,50 @@ TEST_F(AutomationBusTest, OpensAndNewDocumentsAreAnsweredOnceTheWindowShowsThem)
     EXPECT_TRUE(script.FileOpen(QStringLiteral("/tmp/a.xml")));
     EXPECT_TRUE(window.waitingForShown.empty());
     GlobalModule::gFileOpenAllowed = false;
+}
+
+// A FileOpen sent while the editor starts is queued; once the window has
+// opened the file, its client is answered as any other FileOpen: when the
+// window shows the document, not before it draws.
+TEST_F(AutomationBusTest, AFileOpenQueuedAtStartIsAnsweredOnceTheWindowShowsIt)
+{
+    OpenGate();
+    GlobalModule::gManager->SetMainWindow(&window);
+    GlobalModule::gManager->SetQueuedFileOpened([](const QString& path, bool opened) {
+        qobject_cast<Application*>(GlobalModule::gManager->AutomationObject())->QueuedFileOpened(path, opened);
+    });
+    window.holdShown = true;
+    bool openedQueued = false;
+    int shown = 0;
+    QTimer start;
+    QObject::connect(&start, &QTimer::timeout, [&] {
+        if (!openedQueued && !GlobalModule::gManager->QueuedFiles().isEmpty()) {
+            openedQueued = true;
+            GlobalModule::gUiReady = true;
+            GlobalModule::gManager->OpenQueuedFiles();
+            return; // drawn on a later turn
+        }
+        auto waiting = std::exchange(window.waitingForShown, {});
+        for (auto& then : waiting) {
+            ++shown;
+            then();
+        }
+    });
+    start.start(5);
+    EXPECT_EQ(CallOne({"FileOpen", "s:/tmp/a.xml"}), QStringLiteral("= true"));
+    EXPECT_TRUE(openedQueued);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(window.calls, QStringList({"open /tmp/a.xml"}));
+
+    // A queued file that does not open is answered at once.
+    GlobalModule::gUiReady = false;
+    openedQueued = false;
+    shown = 0;
+    window.answer = false;
+    EXPECT_EQ(CallOne({"FileOpen", "s:/tmp/gone.xml"}), QStringLiteral("= false"));
+    EXPECT_TRUE(openedQueued);
+    EXPECT_EQ(shown, 0);
+    start.stop();
 }
 
 // Each client of the bus has its own gate: another client's handshake or wrong

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/MainWindowServices.h"
+#include "document/Document.h"
+#include "document/DocumentHold.h"
 #include "platform/xml/DomDocument.h"
 #include "scripting/AutomationWindowServices.h"
 
@@ -8,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 // The main window as the automation object sees it, both faces: records each
@@ -187,6 +190,10 @@ public:
                           .arg(int(method)));
     }
     QWidget* Window() override { return nullptr; }
+    // The document the active window shows (none: only work over every
+    // document holds it).
+    std::shared_ptr<Document> activeDocument;
+    bool ActiveWindowHeld() override { return DocumentHold::Held(activeDocument.get()); }
 
 private:
     bool Record(const QString& call)

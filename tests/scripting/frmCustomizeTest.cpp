@@ -4,6 +4,7 @@
 #include "core/Manager.h"
 #include "core/OptionsDictionary.h"
 #include "core/QuorixWindowType.h"
+#include "platform/ui/AccessKeyGuard.h"
 #include "platform/xml/DomDocument.h"
 #include "scripting/ShortcutKeyDispatch.h"
 
@@ -228,6 +229,15 @@ TEST_F(CustomizeTest, TheKeyBoxRecordsAtThePressAndLetsTheKeyboardOut)
         EXPECT_EQ(box->hasFocus(), c.inBox);
         EXPECT_EQ(dialog->isVisible(), c.stillOpen);
     }
+    // Alt with a letter types into no other text box of the editor; this box records it.
+    const AccessKeyGuard guard;
+    auto dialog = Open();
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    dialog->KeyBox()->setFocus();
+    QKeyEvent altE(QEvent::KeyPress, Qt::Key_E, Qt::AltModifier, QStringLiteral("e"));
+    QApplication::sendEvent(dialog->KeyBox(), &altE);
+    EXPECT_EQ(dialog->KeyBox()->text(), QStringLiteral("Alt+E"));
 }
 
 // Add makes a binding in the live table; the same keys again replace its job

@@ -164,6 +164,7 @@ TEST_F(ProcedureInterpreterTest, EachEditIsAnUndoStepOfTheDocument)
 }
 
 // What the user must mend is reported; the operations that can act still do.
+// A procedure none of whose operations acted leaves the document unchanged.
 TEST_F(ProcedureInterpreterTest, InvalidNamesAndRunawayPatternsAreReported)
 {
     const struct
@@ -189,8 +190,10 @@ TEST_F(ProcedureInterpreterTest, InvalidNamesAndRunawayPatternsAreReported)
     int id = 0;
     for (const auto& r : rows) {
         auto document = Open(QString::fromUtf8(r.document));
+        const QString before = Xml(document);
         RunOn(++id, document, QString::fromLatin1(r.node));
         EXPECT_EQ(Xml(document), QString::fromUtf8(r.expected)) << r.operations;
+        EXPECT_EQ(document->Unchanged(), Xml(document) == before) << r.operations;
         EXPECT_FALSE(Controller().StatusOk()) << r.operations;
         EXPECT_TRUE(Controller().StatusMessage().contains(QLatin1String(r.message)))
             << Controller().StatusMessage().toStdString();
@@ -220,6 +223,7 @@ TEST_F(ProcedureInterpreterTest, ReplaceByRegularExpressionIsBoundedAsForScripts
         auto document = Open(QStringLiteral("<r>") + text + QStringLiteral("</r>"));
         RunOn(1, document, QStringLiteral("/r/text()"));
         const QString after = document->DomDocument().documentElement().firstChild().nodeValue();
+        EXPECT_EQ(document->Unchanged(), !r.replaced);
         if (r.replaced) {
             EXPECT_EQ(after.size(), VbRegExp::StringSpace);
             EXPECT_TRUE(Controller().StatusOk());

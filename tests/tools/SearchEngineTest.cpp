@@ -199,8 +199,8 @@ TEST_F(SearchEngineTest, NoActiveDocumentSearchesNothing)
     }
 }
 
-// Each hit of an open document is one undo step; the documents searched are
-// marked modified. The search-running flag and the please-wait window frame
+// Each hit of an open document is one undo step; the documents changed are
+// marked modified, one without a hit is not. The search-running flag and the please-wait window frame
 // the run.
 TEST_F(SearchEngineTest, ExecuteModeEditsOpenDocumentsThroughTheirUndoLists)
 {
@@ -223,7 +223,9 @@ TEST_F(SearchEngineTest, ExecuteModeEditsOpenDocumentsThroughTheirUndoLists)
     EXPECT_EQ(Xml(hits), QStringLiteral("<r><a x=\"1\"/><b><a x=\"1\"/></b></r>"));
     EXPECT_EQ(hits->UndoDepth(), 2);
     EXPECT_TRUE(HitPaths().isEmpty());
-    EXPECT_FALSE(none->Unchanged());
+    // A document the procedure changed nothing in stays unchanged.
+    EXPECT_TRUE(none->Unchanged());
+    EXPECT_FALSE(hits->Unchanged());
     EXPECT_TRUE(t.CurrentProcedure().isNull());
     ASSERT_TRUE(hits->Undo());
     ASSERT_TRUE(hits->Undo());

@@ -4,6 +4,10 @@
 #include "document/CommandInterface.h"
 #include "platform/html/HeadlessHtmlHost.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <functional>
 
 namespace viewtest {
@@ -364,6 +368,56 @@ TEST_F(SourceEdits, RefusalsKeepTheFormAndCancelShowsTheElementAgain)
     }
 }
 
+// The source form takes the entities of the document's DTD, as the document
+// was opened with them: its internal subset and an external DTD beside the
+// file. The form opens with the references and commits markup that uses them.
+TEST_F(SourceEdits, TheMarkupUsesTheEntitiesOfTheDocumentsDtd)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto write = [&](const char* name, const QByteArray& text) {
+        QFile file(QDir(folder.path()).filePath(QLatin1String(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return file.fileName();
+    };
+    write("own.dtd", "<!ENTITY nbsp '&#160;'><!ENTITY who 'Ann'>");
+    const struct
+    {
+        const char* what;
+        const char* file;
+        QByteArray text;
+        const char* where;
+    } rows[] = {
+        {"an internal subset", "inner.xml", "<!DOCTYPE r [<!ENTITY who 'Ann'>]><r><p>Hi &who;</p></r>", "/r/p"},
+        {"an external DTD beside the file", "outer.xml", "<!DOCTYPE r SYSTEM 'own.dtd'><r><p>a&nbsp;&who;</p></r>",
+         "/r/p"},
+        {"both", "both.xml", "<!DOCTYPE r SYSTEM 'own.dtd' [<!ENTITY me 'Bo'>]><r><p>&me;&nbsp;&who;</p></r>", "/r/p"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto opened = std::make_shared<Document>();
+        ASSERT_TRUE(opened->OpenFile(write(row.file, row.text)))
+            << opened->DomDocument().parseError().reason.toStdString();
+        OpenDocument(opened);
+        simulator = std::make_unique<qrx::html::HtmlEventSimulator>(view->HtmlDocument());
+        Begin(QLatin1String(row.where), ModifyMode::Source);
+        ASSERT_EQ(Controls().size(), 1);
+        const QString shown = Controls()[0]->value();
+        ASSERT_TRUE(shown.contains(QLatin1Char('&'))) << shown.toStdString() << " shows its references";
+        // The same references, once more.
+        const QString edited = QString(shown).replace(QStringLiteral("</p>"), QStringLiteral(" x</p>"));
+        Fill({edited});
+        ASSERT_TRUE(view->CommitSourceEdit()) << Status().toStdString();
+        EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
+        const DomNode p = Select(QLatin1String(row.where));
+        EXPECT_EQ(p.xml(), edited) << "the new paragraph keeps its references";
+        EXPECT_EQ(document->UndoDepth(), 1);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(SourceEdits, OnlyElementsOfLimitedSizeOpen)
 {
     OpenEdit(QStringLiteral("<r><a>%1</a>t</r>").arg(QString(5000, QLatin1Char('x'))));
@@ -517,7 +571,7 @@ TEST_F(ChangesUnderAForm, AnUntouchedFormCommitsNothing)
                        "</e><!-- note --><?pi some data?><c><![CDATA[ <raw> ]]></c></r>");
     const std::pair<const char*, std::function<void()>> commits[] = {
         {"OK", [this] { simulator->click(Button("editOK")); }},
-        {"the focus leaving", [this] { emit view->WebBrowser1()->lostFocus(); }},
+        {"the focus moved beside the page", [this] { MoveFocusTo(*view, ControlBesidePage(*view)); }},
         {"a save or close", [this] { ASSERT_TRUE(view->CommitPendingEdit()); }},
     };
     for (const Row& row : rows) {
@@ -552,23 +606,32 @@ TEST_F(ChangesUnderAForm, AnUntouchedFormCommitsNothing)
     }
 }
 
-// The page losing the focus commits the open form as OK would; a refused
-// commit leaves it open.
-TEST_F(ChangesUnderAForm, LosingTheFocusCommits)
+// The focus moved to another control of the view commits the open form as
+// OK would; a refused commit leaves it open. The focus taken by another
+// window leaves the form open with its text.
+TEST_F(ChangesUnderAForm, LosingTheFocusWithinTheViewCommits)
 {
     OpenEdit(QStringLiteral("<r>one</r>"));
+    QWidget* beside = ControlBesidePage(*view);
     Begin(QStringLiteral("/r/text()"), ModifyMode::Node);
     Fill({QStringLiteral("two")});
-    emit view->WebBrowser1()->lostFocus();
+    MoveFocusTo(*view, beside);
     EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
     EXPECT_EQ(Xml(), Canon(QStringLiteral("<r>two</r>")));
 
     Begin(QStringLiteral("/r/text()"), ModifyMode::Node);
     Fill({QStringLiteral("bad\x02")});
-    emit view->WebBrowser1()->lostFocus();
+    MoveFocusTo(*view, beside);
     EXPECT_EQ(view->EditSession().Kind(), EditKind::Node);
     EXPECT_EQ(Xml(), Canon(QStringLiteral("<r>two</r>")));
     EXPECT_EQ(window.reports, QList<bool>()) << "a commit on focus loss reports nothing";
+
+    Fill({QStringLiteral("three")});
+    QWidget elsewhere;
+    MoveFocusTo(*view, &elsewhere);
+    EXPECT_EQ(view->EditSession().Kind(), EditKind::Node);
+    EXPECT_EQ(Xml(), Canon(QStringLiteral("<r>two</r>")));
+    EXPECT_EQ(Controls().first()->value(), QStringLiteral("three"));
 }
 
 } // namespace

@@ -9,6 +9,9 @@
 #include "platform/xml/DomElement.h"
 #include "tests/core/RecordingShortcutKeyDispatcher.h"
 
+#include <QApplication>
+#include <QLineEdit>
+
 namespace viewtest {
 
 // A main window that records what the view reports on its status bar.
@@ -24,6 +27,30 @@ public:
     void ReportCommandResult(bool ok) override { reports << ok; }
     void SetStatusTextById(UiTextId text) override { statusTexts << text; }
 };
+
+// Gives the keyboard focus to the control, as the program or the user does,
+// and tells the view's page that it lost it, as the engine does.
+inline void MoveFocusTo(frmView& view, QWidget* to)
+{
+    QWidget* top = to->window();
+    top->show();
+    top->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == top; })) << "the window never became active";
+    to->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), to);
+    emit view.WebBrowser1()->lostFocus();
+}
+
+// A control of the view beside its page, as the user reaches it.
+inline QWidget* ControlBesidePage(frmView& view)
+{
+    auto* control = view.findChild<QLineEdit*>(QStringLiteral("besidePage"));
+    if (!control) {
+        control = new QLineEdit(&view);
+        control->setObjectName(QStringLiteral("besidePage"));
+    }
+    return control;
+}
 
 // A rendered view with a controller, a recording main window and shortcut
 // dispatcher, and the page's event simulator.

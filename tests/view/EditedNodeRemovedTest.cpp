@@ -7,8 +7,17 @@
 #include "document/CmdMoveNode.h"
 #include "document/CmdRemoveAttribute.h"
 #include "document/CmdRemoveNode.h"
+#include "document/DocumentHold.h"
+#include "document/DocumentViewServices.h"
 #include "document/ManagerEdits.h"
+#include "document/SelectionWatch.h"
 #include "tools/ManagerTools.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 
 #include <functional>
 #include <map>
@@ -223,7 +232,7 @@ TEST_F(EditedNodeRemoved, FormsWhoseNodeStaysAreKept)
 // scripts act on the active view), under every form kind. A value set on
 // another node keeps the form and its typed text, which then commits as
 // usual; a value set on the form's own node (for a source form, anything in
-// its element) ends the form as a removal does; a delete of an ancestor ends
+// its element) ends the form and says the node changed; a delete of an ancestor ends
 // it and says so; Refresh Window commits it first.
 TEST_F(EditedNodeRemoved, ChangesFromOutsideUnderEveryFormKind)
 {
@@ -316,7 +325,11 @@ TEST_F(EditedNodeRemoved, ChangesFromOutsideUnderEveryFormKind)
             }
             ExpectInStep(where);
             QCoreApplication::processEvents();
-            EXPECT_EQ(window.statusTexts.contains(UiTextId::TheNodeBeingEditedWasRemoved), end == End::Ended)
+            // A node whose value changed is still there, and the bar says so.
+            const bool ownValue = QLatin1String(change.how) == QLatin1String("the form's own value");
+            EXPECT_EQ(window.statusTexts.contains(UiTextId::TheNodeBeingEditedWasRemoved), end == End::Ended && !ownValue)
+                << where << ": the status bar";
+            EXPECT_EQ(window.statusTexts.contains(UiTextId::TheNodeBeingEditedWasChanged), end == End::Ended && ownValue)
                 << where << ": the status bar";
         }
     }
@@ -557,6 +570,226 @@ TEST_F(EditedNodeRemoved, ARedrawWhileACommitAsksForANamespace)
         QCoreApplication::processEvents();
         EXPECT_EQ(window.statusTexts.contains(UiTextId::TheNodeBeingEditedWasRemoved), !row.inserted) << row.how;
     }
+}
+
+// Another view of the document whose drawing takes the keyboard focus, as the
+// engine's redraw of a second window does: each change it hears of runs
+// `heard`.
+struct FocusTakingView : DocumentViewServices
+{
+    std::function<void()> heard;
+    void Heard()
+    {
+        if (heard)
+            heard();
+    }
+    void RefreshCaption() override { }
+    void UpdateNodeValue(const DomNode&) override { Heard(); }
+    void UpdateReplacedNode(const DomNode&, const DomNode&, const DomNode&, const DomNode&, const DomNode&) override
+    {
+        Heard();
+    }
+    void UpdateRemovedNode(const DomNode&, const DomNode&) override { Heard(); }
+    void UpdateInsertedNode(const DomNode&, const DomNode&, const DomNode&) override { Heard(); }
+    void UpdateInsertedAttribute(const DomNode&, const DomNode&) override { Heard(); }
+    void UpdateChildPlaceholders(const DomNode&, const DomNode&) override { }
+    void UpdateWholeDocument() override { Heard(); }
+};
+
+// The program moves the keyboard focus while a form is open: the form's view
+// is a window of its own with a control beside the page, and the windows the
+// program shows meanwhile (the please-wait window, a message box, a dialog a
+// client opened) are real windows that take the focus.
+struct FocusThieves : EditedNodeRemoved
+{
+    void TearDown() override
+    {
+        if (document)
+            document->RemoveView(&drawn);
+        dialog.reset();
+        box.reset();
+        pleaseWait.reset();
+        EditedNodeRemoved::TearDown();
+    }
+    void Prepare(bool twoViews)
+    {
+        if (document)
+            document->RemoveView(&drawn);
+        EditedNodeRemoved::Prepare(ManyItems());
+        if (!twoViews)
+            other.reset();
+        beside = ControlBesidePage(*view);
+        view->show();
+        document->AddView(&drawn);
+    }
+    void MoveFocusTo(QWidget* to) { viewtest::MoveFocusTo(*view, to); }
+    // The view that runs a command from outside: the other one, or with one
+    // view the form's own.
+    frmView& Acting() { return other ? *other : *view; }
+
+    FocusTakingView drawn;
+    QWidget* beside = nullptr; // owned by the view
+    std::unique_ptr<QWidget> pleaseWait;
+    std::unique_ptr<QMessageBox> box;
+    std::unique_ptr<QDialog> dialog;
+};
+
+struct Thief
+{
+    const char* how;
+    // A step of its own before the form opens (the sort an Undo takes back).
+    std::function<void(FocusThieves&)> before;
+    std::function<void(FocusThieves&)> run;
+};
+
+void Sort(FocusThieves& f)
+{
+    ASSERT_TRUE(ManagerEdits::SortNodes(f.document.get(), QStringLiteral("/r/z/i"), QStringLiteral("@n"),
+                                        SortKey::Number, true));
+}
+
+void Filter(FocusThieves& f)
+{
+    auto filter = std::make_shared<CmdFilter>();
+    filter->SetTargetNode(f.Select(QStringLiteral("/r/z")));
+    filter->SetLevel(1);
+    filter->SetSubtreeMode(true);
+    ASSERT_TRUE(f.document->ExecuteCommand(filter));
+}
+
+// Undo from another program while a view's drawing takes the focus into the
+// form's own view: inside the command no commit may run.
+void UndoWhileTheFocusMoves(FocusThieves& f)
+{
+    f.drawn.heard = [&f] {
+        f.drawn.heard = nullptr;
+        f.MoveFocusTo(f.beside);
+    };
+    ASSERT_TRUE(f.Acting().Undo());
+    EXPECT_FALSE(f.drawn.heard) << "no view heard of the undo";
+}
+
+const Thief kThieves[] = {
+    {"the please-wait window of a costly selection", nullptr,
+     [](FocusThieves& f) {
+         f.pleaseWait = std::make_unique<QWidget>();
+         SelectionWatch::SetShowAfter(0);
+         bool shown = false;
+         {
+             const SelectionWatch watch(
+                 [&](std::function<void()>) {
+                     if (!shown)
+                         f.MoveFocusTo(f.pleaseWait.get());
+                     shown = true;
+                 },
+                 [] {}, f.document->DomDocument());
+             EXPECT_FALSE(f.Select(QStringLiteral("/r/z/i[count(preceding-sibling::i) = 299]")).isNull());
+         }
+         SelectionWatch::SetShowAfter(400);
+         f.pleaseWait->hide();
+         EXPECT_TRUE(shown) << "the selection never showed its window";
+     }},
+    {"a message box", nullptr,
+     [](FocusThieves& f) {
+         f.box = std::make_unique<QMessageBox>(QMessageBox::Information, QStringLiteral("t"), QStringLiteral("box"));
+         f.box->open();
+         f.MoveFocusTo(f.box->defaultButton() ? static_cast<QWidget*>(f.box->defaultButton()) : f.box.get());
+         // Answered: the focus comes back.
+         f.box->close();
+     }},
+    {"a dialog a client opened during a selection", nullptr,
+     [](FocusThieves& f) {
+         const DocumentHold selection(f.document);
+         f.dialog = std::make_unique<QDialog>();
+         auto* field = new QLineEdit(f.dialog.get());
+         f.dialog->open();
+         f.MoveFocusTo(field);
+         f.dialog->reject();
+     }},
+    {"a control of the form's view while work holds the document", nullptr,
+     [](FocusThieves& f) {
+         const DocumentHold work(f.document);
+         f.MoveFocusTo(f.beside);
+     }},
+    {"the Undo of a sort", Sort, UndoWhileTheFocusMoves},
+    {"the Undo of a filter", Filter, UndoWhileTheFocusMoves},
+};
+
+// Every form kind under every way the program moves the focus, with one view
+// and with two: the form stays open with what was typed, the document and
+// its undo list are what the same work leaves without a form, and the form
+// commits afterwards as one more step, which undoes with every other.
+TEST_F(FocusThieves, AFormKeepsItsTextWhenTheProgramMovesTheFocus)
+{
+    for (const bool twoViews : {false, true}) {
+        for (const Thief& thief : kThieves) {
+            // What the work leaves without a form.
+            Prepare(twoViews);
+            if (thief.before)
+                thief.before(*this);
+            const qint32 depthBefore = document->UndoDepth();
+            thief.run(*this);
+            const QString after = Xml();
+            const qint32 steps = document->UndoDepth() - depthBefore;
+            for (const QString& kind : kRedrawnKinds) {
+                const std::string where = std::string(thief.how) + (twoViews ? ", two views, " : ", one view, ")
+                                          + kind.toStdString() + " form";
+                Prepare(twoViews);
+                if (thief.before)
+                    thief.before(*this);
+                OpenForm(kind);
+                const int fields = Controls().size();
+                const qint32 depth = document->UndoDepth();
+                thief.run(*this);
+
+                ASSERT_TRUE(view->EditSession().IsOpen()) << where << ": the form is gone";
+                ASSERT_EQ(Controls().size(), fields) << where;
+                for (int i = 0; i < fields; ++i)
+                    EXPECT_EQ(Controls()[i]->value(), QStringLiteral("typed%1").arg(i)) << where << ": typed text lost";
+                EXPECT_EQ(Xml(), after) << where;
+                EXPECT_FALSE(Xml().contains(QLatin1String("typed"))) << where;
+                EXPECT_EQ(document->UndoDepth(), depth + steps) << where;
+
+                view->CommitEdit();
+                EXPECT_EQ(view->EditSession().Kind(), EditKind::None) << where << " " << Status().toStdString();
+                EXPECT_TRUE(Xml().contains(QLatin1String("typed0"))) << where;
+                EXPECT_EQ(document->UndoDepth(), depth + steps + 1) << where;
+                ExpectInStep(where);
+                // Every step undoes, the typed text first.
+                const qint32 total = document->UndoDepth();
+                for (qint32 i = 0; i < total; ++i)
+                    ASSERT_TRUE(document->Undo()) << where << ": step " << i;
+                EXPECT_FALSE(document->CanUndo()) << where;
+                EXPECT_FALSE(Xml().contains(QLatin1String("typed"))) << where;
+            }
+        }
+    }
+}
+
+// A commit asked while work holds the document (OK, a save's or close's
+// commit) is refused with the reason; the form stays with its text and goes
+// in once the work has ended.
+TEST_F(FocusThieves, NoCommitWhileWorkHoldsTheDocument)
+{
+    Prepare(true);
+    OpenForm(QStringLiteral("text"));
+    {
+        const DocumentHold work(document);
+        simulator->click(Button("editOK"));
+        EXPECT_TRUE(view->EditSession().IsOpen());
+        EXPECT_EQ(Status(), UiText(UiTextId::OtherWorkIsRunningOnThis));
+        EXPECT_FALSE(view->CommitPendingEdit());
+        EXPECT_TRUE(view->EditSession().IsOpen());
+        EXPECT_EQ(Xml(), original);
+        EXPECT_EQ(Controls().first()->value(), QStringLiteral("typed0"));
+    }
+    {
+        // Work on another document holds this one not.
+        const DocumentHold elsewhere(MakeDocument(QStringLiteral("<o/>")));
+        EXPECT_TRUE(view->CommitPendingEdit());
+    }
+    EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
+    EXPECT_FALSE(Select(QStringLiteral("/r/w/text()[.='typed0']")).isNull()) << Xml().toStdString();
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "document/SelectionWatch.h"
 #include "platform/xml/DomElement.h"
+#include "platform/xml/xpath/domnodemodel.h"
+#include "platform/xml/xpath/engine.h"
 
 #include <functional>
 
@@ -310,6 +312,27 @@ TEST_F(StatusFixture, TheCancelOfACostlyXPathSelectsNothing)
     EXPECT_TRUE(view->SelectNodeByXPath(costly));
     EXPECT_EQ(view->SelectedNode(), Select(QStringLiteral("/r/a[3000]")));
     SelectionWatch::SetShowAfter(400);
+}
+
+// A selection stopped at the bound of its node sets selects nothing and says
+// why on the status bar, whichever way the view was asked.
+TEST_F(StatusFixture, ASelectionStoppedAtItsBoundSaysSo)
+{
+    QString xml = QStringLiteral("<r>");
+    for (int i = 0; i < 3000; ++i)
+        xml += QStringLiteral("<a/>");
+    Open(xml + QStringLiteral("</r>"));
+    const DomNode root = Select(QStringLiteral("/r"));
+    const qint64 previous = qrx::xml::xpath::setNodeSetLimit(qint64(1000) * qint64(sizeof(qrx::xml::xpath::XNode)));
+    for (const NavigationCode code : {NavigationCode::XPathFromDocument, NavigationCode::XPathFromSelection}) {
+        ASSERT_TRUE(view->SelectXmlNode(root));
+        manager().SetStatusMessage(QString());
+        EXPECT_FALSE(view->MoveSelection(code, QStringLiteral("//a[last()]")));
+        EXPECT_EQ(view->SelectedNode(), root);
+        EXPECT_FALSE(manager().StatusOk());
+        EXPECT_TRUE(manager().StatusMessage().contains(QLatin1String("was stopped"))) << manager().StatusMessage().toStdString();
+    }
+    qrx::xml::xpath::setNodeSetLimit(previous);
 }
 
 TEST_F(StatusFixture, TheSelectedNodeItsPathAndNodesByXPath)

@@ -1,5 +1,7 @@
+#include "browser/BrowserScripts.h"
 #include "browser/frmBrowser.h"
 #include "browser/frmXhtmlConv.h"
+#include "document/DocumentHold.h"
 
 #include "platform/htmlview/EngineSetup.h"
 #include "platform/htmlview/WebBrowserControl.h"
@@ -14,6 +16,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+
+#include <functional>
 
 namespace {
 
@@ -119,4 +123,60 @@ TEST(BrowserWindow, ClosedUnderItsConvertWizardEndsTheCommandFirst)
     EXPECT_TRUE(aliveAfterWizard);
     EXPECT_TRUE(delivered.contains(QStringLiteral("kept"))) << delivered.toStdString();
     EXPECT_TRUE(waitUntil([&] { return window.isNull(); }, 5000)) << "the close asked for still happens";
+}
+
+namespace {
+
+// Page jobs that close the window they run on while their match lets events
+// run, as another client's WindowCommand(1) does meanwhile.
+class ClosingJobs : public BrowserScripts
+{
+public:
+    std::function<void()> duringMatch;
+    void RunBrowserProcedure(BrowserScriptType, BrowserWindowServices*, const qrx::xml::DomDocument&, const QString&,
+                             const QString&, const QString&) override
+    { }
+    bool RunMatchingJobs(const qrx::xml::DomDocument&, BrowserWindowServices*) override
+    {
+        duringMatch();
+        return true;
+    }
+};
+
+} // namespace
+
+// "Apply Script to this Page" holds its window as work holds a document: a
+// close asked meanwhile waits, the window answers as held, and it goes once
+// the jobs have ended.
+TEST(BrowserWindow, ClosedUnderItsPageJobsEndsTheJobsFirst)
+{
+    const QUrl page =
+        WritePage(QStringLiteral("jobs.html"), "<html><head><title>J</title></head><body><p>x</p></body></html>");
+    QPointer<frmBrowser> window = new frmBrowser;
+    window->show();
+    bool complete = false;
+    QObject::connect(window.data(), &frmBrowser::DocumentComplete,
+                     [&](const QString& url) { complete = complete || url == page.toString(); });
+    window->NavigateTo(page.toString());
+    ASSERT_TRUE(waitUntil([&] { return complete; }));
+
+    ClosingJobs jobs;
+    bool held = false;
+    bool alive = false;
+    jobs.duringMatch = [&] {
+        held = DocumentHold::WindowHeld(window.data());
+        window->close();
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        loop.exec();
+        alive = !window.isNull() && window->isVisible();
+    };
+    BrowserScripts::Install(&jobs);
+    window->ApplyMatchingScripts();
+    BrowserScripts::Install(nullptr);
+    EXPECT_TRUE(held) << "the page work does not hold its window";
+    EXPECT_TRUE(alive) << "the window closed under its jobs";
+    EXPECT_FALSE(DocumentHold::WindowHeld(window.data()));
+    EXPECT_TRUE(waitUntil([&] { return window.isNull() || !window->isVisible(); }, 5000))
+        << "the close asked for still happens";
 }

@@ -522,6 +522,104 @@ TEST_F(FileReplacerTest, WhatIsPlantedInTheSavesWayIsNeverFollowedNorTaken)
     }
 }
 
+// Another account renames the user's own folders (it may rename them in a
+// folder it can write, not empty them) into the place of each folder a save
+// makes, at each step. The save goes on through what it made, or refuses;
+// the user's folder keeps its mode, its ACL and all it holds.
+TEST_F(FileReplacerTest, AFolderOfTheUsersOwnPutInTheSavesWayIsNeitherNarrowedNorEmptied)
+{
+    using S = FsFaults::Step;
+    const std::pair<bool, std::vector<S>> saves[] = {
+        {false, {S::MadeRoom, S::WriteTemporary, S::Held, S::Place}},
+        {true, {S::MadeRoom, S::WriteTemporary, S::Held, S::KeepOld}},
+    };
+    int n = 0;
+    for (const auto& [hardLinked, steps] : saves) {
+        for (const S step : steps) {
+            SCOPED_TRACE(std::string(hardLinked ? "hard-linked, " : "plain, ") + "step " + std::to_string(int(step)));
+            const QString folder = path(QString::number(++n));
+            ASSERT_TRUE(QDir().mkpath(folder + "/proj/inner"));
+            Write(folder + "/proj/notes.txt", "the user's notes");
+            Write(folder + "/proj/inner/deep.txt", "deeper");
+            ASSERT_EQ(::chmod(Encoded(folder + "/proj"), 0755), 0);
+            const int aclRefused = SetAttribute(folder + "/proj", kAccessAcl, Acl({{kUserObj, 7, kNoId},
+                                                                                  {kUser, 5, 65534},
+                                                                                  {kGroupObj, 5, kNoId},
+                                                                                  {kMask, 5, kNoId},
+                                                                                  {kOther, 5, kNoId}}));
+            const auto projAttributes = Attributes(folder + "/proj");
+            const QString a = folder + "/a.xml";
+            Write(a, "<r>old</r>");
+            if (hardLinked) {
+                ASSERT_EQ(::link(Encoded(a).constData(), Encoded(folder + "/b.xml").constData()), 0);
+            }
+            QString planted;
+            FsFaults::SetHook([&](FsFaults::Step at, const QString&) {
+                if (at != step || !planted.isEmpty())
+                    return 0;
+                for (const QString& name : QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+                    if (!name.contains("~quorix~"))
+                        continue;
+                    planted = folder + "/" + name;
+                    EXPECT_EQ(std::rename(Encoded(planted), Encoded(planted + ".moved")), 0);
+                    EXPECT_EQ(std::rename(Encoded(folder + "/proj"), Encoded(planted)), 0);
+                }
+                return 0;
+            });
+            FsoError error;
+            const FileReplacer::Result result = FileReplacer::Replace(a, Writing("<r>new</r>"), &error);
+            FsFaults::SetHook({});
+            ASSERT_FALSE(planted.isEmpty()) << "the save made no folder of its own";
+
+            EXPECT_EQ(Read(planted + "/notes.txt"), "the user's notes");
+            EXPECT_EQ(Read(planted + "/inner/deep.txt"), "deeper");
+            EXPECT_EQ(StatOf(planted).st_mode & 07777, 0755u);
+            if (!Refused(aclRefused)) {
+                EXPECT_EQ(Attributes(planted), projAttributes);
+            }
+            if (step == S::MadeRoom) {
+                EXPECT_EQ(result, FileReplacer::Result::Failed);
+                EXPECT_EQ(Read(a), "<r>old</r>");
+            } else {
+                EXPECT_EQ(result, FileReplacer::Result::Replaced) << error.Description.toStdString();
+                EXPECT_EQ(Read(a), "<r>new</r>");
+            }
+            // Nor is it taken later for a killed save's leftover.
+            FileReplacer::RemoveStaleTemporaries(a);
+            EXPECT_EQ(Read(planted + "/inner/deep.txt"), "deeper");
+        }
+    }
+}
+
+// A file another account renamed to the name of a save's whole copy (or of
+// its mark) is no copy: it is not offered, and no later save removes it.
+TEST_F(FileReplacerTest, AFileRenamedToACopysNameIsNeitherOfferedNorRemoved)
+{
+    const QString a = path("a.xml");
+    Write(a, "<r>old</r>");
+    const QStringList forged{"a.xml~quorix~saving~ABCDEFGH", "a.xml~quorix~before-save~ABCDEFGH",
+                             "a.xml~quorix~journal~ABCDEFGH", "a.xml~quorix~saving~Zz012345"};
+    for (const QString& name : forged)
+        Write(path(name), "the user's own text");
+    // A mark that names the copies but not itself is no mark either.
+    const struct stat copy = StatOf(path(forged[0]));
+    Write(path("a.xml~quorix~journal~Zz012345"),
+          QByteArray("quorix journal\nmark 1:2\nnew ") + QByteArray::number(quint64(copy.st_dev)) + ':'
+              + QByteArray::number(quint64(copy.st_ino)) + "\nold 1:3\n");
+    const QDateTime later = QDateTime::currentDateTime().addSecs(60);
+    for (const QString& name : FilesIn(dir.path())) {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(later, QFileDevice::FileModificationTime));
+    }
+
+    EXPECT_FALSE(FileReplacer::FindInterruptedSave(a).Found());
+    ASSERT_EQ(FileReplacer::Replace(a, Writing("<r>new</r>")), FileReplacer::Result::Replaced);
+    for (const QString& name : forged)
+        EXPECT_EQ(Read(path(name)), "the user's own text") << name.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path("a.xml~quorix~journal~Zz012345")));
+}
+
 // Two saves of one file: the one that comes second, having read the file
 // before the first wrote it, finds it changed once it holds it (whatever
 // way the first wrote it) and writes nothing; while another holds the file,

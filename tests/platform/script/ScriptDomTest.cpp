@@ -3,6 +3,7 @@
 #include "platform/script/ScriptHost.h"
 #include "platform/xml/DomDocument.h"
 
+#include "PosixAcl.h"
 #include "QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,13 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QJSEngine>
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 
@@ -465,6 +472,87 @@ TEST_F(ScriptDomTest, SaveAndLoadThroughTheWrappers)
                       .arg(dir.filePath(QStringLiteral("missing.xml"))))
                   .left(6),
               QStringLiteral("false-"));
+}
+
+// A script's save writes as the editor's save does: never a document without
+// a root element; the file's other names, owner, group and ACL kept; a file
+// another program holds, or changed since the script loaded it, left alone.
+TEST_F(ScriptDomTest, ASaveKeepsWhatTheFileHasAndRefusesWhatAnEditorSaveRefuses)
+{
+    using namespace qrx::test;
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a.xml"));
+    const QString b = dir.filePath(QStringLiteral("b.xml"));
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    const auto read = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const auto statOf = [](const QString& path) {
+        struct stat st = {};
+        ::stat(QFile::encodeName(path).constData(), &st);
+        return st;
+    };
+    const auto aclOf = [](const QString& path) {
+        char value[1024];
+        const ssize_t got = ::getxattr(QFile::encodeName(path).constData(), kAccessAcl, value, sizeof value);
+        return got > 0 ? QByteArray(value, int(got)) : QByteArray();
+    };
+    write(a, "<r>old</r>");
+    ASSERT_EQ(::link(QFile::encodeName(a).constData(), QFile::encodeName(b).constData()), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(a).constData(), 0640), 0);
+    const QByteArray acl = Acl({{kAclUserObj, 6, kAclNoId},
+                                {kAclUser, 4, 65534},
+                                {kAclGroupObj, 0, kAclNoId},
+                                {kAclMask, 4, kAclNoId},
+                                {kAclOther, 0, kAclNoId}});
+    const bool acls = ::setxattr(QFile::encodeName(a).constData(), kAccessAcl, acl.constData(), size_t(acl.size()), 0)
+                      == 0;
+    const bool superuser = ::geteuid() == 0;
+    if (superuser) {
+        ASSERT_EQ(::chown(QFile::encodeName(a).constData(), 65534, 65534), 0);
+    }
+    const struct stat before = statOf(a);
+
+    // Without a root element nothing is written.
+    const QString rootless = Run(QStringLiteral("doc.cloneNode(false).save('%1'); return 'saved';").arg(a));
+    EXPECT_TRUE(rootless.startsWith('!') && rootless.contains(QStringLiteral("no root element")))
+        << rootless.toStdString();
+    EXPECT_EQ(read(a), "<r>old</r>");
+
+    EXPECT_EQ(Run(QStringLiteral("doc.save('%1'); return 'saved';").arg(a)), QStringLiteral("saved"));
+    const struct stat after = statOf(a);
+    EXPECT_TRUE(read(a).contains("<item id=\"a\">one</item>"));
+    EXPECT_EQ(read(b), read(a));
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    if (acls) {
+        EXPECT_EQ(aclOf(a), acl);
+    }
+
+    // Loaded by the script, then changed by another program: left alone.
+    EXPECT_EQ(Run(QStringLiteral("loaded = doc.cloneNode(false); return loaded.load('%1');").arg(a)),
+              QStringLiteral("true"));
+    write(a, "<r>another program's</r>");
+    const QString changed = Run(QStringLiteral("loaded.save('%1'); return 'saved';").arg(a));
+    EXPECT_TRUE(changed.startsWith('!') && changed.contains(QStringLiteral("changed by another program")))
+        << changed.toStdString();
+    EXPECT_EQ(read(a), "<r>another program's</r>");
+
+    // Held by another program: not written, and the script is told why.
+    QFile other(a);
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(other.handle(), LOCK_EX | LOCK_NB), 0);
+    const QString held = Run(QStringLiteral("doc.save('%1'); return 'saved';").arg(a));
+    EXPECT_TRUE(held.startsWith('!') && held.contains(QStringLiteral("locked"))) << held.toStdString();
+    EXPECT_EQ(read(a), "<r>another program's</r>");
 }
 
 } // namespace

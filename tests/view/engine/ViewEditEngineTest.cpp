@@ -199,8 +199,9 @@ TEST_F(EditorWithFile, KeysInTheTreeReachTheDispatcherNotThePage)
     EXPECT_EQ(keys.keys.size(), before);
 }
 
-// Moving the focus to another control of the editor while a value is being
-// typed commits the value.
+// Moving the focus to another control of the view while a value is being
+// typed commits the value; the focus taken by a control elsewhere (as the
+// program's windows take it) leaves the form open with the text.
 TEST_F(EditorWithFile, FocusLeavingThePageCommitsTheForm)
 {
     ASSERT_NO_FATAL_FAILURE(Start("<doc><item>old</item></doc>"));
@@ -222,8 +223,19 @@ TEST_F(EditorWithFile, FocusLeavingThePageCommitsTheForm)
     QLineEdit elsewhere(host.MainWindow());
     elsewhere.show();
     elsewhere.setFocus();
+    ASSERT_TRUE(waitUntil([&] { return elsewhere.hasFocus(); }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->EditSession().Kind(), EditKind::Node) << "a focus taken elsewhere committed";
+    EXPECT_EQ(text.nodeValue(), QStringLiteral("old"));
+    EXPECT_EQ(field->value(), QStringLiteral("typed"));
+
+    view->FocusView();
+    ASSERT_TRUE(waitUntil([&] { return !elsewhere.hasFocus(); }, 10000));
+    auto* beside = new QLineEdit(view);
+    beside->show();
+    beside->setFocus();
     ASSERT_TRUE(waitUntil([&] { return view->EditSession().Kind() == EditKind::None; }, 10000))
-        << "losing the focus did not commit";
+        << "losing the focus within the view did not commit";
     EXPECT_EQ(text.nodeValue(), QStringLiteral("typed"));
     EXPECT_EQ(view->Document()->UndoDepth(), 1);
 }

@@ -92,6 +92,8 @@ TEST_F(BusyDocumentTest, MembersThatChangeOrCloseAnswerBusyWhileWorkHoldsTheDocu
         std::function<void(frmView*)> run;
         // Whether the work holds the active document's window.
         bool holdsTheWindow;
+        // What the work itself may leave in the document by the time the close cancels it.
+        const char* ownEdit = nullptr;
     } kinds[] = {
         {"search", [](frmView*) { ManagerTools::Shared().RunSearch(QStringLiteral("s1"), {}); }, true},
         {"view selection",
@@ -108,7 +110,7 @@ TEST_F(BusyDocumentTest, MembersThatChangeOrCloseAnswerBusyWhileWorkHoldsTheDocu
                                      SortKey::Number, true);
          },
          true},
-        {"procedure", [](frmView*) { ManagerTools::Shared().RunSearch(QStringLiteral("s2"), {}); }, true},
+        {"procedure", [](frmView*) { ManagerTools::Shared().RunSearch(QStringLiteral("s2"), {}); }, true, " x=\"1\""},
     };
     const char* busy = "failed Quorix.Error.Busy: ";
     for (const auto& k : kinds) {
@@ -161,7 +163,12 @@ TEST_F(BusyDocumentTest, MembersThatChangeOrCloseAnswerBusyWhileWorkHoldsTheDocu
         for (int i = 0; i < 4; ++i)
             EXPECT_TRUE(lines[i].startsWith(QLatin1String(busy))) << lines[i].toStdString();
         EXPECT_EQ(lines[4], QStringLiteral("= 1"));
-        EXPECT_EQ(document->DomDocument().xml(), before);
+        // The procedure may have reached some hits before the close's cancel: only the
+        // client's changes must be missing.
+        QString after = document->DomDocument().xml();
+        if (k.ownEdit)
+            after.remove(QString::fromLatin1(k.ownEdit));
+        EXPECT_EQ(after, before);
         EXPECT_FALSE(DocumentHold::Any());
         if (k.holdsTheWindow) {
             EXPECT_TRUE(frameStayed) << "the close waits for the work";

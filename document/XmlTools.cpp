@@ -248,7 +248,12 @@ bool XmlTools::LoadDocument(const QString& path, DomDocument& dom, bool resolveE
 bool XmlTools::ParseFragment(const QString& markup, DomNode& fragment, bool preserveWhiteSpace)
 {
     DomDocument dom = CreateDomDocument(false, false, preserveWhiteSpace);
-    if (!dom.loadXML(QStringLiteral("<a>") + markup + QStringLiteral("</a>"))) {
+    return TakeFragment(dom, dom.loadXML(QStringLiteral("<a>") + markup + QStringLiteral("</a>")), fragment);
+}
+
+bool XmlTools::TakeFragment(DomDocument& dom, bool loaded, DomNode& fragment)
+{
+    if (!loaded) {
         m_succeeded = false;
         m_description = dom.parseError().reason;
         return false;
@@ -276,15 +281,7 @@ bool XmlTools::ParseFragment(const QString& markup, DomNode& fragment, bool pres
         dom.setResolveExternals(true);
         loaded = dom.loadXML(wrapped);
     }
-    if (!loaded) {
-        m_succeeded = false;
-        m_description = dom.parseError().reason;
-        return false;
-    }
-    DomNode result = CreateDocumentFragment();
-    AppendChildren(dom.documentElement(), result, false);
-    fragment = result;
-    return true;
+    return TakeFragment(dom, loaded, fragment);
 }
 
 QString XmlTools::FragmentDoctype(const qrx::xml::DomDocumentType& doctype, const QString& contextPath)

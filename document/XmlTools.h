@@ -361,6 +361,8 @@ private:
     bool LoadOnce(const QString& path, DomDocument& dom, const OffThread& offThread);
     // The DOCTYPE that gives a fragment the entities of a document; "" when it has none.
     static QString FragmentDoctype(const qrx::xml::DomDocumentType& doctype, const QString& contextPath);
+    // The parsed wrapper's children as a fragment, or the parse error as the last result.
+    bool TakeFragment(DomDocument& dom, bool loaded, DomNode& fragment);
     // What stands between "[" and "]" of a DOCTYPE as written; "" for none.
     static QString InternalSubsetOf(const QString& doctypeText);
     QString ScratchFolder();

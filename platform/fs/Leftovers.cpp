@@ -102,7 +102,9 @@ FileDescriptor Leftovers::Abandoned(int folderFd, const QString& name, bool fold
         return FileDescriptor();
     if (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))
         return FileDescriptor();
-    if (std::time(nullptr) - st.st_mtim.tv_sec < minAgeSeconds)
+    // No age asked, none checked: a file's time can run up to a tick ahead of the clock
+    // std::time reads, so a file made this instant would look younger than nothing.
+    if (minAgeSeconds > 0 && std::time(nullptr) - st.st_mtim.tv_sec < minAgeSeconds)
         return FileDescriptor();
     if (!fd.tryHoldAlone())
         return FileDescriptor();

@@ -1,5 +1,6 @@
 #include "platform/xml/Mirror.h"
 
+#include "platform/xml/LibxmlLink.h"
 #include "platform/xml/NodeImpl.h"
 #include "platform/xml/XmlGlobal.h"
 
@@ -22,22 +23,6 @@ namespace {
 const xmlChar* X(const QByteArray& b)
 {
     return reinterpret_cast<const xmlChar*>(b.constData());
-}
-
-// Links by hand: xmlAddChild merges adjacent text nodes and frees the one passed in.
-void append(xmlNodePtr parent, xmlNodePtr child)
-{
-    child->parent = parent;
-    child->doc = parent->doc;
-    child->next = nullptr;
-    if (!parent->children) {
-        parent->children = parent->last = child;
-        child->prev = nullptr;
-    } else {
-        child->prev = parent->last;
-        parent->last->next = child;
-        parent->last = child;
-    }
 }
 
 struct Builder
@@ -162,7 +147,7 @@ struct Builder
         xmlNodePtr x = xmlNewDocNodeEatName(doc, nullptr, const_cast<xmlChar*>(name(qn->local)), nullptr);
         if (!x)
             throw std::bad_alloc();
-        append(under, x);
+        linkLastChild(under, x);
         record(e, x);
         const auto& attrs = asElement(e)->attrs;
         for (const NodeImpl* a : attrs) {
@@ -225,7 +210,7 @@ struct Builder
         }
         if (!x)
             throw std::bad_alloc();
-        append(under, x);
+        linkLastChild(under, x);
         record(n, x);
     }
 };

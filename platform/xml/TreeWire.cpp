@@ -1,5 +1,7 @@
 #include "platform/xml/TreeWire.h"
 
+#include "platform/xml/LibxmlLink.h"
+
 #include <libxml/tree.h>
 #include <libxml/dict.h>
 #include <libxml/parserInternals.h>
@@ -152,22 +154,6 @@ private:
     std::vector<char> m_scratch2;
 };
 
-// Links by hand: xmlAddChild merges adjacent text nodes and frees the one passed in.
-void append(xmlNodePtr parent, xmlNodePtr child)
-{
-    child->parent = parent;
-    child->doc = parent->doc;
-    child->next = nullptr;
-    if (!parent->children) {
-        parent->children = parent->last = child;
-        child->prev = nullptr;
-    } else {
-        child->prev = parent->last;
-        parent->last->next = child;
-        parent->last = child;
-    }
-}
-
 struct Decoder
 {
     Reader& in;
@@ -249,7 +235,7 @@ struct Decoder
         xmlNodePtr x = xmlNewDocNodeEatName(doc, nullptr, const_cast<xmlChar*>(name), nullptr);
         if (!x)
             throw std::bad_alloc();
-        append(under, x);
+        linkLastChild(under, x);
         count(x);
         *made = x;
         const quint32 defs = in.number<quint32>();
@@ -337,7 +323,7 @@ struct Decoder
         }
         if (!x)
             throw std::bad_alloc();
-        append(under, x);
+        linkLastChild(under, x);
         count(x);
         return true;
     }

@@ -103,16 +103,7 @@ public:
         return v;
     }
     // NUL-terminated in `scratch`, valid until the next call.
-    const xmlChar* text()
-    {
-        const quint32 n = number<quint32>();
-        if (!need(n))
-            return nullptr;
-        m_scratch.assign(m_p, m_p + n);
-        m_scratch.push_back(0);
-        m_p += n;
-        return reinterpret_cast<const xmlChar*>(m_scratch.data());
-    }
+    const xmlChar* text() { return textInto(m_scratch); }
     // A string in place, not NUL-terminated: null with an empty length when the bytes end.
     const char* view(quint32* length)
     {
@@ -126,18 +117,19 @@ public:
         return p;
     }
     // A second string, kept apart from text()'s.
-    const xmlChar* text2()
+    const xmlChar* text2() { return textInto(m_scratch2); }
+
+private:
+    const xmlChar* textInto(std::vector<char>& scratch)
     {
         const quint32 n = number<quint32>();
         if (!need(n))
             return nullptr;
-        m_scratch2.assign(m_p, m_p + n);
-        m_scratch2.push_back(0);
+        scratch.assign(m_p, m_p + n);
+        scratch.push_back(0);
         m_p += n;
-        return reinterpret_cast<const xmlChar*>(m_scratch2.data());
+        return reinterpret_cast<const xmlChar*>(scratch.data());
     }
-
-private:
     bool need(size_t n)
     {
         if (!m_ok || size_t(m_end - m_p) < n) {

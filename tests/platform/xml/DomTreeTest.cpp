@@ -1,6 +1,7 @@
 // Tree operations, factories, names and lifetime of the DOM layer.
 
 #include "platform/xml/DomDocument.h"
+#include "tests/support/DomErrorCode.h"
 #include "platform/xml/NodeImpl.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <optional>
 
 using namespace qrx::xml;
+using qrx::test::codeOf;
 
 namespace {
 
@@ -21,16 +23,6 @@ DomDocument parse(const QString& text, bool preserve = false)
     d.setPreserveWhiteSpace(preserve);
     EXPECT_TRUE(d.loadXML(text)) << d.parseError().reason.toStdString();
     return d;
-}
-
-HResult codeOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const DomError& e) {
-        return e.hresult();
-    }
-    return 0;
 }
 
 } // namespace

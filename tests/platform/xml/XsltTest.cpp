@@ -1,6 +1,7 @@
 // transformNode / transformNodeToObject on libxslt.
 
 #include "platform/xml/DomDocument.h"
+#include "tests/support/DomErrorCode.h"
 #include "platform/xml/LibxmlMemory.h"
 #include "platform/xml/Xslt.h"
 
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 
 using namespace qrx::xml;
+using qrx::test::codeOf;
 
 namespace {
 
@@ -25,18 +27,6 @@ DomDocument parse(const QString& text)
 }
 
 const QString kHead = QStringLiteral("<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>");
-
-HResult codeOf(const std::function<void()>& f, QString* text = nullptr)
-{
-    try {
-        f();
-    } catch (const DomError& e) {
-        if (text)
-            *text = e.description();
-        return e.hresult();
-    }
-    return 0;
-}
 
 } // namespace
 

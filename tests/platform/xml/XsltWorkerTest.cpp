@@ -2,6 +2,7 @@
 // harms the process that asked for it, and the worker never outlives it.
 
 #include "platform/xml/DomDocument.h"
+#include "tests/support/DomErrorCode.h"
 #include "platform/xml/LibxmlMemory.h"
 #include "platform/xml/Xslt.h"
 
@@ -20,22 +21,11 @@
 #include <sys/types.h>
 
 using namespace qrx::xml;
+using qrx::test::codeOf;
 
 namespace {
 
 const char* const kDocBookHtml = "/usr/share/xml/docbook/stylesheet/docbook-xsl/html/docbook.xsl";
-
-HResult codeOf(const std::function<void()>& f, QString* text = nullptr)
-{
-    try {
-        f();
-    } catch (const DomError& e) {
-        if (text)
-            *text = e.description();
-        return e.hresult();
-    }
-    return 0;
-}
 
 // A DocBook article with `sections` sections, every one with an id (the output then names no
 // generated ids, which differ from run to run).

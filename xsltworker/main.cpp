@@ -93,6 +93,10 @@ void boundMemory(qint64 limit)
 {
     if (limit <= 0)
         return;
+    if (!XsltRequest::kBoundAddressSpace) {
+        LibxmlMemory::endProcessPast(LibxmlMemory::liveBytes() + limit);
+        return;
+    }
     // The heap grows in steps that fit the limit, so that a small bound is met close to where
     // it lies and a large one does not cost a system call per block; what the set-up left free at
     // its top goes back first, or the transform would have it beyond the bound.

@@ -16,11 +16,15 @@ namespace {
 std::atomic<qint64> g_live{0};
 // Set once, before the libraries run, by a process that ends where a block cannot be had.
 qint64 g_blockLimit = 0;
+std::atomic<qint64> g_liveLimit{0};
 LibxmlMemory::EndProcess g_end = nullptr;
 
 void counted(qint64 delta)
 {
-    g_live.fetch_add(delta, std::memory_order_relaxed);
+    const qint64 live = g_live.fetch_add(delta, std::memory_order_relaxed) + delta;
+    const qint64 limit = g_liveLimit.load(std::memory_order_relaxed);
+    if (delta > 0 && limit > 0 && live > limit && g_end)
+        g_end(LibxmlMemory::Exhaustion::OutOfMemory);
 }
 
 // A block past the bound ends a bounded process before the libraries see anything.
@@ -91,6 +95,11 @@ void LibxmlMemory::endProcessWhenExhausted(qint64 blockLimit, EndProcess end)
     g_blockLimit = blockLimit;
     g_end = end;
     install();
+}
+
+void LibxmlMemory::endProcessPast(qint64 liveLimit)
+{
+    g_liveLimit.store(liveLimit, std::memory_order_relaxed);
 }
 
 } // namespace qrx::xml

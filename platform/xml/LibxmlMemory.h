@@ -27,6 +27,9 @@ public:
     // `blockLimit`, or one the system does not give, ends the process through `end` instead of
     // reaching the libraries as a null. Installs the allocator too.
     static void endProcessWhenExhausted(qint64 blockLimit, EndProcess end);
+    // For such a process that cannot bound its address space: once the libraries hold more than
+    // `liveLimit` bytes, it ends as out of memory.
+    static void endProcessPast(qint64 liveLimit);
 };
 
 } // namespace qrx::xml

@@ -29,6 +29,14 @@ struct XsltRequest
     // reached `pauseAt`; "done <instructions>\n" precedes a result on its standard output.
     enum class Exit : int { Done = 0, Failed = 1, BadRequest = 2, OutOfMemory = 3, BlockTooLarge = 4 };
 
+    // A sanitizer build's process reserves terabytes of shadow address space as it starts and
+    // aborts under an address-space bound; its worker bounds what the libraries hold instead.
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool kBoundAddressSpace = false;
+#else
+    static constexpr bool kBoundAddressSpace = true;
+#endif
+
     QByteArray encode() const;
     // False when the bytes are not a request of this program's.
     static bool decode(const QByteArray& bytes, XsltRequest& out);

@@ -107,8 +107,10 @@ XsltWorker::Outcome XsltWorker::run(const XsltRequest& request, const std::funct
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
             ::_exit(127);
-        const struct rlimit limit = {rlim_t(bound), rlim_t(bound)};
-        ::setrlimit(RLIMIT_AS, &limit);
+        if (XsltRequest::kBoundAddressSpace) {
+            const struct rlimit limit = {rlim_t(bound), rlim_t(bound)};
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
     });
     proc.start(QIODevice::ReadWrite);
     if (!proc.waitForStarted(-1)) {

@@ -7,6 +7,7 @@
 #include "platform/fs/JournalMark.h"
 #include "platform/fs/Leftovers.h"
 #include "platform/fs/OwnNames.h"
+#include "platform/fs/RegularFile.h"
 #include "platform/fs/SaveRoom.h"
 #include "platform/fs/TargetLock.h"
 
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -191,19 +193,13 @@ FileDescriptor openCopy(const QString& path)
     return fd;
 }
 
-// A file to read, opened without waiting (a named pipe put at its name would
-// hold a blocking open for ever) and only when it is a regular file.
+// A file to read, of any size, opened only when it is a regular file; errno
+// says why not.
 FileDescriptor openRegular(const QString& path)
 {
-    FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat st;
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (fd.valid())
-            errno = EINVAL;
-        return FileDescriptor();
-    }
-    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
-    return fd;
+    const RegularFile::Opened opened = RegularFile::open(path, std::numeric_limits<qint64>::max());
+    errno = opened.error;
+    return FileDescriptor(opened.fd);
 }
 
 bool sameBytes(int a, const QString& b)
@@ -537,10 +533,14 @@ FileReplacer::Result FileReplacer::Replace(const QString& path, const Writer& wr
 
 bool FileReplacer::Copy(const QString& source, const QString& destination, FsoError* error)
 {
-    const FileDescriptor in = openRegular(source);
+    const RegularFile::Opened opened = RegularFile::open(source, std::numeric_limits<qint64>::max());
+    if (opened.fd < 0) {
+        refuse(error, opened.error, opened.reason);
+        return false;
+    }
+    const FileDescriptor in(opened.fd);
     struct stat st;
-    const std::optional<FileTraits> traits =
-        in.valid() && ::fstat(in.get(), &st) == 0 ? FileTraits::Of(in.get()) : std::nullopt;
+    const std::optional<FileTraits> traits = ::fstat(in.get(), &st) == 0 ? FileTraits::Of(in.get()) : std::nullopt;
     if (!traits) {
         fail(error, errno != 0 ? errno : EIO, QStringLiteral("Cannot read ") + source);
         return false;

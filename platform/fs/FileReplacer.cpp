@@ -401,8 +401,8 @@ FileReplacer::Result replaceFile(const QString& path, const FileReplacer::Writer
     FileDescriptor text = room->OpenText(&number);
     if (!text.valid())
         return fail(error, number, cannot);
-    if (::fsync(text.get()) != 0)
-        return fail(error, errno, cannot);
+    if (const int synced = FsFaults::Sync(text.get(), room->TextPath()))
+        return fail(error, synced, cannot);
 
     const TargetLock lock(folder.get(), fileName);
     if (const int injected = FsFaults::At(FsFaults::Step::Held, target.path))
@@ -473,8 +473,8 @@ FileReplacer::Result replaceFile(const QString& path, const FileReplacer::Writer
     }
     // Owner, group, mode and attributes are on disk with the text before the
     // text takes the file's place.
-    if (::fsync(text.get()) != 0)
-        return fail(error, errno, cannot);
+    if (const int synced = FsFaults::Sync(text.get(), room->TextPath()))
+        return fail(error, synced, cannot);
     const int injected = FsFaults::At(FsFaults::Step::Place, target.path);
     if (injected != 0
         || ::renameat(room->Fd(), QFile::encodeName(room->TextName()).constData(), folder.get(),
@@ -483,8 +483,8 @@ FileReplacer::Result replaceFile(const QString& path, const FileReplacer::Writer
         return fail(error, injected != 0 ? injected : errno, QStringLiteral("Cannot replace ") + target.path);
     // The rename itself on disk: a save answered true does not come back
     // old after a power cut.
-    if (::fsync(folder.get()) != 0)
-        return fail(error, errno, QStringLiteral("Cannot replace ") + target.path);
+    if (const int synced = FsFaults::Sync(folder.get(), QFileInfo(target.path).absolutePath()))
+        return fail(error, synced, QStringLiteral("Cannot replace ") + target.path);
     if (written)
         *written = FileStamp::OfOpenFile(text.get());
     retireCopies(target.path);

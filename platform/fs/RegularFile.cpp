@@ -68,7 +68,8 @@ RegularFile::Opened notRegular(const QString& path, mode_t mode, Use use)
 
 // Checks what the descriptor holds and, when it is a regular file within the bound,
 // hands it over in blocking mode; otherwise closes it.
-RegularFile::Opened settle(const QString& path, int fd, qint64 maxBytes, Use use)
+RegularFile::Opened settle(const QString& path, int fd, qint64 maxBytes, Use use,
+                           RegularFile::Accept accept = RegularFile::Accept::Regular)
 {
     struct stat st = {};
     if (::fstat(fd, &st) != 0) {
@@ -76,7 +77,8 @@ RegularFile::Opened settle(const QString& path, int fd, qint64 maxBytes, Use use
         ::close(fd);
         return refused(path, error, use);
     }
-    if (!S_ISREG(st.st_mode)) {
+    const bool device = S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode);
+    if (!S_ISREG(st.st_mode) && !(device && accept == RegularFile::Accept::RegularOrDevice)) {
         ::close(fd);
         return notRegular(path, st.st_mode, use);
     }
@@ -118,7 +120,8 @@ RegularFile::Opened RegularFile::open(const QString& path, qint64 maxBytes, Link
     return settle(path, fd, maxBytes, Use::Read);
 }
 
-RegularFile::Opened RegularFile::openForWriting(const QString& path, Write write, bool create, bool readable)
+RegularFile::Opened RegularFile::openForWriting(const QString& path, Write write, bool create, bool readable,
+                                                Accept accept)
 {
     const QByteArray local = QFile::encodeName(path);
     if (local.isEmpty())
@@ -132,11 +135,12 @@ RegularFile::Opened RegularFile::openForWriting(const QString& path, Write write
         const int error = errno;
         // A pipe with nobody reading it answers ENXIO: say what is there instead.
         struct stat st = {};
-        if (error == ENXIO && ::stat(local.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        if (error == ENXIO && ::stat(local.constData(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)))
             return notRegular(path, st.st_mode, Use::Write);
         return refused(path, error, Use::Write);
     }
-    Opened opened = settle(path, fd, std::numeric_limits<qint64>::max(), Use::Write);
+    Opened opened = settle(path, fd, std::numeric_limits<qint64>::max(), Use::Write, accept);
+    // A device has no length to cut.
     if (opened.fd >= 0 && write == Write::Truncate && opened.size > 0) {
         if (::ftruncate(opened.fd, 0) != 0) {
             const int error = errno;

@@ -19,6 +19,10 @@ public:
     enum class Links { Follow, Refuse };
     // What a writing open does to a file already there.
     enum class Write { Truncate, Append, Keep };
+    // What a writing open takes besides a regular file: a device (a full disk's
+    // stand-in, say) is written in place when the caller says so; a pipe, a
+    // socket or a folder never.
+    enum class Accept { Regular, RegularOrDevice };
 
     struct Opened
     {
@@ -35,7 +39,8 @@ public:
     // Opens the file for writing (for reading too when readable is set), making it when
     // create is set; a file made here has mode 0666 less the umask. A file that is there
     // is truncated only once it is known to be a regular file.
-    static Opened openForWriting(const QString& path, Write write, bool create, bool readable = false);
+    static Opened openForWriting(const QString& path, Write write, bool create, bool readable = false,
+                                 Accept accept = Accept::Regular);
 
     struct Read
     {

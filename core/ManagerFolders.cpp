@@ -6,12 +6,17 @@
 #include "core/TempFolder.h"
 #include "core/UiTextNames.h"
 #include "platform/fs/Fso.h"
+#include "platform/fs/RegularFile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <limits>
+
+#include <unistd.h>
 
 namespace {
 
@@ -78,18 +83,19 @@ bool Manager::ProvisionSettingsFile(const QString& name, QString& userPath, bool
     userPath = m_settingsFolder.isEmpty() ? QString() : QDir(m_settingsFolder).filePath(relative);
     CreateSettingsFolders();
 
-    QFile def(defaultPath);
-    const bool defaultUsable = QFileInfo(defaultPath).isFile() && def.open(QIODevice::ReadOnly);
-    def.close();
+    const auto readable = [](const QString& path) {
+        const RegularFile::Opened opened = RegularFile::open(path, std::numeric_limits<qint64>::max());
+        if (opened.fd >= 0)
+            ::close(opened.fd);
+        return opened.fd >= 0;
+    };
+    const bool defaultUsable = readable(defaultPath);
     const bool userExists = !userPath.isEmpty() && QFileInfo(userPath).isFile();
 
     bool copy = defaultUsable && !userExists && !userPath.isEmpty();
     if (replaceWhenOlder && userExists && defaultUsable) {
-        QFile user(userPath);
-        if (user.open(QIODevice::ReadOnly)) {
-            user.close();
+        if (readable(userPath))
             copy = QFileInfo(userPath).lastModified() < QFileInfo(defaultPath).lastModified();
-        }
     }
     if (!copy)
         return userExists;

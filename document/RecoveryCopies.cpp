@@ -4,6 +4,7 @@
 #include "core/Manager.h"
 #include "document/Document.h"
 #include "document/Documents.h"
+#include "platform/fs/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -165,7 +167,8 @@ QStringList RecoveryCopies::TakeUnannounced(const QString& folder)
     // A folder that an earlier version left open to others is closed now.
     OwnerOnlyFolder(folder);
     const QByteArray list = QFile::encodeName(dir.filePath(kWrittenList));
-    const int fd = ::open(list.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd =
+        RegularFile::open(QFile::decodeName(list), std::numeric_limits<qint64>::max(), RegularFile::Links::Refuse).fd;
     if (fd < 0)
         return {};
     QFile file;

@@ -154,6 +154,9 @@ public:
     // alive; with OrFirstLive otherwise the first live browser window.
     bool GetActiveBrowser(BrowserWindowServices*& browser, ActiveBrowserMode mode);
     void FocusView(frmView* view);
+    // Makes the view's window the active child, or shows it first when new,
+    // leaving the keys where they are.
+    void BringForwardLeavingKeys(frmView* view);
     // The active child window's content takes the focus; false without one.
     bool FocusActiveWindow();
     void ShowHiddenChildWindows();
@@ -202,6 +205,9 @@ public:
     // The active loaded document view gets the window's and then its own
     // focus; false without one.
     bool FocusActiveView() override;
+    // The jump runs with every window it opens or brings forward leaving the
+    // keys where they are (a step through the task pane's lists).
+    void JumpLeavingTheKeys(const std::function<void()>& jump) override;
     // The name, the address or the page title of the browser window
     // automation means (never made); "" without one.
     QString GetBrowserProperty(BrowserProperty mode);
@@ -633,6 +639,8 @@ private:
     // Readiness waits for both the page and the end of the start-up.
     bool m_taskPanePageComplete = false;
     bool m_startupComplete = false;
+    // A jump from the task pane's lists runs: what it opens or selects leaves the keys alone.
+    bool m_jumpLeavesKeys = false;
     QTreeWidget* m_treScriptMacro = nullptr;
     QPushButton* m_cmdScriptExecute = nullptr;
     QToolButton* m_cmdTaskPaneClose = nullptr;

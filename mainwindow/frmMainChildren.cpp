@@ -8,12 +8,14 @@
 #include "document/Documents.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/ui/CloseDeferral.h"
+#include "platform/ui/KeysStayPut.h"
 #include "view/frmView.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleHints>
 #include <QTimer>
@@ -195,6 +197,26 @@ void frmMain::FocusView(frmView* view)
         }
     }
     view->setFocus();
+}
+
+void frmMain::BringForwardLeavingKeys(frmView* view)
+{
+    for (QMdiSubWindow* w : ChildWindows()) {
+        if (ViewOf(w) == view) {
+            const KeysStayPut stay;
+            if (w->isVisible())
+                m_mdi->setActiveSubWindow(w);
+            else
+                w->show();
+            return;
+        }
+    }
+}
+
+void frmMain::JumpLeavingTheKeys(const std::function<void()>& jump)
+{
+    const QScopedValueRollback<bool> leave(m_jumpLeavesKeys, true);
+    jump();
 }
 
 bool frmMain::FocusActiveView()

@@ -374,8 +374,10 @@ bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QStrin
             shown = dynamic_cast<frmView*>(open->Views().first());
         // The window brought forward takes the keys, its page and its tree,
         // as a document just opened does: the dialog that asked for the file
-        // left them nowhere.
-        if (shown) {
+        // left them nowhere. A jump from the task pane's lists leaves them there.
+        if (shown && m_jumpLeavesKeys) {
+            BringForwardLeavingKeys(shown);
+        } else if (shown) {
             FocusView(shown);
             shown->FocusView();
         }
@@ -446,7 +448,13 @@ bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QStrin
     auto* created = new frmView;
     if (!moduleName.isEmpty())
         created->SetViewScript(true, moduleName, functionName);
-    AddChildWindow(created)->show();
+    QMdiSubWindow* child = AddChildWindow(created);
+    if (m_jumpLeavesKeys) {
+        created->LeaveKeysOnFirstRender();
+        BringForwardLeavingKeys(created);
+    } else {
+        child->show();
+    }
     created->AttachDocument(document);
     AddRecentFile(path);
     AddRecentFolder(path);

@@ -83,9 +83,13 @@ bool frmMain::SelectNodeInDocument(const std::shared_ptr<Document>& document, co
         }
         if (!view)
             return false;
-        FocusView(view);
+        if (m_jumpLeavesKeys)
+            BringForwardLeavingKeys(view);
+        else
+            FocusView(view);
     }
-    view->FocusView();
+    if (!m_jumpLeavesKeys)
+        view->FocusView();
     ReportCommandResult(true);
     if (xpath.isEmpty())
         return true;

@@ -1,5 +1,9 @@
 #include "prolog/FileWriter.h"
 
+#include "platform/fs/RegularFile.h"
+
+#include <unistd.h>
+
 namespace qrx::prolog {
 
 FileWriter::~FileWriter()
@@ -10,9 +14,14 @@ FileWriter::~FileWriter()
 bool FileWriter::OpenIt(const QString& path)
 {
     CloseIt();
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const RegularFile::Opened opened = RegularFile::openForWriting(path, RegularFile::Write::Truncate, true);
+    if (opened.fd < 0)
         return false;
+    auto file = std::make_unique<QFile>();
+    if (!file->open(opened.fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(opened.fd);
+        return false;
+    }
     static const char bom[] = {'\xFF', '\xFE'};
     if (file->write(bom, 2) != 2)
         return false;

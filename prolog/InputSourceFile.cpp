@@ -2,11 +2,15 @@
 
 #include "prolog/StreamByteTalvesk.h"
 
+#include "platform/fs/RegularFile.h"
+
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <limits>
+
+#include <unistd.h>
 
 namespace qrx::prolog {
 
@@ -271,14 +275,8 @@ QByteArray InputSourceFile::EncodeUtf8(const QString& text)
 
 bool InputSourceFile::ReadUtf8File(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray raw = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    file.close();
-    return DecodeUtf8Bytes(raw);
+    const RegularFile::Read file = RegularFile::read(path, std::numeric_limits<int>::max());
+    return file.ok() && DecodeUtf8Bytes(file.bytes);
 }
 
 bool InputSourceFile::DecodeUtf8Bytes(const QByteArray& raw)
@@ -369,14 +367,8 @@ QString InputSourceFile::NormaliseLineEnds(const QString& text) const
 
 bool InputSourceFile::ReadTextFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray raw = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    file.close();
-    return DecodeTextBytes(raw);
+    const RegularFile::Read file = RegularFile::read(path, std::numeric_limits<int>::max());
+    return file.ok() && DecodeTextBytes(file.bytes);
 }
 
 bool InputSourceFile::DecodeTextBytes(const QByteArray& raw)
@@ -466,9 +458,14 @@ bool InputSourceFile::SaveToFile(const QString& sFilePath)
     QByteArray bytes;
     if (!EncodeText(bytes))
         return false;
-    QFile file(sFilePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const RegularFile::Opened opened = RegularFile::openForWriting(sFilePath, RegularFile::Write::Truncate, true);
+    QFile file;
+    if (opened.fd < 0)
         return false;
+    if (!file.open(opened.fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(opened.fd);
+        return false;
+    }
     const bool written = file.write(bytes) == bytes.size();
     file.close();
     return written && file.error() == QFileDevice::NoError;

@@ -1,9 +1,13 @@
 #include "prolog/StreamByteTalvesk.h"
 
+#include "platform/fs/RegularFile.h"
+
 #include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
+#include <unistd.h>
 
 namespace qrx::prolog {
 
@@ -23,17 +27,22 @@ bool StreamByteTalvesk::OpenIt(const QString& path, bool overwrite)
 {
     if (m_open)
         CloseIt();
-    m_file.setFileName(path);
-    QIODevice::OpenMode mode = QIODevice::ReadOnly;
-    if (!m_readMode) {
-        if (overwrite && !DeleteFile(path))
-            return false;
-        // Writing starts at the beginning without emptying a file that stays.
-        mode = QIODevice::ReadWrite;
+    if (!m_readMode && overwrite && !DeleteFile(path))
+        return false;
+    // Writing starts at the beginning without emptying a file that stays.
+    const RegularFile::Opened opened = m_readMode
+                                           ? RegularFile::open(path, std::numeric_limits<qint64>::max())
+                                           : RegularFile::openForWriting(path, RegularFile::Write::Keep, true, true);
+    if (opened.fd < 0) {
+        m_ok = false;
+        m_errNumber = opened.error;
+        m_errDescription = opened.reason;
+        return false;
     }
-    errno = 0;
-    if (!m_file.open(mode)) {
-        RecordError(errno, m_file);
+    if (!m_file.open(opened.fd, m_readMode ? QIODevice::ReadOnly : QIODevice::ReadWrite,
+                     QFileDevice::AutoCloseHandle)) {
+        ::close(opened.fd);
+        RecordError(0, m_file);
         return false;
     }
     m_open = true;

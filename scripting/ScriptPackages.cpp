@@ -80,11 +80,10 @@ QString AttributeOrDefault(DomElement e, const QString& name, const QString& def
 // (UTF-8 and the legacy code pages XML files are written in).
 bool WriteCrLfLineEnds(const QString& path)
 {
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
+    const qrx::xml::ResourceFile::Read in = qrx::xml::ResourceFile::read(path);
+    if (!in.ok())
         return false;
-    const QByteArray bytes = in.readAll();
-    in.close();
+    const QByteArray& bytes = in.bytes;
     QByteArray out;
     const bool le = bytes.startsWith("\xFF\xFE");
     if (le || bytes.startsWith("\xFE\xFF")) {

@@ -13,12 +13,6 @@
 #include "taskpane/TransformPane.h"
 #include "tools/ManagerTools.h"
 
-#include <QApplication>
-#include <QMdiSubWindow>
-#include <QPointer>
-#include <QTimer>
-#include <QWidget>
-
 using qrx::html::HtmlElement;
 using qrx::html::HtmlEvent;
 using qrx::html::HtmlEventType;
@@ -39,57 +33,6 @@ QString BooleanText(bool on)
 {
     return on ? QStringLiteral("True") : QStringLiteral("False");
 }
-
-// A jump from the result or bookmark list shows its node and leaves the keys
-// where they were, in the list: each arrow step there shows the next entry.
-// The jump brings a document window forward, and that takes the keys with it;
-// a window it opened takes them again after the jump has returned.
-class KeysStayInList
-{
-public:
-    KeysStayInList()
-        : m_focus(QApplication::focusWidget())
-    { }
-    ~KeysStayInList()
-    {
-        if (!m_focus)
-            return;
-        GiveBack(m_focus);
-        // A document the jump opened shows its page a moment later, and its window takes the
-        // keys again then; a move the user makes with the mouse meanwhile stands.
-        for (const int ms : kSettleMs) {
-            QTimer::singleShot(ms, m_focus, [focus = m_focus] {
-                if (QGuiApplication::mouseButtons() == Qt::NoButton)
-                    GiveBack(focus);
-            });
-        }
-    }
-    KeysStayInList(const KeysStayInList&) = delete;
-    KeysStayInList& operator=(const KeysStayInList&) = delete;
-
-private:
-    // Only from the document window the jump brought forward: a box or a
-    // dialog it showed keeps them.
-    static void GiveBack(QWidget* focus)
-    {
-        QWidget* now = QApplication::focusWidget();
-        if (!focus || now == focus || !focus->isVisible() || focus->window() != QApplication::activeWindow())
-            return;
-        for (QWidget* w = now; w; w = w->parentWidget()) {
-            if (qobject_cast<QMdiSubWindow*>(w)) {
-                focus->setFocus(Qt::OtherFocusReason);
-                return;
-            }
-        }
-        if (!now)
-            focus->setFocus(Qt::OtherFocusReason);
-    }
-
-    // When after a jump the keys are looked for again: its document window may take them
-    // until its page has shown.
-    static constexpr int kSettleMs[] = {0, 100, 300, 700};
-    QPointer<QWidget> m_focus;
-};
 
 } // namespace
 
@@ -395,22 +338,19 @@ void TaskPaneDispatch::OnListEvent(TaskPaneList list, ListEvent event)
     case TaskPaneList::Queries:
         m_search.OnQueryListEvent(event);
         break;
-    case TaskPaneList::Results: {
-        const KeysStayInList stay;
-        m_search.OnResultListEvent(event);
+    case TaskPaneList::Results:
+        // Each step through the list shows its entry and leaves the keys there for the next.
+        m_window.JumpLeavingTheKeys([&] { m_search.OnResultListEvent(event); });
         break;
-    }
     case TaskPaneList::Procedures:
         m_procedure.OnProcedureListEvent(event);
         break;
     case TaskPaneList::Operations:
         m_procedure.OnOperationListEvent(event);
         break;
-    case TaskPaneList::Bookmarks: {
-        const KeysStayInList stay;
-        m_bookmark.OnBookmarkListEvent(event);
+    case TaskPaneList::Bookmarks:
+        m_window.JumpLeavingTheKeys([&] { m_bookmark.OnBookmarkListEvent(event); });
         break;
-    }
     }
 }
 

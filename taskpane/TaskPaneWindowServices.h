@@ -33,6 +33,10 @@ public:
     // Gives the window focus to the active loaded document view, then the
     // view its own focus; false (nothing done) without one.
     virtual bool FocusActiveView() = 0;
+    // Runs a jump of one of the pane's lists (to a search hit, to a
+    // bookmark): the document it opens or brings forward shows its node and
+    // leaves the keys in the list for the next step.
+    virtual void JumpLeavingTheKeys(const std::function<void()>& jump) { jump(); }
     // Panel 1 of the status bar after a command: cleared on success, else the
     // stored last-operation message.
     virtual void ReportCommandResult(bool ok) = 0;

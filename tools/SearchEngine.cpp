@@ -10,6 +10,7 @@
 #include "document/ManagerEdits.h"
 #include "document/XmlTools.h"
 #include "platform/fs/Fso.h"
+#include "platform/fs/RegularFile.h"
 #include "platform/xml/xpath/engine.h"
 #include "tools/KeywordPrefilter.h"
 #include "tools/ManagerTools.h"
@@ -25,9 +26,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include <dirent.h>
+#include <unistd.h>
 
 using namespace qrx::xml;
 
@@ -337,9 +340,14 @@ void SearchEngine::SearchFile(const QString& path)
     const qint64 size = info.size();
 
     if (!m_prefilter.IsEmpty()) {
-        QFile file(path);
+        // Opened as the load opens it: a pipe swapped in since the check above is refused, not waited on.
+        const RegularFile::Opened opened = RegularFile::open(path, std::numeric_limits<qint64>::max());
+        QFile file;
+        const bool readable = opened.fd >= 0 && file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+        if (opened.fd >= 0 && !readable)
+            ::close(opened.fd);
         const KeywordPrefilter::Verdict verdict =
-            file.open(QIODevice::ReadOnly) ? m_prefilter.Check(file) : KeywordPrefilter::Verdict::Unreadable;
+            readable ? m_prefilter.Check(file) : KeywordPrefilter::Verdict::Unreadable;
         if (verdict == KeywordPrefilter::Verdict::Unreadable) {
             Skip(path, Controller().GetUiText(UiTextId::ItCannotBeRead));
             return;

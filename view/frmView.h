@@ -266,6 +266,9 @@ public:
     // Gives the keyboard focus to the page: the body, or with an edit form
     // open the field that had it. Nothing before the first render. True.
     bool FocusView();
+    // The first page of a view opened by a jump that leaves the keys where
+    // they are (a step through the task pane's lists) does not take them.
+    void LeaveKeysOnFirstRender() { m_takeKeysOnRender = false; }
     // The browser control's print command, with its own prompting.
     void PrintView();
     void PrintPreviewView();
@@ -478,6 +481,7 @@ private:
     bool m_loaded = false;
     bool m_pageLoaded = false;
     bool m_ready = false;
+    bool m_takeKeysOnRender = true;
     bool m_unloaded = false;
     // Tells the page of every change of the shortcut keys.
     int m_keysListener = 0;

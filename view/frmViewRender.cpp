@@ -7,9 +7,12 @@
 #include "document/Document.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/html/HtmlHost.h"
+#include "platform/ui/KeysStayPut.h"
 #include "platform/xml/DomDocument.h"
 
 #include <QMdiSubWindow>
+
+#include <optional>
 
 using qrx::html::HtmlRef;
 using qrx::xml::DomNodeType;
@@ -227,9 +230,15 @@ void frmView::RenderDocument()
         ResetEditState();
     m_tabPressed = false;
     SetViewStatusText(QString());
+    const bool takeKeys = m_takeKeysOnRender;
     if (GlobalModule::Options().Long(QStringLiteral("DocumentWindowMax"), 0) != 0) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            // Shown again maximised, the child takes the keys.
+            std::optional<KeysStayPut> stay;
+            if (!takeKeys)
+                stay.emplace();
             sub->showMaximized();
+        }
     }
     qrx::html::HtmlDocument* doc = HtmlDocument();
     if (!doc)
@@ -240,7 +249,9 @@ void frmView::RenderDocument()
     HtmlElement* body = doc->body();
     if (!body)
         return;
-    body->focus();
+    m_takeKeysOnRender = true;
+    if (takeKeys)
+        body->focus();
     if (!m_document)
         return;
     m_lazy->Reset();

@@ -5,6 +5,7 @@
 #include "browser/xhtml/XhtmlTools.h"
 #include "document/XmlTools.h"
 #include "platform/fs/Fso.h"
+#include "platform/fs/RegularFile.h"
 #include "platform/fs/SystemCodePage.h"
 #include "platform/xml/DomElement.h"
 #include "platform/xml/DomNamedNodeMap.h"
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include <unistd.h>
 
 using qrx::xml::DomElement;
 using qrx::xml::DomNodeType;
@@ -568,26 +571,41 @@ bool XmlSerializerCompact::OpenFile()
     // A temporary file renamed over the old one at the end: a failed write
     // leaves the old file whole. The rename keeps the old file's permissions
     // and writes through a symbolic link to its target. What exists and is
-    // no regular file (a device, a pipe) is written in place.
+    // no regular file is written in place when it is a device; a pipe (whose
+    // open or write would wait on its reader for ever) or a folder is refused.
     const QFileInfo info(m_filePath);
     if (info.exists() && !info.isFile()) {
-        m_directFile.setFileName(m_filePath);
+        const RegularFile::Opened opened = RegularFile::openForWriting(m_filePath, RegularFile::Write::Truncate, false,
+                                                                       false, RegularFile::Accept::RegularOrDevice);
+        if (opened.fd < 0) {
+            m_isOk = false;
+            m_errNumber = SystemErrorNumber(opened.error != 0 ? opened.error : EIO);
+            m_errDescription = opened.reason;
+            return false;
+        }
         m_out = &m_directFile;
+        if (!m_directFile.open(opened.fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+            ::close(opened.fd);
+            m_isOk = false;
+            m_errNumber = SystemErrorNumber(EIO);
+            m_errDescription =
+                QStringLiteral("Cannot create ") + m_filePath + QStringLiteral(": ") + m_directFile.errorString();
+            m_out = nullptr;
+            return false;
+        }
     } else {
         m_file.setFileName(m_filePath);
         m_out = &m_file;
-    }
-    errno = 0;
-    const QIODevice::OpenMode mode =
-        m_out == &m_file ? QIODevice::WriteOnly : QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered;
-    if (!m_out->open(mode)) {
-        const int error = errno;
-        m_isOk = false;
-        m_errNumber = SystemErrorNumber(error != 0 ? error : EIO);
-        m_errDescription = QStringLiteral("Cannot create ") + m_filePath + QStringLiteral(": ")
-                           + (error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : m_out->errorString());
-        m_out = nullptr;
-        return false;
+        errno = 0;
+        if (!m_file.open(QIODevice::WriteOnly)) {
+            const int error = errno;
+            m_isOk = false;
+            m_errNumber = SystemErrorNumber(error != 0 ? error : EIO);
+            m_errDescription = QStringLiteral("Cannot create ") + m_filePath + QStringLiteral(": ")
+                               + (error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : m_file.errorString());
+            m_out = nullptr;
+            return false;
+        }
     }
     m_encoder = QStringEncoder(m_fileKind == 2 ? QStringConverter::Utf16LE : QStringConverter::Utf8);
     if (m_fileKind == 2) {

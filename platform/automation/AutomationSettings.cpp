@@ -1,8 +1,8 @@
 #include "platform/automation/AutomationSettings.h"
 
 #include "platform/automation/AutomationNames.h"
+#include "platform/fs/RegularFile.h"
 
-#include <QFile>
 #include <QStandardPaths>
 
 namespace qrx::automation {
@@ -17,12 +17,13 @@ int AutomationSettings::HandshakeNumber()
 {
     // Read directly, not through QSettings: its per-process cache would not
     // see a file rewritten within the same second.
-    QFile file(FilePath());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // A settings file is a few lines: anything past the bound, or a pipe at the name, is no setting.
+    const RegularFile::Read file = RegularFile::read(FilePath(), 64 * 1024);
+    if (!file.ok())
         return DefaultHandshakeNumber;
     const QString key = QStringLiteral("HandshakeNumber");
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    for (const QByteArray& bytes : file.bytes.split('\n')) {
+        const QString line = QString::fromUtf8(bytes).trimmed();
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (equals < 0 || line.left(equals).trimmed() != key)
             continue;

@@ -7,6 +7,7 @@
 #include "platform/fs/JournalMark.h"
 #include "platform/fs/Leftovers.h"
 #include "platform/fs/OwnNames.h"
+#include "platform/fs/RegularFile.h"
 #include "platform/fs/SaveRoom.h"
 #include "platform/fs/TargetLock.h"
 
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -191,19 +193,13 @@ FileDescriptor openCopy(const QString& path)
     return fd;
 }
 
-// A file to read, opened without waiting (a named pipe put at its name would
-// hold a blocking open for ever) and only when it is a regular file.
+// A file to read, of any size, opened only when it is a regular file; errno
+// says why not.
 FileDescriptor openRegular(const QString& path)
 {
-    FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat st;
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (fd.valid())
-            errno = EINVAL;
-        return FileDescriptor();
-    }
-    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
-    return fd;
+    const RegularFile::Opened opened = RegularFile::open(path, std::numeric_limits<qint64>::max());
+    errno = opened.error;
+    return FileDescriptor(opened.fd);
 }
 
 bool sameBytes(int a, const QString& b)
@@ -405,8 +401,8 @@ FileReplacer::Result replaceFile(const QString& path, const FileReplacer::Writer
     FileDescriptor text = room->OpenText(&number);
     if (!text.valid())
         return fail(error, number, cannot);
-    if (::fsync(text.get()) != 0)
-        return fail(error, errno, cannot);
+    if (const int synced = FsFaults::Sync(text.get(), room->TextPath()))
+        return fail(error, synced, cannot);
 
     const TargetLock lock(folder.get(), fileName);
     if (const int injected = FsFaults::At(FsFaults::Step::Held, target.path))
@@ -477,8 +473,8 @@ FileReplacer::Result replaceFile(const QString& path, const FileReplacer::Writer
     }
     // Owner, group, mode and attributes are on disk with the text before the
     // text takes the file's place.
-    if (::fsync(text.get()) != 0)
-        return fail(error, errno, cannot);
+    if (const int synced = FsFaults::Sync(text.get(), room->TextPath()))
+        return fail(error, synced, cannot);
     const int injected = FsFaults::At(FsFaults::Step::Place, target.path);
     if (injected != 0
         || ::renameat(room->Fd(), QFile::encodeName(room->TextName()).constData(), folder.get(),
@@ -487,8 +483,8 @@ FileReplacer::Result replaceFile(const QString& path, const FileReplacer::Writer
         return fail(error, injected != 0 ? injected : errno, QStringLiteral("Cannot replace ") + target.path);
     // The rename itself on disk: a save answered true does not come back
     // old after a power cut.
-    if (::fsync(folder.get()) != 0)
-        return fail(error, errno, QStringLiteral("Cannot replace ") + target.path);
+    if (const int synced = FsFaults::Sync(folder.get(), QFileInfo(target.path).absolutePath()))
+        return fail(error, synced, QStringLiteral("Cannot replace ") + target.path);
     if (written)
         *written = FileStamp::OfOpenFile(text.get());
     retireCopies(target.path);
@@ -537,10 +533,14 @@ FileReplacer::Result FileReplacer::Replace(const QString& path, const Writer& wr
 
 bool FileReplacer::Copy(const QString& source, const QString& destination, FsoError* error)
 {
-    const FileDescriptor in = openRegular(source);
+    const RegularFile::Opened opened = RegularFile::open(source, std::numeric_limits<qint64>::max());
+    if (opened.fd < 0) {
+        refuse(error, opened.error, opened.reason);
+        return false;
+    }
+    const FileDescriptor in(opened.fd);
     struct stat st;
-    const std::optional<FileTraits> traits =
-        in.valid() && ::fstat(in.get(), &st) == 0 ? FileTraits::Of(in.get()) : std::nullopt;
+    const std::optional<FileTraits> traits = ::fstat(in.get(), &st) == 0 ? FileTraits::Of(in.get()) : std::nullopt;
     if (!traits) {
         fail(error, errno != 0 ? errno : EIO, QStringLiteral("Cannot read ") + source);
         return false;

@@ -27,9 +27,13 @@ public:
         KeepOld,        // the new text is kept whole beside the target; its old text is copied next
         CopyInPlace,    // the first part of the new text is in the target itself, not synced
         DropCopies,     // the target holds the new text, synced; the whole copies go next (answer unused)
+        Synced,         // a file or folder of a save is synced (Sync); path names it
     };
     using Hook = std::function<int(Step step, const QString& path)>;
 
     static void SetHook(Hook hook);
     static int At(Step step, const QString& path);
+    // Syncs the file or folder open as fd, which path names, and reports it
+    // (Synced): 0, else the errno the sync failed with.
+    static int Sync(int fd, const QString& path);
 };

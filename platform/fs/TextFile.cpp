@@ -1,10 +1,12 @@
 #include "platform/fs/TextFile.h"
 
+#include "platform/fs/RegularFile.h"
 #include "platform/fs/SystemCodePage.h"
 
 #include <QFileInfo>
 
 #include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -45,7 +47,6 @@ std::unique_ptr<TextFile> TextFile::Open(const QString& path, IOMode mode, bool 
     };
     std::unique_ptr<TextFile> tf(new TextFile);
     tf->m_mode = mode;
-    tf->m_file.setFileName(path);
     const QFileInfo info(path);
     if (info.isDir()) {
         set(EISDIR, QStringLiteral("Permission denied"));
@@ -58,18 +59,19 @@ std::unique_ptr<TextFile> TextFile::Open(const QString& path, IOMode mode, bool 
     }
     if (mode == ForReading) {
         if (!exists) {
-            QFile f(path);
-            if (!f.open(QIODevice::WriteOnly)) {
-                set(f.error(), f.errorString());
+            const RegularFile::Opened made = RegularFile::openForWriting(path, RegularFile::Write::Keep, true);
+            if (made.fd < 0) {
+                set(made.error, made.reason);
                 return nullptr;
             }
+            ::close(made.fd);
         }
-        if (!tf->m_file.open(QIODevice::ReadOnly)) {
-            set(tf->m_file.error(), tf->m_file.errorString());
+        const RegularFile::Read read = RegularFile::read(path);
+        if (!read.ok()) {
+            set(read.error, read.reason);
             return nullptr;
         }
-        const QByteArray bytes = tf->m_file.readAll();
-        tf->m_file.close();
+        const QByteArray& bytes = read.bytes;
         if (format == TristateTrue) {
             tf->m_text = decodeUtf16Le(bytes, startsWithUtf16Bom(bytes) ? 2 : 0);
         } else if (format == TristateUseDefault && startsWithUtf16Bom(bytes)) {
@@ -83,9 +85,16 @@ std::unique_ptr<TextFile> TextFile::Open(const QString& path, IOMode mode, bool 
         return tf;
     }
     tf->m_unicode = format == TristateTrue;
-    const QIODevice::OpenMode om =
-        mode == ForAppending ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate;
-    if (!tf->m_file.open(om)) {
+    const bool append = mode == ForAppending;
+    const RegularFile::Opened opened = RegularFile::openForWriting(
+        path, append ? RegularFile::Write::Append : RegularFile::Write::Truncate, create || mode == ForWriting);
+    if (opened.fd < 0) {
+        set(opened.error, opened.reason);
+        return nullptr;
+    }
+    const QIODevice::OpenMode om = append ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly;
+    if (!tf->m_file.open(opened.fd, om, QFileDevice::AutoCloseHandle)) {
+        ::close(opened.fd);
         set(tf->m_file.error(), tf->m_file.errorString());
         return nullptr;
     }

@@ -1,9 +1,10 @@
 #include "platform/htmlview/InternalScheme.h"
 
+#include "platform/fs/RegularFile.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -86,13 +87,13 @@ void InternalScheme::requestStarted(QWebEngineUrlRequestJob* job)
             job->fail(QWebEngineUrlRequestJob::RequestDenied);
             return;
         }
-        QFile f(appDataDir() + QLatin1Char('/') + name);
-        if (!f.open(QIODevice::ReadOnly)) {
+        const RegularFile::Read f = RegularFile::read(appDataDir() + QLatin1Char('/') + name);
+        if (!f.ok()) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }
         auto* buf = new QBuffer(job);
-        buf->setData(f.readAll());
+        buf->setData(f.bytes);
         job->reply("text/css", buf);
         return;
     }

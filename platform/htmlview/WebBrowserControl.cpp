@@ -1,12 +1,12 @@
 #include "platform/htmlview/WebBrowserControl.h"
 
+#include "platform/fs/RegularFile.h"
 #include "platform/htmlview/BlockingCall.h"
 #include "platform/htmlview/EngineSetup.h"
 #include "platform/htmlview/LocalFileGuard.h"
 #include "platform/htmlview/PrintSupport.h"
 #include "platform/htmlview/WebBrowserPage.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,6 +19,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <limits>
 #include <memory>
 
 namespace qrx::html {
@@ -221,10 +222,12 @@ bool WebBrowserControl::setPageCharset(const QString& name)
     QJsonObject args{{QStringLiteral("charset"), charset}};
     QString source;
     if (url.isLocalFile()) {
-        QFile f(url.toLocalFile());
-        if (!f.open(QIODevice::ReadOnly))
+        // The page's file is read again as any file the editor reads by name: a pipe put at
+        // the name since the page loaded is refused rather than waited on.
+        const RegularFile::Read f = RegularFile::read(url.toLocalFile(), std::numeric_limits<qint64>::max());
+        if (!f.ok())
             return false;
-        args.insert(QStringLiteral("b64"), QString::fromLatin1(f.readAll().toBase64()));
+        args.insert(QStringLiteral("b64"), QString::fromLatin1(f.bytes.toBase64()));
         source = QStringLiteral("var bin = atob(a.b64), bytes = new Uint8Array(bin.length);"
                                 "for (var i = 0; i < bin.length; i++) bytes[i] = bin.charCodeAt(i);"
                                 "return Promise.resolve(bytes);");

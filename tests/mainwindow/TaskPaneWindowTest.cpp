@@ -5,6 +5,7 @@
 #include "platform/html/HeadlessHtmlHost.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/html/HtmlEventSimulator.h"
+#include "platform/html/HtmlHostFactory.h"
 #include "platform/htmlview/LocalFileGuard.h"
 #include "platform/xml/DomDocument.h"
 #include "scripting/ShortcutKeyDispatch.h"
@@ -16,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -228,13 +231,40 @@ TEST_F(TaskPaneWindow, KeysThePaneTakesNeverReachTheDocument)
     m().SetShortcutKeyDispatcher(nullptr);
 }
 
+// How often a view's page was asked to take the keys: its host given the
+// focus, or an element of the page focused.
+int KeyRequests(frmView* view)
+{
+    auto* host = qobject_cast<qrx::html::HeadlessHtmlHost*>(view->WebBrowser1());
+    if (!host)
+        return -1;
+    if (qrx::html::HtmlDocument* page = view->HtmlDocument())
+        page->flush();
+    int n = host->focusRequests();
+    for (const auto& patch : host->patches()) {
+        const QJsonArray ops = QJsonDocument::fromJson(patch.second).array();
+        for (const QJsonValue& op : ops)
+            if (op.toArray().at(0).toString() == QLatin1String("f"))
+                ++n;
+    }
+    return n;
+}
+
 // Down and Up in the result list and in the bookmark list: each step shows its
 // entry's node in the document, and the keys stay in the list for the next
-// step, whether the document was open already or the first step opened it.
+// step, whether the document was open already (active, or behind another) or
+// the first step opened it. Neither the document's window nor its page is
+// asked to take them.
 TEST_F(TaskPaneWindow, ArrowKeysStepThroughTheResultAndBookmarkLists)
 {
     Start();
     QApplication::setActiveWindow(window.get());
+    // The views' pages keep what they were sent.
+    qrx::html::HtmlHostFactory::setCreator([](QWidget* parent) {
+        auto* host = new qrx::html::HeadlessHtmlHost(parent);
+        host->setRecordPatches(true);
+        return host;
+    });
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = QDir(folder.path()).filePath(QStringLiteral("hits.xml"));
@@ -250,26 +280,38 @@ TEST_F(TaskPaneWindow, ArrowKeysStepThroughTheResultAndBookmarkLists)
     };
     constexpr int kUp = 38, kDown = 40;
     enum class List { Results, Bookmarks };
+    enum class Open { Active, Behind, Closed };
     const struct
     {
         const char* what;
         List list;
-        bool open;
+        Open open;
     } cases[] = {
-        {"search hits, the document open", List::Results, true},
-        {"search hits, the document closed", List::Results, false},
-        {"bookmarks, the document open", List::Bookmarks, true},
-        {"bookmarks, the document closed", List::Bookmarks, false},
+        {"search hits, the document open", List::Results, Open::Active},
+        {"search hits, the document behind another", List::Results, Open::Behind},
+        {"search hits, the document closed", List::Results, Open::Closed},
+        {"bookmarks, the document open", List::Bookmarks, Open::Active},
+        {"bookmarks, the document behind another", List::Bookmarks, Open::Behind},
+        {"bookmarks, the document closed", List::Bookmarks, Open::Closed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         window->MdiArea()->closeAllSubWindows();
         ASSERT_EQ(DocumentGlobals::DocumentList().Count(), 0);
-        if (c.open) {
+        // What the user's own open asked of its page.
+        int asked = 0;
+        if (c.open != Open::Closed) {
             frmView* view = nullptr;
             ASSERT_TRUE(window->OpenFile(path, view));
             ASSERT_TRUE(QTest::qWaitFor([&] { return view->IsViewReady(); }));
+            asked = KeyRequests(view);
+            ASSERT_GT(asked, 0) << "an open the user asked for takes the keys";
         }
+        if (c.open == Open::Behind) {
+            frmView* other = OpenView();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return other->IsViewReady(); }));
+        }
+        const int documents = DocumentGlobals::DocumentList().Count() + (c.open == Open::Closed ? 1 : 0);
         HtmlElement* list = nullptr;
         if (c.list == List::Results) {
             qrx::xml::DomElement root = ManagerTools::Shared().SearchResultsRoot();
@@ -311,21 +353,24 @@ TEST_F(TaskPaneWindow, ArrowKeysStepThroughTheResultAndBookmarkLists)
             change.activeElement = list->pageHandle();
             change.state.append({list->pageHandle(), list->value(), false, at});
             sim.fire(change);
+            const std::string step = "entry " + std::to_string(at);
+            EXPECT_EQ(QApplication::focusWidget(), pane) << step << ": the jump took the keys";
 
             sim.keyUp(list, key);
             QCoreApplication::processEvents();
-            const std::string step = "entry " + std::to_string(at);
             frmView* view = nullptr;
             ASSERT_TRUE(window->GetActiveView(view)) << step;
             ASSERT_TRUE(QTest::qWaitFor([&] { return view->IsViewReady(); })) << step;
             const qrx::xml::DomNode shown = view->SelectedNode();
             ASSERT_FALSE(shown.isNull()) << step << ": " << StatusText().toStdString();
             EXPECT_EQ(shown.toElement().getAttribute(QStringLiteral("n")), QString::number(at)) << step;
+            EXPECT_EQ(QFileInfo(view->Document()->FilePath()), QFileInfo(path)) << step;
             EXPECT_EQ(QApplication::focusWidget(), pane) << step << ": the keys left the pane";
+            EXPECT_EQ(KeyRequests(view), asked) << step << ": the document's page was asked to take the keys";
             EXPECT_EQ(Page().activeElement(), list) << step;
             EXPECT_EQ(list->selectedIndex(), at) << step;
         }
-        EXPECT_EQ(DocumentGlobals::DocumentList().Count(), 1);
+        EXPECT_EQ(DocumentGlobals::DocumentList().Count(), documents);
         qrx::xml::DomElement bookmarks = ManagerTools::Shared().BookmarksRoot();
         ASSERT_FALSE(bookmarks.isNull());
         while (bookmarks.firstChild())
@@ -333,6 +378,7 @@ TEST_F(TaskPaneWindow, ArrowKeysStepThroughTheResultAndBookmarkLists)
     }
     ManagerEdits::OpenFile = nullptr;
     ManagerEdits::SelectNodeInDocument = nullptr;
+    qrx::html::HtmlHostFactory::setCreator({});
 }
 
 } // namespace

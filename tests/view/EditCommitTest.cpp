@@ -3,6 +3,7 @@
 #include "core/UiTextNames.h"
 #include "document/CommandInterface.h"
 #include "platform/html/HeadlessHtmlHost.h"
+#include "prolog/EntityCatalog.h"
 
 #include <QDir>
 #include <QFile>
@@ -369,12 +370,17 @@ TEST_F(SourceEdits, RefusalsKeepTheFormAndCancelShowsTheElementAgain)
 }
 
 // The source form takes the entities of the document's DTD, as the document
-// was opened with them: its internal subset and an external DTD beside the
-// file. The form opens with the references and commits markup that uses them.
+// was opened with them: its internal subset, an external DTD beside the file,
+// and a public DTD the catalogs resolve (XHTML's, through the editor's copies).
+// The form opens with the references and commits markup that uses them.
 TEST_F(SourceEdits, TheMarkupUsesTheEntitiesOfTheDocumentsDtd)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(qrx::prolog::EntityCatalog::Shared().LoadFile(QStringLiteral(QRX_PROGRAM_DIR "/AppData/entity.xml")));
+    ASSERT_FALSE(qrx::prolog::EntityCatalog::Shared()
+                     .ResolvePublicId(QStringLiteral("-//W3C//DTD XHTML 1.0 Strict//EN"))
+                     .isEmpty());
     const auto write = [&](const char* name, const QByteArray& text) {
         QFile file(QDir(folder.path()).filePath(QLatin1String(name)));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -393,6 +399,11 @@ TEST_F(SourceEdits, TheMarkupUsesTheEntitiesOfTheDocumentsDtd)
         {"an external DTD beside the file", "outer.xml", "<!DOCTYPE r SYSTEM 'own.dtd'><r><p>a&nbsp;&who;</p></r>",
          "/r/p"},
         {"both", "both.xml", "<!DOCTYPE r SYSTEM 'own.dtd' [<!ENTITY me 'Bo'>]><r><p>&me;&nbsp;&who;</p></r>", "/r/p"},
+        {"the XHTML 1.0 Strict DTD", "page.xml",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+         "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n<html xmlns=\"http://www.w3.org/1999/xhtml\">"
+         "<head><title>t</title></head><body><p>a&nbsp;b</p></body></html>\n",
+         "//*[local-name()='p']"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);

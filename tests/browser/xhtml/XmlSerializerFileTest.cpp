@@ -1,10 +1,15 @@
 #include "SerializerTestSupport.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
 #include <cerrno>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace sertest;
 
@@ -134,6 +139,22 @@ TEST(XmlSerializerFile, Failures)
         EXPECT_TRUE(full.description.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
             << full.description.toStdString();
     }
+    // A pipe at the name is refused at once, named as what it is, whether or not another
+    // program holds its other end (a blocking open or write would hang: the alarm ends it).
+    const QString pipe = Folder() + QStringLiteral("/pipe.htm");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ::alarm(20);
+    for (const bool held : {false, true}) {
+        const int other = held ? ::open(QFile::encodeName(pipe).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC) : -1;
+        ASSERT_EQ(other >= 0, held);
+        const FileRun run = WriteFile(doc, pipe, [](XmlSerializerCompact& s) { s.SetFileKind(1); });
+        EXPECT_FALSE(run.ok) << held;
+        EXPECT_FALSE(run.isOk) << held;
+        EXPECT_TRUE(run.description.contains(QStringLiteral("named pipe"))) << run.description.toStdString();
+        if (other >= 0)
+            ::close(other);
+    }
+    ::alarm(0);
 }
 
 // Output goes to the file in chunks: the file holds exactly what the string

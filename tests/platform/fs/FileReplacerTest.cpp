@@ -17,6 +17,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -701,6 +702,57 @@ TEST_F(FileReplacerTest, ASecondSaverFindsTheFileChangedAndAHeldFileIsNotWritten
     other.close();
     EXPECT_EQ(FileReplacer::Replace(a, Writing("<r>new</r>"), &error), FileReplacer::Result::Replaced);
     EXPECT_EQ(Read(a), "<r>new</r>");
+}
+
+// A replacement's text is on disk with the file's mode before it takes the
+// file's place, and the rename is on disk (its folder synced) before the save
+// answers; a sync that fails stops the save with the old text in place.
+TEST_F(FileReplacerTest, TheTextIsSyncedBeforeItTakesThePlaceAndTheFolderAfter)
+{
+    const QString a = path("a.xml");
+    Write(a, "<r>old</r>");
+    ASSERT_EQ(::chmod(Encoded(a).constData(), 0640), 0);
+    struct Seen
+    {
+        FsFaults::Step step;
+        QString path;
+        QByteArray target; // what a.xml held then
+        mode_t mode;       // the mode of what path named then
+    };
+    std::vector<Seen> seen;
+    FsFaults::SetHook([&](FsFaults::Step step, const QString& p) {
+        if (step == FsFaults::Step::Synced || step == FsFaults::Step::Place)
+            seen.push_back({step, p, Read(a), StatOf(p).st_mode & 07777});
+        return 0;
+    });
+    FsoError error;
+    ASSERT_EQ(FileReplacer::Replace(a, Writing("<r>new</r>"), &error), FileReplacer::Result::Replaced)
+        << error.Description.toStdString();
+    FsFaults::SetHook({});
+    const auto place =
+        std::find_if(seen.begin(), seen.end(), [](const Seen& s) { return s.step == FsFaults::Step::Place; });
+    ASSERT_NE(place, seen.end());
+    ASSERT_NE(place, seen.begin());
+    const Seen& text = *(place - 1);
+    EXPECT_EQ(text.step, FsFaults::Step::Synced);
+    EXPECT_NE(text.path, a) << "the text is synced in the save's own folder";
+    EXPECT_EQ(text.mode, mode_t(0640)) << "synced with the file's mode already given";
+    EXPECT_EQ(text.target, "<r>old</r>");
+    ASSERT_EQ(seen.end() - place, 2) << "one sync after the rename";
+    const Seen& folder = *(place + 1);
+    EXPECT_EQ(folder.step, FsFaults::Step::Synced);
+    EXPECT_EQ(QFileInfo(folder.path).canonicalFilePath(), QFileInfo(dir.path()).canonicalFilePath());
+    EXPECT_EQ(folder.target, "<r>new</r>") << "the folder is synced after the rename";
+
+    // The text's last sync fails: the file keeps its old text and nothing is left beside it.
+    Write(a, "<r>old</r>");
+    int syncs = 0;
+    FsFaults::SetHook(
+        [&](FsFaults::Step step, const QString&) { return step == FsFaults::Step::Synced && ++syncs == 2 ? EIO : 0; });
+    EXPECT_EQ(FileReplacer::Replace(a, Writing("<r>new</r>"), &error), FileReplacer::Result::Failed);
+    FsFaults::SetHook({});
+    EXPECT_EQ(Read(a), "<r>old</r>");
+    EXPECT_EQ(FilesIn(dir.path()), QStringList{"a.xml"});
 }
 
 } // namespace

@@ -1,12 +1,22 @@
 #include "platform/ui/HelpViewer.h"
+#include "platform/fs/FileDescriptor.h"
+#include "platform/fs/FolderClaim.h"
+#include "platform/fs/Leftovers.h"
+#include "platform/fs/OwnNames.h"
 #include "TestMain.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QTest>
 #include <QWidget>
+
+#include <fcntl.h>
+
+#include <memory>
 
 namespace {
 
@@ -111,6 +121,61 @@ TEST(HelpViewer, EscapeAndCtrlWCloseTheWindow)
     // The keys page says how to get back to the tree.
     ASSERT_TRUE(viewer.Show(&owner, HelpFile("Quorix.chm"), HelpCommand::Contents, 0));
     EXPECT_TRUE(viewer.Window()->toPlainText().contains(QStringLiteral("F6")));
+}
+
+// The help viewer's copy is made under the editor's marked name and carries
+// its mark; a new viewer removes what a killed one left (marked, held by
+// nobody) and leaves every look-alike as it is: a folder of that name the
+// editor did not make, one holding a mark copied from another folder, and one
+// a running viewer holds.
+TEST(HelpViewer, OnlyACopyLeftByAKilledViewerIsRemoved)
+{
+    const QDir temp(QDir::tempPath());
+    const auto make = [&temp](const QString& name, bool marked) {
+        const QString folder = temp.filePath(name);
+        EXPECT_TRUE(temp.mkdir(name));
+        QFile inside(QDir(folder).filePath(QStringLiteral("help.qhc")));
+        EXPECT_TRUE(inside.open(QIODevice::WriteOnly));
+        if (marked) {
+            const FileDescriptor fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            EXPECT_TRUE(Leftovers::Mark(fd.get()));
+        }
+        return folder;
+    };
+    const QString left = make(QStringLiteral("~quorix~help~AAAAAA"), true);
+    const QString lookAlike = make(QStringLiteral("~quorix~help~BBBBBB"), false);
+    const QString copiedMark = make(QStringLiteral("~quorix~help~CCCCCC"), false);
+    ASSERT_TRUE(
+        QFile::copy(QDir(left).filePath(OwnNames::FolderMark()), QDir(copiedMark).filePath(OwnNames::FolderMark())));
+    const QString running = make(QStringLiteral("~quorix~help~DDDDDD"), true);
+    const FolderClaim held(running, FolderClaim::Kind::Sole);
+    ASSERT_TRUE(held.Held());
+    const QStringList before = temp.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    // Any file starts the viewer; one that is no help file gives no topic.
+    const QString notHelp = temp.filePath(QStringLiteral("not-help.chm"));
+    {
+        QFile f(notHelp);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    auto viewer = std::make_unique<HelpViewer>();
+    EXPECT_TRUE(viewer->TopicHtml(notHelp, 0).isEmpty());
+
+    EXPECT_FALSE(QFileInfo::exists(left));
+    for (const QString& kept : {lookAlike, copiedMark, running})
+        EXPECT_TRUE(QFileInfo::exists(QDir(kept).filePath(QStringLiteral("help.qhc")))) << kept.toStdString();
+    QStringList made = temp.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : before)
+        made.removeAll(name);
+    ASSERT_EQ(made.size(), 1) << made.join(u' ').toStdString();
+    EXPECT_TRUE(OwnNames::IsHelpFolder(made.first())) << made.first().toStdString();
+    {
+        const FileDescriptor own(
+            ::open(QFile::encodeName(temp.filePath(made.first())).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        EXPECT_TRUE(Leftovers::Marked(own.get()));
+    }
+    viewer.reset();
+    EXPECT_FALSE(QFileInfo::exists(temp.filePath(made.first())));
 }
 
 } // namespace

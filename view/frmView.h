@@ -19,6 +19,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -534,9 +535,13 @@ public:
     bool CopyToClipboard(ClipboardCopyCode code);
     bool CopyXhtmlSource(const ParamXhtmlSourceCopy& param);
     bool FocusBody();
+    // What a view script runs inside: the caller that asked for it may wait for its answer and
+    // hear of its failure. It calls `run` once.
+    using ViewScriptFrame = std::function<void(const std::function<void()>& run)>;
     // Arms (or with false cancels) a procedure that runs once after the
     // next full render, or at once when the view is ready.
-    void SetViewScript(bool pending, const QString& moduleName, const QString& procedureName);
+    void SetViewScript(bool pending, const QString& moduleName, const QString& procedureName,
+                       ViewScriptFrame frame = {});
     void RunViewScript();
 
 private:
@@ -559,4 +564,5 @@ private:
     bool m_viewScriptPending = false;
     QString m_viewScriptModule;
     QString m_viewScriptProcedure;
+    ViewScriptFrame m_viewScriptFrame;
 };

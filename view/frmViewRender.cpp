@@ -9,6 +9,7 @@
 #include "platform/html/HtmlHost.h"
 #include "platform/xml/DomDocument.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 using qrx::html::HtmlRef;
@@ -228,8 +229,16 @@ void frmView::RenderDocument()
     m_tabPressed = false;
     SetViewStatusText(QString());
     if (GlobalModule::Options().Long(QStringLiteral("DocumentWindowMax"), 0) != 0) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            // Maximising activates: a window drawn again behind the user's (another view of
+            // the document, redrawn by a command from elsewhere) must not take their keys and
+            // hide the window they work in.
+            QMdiArea* area = sub->mdiArea();
+            QMdiSubWindow* active = area ? area->activeSubWindow() : nullptr;
             sub->showMaximized();
+            if (active && active != sub && area->subWindowList().contains(active))
+                area->setActiveSubWindow(active);
+        }
     }
     qrx::html::HtmlDocument* doc = HtmlDocument();
     if (!doc)

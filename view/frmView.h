@@ -453,6 +453,10 @@ private:
     void ReopenFormHeldByCommit();
     // The node itself or its nearest ancestor that the document still holds.
     DomNode NearestHeldAncestor(const DomNode& node) const;
+    // A kept form whose nodes left the document with their whole tree, which came back as a
+    // copy (a filter that copies the document's content, its undo and redo): the same form on
+    // the copies, when the edited node's copy is equal to it; false when they are not there.
+    bool FindKeptFormInCopy(KeptEditForm& kept) const;
 
     void OnDocumentComplete();
     // The page stopped showing the document for good: the user is told.

@@ -440,7 +440,9 @@ const Redraw kRedraws[] = {
          ASSERT_TRUE(f.document->ExecuteCommand(compound));
      },
      {"new text"}},
-    // As Tools' filter runs it: the whole content is put back as copies.
+    // As Tools' filter runs it: the whole content is put back as copies. The filter leaves the
+    // forms' nodes as they were: each form opens again on the copy of its node, or at the same
+    // place among the copies.
     {"a filter of the whole document", "<r><x>t</x><z/></r>",
      [](EditedNodeRemoved& f) {
          auto filter = std::make_shared<CmdFilter>();
@@ -449,7 +451,7 @@ const Redraw kRedraws[] = {
          filter->SetSubtreeMode(false);
          ASSERT_TRUE(f.document->ExecuteCommand(filter));
      },
-     kRedrawnKinds},
+     {}},
 };
 
 // Every form kind under every whole-page redraw. A form whose node (or
@@ -657,6 +659,17 @@ void Filter(FocusThieves& f)
     ASSERT_TRUE(f.document->ExecuteCommand(filter));
 }
 
+// As Edit > Filter runs it: the whole content of the document is copied, so that every node,
+// the form's too, is another one after the filter and again after its undo.
+void FilterCopyingTheDocument(FocusThieves& f)
+{
+    auto filter = std::make_shared<CmdFilter>();
+    filter->SetTargetNode(f.Select(QStringLiteral("/r/z")));
+    filter->SetLevel(1);
+    filter->SetSubtreeMode(false);
+    ASSERT_TRUE(f.document->ExecuteCommand(filter));
+}
+
 // Undo from another program while a view's drawing takes the focus into the
 // form's own view: inside the command no commit may run.
 void UndoWhileTheFocusMoves(FocusThieves& f)
@@ -713,6 +726,7 @@ const Thief kThieves[] = {
      }},
     {"the Undo of a sort", Sort, UndoWhileTheFocusMoves},
     {"the Undo of a filter", Filter, UndoWhileTheFocusMoves},
+    {"the Undo of a filter that copied the document", FilterCopyingTheDocument, UndoWhileTheFocusMoves},
 };
 
 // Every form kind under every way the program moves the focus, with one view

@@ -3,6 +3,7 @@
 #include "core/UiTextNames.h"
 #include "document/CmdCompound.h"
 #include "document/CmdFilter.h"
+#include "document/XhtmlFilter.h"
 #include "document/CmdInsertNode.h"
 #include "document/CmdMoveNode.h"
 #include "document/CmdRemoveAttribute.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <functional>
 #include <map>
@@ -522,6 +524,55 @@ TEST_F(EditedNodeRemoved, AFormSurvivesAWholePageRedraw)
             QCoreApplication::processEvents();
             EXPECT_FALSE(window.statusTexts.contains(UiTextId::TheNodeBeingEditedWasRemoved)) << where;
         }
+    }
+}
+
+// A filter that copies the document and changes the form's node (it takes v's attribute off):
+// a form on v does not open again on v's copy, which is another node; it ends
+// as a removal ends it, with nothing typed going in. A form on the unchanged text beside it
+// opens again on its copy.
+TEST_F(EditedNodeRemoved, AFilterThatChangesTheFormsNodeEndsTheForm)
+{
+    // Stands in for the web layer's filter: takes v's attribute off.
+    struct TakesVsAttributeOff : XhtmlFilter
+    {
+        void FilterXhtml(const qrx::xml::DomNode& node, qint32) override
+        {
+            for (qrx::xml::DomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
+                if (child.nodeName() == QLatin1String("v"))
+                    child.toElement().removeAttribute(QStringLiteral("c"));
+        }
+    };
+    XhtmlFilter::SetFactory([] { return std::make_unique<TakesVsAttributeOff>(); });
+    const auto standIn = qScopeGuard([] { XhtmlFilter::SetFactory({}); });
+    const struct
+    {
+        const char* kind;
+        bool ends;
+    } rows[] = {{"text", false}, {"element", true}, {"attribute", true}, {"source", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.kind);
+        Prepare();
+        OpenForm(QString::fromUtf8(row.kind));
+        auto filter = std::make_shared<CmdFilter>();
+        filter->SetTargetNode(Select(QStringLiteral("/r/w")));
+        filter->SetLevel(2);
+        filter->SetSubtreeMode(false);
+        ASSERT_TRUE(document->ExecuteCommand(filter));
+        ASSERT_TRUE(Select(QStringLiteral("/r/w/v/@c")).isNull()) << "the filter left v as it was";
+        EXPECT_FALSE(Xml().contains(QLatin1String("typed")));
+        if (row.ends) {
+            EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
+            EXPECT_EQ(FieldsOnPage(), 0) << "a form is left on the page";
+            EXPECT_TRUE(WaitFor([&] { return window.statusTexts.contains(UiTextId::TheNodeBeingEditedWasRemoved); }))
+                << "the status bar says nothing";
+            continue;
+        }
+        ASSERT_TRUE(view->EditSession().IsOpen()) << "the form is gone";
+        ASSERT_FALSE(Controls().isEmpty());
+        EXPECT_EQ(Controls().first()->value(), QStringLiteral("typed0"));
+        view->CommitEdit();
+        EXPECT_FALSE(Select(QStringLiteral("/r/w/text()[.='typed0']")).isNull()) << Xml().toStdString();
     }
 }
 

@@ -25,6 +25,7 @@
 #include "platform/xml/LoadWatch.h"
 #include "platform/xml/ResourceFile.h"
 #include "platform/xml/ThreadedLoad.h"
+#include "scripting/WaitingCaller.h"
 #include "view/frmView.h"
 
 #include <QAction>
@@ -58,6 +59,19 @@ constexpr qint64 kSlowLoadSize = 4 * 1024 * 1024;
 
 // The files whose loads run off the UI thread under the please-wait window.
 QStringList g_loadingFiles;
+
+// A caller whose answer waits until the view is shown waits for the view's script too, which
+// runs once the page is drawn: the boxes of its failure tell that caller without holding it.
+frmView::ViewScriptFrame WaitingCallerFrame()
+{
+    std::shared_ptr<QStringList> told = WaitingCaller::LaterWorkTold();
+    if (!told)
+        return {};
+    return [told](const std::function<void()>& run) {
+        const WaitingCaller again(told);
+        run();
+    };
+}
 
 // The local file a document's external DTD names (its system literal), read from the
 // start of the file; empty when it names none or none on this machine. A large DTD makes a
@@ -383,7 +397,7 @@ bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QStrin
         }
         view = shown;
         if (shown && !moduleName.isEmpty())
-            shown->SetViewScript(true, moduleName, functionName);
+            shown->SetViewScript(true, moduleName, functionName, WaitingCallerFrame());
         return true;
     }
 
@@ -447,7 +461,7 @@ bool frmMain::OpenDocumentFile(const QString& path, frmView*& view, const QStrin
     documents.Add(document);
     auto* created = new frmView;
     if (!moduleName.isEmpty())
-        created->SetViewScript(true, moduleName, functionName);
+        created->SetViewScript(true, moduleName, functionName, WaitingCallerFrame());
     QMdiSubWindow* child = AddChildWindow(created);
     if (m_jumpLeavesKeys) {
         created->LeaveKeysOnFirstRender();

@@ -32,6 +32,7 @@
 
 #include <climits>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -238,11 +239,20 @@ bool Application::FileOpen(const QString& sFilePath)
 bool Application::FileOpen2(const QString& sFilePath, const QString& sModuleName, const QString& sFunctionName)
 {
     ScriptHostCall call;
-    const WaitingCaller waiting;
+    WaitingCaller waiting;
     if (!Within(kMaxName, sModuleName, sFunctionName))
         return false;
-    return Open(sFilePath,
-                [&](MainWindowServices& w) { return w.OpenFileAndRunScript(sFilePath, sModuleName, sFunctionName); });
+    // Over the bus the answer waits until the document is shown, and so for its script, which
+    // runs once the page is drawn: a failure that script tells in a box is the answer.
+    if (CalledOverBus())
+        waiting.AnswerAfterLaterWork();
+    const bool opened = Open(
+        sFilePath,
+        [&](MainWindowServices& w) { return w.OpenFileAndRunScript(sFilePath, sModuleName, sFunctionName); },
+        waiting.ToldSoFar());
+    if (!opened)
+        ReplyToldFailure(waiting);
+    return opened;
 }
 
 bool Application::AutomationGateOpen() const
@@ -281,7 +291,8 @@ bool Application::RefusedWhileBusy(const ScriptHostCall& call, bool held)
     return true;
 }
 
-bool Application::Open(const QString& path, const std::function<bool(MainWindowServices&)>& open)
+bool Application::Open(const QString& path, const std::function<bool(MainWindowServices&)>& open,
+                       std::shared_ptr<const QStringList> told)
 {
     if (!AutomationGateOpen())
         return false;
@@ -291,7 +302,7 @@ bool Application::Open(const QString& path, const std::function<bool(MainWindowS
     if (path.isEmpty() || path.size() > kMaxPath)
         return false;
     if (MainWindowServices* w = ReadyWindow())
-        return AnswerOnceShown(*w, Guarded("FileOpen", false, [&] { return open(*w); }));
+        return AnswerOnceShown(*w, Guarded("FileOpen", false, [&] { return open(*w); }), std::move(told));
     if (GlobalModule::gManager) {
         GlobalModule::gManager->QueueFileOpen(path);
         // A client of the bus waits for the open, so that it learns whether
@@ -302,7 +313,7 @@ bool Application::Open(const QString& path, const std::function<bool(MainWindowS
     return false;
 }
 
-bool Application::AnswerOnceShown(MainWindowServices& window, bool result)
+bool Application::AnswerOnceShown(MainWindowServices& window, bool result, std::shared_ptr<const QStringList> told)
 {
     if (!result || !CalledOverBus())
         return result;
@@ -310,8 +321,12 @@ bool Application::AnswerOnceShown(MainWindowServices& window, bool result)
     if (!ticket)
         return result;
     const QPointer<Application> self(this);
-    window.WhenActiveViewShown([self, ticket, result] {
-        if (self)
+    window.WhenActiveViewShown([self, ticket, result, told = std::move(told)] {
+        if (!self)
+            return;
+        if (told && !told->isEmpty())
+            self->SendDelayedError(ticket, QString(kFailedError), told->join(QLatin1Char('\n')));
+        else
             self->SendDelayedReply(ticket, result);
     });
     return result;

@@ -7,8 +7,10 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class AutomationWindowServices;
 class MainWindowServices;
@@ -130,7 +132,8 @@ private:
     // Behind the automation gate: opens through the window once the user
     // interface is ready, else queues the path (a bus client's call is then
     // answered when the queued path has been tried).
-    bool Open(const QString& path, const std::function<bool(MainWindowServices&)>& open);
+    bool Open(const QString& path, const std::function<bool(MainWindowServices&)>& open,
+              std::shared_ptr<const QStringList> told = {});
     // The automation gate of whoever calls.
     bool AutomationGateOpen() const;
     // The text, or "" (over the bus an error) when it is too long to answer.
@@ -149,8 +152,9 @@ private:
     // A client of the bus goes on with the window its call opened or made: the answer waits
     // until that window shows its document, so that the client's next call finds it drawn. A
     // script cannot wait (the window draws from the events that run after it): it is answered
-    // at once, as is a call that failed.
-    bool AnswerOnceShown(MainWindowServices& window, bool result);
+    // at once, as is a call that failed. With `told`, what the boxes of work that ran meanwhile
+    // for the call said (a view's script that failed): the answer is then that failure.
+    bool AnswerOnceShown(MainWindowServices& window, bool result, std::shared_ptr<const QStringList> told = {});
 
     // Bus calls waiting for their queued path: path and ticket, in call order.
     QList<QPair<QString, int>> m_waitingOpens;

@@ -1,5 +1,6 @@
 #include "scripting/WaitingCaller.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -14,6 +15,11 @@ std::vector<WaitingCaller*>& Marks()
 } // namespace
 
 WaitingCaller::WaitingCaller()
+    : WaitingCaller(std::make_shared<QStringList>())
+{ }
+
+WaitingCaller::WaitingCaller(std::shared_ptr<QStringList> told)
+    : m_told(told ? std::move(told) : std::make_shared<QStringList>())
 {
     Marks().push_back(this);
 }
@@ -38,8 +44,13 @@ bool WaitingCaller::Waiting()
     return !Marks().empty() && Marks().back();
 }
 
+std::shared_ptr<QStringList> WaitingCaller::LaterWorkTold()
+{
+    return Waiting() && Marks().back()->m_answerLater ? Marks().back()->m_told : nullptr;
+}
+
 void WaitingCaller::NoteTold(const QString& text)
 {
     if (Waiting())
-        Marks().back()->m_told << text;
+        *Marks().back()->m_told << text;
 }

@@ -19,6 +19,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -455,6 +456,10 @@ private:
     void ReopenFormHeldByCommit();
     // The node itself or its nearest ancestor that the document still holds.
     DomNode NearestHeldAncestor(const DomNode& node) const;
+    // A kept form whose nodes left the document with their whole tree, which came back as a
+    // copy (a filter that copies the document's content, its undo and redo): the same form on
+    // the copies, when the edited node's copy is equal to it; false when they are not there.
+    bool FindKeptFormInCopy(KeptEditForm& kept) const;
 
     void OnDocumentComplete();
     // The page stopped showing the document for good: the user is told.
@@ -538,9 +543,13 @@ public:
     bool CopyToClipboard(ClipboardCopyCode code);
     bool CopyXhtmlSource(const ParamXhtmlSourceCopy& param);
     bool FocusBody();
+    // What a view script runs inside: the caller that asked for it may wait for its answer and
+    // hear of its failure. It calls `run` once.
+    using ViewScriptFrame = std::function<void(const std::function<void()>& run)>;
     // Arms (or with false cancels) a procedure that runs once after the
     // next full render, or at once when the view is ready.
-    void SetViewScript(bool pending, const QString& moduleName, const QString& procedureName);
+    void SetViewScript(bool pending, const QString& moduleName, const QString& procedureName,
+                       ViewScriptFrame frame = {});
     void RunViewScript();
 
 private:
@@ -563,4 +572,5 @@ private:
     bool m_viewScriptPending = false;
     QString m_viewScriptModule;
     QString m_viewScriptProcedure;
+    ViewScriptFrame m_viewScriptFrame;
 };

@@ -7,11 +7,69 @@
 
 #include "document/Document.h"
 #include "platform/xml/DomAttribute.h"
+#include "platform/xml/DomDocument.h"
+#include "platform/xml/DomElement.h"
 
 #include <QApplication>
 #include <QScopeGuard>
 
 using qrx::xml::DomNodeType;
+
+namespace {
+
+using qrx::xml::DomNode;
+
+// The node at the same place in the document as `node` had in the tree it was taken out with:
+// the same child positions down from a top of the same kind and name, which the document holds
+// once only; an attribute by its name. Null when there is none of the same kind and name.
+DomNode SamePlaceIn(const qrx::xml::DomDocument& document, const DomNode& node)
+{
+    if (node.isNull() || document.isNull())
+        return DomNode();
+    DomNode n = node;
+    QString attributeName;
+    if (n.nodeType() == DomNodeType::Attribute) {
+        attributeName = n.nodeName();
+        n = n.toAttribute().ownerElement();
+        if (n.isNull())
+            return DomNode();
+    }
+    QList<int> steps;
+    for (DomNode parent = n.parentNode(); !parent.isNull() && parent.nodeType() != DomNodeType::Document
+                                          && parent.nodeType() != DomNodeType::DocumentFragment;
+         parent = n.parentNode()) {
+        int index = 0;
+        for (DomNode p = n.previousSibling(); !p.isNull(); p = p.previousSibling())
+            ++index;
+        steps.prepend(index);
+        n = parent;
+    }
+    DomNode found;
+    for (DomNode top = document.firstChild(); !top.isNull(); top = top.nextSibling()) {
+        if (top.nodeType() != n.nodeType() || top.nodeName() != n.nodeName())
+            continue;
+        if (!found.isNull())
+            return DomNode();
+        found = top;
+    }
+    for (const int index : steps) {
+        if (found.isNull())
+            return DomNode();
+        found = found.firstChild();
+        for (int i = 0; i < index && !found.isNull(); ++i)
+            found = found.nextSibling();
+    }
+    if (found.isNull())
+        return DomNode();
+    if (!attributeName.isEmpty())
+        found = found.nodeType() == DomNodeType::Element ? DomNode(found.toElement().getAttributeNode(attributeName))
+                                                         : DomNode();
+    if (found.isNull() || found.nodeType() != node.nodeType() || found.nodeName() != node.nodeName())
+        return DomNode();
+    return found;
+}
+
+} // namespace
 
 KeptEditForm frmView::KeepOpenForm()
 {
@@ -24,13 +82,16 @@ KeptEditForm frmView::KeepOpenForm()
     return kept;
 }
 
-void frmView::ReopenKeptForm(const KeptEditForm& kept, bool lost)
+void frmView::ReopenKeptForm(const KeptEditForm& given, bool lost)
 {
-    if (kept.kind == EditKind::None || !m_document)
+    if (given.kind == EditKind::None || !m_document)
         return;
     // The render's own work (a view script) opened a form meanwhile: it stays.
     if (m_edit->IsOpen())
         return SayEditEnded();
+    KeptEditForm kept = given;
+    if (lost && FindKeptFormInCopy(kept))
+        lost = false;
     if (!lost && OpenFormLike(kept)) {
         m_edit->PutBack(kept);
         if (kept.hadKeys)
@@ -125,4 +186,41 @@ frmView::DomNode frmView::NearestHeldAncestor(const DomNode& node) const
         if (m_document->Holds(n))
             return n;
     return DomNode();
+}
+
+bool frmView::FindKeptFormInCopy(KeptEditForm& kept) const
+{
+    if (!m_document)
+        return false;
+    const qrx::xml::DomDocument document = m_document->DomDocument();
+    const auto copyOf = [&](const DomNode& node) {
+        return node.isNull() || m_document->Holds(node) ? node : SamePlaceIn(document, node);
+    };
+    KeptEditForm found = kept;
+    if (kept.kind == EditKind::NewNode) {
+        // Only a place that went with a copied tree: a place moved within the document is gone.
+        if (m_document->Holds(kept.parent) && (kept.reference.isNull() || m_document->Holds(kept.reference)))
+            return false;
+        found.parent = copyOf(kept.parent);
+        found.reference = copyOf(kept.reference);
+        if (found.parent.isNull() || !m_document->Holds(found.parent))
+            return false;
+        if (!kept.reference.isNull() && (found.reference.isNull() || found.reference.parentNode() != found.parent))
+            return false;
+    } else {
+        // What the user edits must be the same, not only stand at the same place.
+        if (kept.node.isNull() || m_document->Holds(kept.node))
+            return false;
+        found.node = copyOf(kept.node);
+        if (found.node.isNull() || found.node.xml() != kept.node.xml())
+            return false;
+    }
+    // Selections follow to the same place; gone, they are left to the ending's rules.
+    for (DomNode KeptEditForm::*selection : {&KeptEditForm::savedSelection, &KeptEditForm::selection}) {
+        const DomNode copy = copyOf(kept.*selection);
+        if (!copy.isNull())
+            found.*selection = copy;
+    }
+    kept = found;
+    return true;
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/KeysStayPut.h"
 #include "platform/xml/DomDocument.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include <optional>
@@ -233,11 +234,17 @@ void frmView::RenderDocument()
     const bool takeKeys = m_takeKeysOnRender;
     if (GlobalModule::Options().Long(QStringLiteral("DocumentWindowMax"), 0) != 0) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            // Shown again maximised, the child takes the keys.
+            // Shown again maximised, the child takes the keys and becomes the active window: a
+            // window drawn again behind the user's (another view of the document, redrawn by a
+            // command from elsewhere) must not take their keys and hide the window they work in.
             std::optional<KeysStayPut> stay;
             if (!takeKeys)
                 stay.emplace();
+            QMdiArea* area = sub->mdiArea();
+            QMdiSubWindow* active = area ? area->activeSubWindow() : nullptr;
             sub->showMaximized();
+            if (active && active != sub && area->subWindowList().contains(active))
+                area->setActiveSubWindow(active);
         }
     }
     qrx::html::HtmlDocument* doc = HtmlDocument();

@@ -12,6 +12,8 @@
 #include "platform/html/HtmlElement.h"
 #include "platform/html/HtmlHost.h"
 
+#include <utility>
+
 using qrx::xml::DomNodeType;
 
 bool frmView::FocusView()
@@ -45,9 +47,12 @@ bool frmView::FocusBody()
     return true;
 }
 
-void frmView::SetViewScript(bool pending, const QString& moduleName, const QString& procedureName)
+void frmView::SetViewScript(bool pending, const QString& moduleName, const QString& procedureName,
+                            ViewScriptFrame frame)
 {
     m_viewScriptPending = pending;
+    // A later request replaces an earlier one, with whoever waited for it.
+    m_viewScriptFrame = pending ? std::move(frame) : ViewScriptFrame();
     if (!pending)
         return;
     m_viewScriptModule = moduleName;
@@ -62,8 +67,17 @@ void frmView::RunViewScript()
         return;
     // Cleared first: the script runs once, even when it renders the view again.
     m_viewScriptPending = false;
-    if (ViewWindowServices* window = ViewWindowServices::gFrmMain)
-        window->RunScriptProcedure(m_viewScriptModule, m_viewScriptProcedure);
+    const ViewScriptFrame frame = std::exchange(m_viewScriptFrame, {});
+    ViewWindowServices* window = ViewWindowServices::gFrmMain;
+    if (!window)
+        return;
+    const auto run = [window, module = m_viewScriptModule, procedure = m_viewScriptProcedure] {
+        window->RunScriptProcedure(module, procedure);
+    };
+    if (frame)
+        frame(run);
+    else
+        run();
 }
 
 void frmView::PrintView()

@@ -96,6 +96,16 @@ void AutomationObject::SendDelayedReply(int ticket, const QVariant& result)
     m_delayed.erase(it);
 }
 
+void AutomationObject::SendDelayedError(int ticket, const QString& name, const QString& text)
+{
+    const auto it =
+        std::find_if(m_delayed.begin(), m_delayed.end(), [ticket](const Delayed& d) { return d.ticket == ticket; });
+    if (it == m_delayed.end())
+        return;
+    it->connection.send(it->call.createErrorReply(name, text));
+    m_delayed.erase(it);
+}
+
 bool AutomationObject::ReplyError(const QString& name, const QString& text)
 {
     if (!calledFromDBus())

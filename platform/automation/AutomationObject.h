@@ -56,6 +56,8 @@ protected:
     // ticket returned; in-process there is nothing to delay and it is 0.
     int DelayReply();
     void SendDelayedReply(int ticket, const QVariant& result);
+    // Answers a delayed call with that error instead of a result.
+    void SendDelayedError(int ticket, const QString& name, const QString& text);
 
 private:
     void CallerLeft(const QString& caller);

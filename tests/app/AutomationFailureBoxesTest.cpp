@@ -1,6 +1,7 @@
 // The members of automation over the bus, as the composed editor serves them: no failure's box
 // holds back the answer a client waits for.
 #include "platform/automation/AutomationNames.h"
+#include "platform/script/ScriptHost.h"
 #include "scripting/Application.h"
 
 #include "AutomatedWindowFixture.h"
@@ -153,6 +154,93 @@ TEST_F(AutomationFailureBoxes, MembersAnswerTheirFailureAtOnceWhileItsBoxStaysFo
     EXPECT_EQ(Call(QStringLiteral("alert"), {QStringLiteral("hi")}), QStringLiteral("none"));
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_TRUE(boxes.shown[0].waited);
+}
+
+// A file opened over the bus with a script to run once it is shown: when the open fails, or the
+// script does (its module or procedure missing, an error thrown), the client gets the failure as
+// an error at once, and its box, which only tells, stays on the screen for the user without
+// holding the answer back. Also when the document is open and shown already, where the script
+// runs inside the call.
+TEST_F(AutomationFailureBoxes, AFileOpenedWithAScriptAnswersTheScriptsFailure)
+{
+    GlobalModule::gScriptControl = std::make_unique<ScriptHost>();
+    ASSERT_TRUE(GlobalModule::gScriptControl->Ready());
+    ScriptModule* module = GlobalModule::gScriptControl->Module(QStringLiteral("Viewer"), true);
+    ASSERT_TRUE(module->AddCode(QStringLiteral("var runs = 0; function Shown() { runs++; }"
+                                               " function Broken() { throw new Error('boom'); }"
+                                               " function Count() { return runs; }")));
+    const auto runs = [&] {
+        const std::optional<Procedure> read = module->FindProcedure(QStringLiteral("Count"));
+        return read && module->Run(*read, {}) ? module->Result().toInt() : -1;
+    };
+    // Real boxes, as the user sees them; one that waits is answered and noted.
+    frmMainTestAccess::SetMessageBoxHook(*window, {});
+    qrx::test::BoxWatch boxes;
+    ASSERT_EQ(Call(QStringLiteral("FileCommand"), {0, Application::HandshakeNumber()}), QStringLiteral("= false"));
+
+    const QString good = Write("good.xml", "<r><a/></r>");
+    const QString bad = Write("bad.xml", "<r>\n  <a></r>");
+    const struct
+    {
+        const char* name;
+        QString path;
+        const char* module;
+        const char* procedure;
+        bool alreadyShown;
+        // What the failure's text says; empty for a script that ran.
+        const char* reason;
+    } rows[] = {
+        {"the procedure runs", good, "Viewer", "Shown", false, ""},
+        {"the file does not parse", bad, "Viewer", "Shown", false, "File : "},
+        {"no such module", good, "Nowhere", "Shown", false, "Module Nowhere is not loaded."},
+        {"no such procedure", good, "Viewer", "Missing", false, "Function Missing is not loaded."},
+        {"the procedure throws", good, "Viewer", "Broken", false, "Module : Viewer\r\nFunction : Broken\r\nboom"},
+        {"shown already, the procedure runs", good, "Viewer", "Shown", true, ""},
+        {"shown already, no such module", good, "Nowhere", "Shown", true, "Module Nowhere is not loaded."},
+        {"shown already, the procedure throws",
+         good,
+         "Viewer",
+         "Broken",
+         true,
+         "Module : Viewer\r\nFunction : Broken\r\nboom"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (r.alreadyShown) {
+            frmView* view = Open(r.path);
+            ASSERT_TRUE(view);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return view->IsViewReady(); }));
+        }
+        const int runsBefore = runs();
+        boxes.shown.clear();
+        const QString reply =
+            Call(QStringLiteral("FileOpen2"),
+                 {r.path, QString::fromUtf8(r.module), QString::fromUtf8(r.procedure)});
+
+        QStringList waited;
+        QStringList told;
+        for (const auto& shown : boxes.shown)
+            (shown.waited ? waited : told) << shown.text;
+        EXPECT_TRUE(waited.isEmpty()) << waited.join(QLatin1Char('\n')).toStdString();
+        if (!*r.reason) {
+            EXPECT_EQ(reply, QStringLiteral("= true"));
+            EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(runs(), runsBefore + 1);
+        } else {
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_EQ(reply, QStringLiteral("failed org.freedesktop.DBus.Error.Failed: ") + told[0]);
+            EXPECT_TRUE(told[0].contains(QString::fromUtf8(r.reason))) << told[0].toStdString();
+            EXPECT_EQ(runs(), runsBefore);
+            // The caller has its answer, and the box is still there for the user.
+            const QList<QMessageBox*> up = qrx::test::BoxWatch::Visible();
+            ASSERT_EQ(up.size(), 1);
+            EXPECT_EQ(up[0]->text(), told[0]);
+            EXPECT_FALSE(up[0]->isModal());
+        }
+        qrx::test::BoxWatch::CloseVisible();
+        CloseAllDroppingChanges();
+    }
+    GlobalModule::gScriptControl.reset();
 }
 
 } // namespace

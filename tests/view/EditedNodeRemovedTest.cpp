@@ -3,6 +3,7 @@
 #include "core/UiTextNames.h"
 #include "document/CmdCompound.h"
 #include "document/CmdFilter.h"
+#include "document/XhtmlFilter.h"
 #include "document/CmdInsertNode.h"
 #include "document/CmdMoveNode.h"
 #include "document/CmdRemoveAttribute.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <functional>
 #include <map>
@@ -440,7 +442,9 @@ const Redraw kRedraws[] = {
          ASSERT_TRUE(f.document->ExecuteCommand(compound));
      },
      {"new text"}},
-    // As Tools' filter runs it: the whole content is put back as copies.
+    // As Tools' filter runs it: the whole content is put back as copies. The filter leaves the
+    // forms' nodes as they were: each form opens again on the copy of its node, or at the same
+    // place among the copies.
     {"a filter of the whole document", "<r><x>t</x><z/></r>",
      [](EditedNodeRemoved& f) {
          auto filter = std::make_shared<CmdFilter>();
@@ -449,7 +453,7 @@ const Redraw kRedraws[] = {
          filter->SetSubtreeMode(false);
          ASSERT_TRUE(f.document->ExecuteCommand(filter));
      },
-     kRedrawnKinds},
+     {}},
 };
 
 // Every form kind under every whole-page redraw. A form whose node (or
@@ -520,6 +524,55 @@ TEST_F(EditedNodeRemoved, AFormSurvivesAWholePageRedraw)
             QCoreApplication::processEvents();
             EXPECT_FALSE(window.statusTexts.contains(UiTextId::TheNodeBeingEditedWasRemoved)) << where;
         }
+    }
+}
+
+// A filter that copies the document and changes the form's node (it takes v's attribute off):
+// a form on v does not open again on v's copy, which is another node; it ends
+// as a removal ends it, with nothing typed going in. A form on the unchanged text beside it
+// opens again on its copy.
+TEST_F(EditedNodeRemoved, AFilterThatChangesTheFormsNodeEndsTheForm)
+{
+    // Stands in for the web layer's filter: takes v's attribute off.
+    struct TakesVsAttributeOff : XhtmlFilter
+    {
+        void FilterXhtml(const qrx::xml::DomNode& node, qint32) override
+        {
+            for (qrx::xml::DomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
+                if (child.nodeName() == QLatin1String("v"))
+                    child.toElement().removeAttribute(QStringLiteral("c"));
+        }
+    };
+    XhtmlFilter::SetFactory([] { return std::make_unique<TakesVsAttributeOff>(); });
+    const auto standIn = qScopeGuard([] { XhtmlFilter::SetFactory({}); });
+    const struct
+    {
+        const char* kind;
+        bool ends;
+    } rows[] = {{"text", false}, {"element", true}, {"attribute", true}, {"source", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.kind);
+        Prepare();
+        OpenForm(QString::fromUtf8(row.kind));
+        auto filter = std::make_shared<CmdFilter>();
+        filter->SetTargetNode(Select(QStringLiteral("/r/w")));
+        filter->SetLevel(2);
+        filter->SetSubtreeMode(false);
+        ASSERT_TRUE(document->ExecuteCommand(filter));
+        ASSERT_TRUE(Select(QStringLiteral("/r/w/v/@c")).isNull()) << "the filter left v as it was";
+        EXPECT_FALSE(Xml().contains(QLatin1String("typed")));
+        if (row.ends) {
+            EXPECT_EQ(view->EditSession().Kind(), EditKind::None);
+            EXPECT_EQ(FieldsOnPage(), 0) << "a form is left on the page";
+            EXPECT_TRUE(WaitFor([&] { return window.statusTexts.contains(UiTextId::TheNodeBeingEditedWasRemoved); }))
+                << "the status bar says nothing";
+            continue;
+        }
+        ASSERT_TRUE(view->EditSession().IsOpen()) << "the form is gone";
+        ASSERT_FALSE(Controls().isEmpty());
+        EXPECT_EQ(Controls().first()->value(), QStringLiteral("typed0"));
+        view->CommitEdit();
+        EXPECT_FALSE(Select(QStringLiteral("/r/w/text()[.='typed0']")).isNull()) << Xml().toStdString();
     }
 }
 
@@ -657,6 +710,17 @@ void Filter(FocusThieves& f)
     ASSERT_TRUE(f.document->ExecuteCommand(filter));
 }
 
+// As Edit > Filter runs it: the whole content of the document is copied, so that every node,
+// the form's too, is another one after the filter and again after its undo.
+void FilterCopyingTheDocument(FocusThieves& f)
+{
+    auto filter = std::make_shared<CmdFilter>();
+    filter->SetTargetNode(f.Select(QStringLiteral("/r/z")));
+    filter->SetLevel(1);
+    filter->SetSubtreeMode(false);
+    ASSERT_TRUE(f.document->ExecuteCommand(filter));
+}
+
 // Undo from another program while a view's drawing takes the focus into the
 // form's own view: inside the command no commit may run.
 void UndoWhileTheFocusMoves(FocusThieves& f)
@@ -713,6 +777,7 @@ const Thief kThieves[] = {
      }},
     {"the Undo of a sort", Sort, UndoWhileTheFocusMoves},
     {"the Undo of a filter", Filter, UndoWhileTheFocusMoves},
+    {"the Undo of a filter that copied the document", FilterCopyingTheDocument, UndoWhileTheFocusMoves},
 };
 
 // Every form kind under every way the program moves the focus, with one view

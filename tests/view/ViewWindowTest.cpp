@@ -153,6 +153,40 @@ TEST(frmViewLife, FullRendersMaximiseTheWindowWhenTheOptionSaysSo)
     }
 }
 
+// Two windows on one document, the user working in the first: a full render of the second
+// (another program's undo of a sort redraws every view) maximises it as the option says, but
+// leaves the user's window the active one, in front, so that their keys and open form stay
+// where they were. A render of the active window maximises it in place.
+TEST(frmViewLife, AFullRenderBehindTheActiveWindowLeavesItActive)
+{
+    GlobalModule::Options().Set(QStringLiteral("DocumentWindowMax"), 1);
+    QMdiArea area;
+    area.resize(800, 600);
+    area.show();
+    auto document = MakeDocument(QStringLiteral("<r><a/></r>"));
+    frmView* views[2] = {};
+    QMdiSubWindow* subs[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        views[i] = new frmView;
+        subs[i] = area.addSubWindow(views[i]);
+        subs[i]->show();
+        views[i]->AttachDocument(document);
+        ASSERT_TRUE(WaitFor([&] { return views[i]->IsViewReady(); }));
+    }
+    area.tileSubWindows();
+    area.setActiveSubWindow(subs[0]);
+    ASSERT_EQ(area.activeSubWindow(), subs[0]);
+
+    views[1]->RenderDocument();
+    EXPECT_EQ(area.activeSubWindow(), subs[0]);
+    EXPECT_TRUE(subs[0]->isMaximized());
+
+    views[0]->RenderDocument();
+    EXPECT_EQ(area.activeSubWindow(), subs[0]);
+    EXPECT_TRUE(subs[0]->isMaximized());
+    GlobalModule::Options().Set(QStringLiteral("DocumentWindowMax"), 0);
+}
+
 TEST(frmViewLife, LayoutKeepsTheStatusBarAtTheBottomAtAnySize)
 {
     frmView v;

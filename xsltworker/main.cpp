@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <new>
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <pthread.h>
 #include <sys/resource.h>
@@ -63,16 +64,27 @@ bool writeAll(int fd, const char* data, qsizetype size)
 
 QByteArray readAll(int fd)
 {
+    constexpr qsizetype kStep = qsizetype(1) << 20;
     QByteArray bytes;
-    char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const qsizetype had = bytes.size();
+        bytes.resize(had + kStep);
+        const ssize_t n = ::read(fd, bytes.data() + had, size_t(kStep));
+        bytes.resize(had + std::max<ssize_t>(n, 0));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return bytes;
-        bytes.append(buffer, n);
     }
+}
+
+// Wider pipes carry the trees in fewer turns between the two processes; where the system's
+// bound is lower the default pipes only take longer.
+void widenPipes()
+{
+    constexpr int kPipeBytes = 1 << 20;
+    ::fcntl(0, F_SETPIPE_SZ, kPipeBytes);
+    ::fcntl(1, F_SETPIPE_SZ, kPipeBytes);
 }
 
 // The address space the process has mapped now.
@@ -184,8 +196,11 @@ int main()
 {
     LibxmlMemory::endProcessWhenExhausted(0, endOnExhaustion);
     std::set_new_handler([] { endWith(Exit::OutOfMemory); });
+    widenPipes();
     Job job;
-    if (!XsltRequest::decode(readAll(0), job.request))
+    // The request's trees are views of these bytes, which live as long as the process.
+    const QByteArray all = readAll(0);
+    if (!XsltRequest::decode(all, job.request))
         return int(Exit::BadRequest);
     LibxmlMemory::endProcessWhenExhausted(job.request.blockLimit, endOnExhaustion);
     SystemCatalog::setOwnCopies(job.request.ownCopies);

@@ -1,6 +1,9 @@
 #include "platform/xml/TreeWire.h"
 
 #include "platform/xml/LibxmlLink.h"
+#include "platform/xml/WireFormat.h"
+#include "platform/xml/WireReader.h"
+#include "platform/xml/WireWriter.h"
 
 #include <libxml/tree.h>
 #include <libxml/dict.h>
@@ -16,54 +19,20 @@ namespace qrx::xml::detail {
 
 namespace {
 
-constexpr char kMagic[4] = {'Q', 'X', 'T', '1'};
-constexpr quint64 kNoMark = std::numeric_limits<quint64>::max();
+using namespace wire;
 
-// Record tags.
-enum Tag : char {
-    kElement = 'E',
-    kText = 'T',
-    kCData = 'D',
-    kComment = 'M',
-    kPi = 'P',
-    kEndChildren = ')',
-};
-
-class Writer
+// The declaration a node uses: none, or its prefix and namespace name.
+void nsRef(WireWriter& w, xmlNsPtr ns)
 {
-public:
-    QByteArray out;
-
-    void byte(char c) { out.append(c); }
-    void u64(quint64 v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); }
-    void u32(quint32 v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); }
-    void text(const xmlChar* s)
-    {
-        const size_t n = s ? std::strlen(reinterpret_cast<const char*>(s)) : 0;
-        if (n > std::numeric_limits<quint32>::max())
-            throw std::bad_alloc();
-        u32(quint32(n));
-        out.append(reinterpret_cast<const char*>(s), qsizetype(n));
+    w.byte(ns ? 1 : 0);
+    if (ns) {
+        w.maybe(ns->prefix);
+        w.text(ns->href);
     }
-    // A prefix, where none differs from an empty one.
-    void maybe(const xmlChar* s)
-    {
-        byte(s ? 1 : 0);
-        if (s)
-            text(s);
-    }
-    void nsRef(xmlNsPtr ns)
-    {
-        byte(ns ? 1 : 0);
-        if (ns) {
-            maybe(ns->prefix);
-            text(ns->href);
-        }
-    }
-};
+}
 
 // An attribute's value as the text of its children.
-void attributeValue(Writer& w, xmlAttrPtr a)
+void attributeValue(WireWriter& w, xmlAttrPtr a)
 {
     std::vector<char> value;
     for (xmlNodePtr c = a->children; c; c = c->next) {
@@ -76,79 +45,9 @@ void attributeValue(Writer& w, xmlAttrPtr a)
     w.text(reinterpret_cast<const xmlChar*>(value.data()));
 }
 
-class Reader
-{
-public:
-    Reader(const char* begin, const char* end)
-        : m_p(begin)
-        , m_end(end)
-    { }
-
-    bool ok() const { return m_ok; }
-    bool atEnd() const { return m_p >= m_end; }
-    char byte()
-    {
-        if (!need(1))
-            return 0;
-        return *m_p++;
-    }
-    template <class T>
-    T number()
-    {
-        T v{};
-        if (need(sizeof v)) {
-            std::memcpy(&v, m_p, sizeof v);
-            m_p += sizeof v;
-        }
-        return v;
-    }
-    // NUL-terminated in `scratch`, valid until the next call.
-    const xmlChar* text() { return textInto(m_scratch); }
-    // A string in place, not NUL-terminated: null with an empty length when the bytes end.
-    const char* view(quint32* length)
-    {
-        *length = number<quint32>();
-        if (!need(*length)) {
-            *length = 0;
-            return nullptr;
-        }
-        const char* p = m_p;
-        m_p += *length;
-        return p;
-    }
-    // A second string, kept apart from text()'s.
-    const xmlChar* text2() { return textInto(m_scratch2); }
-
-private:
-    const xmlChar* textInto(std::vector<char>& scratch)
-    {
-        const quint32 n = number<quint32>();
-        if (!need(n))
-            return nullptr;
-        scratch.assign(m_p, m_p + n);
-        scratch.push_back(0);
-        m_p += n;
-        return reinterpret_cast<const xmlChar*>(scratch.data());
-    }
-    bool need(size_t n)
-    {
-        if (!m_ok || size_t(m_end - m_p) < n) {
-            m_ok = false;
-            return false;
-        }
-        return true;
-    }
-
-    const char* m_p;
-    const char* m_end;
-    bool m_ok = true;
-    std::vector<char> m_scratch;
-    std::vector<char> m_scratch2;
-};
-
 struct Decoder
 {
-    Reader& in;
+    WireReader& in;
     xmlDocPtr doc;
     quint64 mark;
     quint64 index = 0;
@@ -355,7 +254,7 @@ struct Decoder
 
 QByteArray TreeWire::encode(xmlDocPtr doc, const xmlNode* mark)
 {
-    Writer w;
+    WireWriter w;
     w.out.append(kMagic, sizeof kMagic);
     // The mark's place, filled in once the walk has met it.
     const qsizetype markAt = w.out.size();
@@ -384,14 +283,14 @@ QByteArray TreeWire::encode(xmlDocPtr doc, const xmlNode* mark)
                 w.maybe(ns->prefix);
                 w.text(ns->href);
             }
-            w.nsRef(n->ns);
+            nsRef(w, n->ns);
             quint32 attrs = 0;
             for (xmlAttrPtr a = n->properties; a; a = a->next)
                 ++attrs;
             w.u32(attrs);
             for (xmlAttrPtr a = n->properties; a; a = a->next) {
                 w.text(a->name);
-                w.nsRef(a->ns);
+                nsRef(w, a->ns);
                 attributeValue(w, a);
                 w.byte(a->atype == XML_ATTRIBUTE_ID ? 1 : 0);
                 count(reinterpret_cast<const xmlNode*>(a));
@@ -447,7 +346,7 @@ xmlDocPtr TreeWire::decode(const QByteArray& bytes, xmlNodePtr* marked)
         *marked = nullptr;
     if (bytes.size() < qsizetype(sizeof kMagic) || std::memcmp(bytes.constData(), kMagic, sizeof kMagic) != 0)
         return nullptr;
-    Reader in(bytes.constData() + sizeof kMagic, bytes.constData() + bytes.size());
+    WireReader in(bytes.constData() + sizeof kMagic, bytes.constData() + bytes.size());
     const quint64 mark = in.number<quint64>();
     xmlDocPtr doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
     if (!doc)

@@ -2,9 +2,9 @@
 
 #include "platform/xml/DomDocument.h"
 #include "platform/xml/LibxmlOwned.h"
-#include "platform/xml/Loader.h"
 #include "platform/xml/Mirror.h"
 #include "platform/xml/NodeImpl.h"
+#include "platform/xml/NodeWire.h"
 #include "platform/xml/SystemCatalog.h"
 #include "platform/xml/TreeWire.h"
 #include "platform/xml/XmlGlobal.h"
@@ -57,13 +57,13 @@ QString amount(qint64 bytes)
     return QStringLiteral("%1 KB").arg(std::max<qint64>(1, bytes / 1024));
 }
 
-void refuseDeep(const Mirror& m, const char* what)
+void refuseDeep(size_t depth, const char* what)
 {
-    if (m.depth() > XsltApply::kMaxTransformDepth)
+    if (depth > XsltApply::kMaxTransformDepth)
         throw DomError(hr::E_FAIL,
                        QStringLiteral("The %1 nests elements %2 levels deep, more than a transform can follow (%3).")
                            .arg(QLatin1String(what))
-                           .arg(m.depth())
+                           .arg(depth)
                            .arg(XsltApply::kMaxTransformDepth));
 }
 
@@ -72,17 +72,17 @@ QByteArray styleSheetBytes(const DomNode& sheet, QString& url)
 {
     NodeImpl* s = sheet.impl();
     if (s->type == DomNodeType::Document) {
-        Mirror m(s, nullptr);
-        refuseDeep(m, "style sheet");
+        NodeWire::Encoded e = NodeWire::encode(s, nullptr);
+        refuseDeep(e.depth, "style sheet");
         url = static_cast<DocImpl*>(s)->url;
-        return TreeWire::encode(m.doc());
+        return std::move(e.bytes);
     }
     if (s->type != DomNodeType::Element)
         throw DomError(hr::E_FAIL, QStringLiteral("The style sheet must be a document or an element."));
     // An element inside a larger document: copy it into a document of its own, with the
     // namespace declarations in scope.
     Mirror whole(Mirror::topOf(s), s);
-    refuseDeep(whole, "style sheet");
+    refuseDeep(whole.depth(), "style sheet");
     xmlNodePtr x = whole.find(s);
     if (!x)
         throw DomError(hr::E_FAIL, QStringLiteral("The style sheet element could not be copied."));
@@ -105,12 +105,11 @@ XsltRequest requestFor(const DomNode& source, const DomNode& sheet, XsltRequest:
     request.output = output;
     request.sheet = styleSheetBytes(sheet, request.sheetUrl);
     NodeImpl* src = source.impl();
-    Mirror mirror(Mirror::topOf(src), src);
-    refuseDeep(mirror, "document");
-    xmlNodePtr start = mirror.find(src);
-    if (!start)
+    NodeWire::Encoded encoded = NodeWire::encode(Mirror::topOf(src), src);
+    refuseDeep(encoded.depth, "document");
+    if (!encoded.marked)
         throw DomError(hr::E_FAIL, QStringLiteral("The transform cannot start at this node."));
-    request.source = TreeWire::encode(mirror.doc(), start);
+    request.source = std::move(encoded.bytes);
     request.sourceUrl = src->doc->url;
     request.memoryLimit = memoryLimit();
     request.blockLimit = g_blockLimit.load();
@@ -189,9 +188,6 @@ void transformToDocumentUnguarded(const DomNode& source, const DomNode& styleShe
     const XsltRequest request = requestFor(source, styleSheet, XsltRequest::Output::Tree);
     const QByteArray bytes = runInWorker(request);
     moved = request.source.size() + bytes.size();
-    LibxmlOwned<xmlDoc, xmlFreeDoc> result(TreeWire::decode(bytes));
-    if (!result.get())
-        throw DomError(hr::E_FAIL, QStringLiteral("The result of the transform could not be read."));
     auto* out = static_cast<DocImpl*>(output.impl());
     // Converted aside first, so that a failure leaves the output as it was.
     NodeImpl* converted = newNode(out, DomNodeType::DocumentFragment, nullptr, QString());
@@ -200,7 +196,8 @@ void transformToDocumentUnguarded(const DomNode& source, const DomNode& styleShe
         NodeImpl* n;
         ~Holder() { destroyTree(n); }
     } holder{converted};
-    appendConverted(converted, result.get(), false);
+    if (!NodeWire::decode(bytes, converted))
+        throw DomError(hr::E_FAIL, QStringLiteral("The result of the transform could not be read."));
     while (out->first)
         detachAndMaybeFree(out->first);
     while (NodeImpl* c = converted->first) {

@@ -7,18 +7,17 @@ namespace qrx::xml::detail {
 
 namespace {
 
-constexpr quint32 kMagic = 0x51585231; // "QXR1"
+constexpr quint32 kMagic = 0x51585232; // "QXR2"
 
 } // namespace
 
-QByteArray XsltRequest::encode() const
+QByteArray XsltRequest::head() const
 {
     QByteArray bytes;
-    bytes.reserve(source.size() + sheet.size() + 4096);
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_4);
-    out << kMagic << quint8(output) << source << sourceUrl << sheet << sheetUrl << memoryLimit << blockLimit << pauseAt
-        << ownCopies;
+    out << kMagic << quint8(output) << sourceUrl << sheetUrl << memoryLimit << blockLimit << pauseAt << ownCopies
+        << qint64(source.size()) << qint64(sheet.size());
     return bytes;
 }
 
@@ -31,11 +30,18 @@ bool XsltRequest::decode(const QByteArray& bytes, XsltRequest& out)
     in >> magic;
     if (magic != kMagic)
         return false;
-    in >> output >> out.source >> out.sourceUrl >> out.sheet >> out.sheetUrl >> out.memoryLimit >> out.blockLimit
-        >> out.pauseAt >> out.ownCopies;
+    qint64 sourceSize = -1;
+    qint64 sheetSize = -1;
+    in >> output >> out.sourceUrl >> out.sheetUrl >> out.memoryLimit >> out.blockLimit >> out.pauseAt >> out.ownCopies
+        >> sourceSize >> sheetSize;
     if (in.status() != QDataStream::Ok || output > quint8(Output::Tree))
         return false;
+    const qint64 at = in.device()->pos();
+    if (sourceSize < 0 || sheetSize < 0 || bytes.size() - at != sourceSize + sheetSize)
+        return false;
     out.output = Output(output);
+    out.source = QByteArray::fromRawData(bytes.constData() + at, qsizetype(sourceSize));
+    out.sheet = QByteArray::fromRawData(bytes.constData() + at + sourceSize, qsizetype(sheetSize));
     return true;
 }
 

@@ -37,8 +37,11 @@ struct XsltRequest
     static constexpr bool kBoundAddressSpace = true;
 #endif
 
-    QByteArray encode() const;
-    // False when the bytes are not a request of this program's.
+    // A request travels as head() followed by the source's bytes and the style sheet's: the
+    // trees, the bulk of it, are never copied into one buffer.
+    QByteArray head() const;
+    // False when the bytes are not a request of this program's. The trees in `out` are views of
+    // `bytes`, which must outlive them.
     static bool decode(const QByteArray& bytes, XsltRequest& out);
 };
 

@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 #include <chrono>
 #include <csignal>
@@ -23,6 +24,7 @@ constexpr int kAskEveryMs = 5;
 // it is set up; this one only holds should it not get that far.
 constexpr qint64 kStartAllowance = qint64(1024) * 1024 * 1024;
 constexpr qint64 kTreeBytesPerWireByte = 8;
+const QString kHugePages = QStringLiteral("glibc.malloc.hugetlb=1");
 
 QMutex g_programMutex;
 QString g_program;
@@ -94,10 +96,16 @@ XsltWorker::Outcome XsltWorker::run(const XsltRequest& request, const std::funct
         ~RestorePaused() { t_paused = before; }
     } restorePaused{pausedBefore};
 
-    const QByteArray bytes = request.encode();
     QProcess proc;
     proc.setProgram(program());
     proc.setArguments({});
+    // The worker's heap is new each time, and filling it page by page was a third of its time:
+    // huge pages spare it all but one fault in 512.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString tunables = env.value(QStringLiteral("GLIBC_TUNABLES"));
+    env.insert(QStringLiteral("GLIBC_TUNABLES"),
+               tunables.isEmpty() ? kHugePages : tunables + QLatin1Char(':') + kHugePages);
+    proc.setProcessEnvironment(env);
     const pid_t parent = ::getpid();
     const qint64 bound =
         request.memoryLimit + kStartAllowance + kTreeBytesPerWireByte * (request.source.size() + request.sheet.size());
@@ -135,7 +143,10 @@ XsltWorker::Outcome XsltWorker::run(const XsltRequest& request, const std::funct
     };
     ask();
     if (!cancelled) {
-        proc.write(bytes);
+        // Shared, not copied: the process's buffer holds the trees' own bytes.
+        proc.write(request.head());
+        proc.write(request.source);
+        proc.write(request.sheet);
         while (!cancelled && proc.bytesToWrite() > 0 && proc.state() == QProcess::Running) {
             proc.waitForBytesWritten(kAskEveryMs);
             ask();

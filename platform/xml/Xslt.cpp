@@ -13,7 +13,6 @@
 #include "platform/xml/XsltWorker.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 #include <atomic>
 #include <new>
@@ -173,8 +172,7 @@ QString transformToStringUnguarded(const DomNode& source, const DomNode& styleSh
     const XsltRequest request = requestFor(source, styleSheet, XsltRequest::Output::Text);
     const QByteArray bytes = runInWorker(request);
     moved = request.source.size() + bytes.size();
-    QStringDecoder decoder(QStringDecoder::Utf16);
-    QString text = decoder.decode(bytes);
+    QString text = QString::fromUtf8(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     return text;

@@ -7,9 +7,12 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 #include <libexslt/exslt.h>
+#include <libxml/encoding.h>
 #include <libxml/tree.h>
 #include <libxml/xpathInternals.h>
 #include <libxslt/documents.h>
@@ -31,6 +34,43 @@ const char* const kInternalNs = "urn:x-quorix:internal";
 const char* const kUserSheetUri = "/.qrx-internal/user-sheet.xsl";
 const char* const kWrapperUri = "/.qrx-internal/wrapper.xsl";
 const char* const kMsxslNs = "urn:schemas-microsoft-com:xslt";
+
+// The text result says UTF-16, as its reader gets it as a string, yet travels as UTF-8: half the
+// bytes and no conversion. While it is written, "UTF-16" names an encoder that copies.
+const char* const kUtf8Carrier = "QRX-UTF8-CARRIER";
+
+int copyUtf8(unsigned char* out, int* outLength, const unsigned char* in, int* inLength)
+{
+    if (!in) {
+        *outLength = 0; // the start: no byte order mark
+        return 0;
+    }
+    const int n = std::min(*outLength, *inLength);
+    std::memcpy(out, in, size_t(n));
+    *outLength = *inLength = n;
+    return n;
+}
+
+// Only around the writing: a document read under the name must still be read as UTF-16.
+class Utf16CarriedAsUtf8
+{
+public:
+    Utf16CarriedAsUtf8()
+    {
+        static const bool registered = xmlNewCharEncodingHandler(kUtf8Carrier, nullptr, copyUtf8) != nullptr;
+        m_on = registered && xmlAddEncodingAlias(kUtf8Carrier, "UTF-16") == 0;
+    }
+    ~Utf16CarriedAsUtf8()
+    {
+        if (m_on)
+            xmlDelEncodingAlias("UTF-16");
+    }
+    Utf16CarriedAsUtf8(const Utf16CarriedAsUtf8&) = delete;
+    Utf16CarriedAsUtf8& operator=(const Utf16CarriedAsUtf8&) = delete;
+
+private:
+    bool m_on = false;
+};
 
 struct RunState
 {
@@ -239,12 +279,16 @@ QByteArray XsltApply::run(xmlDocPtr sheet, xmlDocPtr input, xmlNodePtr start, Ou
         }
         return TreeWire::encode(result.doc);
     }
-    // The text says UTF-16, as the caller receives it as a string.
+    // The text says UTF-16, as the caller receives it as a string; its bytes are UTF-8.
     const xmlChar* savedEncoding = result.style->encoding;
     result.style->encoding = reinterpret_cast<xmlChar*>(const_cast<char*>("UTF-16"));
     xmlChar* buffer = nullptr;
     int length = 0;
-    const int rc = xsltSaveResultToString(&buffer, &length, result.doc, result.style);
+    int rc = -1;
+    {
+        const Utf16CarriedAsUtf8 carried;
+        rc = xsltSaveResultToString(&buffer, &length, result.doc, result.style);
+    }
     result.style->encoding = const_cast<xmlChar*>(savedEncoding);
     if (rc < 0) {
         if (buffer)

@@ -25,9 +25,10 @@ public:
     // Applies `sheet` (taken over) to `input` (the caller's; libxslt may change it, as
     // xsl:strip-space does) from `start` (null or the document itself: the whole document; else
     // the templates apply to that node while "/" stays the document). `beforeRun` runs once the
-    // transform is set up, right before it starts. The result: Text, the serialized output in
-    // UTF-16 (its declaration says so); Tree, the result document as TreeWire bytes, refused
-    // when it is not a well-formed document. Throws DomError, or std::bad_alloc.
+    // transform is set up, right before it starts. The result: Text, the serialized output as
+    // UTF-8 bytes, though its declaration says UTF-16 (its reader gets it as a string); Tree,
+    // the result document as TreeWire bytes, refused when it is not a well-formed document.
+    // Throws DomError, or std::bad_alloc.
     static QByteArray run(_xmlDoc* sheet, _xmlDoc* input, _xmlNode* start, Output output,
                           const std::function<void()>& beforeRun, const InstructionHook& onInstruction);
 

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 
 using namespace qrx::xml;
 using qrx::test::codeOf;
@@ -58,21 +59,38 @@ TEST(DomXslt, TransformStartsAtTheGivenNodeWithTheRootKept)
     }
 }
 
+// The text says UTF-16 whatever the style sheet's output asks, and carries every character, those
+// of a UTF-16 file the transform reads too.
 TEST(DomXslt, TextOutputSaysUtf16AndDomOutputKeepsNamespaces)
 {
-    DomDocument src = parse("<r>\u00e9</r>");
-    DomDocument sheet = parse(kHead
-                              + "<xsl:template match='/'><p:out xmlns:p='urn:p'><xsl:value-of select='r'/></p:out>"
-                                "</xsl:template></xsl:stylesheet>");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString side = dir.filePath("side.xml");
+    QFile file(side);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QString sideText = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><s>\u00fc</s>");
+    file.write("\xff\xfe");
+    file.write(reinterpret_cast<const char*>(sideText.utf16()), sideText.size() * 2);
+    file.close();
+    DomDocument src = parse("<r>\u00e9 \U0001F600 \u4e2d</r>");
+    DomDocument sheet =
+        parse(kHead
+              + "<xsl:output encoding='ISO-8859-1'/><xsl:template match='/'><p:out xmlns:p='urn:p'>"
+                "<xsl:value-of select='r'/>|<xsl:value-of select=\"document('"
+              + QUrl::fromLocalFile(side).toString() + "')/s\"/></p:out></xsl:template></xsl:stylesheet>");
     const QString text = src.transformNode(sheet);
     EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-16\"?>")) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("<p:out xmlns:p=\"urn:p\">\u00e9</p:out>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<p:out xmlns:p=\"urn:p\">\u00e9 \U0001F600 \u4e2d|\u00fc</p:out>")))
+        << text.toStdString();
+    sheet = parse(kHead
+                  + "<xsl:template match='/'><p:out xmlns:p='urn:p'><xsl:value-of select='r'/></p:out>"
+                    "</xsl:template></xsl:stylesheet>");
     DomDocument out = DomDocument::create();
     out.loadXML("<old/>");
     src.transformNodeToObject(sheet, out);
     EXPECT_EQ(out.documentElement().nodeName(), "p:out");
     EXPECT_EQ(out.documentElement().namespaceURI(), "urn:p");
-    EXPECT_EQ(out.documentElement().text(), QStringLiteral("\u00e9"));
+    EXPECT_EQ(out.documentElement().text(), QStringLiteral("\u00e9 \U0001F600 \u4e2d"));
 }
 
 TEST(DomXslt, StyleSheetMayBeAnElementOfALargerDocument)

@@ -22,6 +22,15 @@ namespace {
 
 using qrx::test::CommonDialogDouble;
 
+// The caller has its answer, and the box is still there for the user, not waited on.
+void ExpectTheBoxLeftToTheUser(const QString& text)
+{
+    const QList<QMessageBox*> up = qrx::test::BoxWatch::Visible();
+    ASSERT_EQ(up.size(), 1);
+    EXPECT_EQ(up[0]->text(), text);
+    EXPECT_FALSE(up[0]->isModal());
+}
+
 class AutomationFailureBoxes : public AutomatedWindowFixture
 {
 protected:
@@ -139,11 +148,7 @@ TEST_F(AutomationFailureBoxes, MembersAnswerTheirFailureAtOnceWhileItsBoxStaysFo
         ASSERT_EQ(waited.size(), r.waited.size()) << waited.join(QLatin1Char('\n')).toStdString();
         for (qsizetype i = 0; i < waited.size(); ++i)
             EXPECT_TRUE(waited[i].startsWith(r.waited[i])) << waited[i].toStdString();
-        // The caller has its answer, and the box is still there for the user.
-        const QList<QMessageBox*> up = qrx::test::BoxWatch::Visible();
-        ASSERT_EQ(up.size(), 1);
-        EXPECT_EQ(up[0]->text(), told[0]);
-        EXPECT_FALSE(up[0]->isModal());
+        ExpectTheBoxLeftToTheUser(told[0]);
         qrx::test::BoxWatch::CloseVisible();
         CloseAllDroppingChanges();
     }
@@ -231,11 +236,7 @@ TEST_F(AutomationFailureBoxes, AFileOpenedWithAScriptAnswersTheScriptsFailure)
             EXPECT_EQ(reply, QStringLiteral("failed org.freedesktop.DBus.Error.Failed: ") + told[0]);
             EXPECT_TRUE(told[0].contains(QString::fromUtf8(r.reason))) << told[0].toStdString();
             EXPECT_EQ(runs(), runsBefore);
-            // The caller has its answer, and the box is still there for the user.
-            const QList<QMessageBox*> up = qrx::test::BoxWatch::Visible();
-            ASSERT_EQ(up.size(), 1);
-            EXPECT_EQ(up[0]->text(), told[0]);
-            EXPECT_FALSE(up[0]->isModal());
+            ExpectTheBoxLeftToTheUser(told[0]);
         }
         qrx::test::BoxWatch::CloseVisible();
         CloseAllDroppingChanges();

@@ -701,24 +701,25 @@ void Sort(FocusThieves& f)
                                         SortKey::Number, true));
 }
 
-void Filter(FocusThieves& f)
+void FilterZ(FocusThieves& f, bool subtreeOnly)
 {
     auto filter = std::make_shared<CmdFilter>();
     filter->SetTargetNode(f.Select(QStringLiteral("/r/z")));
     filter->SetLevel(1);
-    filter->SetSubtreeMode(true);
+    filter->SetSubtreeMode(subtreeOnly);
     ASSERT_TRUE(f.document->ExecuteCommand(filter));
+}
+
+void Filter(FocusThieves& f)
+{
+    FilterZ(f, true);
 }
 
 // As Edit > Filter runs it: the whole content of the document is copied, so that every node,
 // the form's too, is another one after the filter and again after its undo.
 void FilterCopyingTheDocument(FocusThieves& f)
 {
-    auto filter = std::make_shared<CmdFilter>();
-    filter->SetTargetNode(f.Select(QStringLiteral("/r/z")));
-    filter->SetLevel(1);
-    filter->SetSubtreeMode(false);
-    ASSERT_TRUE(f.document->ExecuteCommand(filter));
+    FilterZ(f, false);
 }
 
 // Undo from another program while a view's drawing takes the focus into the

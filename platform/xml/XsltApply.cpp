@@ -65,6 +65,7 @@ public:
         if (m_on)
             xmlDelEncodingAlias("UTF-16");
     }
+    bool on() const { return m_on; }
     Utf16CarriedAsUtf8(const Utf16CarriedAsUtf8&) = delete;
     Utf16CarriedAsUtf8& operator=(const Utf16CarriedAsUtf8&) = delete;
 
@@ -286,8 +287,10 @@ QByteArray XsltApply::run(xmlDocPtr sheet, xmlDocPtr input, xmlNodePtr start, Ou
     int length = 0;
     int rc = -1;
     {
+        // Without the carrier the bytes would be UTF-16, which the reader would take for UTF-8.
         const Utf16CarriedAsUtf8 carried;
-        rc = xsltSaveResultToString(&buffer, &length, result.doc, result.style);
+        if (carried.on())
+            rc = xsltSaveResultToString(&buffer, &length, result.doc, result.style);
     }
     result.style->encoding = const_cast<xmlChar*>(savedEncoding);
     if (rc < 0) {

@@ -173,10 +173,8 @@ QStringList RecoveryCopies::TakeUnannounced(const QString& folder)
         return {};
     QFile file;
     QByteArray names;
-    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+    if (RegularFile::adopt(file, fd, QIODevice::ReadOnly))
         names = file.readAll();
-    else
-        ::close(fd);
     // Named once: the next start names only what is written after this.
     ::unlink(list.constData());
     QStringList copies;

@@ -38,8 +38,6 @@
 #include <QMdiSubWindow>
 #include <QUrl>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <climits>
 
@@ -84,10 +82,8 @@ QString ExternalDtdFile(const QString& path)
     if (opened.fd < 0)
         return QString();
     QFile file;
-    if (!file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(opened.fd);
+    if (!qrx::xml::ResourceFile::adopt(file, opened.fd, QIODevice::ReadOnly))
         return QString();
-    }
     // The markup before the DTD's name is ASCII in every encoding the prolog allows but the
     // UTF-16 ones, which are left to load as before.
     const QString head = QString::fromLatin1(file.read(64 * 1024));

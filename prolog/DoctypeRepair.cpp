@@ -152,7 +152,7 @@ bool DoctypeRepair::WriteRepairedCopy(const QString& path, const QString& copyPa
     if (opened.fd < 0)
         return false;
     QFile original;
-    if (!original.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+    if (!qrx::xml::ResourceFile::adopt(original, opened.fd, QIODevice::ReadOnly))
         return false;
     const qint64 size = opened.size;
 

@@ -2,8 +2,6 @@
 
 #include "platform/fs/RegularFile.h"
 
-#include <unistd.h>
-
 namespace qrx::prolog {
 
 FileWriter::~FileWriter()
@@ -15,13 +13,9 @@ bool FileWriter::OpenIt(const QString& path)
 {
     CloseIt();
     const RegularFile::Opened opened = RegularFile::openForWriting(path, RegularFile::Write::Truncate, true);
-    if (opened.fd < 0)
-        return false;
     auto file = std::make_unique<QFile>();
-    if (!file->open(opened.fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(opened.fd);
+    if (opened.fd < 0 || !RegularFile::adopt(*file, opened.fd, QIODevice::WriteOnly))
         return false;
-    }
     static const char bom[] = {'\xFF', '\xFE'};
     if (file->write(bom, 2) != 2)
         return false;

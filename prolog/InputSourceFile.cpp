@@ -10,8 +10,6 @@
 
 #include <limits>
 
-#include <unistd.h>
-
 namespace qrx::prolog {
 
 namespace {
@@ -460,12 +458,8 @@ bool InputSourceFile::SaveToFile(const QString& sFilePath)
         return false;
     const RegularFile::Opened opened = RegularFile::openForWriting(sFilePath, RegularFile::Write::Truncate, true);
     QFile file;
-    if (opened.fd < 0)
+    if (opened.fd < 0 || !RegularFile::adopt(file, opened.fd, QIODevice::WriteOnly))
         return false;
-    if (!file.open(opened.fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(opened.fd);
-        return false;
-    }
     const bool written = file.write(bytes) == bytes.size();
     file.close();
     return written && file.error() == QFileDevice::NoError;

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
-#include <unistd.h>
 
 namespace qrx::prolog {
 
@@ -39,9 +38,7 @@ bool StreamByteTalvesk::OpenIt(const QString& path, bool overwrite)
         m_errDescription = opened.reason;
         return false;
     }
-    if (!m_file.open(opened.fd, m_readMode ? QIODevice::ReadOnly : QIODevice::ReadWrite,
-                     QFileDevice::AutoCloseHandle)) {
-        ::close(opened.fd);
+    if (!RegularFile::adopt(m_file, opened.fd, m_readMode ? QIODevice::ReadOnly : QIODevice::ReadWrite)) {
         RecordError(0, m_file);
         return false;
     }

@@ -30,7 +30,6 @@
 #include <vector>
 
 #include <dirent.h>
-#include <unistd.h>
 
 using namespace qrx::xml;
 
@@ -343,9 +342,7 @@ void SearchEngine::SearchFile(const QString& path)
         // Opened as the load opens it: a pipe swapped in since the check above is refused, not waited on.
         const RegularFile::Opened opened = RegularFile::open(path, std::numeric_limits<qint64>::max());
         QFile file;
-        const bool readable = opened.fd >= 0 && file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-        if (opened.fd >= 0 && !readable)
-            ::close(opened.fd);
+        const bool readable = opened.fd >= 0 && RegularFile::adopt(file, opened.fd, QIODevice::ReadOnly);
         const KeywordPrefilter::Verdict verdict =
             readable ? m_prefilter.Check(file) : KeywordPrefilter::Verdict::Unreadable;
         if (verdict == KeywordPrefilter::Verdict::Unreadable) {

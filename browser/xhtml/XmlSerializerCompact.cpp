@@ -17,8 +17,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <unistd.h>
-
 using qrx::xml::DomElement;
 using qrx::xml::DomNodeType;
 
@@ -584,8 +582,7 @@ bool XmlSerializerCompact::OpenFile()
             return false;
         }
         m_out = &m_directFile;
-        if (!m_directFile.open(opened.fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-            ::close(opened.fd);
+        if (!RegularFile::adopt(m_directFile, opened.fd, QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             m_isOk = false;
             m_errNumber = SystemErrorNumber(EIO);
             m_errDescription =

@@ -66,6 +66,25 @@ RegularFile::Opened notRegular(const QString& path, mode_t mode, Use use)
     return opened;
 }
 
+RegularFile::Opened tooLarge(const QString& path, qint64 maxBytes)
+{
+    RegularFile::Opened opened;
+    opened.error = EFBIG;
+    opened.refusal = RegularFile::Refusal::TooLarge;
+    opened.reason = RegularFile::tooLargeReason(path, maxBytes);
+    return opened;
+}
+
+// A read refused for the reason an open was.
+RegularFile::Read refusedRead(const RegularFile::Opened& why)
+{
+    RegularFile::Read read;
+    read.refusal = why.refusal;
+    read.reason = why.reason;
+    read.error = why.error;
+    return read;
+}
+
 // Checks what the descriptor holds and, when it is a regular file within the bound,
 // hands it over in blocking mode; otherwise closes it.
 RegularFile::Opened settle(const QString& path, int fd, qint64 maxBytes, Use use,
@@ -84,11 +103,7 @@ RegularFile::Opened settle(const QString& path, int fd, qint64 maxBytes, Use use
     }
     if (st.st_size > maxBytes) {
         ::close(fd);
-        RegularFile::Opened opened;
-        opened.error = EFBIG;
-        opened.refusal = RegularFile::Refusal::TooLarge;
-        opened.reason = RegularFile::tooLargeReason(path, maxBytes);
-        return opened;
+        return tooLarge(path, maxBytes);
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0)
@@ -154,14 +169,9 @@ RegularFile::Opened RegularFile::openForWriting(const QString& path, Write write
 
 RegularFile::Read RegularFile::read(const QString& path, qint64 maxBytes, Links links)
 {
-    Read result;
     const Opened opened = open(path, maxBytes, links);
-    if (opened.fd < 0) {
-        result.refusal = opened.refusal;
-        result.reason = opened.reason;
-        result.error = opened.error;
-        return result;
-    }
+    if (opened.fd < 0)
+        return refusedRead(opened);
     QByteArray bytes;
     bytes.reserve(qsizetype(opened.size));
     char chunk[64 * 1024];
@@ -172,24 +182,27 @@ RegularFile::Read RegularFile::read(const QString& path, qint64 maxBytes, Links 
         if (n < 0) {
             const int error = errno;
             ::close(opened.fd);
-            result.refusal = Refusal::Unreadable;
-            result.error = error;
-            result.reason = QStringLiteral("\"%1\" cannot be read: %2.").arg(path, systemReason(error));
-            return result;
+            return refusedRead(refused(path, error));
         }
         if (n == 0)
             break;
         // A regular file can still grow (or be a kernel file of no stated size) while it is read.
         if (bytes.size() + n > maxBytes) {
             ::close(opened.fd);
-            result.refusal = Refusal::TooLarge;
-            result.error = EFBIG;
-            result.reason = tooLargeReason(path, maxBytes);
-            return result;
+            return refusedRead(tooLarge(path, maxBytes));
         }
         bytes.append(chunk, qsizetype(n));
     }
     ::close(opened.fd);
+    Read result;
     result.bytes = std::move(bytes);
     return result;
+}
+
+bool RegularFile::adopt(QFile& file, int fd, QIODevice::OpenMode mode)
+{
+    if (file.open(fd, mode, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(fd);
+    return false;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
+
+class QFile;
 
 // The one way the editor opens a file it names by path: without waiting (a
 // named pipe at the name would hold a blocking open until a writer comes, and
@@ -53,6 +56,10 @@ public:
 
     // The whole file; a file that grows past the bound while it is read is refused too.
     static Read read(const QString& path, qint64 maxBytes = kMaxBytes, Links links = Links::Follow);
+
+    // Hands the descriptor of an open to `file`, which closes it from then on; false, with
+    // the descriptor closed, when the file cannot take it.
+    static bool adopt(QFile& file, int fd, QIODevice::OpenMode mode);
 
     // The refusal of a file over the bound, naming it.
     static QString tooLargeReason(const QString& path, qint64 maxBytes);

@@ -93,8 +93,7 @@ std::unique_ptr<TextFile> TextFile::Open(const QString& path, IOMode mode, bool 
         return nullptr;
     }
     const QIODevice::OpenMode om = append ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly;
-    if (!tf->m_file.open(opened.fd, om, QFileDevice::AutoCloseHandle)) {
-        ::close(opened.fd);
+    if (!RegularFile::adopt(tf->m_file, opened.fd, om)) {
         set(tf->m_file.error(), tf->m_file.errorString());
         return nullptr;
     }

@@ -683,8 +683,7 @@ bool loadFile(DomDocument& document, const QString& pathOrFileUrl)
             return failOpen(doc, pathOrFileUrl, hr::AccessDenied, opened.reason);
         }
         QFile file;
-        if (!file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            ::close(opened.fd);
+        if (!ResourceFile::adopt(file, opened.fd, QIODevice::ReadOnly)) {
             return failOpen(doc, pathOrFileUrl, hr::AccessDenied, QStringLiteral("Access is denied."));
         }
         return loadBytes(document, readWatched(file), nullptr, path, nullptr);

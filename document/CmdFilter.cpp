@@ -1,5 +1,6 @@
 #include "document/CmdFilter.h"
 
+#include "document/ChildPath.h"
 #include "document/Document.h"
 #include "document/XhtmlFilter.h"
 #include "document/XmlTools.h"
@@ -114,25 +115,14 @@ bool CmdFilter::Execute()
     }
 
     // The place of the target below the container, to find its copy.
-    QList<int> path;
-    for (DomNode n = m_target; n && n != container; n = n.parentNode()) {
-        int index = 0;
-        for (DomNode p = n.previousSibling(); p; p = p.previousSibling())
-            ++index;
-        path.prepend(index);
-    }
+    const QList<int> path = ChildPath::Of(m_target, container);
     m_nextSibling = m_target.nextSibling();
 
     TreeEdit edit = BeginEdit();
     const Content original = Take(container);
     try {
         Put(edit, container, Copy(original));
-        DomNode target = container;
-        for (int index : path) {
-            target = target.firstChild();
-            for (int i = 0; i < index && target; ++i)
-                target = target.nextSibling();
-        }
+        const DomNode target = ChildPath::Follow(container, path);
         XhtmlFilter::Create()->FilterXhtml(target ? target : container, m_level);
     } catch (const DomError& e) {
         Tools().RecordDomError(e);

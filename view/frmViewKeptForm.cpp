@@ -5,6 +5,7 @@
 
 #include "view/frmView.h"
 
+#include "document/ChildPath.h"
 #include "document/Document.h"
 #include "platform/xml/DomAttribute.h"
 #include "platform/xml/DomDocument.h"
@@ -34,16 +35,13 @@ DomNode SamePlaceIn(const qrx::xml::DomDocument& document, const DomNode& node)
         if (n.isNull())
             return DomNode();
     }
-    QList<int> steps;
-    for (DomNode parent = n.parentNode(); !parent.isNull() && parent.nodeType() != DomNodeType::Document
-                                          && parent.nodeType() != DomNodeType::DocumentFragment;
-         parent = n.parentNode()) {
-        int index = 0;
-        for (DomNode p = n.previousSibling(); !p.isNull(); p = p.previousSibling())
-            ++index;
-        steps.prepend(index);
-        n = parent;
-    }
+    DomNode highest = n;
+    for (DomNode parent = highest.parentNode(); !parent.isNull() && parent.nodeType() != DomNodeType::Document
+                                                && parent.nodeType() != DomNodeType::DocumentFragment;
+         parent = highest.parentNode())
+        highest = parent;
+    const QList<int> steps = ChildPath::Of(n, highest);
+    n = highest;
     DomNode found;
     for (DomNode top = document.firstChild(); !top.isNull(); top = top.nextSibling()) {
         if (top.nodeType() != n.nodeType() || top.nodeName() != n.nodeName())
@@ -52,13 +50,7 @@ DomNode SamePlaceIn(const qrx::xml::DomDocument& document, const DomNode& node)
             return DomNode();
         found = top;
     }
-    for (const int index : steps) {
-        if (found.isNull())
-            return DomNode();
-        found = found.firstChild();
-        for (int i = 0; i < index && !found.isNull(); ++i)
-            found = found.nextSibling();
-    }
+    found = ChildPath::Follow(found, steps);
     if (found.isNull())
         return DomNode();
     if (!attributeName.isEmpty())

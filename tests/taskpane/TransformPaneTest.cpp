@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <limits>
+
 namespace {
 
 using namespace taskpanetest;
@@ -206,9 +208,11 @@ TEST_F(Transform, FailuresAreShownAndNothingIsOpened)
 
 // A transform of a large document shows the please-wait window while it
 // runs and while its output is written; a failure's message box comes after
-// the window has gone.
+// the window has gone. How long a transform takes is the machine's: the
+// window's delay is set to what each case needs, at once or never.
 TEST_F(Transform, ALargeDocumentShowsThePleaseWaitWindow)
 {
+    TransformWatch::SetShowAfter(0);
     QString xml = QStringLiteral("<r>");
     for (int i = 0; i < 50000; ++i)
         xml += QStringLiteral("<item k='%1'/>").arg(i);
@@ -233,11 +237,13 @@ TEST_F(Transform, ALargeDocumentShowsThePleaseWaitWindow)
                                             QStringLiteral("TakeXmlToolsError")}));
     EXPECT_TRUE(calls[3].startsWith(QStringLiteral("ShowLastError 0 0 ")));
 
-    // A small source shows none.
+    // Work that ends before the delay shows none.
+    TransformWatch::SetShowAfter(std::numeric_limits<qint64>::max());
     window.activeDocument = styleSheet;
     Choose(styleSheet);
     T().TransformToNewWindow();
     EXPECT_FALSE(Calls().contains(QStringLiteral("ShowPleaseWait")));
+    TransformWatch::SetShowAfter(400);
 }
 
 // A transform that fails or is cancelled while an open waits around it (the
